@@ -1,0 +1,37 @@
+# Helpers that keep the per-directory CMakeLists short.
+#
+#   kestrune_library(<name> SOURCES ... DEPENDS ...)
+#     A static library whose headers are included as "dir/File.h" from the
+#     source root.
+#   kestrune_test(<name> SOURCES ... DEPENDS ...)
+#     A GoogleTest executable registered with CTest, test by test.
+#   kestrune_fuzzer(<name> SOURCES ... DEPENDS ...)
+#     A libFuzzer target, built only with KESTRUNE_FUZZ.
+include(GoogleTest OPTIONAL)
+
+function(kestrune_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PUBLIC_DEPENDS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} ${ARG_PUBLIC_DEPENDS} PRIVATE kestrune_warnings)
+endfunction()
+
+function(kestrune_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PROPERTIES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} kestrune_test_support GTest::gtest GTest::gtest_main
+                        kestrune_warnings)
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KESTRUNE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+function(kestrune_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  if(KESTRUNE_FUZZ)
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} kestrune_warnings)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  endif()
+endfunction()

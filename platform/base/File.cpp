@@ -1,0 +1,457 @@
+#include "platform/base/File.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+// ---------------------------------------------------------------- exception
+
+int CFileException::CauseFromErrno(int err) {
+  switch (err) {
+    case 0: return none;
+    case ENOENT: return fileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return badPath;
+    case EMFILE:
+    case ENFILE: return tooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return accessDenied;
+    case EBADF: return invalidFile;
+    case EBUSY:
+    case ETXTBSY: return sharingViolation;
+    case EWOULDBLOCK: return lockViolation;
+    case ENOSPC:
+    case EDQUOT: return diskFull;
+    case EIO: return hardIO;
+    case ESPIPE:
+    case EINVAL: return badSeek;
+    default: return genericException;
+  }
+}
+
+CString CFileException::GetErrorMessage() const {
+  CString why;
+  if (m_cause == endOfFile) {
+    why = "the file ended unexpectedly";
+  } else if (m_cause == lockViolation) {
+    why = "it is in use by another program";
+  } else if (m_lOsError) {
+    why = CString::FromUtf8(std::strerror(m_lOsError));
+  } else {
+    why = "an unexpected error occurred";
+  }
+  CString text;
+  text.Format("Cannot %s \"%s\": %s.", m_strAction, m_strFileName, why);
+  return text;
+}
+
+// ---------------------------------------------------------------- CFile
+
+CFile::CFile(const char* path, UINT flags) {
+  CFileException e;
+  if (!Open(path, flags, &e)) throw e;
+}
+
+CFile::~CFile() {
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+bool CFile::Open(const char* path, UINT flags, CFileException* error) {
+  if (m_fd >= 0) Abort();
+  m_path = path ? path : "";
+  int oflags = O_CLOEXEC;
+  switch (flags & 3) {
+    case modeWrite: oflags |= O_WRONLY; break;
+    case modeReadWrite: oflags |= O_RDWR; break;
+    default: oflags |= O_RDONLY; break;
+  }
+  if (flags & modeCreate) {
+    oflags |= O_CREAT;
+  }
+  // Truncation waits until the lock below is held, so a file in use elsewhere is never emptied.
+  const bool truncate = (flags & modeCreate) && !(flags & modeNoTruncate);
+  int fd = ::open(m_path.GetString(), oflags, 0666);
+  int err = errno;
+  if (fd >= 0) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+      ::close(fd);
+      fd = -1;
+      err = EISDIR;
+    }
+  }
+  if (fd >= 0) {
+    // Sharing modes become advisory locks: exclusive use or deny-write take a
+    // write lock, deny-read a shared one.
+    UINT share = flags & 0x70;
+    int lock = 0;
+    if (share == shareExclusive || share == shareDenyWrite) lock = LOCK_EX;
+    if (share == shareDenyRead) lock = LOCK_SH;
+    if (lock && ::flock(fd, lock | LOCK_NB) != 0) {
+      err = EWOULDBLOCK;
+      ::close(fd);
+      fd = -1;
+    }
+  }
+  if (fd >= 0 && truncate && ::ftruncate(fd, 0) != 0) {
+    err = errno;
+    ::close(fd);
+    fd = -1;
+  }
+  if (fd < 0) {
+    if (error) {
+      *error = CFileException(CFileException::CauseFromErrno(err), err, m_path);
+      error->m_strAction = "open";
+    }
+    return false;
+  }
+  m_fd = fd;
+  return true;
+}
+
+void CFile::ThrowErrno(const char* action, int err) const {
+  CFileException e(CFileException::CauseFromErrno(err), err, m_path);
+  e.m_strAction = action;
+  throw e;
+}
+
+UINT CFile::Read(void* buffer, UINT count) {
+  if (m_fd < 0) ThrowErrno("read", EBADF);
+  auto* p = static_cast<char*>(buffer);
+  UINT done = 0;
+  while (done < count) {
+    ssize_t n = ::read(m_fd, p + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno("read", errno);
+    }
+    if (n == 0) break;
+    done += static_cast<UINT>(n);
+  }
+  return done;
+}
+
+void CFile::Write(const void* buffer, UINT count) {
+  if (m_fd < 0) ThrowErrno("write", EBADF);
+  const auto* p = static_cast<const char*>(buffer);
+  UINT done = 0;
+  while (done < count) {
+    ssize_t n = ::write(m_fd, p + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno("write", errno);
+    }
+    done += static_cast<UINT>(n);
+  }
+}
+
+ULONGLONG CFile::Seek(LONGLONG offset, UINT from) {
+  int whence = from == current ? SEEK_CUR : (from == end ? SEEK_END : SEEK_SET);
+  off_t pos = ::lseek(m_fd, static_cast<off_t>(offset), whence);
+  if (pos < 0) ThrowErrno("seek in", errno);
+  return static_cast<ULONGLONG>(pos);
+}
+
+ULONGLONG CFile::GetLength() const {
+  struct stat st {};
+  if (m_fd < 0 || ::fstat(m_fd, &st) != 0) ThrowErrno("read", m_fd < 0 ? EBADF : errno);
+  return static_cast<ULONGLONG>(st.st_size);
+}
+
+void CFile::SetLength(ULONGLONG length) {
+  if (::ftruncate(m_fd, static_cast<off_t>(length)) != 0) ThrowErrno("write", errno);
+}
+
+ULONGLONG CFile::GetPosition() const {
+  off_t pos = ::lseek(m_fd, 0, SEEK_CUR);
+  if (pos < 0) ThrowErrno("read", errno);
+  return static_cast<ULONGLONG>(pos);
+}
+
+void CFile::Flush() {
+  if (m_fd >= 0 && ::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS) ThrowErrno("write", errno);
+}
+
+void CFile::Close() {
+  if (m_fd >= 0) {
+    int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0 && errno != EINTR) ThrowErrno("close", errno);
+  }
+}
+
+void CFile::Abort() {
+  if (m_fd >= 0) {
+    ::close(m_fd);
+    m_fd = -1;
+  }
+}
+
+CString CFile::GetFileName() const { return PathFileName(m_path); }
+
+std::vector<BYTE> CFile::ReadAll(const char* path) {
+  CFile f(path, modeRead | typeBinary);
+  std::vector<BYTE> data;
+  BYTE chunk[65536];
+  for (;;) {
+    UINT n = f.Read(chunk, sizeof chunk);
+    if (n == 0) break;
+    data.insert(data.end(), chunk, chunk + n);
+  }
+  return data;
+}
+
+bool CFile::Exists(const char* path) {
+  struct stat st {};
+  return path && ::stat(path, &st) == 0;
+}
+
+bool CFile::Remove(const char* path, CFileException* error) {
+  if (::unlink(path) == 0) return true;
+  if (error) {
+    *error = CFileException(CFileException::CauseFromErrno(errno), errno, path);
+    error->m_strAction = "remove";
+  }
+  return false;
+}
+
+bool CFile::Rename(const char* from, const char* to, CFileException* error) {
+  if (::rename(from, to) == 0) return true;
+  if (error) {
+    *error = CFileException(CFileException::CauseFromErrno(errno), errno, from);
+    error->m_strAction = "rename";
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- CStdioFile
+
+CStdioFile::CStdioFile(const char* path, UINT flags) {
+  CFileException e;
+  if (!Open(path, flags, &e)) throw e;
+}
+
+bool CStdioFile::Open(const char* path, UINT flags, CFileException* error) {
+  m_text = !(flags & typeBinary);
+  m_buffer.clear();
+  m_bufferPos = 0;
+  return CFile::Open(path, flags, error);
+}
+
+bool CStdioFile::FillBuffer() {
+  if (m_bufferPos < m_buffer.size()) return true;
+  m_buffer.resize(8192);
+  UINT n = CFile::Read(m_buffer.data(), static_cast<UINT>(m_buffer.size()));
+  m_buffer.resize(n);
+  m_bufferPos = 0;
+  return n > 0;
+}
+
+UINT CStdioFile::Read(void* buffer, UINT count) {
+  auto* p = static_cast<char*>(buffer);
+  UINT done = 0;
+  while (done < count && FillBuffer()) {
+    size_t take = std::min<size_t>(count - done, m_buffer.size() - m_bufferPos);
+    std::memcpy(p + done, m_buffer.data() + m_bufferPos, take);
+    m_bufferPos += take;
+    done += static_cast<UINT>(take);
+  }
+  return done;
+}
+
+ULONGLONG CStdioFile::Seek(LONGLONG offset, UINT from) {
+  if (from == current) offset -= static_cast<LONGLONG>(m_buffer.size() - m_bufferPos);
+  m_buffer.clear();
+  m_bufferPos = 0;
+  return CFile::Seek(offset, from);
+}
+
+ULONGLONG CStdioFile::GetPosition() const {
+  return CFile::GetPosition() - (m_buffer.size() - m_bufferPos);
+}
+
+void CStdioFile::Close() {
+  m_buffer.clear();
+  m_bufferPos = 0;
+  CFile::Close();
+}
+
+void CStdioFile::Abort() {
+  m_buffer.clear();
+  m_bufferPos = 0;
+  CFile::Abort();
+}
+
+bool CStdioFile::ReadString(CString& line) {
+  std::string s;
+  bool any = false;
+  while (FillBuffer()) {
+    any = true;
+    const char* start = m_buffer.data() + m_bufferPos;
+    size_t avail = m_buffer.size() - m_bufferPos;
+    const void* nl = std::memchr(start, '\n', avail);
+    if (nl) {
+      size_t n = static_cast<const char*>(nl) - start;
+      s.append(start, n);
+      m_bufferPos += n + 1;
+      if (m_text && !s.empty() && s.back() == '\r') s.pop_back();
+      line = CString(std::move(s));
+      return true;
+    }
+    s.append(start, avail);
+    m_bufferPos = m_buffer.size();
+  }
+  if (m_text && !s.empty() && s.back() == '\r') s.pop_back();
+  line = CString(std::move(s));
+  return any;
+}
+
+void CStdioFile::WriteString(const char* text) {
+  if (!text) return;
+  if (!m_text) {
+    CFile::Write(text, static_cast<UINT>(std::strlen(text)));
+    return;
+  }
+  std::string out;
+  for (const char* p = text; *p; ++p) {
+    if (*p == '\n') out += '\r';
+    out += *p;
+  }
+  CFile::Write(out.data(), static_cast<UINT>(out.size()));
+}
+
+// ---------------------------------------------------------------- CMemFile
+
+bool CMemFile::Open(const char*, UINT, CFileException*) { return true; }
+
+UINT CMemFile::Read(void* buffer, UINT count) {
+  size_t take = m_pos < m_data.size() ? std::min<size_t>(count, m_data.size() - m_pos) : 0;
+  if (take) std::memcpy(buffer, m_data.data() + m_pos, take);
+  m_pos += take;
+  return static_cast<UINT>(take);
+}
+
+void CMemFile::Write(const void* buffer, UINT count) {
+  if (m_pos + count > m_data.size()) m_data.resize(m_pos + count);
+  if (count) std::memcpy(m_data.data() + m_pos, buffer, count);
+  m_pos += count;
+}
+
+ULONGLONG CMemFile::Seek(LONGLONG offset, UINT from) {
+  LONGLONG base = from == current ? static_cast<LONGLONG>(m_pos)
+                                  : (from == end ? static_cast<LONGLONG>(m_data.size()) : 0);
+  LONGLONG pos = base + offset;
+  if (pos < 0) {
+    CFileException e(CFileException::badSeek, EINVAL, "memory");
+    e.m_strAction = "seek in";
+    throw e;
+  }
+  m_pos = static_cast<size_t>(pos);
+  return m_pos;
+}
+
+void CMemFile::SetLength(ULONGLONG length) {
+  m_data.resize(static_cast<size_t>(length));
+  if (m_pos > m_data.size()) m_pos = m_data.size();
+}
+
+std::vector<BYTE> CMemFile::Detach() {
+  m_pos = 0;
+  return std::move(m_data);
+}
+
+// ---------------------------------------------------------------- CAtomicFile
+
+CAtomicFile::~CAtomicFile() { Abort(); }
+
+bool CAtomicFile::Open(const char* path, UINT flags, CFileException* error) {
+  Abort();
+  m_target = path ? path : "";
+  std::string tmpl = m_target.str() + ".XXXXXX";
+  int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) {
+    if (error) {
+      *error = CFileException(CFileException::CauseFromErrno(errno), errno, m_target);
+      error->m_strAction = "write";
+    }
+    return false;
+  }
+  // Keep the permissions of the file being replaced, else the usual ones.
+  struct stat st {};
+  mode_t mode = ::stat(m_target.GetString(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+  ::fchmod(fd, mode);
+  m_fd = fd;
+  m_path = CString(tmpl);
+  return true;
+}
+
+void CAtomicFile::Commit() {
+  if (m_fd < 0) return;
+  if (::fsync(m_fd) != 0 && errno != EINVAL) {
+    int err = errno;
+    Abort();
+    CFileException e(CFileException::CauseFromErrno(err), err, m_target);
+    e.m_strAction = "write";
+    throw e;
+  }
+  ::close(m_fd);
+  m_fd = -1;
+  if (::rename(m_path.GetString(), m_target.GetString()) != 0) {
+    int err = errno;
+    ::unlink(m_path.GetString());
+    m_path = m_target;
+    CFileException e(CFileException::CauseFromErrno(err), err, m_target);
+    e.m_strAction = "write";
+    throw e;
+  }
+  m_path = m_target;
+}
+
+void CAtomicFile::Abort() {
+  if (m_fd >= 0) {
+    ::close(m_fd);
+    m_fd = -1;
+    ::unlink(m_path.GetString());
+    m_path = m_target;
+  }
+}
+
+// ---------------------------------------------------------------- paths
+
+CString PathJoin(const CString& folder, const CString& name) {
+  if (folder.IsEmpty()) return name;
+  if (folder[folder.GetLength() - 1] == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+CString PathFolder(const CString& path) {
+  int slash = path.ReverseFind('/');
+  if (slash < 0) return CString();
+  if (slash == 0) return "/";
+  return path.Left(slash);
+}
+
+CString PathFileName(const CString& path) { return path.Mid(path.ReverseFind('/') + 1); }
+
+bool MakeDirectories(const CString& folder) {
+  if (folder.IsEmpty()) return true;
+  std::string p = folder.str();
+  for (size_t i = 1; i <= p.size(); ++i) {
+    if (i == p.size() || p[i] == '/') {
+      std::string part = p.substr(0, i);
+      if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+  }
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}

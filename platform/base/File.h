@@ -1,0 +1,178 @@
+// Files: CFile over a POSIX descriptor, CStdioFile for text lines, CMemFile in
+// memory, and CAtomicFile, which writes a temporary file beside the target and
+// renames it into place on Commit so that a failure never destroys the old file.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/base/Exception.h"
+#include "platform/base/Object.h"
+
+class CFileException : public CException {
+ public:
+  enum Cause {
+    none,
+    genericException,
+    fileNotFound,
+    badPath,
+    tooManyOpenFiles,
+    accessDenied,
+    invalidFile,
+    removeCurrentDir,
+    directoryFull,
+    badSeek,
+    hardIO,
+    sharingViolation,
+    lockViolation,
+    diskFull,
+    endOfFile
+  };
+
+  CFileException() = default;
+  CFileException(int cause, int osError, const char* fileName)
+      : m_cause(cause), m_lOsError(osError), m_strFileName(fileName) {}
+
+  // "Cannot open "x": No such file or directory." and the like: which file, and why.
+  CString GetErrorMessage() const override;
+  static int CauseFromErrno(int err);
+
+  int m_cause = none;
+  int m_lOsError = 0;  // errno
+  CString m_strFileName;
+  CString m_strAction = "access";  // what was being done: "open", "read", "write", ...
+};
+
+class CFile : public CObject {
+ public:
+  enum OpenFlags : UINT {
+    modeRead = 0x0000,
+    modeWrite = 0x0001,
+    modeReadWrite = 0x0002,
+    shareCompat = 0x0000,
+    shareExclusive = 0x0010,
+    shareDenyWrite = 0x0020,
+    shareDenyRead = 0x0030,
+    shareDenyNone = 0x0040,
+    modeNoInherit = 0x0080,
+    modeCreate = 0x1000,
+    modeNoTruncate = 0x2000,
+    typeText = 0x4000,
+    typeBinary = 0x8000,
+  };
+  enum SeekPosition { begin = 0, current = 1, end = 2 };
+
+  CFile() = default;
+  // Opens or throws CFileException.
+  CFile(const char* path, UINT flags);
+  ~CFile() override;
+  CFile(const CFile&) = delete;
+  CFile& operator=(const CFile&) = delete;
+
+  // Returns false and fills *error (when given) on failure.
+  virtual bool Open(const char* path, UINT flags, CFileException* error = nullptr);
+  // Reads up to count bytes; returns how many were read (0 at the end). Throws on I/O errors.
+  virtual UINT Read(void* buffer, UINT count);
+  // Writes all bytes or throws.
+  virtual void Write(const void* buffer, UINT count);
+  virtual ULONGLONG Seek(LONGLONG offset, UINT from);
+  virtual ULONGLONG GetLength() const;
+  virtual void SetLength(ULONGLONG length);
+  virtual ULONGLONG GetPosition() const;
+  virtual void Flush();
+  virtual void Close();
+  // Closes without throwing.
+  virtual void Abort();
+  void SeekToBegin() { Seek(0, begin); }
+  ULONGLONG SeekToEnd() { return Seek(0, end); }
+  bool IsOpen() const { return m_fd >= 0; }
+
+  CString GetFilePath() const { return m_path; }
+  CString GetFileName() const;
+  int GetDescriptor() const { return m_fd; }
+
+  // Whole-file helpers. ReadAll throws CFileException.
+  static std::vector<BYTE> ReadAll(const char* path);
+  static bool Exists(const char* path);
+  static bool Remove(const char* path, CFileException* error = nullptr);
+  static bool Rename(const char* from, const char* to, CFileException* error = nullptr);
+
+ protected:
+  [[noreturn]] void ThrowErrno(const char* action, int err) const;
+
+  int m_fd = -1;
+  CString m_path;
+};
+
+// Lines of text. In text mode (the default) "\n" is written as "\r\n", as the
+// program's text files are, and a trailing "\r" is dropped when reading.
+class CStdioFile : public CFile {
+ public:
+  CStdioFile() = default;
+  CStdioFile(const char* path, UINT flags);
+  bool Open(const char* path, UINT flags, CFileException* error = nullptr) override;
+  UINT Read(void* buffer, UINT count) override;
+  ULONGLONG Seek(LONGLONG offset, UINT from) override;
+  ULONGLONG GetPosition() const override;
+  void Close() override;
+  void Abort() override;
+
+  // Reads the next line without its line end; false at the end of the file.
+  bool ReadString(CString& line);
+  void WriteString(const char* text);
+
+ private:
+  bool FillBuffer();
+
+  bool m_text = true;
+  std::vector<char> m_buffer;
+  size_t m_bufferPos = 0;
+};
+
+// A file in memory, growing as it is written.
+class CMemFile : public CFile {
+ public:
+  CMemFile() = default;
+  explicit CMemFile(std::vector<BYTE> data) : m_data(std::move(data)) {}
+  CMemFile(const BYTE* data, UINT size) : m_data(data, data + size) {}
+
+  bool Open(const char*, UINT, CFileException* error = nullptr) override;
+  UINT Read(void* buffer, UINT count) override;
+  void Write(const void* buffer, UINT count) override;
+  ULONGLONG Seek(LONGLONG offset, UINT from) override;
+  ULONGLONG GetLength() const override { return m_data.size(); }
+  void SetLength(ULONGLONG length) override;
+  ULONGLONG GetPosition() const override { return m_pos; }
+  void Flush() override {}
+  void Close() override {}
+  void Abort() override {}
+
+  const std::vector<BYTE>& GetData() const { return m_data; }
+  std::vector<BYTE> Detach();
+
+ private:
+  std::vector<BYTE> m_data;
+  size_t m_pos = 0;
+};
+
+// Writes a file so that the old one stays whole until the new one is complete.
+class CAtomicFile : public CFile {
+ public:
+  CAtomicFile() = default;
+  ~CAtomicFile() override;
+  // Creates the temporary file beside path (flags: modeWrite and typeText/typeBinary).
+  bool Open(const char* path, UINT flags, CFileException* error = nullptr) override;
+  // Flushes to disk and renames over the target. Throws CFileException.
+  void Commit();
+  void Abort() override;
+  void Close() override { Commit(); }
+
+ private:
+  CString m_target;
+};
+
+// Path helpers for '/'-separated paths.
+CString PathJoin(const CString& folder, const CString& name);
+CString PathFolder(const CString& path);    // without the last component and its '/'
+CString PathFileName(const CString& path);  // the last component
+bool MakeDirectories(const CString& folder);

@@ -1,0 +1,77 @@
+#include "platform/base/MessageBox.h"
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+std::atomic<IMessageBoxService*> g_service{nullptr};
+std::mutex g_nameLock;
+CString g_appName = "Kestrune";
+
+}  // namespace
+
+IMessageBoxService* SetMessageBoxService(IMessageBoxService* service) { return g_service.exchange(service); }
+
+IMessageBoxService* GetMessageBoxService() { return g_service.load(); }
+
+void SetMessageBoxAppName(const char* name) {
+  std::lock_guard<std::mutex> guard(g_nameLock);
+  g_appName = name;
+}
+
+CString GetMessageBoxAppName() {
+  std::lock_guard<std::mutex> guard(g_nameLock);
+  return g_appName;
+}
+
+int MessageBoxButtons(UINT type, int buttons[3]) {
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+      buttons[0] = IDOK;
+      buttons[1] = IDCANCEL;
+      return 2;
+    case MB_ABORTRETRYIGNORE:
+      buttons[0] = IDABORT;
+      buttons[1] = IDRETRY;
+      buttons[2] = IDIGNORE;
+      return 3;
+    case MB_YESNOCANCEL:
+      buttons[0] = IDYES;
+      buttons[1] = IDNO;
+      buttons[2] = IDCANCEL;
+      return 3;
+    case MB_YESNO:
+      buttons[0] = IDYES;
+      buttons[1] = IDNO;
+      return 2;
+    case MB_RETRYCANCEL:
+      buttons[0] = IDRETRY;
+      buttons[1] = IDCANCEL;
+      return 2;
+    default:
+      buttons[0] = IDOK;
+      return 1;
+  }
+}
+
+int MessageBoxDefaultResult(UINT type) {
+  int buttons[3] = {IDOK, IDOK, IDOK};
+  int count = MessageBoxButtons(type, buttons);
+  int index = static_cast<int>((type & MB_DEFMASK) >> 8);
+  if (index >= count) index = 0;
+  return buttons[index];
+}
+
+int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
+  MessageBoxRequest request{owner, CString(text), CString(caption ? caption : "Error"), type};
+  if (IMessageBoxService* service = g_service.load()) return service->Show(request);
+  std::fprintf(stderr, "[%s] %s\n", request.caption.ToUtf8().c_str(), request.text.ToUtf8().c_str());
+  return MessageBoxDefaultResult(type);
+}
+
+int AfxMessageBox(const char* text, UINT type, UINT) {
+  CString caption = GetMessageBoxAppName();
+  return MessageBox(nullptr, text, caption, type);
+}
