@@ -1,0 +1,227 @@
+// The store's file: REGEDIT4 text that other tools read and write.
+#include <gtest/gtest.h>
+
+#include "platform/base/File.h"
+#include "platform/registry/RegistryTree.h"
+#include "tests/platform/registry/RegistryFixture.h"
+
+namespace {
+
+using RegistryFileTest = RegistryStoreTest;
+
+TEST_F(RegistryFileTest, TheFileIsRegedit4Text) {
+  {
+    TestKey key("Software\\Orvelion\\Kestrune\\Options");
+    const BYTE ten[4] = {0x0a, 0, 0, 0};
+    const BYTE blob[3] = {0x01, 0x02, 0xff};
+    const char path[] = "C:\\Projects\\\"new\"";
+    const char euro[] = "\x80 5";
+    ASSERT_EQ(RegSetValueEx(key, "Count", 0, REG_DWORD, ten, 4), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(key, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(path), sizeof path), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(euro), sizeof euro),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(key, "Data", 0, REG_BINARY, blob, 3), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueEx(key, "Tab", 0, REG_SZ, reinterpret_cast<const BYTE*>("a\tb"), 4), ERROR_SUCCESS);
+  }
+  const std::string expected =
+      "REGEDIT4\r\n"
+      "\r\n"
+      "[HKEY_CURRENT_USER\\Software]\r\n"
+      "\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Orvelion]\r\n"
+      "\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Orvelion\\Kestrune]\r\n"
+      "\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Orvelion\\Kestrune\\Options]\r\n"
+      "\"Count\"=dword:0000000a\r\n"
+      "\"Path\"=\"C:\\\\Projects\\\\\\\"new\\\"\"\r\n"
+      "@=\"\xe2\x82\xac 5\"\r\n"
+      "\"Data\"=hex:01,02,ff\r\n"
+      "\"Tab\"=hex(1):61,09,62,00\r\n"
+      "\r\n";
+  EXPECT_EQ(FileText(), expected);
+}
+
+TEST_F(RegistryFileTest, LongDataWrapsOntoContinuationLines) {
+  {
+    TestKey key("Software\\Wrap");
+    std::vector<BYTE> blob(64, 0xab);
+    ASSERT_EQ(RegSetValueEx(key, "Blob", 0, REG_BINARY, blob.data(), 64), ERROR_SUCCESS);
+  }
+  std::string text = FileText();
+  size_t start = text.find("\"Blob\"=hex:");
+  ASSERT_NE(start, std::string::npos);
+  std::string value = text.substr(start, text.find("\r\n\r\n", start) - start);
+  size_t lines = 0, bytes = 0;
+  size_t pos = 0;
+  while (pos <= value.size()) {
+    size_t end = value.find("\r\n", pos);
+    std::string line = value.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+    EXPECT_LE(line.size(), 80u) << line;
+    if (lines > 0) {
+      EXPECT_EQ(line.substr(0, 2), "  ");
+    }
+    if (end != std::string::npos) {
+      EXPECT_EQ(line.back(), '\\') << line;
+    }
+    for (size_t i = 0; i + 1 < line.size(); ++i) bytes += line.compare(i, 2, "ab") == 0;
+    ++lines;
+    if (end == std::string::npos) break;
+    pos = end + 2;
+  }
+  EXPECT_GT(lines, 1u);
+  EXPECT_EQ(bytes, 64u);
+}
+
+TEST_F(RegistryFileTest, ReadsWhatOtherToolsWrite) {
+  WriteFileText(
+      "\xEF\xBB\xBFREGEDIT4\n"
+      "; exported by hand\n"
+      "\n"
+      "[HKEY_CURRENT_USER\\Software\\Orvelion\\Kestrune\\Options]\n"
+      "\"SerialPort\"=dword:0000000A\n"
+      "\"Baud\" = dword:2580\n"
+      "@=\"Gr\xc3\xbc\xc3\x9f" "e \xe2\x80\x9cquoted\xe2\x80\x9d\"\n"
+      "\"Expand\"=hex(2):25,00\n"
+      "\"Long\"=hex:00,01,02,\\\n"
+      "  03,04,\\\n"
+      "  05\n"
+      "\"Gone\"=\"soon\"\n"
+      "\"Gone\"=-\n"
+      "\n"
+      "[hkey_current_user\\Software\\Orvelion\\Old]\n"
+      "\"x\"=\"y\"\n"
+      "[-HKEY_CURRENT_USER\\Software\\Orvelion\\Old]\n");
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Orvelion\\Kestrune\\Options", 0, KEY_READ, &key),
+            ERROR_SUCCESS);
+  QueriedValue port = Query(key, "SerialPort");
+  EXPECT_EQ(port.type, REG_DWORD);
+  EXPECT_EQ(port.data, (std::vector<BYTE>{10, 0, 0, 0}));
+  EXPECT_EQ(Query(key, "Baud").data, (std::vector<BYTE>{0x80, 0x25, 0, 0}));
+  QueriedValue text = Query(key, nullptr);
+  EXPECT_EQ(text.type, REG_SZ);
+  EXPECT_EQ(text.data, Bytes(std::string_view("Gr\xfc\xdf" "e \x93quoted\x94\0", 15)));
+  QueriedValue expand = Query(key, "Expand");
+  EXPECT_EQ(expand.type, REG_EXPAND_SZ);
+  EXPECT_EQ(expand.data, (std::vector<BYTE>{0x25, 0}));
+  QueriedValue longValue = Query(key, "Long");
+  EXPECT_EQ(longValue.type, REG_BINARY);
+  EXPECT_EQ(longValue.data, (std::vector<BYTE>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(Query(key, "Gone").result, ERROR_FILE_NOT_FOUND);
+  RegCloseKey(key);
+  EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Orvelion\\Old", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(RegistryFileTest, AMissingFileIsEmptyAndNothingIsWrittenUntilAChange) {
+  HKEY key = nullptr;
+  EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Orvelion", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(CFile::Exists(StorePath()));
+  { TestKey created("Software\\Orvelion"); }
+  EXPECT_TRUE(CFile::Exists(StorePath()));
+}
+
+struct DamageCase {
+  const char* what;
+  std::string text;
+  int line;  // 0: no line is named
+};
+
+class DamagedFileTest : public RegistryStoreTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedFileTest, IsReportedOnceKeptBesideAndTreatedAsEmpty) {
+  const DamageCase& c = GetParam();
+  WriteFileText(c.text);
+  testing::internal::CaptureStderr();
+  HKEY key = nullptr;
+  EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Orvelion", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Orvelion", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+  std::string err = testing::internal::GetCapturedStderr();
+
+  size_t first = err.find("damaged");
+  ASSERT_NE(first, std::string::npos) << err;
+  EXPECT_EQ(err.find("damaged", err.find('\n', first)), std::string::npos) << "reported twice: " << err;
+  EXPECT_NE(err.find(StorePath().str()), std::string::npos) << err;
+  if (c.line > 0) {
+    EXPECT_NE(err.find("line " + std::to_string(c.line)), std::string::npos) << err;
+  }
+
+  // The damaged file is kept whole beside, and the next write starts afresh.
+  CString backup = StorePath() + ".damaged";
+  EXPECT_EQ(TempDir::ReadBytes(backup), Bytes(c.text));
+  {
+    TestKey fresh("Software\\Orvelion\\Kestrune");
+    const BYTE one[4] = {1, 0, 0, 0};
+    EXPECT_EQ(RegSetValueEx(fresh, "After", 0, REG_DWORD, one, 4), ERROR_SUCCESS);
+  }
+  testing::internal::CaptureStderr();
+  Restart();
+  TestKey reopened("Software\\Orvelion\\Kestrune");
+  EXPECT_EQ(Query(reopened, "After").data, (std::vector<BYTE>{1, 0, 0, 0}));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(TempDir::ReadBytes(backup), Bytes(c.text));
+}
+
+std::string Valid(const std::string& body) { return "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvelion]\r\n" + body; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedFileTest,
+    ::testing::Values(DamageCase{"wrong header", "REGEDIT5\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvelion]\r\n", 1},
+                      DamageCase{"empty file", "", 0},
+                      DamageCase{"garbage line", Valid("\"a\"=dword:00000001\r\ngarbage\r\n"), 5},
+                      DamageCase{"bad hex", Valid("\"a\"=hex:01,0g\r\n"), 4},
+                      DamageCase{"hex byte too wide", Valid("\"a\"=hex:123\r\n"), 4},
+                      DamageCase{"dword too long", Valid("\"a\"=dword:123456789\r\n"), 4},
+                      DamageCase{"dword not hex", Valid("\"a\"=dword:xyz\r\n"), 4},
+                      DamageCase{"unterminated text", Valid("\"a\"=\"open\r\n"), 4},
+                      DamageCase{"bad escape", Valid("\"a\"=\"\\n\"\r\n"), 4},
+                      DamageCase{"continuation at the end", Valid("\"a\"=hex:01,\\\r\n"), 4},
+                      DamageCase{"value before any key", "REGEDIT4\r\n\"a\"=dword:00000001\r\n", 2},
+                      DamageCase{"another root", "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\Software]\r\n", 2},
+                      DamageCase{"empty key name", "REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\\\x]\r\n", 2},
+                      DamageCase{"unclosed key", "REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\r\n", 2},
+                      DamageCase{"binary junk", std::string("\x00\xff\xfe\x01REGEDIT4", 12), 1}),
+    [](const ::testing::TestParamInfo<DamageCase>& info) {
+      std::string name = info.param.what;
+      for (char& ch : name) {
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      }
+      return name;
+    });
+
+TEST_F(RegistryFileTest, ASecondDamagedFileDoesNotReplaceTheFirstBackup) {
+  WriteFileText("first damage");
+  testing::internal::CaptureStderr();
+  { TestKey k("Software\\A"); }
+  WriteFileText("second damage");
+  Restart();
+  { TestKey k("Software\\B"); }
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("user.reg.damaged.1"), std::string::npos) << err;
+  EXPECT_EQ(TempDir::ReadBytes(StorePath() + ".damaged"), Bytes("first damage"));
+  EXPECT_EQ(TempDir::ReadBytes(StorePath() + ".damaged.1"), Bytes("second damage"));
+}
+
+TEST(RegistryText, EveryCutOfAValidFileParsesOrFailsCleanly) {
+  RegKey source(CString("HKEY_CURRENT_USER"));
+  auto key = source.AddSubkey("Software")->AddSubkey("K\xe9y");
+  key->SetValue("d", REG_DWORD, {1, 2, 3, 4});
+  key->SetValue("s", REG_SZ, Bytes(std::string_view("t\xe9xt \"q\" \\\0", 12)));
+  key->SetValue("b", REG_BINARY, std::vector<BYTE>(60, 0x5a));
+  key->SetValue("", REG_MULTI_SZ, Bytes(std::string_view("a\0\0", 3)));
+  const std::string text = RegWriteText(source);
+  for (size_t cut = 0; cut <= text.size(); ++cut) {
+    RegKey root(CString("HKEY_CURRENT_USER"));
+    RegParseError error;
+    if (!RegParseText(std::string_view(text).substr(0, cut), root, error)) {
+      EXPECT_TRUE(cut == 0 || error.line > 0) << cut;
+      EXPECT_TRUE(root.Subkeys().empty() && root.Values().empty()) << "half-loaded at " << cut;
+    }
+  }
+  RegKey whole(CString("HKEY_CURRENT_USER"));
+  RegParseError error;
+  ASSERT_TRUE(RegParseText(text, whole, error)) << error.reason.GetString();
+  EXPECT_EQ(RegWriteText(whole), text);
+}
+
+}  // namespace
