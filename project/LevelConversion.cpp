@@ -1,6 +1,7 @@
 #include "project/LevelConversion.h"
 
 #include <array>
+#include <cstddef>
 
 namespace {
 
