@@ -1,0 +1,80 @@
+#include "project/FlashDirectory.h"
+
+#include <cstring>
+
+IMPLEMENT_SERIAL(CFlashDirectory, CObject, 1)
+
+namespace {
+constexpr int kEntryHead = 6;  // short value (2), long value (3), name length (1)
+}
+
+bool CFlashDirectory::ParseListing(const BYTE* reply, int length) {
+  if (!reply || length <= 0) return false;
+
+  std::vector<FLASH_DIR_ENTRY> entries;
+  int pos = 0;
+  while (pos < length && static_cast<int>(entries.size()) < kMaxEntries) {
+    if (length - pos < kEntryHead) break;
+    int n = reply[pos + 5];
+    if (n < 1 || n > kMaxNameLength || length - pos < kEntryHead + n) break;
+    FLASH_DIR_ENTRY e{};
+    e.nShortValue = (static_cast<DWORD>(reply[pos]) << 8) | reply[pos + 1];
+    e.nLongValue = (static_cast<DWORD>(reply[pos + 2]) << 16) | (static_cast<DWORD>(reply[pos + 3]) << 8) | reply[pos + 4];
+    e.nNameLength = static_cast<DWORD>(n);
+    std::memcpy(e.szName, reply + pos + kEntryHead, static_cast<size_t>(n));
+    entries.push_back(e);
+    pos += kEntryHead + n;
+  }
+  if (entries.empty()) return false;
+  m_entries = std::move(entries);
+  return true;
+}
+
+bool CFlashDirectory::GetEntry(FLASH_DIR_ENTRY* entry, UINT index) const {
+  if (!entry || index >= m_entries.size()) return false;
+  *entry = m_entries[index];
+  return true;
+}
+
+bool CFlashDirectory::RemoveEntry(const char* name) {
+  if (!name || !*name || m_entries.empty()) return false;
+  for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+    if (std::strcmp(it->szName, name) == 0) {  // names are always terminated in the field
+      m_entries.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+void CFlashDirectory::Serialize(CArchive& ar, int /*version*/) {
+  if (ar.IsStoring()) {
+    ar << static_cast<UINT>(m_entries.size());
+    for (const FLASH_DIR_ENTRY& e : m_entries) {
+      ar << static_cast<UINT>(e.nShortValue) << static_cast<UINT>(e.nLongValue) << static_cast<UINT>(e.nNameLength);
+      ar.Write(e.szName, e.nNameLength);
+      ar << static_cast<BYTE>(0);
+    }
+    return;
+  }
+
+  UINT count = 0;
+  ar >> count;
+  if (count > static_cast<UINT>(kMaxEntries)) ar.ThrowError(CArchiveException::badIndex, "too many directory entries");
+  // Each entry takes at least its three numbers, one character and the terminator.
+  ar.CheckCount(count, 14, "directory entries");
+  std::vector<FLASH_DIR_ENTRY> entries(count);
+  for (FLASH_DIR_ENTRY& e : entries) {
+    UINT shortValue = 0, longValue = 0, nameLength = 0;
+    ar >> shortValue >> longValue >> nameLength;
+    if (nameLength < 1 || nameLength > static_cast<UINT>(kMaxNameLength))
+      ar.ThrowError(CArchiveException::badIndex, "directory entry name length");
+    std::memset(&e, 0, sizeof e);
+    ar.ReadExact(e.szName, nameLength + 1);  // the name and its terminator
+    if (e.szName[nameLength] != '\0') ar.ThrowError(CArchiveException::genericException, "directory entry name");
+    e.nShortValue = shortValue;
+    e.nLongValue = longValue;
+    e.nNameLength = nameLength;
+  }
+  m_entries = std::move(entries);
+}

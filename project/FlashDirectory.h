@@ -1,0 +1,46 @@
+// CFlashDirectory: the last flash directory listing a device sent (the data
+// of its "directory" file), kept with the device and in the project file.
+#pragma once
+
+#include <vector>
+
+#include "platform/base/Archive.h"
+#include "platform/base/Object.h"
+
+// One listed file: 28 bytes, the zero-terminated name first. The two numbers
+// are kept as the device sent them and never interpreted.
+struct FLASH_DIR_ENTRY {
+  char szName[16];
+  DWORD nNameLength;
+  DWORD nLongValue;   // 24 bits in the listing
+  DWORD nShortValue;  // 16 bits in the listing
+};
+static_assert(sizeof(FLASH_DIR_ENTRY) == 28);
+
+class CFlashDirectory : public CObject {
+  DECLARE_SERIAL(CFlashDirectory)
+
+ public:
+  static constexpr int kMaxEntries = 100;
+  static constexpr int kMaxNameLength = 12;
+
+  CFlashDirectory() = default;
+
+  // Replaces the entries with those of a directory reply; false (old entries
+  // kept) when the reply yields none.
+  bool ParseListing(const BYTE* reply, int length);
+  UINT GetCount() const { return static_cast<UINT>(m_entries.size()); }
+  bool GetEntry(FLASH_DIR_ENTRY* entry, UINT index) const;
+  // Removes the first entry of exactly that name.
+  bool RemoveEntry(const char* name);
+  void RemoveAll() { m_entries.clear(); }
+
+  // The listing's project-file record (the same in every version). A stored
+  // listing of more than 100 entries or with a name outside 1..12 characters
+  // is refused with the archive error and changes nothing.
+  using CObject::Serialize;
+  void Serialize(CArchive& ar, int version);
+
+ private:
+  std::vector<FLASH_DIR_ENTRY> m_entries;
+};
