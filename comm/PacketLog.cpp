@@ -1,0 +1,261 @@
+#include "comm/PacketLog.h"
+
+#include <mutex>
+#include <random>
+#include <vector>
+
+#include "comm/TextFormat.h"
+#include "comm/VarnetString.h"
+
+using comm_text::Append;
+using comm_text::Format;
+
+namespace {
+
+const char* const kHeaderLine = "\r\nDate,Time,Pkt Delay,Message,From,To,Data,XData\r\n";
+const char* const kFirstDelay = "00 00 00.000";
+
+// English abbreviations: the 7-bit packing holds no other characters.
+const char* MonthName(int month) {
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  return month >= 1 && month <= 12 ? kMonths[month - 1] : "???";
+}
+
+bool IsAsciiAlnum(BYTE c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+void RandomHeader(BYTE header[kLogHeaderSize]) {
+  static std::mt19937 generator(static_cast<unsigned>(std::time(nullptr)) ^ std::random_device{}());
+  header[0] = 1;
+  for (int i = 1; i < kLogHeaderSize; ++i) header[i] = static_cast<BYTE>(generator() & 0xFF);
+}
+
+const char* BadPacketText(DWORD flags) {
+  if (flags & kPacketBadStart) return "Bad Sync";
+  if (flags & kPacketBadLength) return "Bad Length (Timeout)";
+  if (flags & kPacketBadChecksum) return "Bad Checksum";
+  return "Bad Packet";
+}
+
+int ToMilliseconds(const SYSTEMTIME& t) {
+  return ((t.wHour * 3600 + t.wMinute * 60 + t.wSecond) * 1000) + t.wMilliseconds;
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\","; }
+
+}  // namespace
+
+SYSTEMTIME TimeBetween(const SYSTEMTIME& current, const SYSTEMTIME& previous) {
+  const int now = ToMilliseconds(current);
+  const int before = ToMilliseconds(previous);
+  const int delay = before > now ? 0 : now - before;
+  SYSTEMTIME result;
+  result.wMilliseconds = static_cast<WORD>(delay % 1000);
+  result.wSecond = static_cast<WORD>((delay / 1000) % 60);
+  result.wMinute = static_cast<WORD>((delay / 60000) % 60);
+  result.wHour = static_cast<WORD>((delay / 3600000) % 60);
+  return result;
+}
+
+CPacketLog::CPacketLog() = default;
+
+CPacketLog::~CPacketLog() {
+  std::lock_guard<CCriticalSection> guard(m_lock);
+  if (m_file.IsOpen()) m_file.Abort();
+}
+
+void CPacketLog::SetEnabled(bool enabled) {
+  std::lock_guard<CCriticalSection> guard(m_lock);
+  m_enabled = enabled;
+}
+
+void CPacketLog::SetPath(const CString& folder) {
+  std::lock_guard<CCriticalSection> guard(m_lock);
+  m_folder = folder;
+}
+
+void CPacketLog::SetProgramName(const CString& name) {
+  std::lock_guard<CCriticalSection> guard(m_lock);
+  m_programName = name;
+}
+
+void CPacketLog::SetHeaderSource(HeaderSource source) {
+  std::lock_guard<CCriticalSection> guard(m_lock);
+  m_headerSource = std::move(source);
+}
+
+CString CPacketLog::CurrentFilePath() const {
+  std::lock_guard<CCriticalSection> guard(m_lock);
+  return PathForNow();
+}
+
+CString CPacketLog::PathForNow() const {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  CString name;
+  name.Format("%s Log m%02dd%02dh%02d.elg", m_programName.GetString(), now.wMonth, now.wDay, now.wHour);
+  // The folder is stored as typed: join with a separator when it has none.
+  return PathJoin(m_folder, name);
+}
+
+bool CPacketLog::OpenFile() {
+  CFileException error;
+  return m_file.Open(PathForNow(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite |
+                                       CFile::typeBinary, &error);
+}
+
+void CPacketLog::Open() {
+  std::lock_guard<CCriticalSection> guard(m_lock);
+  if (!m_enabled || !OpenFile()) return;
+  try {
+    WriteLine(kHeaderLine);
+  } catch (const CFileException&) {
+  }
+  m_file.Abort();
+}
+
+std::string CPacketLog::FormatLine(const VarnetRawPacket& record, const std::string& delay) {
+  const SYSTEMTIME& t = record.receiveTime;
+  std::string line;
+  line += Quoted(Format("%02d %s %02d", t.wDay, MonthName(t.wMonth), t.wYear % 100));
+  line += Quoted(Format("%2d %02d %02d.%03d", t.wHour, t.wMinute, t.wSecond, t.wMilliseconds));
+  line += Quoted(delay);
+
+  const BYTE* b = record.bytes;
+  char columns[kDecodeColumns][kFieldTextSize] = {};
+  bool haveColumns = false;
+  if (record.flags & kPacketBad) {
+    line += Quoted(BadPacketText(record.flags));
+    line += Quoted("");
+    line += Quoted("");
+  } else {
+    CVarnetString().DecodeColumns(b, columns);
+    haveColumns = true;
+    line += Quoted(columns[0]);
+    line += Quoted(columns[1]);
+    line += Quoted(columns[2]);
+  }
+
+  int n = kVarnet1Length;
+  if (b[0] == kVarnet2Start) n = 4 * b[1] + 4 <= kVarnetMaxPacket ? 4 * b[1] + 4 : kVarnet2MinLength;
+  const DWORD received = record.receivedCount < kVarnetMaxPacket ? record.receivedCount : kVarnetMaxPacket;
+  if (static_cast<DWORD>(n) > received) n = static_cast<int>(received);
+
+  std::string data;
+  for (int i = 0; i < n; ++i) Append(data, i + 1 < n ? "%02x," : "%02x", b[i]);
+  std::string xdata;
+  if (b[0] == kVarnet1BlockStart) {
+    for (int i = 0; i < n; ++i) xdata += IsAsciiAlnum(b[i]) ? static_cast<char>(b[i]) : '_';
+  } else if (b[0] == kVarnet2Start) {
+    if (!haveColumns) CVarnetString().Decode(b, columns[4], kFieldTextSize, CVarnetString::kDataCharacters);
+    xdata = columns[4];
+    if (xdata.size() >= 2 && xdata.front() == '"' && xdata.back() == '"') xdata = xdata.substr(1, xdata.size() - 2);
+  }
+  if (xdata.empty()) xdata = ".";
+  line += Quoted(data);
+  line += Quoted(xdata);
+  line += "\r\n";
+  return line;
+}
+
+void CPacketLog::LogPacket(const VarnetRawPacket& record) {
+  std::lock_guard<CCriticalSection> guard(m_lock);
+  if (!m_enabled || !OpenFile()) return;
+  std::string delay;
+  if (m_hasPrevious) {
+    const SYSTEMTIME d = TimeBetween(record.receiveTime, m_previous);
+    delay = Format("%2d %02d %02d.%03d", d.wHour, d.wMinute, d.wSecond, d.wMilliseconds);
+  } else {
+    delay = kFirstDelay;
+    m_hasPrevious = true;
+  }
+  m_previous = record.receiveTime;
+  // The whole line goes in one append: the scrambled stream is the same as
+  // for piece-by-piece appends, since a short last group is always rewritten.
+  try {
+    WriteLine(FormatLine(record, delay));
+  } catch (const CFileException&) {
+  }
+  m_file.Abort();
+}
+
+int CPacketLog::Pack7(const char in[8], BYTE out[8]) {
+  ULONGLONG v = 0;
+  for (int k = 0; k < 8; ++k) v |= static_cast<ULONGLONG>(static_cast<BYTE>(in[k]) & 0x7F) << (7 * k);
+  int count = 0;
+  for (int j = 0; j < 7; ++j) {
+    out[j] = static_cast<BYTE>((v >> (8 * j)) & 0xFF);
+    if (out[j] != 0) count = j + 1;
+  }
+  out[7] = 0;
+  return count;
+}
+
+int CPacketLog::Unpack7(const BYTE in[7], char out[8]) {
+  ULONGLONG v = 0;
+  for (int j = 0; j < 7; ++j) v |= static_cast<ULONGLONG>(in[j]) << (8 * j);
+  int count = 0;
+  for (int k = 0; k < 8; ++k) {
+    out[k] = static_cast<char>((v >> (7 * k)) & 0x7F);
+    if (out[k] != 0) count = k + 1;
+  }
+  return count;
+}
+
+void CPacketLog::WriteLine(const std::string& text) {
+  BYTE header[kLogHeaderSize];
+  ULONGLONG length = m_file.GetLength();
+  if (length < kLogHeaderSize) {
+    // A new file, or a damaged one too short to hold its header: its few
+    // bytes cannot be read back, so it starts again.
+    if (length != 0) m_file.SetLength(0);
+    if (m_headerSource) {
+      m_headerSource(header);
+    } else {
+      RandomHeader(header);
+    }
+    m_file.SeekToBegin();
+    m_file.Write(header, kLogHeaderSize);
+    length = kLogHeaderSize;
+  } else {
+    m_file.SeekToBegin();
+    if (m_file.Read(header, kLogHeaderSize) != kLogHeaderSize) return;
+  }
+  const unsigned step = kStepTable[header[3] % 6];
+  const unsigned k0 = header[4] % 20;
+  const ULONGLONG whole = length - (length % 7);
+
+  std::vector<char> work;
+  work.reserve(text.size() + 8);
+  if (length != whole) {
+    BYTE tail[7] = {};
+    const UINT tailLength = static_cast<UINT>(length - whole);
+    m_file.Seek(static_cast<LONGLONG>(whole), CFile::begin);
+    if (m_file.Read(tail, tailLength) != tailLength) return;
+    for (UINT i = 0; i < tailLength; ++i) tail[i] ^= kKeyTable[(k0 + step * (whole + i)) % 20];
+    char carried[8];
+    const int count = Unpack7(tail, carried);
+    for (int i = 0; i < count; ++i)
+      if (carried[i] != 0) work.push_back(carried[i]);
+  }
+  for (char c : text) {
+    if (c == 0) continue;
+    work.push_back(static_cast<BYTE>(c) > 0x7F ? '?' : c);
+  }
+
+  std::vector<BYTE> out;
+  out.reserve(work.size());
+  unsigned k = static_cast<unsigned>((k0 + step * whole) % 20);
+  for (size_t i = 0; i < work.size(); i += 8) {
+    char take[8] = {};
+    for (size_t j = 0; j < 8 && i + j < work.size(); ++j) take[j] = work[i + j];
+    BYTE packed[8];
+    const int count = Pack7(take, packed);
+    for (int j = 0; j < count; ++j) {
+      out.push_back(packed[j] ^ kKeyTable[k]);
+      k = (k + step) % 20;
+    }
+  }
+  m_file.Seek(static_cast<LONGLONG>(whole), CFile::begin);
+  if (!out.empty()) m_file.Write(out.data(), static_cast<UINT>(out.size()));
+}

@@ -1,0 +1,73 @@
+// The hourly packet log: every received packet as one line of comma-separated
+// text, packed into 7-bit characters and scrambled, in "<name> Log mMMdDDhHH.elg".
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "comm/VarnetRawPacket.h"
+#include "platform/base/File.h"
+#include "platform/base/String.h"
+#include "platform/base/Sync.h"
+#include "platform/base/Time.h"
+
+constexpr int kLogHeaderSize = 7;
+
+class CPacketLog {
+ public:
+  // Fills the seven header bytes of a new file (H0 = 1, H1..H6 random).
+  using HeaderSource = std::function<void(BYTE header[kLogHeaderSize])>;
+
+  CPacketLog();
+  ~CPacketLog();
+  CPacketLog(const CPacketLog&) = delete;
+  CPacketLog& operator=(const CPacketLog&) = delete;
+
+  // The switch and the folder come from the settings (LogToFile, LogFilePath).
+  void SetEnabled(bool enabled);
+  void SetPath(const CString& folder);
+  // The application's name, the first part of every file name.
+  void SetProgramName(const CString& name);
+  void SetHeaderSource(HeaderSource source);
+
+  // Writes the column header line into the current hour's file.
+  void Open();
+  // Writes one line for a received record, good or bad.
+  void LogPacket(const VarnetRawPacket& record);
+
+  // The file that a call made now would write to.
+  CString CurrentFilePath() const;
+  // The text of one log line for a record (without scrambling); the delay
+  // text is passed in.
+  static std::string FormatLine(const VarnetRawPacket& record, const std::string& delay);
+
+  // Packs up to 8 characters (7 bits each) into out; returns the number of
+  // bytes up to the most significant non-zero one.
+  static int Pack7(const char in[8], BYTE out[8]);
+  // Unpacks 7 bytes into 8 characters; returns the count up to the last
+  // non-zero one.
+  static int Unpack7(const BYTE in[7], char out[8]);
+
+  static constexpr BYTE kStepTable[6] = {2, 5, 11, 4, 8, 14};
+  static constexpr BYTE kKeyTable[20] = {79,  18,  179, 119, 8,   197, 106, 41, 225, 61,
+                                         148, 80,  27,  216, 102, 242, 44,  133, 71, 174};
+
+ private:
+  CString PathForNow() const;
+  bool OpenFile();
+  // Appends a text to the open file in the packed, scrambled form.
+  void WriteLine(const std::string& text);
+
+  mutable CCriticalSection m_lock;
+  bool m_enabled = false;
+  CString m_folder;
+  CString m_programName = "Kestrune";
+  CFile m_file;
+  SYSTEMTIME m_previous;
+  bool m_hasPrevious = false;
+  HeaderSource m_headerSource;
+};
+
+// The delay between two receive times of one day; 0 when the previous one is
+// later (a packet after midnight).
+SYSTEMTIME TimeBetween(const SYSTEMTIME& current, const SYSTEMTIME& previous);

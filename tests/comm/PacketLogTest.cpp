@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ElgReader.h"
+#include "comm/PacketLog.h"
+#include "platform/base/File.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+struct timespec g_now {};
+void FixedClock(struct timespec* now) { *now = g_now; }
+
+void SetNow(int year, int month, int day, int hour, int minute, int second, int ms) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  g_now.tv_sec = timegm(&tm);
+  g_now.tv_nsec = ms * 1000000L;
+}
+
+SYSTEMTIME Time(int hour, int minute, int second, int ms, int day = 5, int month = 3, int year = 2026) {
+  SYSTEMTIME t;
+  t.wYear = static_cast<WORD>(year);
+  t.wMonth = static_cast<WORD>(month);
+  t.wDay = static_cast<WORD>(day);
+  t.wHour = static_cast<WORD>(hour);
+  t.wMinute = static_cast<WORD>(minute);
+  t.wSecond = static_cast<WORD>(second);
+  t.wMilliseconds = static_cast<WORD>(ms);
+  return t;
+}
+
+VarnetRawPacket Record(std::vector<BYTE> bytes, DWORD flags, const SYSTEMTIME& at, int received = -1) {
+  VarnetRawPacket r;
+  std::memcpy(r.bytes, bytes.data(), bytes.size() < 128 ? bytes.size() : 128);
+  r.receivedCount = static_cast<DWORD>(received < 0 ? static_cast<int>(bytes.size()) : received);
+  r.flags = flags;
+  r.receiveTime = at;
+  return r;
+}
+
+const BYTE kHeader[7] = {1, 0x11, 0x22, 0x03, 0x04, 0x55, 0x66};
+const char* const kHeaderLine = "\r\nDate,Time,Pkt Delay,Message,From,To,Data,XData\r\n";
+
+class PacketLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    SetWallClockSource(&FixedClock);
+    SetNow(2026, 3, 5, 10, 59, 59, 900);
+    log.SetEnabled(true);
+    log.SetPath(dir.Path());
+    log.SetHeaderSource([](BYTE h[7]) { std::memcpy(h, kHeader, 7); });
+  }
+  void TearDown() override { SetWallClockSource(nullptr); }
+
+  std::string FileText(const char* name) { return elg::ReadFile(dir.File(name).GetString()); }
+
+  TempDir dir;
+  CPacketLog log;
+};
+
+TEST(PacketLogPacking, WorkedExampleAndRoundTrip) {
+  char in[8] = {'a', 'b', 'c'};
+  BYTE out[8];
+  ASSERT_EQ(CPacketLog::Pack7(in, out), 3);
+  EXPECT_EQ(out[0], 0x61);
+  EXPECT_EQ(out[1], 0xF1);
+  EXPECT_EQ(out[2], 0x18);
+  const char full[8] = {'D', 'a', 't', 'e', ',', 'T', 'i', '~'};
+  EXPECT_EQ(CPacketLog::Pack7(full, out), 7);
+  char back[8];
+  EXPECT_EQ(CPacketLog::Unpack7(out, back), 8);
+  EXPECT_EQ(0, std::memcmp(back, full, 8));
+  const char one[8] = {'\r'};
+  EXPECT_EQ(CPacketLog::Pack7(one, out), 1);
+  EXPECT_EQ(CPacketLog::Unpack7(out, back), 1);
+  EXPECT_EQ(back[0], '\r');
+}
+
+TEST_F(PacketLogTest, OpenWritesTheHeaderLineByteForByte) {
+  log.Open();
+  const CString path = dir.File("Kestrune Log m03d05h10.elg");
+  std::vector<BYTE> expected;
+  elg::Append(expected, kHeader, kHeaderLine);
+  EXPECT_EQ(TempDir::ReadBytes(path), expected);
+  EXPECT_EQ(elg::ReadFile(path.GetString()), kHeaderLine);
+}
+
+TEST_F(PacketLogTest, LinesReadBackToTheExactPacketsAndTimes) {
+  log.Open();
+  log.LogPacket(Record({0x5C, 207, 3, 2, 0, 0, 0, 0x76}, kPacketReceived, Time(10, 59, 58, 7)));
+  log.LogPacket(Record({0x1C, 1, 0, 5, 0, 0, 0, 0xDE}, kPacketReceived, Time(10, 59, 59, 857)));
+  log.LogPacket(Record({0x00, 1, 2}, 0x13, Time(11, 2, 3, 4)));
+  const std::string expected =
+      std::string(kHeaderLine) +
+      "\"05 Mar 26\",\"10 59 58.007\",\"00 00 00.000\",\"Reboot device\",\"Touch Panel Box 3\",\"\","
+      "\"5c,cf,03,02,00,00,00,76\",\".\",\r\n"
+      "\"05 Mar 26\",\"10 59 59.857\",\" 0 00 01.850\",\"Area 1 Down\",\"\",\"\","
+      "\"1c,01,00,05,00,00,00,de\",\".\",\r\n"
+      "\"05 Mar 26\",\"11 02 03.004\",\" 0 02 03.147\",\"Bad Sync\",\"\",\"\",\"00,01,02\",\".\",\r\n";
+  EXPECT_EQ(FileText("Kestrune Log m03d05h10.elg"), expected);
+}
+
+TEST_F(PacketLogTest, PieceByPieceAppendsGiveTheSameFile) {
+  log.LogPacket(Record({0x5C, 207, 3, 2, 0, 0, 0, 0x76}, kPacketReceived, Time(10, 59, 58, 7)));
+  std::vector<BYTE> expected;
+  for (const char* piece : {"\"", "05 Mar 26", "\"", ",", "\"", "10 59 58.007", "\"", ",", "\"", "00 00 00.000",
+                            "\"", ",", "\"", "Reboot device", "\"", ",", "\"", "Touch Panel Box 3", "\"", ",",
+                            "\"", "", "\"", ",", "\"", "5c,cf,03,02,00,00,00,76", "\"", ",", "\"", ".", "\"", ",",
+                            "\r\n"})
+    elg::Append(expected, kHeader, piece);
+  EXPECT_EQ(TempDir::ReadBytes(dir.File("Kestrune Log m03d05h10.elg")), expected);
+}
+
+TEST_F(PacketLogTest, DelayAcrossTheHourAndMidnight) {
+  log.Open();
+  log.LogPacket(Record({0x1C, 1, 0, 5, 0, 0, 0, 0xDE}, kPacketReceived, Time(10, 59, 59, 900)));
+  SetNow(2026, 3, 5, 11, 0, 0, 150);
+  log.LogPacket(Record({0x1C, 1, 0, 6, 0, 0, 0, 0xDD}, kPacketReceived, Time(11, 0, 0, 150)));
+  const std::string second = FileText("Kestrune Log m03d05h11.elg");
+  EXPECT_EQ(second.rfind("\r\n", 0), std::string::npos) << "no header line in the next hour's file";
+  EXPECT_NE(second.find("\" 0 00 00.250\""), std::string::npos) << second;
+  EXPECT_NE(FileText("Kestrune Log m03d05h10.elg").find("\"00 00 00.000\""), std::string::npos);
+
+  SetNow(2026, 3, 6, 0, 0, 0, 100);
+  log.LogPacket(Record({0x1C, 1, 0, 5, 0, 0, 0, 0xDE}, kPacketReceived, Time(23, 59, 59, 900)));
+  log.LogPacket(Record({0x1C, 1, 0, 5, 0, 0, 0, 0xDE}, kPacketReceived, Time(0, 0, 0, 100, 6)));
+  EXPECT_NE(FileText("Kestrune Log m03d06h00.elg").find("\"06 Mar 26\",\" 0 00 00.100\",\" 0 00 00.000\""),
+            std::string::npos);
+}
+
+TEST(PacketLogDelay, TimeBetweenTable) {
+  struct {
+    SYSTEMTIME now, before;
+    int h, m, s, ms;
+  } cases[] = {{Time(11, 0, 0, 150), Time(10, 59, 59, 900), 0, 0, 0, 250},
+               {Time(0, 0, 0, 100), Time(23, 59, 59, 900), 0, 0, 0, 0},
+               {Time(23, 59, 59, 999), Time(0, 0, 0, 0), 23, 59, 59, 999},
+               {Time(12, 0, 0, 0), Time(12, 0, 0, 0), 0, 0, 0, 0}};
+  for (const auto& c : cases) {
+    const SYSTEMTIME d = TimeBetween(c.now, c.before);
+    EXPECT_EQ(d.wHour, c.h);
+    EXPECT_EQ(d.wMinute, c.m);
+    EXPECT_EQ(d.wSecond, c.s);
+    EXPECT_EQ(d.wMilliseconds, c.ms);
+    EXPECT_EQ(d.wYear, 0);
+  }
+}
+
+struct LineCase {
+  const char* name;
+  std::vector<BYTE> bytes;
+  DWORD flags;
+  int received;
+  std::string columns;  // Message through XData, as written
+};
+
+class PacketLogLines : public ::testing::TestWithParam<LineCase> {};
+
+std::vector<BYTE> V2(int n, BYTE opcode, std::vector<BYTE> body) {
+  std::vector<BYTE> p(128, 0);
+  p[0] = 0xAC;
+  p[1] = static_cast<BYTE>(n);
+  p[2] = opcode;
+  p[3] = 214;
+  p[5] = 1;
+  p[6] = 207;
+  p[8] = 3;
+  for (size_t i = 0; i < body.size(); ++i) p[9 + i] = body[i];
+  return p;
+}
+
+std::string Hex(const std::vector<BYTE>& bytes, size_t n) {
+  std::string s;
+  char piece[4];
+  for (size_t i = 0; i < n; ++i) {
+    std::snprintf(piece, sizeof piece, i + 1 < n ? "%02x," : "%02x", bytes[i]);
+    s += piece;
+  }
+  return s;
+}
+
+TEST_P(PacketLogLines, WritesTheColumns) {
+  const LineCase& c = GetParam();
+  const std::string line = CPacketLog::FormatLine(Record(c.bytes, c.flags, Time(9, 8, 7, 6), c.received), "D");
+  const std::string head = "\"05 Mar 26\",\" 9 08 07.006\",\"D\",";
+  ASSERT_EQ(line.substr(0, head.size()), head);
+  EXPECT_EQ(line.substr(head.size()), c.columns + "\r\n") << c.name;
+}
+
+const std::vector<BYTE> kFull31 = V2(31, 0x80, {});
+const std::vector<BYTE> kLength40 = V2(40, 0x80, {});
+const std::vector<BYTE> kFileRequest = V2(6, 0x90, {0, 0, 0, 0, 0, 0, 0, 0, 5, 'P', 'A', 'G', 'E', '1'});
+const std::vector<BYTE> kTunnel = V2(8, 0xA3, {0, 0, 3, 0, 0, 0x01, 0xAB, 0xFF});
+const std::vector<BYTE> kBlock = {0x6C, 'a', ' ', '9', '.', 'Z', 0x00, 0xE9};
+
+INSTANTIATE_TEST_SUITE_P(
+    DataAndXData, PacketLogLines,
+    ::testing::Values(
+        LineCase{"n=31 lists 128 bytes", kFull31, 1, 128,
+                 "\":: Device reboot/request\",\"Kestrune Box 1\",\"Touch Panel Box 3 \",\"" +
+                         Hex(kFull31, 128) + "\",\".\","},
+        LineCase{"length byte 40 lists 12", kLength40, 0x0B, 128,
+                 "\"Bad Length (Timeout)\",\"\",\"\",\"" + Hex(kLength40, 12) + "\",\"Dud message\","},
+        LineCase{"v1 with 5 received", {0x5C, 207, 3, 2, 0, 0, 0, 0}, 0x0B, 5,
+                 "\"Bad Length (Timeout)\",\"\",\"\",\"5c,cf,03,02,00\",\".\","},
+        LineCase{"block data", kBlock, 1, 8, "\"Block Data\",\"\",\"\",\"6c,61,20,39,2e,5a,00,e9\",\"la_9_Z__\","},
+        LineCase{"file name unquoted", kFileRequest, 1, 28,
+                 "\":: File request \",\"Kestrune Box 1\",\"Touch Panel Box 3 \",\"" + Hex(kFileRequest, 28) +
+                         "\",\"PAGE1\","},
+        LineCase{"tunnelled parameters", kTunnel, 1, 36,
+                 "\":: \",\"Kestrune Box 1\",\"Touch Panel Box 3 \",\"" + Hex(kTunnel, 36) +
+                         "\",\"01,ab,ff,\","},
+        LineCase{"no bytes", {0x00}, 0x13, 0, "\"Bad Sync\",\"\",\"\",\"\",\".\","},
+        LineCase{"bad checksum", {0x5C, 207, 3, 2, 0, 0, 0, 0}, 0x07, 8,
+                 "\"Bad Checksum\",\"\",\"\",\"5c,cf,03,02,00,00,00,00\",\".\","},
+        LineCase{"bad, no cause", {0x5C, 207, 3, 2, 0, 0, 0, 0}, 0x03, 8,
+                 "\"Bad Packet\",\"\",\"\",\"5c,cf,03,02,00,00,00,00\",\".\","},
+        LineCase{"count beyond the record", {0x5C, 207, 3, 2, 0, 0, 0, 0}, 0x01, 100000,
+                 "\"Reboot device\",\"Touch Panel Box 3\",\"\",\"5c,cf,03,02,00,00,00,00\",\".\","}));
+
+TEST_F(PacketLogTest, DisabledLogsNothing) {
+  log.SetEnabled(false);
+  log.Open();
+  log.LogPacket(Record({0x1C, 1, 0, 5, 0, 0, 0, 0xDE}, kPacketReceived, Time(10, 59, 59, 900)));
+  EXPECT_FALSE(CFile::Exists(dir.File("Kestrune Log m03d05h10.elg")));
+}
+
+TEST_F(PacketLogTest, AppendRewritesTheShortLastGroup) {
+  // 7 + 7 + 3 bytes: "Hello World" is one full group and three characters.
+  std::vector<BYTE> file;
+  elg::Append(file, kHeader, "Hello World");
+  ASSERT_EQ(file.size(), 7u + 7u + 3u);
+  const CString path = dir.File("Kestrune Log m03d05h10.elg");
+  TempDir::WriteBytes(path, file);
+  log.Open();
+  const std::vector<BYTE> after = TempDir::ReadBytes(path);
+  EXPECT_EQ(0, std::memcmp(after.data(), file.data(), 14));
+  EXPECT_NE(0, std::memcmp(after.data() + 14, file.data() + 14, 3));
+  EXPECT_EQ(elg::ReadFile(path.GetString()), std::string("Hello World") + kHeaderLine);
+  elg::Append(file, kHeader, kHeaderLine);
+  EXPECT_EQ(after, file);
+}
+
+TEST_F(PacketLogTest, DamagedShortFileStartsAgain) {
+  const CString path = dir.File("Kestrune Log m03d05h10.elg");
+  TempDir::WriteBytes(path, {1, 2, 3});
+  log.Open();
+  std::vector<BYTE> expected;
+  elg::Append(expected, kHeader, kHeaderLine);
+  EXPECT_EQ(TempDir::ReadBytes(path), expected);
+}
+
+TEST_F(PacketLogTest, FolderWithoutSeparatorGetsOne) {
+  CString folder = dir.Path();
+  while (!folder.IsEmpty() && folder[folder.GetLength() - 1] == '/') folder.Truncate(folder.GetLength() - 1);
+  log.SetPath(folder);
+  log.Open();
+  EXPECT_TRUE(CFile::Exists(dir.File("Kestrune Log m03d05h10.elg")));
+  EXPECT_EQ(log.CurrentFilePath(), dir.File("Kestrune Log m03d05h10.elg"));
+}
+
+TEST_F(PacketLogTest, UnopenableFileKeepsThePreviousTime) {
+  log.SetPath(dir.File("missing/folder"));
+  log.LogPacket(Record({0x1C, 1, 0, 5, 0, 0, 0, 0xDE}, kPacketReceived, Time(10, 0, 0, 0)));
+  log.SetPath(dir.Path());
+  log.LogPacket(Record({0x1C, 1, 0, 5, 0, 0, 0, 0xDE}, kPacketReceived, Time(10, 0, 1, 0)));
+  EXPECT_NE(FileText("Kestrune Log m03d05h10.elg").find("\"00 00 00.000\""), std::string::npos);
+}
+
+TEST_F(PacketLogTest, ConcurrentLoggersLoseNoLine) {
+  log.Open();
+  auto worker = [this](BYTE area) {
+    for (int i = 0; i < 200; ++i)
+      log.LogPacket(Record({0x1C, area, 0, 5, 0, 0, 0, 0}, kPacketReceived, Time(10, 30, 0, i)));
+  };
+  std::thread a(worker, 1), b(worker, 2);
+  a.join();
+  b.join();
+  const std::string text = FileText("Kestrune Log m03d05h10.elg");
+  size_t lines = 0, ones = 0;
+  for (size_t p = text.find("\r\n\""); p != std::string::npos; p = text.find("\r\n\"", p + 1)) ++lines;
+  for (size_t p = text.find("Area 1 Down"); p != std::string::npos; p = text.find("Area 1 Down", p + 1)) ++ones;
+  EXPECT_EQ(lines, 400u);
+  EXPECT_EQ(ones, 200u);
+}
+
+}  // namespace
