@@ -1,0 +1,67 @@
+// The seam between the message core and the window system host (Qt in
+// platform/qt) and the drawing layer (platform/gdi). Parts never use it.
+#pragma once
+
+#include "platform/window/Window.h"
+
+// What changed on a window, for IWindowHost::WindowChanged.
+enum WindowChange : unsigned {
+  kChangeGeometry = 1,
+  kChangeVisibility = 2,
+  kChangeZOrder = 4,
+  kChangeParent = 8,
+  kChangeText = 16,
+  kChangeEnabled = 32,
+  kChangeRegion = 64,
+  kChangeFrame = 128,
+};
+
+class IWindowHost {
+ public:
+  virtual ~IWindowHost() = default;
+  // The thread whose windows the host shows (Qt's main thread).
+  virtual DWORD HostThreadId() const = 0;
+  virtual void WindowCreated(HWND hwnd) = 0;
+  virtual void WindowDestroyed(HWND hwnd) = 0;
+  virtual void WindowChanged(HWND hwnd, unsigned changes) = 0;
+  // The window's surface has new pixels to show.
+  virtual void SurfaceChanged(HWND hwnd) = 0;
+  virtual void FocusChanged(HWND hwnd) = 0;
+  virtual void CaptureChanged(HWND hwnd) = 0;
+  // Runs the host's events on its thread for at most the given time, or
+  // until Wake is called; returns at once if events were pending.
+  virtual void ProcessEvents(DWORD milliseconds) = 0;
+  // Thread-safe: something was queued for the host thread.
+  virtual void Wake() = 0;
+};
+
+// Installs the host (null detaches it); windows created afterwards on the
+// host thread get a native counterpart.
+void SetWindowHost(IWindowHost* host);
+IWindowHost* GetWindowHost();
+
+// Default handling that the drawing layer supplies to DefWindowProc.
+struct DefaultPainters {
+  void (*paint)(HWND) = nullptr;                     // WM_PAINT: BeginPaint/EndPaint
+  LRESULT (*eraseBackground)(HWND, HDC) = nullptr;   // WM_ERASEBKGND with the class brush
+  void (*paintNonClient)(HWND) = nullptr;            // WM_NCPAINT: borders and edges
+};
+void SetDefaultPainters(const DefaultPainters& painters);
+
+// Input from the host. The message is posted to the window's thread queue
+// with the given time and cursor position; key and button state are
+// recorded for GetAsyncKeyState, and GetKeyState follows when the message
+// is retrieved. For key-down messages, ch is the character TranslateMessage
+// will produce (0: none).
+void PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screenPoint, DWORD ch = 0);
+void SetAsyncKeyDown(int virtualKey, bool down);
+// Records the cursor position without moving anything (host mouse moves).
+void NoteCursorPos(POINT screenPoint);
+
+// The window's client rectangle relative to its window rectangle.
+RECT GetClientOffsetRect(HWND hwnd);
+// True for top-level windows that keep the window manager's decoration.
+bool IsDecoratedTopLevel(HWND hwnd);
+// The window's shape as set by SetWindowRgn, as rectangles in window coordinates (empty: none).
+bool GetWindowShape(HWND hwnd, std::function<void(const RECT&)> visit);
+void SetWindowShape(HWND hwnd, const RECT* rects, int count, bool hasShape, BOOL redraw);

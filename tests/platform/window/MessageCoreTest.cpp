@@ -1,0 +1,478 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/base/Sync.h"
+#include "platform/base/Time.h"
+#include "platform/window/Window.h"
+
+namespace {
+
+struct Logged {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+std::vector<Logged> g_log;
+std::vector<UINT> g_ignored = {};
+
+LRESULT CALLBACK_Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  g_log.push_back({hwnd, message, wParam, lParam});
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+void EnsureClass() {
+  WNDCLASS wc;
+  if (GetClassInfo(nullptr, "KTestRecorder", &wc)) return;
+  wc.lpfnWndProc = CALLBACK_Recorder;
+  wc.lpszClassName = "KTestRecorder";
+  wc.style = CS_DBLCLKS;
+  ASSERT_NE(RegisterClass(&wc), 0);
+}
+
+std::vector<UINT> MessagesFor(HWND hwnd) {
+  std::vector<UINT> r;
+  for (auto& l : g_log)
+    if (l.hwnd == hwnd) r.push_back(l.message);
+  return r;
+}
+
+std::vector<UINT> Messages() {
+  std::vector<UINT> r;
+  for (auto& l : g_log) r.push_back(l.message);
+  return r;
+}
+
+class MessageCore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureClass();
+    g_log.clear();
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+  void TearDown() override {
+    for (HWND h : created_)
+      if (IsWindow(h)) DestroyWindow(h);
+  }
+  HWND Make(DWORD style, HWND parent = nullptr, int id = 0, RECT r = RECT{10, 20, 110, 70}, DWORD ex = 0) {
+    HWND h = CreateWindowEx(ex, "KTestRecorder", "t", style, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                            parent, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(id)), nullptr, nullptr);
+    created_.push_back(h);
+    return h;
+  }
+  std::vector<HWND> created_;
+};
+
+TEST_F(MessageCore, CreateSendsNcCreateCreateSizeMoveInOrderAndShowsWhenVisible) {
+  HWND h = Make(WS_POPUP | WS_VISIBLE);
+  ASSERT_NE(h, nullptr);
+  std::vector<UINT> expected = {WM_NCCREATE,   WM_NCCALCSIZE,        WM_CREATE,           WM_SIZE,
+                                WM_MOVE,       WM_SHOWWINDOW,        WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED,
+                                WM_ACTIVATEAPP, WM_NCACTIVATE,       WM_ACTIVATE,          WM_SETFOCUS};
+  EXPECT_EQ(MessagesFor(h), expected);
+  EXPECT_TRUE(IsWindowVisible(h));
+  EXPECT_EQ(GetFocus(), h);
+}
+
+TEST_F(MessageCore, DestroySendsDestroyParentFirstAndNcDestroyChildrenFirst) {
+  HWND parent = Make(WS_POPUP);
+  HWND child = Make(WS_CHILD, parent, 5);
+  HWND grandchild = Make(WS_CHILD, child, 6);
+  g_log.clear();
+  ASSERT_TRUE(DestroyWindow(parent));
+  std::vector<std::pair<HWND, UINT>> seq;
+  for (auto& l : g_log)
+    if (l.message == WM_DESTROY || l.message == WM_NCDESTROY) seq.push_back({l.hwnd, l.message});
+  std::vector<std::pair<HWND, UINT>> expected = {{parent, WM_DESTROY},        {child, WM_DESTROY},
+                                                 {grandchild, WM_DESTROY},    {grandchild, WM_NCDESTROY},
+                                                 {child, WM_NCDESTROY},       {parent, WM_NCDESTROY}};
+  EXPECT_EQ(seq, expected);
+  EXPECT_FALSE(IsWindow(parent));
+  EXPECT_FALSE(IsWindow(child));
+  EXPECT_FALSE(IsWindow(grandchild));
+}
+
+TEST_F(MessageCore, ResizeSendsPosChangingNcCalcSizePosChangedAndSizeWithNewClient) {
+  HWND h = Make(WS_POPUP | WS_BORDER);
+  g_log.clear();
+  ASSERT_TRUE(SetWindowPos(h, nullptr, 0, 0, 200, 100, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
+  std::vector<UINT> expected = {WM_WINDOWPOSCHANGING, WM_NCCALCSIZE, WM_WINDOWPOSCHANGED, WM_SIZE};
+  EXPECT_EQ(Messages(), expected);
+  EXPECT_EQ(g_log.back().lParam, MAKELPARAM(198, 98));  // one-pixel border on each side
+  RECT c;
+  GetClientRect(h, &c);
+  EXPECT_EQ(c.right, 198);
+  EXPECT_EQ(c.bottom, 98);
+}
+
+TEST_F(MessageCore, MoveOnlySendsMoveButNoSize) {
+  HWND h = Make(WS_POPUP);
+  g_log.clear();
+  MoveWindow(h, 30, 40, 100, 50, TRUE);
+  auto m = Messages();
+  EXPECT_EQ(std::count(m.begin(), m.end(), WM_SIZE), 0);
+  ASSERT_EQ(std::count(m.begin(), m.end(), WM_MOVE), 1);
+  EXPECT_EQ(g_log.back().message, WM_MOVE);
+  EXPECT_EQ(g_log.back().lParam, MAKELPARAM(30, 40));
+}
+
+// A handler of WM_WINDOWPOSCHANGING may change the position being set.
+LRESULT ClampingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_WINDOWPOSCHANGING) {
+    auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
+    wp->cx = std::min(wp->cx, 150);
+  }
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(MessageCore, PosChangingHandlerCanEditTheWindowPos) {
+  HWND h = Make(WS_POPUP);
+  SetWindowLong(h, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(ClampingProc));
+  SetWindowPos(h, nullptr, 0, 0, 400, 60, SWP_NOMOVE | SWP_NOZORDER);
+  RECT r;
+  GetWindowRect(h, &r);
+  EXPECT_EQ(r.right - r.left, 150);
+}
+
+TEST_F(MessageCore, ModalLoopRunByGetMessageEndsOnPostedMessage) {
+  HWND h = Make(WS_POPUP);
+  PostMessage(h, WM_USER + 1, 0, 0);
+  PostMessage(h, WM_USER + 2, 0, 0);
+  PostMessage(h, WM_CANCELMODE, 0, 0);
+  PostMessage(h, WM_USER + 3, 0, 0);
+  std::vector<UINT> seen;
+  MSG m;
+  while (GetMessage(&m, nullptr, 0, 0)) {
+    if (m.message == WM_CANCELMODE) break;
+    seen.push_back(m.message);
+    DispatchMessage(&m);
+  }
+  EXPECT_EQ(seen, (std::vector<UINT>{WM_USER + 1, WM_USER + 2}));
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_USER + 3);
+}
+
+TEST_F(MessageCore, QuitComesAfterPostedMessagesAndEndsGetMessage) {
+  HWND h = Make(WS_POPUP);
+  PostQuitMessage(7);
+  PostMessage(h, WM_USER, 0, 0);
+  MSG m;
+  ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+  EXPECT_EQ(m.message, WM_USER);
+  EXPECT_FALSE(GetMessage(&m, nullptr, 0, 0));
+  EXPECT_EQ(m.message, WM_QUIT);
+  EXPECT_EQ(m.wParam, 7u);
+}
+
+TEST_F(MessageCore, PaintIsGeneratedOnlyWhenNoPostedMessagesRemain) {
+  HWND h = Make(WS_POPUP | WS_VISIBLE);
+  MSG m;
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);  // initial paint
+  InvalidateRect(h, nullptr, TRUE);
+  PostMessage(h, WM_USER, 0, 0);
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_USER);
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_PAINT);
+  EXPECT_EQ(m.hwnd, h);
+  DispatchMessage(&m);  // DefWindowProc validates
+  EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(MessageCore, UpdateRegionIsTheUnionOfInvalidatedRectangles) {
+  HWND h = Make(WS_POPUP | WS_VISIBLE, nullptr, 0, RECT{0, 0, 200, 200});
+  ValidateRect(h, nullptr);
+  RECT a{10, 10, 20, 20}, b{50, 5, 60, 15}, u;
+  InvalidateRect(h, &a, FALSE);
+  InvalidateRect(h, &b, FALSE);
+  ASSERT_TRUE(GetUpdateRect(h, &u, FALSE));
+  EXPECT_TRUE(EqualRect(&u, std::make_unique<RECT>(RECT{10, 5, 60, 20}).get()));
+  UpdateWindow(h);
+  EXPECT_FALSE(GetUpdateRect(h, &u, FALSE));
+}
+
+TEST_F(MessageCore, HiddenWindowsCollectNoPaint) {
+  HWND h = Make(WS_POPUP);
+  InvalidateRect(h, nullptr, TRUE);
+  RECT u;
+  EXPECT_FALSE(GetUpdateRect(h, &u, FALSE));
+}
+
+TEST_F(MessageCore, MessagesToDestroyedWindowsAreDroppedAndHandlesNotReused) {
+  HWND a = Make(WS_POPUP);
+  PostMessage(a, WM_USER, 0, 0);
+  DestroyWindow(a);
+  EXPECT_FALSE(PostMessage(a, WM_USER, 0, 0));
+  EXPECT_EQ(SendMessage(a, WM_USER, 0, 0), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+  MSG m;
+  EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  HWND b = Make(WS_POPUP);
+  EXPECT_NE(a, b);
+  g_log.clear();
+  MSG stale;
+  stale.hwnd = a;
+  stale.message = WM_USER;
+  EXPECT_EQ(DispatchMessage(&stale), 0);
+  EXPECT_TRUE(g_log.empty());
+}
+
+TEST_F(MessageCore, TimersFireInDueOrderWhenTheQueueIsEmpty) {
+  HWND h = Make(WS_POPUP);
+  SetTimer(h, 3, 30, nullptr);
+  SetTimer(h, 1, 10, nullptr);
+  SetTimer(h, 2, 20, nullptr);
+  std::vector<WPARAM> fired;
+  MSG m;
+  while (fired.size() < 3 && GetMessage(&m, nullptr, 0, 0)) {
+    if (m.message == WM_TIMER) {
+      fired.push_back(m.wParam);
+      KillTimer(h, m.wParam);
+    }
+  }
+  EXPECT_EQ(fired, (std::vector<WPARAM>{1, 2, 3}));
+  EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(MessageCore, TimerKeepsFiringUntilKilledAndDiesWithItsWindow) {
+  HWND h = Make(WS_POPUP);
+  SetTimer(h, 9, 1, nullptr);
+  int count = 0;
+  MSG m;
+  while (count < 3 && GetMessage(&m, nullptr, 0, 0))
+    if (m.message == WM_TIMER && m.wParam == 9) ++count;
+  EXPECT_EQ(count, 3);
+  DestroyWindow(h);
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+}
+
+std::vector<UINT_PTR> g_timerProcCalls;
+void TimerCallback(HWND, UINT, UINT_PTR id, DWORD) { g_timerProcCalls.push_back(id); }
+
+TEST_F(MessageCore, TimerProcIsCalledByDispatch) {
+  g_timerProcCalls.clear();
+  UINT_PTR id = SetTimer(nullptr, 0, 1, TimerCallback);
+  ASSERT_NE(id, 0u);
+  MSG m;
+  ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+  ASSERT_EQ(m.message, WM_TIMER);
+  DispatchMessage(&m);
+  KillTimer(nullptr, id);
+  EXPECT_EQ(g_timerProcCalls, (std::vector<UINT_PTR>{id}));
+}
+
+WNDPROC g_oldProc = nullptr;
+std::vector<UINT> g_subclassSeen;
+LRESULT SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  g_subclassSeen.push_back(message);
+  if (message == WM_USER + 5) return 42;  // handled here, never reaches the old procedure
+  return CallWindowProc(g_oldProc, hwnd, message, wParam, lParam) + (message == WM_USER + 6 ? 1000 : 0);
+}
+
+TEST_F(MessageCore, SubclassingReplacesTheProcedureAndCanCallTheOldOne) {
+  HWND h = Make(WS_POPUP);
+  g_subclassSeen.clear();
+  g_oldProc = reinterpret_cast<WNDPROC>(SetWindowLong(h, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
+  EXPECT_EQ(g_oldProc, CALLBACK_Recorder);
+  g_log.clear();
+  EXPECT_EQ(SendMessage(h, WM_USER + 5, 0, 0), 42);
+  EXPECT_TRUE(g_log.empty());
+  EXPECT_EQ(SendMessage(h, WM_USER + 6, 0, 0), 1000);
+  EXPECT_EQ(MessagesFor(h), (std::vector<UINT>{WM_USER + 6}));
+  EXPECT_EQ(g_subclassSeen, (std::vector<UINT>{WM_USER + 5, WM_USER + 6}));
+  SetWindowLong(h, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(g_oldProc));
+  SendMessage(h, WM_USER + 5, 0, 0);
+  EXPECT_EQ(g_subclassSeen.size(), 2u);
+}
+
+std::vector<std::pair<int, HWND>> g_cbt;
+HHOOK g_cbtHook = nullptr;
+HHOOK g_cbtHook2 = nullptr;
+bool g_vetoCreate = false;
+LRESULT CbtProc(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND || code == HCBT_DESTROYWND) g_cbt.push_back({code, reinterpret_cast<HWND>(wParam)});
+  if (code == HCBT_CREATEWND && g_vetoCreate) return 1;
+  return CallNextHookEx(g_cbtHook, code, wParam, lParam);
+}
+int g_innerCalls = 0;
+LRESULT InnerCbtProc(int code, WPARAM wParam, LPARAM lParam) {
+  ++g_innerCalls;
+  return CallNextHookEx(g_cbtHook2, code, wParam, lParam);
+}
+
+TEST_F(MessageCore, CbtHookSeesEveryCreateAndDestroyAndChainsToOlderHooks) {
+  g_cbt.clear();
+  g_innerCalls = 0;
+  g_cbtHook2 = SetWindowsHookEx(WH_CBT, InnerCbtProc, nullptr, GetCurrentThreadId());
+  g_cbtHook = SetWindowsHookEx(WH_CBT, CbtProc, nullptr, GetCurrentThreadId());
+  HWND p = Make(WS_POPUP);
+  HWND c = Make(WS_CHILD, p, 1);
+  DestroyWindow(p);
+  EXPECT_EQ(g_cbt, (std::vector<std::pair<int, HWND>>{
+                       {HCBT_CREATEWND, p}, {HCBT_CREATEWND, c}, {HCBT_DESTROYWND, p}}));
+  EXPECT_GE(g_innerCalls, 3);  // the newer hook passed every call on
+  g_vetoCreate = true;
+  g_log.clear();
+  EXPECT_EQ(Make(WS_POPUP), nullptr);
+  EXPECT_TRUE(g_log.empty());  // a vetoed window gets no messages
+  g_vetoCreate = false;
+  UnhookWindowsHookEx(g_cbtHook);
+  UnhookWindowsHookEx(g_cbtHook2);
+  g_cbt.clear();
+  Make(WS_POPUP);
+  EXPECT_TRUE(g_cbt.empty());
+}
+
+LRESULT FilterProc(int code, WPARAM, LPARAM lParam) {
+  auto* m = reinterpret_cast<MSG*>(lParam);
+  return code == MSGF_MENU && m->message == WM_KEYDOWN ? 1 : 0;
+}
+
+TEST_F(MessageCore, MessageFilterHookAnswersCallMsgFilter) {
+  HHOOK h = SetWindowsHookEx(WH_MSGFILTER, FilterProc, nullptr, GetCurrentThreadId());
+  MSG m;
+  m.message = WM_KEYDOWN;
+  EXPECT_TRUE(CallMsgFilter(&m, MSGF_MENU));
+  EXPECT_FALSE(CallMsgFilter(&m, MSGF_DIALOGBOX));
+  m.message = WM_CHAR;
+  EXPECT_FALSE(CallMsgFilter(&m, MSGF_MENU));
+  UnhookWindowsHookEx(h);
+  m.message = WM_KEYDOWN;
+  EXPECT_FALSE(CallMsgFilter(&m, MSGF_MENU));
+}
+
+TEST_F(MessageCore, CrossThreadSendIsRunByTheOwningThreadAndReturnsItsResult) {
+  HWND h = Make(WS_POPUP);
+  std::atomic<LRESULT> result{0};
+  std::atomic<bool> done{false};
+  DWORD uiThread = GetCurrentThreadId();
+  std::thread worker([&] {
+    result = SendMessage(h, WM_GETTEXTLENGTH, 0, 0) + 100;
+    done = true;
+    PostThreadMessage(uiThread, WM_USER + 9, 0, 0);
+  });
+  MSG m;
+  while (GetMessage(&m, nullptr, 0, 0))
+    if (m.message == WM_USER + 9) break;
+  worker.join();
+  EXPECT_TRUE(done);
+  EXPECT_EQ(result, 101);
+  // It ran on this thread, inside GetMessage.
+  auto msgs = MessagesFor(h);
+  EXPECT_NE(std::find(msgs.begin(), msgs.end(), WM_GETTEXTLENGTH), msgs.end());
+}
+
+// The worker sends to the window while the user-interface thread is stopping it.
+struct Worker {
+  HWND target;
+  HANDLE stop;
+  std::atomic<int> sent{0};
+  std::atomic<LRESULT> last{-1};
+  std::atomic<DWORD> lastError{0};
+};
+
+DWORD WorkerMain(void* p) {
+  auto* w = static_cast<Worker*>(p);
+  while (WaitForSingleObject(w->stop, 0) == WAIT_TIMEOUT) {
+    w->last = SendMessage(w->target, WM_GETTEXTLENGTH, 0, 0);
+    w->lastError = GetLastError();
+    w->sent++;
+    Sleep(1);
+  }
+  // One more send during the stop, as a thread reporting its end would do.
+  w->last = SendMessage(w->target, WM_GETTEXTLENGTH, 0, 0);
+  w->lastError = GetLastError();
+  w->sent++;
+  return 0;
+}
+
+TEST_F(MessageCore, StoppingThreadThatWaitsServingSendsServesTheWorker) {
+  HWND h = Make(WS_POPUP);
+  SetWindowText(h, "abcd");
+  Worker w{h, CreateEvent(nullptr, TRUE, FALSE, nullptr)};
+  HANDLE thread = CreateThread(nullptr, 0, WorkerMain, &w, 0, nullptr);
+  MSG m;
+  while (w.sent < 3) PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
+  SetEvent(w.stop);
+  EXPECT_EQ(WaitServingSends(thread, 5000), WAIT_OBJECT_0);
+  EXPECT_EQ(w.last, 4);
+  CloseHandle(thread);
+  CloseHandle(w.stop);
+}
+
+TEST_F(MessageCore, SendToAWindowDestroyedWhileWaitingIsRefusedNotLeftHanging) {
+  HWND h = Make(WS_POPUP);
+  SetWindowText(h, "abcd");
+  Worker w{h, CreateEvent(nullptr, TRUE, FALSE, nullptr)};
+  HANDLE thread = CreateThread(nullptr, 0, WorkerMain, &w, 0, nullptr);
+  MSG m;
+  while (w.sent < 2) PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
+  SetEvent(w.stop);
+  // A plain wait does not serve the worker's last send: it times out ...
+  EXPECT_EQ(WaitForSingleObject(thread, 50), WAIT_TIMEOUT);
+  // ... and destroying the window refuses that send, so the worker ends.
+  DestroyWindow(h);
+  EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+  EXPECT_EQ(w.last, 0);
+  EXPECT_EQ(w.lastError, ERROR_INVALID_WINDOW_HANDLE);
+  CloseHandle(thread);
+  CloseHandle(w.stop);
+}
+
+TEST_F(MessageCore, SendToAThreadThatEndedIsRefused) {
+  HWND h = nullptr;
+  std::thread owner([&] {
+    h = CreateWindowEx(0, "KTestRecorder", "x", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  });
+  owner.join();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(SendMessage(h, WM_GETTEXTLENGTH, 0, 0), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
+}
+
+TEST_F(MessageCore, TranslateMessageTurnsKeyDownIntoCharNext) {
+  HWND h = Make(WS_POPUP);
+  MSG k;
+  k.hwnd = h;
+  k.message = WM_KEYDOWN;
+  k.wParam = 'A';
+  k.lParam = 0x001E0001;
+  k.lPrivate = 'a';
+  PostMessage(h, WM_USER, 0, 0);
+  EXPECT_TRUE(TranslateMessage(&k));
+  MSG m;
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_CHAR);
+  EXPECT_EQ(m.wParam, static_cast<WPARAM>('a'));
+  EXPECT_EQ(m.lParam, 0x001E0001);
+  k.lPrivate = 0;
+  EXPECT_FALSE(TranslateMessage(&k));
+}
+
+TEST_F(MessageCore, CurrentMessageIsTheOneBeingHandled) {
+  HWND h = Make(WS_POPUP);
+  static UINT seen = 0;
+  static WPARAM seenW = 0;
+  struct P {
+    static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+      if (message == WM_USER + 3) {
+        seen = GetCurrentMessage()->message;
+        seenW = GetCurrentMessage()->wParam;
+      }
+      return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+  };
+  SetWindowLong(h, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&P::Proc));
+  SendMessage(h, WM_USER + 3, 77, 0);
+  EXPECT_EQ(seen, WM_USER + 3);
+  EXPECT_EQ(seenW, 77u);
+}
+
+}  // namespace
