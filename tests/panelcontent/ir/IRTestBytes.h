@@ -33,6 +33,12 @@ inline void Set32(Bytes& b, size_t at, unsigned v) {
   Set16(b, at + 2, v & 0xFFFF);
 }
 
+inline unsigned ReadU16(const Bytes& b, size_t at) { return static_cast<unsigned>(b[at] << 8 | b[at + 1]); }
+inline Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 inline unsigned BitwiseCrcXmodem(const BYTE* data, size_t length) {
   unsigned crc = 0;
   for (size_t i = 0; i < length; ++i) {
