@@ -22,9 +22,10 @@ constexpr std::string_view kSoftware = "Software";
 // The whole tree, its file and the open handles, behind one lock.
 class Store {
  public:
+  // Never destroyed, so calls from other objects' destructors at exit still work.
   static Store& Instance() {
-    static Store store;
-    return store;
+    static Store* store = new Store;
+    return *store;
   }
 
   std::mutex& Mutex() { return m_mutex; }
@@ -135,9 +136,6 @@ class Store {
 
  private:
   Store() = default;
-  ~Store() {
-    if (m_root) m_root->MarkDeleted();
-  }
 
   void Drop() {
     if (m_root) m_root->MarkDeleted();

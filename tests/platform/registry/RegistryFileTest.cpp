@@ -202,6 +202,23 @@ TEST_F(RegistryFileTest, ASecondDamagedFileDoesNotReplaceTheFirstBackup) {
   EXPECT_EQ(TempDir::ReadBytes(StorePath() + ".damaged.1"), Bytes("second damage"));
 }
 
+TEST_F(RegistryFileTest, ADamagedFileThatCannotBeSetAsideIsNeverOverwritten) {
+  // Every backup name is taken.
+  TempDir::WriteBytes(StorePath() + ".damaged", Bytes("old"));
+  for (int n = 1; n < 1000; ++n) TempDir::WriteBytes(StorePath() + CString::Formatted(".damaged.%d", n), Bytes("old"));
+  WriteFileText("not a registry file");
+  testing::internal::CaptureStderr();
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  EXPECT_EQ(RegSetValueEx(key, "v", 0, REG_BINARY, nullptr, 0), ERROR_SUCCESS);
+  EXPECT_EQ(RegFlushKey(key), ERROR_CANTWRITE);
+  RegCloseKey(key);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("could not be set aside"), std::string::npos) << err;
+  EXPECT_EQ(FileText(), "not a registry file");
+}
+
 TEST(RegistryText, EveryCutOfAValidFileParsesOrFailsCleanly) {
   RegKey source(CString("HKEY_CURRENT_USER"));
   auto key = source.AddSubkey("Software")->AddSubkey("K\xe9y");
