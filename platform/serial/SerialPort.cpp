@@ -199,6 +199,17 @@ void CSerialPort::Drain() {
   if (m_fd >= 0) tcdrain(m_fd);
 }
 
+bool CSerialPort::WaitDrained(const CStopSignal* stop) {
+  for (;;) {
+    int queued = 0;
+    if (m_fd < 0 || ioctl(m_fd, TIOCOUTQ, &queued) != 0) return false;
+    if (queued <= 0) return true;
+    // About the time of a few bytes at the lowest rate; woken at once by a stop.
+    pollfd p{stop ? stop->Descriptor() : -1, POLLIN, 0};
+    if (poll(&p, stop ? 1 : 0, 1) > 0) return false;
+  }
+}
+
 void CSerialPort::Purge() {
   if (m_fd >= 0) tcflush(m_fd, TCIOFLUSH);
 }

@@ -81,6 +81,8 @@ class CSerialPort {
   bool WriteAll(const BYTE* data, int length, const CStopSignal* stop);
   // Waits until the bytes written have left the port.
   void Drain();
+  // The same, but a stop ends the wait at once; false when stopped or the port cannot tell.
+  bool WaitDrained(const CStopSignal* stop);
   // Discards what is queued in both directions.
   void Purge();
 

@@ -1,0 +1,73 @@
+// The serial driver of the direct link: a reader thread that cuts the byte
+// stream into packet records and keeps them in a ring of 100, and a writer
+// thread that sends one packet at a time from a single transmit slot with DTR
+// dropped around the transmission.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+
+#include "comm/VarnetRawPacket.h"
+#include "platform/base/Sync.h"
+#include "platform/serial/SerialPort.h"
+
+class CTL;
+
+class SXComms {
+ public:
+  static constexpr int kRingSlots = 100;
+
+  SXComms(CTL* owner, HANDLE packetReady);
+  virtual ~SXComms();
+  SXComms(const SXComms&) = delete;
+  SXComms& operator=(const SXComms&) = delete;
+
+  // Opens COM1..COM8; returns 1 on success, 0 on failure (LastError says why).
+  int Open(int port, DWORD baud);
+  int SetBaud(DWORD baud);
+  // Places a complete packet in the transmit slot; 0 when the slot is taken,
+  // the length is 0 or above 128, or the writer has not started.
+  int QueueTransmit(const BYTE* bytes, int length);
+  // The transmit slot is free and no byte was seen or sent in the last quiet wait.
+  bool IsIdle() const;
+  bool PopReceived(VarnetRawPacket* record);
+  // Stops both threads (waiting until they have ended), purges and closes; 0 when not open.
+  int Close();
+
+  bool IsOpen() const { return m_open != 0; }
+  int GetPort() const { return m_port; }
+  DWORD GetBaudRate() const { return m_baud; }
+  CString LastError() const { return m_lastError; }
+  // Tests drive the modem lines through a recorder; null restores the real lines.
+  void SetLineControl(ILineControl* lines) { m_serial.SetLineControl(lines); }
+  // Stores a record in the ring as the reader does; 0 when the ring is full.
+  int StoreReceived(VarnetRawPacket* record);
+
+ private:
+  static DWORD ReaderThreadProc(void* self);
+  static DWORD WriterThreadProc(void* self);
+  void ReaderLoop();
+  void WriterLoop();
+  void TransmitPacket(const VarnetRawPacket& packet);
+
+  std::atomic<DWORD> m_lineBusy{0};
+  std::atomic<HANDLE> m_transmitEvent{nullptr};
+  HANDLE m_readerThread = nullptr;
+  HANDLE m_writerThread = nullptr;
+  VarnetRawPacket m_ring[kRingSlots];
+  VarnetRawPacket m_transmitSlot;
+  std::atomic<DWORD> m_transmitBusy{0};  // the slot's occupied bit, published after its contents
+  int m_readIndex = 0;
+  int m_writeIndex = 0;
+  std::mutex m_ringLock;
+  bool m_ringReady = false;
+  DWORD m_baud = 0;
+  HANDLE m_packetReady;
+  CTL* m_owner;
+  int m_open = 0;
+  CSerialPort m_serial;
+  int m_port = 0;
+  HANDLE m_stopEvent = nullptr;
+  CStopSignal m_stopSignal;  // wakes the reader's and writer's port waits
+  CString m_lastError;
+};

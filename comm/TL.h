@@ -1,0 +1,61 @@
+// The serial transport layer: completes outgoing packets for the wire, keeps
+// them in a ring of 100 transmit records and hands them to the serial driver
+// one at a time when the line is idle; passes received records on.
+#pragma once
+
+#include <memory>
+#include <mutex>
+
+#include "comm/SXComms.h"
+
+class CVarnet;
+
+struct TransmitRecord {
+  DWORD state = 0;     // 1 waiting to be sent; 0 free or sent
+  WORD progress = 0;   // 1 completed; 2 handed to the driver
+  VarnetRawPacket packet;
+};
+
+class CTL {
+ public:
+  static constexpr int kRingSlots = 100;
+
+  // Opens the port at once; a port that does not open leaves the layer without a driver.
+  CTL(int port, DWORD baud, CVarnet* owner, HANDLE packetReady);
+  virtual ~CTL();
+  CTL(const CTL&) = delete;
+  CTL& operator=(const CTL&) = delete;
+
+  bool Open(int port, DWORD baud);
+  bool Close();
+  int SetDelay(int milliseconds);
+  // Completes and queues raw packet bytes; 1 when taken (even if a full ring then drops them), 0 when refused.
+  int SendRaw(const BYTE* bytes);
+  int Frame(TransmitRecord& record);
+  int Enqueue(const TransmitRecord& record);
+  // Hands at most one waiting record to an idle driver.
+  int Tick();
+  bool PopReceived(VarnetRawPacket* record);
+
+  bool HasDriver() const;
+  CString LastOpenError() const;
+  // Tests: the modem lines of every driver this layer opens.
+  void SetLineControl(ILineControl* lines);
+
+ private:
+  WORD OwnBox() const;
+
+  CVarnet* m_owner;
+  HANDLE m_packetReady;
+  LONGLONG m_sendDelayUs = 30000;
+  LONGLONG m_nextSendTime = 0;
+  LONGLONG m_lastSendTime = 0;
+  int m_writeIndex = 0;
+  int m_sendIndex = 0;
+  TransmitRecord m_ring[kRingSlots];
+  std::unique_ptr<SXComms> m_driver;
+  mutable std::mutex m_ringLock;
+  mutable std::mutex m_driverLock;
+  CString m_lastOpenError;
+  ILineControl* m_lines = nullptr;
+};

@@ -1,0 +1,83 @@
+#include "comm/Varnet.h"
+
+#include "platform/registry/Profile.h"
+
+namespace {
+
+constexpr DWORD kDispatchWaitMs = 10;
+
+int ProfileInt(const char* entry, int defaultValue) {
+  CProfile* profile = AfxGetProfile();
+  return profile ? static_cast<int>(profile->GetProfileInt("Options", entry, defaultValue)) : defaultValue;
+}
+
+}  // namespace
+
+CVarnet::CVarnet(IClientEventSinkPrimitiveListener* listener) : m_listener(listener) {
+  int port = ProfileInt("SerialPort", 1);
+  DWORD baud = static_cast<DWORD>(ProfileInt("Baud", 9600));
+  m_ownBox = static_cast<WORD>(ProfileInt("BoxNumber", 1));
+  int delay = ProfileInt("TxMsgDelay", 20);
+  m_packetReady = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  m_stopEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  m_transport = std::make_unique<CTL>(port, baud, this, m_packetReady);
+  m_transport->SetDelay(delay);
+  m_dispatchThread = CreateThread(nullptr, 0, DispatchThreadProc, this, 0, nullptr);
+}
+
+CVarnet::~CVarnet() {
+  if (m_dispatchThread) {
+    SetEvent(m_stopEvent);
+    // The thread wakes on the stop within one wait; it is waited for to the end
+    // so that nothing it uses is freed under it.
+    WaitForSingleObject(m_dispatchThread, INFINITE);
+    CloseHandle(m_dispatchThread);
+  }
+  m_transport.reset();
+  CloseHandle(m_stopEvent);
+  CloseHandle(m_packetReady);
+}
+
+bool CVarnet::SendPacket(const BYTE* bytes) {
+  if (!m_transport) return false;
+  m_transport->SendRaw(bytes);
+  return true;
+}
+
+bool CVarnet::SetPort(int port, DWORD baud) {
+  if (!m_transport) return false;
+  m_transport->Close();
+  if (CProfile* profile = AfxGetProfile()) {
+    profile->WriteProfileInt("Options", "SerialPort", port);
+    profile->WriteProfileInt("Options", "Baud", static_cast<int>(baud));
+  }
+  return m_transport->Open(port, baud);
+}
+
+DWORD CVarnet::DispatchThreadProc(void* self) {
+  static_cast<CVarnet*>(self)->DispatchLoop();
+  return 0;
+}
+
+void CVarnet::DispatchLoop() {
+  HANDLE waits[2] = {m_packetReady, m_stopEvent};
+  for (;;) {
+    DWORD r = WaitForMultipleObjects(2, waits, FALSE, kDispatchWaitMs);
+    if (r == WAIT_OBJECT_0) {
+      DeliverReceived();
+    } else if (r == WAIT_OBJECT_0 + 1) {
+      return;
+    } else if (r == WAIT_TIMEOUT && m_transport) {
+      m_transport->Tick();
+    }
+  }
+}
+
+bool CVarnet::DeliverReceived() {
+  VarnetRawPacket record;
+  ClearPacketRecord(&record);
+  if (!m_transport->PopReceived(&record)) return false;
+  if (m_listener) m_listener->OnRawPacket(&record);
+  SetEvent(m_packetReady);  // come straight back for the next record
+  return true;
+}

@@ -1,0 +1,389 @@
+// The direct serial link against the far end of a pseudo-terminal: the test
+// plays the network, writing bytes with the gaps it chooses and reading what
+// the program puts on the line.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "comm/Varnet.h"
+#include "platform/base/Time.h"
+#include "platform/registry/Profile.h"
+#include "platform/registry/Registry.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+// The network side of a pseudo-terminal. The program's port is COM1, mapped
+// to the slave through KESTRUNE_COM1.
+class Network {
+ public:
+  Network() {
+    int slave = -1;
+    char name[128] = {};
+    EXPECT_EQ(openpty(&m_master, &slave, name, nullptr, nullptr), 0);
+    // Keep a slave descriptor open so the master never sees a hang-up between opens.
+    m_slave = slave;
+    m_path = name;
+    setenv("KESTRUNE_COM1", name, 1);
+    int flags = fcntl(m_master, F_GETFL);
+    fcntl(m_master, F_SETFL, flags | O_NONBLOCK);
+  }
+  ~Network() {
+    unsetenv("KESTRUNE_COM1");
+    close(m_master);
+    close(m_slave);
+  }
+  void Send(const Bytes& bytes) { ASSERT_EQ(write(m_master, bytes.data(), bytes.size()), (ssize_t)bytes.size()); }
+  // Reads exactly count bytes, or fewer when the time runs out.
+  Bytes Receive(size_t count, int timeoutMs = 2000) {
+    Bytes out;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (out.size() < count && std::chrono::steady_clock::now() < deadline) {
+      pollfd p{m_master, POLLIN, 0};
+      if (poll(&p, 1, 10) > 0) {
+        BYTE buf[256];
+        ssize_t n = read(m_master, buf, std::min(sizeof buf, count - out.size()));
+        if (n > 0) out.insert(out.end(), buf, buf + n);
+      }
+    }
+    return out;
+  }
+  const CString& Path() const { return m_path; }
+
+ private:
+  int m_master = -1;
+  int m_slave = -1;
+  CString m_path;
+};
+
+Bytes V1(std::initializer_list<BYTE> seven) {
+  Bytes b(seven);
+  BYTE sum = 0;
+  for (BYTE x : b) sum = static_cast<BYTE>(sum + x);
+  b.push_back(static_cast<BYTE>(0 - sum));
+  return b;
+}
+
+// A Varnet2 packet of length byte n with checksums, computed here from the wire rules.
+Bytes V2(BYTE n, BYTE opcode, BYTE fill = 0) {
+  Bytes b(4u * n + 4u, fill);
+  b[0] = 0xAC;
+  b[1] = n;
+  b[2] = opcode;
+  BYTE s = 0, t = 0;
+  for (size_t i = 0; i + 2 < b.size(); ++i) {
+    s = static_cast<BYTE>(s + b[i]);
+    t = static_cast<BYTE>(t + s);
+  }
+  b[b.size() - 2] = t;
+  b[b.size() - 1] = s;
+  return b;
+}
+
+struct Collector : IClientEventSinkPrimitiveListener {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::vector<VarnetRawPacket> records;
+  void OnRawPacket(VarnetRawPacket* p) override {
+    std::lock_guard<std::mutex> g(lock);
+    records.push_back(*p);
+    changed.notify_all();
+  }
+  bool WaitFor(size_t count, int ms = 3000) {
+    std::unique_lock<std::mutex> g(lock);
+    return changed.wait_for(g, std::chrono::milliseconds(ms), [&] { return records.size() >= count; });
+  }
+};
+
+struct LineRecorder : ILineControl {
+  std::mutex lock;
+  std::vector<std::pair<bool, LONGLONG>> dtr;  // (raised, time in ms)
+  void SetDtr(int, bool raised) override {
+    std::lock_guard<std::mutex> g(lock);
+    dtr.emplace_back(raised, static_cast<LONGLONG>(GetTickCount64()));
+  }
+  void SetRts(int, bool) override {}
+};
+
+// Pops records from a driver until count arrive or the time runs out.
+std::vector<VarnetRawPacket> PopRecords(SXComms& driver, size_t count, int ms = 2000) {
+  std::vector<VarnetRawPacket> out;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (out.size() < count && std::chrono::steady_clock::now() < deadline) {
+    VarnetRawPacket r;
+    if (driver.PopReceived(&r)) {
+      out.push_back(r);
+    } else {
+      Sleep(2);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(SerialDriver, RecordsCarryTheFlagsOfWhatArrived) {
+  Network net;
+  SXComms driver(nullptr, nullptr);
+  ASSERT_EQ(driver.Open(1, 115200), 1) << driver.LastError().GetString();
+  Bytes good1 = V1({0x5C, 0xD6, 0x01, 0x00, 0x01, 0x01, 0x12});
+  Bytes badSum = good1;
+  badSum[7] = static_cast<BYTE>(badSum[7] + 1);
+  Bytes v2max = V2(31, 0x81, 0x11);
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    // (received count, flags); where the bytes past the count decide 0x04, it is not compared
+    std::vector<std::pair<DWORD, DWORD>> records;
+  } cases[] = {
+      {"good Varnet1", good1, {{8, 0x01}}},
+      {"bad Varnet1 sum", badSum, {{8, 0x07}}},
+      {"128-byte Varnet2", v2max, {{128, 0x01}}},
+      {"Varnet2 length byte 1 is cut at 8", V2(2, 0x81), {}},  // replaced below
+      {"stray byte before a packet", {}, {{1, 0x13}, {8, 0x01}}},
+  };
+  Bytes shortLength(8, 0);
+  shortLength[0] = 0xAC;
+  shortLength[1] = 1;
+  cases[3].bytes = shortLength;
+  cases[3].records = {{8, 0x0B}};
+  cases[4].bytes = Bytes{0x55};
+  cases[4].bytes.insert(cases[4].bytes.end(), good1.begin(), good1.end());
+  for (const Case& c : cases) {
+    net.Send(c.bytes);
+    auto got = PopRecords(driver, c.records.size());
+    ASSERT_EQ(got.size(), c.records.size()) << c.what;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].receivedCount, c.records[i].first) << c.what;
+      EXPECT_EQ(got[i].flags & ~kPacketBadChecksum, c.records[i].second & ~kPacketBadChecksum) << c.what << " flags " << got[i].flags;
+      if (c.records[i].first == 8 || c.records[i].first == 128) {
+        EXPECT_EQ(got[i].flags, c.records[i].second) << c.what;  // whole packets: every bit is fixed
+      }
+    }
+    if (c.records.size() == 1 && c.records[0].second == 0x01) {
+      EXPECT_TRUE(std::equal(c.bytes.begin(), c.bytes.end(), got[0].bytes)) << c.what;
+      EXPECT_GT(got[0].storeTime, 0);
+      EXPECT_GE(got[0].storeTime, got[0].firstByteTime);
+    }
+  }
+  EXPECT_EQ(driver.Close(), 1);
+  EXPECT_EQ(driver.Close(), 0);
+}
+
+TEST(SerialDriver, APacketThatStopsIsDeliveredAfterAboutThirtyMilliseconds) {
+  Network net;
+  SXComms driver(nullptr, nullptr);
+  ASSERT_EQ(driver.Open(1, 9600), 1);
+  Bytes partial = V1({0x1C, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06});
+  partial.pop_back();
+  ULONGLONG t0 = GetTickCount64();
+  net.Send(partial);
+  auto got = PopRecords(driver, 1, 1000);
+  ULONGLONG elapsed = GetTickCount64() - t0;
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].receivedCount, 7u);
+  EXPECT_EQ(got[0].announcedLength, 8u);
+  EXPECT_EQ(got[0].flags & ~kPacketBadChecksum, 0x0Bu);
+  EXPECT_GE(elapsed, 20u);
+  EXPECT_LT(elapsed, 500u);
+
+  // Gaps shorter than the cut keep a packet whole.
+  Bytes whole = V1({0x1C, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06});
+  for (BYTE b : whole) {
+    net.Send({b});
+    Sleep(8);
+  }
+  got = PopRecords(driver, 1, 1000);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].flags, 0x01u);
+}
+
+TEST(SerialDriver, RingHoldsNinetyNineRecords) {
+  SXComms driver(nullptr, nullptr);
+  VarnetRawPacket r;
+  Bytes good = V1({0x5C, 1, 2, 3, 4, 5, 6});
+  std::copy(good.begin(), good.end(), r.bytes);
+  r.receivedCount = r.announcedLength = 8;
+  for (int i = 0; i < 99; ++i) {
+    r.bytes[1] = static_cast<BYTE>(i);
+    ASSERT_EQ(driver.StoreReceived(&r), 1) << i;
+  }
+  EXPECT_EQ(driver.StoreReceived(&r), 0);
+  VarnetRawPacket out;
+  ASSERT_TRUE(driver.PopReceived(&out));
+  EXPECT_EQ(out.bytes[1], 0);
+  EXPECT_EQ(driver.StoreReceived(&r), 1);
+}
+
+TEST(SerialDriver, OpenRefusesBadPortsAndUnknownRatesBecome9600) {
+  Network net;
+  SXComms driver(nullptr, nullptr);
+  EXPECT_EQ(driver.Open(9, 9600), 0);
+  EXPECT_EQ(driver.Open(0, 9600), 0);
+  ASSERT_EQ(driver.Open(1, 300), 1);
+  EXPECT_EQ(driver.GetBaudRate(), 9600u);
+  EXPECT_EQ(driver.Open(1, 9600), 0);  // already open
+  EXPECT_EQ(driver.SetBaud(250000), 1);
+  EXPECT_EQ(driver.GetBaudRate(), 250000u);
+
+  unsetenv("KESTRUNE_COM2");
+  setenv("KESTRUNE_COM2", "/dev/kestrune-missing", 1);
+  SXComms missing(nullptr, nullptr);
+  EXPECT_EQ(missing.Open(2, 9600), 0);
+  EXPECT_NE(missing.LastError().Find("COM2"), -1);
+  EXPECT_NE(missing.LastError().Find("does not exist"), -1) << missing.LastError().GetString();
+  unsetenv("KESTRUNE_COM2");
+}
+
+TEST(SerialDriver, TransmitDropsDtrAroundThePacketAndRaisesItOnlyAfterTheHold) {
+  Network net;
+  LineRecorder lines;
+  SXComms driver(nullptr, nullptr);
+  driver.SetLineControl(&lines);
+  ASSERT_EQ(driver.Open(1, 115200), 1);
+  // The writer creates its transmit event when it starts.
+  for (int i = 0; i < 100 && driver.QueueTransmit(V1({0x5C, 1, 2, 3, 4, 5, 6}).data(), 8) == 0; ++i) Sleep(2);
+  EXPECT_EQ(driver.QueueTransmit(V1({0x5C, 9, 9, 9, 9, 9, 9}).data(), 8), 0);  // slot taken
+  Bytes wire = net.Receive(8);
+  EXPECT_EQ(wire, V1({0x5C, 1, 2, 3, 4, 5, 6}));
+  for (int i = 0; i < 200 && !driver.IsIdle(); ++i) Sleep(2);
+  EXPECT_TRUE(driver.IsIdle());
+  std::lock_guard<std::mutex> g(lines.lock);
+  // Raised on open, dropped for the packet, raised after at least 8 + 10 ms.
+  ASSERT_GE(lines.dtr.size(), 3u);
+  EXPECT_TRUE(lines.dtr[0].first);
+  EXPECT_FALSE(lines.dtr[1].first);
+  EXPECT_TRUE(lines.dtr[2].first);
+  EXPECT_GE(lines.dtr[2].second - lines.dtr[1].second, 17);
+  EXPECT_EQ(driver.QueueTransmit(nullptr, 8), 0);
+  EXPECT_EQ(driver.QueueTransmit(wire.data(), 0), 0);
+  EXPECT_EQ(driver.QueueTransmit(wire.data(), 129), 0);
+}
+
+TEST(Transport, CompletesQueuesAndSendsInOrderOnePerTick) {
+  Network net;
+  CTL tl(1, 115200, nullptr, nullptr);
+  ASSERT_TRUE(tl.HasDriver()) << tl.LastOpenError().GetString();
+  BYTE v1[8] = {0x5C, 0xD6, 0, 0, 0, 0, 0, 0x77};
+  EXPECT_EQ(tl.SendRaw(v1), 1);
+  Bytes v2 = {0xAC, 0x02, 0x01, 0xD1, 0x00, 0x01, 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(tl.SendRaw(v2.data()), 1);
+  for (BYTE n : {1, 32}) {
+    Bytes bad(132, 0);
+    bad[0] = 0xAC;
+    bad[1] = n;
+    EXPECT_EQ(tl.SendRaw(bad.data()), 0) << int(n);
+  }
+  BYTE stray[8] = {0x00};
+  EXPECT_EQ(tl.SendRaw(stray), 0);
+  EXPECT_EQ(tl.SendRaw(nullptr), 0);
+
+  Bytes wire;
+  for (int i = 0; i < 400 && wire.size() < 20; ++i) {
+    tl.Tick();
+    Bytes got = net.Receive(20 - wire.size(), 10);
+    wire.insert(wire.end(), got.begin(), got.end());
+  }
+  Bytes expected = {0x5C, 0xD6, 0, 0, 0, 0, 0, 0xCE, 0xAC, 0x02, 0x01, 0xD3, 0x00, 0x01, 0, 0, 0, 0, 0x9C, 0x83};
+  EXPECT_EQ(wire, expected);
+}
+
+TEST(Transport, AFullRingLosesTheHundredthPacketAndTheRestGoOutInOrder) {
+  Network net;
+  CTL tl(1, 230400, nullptr, nullptr);
+  ASSERT_TRUE(tl.HasDriver());
+  for (int i = 0; i < 100; ++i) {
+    BYTE p[8] = {0x1C, static_cast<BYTE>(i), 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(tl.SendRaw(p), 1);
+  }
+  Bytes wire;
+  for (int i = 0; i < 5000 && wire.size() < 99 * 8; ++i) {
+    tl.Tick();
+    Bytes got = net.Receive(99 * 8 - wire.size(), 5);
+    wire.insert(wire.end(), got.begin(), got.end());
+  }
+  ASSERT_EQ(wire.size(), 99u * 8u);
+  for (int i = 0; i < 99; ++i) EXPECT_EQ(wire[static_cast<size_t>(i) * 8 + 1], i);
+  EXPECT_TRUE(net.Receive(8, 100).empty());
+}
+
+class NetworkObject : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegSetStoreFolder(m_dir.Path());
+    m_profile.SetRegistryKey("Orvelion");
+    m_profile.SetProfileName("Kestrune");
+    m_previous = AfxGetProfile();
+    AfxSetProfile(&m_profile);
+  }
+  void TearDown() override {
+    AfxSetProfile(m_previous);
+    RegSetStoreFolder(nullptr);
+  }
+  TempDir m_dir;
+  CProfile m_profile;
+  CProfile* m_previous = nullptr;
+};
+
+TEST_F(NetworkObject, DeliversEveryRecordInOrderToTheListener) {
+  Network net;
+  Collector listener;
+  m_profile.WriteProfileInt("Options", "BoxNumber", 0x0102);
+  {
+    CVarnet varnet(&listener);
+    ASSERT_TRUE(varnet.IsPortOpen()) << varnet.LastOpenError().GetString();
+    EXPECT_EQ(varnet.GetOwnBox(), 0x0102);
+    Bytes burst;
+    for (BYTE i = 0; i < 5; ++i) {
+      Bytes p = V1({0x1C, i, 1, 2, 3, 4, 5});
+      burst.insert(burst.end(), p.begin(), p.end());
+    }
+    net.Send(burst);
+    ASSERT_TRUE(listener.WaitFor(5));
+    for (BYTE i = 0; i < 5; ++i) EXPECT_EQ(listener.records[i].bytes[1], i);
+
+    Bytes v2 = {0xAC, 0x02, 0x01, 0xD1, 0x00, 0x01, 0, 0, 0, 0, 0, 0};
+    EXPECT_TRUE(varnet.SendPacket(v2.data()));
+    Bytes wire = net.Receive(12);
+    ASSERT_EQ(wire.size(), 12u);
+    EXPECT_EQ(wire[3], 0xD3);
+    EXPECT_EQ(wire[4], 0x01);
+    EXPECT_EQ(wire[5], 0x02);
+  }
+  // The object is gone: nothing more reaches the listener.
+  size_t seen = listener.records.size();
+  net.Send(V1({0x1C, 9, 9, 9, 9, 9, 9}));
+  Sleep(50);
+  EXPECT_EQ(listener.records.size(), seen);
+}
+
+TEST_F(NetworkObject, WorksWithoutAPortAndAPortChangeIsStored) {
+  setenv("KESTRUNE_COM1", "/dev/kestrune-missing", 1);
+  Collector listener;
+  CVarnet varnet(&listener);
+  EXPECT_FALSE(varnet.IsPortOpen());
+  EXPECT_NE(varnet.LastOpenError().Find("COM1"), -1);
+  BYTE p[8] = {0x1C, 1, 2, 3, 4, 5, 6, 0};
+  EXPECT_TRUE(varnet.SendPacket(p));
+  EXPECT_EQ(m_profile.GetProfileInt("Options", "SerialPort", 99), 99u);  // nothing written
+  unsetenv("KESTRUNE_COM1");
+
+  Network net;  // appears as COM1
+  setenv("KESTRUNE_COM2", "/dev/kestrune-missing", 1);
+  EXPECT_FALSE(varnet.SetPort(2, 19200));
+  EXPECT_EQ(m_profile.GetProfileInt("Options", "SerialPort", 0), 2u);
+  EXPECT_EQ(m_profile.GetProfileInt("Options", "Baud", 0), 19200u);
+  unsetenv("KESTRUNE_COM2");
+  EXPECT_TRUE(varnet.SetPort(1, 9600));
+  // The packet queued while there was no port goes out now.
+  Bytes wire = net.Receive(8);
+  EXPECT_EQ(wire, V1({0x1C, 1, 2, 3, 4, 5, 6}));
+}
