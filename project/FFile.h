@@ -1,0 +1,140 @@
+// One file of a device's flash file system as the project keeps it, and the
+// owning list of such files. Every other block of bytes that travels between
+// the project and a device (EEPROM and firmware images, directory replies,
+// screen captures) is a CFFile too.
+#pragma once
+
+#include <vector>
+
+#include "platform/base/Archive.h"
+#include "platform/base/Collections.h"
+#include "project/DeviceInfo.h"
+
+// File types derived from a 12-character flash name. Other parts of the
+// program switch on these numbers; 11 and 18 are recognised by viewers only.
+enum FlashFileType : int {
+  kFileUntyped = 0,
+  kFilePage = 3,
+  kFilePassword = 4,
+  kFilePassFilter = 6,
+  kFileBitmap = 8,
+  kFileFont = 9,
+  kFileFontList = 10,
+  kFileDmxSceneIndex = 12,
+  kFileDmxSceneData = 13,
+  kFileDmxSceneNames = 14,
+  kFileDimmer = 16,
+  kFileIrComponents = 17,
+  kFileIrModels = 19,
+  kFileAreaNames = 20,
+  kFileChannelNames = 21,
+  kFilePresetNames = 22,
+  kFileEventNames = 23,
+};
+
+constexpr int kFlashNameMax = 12;
+constexpr int kFileTextMax = 255;
+constexpr DWORD kDefaultMaxFileLength = 0x20000;
+
+// The length of the leading run of printable characters (0x20..0x7E) when it
+// is 2..12 long, else 0.
+int IsValidFlashName(const char* name);
+bool IsValidBoardIndex(int board);
+// The type a name gives (0 for names that are not exactly 12 characters).
+int FlashFileTypeOfName(const char* name);
+
+class CFFile : public CObject {
+  DECLARE_DYNAMIC(CFFile)
+ public:
+  CFFile() = default;
+  ~CFFile() override = default;
+  CFFile(const CFFile&) = delete;
+  CFFile& operator=(const CFFile&) = delete;
+
+  // Accepted when IsValidFlashName(name) equals length; an invalid name with
+  // length 0 clears the name. The cached type is forgotten in every case.
+  bool SetName(const char* name, int length);
+  bool SetName(const char* name);  // length taken from the name
+  // Copies the name and its terminator into buffer (13 bytes); returns its length.
+  int GetName(char* buffer) const;
+  CString GetName() const { return CString(m_name); }
+  int GetFileType() const;
+
+  bool SetDevice(int code, int box);
+  bool GetDevice(int* code, int* box) const;
+  bool SetDeviceInfo(const CDeviceInfo& info);
+  bool GetDeviceInfo(CDeviceInfo& info) const;
+  const CDeviceInfo& DeviceInfo() const { return m_info; }
+
+  bool SetBoard(int board);  // 0..7
+  int GetBoard() const { return m_board; }
+  void SetMaxLength(DWORD length) { m_maxLength = length; }
+  DWORD GetMaxLength() const { return m_maxLength; }
+
+  // Replaces the data with a copy. Refuses null or empty data, and data at or
+  // above the maximum length (with a message box naming the file).
+  bool SetData(const BYTE* data, DWORD length);
+  // Stores a pointer to the data (owned by the file) and returns its length; 0 without data.
+  DWORD GetData(const BYTE** data) const;
+  DWORD GetData(BYTE** data);
+  DWORD GetDataLength() const { return static_cast<DWORD>(m_data.size()); }
+  const std::vector<BYTE>& Data() const { return m_data; }
+
+  void SetModified(bool modified) { m_modified = modified; }
+  bool IsModified() const { return m_modified; }
+
+  bool SetText(const char* text, int length);
+  // Copies the text and its terminator into buffer (256 bytes); returns its length.
+  int GetText(char* buffer) const;
+  CString GetText() const { return CString(m_text); }
+
+  int GetReserved() const { return m_reserved; }
+
+  static bool Copy(const CFFile* source, CFFile* destination, bool withData);
+  bool CopyFrom(const CFFile* source, bool withData) { return Copy(source, this, withData); }
+
+  // The project-file record for the given project-file version (1..6).
+  // Reading replaces the whole record or, on a malformed record, throws the
+  // archive error and leaves the file as it was.
+  void Serialize(CArchive& ar, int version);
+
+ private:
+  mutable int m_type = 0;
+  int m_reserved = 0;
+  int m_board = 0;
+  DWORD m_maxLength = kDefaultMaxFileLength;
+  bool m_modified = false;
+  CDeviceInfo m_info;
+  char m_name[kFlashNameMax + 1] = {};
+  std::vector<BYTE> m_data;
+  char m_text[kFileTextMax + 1] = {};
+};
+
+// An ordered, owning list of flash files, unique by name.
+class CFFiles : public CObject {
+  DECLARE_SERIAL(CFFiles)
+ public:
+  CFFiles() = default;
+  ~CFFiles() override;
+  CFFiles(const CFFiles&) = delete;
+  CFFiles& operator=(const CFFiles&) = delete;
+
+  INT_PTR GetSize() const { return m_files.GetSize(); }
+  INT_PTR GetCount() const { return m_files.GetSize(); }
+  CFFile* GetFile(INT_PTR index) const;
+  bool FindByName(const char* name, int* index) const;
+  bool FindMatching(const CFFile* probe, int* index) const;
+  // Takes ownership on success; on refusal (null, no name, a duplicate name) the caller keeps the file.
+  bool AddFile(CFFile* file);
+  // Removes the file at index from the list and hands it to the caller.
+  CFFile* RemoveAt(INT_PTR index);
+  // Deletes every file.
+  void RemoveAll();
+
+  // On a malformed list the archive error is thrown and the list is unchanged.
+  void Serialize(CArchive& ar, int version);
+  using CObject::Serialize;
+
+ private:
+  CArray<CFFile*> m_files;
+};

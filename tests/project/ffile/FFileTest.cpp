@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include "project/FFile.h"
+#include "tests/support/ScriptedMessageBox.h"
+
+namespace {
+
+// Builds record bytes field by field, as the project file lays them out.
+struct Bytes {
+  std::vector<BYTE> b;
+  Bytes& u32(DWORD v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<BYTE>(v >> (8 * i)));
+    return *this;
+  }
+  Bytes& str0(const char* s) {  // characters and the terminating zero
+    for (const char* p = s; *p; ++p) b.push_back(static_cast<BYTE>(*p));
+    b.push_back(0);
+    return *this;
+  }
+  Bytes& raw(std::initializer_list<BYTE> bytes) {
+    b.insert(b.end(), bytes);
+    return *this;
+  }
+};
+
+std::vector<BYTE> Store(CFFile& f, int version) {
+  CMemFile mem;
+  CArchive ar(&mem, CArchive::store);
+  f.Serialize(ar, version);
+  ar.Close();
+  return mem.GetData();
+}
+
+void Load(CFFile& f, const std::vector<BYTE>& bytes, int version) {
+  CMemFile mem(bytes);
+  CArchive ar(&mem, CArchive::load);
+  f.Serialize(ar, version);
+  EXPECT_EQ(ar.GetBytesLeft(), 0u);
+}
+
+std::unique_ptr<CFFile> MakeFile(const char* name, int code, int box, std::vector<BYTE> data = {}) {
+  auto f = std::make_unique<CFFile>();
+  EXPECT_TRUE(f->SetName(name));
+  EXPECT_TRUE(f->SetDevice(code, box));
+  if (!data.empty()) {
+    EXPECT_TRUE(f->SetData(data.data(), static_cast<DWORD>(data.size())));
+  }
+  return f;
+}
+
+}  // namespace
+
+TEST(FlashName, Validity) {
+  struct Case {
+    const char* name;
+    int expected;
+  } cases[] = {
+      {"PAGE0001PAG_", 12}, {"PAGE0001PAG_X", 0}, {"A", 0},   {"AB", 2},        {"AB\x01XYZ", 2},
+      {"", 0},              {"readee", 6},        {"a b", 3}, {"\x7F" "ABC", 0}, {nullptr, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsValidFlashName(c.name), c.expected) << (c.name ? c.name : "null");
+  EXPECT_TRUE(IsValidBoardIndex(4));
+  EXPECT_FALSE(IsValidBoardIndex(5));
+  EXPECT_FALSE(IsValidBoardIndex(-1));
+}
+
+TEST(FlashName, SetNameNeedsTheExactLength) {
+  CFFile f;
+  EXPECT_TRUE(f.SetName("PAGE0001PAG_", 12));
+  EXPECT_FALSE(f.SetName("PAGE0002PAG_", 11));
+  EXPECT_EQ(f.GetName(), "PAGE0001PAG_");
+  EXPECT_FALSE(f.SetName("AB\x01XYZ", 6));
+  EXPECT_TRUE(f.SetName("AB\x01XYZ", 2));
+  EXPECT_EQ(f.GetName(), "AB");
+  EXPECT_TRUE(f.SetName("", 0));
+  EXPECT_EQ(f.GetName(), "");
+  char buffer[13];
+  EXPECT_EQ(f.GetName(buffer), 0);
+  EXPECT_STREQ(buffer, "");
+}
+
+TEST(FlashName, TypeTable) {
+  struct Case {
+    const char* name;
+    int type;
+  } cases[] = {
+      {"PAGE0001PAG_", 3},  {"PAGE0001PAG", 0},   {"page0001pag_", 0},  {"PASSWORDDAT_", 4},
+      {"PASSFLT0BIN_", 6},  {"PASSFLT1BIN_", 6},  {"BITMAP__BMP_", 8},  {"TPSYTEM_FNT_", 9},
+      {"FONTDAT_FNT_", 9},  {"FONTENUMFID_", 10}, {"SCENE001SCI_", 12}, {"SCENE001SCN_", 13},
+      {"SCENE001SNM_", 14}, {"DIMMER__SYS_", 16}, {"IR_COMP_ICP_", 17}, {"IR_MODL_IMO_", 19},
+      {"A_NAMES_DAT_", 20}, {"CHNAMES_DAT_", 21}, {"P_NAMES_DAT_", 22}, {"EVNAMES_DAT_", 23},
+      {"D1TOD2__XLT_", 0},  {"FWLoad__HEX_", 0},  {"readee", 0},        {"PASSFLT2BIN_", 0},
+  };
+  for (const Case& c : cases) {
+    CFFile f;
+    ASSERT_TRUE(f.SetName(c.name)) << c.name;
+    EXPECT_EQ(f.GetFileType(), c.type) << c.name;
+  }
+  CFFile f;
+  f.SetName("PAGE0001PAG_");
+  EXPECT_EQ(f.GetFileType(), 3);
+  f.SetName("BITMAP__BMP_");  // the cached type is forgotten with the name
+  EXPECT_EQ(f.GetFileType(), 8);
+}
+
+TEST(FFile, DataStaysBelowTheMaximumLength) {
+  ScriptedMessageBox boxes;
+  CFFile f;
+  f.SetName("BITMAP__BMP_");
+  std::vector<BYTE> small{1, 2, 3};
+  ASSERT_TRUE(f.SetData(small.data(), 3));
+  std::vector<BYTE> big(131072, 0x55);
+  EXPECT_FALSE(f.SetData(big.data(), 131072));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text,
+            "File data exceeds maximum length.\n(File: BITMAP__BMP_, Max Length: 131072, File Length: 131072)");
+  EXPECT_EQ(f.Data(), small);
+  EXPECT_TRUE(f.SetData(big.data(), 131071));
+  EXPECT_EQ(f.GetDataLength(), 131071u);
+  EXPECT_FALSE(f.SetData(nullptr, 5));
+  EXPECT_FALSE(f.SetData(big.data(), 0));
+  EXPECT_EQ(f.GetDataLength(), 131071u);
+  EXPECT_EQ(boxes.Count(), 1u);
+}
+
+TEST(FFile, RangesOfOwnerBoardAndText) {
+  CFFile f;
+  EXPECT_FALSE(f.SetDevice(256, 1));
+  EXPECT_FALSE(f.SetDevice(1, 65536));
+  EXPECT_FALSE(f.SetDevice(-1, 1));
+  EXPECT_TRUE(f.SetDevice(207, 65535));
+  int code = 0, box = 0;
+  EXPECT_TRUE(f.GetDevice(&code, &box));
+  EXPECT_EQ(code, 207);
+  EXPECT_EQ(box, 65535);
+  EXPECT_TRUE(f.SetBoard(7));
+  EXPECT_FALSE(f.SetBoard(8));
+  EXPECT_EQ(f.GetBoard(), 7);
+  std::string longText(256, 't');
+  EXPECT_FALSE(f.SetText(longText.c_str(), 256));
+  EXPECT_TRUE(f.SetText(longText.c_str(), 255));
+  EXPECT_EQ(f.GetText().GetLength(), 255);
+  EXPECT_FALSE(f.SetText(nullptr, 0));
+  EXPECT_TRUE(f.SetText("", 0));
+  EXPECT_EQ(f.GetText(), "");
+}
+
+TEST(FFile, CopyTakesTheDescriptionAndDataOnlyWhenThereIsSome) {
+  auto source = MakeFile("PAGE0001PAG_", 207, 2);
+  source->SetBoard(3);
+  source->SetModified(true);
+  source->SetText("/home/tech/page.bmp", 19);
+  CFFile dest;
+  std::vector<BYTE> old{9, 9};
+  dest.SetData(old.data(), 2);
+  EXPECT_TRUE(CFFile::Copy(source.get(), &dest, true));
+  EXPECT_EQ(dest.GetName(), "PAGE0001PAG_");
+  EXPECT_EQ(dest.GetBoard(), 3);
+  EXPECT_TRUE(dest.IsModified());
+  EXPECT_EQ(dest.GetText(), "");  // the text is not copied
+  EXPECT_EQ(dest.Data(), old);    // a source without data leaves the data
+  int code = 0, box = 0;
+  dest.GetDevice(&code, &box);
+  EXPECT_EQ(code, 207);
+  EXPECT_EQ(box, 2);
+
+  std::vector<BYTE> data{1, 2, 3};
+  source->SetData(data.data(), 3);
+  EXPECT_TRUE(dest.CopyFrom(source.get(), false));
+  EXPECT_EQ(dest.Data(), old);
+  EXPECT_TRUE(dest.CopyFrom(source.get(), true));
+  EXPECT_EQ(dest.Data(), data);
+
+  CFFile unnamed;
+  EXPECT_FALSE(CFFile::Copy(&unnamed, &dest, true));
+  EXPECT_FALSE(CFFile::Copy(nullptr, &dest, true));
+  EXPECT_EQ(dest.GetName(), "PAGE0001PAG_");
+}
+
+TEST(FFiles, NamesAreUniqueAndMatchesUseOwnerAndBoard) {
+  CFFiles list;
+  ASSERT_TRUE(list.AddFile(MakeFile("PAGE0001PAG_", 207, 2).release()));
+  auto twin = MakeFile("PAGE0001PAG_", 243, 9);
+  EXPECT_FALSE(list.AddFile(twin.get()));  // same name, other owner: refused, caller keeps it
+  EXPECT_FALSE(list.AddFile(nullptr));
+  CFFile unnamed;
+  EXPECT_FALSE(list.AddFile(&unnamed));
+  ASSERT_TRUE(list.AddFile(MakeFile("BITMAP__BMP_", 207, 2).release()));
+  EXPECT_EQ(list.GetCount(), 2);
+  int index = -1;
+  EXPECT_TRUE(list.FindByName("BITMAP__BMP_", &index));
+  EXPECT_EQ(index, 1);
+  EXPECT_FALSE(list.FindByName("bitmap__bmp_", &index));
+  EXPECT_FALSE(list.FindByName("A", &index));
+  EXPECT_FALSE(list.FindMatching(twin.get(), &index));
+  auto same = MakeFile("PAGE0001PAG_", 207, 2);
+  EXPECT_TRUE(list.FindMatching(same.get(), &index));
+  EXPECT_EQ(index, 0);
+  same->SetBoard(1);
+  EXPECT_FALSE(list.FindMatching(same.get(), &index));
+  EXPECT_EQ(list.GetFile(2), nullptr);
+  EXPECT_EQ(list.GetFile(-1), nullptr);
+  std::unique_ptr<CFFile> removed(list.RemoveAt(0));
+  EXPECT_EQ(removed->GetName(), "PAGE0001PAG_");
+  EXPECT_EQ(list.GetCount(), 1);
+}
+
+TEST(FFileRecord, LayoutOfEveryVersion) {
+  auto f = MakeFile("PAGE0001PAG_", 207, 0x0102, {0xA1, 0xA2});
+  f->SetText("C:x", 3);
+  f->SetBoard(2);
+  f->SetModified(true);
+  struct Case {
+    int version;
+    std::vector<BYTE> bytes;
+  } cases[] = {
+      {1, Bytes().u32(207).u32(0x0102).u32(12).u32(3).u32(2).str0("PAGE0001PAG_").str0("C:x").raw({0xA1, 0xA2, 0}).b},
+      {2, Bytes().u32(207).u32(0x0102).u32(12).u32(3).u32(2).str0("PAGE0001PAG_").str0("C:x").raw({0xA1, 0xA2}).b},
+      {3, Bytes().u32(207).u32(0x0102).u32(12).u32(3).u32(2).str0("PAGE0001PAG_").str0("C:x").raw({0xA1, 0xA2})
+              .u32(2).u32(0).b},
+      {4, Bytes().u32(207).u32(0x0102).u32(12).u32(3).u32(2).str0("PAGE0001PAG_").str0("C:x").raw({0xA1, 0xA2})
+              .u32(2).u32(0).u32(1).b},
+      {6, Bytes().u32(12).u32(3).u32(2).str0("PAGE0001PAG_").str0("C:x").raw({0xA1, 0xA2}).u32(2).u32(0).u32(1).b},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Store(*f, c.version), c.bytes) << "version " << c.version;
+    CFFile back;
+    Load(back, c.bytes, c.version);
+    EXPECT_EQ(back.GetName(), "PAGE0001PAG_");
+    EXPECT_EQ(back.GetText(), "C:x");
+    EXPECT_EQ(back.Data(), f->Data());
+    EXPECT_EQ(back.GetBoard(), c.version >= 3 ? 2 : 0) << c.version;
+    EXPECT_EQ(back.IsModified(), c.version >= 4) << c.version;
+    int code = 0, box = 0;
+    back.GetDevice(&code, &box);
+    EXPECT_EQ(code, c.version < 6 ? 207 : 0) << c.version;
+    EXPECT_EQ(box, c.version < 6 ? 0x0102 : 0) << c.version;
+  }
+  // Without data, version 1 has no extra byte; the modified flag reads bit 0 only.
+  CFFile empty;
+  empty.SetName("AB");
+  EXPECT_EQ(Store(empty, 1), Bytes().u32(0).u32(0).u32(2).u32(0).u32(0).str0("AB").b);
+  CFFile flagged;
+  Load(flagged, Bytes().u32(2).u32(0).u32(0).str0("AB").u32(0).u32(0).u32(0xFE).b, 6);
+  EXPECT_FALSE(flagged.IsModified());
+}
+
+TEST(FFileRecord, MalformedRecordsFailAndLeaveTheFileAsItWas) {
+  struct Case {
+    const char* what;
+    std::vector<BYTE> bytes;
+  } cases[] = {
+      {"name longer than 12", Bytes().u32(13).u32(0).u32(0).str0("PAGE0001PAG_X").u32(0).u32(0).u32(0).b},
+      {"text longer than 255", Bytes().u32(2).u32(256).u32(0).str0("AB").b},
+      {"data longer than the file", Bytes().u32(2).u32(0).u32(0x7FFFFFF0).str0("AB").raw({1, 2, 3}).b},
+      {"cut inside the data", Bytes().u32(2).u32(0).u32(4).str0("AB").raw({1, 2, 3}).b},
+      {"cut before the flags", Bytes().u32(2).u32(0).u32(0).str0("AB").u32(0).b},
+      {"name with a control character", Bytes().u32(3).u32(0).u32(0).raw({'A', 1, 'B', 0}).u32(0).u32(0).u32(0).b},
+  };
+  for (const Case& c : cases) {
+    auto f = MakeFile("KEEPME__BMP_", 1, 2, {7});
+    CMemFile mem(c.bytes);
+    CArchive ar(&mem, CArchive::load);
+    EXPECT_THROW(f->Serialize(ar, 6), CArchiveException) << c.what;
+    EXPECT_EQ(f->GetName(), "KEEPME__BMP_") << c.what;
+    EXPECT_EQ(f->Data(), std::vector<BYTE>{7}) << c.what;
+  }
+}
+
+TEST(FFileRecord, StoredDataAboveTheDefaultMaximumIsKept) {
+  ScriptedMessageBox boxes;
+  std::vector<BYTE> image(200000, 0x3C);
+  Bytes b;
+  b.u32(7).u32(0).u32(static_cast<DWORD>(image.size())).str0("FWimage");
+  b.b.insert(b.b.end(), image.begin(), image.end());
+  b.u32(0).u32(0).u32(0);
+  CFFile f;
+  Load(f, b.b, 6);
+  EXPECT_EQ(f.Data(), image);
+  EXPECT_GT(f.GetMaxLength(), image.size());
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST(FFilesRecord, ListRoundTripDiscardsRefusedRecordsAndFailsWhole) {
+  Bytes b;
+  b.u32(3);
+  b.u32(12).u32(0).u32(1).str0("PAGE0001PAG_").raw({0x11}).u32(0).u32(0).u32(0);
+  b.u32(12).u32(0).u32(1).str0("PAGE0001PAG_").raw({0x22}).u32(0).u32(0).u32(0);  // duplicate: discarded
+  b.u32(0).u32(0).u32(0).u32(0).u32(0).u32(0);                                     // no name: discarded
+  CFFiles list;
+  {
+    CMemFile mem(b.b);
+    CArchive ar(&mem, CArchive::load);
+    list.Serialize(ar, 6);
+  }
+  ASSERT_EQ(list.GetCount(), 1);
+  EXPECT_EQ(list.GetFile(0)->Data(), std::vector<BYTE>{0x11});
+
+  CMemFile out;
+  {
+    CArchive ar(&out, CArchive::store);
+    list.Serialize(ar, 6);
+  }
+  Bytes expected;
+  expected.u32(1).u32(12).u32(0).u32(1).str0("PAGE0001PAG_").raw({0x11}).u32(0).u32(0).u32(0);
+  EXPECT_EQ(out.GetData(), expected.b);
+
+  // A count the data cannot hold, or a bad record, leaves the list unchanged.
+  for (std::vector<BYTE> bad : {Bytes().u32(1000000).b, Bytes().u32(2).u32(2).u32(0).u32(0).str0("AB").b}) {
+    CMemFile mem(bad);
+    CArchive ar(&mem, CArchive::load);
+    EXPECT_THROW(list.Serialize(ar, 6), CArchiveException);
+    EXPECT_EQ(list.GetCount(), 1);
+  }
+}
