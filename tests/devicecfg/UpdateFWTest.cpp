@@ -1,0 +1,471 @@
+#include "devicecfg/UpdateFW.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <numeric>
+
+#include "tests/devicecfg/SrecTool.h"
+
+namespace {
+
+constexpr const char* kMotorola = "-motorola";
+constexpr const char* kIntel = "-intel";
+
+struct Loaded {
+  unsigned length = 0;
+  std::unique_ptr<BYTE[]> image;
+  std::vector<BYTE> Bytes() const { return image ? std::vector<BYTE>(image.get(), image.get() + length) : std::vector<BYTE>(); }
+  std::vector<BYTE> Data() const {
+    return length > 32 ? std::vector<BYTE>(image.get() + 32, image.get() + length) : std::vector<BYTE>();
+  }
+};
+
+struct Target {
+  int code;
+  int board = 0;
+  bool oldStyle = false;
+  DWORD options = 0;
+};
+
+Loaded Load(const std::string& path, const Target& target, bool intel) {
+  CUpdateFW loader;
+  EXPECT_TRUE(loader.SetTarget(target.code, 5));
+  EXPECT_TRUE(loader.SetBoard(target.board));
+  loader.SetOldStyle(target.oldStyle);
+  loader.m_options = target.options;
+  BYTE* image = nullptr;
+  Loaded result;
+  result.length = intel ? loader.ReadIntelHex(path.c_str(), &image) : loader.ReadSRecord(path.c_str(), &image);
+  result.image.reset(image);
+  if (result.length == 0) {
+    EXPECT_EQ(image, nullptr);
+  }
+  return result;
+}
+
+unsigned Be32(const BYTE* p) { return (unsigned(p[0]) << 24) | (unsigned(p[1]) << 16) | (unsigned(p[2]) << 8) | p[3]; }
+
+unsigned HeaderSum(const BYTE* image) { return std::accumulate(image, image + 32, 0u) & 0xFF; }
+
+// A blob placed at an address and written as records by srec_cat.
+struct Piece {
+  unsigned address;
+  size_t size;
+};
+
+std::string MakeFile(SrecTool& tool, const char* name, const std::vector<Piece>& pieces, const char* format,
+                     const char* extra = "") {
+  std::string args;
+  int n = 0;
+  for (const Piece& piece : pieces) {
+    const std::string blob = tool.Blob((std::string(name) + ".part" + std::to_string(n)).c_str(), piece.size,
+                                       piece.address + static_cast<unsigned>(n));
+    args += blob + " -binary -offset " + Hex(piece.address) + " ";
+    ++n;
+  }
+  const std::string out = tool.Path(name);
+  EXPECT_TRUE(SrecTool::Run(args + "-o " + out + " " + format + " " + extra + " -obs=16")) << args;
+  return out;
+}
+
+class UpdateFWTest : public ::testing::Test {
+ protected:
+  SrecTool tool;
+};
+
+// ---------------------------------------------------------------- S-records
+
+struct SRecordCase {
+  const char* what;
+  Target target;
+  std::vector<Piece> pieces;
+  const char* addressLength;  // srec_cat's -address-length (2 gives S1, 3 gives S2)
+  bool accepted;
+  unsigned base;           // lowest address, when accepted
+  unsigned expectedData;   // data length after rounding, when accepted
+};
+
+TEST_F(UpdateFWTest, SRecordWindowsAndAcceptance) {
+  const SRecordCase cases[] = {
+      {"165 from 0xEC00 to 0xEC64", {165}, {{0xEC00, 100}}, "2", true, 0xEC00, 128},
+      {"165 starting at 0xEC10", {165}, {{0xEC10, 100}}, "2", false, 0, 0},
+      {"207 has its window at 0", {207}, {{0xEC00, 100}}, "2", false, 0, 0},
+      {"72 above 0x80000", {72}, {{0x90000, 300}}, "3", true, 0x90000, 320},
+      {"72 exactly at 0x80000 is not above it", {72}, {{0x80000, 64}}, "3", false, 0, 0},
+      {"207 above 0x80000 is not in the list", {207}, {{0x90000, 64}}, "3", false, 0, 0},
+      {"207 from 0", {207}, {{0x0, 64}}, "2", true, 0, 64},
+      {"128 from 0x100", {128}, {{0x100, 64}}, "2", false, 0, 0},
+      {"80 board 2 window 0x980", {80, 2}, {{0x980, 40}}, "2", true, 0x980, 64},
+      {"80 board 4 window 0x980", {80, 4}, {{0x980, 40}}, "2", true, 0x980, 64},
+      {"80 board 0 refuses 0x980", {80, 0}, {{0x980, 40}}, "2", false, 0, 0},
+      {"80 board 5 uses 0x8000", {80, 5}, {{0x8000, 40}}, "2", true, 0x8000, 64},
+      {"80 board 0 window 0x8000", {80, 0}, {{0x8000, 40}}, "2", true, 0x8000, 64},
+      {"167 window 0x8000", {167}, {{0x8000, 32}}, "2", true, 0x8000, 32},
+      {"234 window 0x8000", {234}, {{0x8000, 33}}, "2", true, 0x8000, 64},
+      {"192 window 0xEC00", {192}, {{0xEC00, 16}}, "2", true, 0xEC00, 32},
+      {"171 window 0xEC00 via S2", {171}, {{0xEC00, 16}}, "3", true, 0xEC00, 32},
+      {"80: a record ending above 0xF9FF is left out", {80}, {{0x8000, 64}, {0xF9F0, 32}}, "2", true, 0x8000, 64},
+      {"holes between pieces are zero", {207}, {{0x0, 20}, {0x100, 20}}, "2", true, 0, 0x120},
+  };
+  for (const SRecordCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file =
+        MakeFile(tool, "fw.s19", c.pieces, kMotorola, (std::string("-address-length=") + c.addressLength).c_str());
+    const Loaded loaded = Load(file, c.target, false);
+    if (!c.accepted) {
+      EXPECT_EQ(loaded.length, 0u);
+      continue;
+    }
+    ASSERT_EQ(loaded.length, 32 + c.expectedData);
+    const BYTE* image = loaded.image.get();
+    EXPECT_EQ(image[0], 'B');
+    EXPECT_EQ(image[1], 2);
+    EXPECT_EQ(Be32(image + 2), c.expectedData);
+    // The data part is what srec_cat reads at base.., zeros beyond the records.
+    EXPECT_EQ(loaded.Data(), tool.Binary(file, kMotorola, c.base, c.base + c.expectedData));
+    EXPECT_EQ(Be32(image + 6), tool.NegativeSum(file, kMotorola, c.base, c.base + c.expectedData));
+    EXPECT_EQ(HeaderSum(image), 0u);
+  }
+}
+
+TEST_F(UpdateFWTest, SRecordImageOf100BytesIsPaddedTo128) {
+  const std::string file = MakeFile(tool, "p.s19", {{0xEC00, 100}}, kMotorola, "-address-length=2");
+  const Loaded loaded = Load(file, {165}, false);
+  ASSERT_EQ(loaded.length, 160u);
+  const std::vector<BYTE> bytes = loaded.Bytes();
+  EXPECT_EQ(std::vector<BYTE>(bytes.begin() + 2, bytes.begin() + 6), (std::vector<BYTE>{0, 0, 0, 0x80}));
+  EXPECT_TRUE(std::all_of(bytes.begin() + 132, bytes.end(), [](BYTE b) { return b == 0; }));
+  EXPECT_NE(bytes[131], 0u) << "the last data byte of the pattern at 0xEC63";
+}
+
+TEST_F(UpdateFWTest, DescendingRecordsGiveTheSameImage) {
+  const std::string file = MakeFile(tool, "asc.s19", {{0x0, 200}}, kMotorola, "-address-length=2");
+  std::vector<std::string> lines = SrecTool::Lines(file);
+  std::vector<std::string> data;
+  std::copy_if(lines.begin(), lines.end(), std::back_inserter(data), [](const std::string& l) { return l.rfind("S1", 0) == 0; });
+  ASSERT_GT(data.size(), 5u);
+  std::reverse(data.begin(), data.end());
+  const std::string reversed = tool.Path("desc.s19");
+  SrecTool::WriteLines(reversed, data);
+  const Loaded a = Load(file, {72}, false);
+  const Loaded b = Load(reversed, {72}, false);
+  ASSERT_GT(a.length, 0u);
+  EXPECT_EQ(a.Bytes(), b.Bytes());
+}
+
+TEST_F(UpdateFWTest, HeaderFieldsByTarget) {
+  struct Case {
+    const char* what;
+    Target target;
+    BYTE format;
+    bool wholeLength;
+    bool hasTypeCode;
+  };
+  const Case cases[] = {
+      {"243 old style: format 1, whole length", {243, 0, true}, 1, true, true},
+      {"207 old style: format 1, whole length", {207, 0, true}, 1, true, true},
+      {"243 new style", {243, 0, false}, 2, false, true},
+      {"72 old style flag has no effect", {72, 0, true}, 2, false, true},
+      {"code outside the type table", {99}, 2, false, false},
+      {"code 240 has no type code", {240}, 2, false, false},
+  };
+  const std::string file = MakeFile(tool, "h.s19", {{0x0, 70}}, kMotorola, "-address-length=2");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Loaded loaded = Load(file, c.target, false);
+    ASSERT_EQ(loaded.length, 128u);
+    const BYTE* image = loaded.image.get();
+    EXPECT_EQ(image[0], 'B');
+    EXPECT_EQ(image[1], c.format);
+    EXPECT_EQ(Be32(image + 2), c.wholeLength ? 128u : 96u);
+    EXPECT_EQ(image[10], 1);
+    EXPECT_EQ(image[11], 1);
+    EXPECT_EQ(image[12], 0xFF);
+    if (c.hasTypeCode) {
+      EXPECT_EQ(image[13], c.target.code);
+      const char* code = FirmwareDeviceTypeCode(c.target.code);
+      ASSERT_NE(code, nullptr);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(image + 14), 4), std::string(code));
+    } else {
+      EXPECT_TRUE(std::all_of(image + 13, image + 18, [](BYTE b) { return b == 0; }));
+    }
+    EXPECT_EQ(image[18], 3);
+    EXPECT_EQ(image[19], 2);
+    EXPECT_TRUE(std::all_of(image + 20, image + 31, [](BYTE b) { return b == 0; }));
+    EXPECT_EQ(Be32(image + 6), tool.NegativeSum(file, kMotorola, 0, 96));
+    EXPECT_EQ(HeaderSum(image), 0u);
+  }
+}
+
+TEST_F(UpdateFWTest, DeviceTypeCodesCoverExactlyTheListedCodes) {
+  const int listed[] = {72,  80,  88,  96,  104, 120, 128, 136, 145, 146, 165, 167, 171, 172,
+                        177, 184, 192, 194, 201, 205, 207, 223, 234, 235, 239, 241, 243, 246};
+  for (int code = 0; code < 256; ++code) {
+    SCOPED_TRACE(code);
+    const bool isListed = std::find(std::begin(listed), std::end(listed), code) != std::end(listed);
+    const char* type = FirmwareDeviceTypeCode(code);
+    EXPECT_EQ(type != nullptr, isListed);
+    if (type) {
+      EXPECT_EQ(std::strlen(type), 4u);
+    }
+  }
+  const std::pair<int, int> shared[] = {{104, 194}, {205, 207}, {239, 243}};
+  for (auto [a, b] : shared) EXPECT_STREQ(FirmwareDeviceTypeCode(a), FirmwareDeviceTypeCode(b));
+}
+
+TEST_F(UpdateFWTest, AllZeroDataHasZeroChecksum) {
+  const std::string file = tool.Path("z.s19");
+  const std::string zeros = tool.Blob("zeros.bin", std::vector<BYTE>(64, 0));
+  ASSERT_TRUE(SrecTool::Run(zeros + " -binary -o " + file + " -motorola -address-length=2"));
+  const Loaded loaded = Load(file, {207}, false);
+  ASSERT_EQ(loaded.length, 96u);
+  EXPECT_EQ(Be32(loaded.image.get() + 6), 0u);
+}
+
+TEST_F(UpdateFWTest, BrokenSRecordFilesAreRefused) {
+  const std::string good = MakeFile(tool, "good.s19", {{0x0, 64}}, kMotorola, "-address-length=2");
+  ASSERT_GT(Load(good, {207}, false).length, 0u);
+  const std::vector<std::string> lines = SrecTool::Lines(good);
+  const size_t firstData = 1;
+  ASSERT_EQ(lines[firstData].rfind("S1", 0), 0u);
+
+  struct Case {
+    const char* what;
+    std::string (*change)(std::string);
+  };
+  const Case cases[] = {
+      {"bad checksum", [](std::string l) { l.back() = l.back() == '0' ? '1' : '0'; return l; }},
+      {"line shorter than its count", [](std::string l) { return l.substr(0, l.size() - 6); }},
+      {"count larger than the line", [](std::string l) { l.replace(2, 2, "FF"); return l; }},
+      {"count below address and checksum", [](std::string) { return std::string("S1020000FD"); }},
+      {"non-hex digit in the data", [](std::string l) { l[12] = 'G'; return l; }},
+      {"trailing characters after the checksum", [](std::string l) { return l + "00"; }},
+      {"line of 2000 characters", [](std::string l) { return l + std::string(2000, '0'); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> changed = lines;
+    changed[firstData] = c.change(changed[firstData]);
+    const std::string path = tool.Path("bad.s19");
+    SrecTool::WriteLines(path, changed);
+    EXPECT_EQ(Load(path, {207}, false).length, 0u);
+  }
+}
+
+TEST_F(UpdateFWTest, CarriageReturnsAndOtherRecordTypesAreIgnored) {
+  const std::string file = MakeFile(tool, "crlf.s19", {{0x0, 48}}, kMotorola, "-address-length=2");
+  std::vector<std::string> lines = SrecTool::Lines(file);
+  for (std::string& l : lines) l += "\r";
+  lines.insert(lines.begin() + 1, "");
+  lines.insert(lines.begin() + 1, "S30900000000AABBCCDD");  // S3 is not read
+  lines.insert(lines.begin() + 1, "garbage line");
+  const std::string crlf = tool.Path("crlf2.s19");
+  SrecTool::WriteLines(crlf, lines);
+  const Loaded a = Load(file, {207}, false);
+  const Loaded b = Load(crlf, {207}, false);
+  ASSERT_GT(a.length, 0u);
+  EXPECT_EQ(a.Bytes(), b.Bytes());
+}
+
+TEST_F(UpdateFWTest, LowerCaseRecordsPassTheFormatTestButGiveNoImage) {
+  const std::string file = MakeFile(tool, "lc.s19", {{0x0, 48}}, kMotorola, "-address-length=2");
+  std::vector<std::string> lines = SrecTool::Lines(file);
+  for (std::string& l : lines) l[0] = 's';
+  const std::string lower = tool.Path("lower.s19");
+  SrecTool::WriteLines(lower, lines);
+  EXPECT_TRUE(IsSRecordFile(lower.c_str(), "s19"));
+  EXPECT_EQ(Load(lower, {207}, false).length, 0u);
+}
+
+TEST_F(UpdateFWTest, ReadersRefuseWithoutTargetOrFile) {
+  const std::string file = MakeFile(tool, "t.s19", {{0x0, 48}}, kMotorola, "-address-length=2");
+  CUpdateFW loader;
+  BYTE* image = nullptr;
+  EXPECT_EQ(loader.ReadSRecord(file.c_str(), &image), 0u) << "device code 0";
+  EXPECT_EQ(loader.ReadIntelHex(file.c_str(), &image), 0u);
+  EXPECT_EQ(image, nullptr);
+  ASSERT_TRUE(loader.SetTarget(207, 1));
+  EXPECT_EQ(loader.ReadSRecord(tool.Path("missing.s19").c_str(), &image), 0u);
+  EXPECT_EQ(loader.ReadSRecord(nullptr, &image), 0u);
+  EXPECT_EQ(image, nullptr);
+  EXPECT_FALSE(loader.SetTarget(256, 1));
+  EXPECT_FALSE(loader.SetTarget(207, -1));
+  EXPECT_FALSE(loader.SetBoard(8));
+  EXPECT_FALSE(loader.SetBoard(-1));
+  EXPECT_TRUE(loader.SetBoard(7));
+}
+
+// ---------------------------------------------------------------- Intel hex
+
+struct IntelCase {
+  const char* what;
+  Target target;
+  std::vector<Piece> pieces;
+  bool accepted;
+  unsigned start;
+  unsigned end;  // clamped end of the image data
+};
+
+TEST_F(UpdateFWTest, IntelHexWindowsAndClamping) {
+  const IntelCase cases[] = {
+      // 0x1FF0..0x1FFF straddles the end 0x1FFC: its bytes below the end count.
+      {"128 data to 0x2400 clamps to 0x1FFC", {128}, {{0x0, 0x2400}}, true, 0xB20, 0x1FFC},
+      {"165 starts at 0x720", {165}, {{0x0, 0x1000}}, true, 0x720, 0x1000},
+      {"234 with option bit 1", {234, 0, false, 2}, {{0x0, 0x5000}}, true, 0x1020, 0x3FFC},
+      {"240 with option bit 1", {240, 0, false, 2}, {{0x0, 0x2000}}, true, 0x1020, 0x2000},
+      {"240 without option bit 1", {240}, {{0x0, 0x2000}}, true, 0xB20, 0x1FFC},
+      {"72 ignores option bit 1", {72, 0, false, 2}, {{0x0, 0x2000}}, true, 0xB20, 0x1FFC},
+      {"data above 0xF9FF is left out", {128}, {{0x0, 0x1000}, {0xFA00, 0x100}}, true, 0xB20, 0x1000},
+      {"record ending at 0xFA00 is left out", {128}, {{0x0, 0x1000}, {0xF9F0, 0x10}}, true, 0xB20, 0x1000},
+      {"lowest address 0x10", {128}, {{0x10, 0x1000}}, false, 0, 0},
+      {"data wholly below the window", {128}, {{0x0, 0x100}}, false, 0, 0},
+      {"data ending exactly at the window start", {128}, {{0x0, 0xB20}}, false, 0, 0},
+      {"data above 64 KB", {128}, {{0x0, 0x1000}, {0x10000, 0x10}}, false, 0, 0},
+  };
+  for (const IntelCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = MakeFile(tool, "fw.hex", c.pieces, kIntel);
+    const Loaded loaded = Load(file, c.target, true);
+    if (!c.accepted) {
+      EXPECT_EQ(loaded.length, 0u);
+      continue;
+    }
+    ASSERT_EQ(loaded.length, 32 + c.end - c.start);
+    const BYTE* image = loaded.image.get();
+    EXPECT_EQ(image[1], 2);
+    EXPECT_EQ(Be32(image + 2), c.end - c.start);
+    EXPECT_EQ(loaded.Data(), tool.Binary(file, kIntel, c.start, c.end));
+    EXPECT_EQ(Be32(image + 6), tool.NegativeSum(file, kIntel, c.start, c.end));
+    EXPECT_EQ(HeaderSum(image), 0u);
+  }
+}
+
+TEST_F(UpdateFWTest, IntelHexStraddlingRecordKeepsItsBytesInsideTheWindow) {
+  const std::string file = MakeFile(tool, "s.hex", {{0x0, 0x2000}}, kIntel);
+  const Loaded loaded = Load(file, {128}, true);
+  ASSERT_EQ(loaded.length, 32 + 0x1FFC - 0xB20u);
+  const std::vector<BYTE> source = tool.Binary(file, kIntel, 0x1FF0, 0x1FFC);
+  ASSERT_EQ(source.size(), 12u);
+  EXPECT_TRUE(std::equal(source.begin(), source.end(), loaded.image.get() + 32 + 0x1FF0 - 0xB20));
+}
+
+TEST_F(UpdateFWTest, BrokenIntelHexFilesAreRefused) {
+  const std::string good = MakeFile(tool, "good.hex", {{0x0, 0x1000}}, kIntel);
+  ASSERT_GT(Load(good, {128}, true).length, 0u);
+  std::vector<std::string> lines = SrecTool::Lines(good);
+  size_t data = 0;
+  while (data < lines.size() && lines[data].substr(7, 2) != "00") ++data;
+  ASSERT_LT(data, lines.size());
+
+  struct Case {
+    const char* what;
+    std::string (*change)(std::string);
+  };
+  const Case cases[] = {
+      {"bad checksum", [](std::string l) { l.back() = l.back() == '0' ? '1' : '0'; return l; }},
+      {"line shorter than its count", [](std::string l) { return l.substr(0, l.size() - 4); }},
+      {"count larger than the line", [](std::string l) { l.replace(1, 2, "FF"); return l; }},
+      {"non-hex digit", [](std::string l) { l[10] = 'x'; return l; }},
+      {"non-zero segment address", [](std::string) { return std::string(":020000021000EC"); }},
+      {"non-zero linear address", [](std::string) { return std::string(":020000040001F9"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> changed = lines;
+    changed[data] = c.change(changed[data]);
+    const std::string path = tool.Path("bad.hex");
+    SrecTool::WriteLines(path, changed);
+    EXPECT_EQ(Load(path, {128}, true).length, 0u);
+  }
+}
+
+// ---------------------------------------------------------------- free functions
+
+TEST_F(UpdateFWTest, FirstLineFormatTests) {
+  struct Case {
+    const char* what;
+    const char* content;  // null: no file
+    const char* extension;
+    bool srec;
+    bool intel;
+  };
+  const Case cases[] = {
+      {"S-record", "S00600004844521B\n", "s19", true, false},
+      {"lower-case s", "s1130000\n", "s19", true, false},
+      {"Intel hex", ":020000040000FA\n", "hex", false, true},
+      {"blank first line", "\nS1130000\n", "s19", false, false},
+      {"empty file", "", "s19", false, false},
+      {"other text", "hello\n", "txt", false, false},
+      {"empty extension", "S0\n", "", false, false},
+      {"null extension", "S0\n", nullptr, false, false},
+      {"missing file", nullptr, "s19", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = tool.Path("first.txt");
+    std::remove(path.c_str());
+    if (c.content) tool.Blob("first.txt", std::vector<BYTE>(c.content, c.content + std::strlen(c.content)));
+    EXPECT_EQ(IsSRecordFile(path.c_str(), c.extension), c.srec);
+    EXPECT_EQ(IsIntelHexFile(path.c_str(), c.extension), c.intel);
+  }
+  EXPECT_FALSE(IsSRecordFile(nullptr, "s19"));
+  EXPECT_FALSE(IsIntelHexFile("", "hex"));
+}
+
+TEST_F(UpdateFWTest, FirmwareImageInfo) {
+  std::vector<BYTE> image(64, 0);
+  image[0] = 'B';
+  image[1] = 2;
+  image[34] = 207;
+  image[35] = 0x01;
+  image[36] = 0x24;
+  image[54] = 0x02;
+  image[55] = 0x10;
+  int code = -1, version = -1, build = -1;
+  ASSERT_TRUE(GetFirmwareImageInfo(image.data(), 64, &code, &version, &build));
+  EXPECT_EQ(code, 207);
+  EXPECT_EQ(version, 0x0124);
+  EXPECT_EQ(build, 0x0210);
+
+  struct Case {
+    const char* what;
+    BYTE format;
+    unsigned length;
+  };
+  const Case refused[] = {{"old style image", 1, 64}, {"image too short for the fields", 2, 55}, {"no header", 2, 0}};
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.what);
+    image[1] = c.format;
+    int untouched = -7;
+    EXPECT_FALSE(GetFirmwareImageInfo(image.data(), c.length, &untouched, &untouched, &untouched));
+    EXPECT_EQ(untouched, -7);
+  }
+  EXPECT_FALSE(GetFirmwareImageInfo(nullptr, 64, &code, &version, &build));
+}
+
+TEST_F(UpdateFWTest, EEFirmwareBaseAddress) {
+  const std::pair<int, int> cases[] = {{80, 0x960}, {165, 0x700}, {171, 0x700}, {207, 0x1000}, {0, 0x1000}, {72, 0x1000}};
+  for (auto [code, address] : cases) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(GetEEFirmwareBaseAddress(code), address);
+    EXPECT_EQ(GetEEFirmwareBaseAddress(code, 3), address);
+  }
+}
+
+TEST_F(UpdateFWTest, BuildDownloadHeaderRefusesBuffersShorterThanTheHeader) {
+  CUpdateFW loader;
+  BYTE small[16] = {};
+  EXPECT_FALSE(loader.BuildDownloadHeader(nullptr, 64));
+  EXPECT_FALSE(loader.BuildDownloadHeader(small, sizeof small));
+  std::vector<BYTE> exact(32, 0xAA);
+  ASSERT_TRUE(loader.BuildDownloadHeader(exact.data(), 32));
+  EXPECT_EQ(Be32(exact.data() + 2), 0u);
+  EXPECT_EQ(Be32(exact.data() + 6), 0u);
+  EXPECT_EQ(HeaderSum(exact.data()), 0u);
+}
+
+}  // namespace
