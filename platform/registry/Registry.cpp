@@ -32,7 +32,7 @@ class Store {
 
   void SetFolder(const char* folder) {
     Drop();
-    if (folder) {
+    if (folder && *folder) {
       m_folder = CString(folder);
     } else {
       m_folder.reset();

@@ -98,7 +98,7 @@ LONG RegQueryInfoKey(HKEY key, LPSTR keyClass, LPDWORD classSize, LPDWORD reserv
 LONG RegFlushKey(HKEY key);
 
 // The store folder: "$XDG_CONFIG_HOME/Orvelion/Kestrune" (~/.config when unset),
-// or $KESTRUNE_CONFIG_DIR, or the folder given here (null: back to those).
+// or $KESTRUNE_CONFIG_DIR, or the folder given here (null or empty: back to those).
 // Setting it drops the tree in memory, so the next call reloads it from the
 // file: handles still open then refer to deleted keys.
 void RegSetStoreFolder(const char* folder);
