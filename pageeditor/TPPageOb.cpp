@@ -91,8 +91,10 @@ void CTPPageOb::Clear() {
   std::memset(m_image, 0, sizeof m_image);
   m_areaLink.Reset();
   m_oneTouch.Reset();
-  m_actions[0] = CTPPageObFunc(false);
-  m_actions[1] = CTPPageObFunc(true);
+  m_actions[0].m_second = false;
+  m_actions[0].Reset();
+  m_actions[1].m_second = true;
+  m_actions[1].Reset();
   m_special = CTPSpecialTarget();
   m_backdrop[0] = Backdrop();
   m_backdrop[1] = Backdrop();
@@ -361,8 +363,8 @@ void CTPPageOb::Decode() {
     m_actions[0].m_toggle = toggle;
     m_actions[1].m_toggle = toggle;
   } else {
-    m_actions[0] = CTPPageObFunc(false);
-    m_actions[1] = CTPPageObFunc(true);
+    m_actions[0].Reset();
+    m_actions[1].Reset();
   }
 }
 
@@ -792,7 +794,7 @@ bool CTPPageOb::SetLabel(const char* name, bool widget, int which) {
 void CTPPageOb::SetFunctionNumber(int number) {
   m_function = static_cast<WORD>(number);
   m_functionChosen = true;
-  if (number == kFuncNone) m_actions[0] = CTPPageObFunc(false);
+  if (number == kFuncNone) m_actions[0].Reset();
 }
 
 void CTPPageOb::SetFunctionData(const BYTE* data32) {

@@ -15,7 +15,8 @@ void CTPPageObOT::Reset() {
   m_programmingFade = 200;
   m_channel = 1;
   m_baseLinkArea = 0xFFFF;
-  m_offLevel = static_cast<BYTE>(PercentToLevel(10));
+  static const BYTE kDefaultOffLevel = static_cast<BYTE>(PercentToLevel(10));
+  m_offLevel = kDefaultOffLevel;
   m_programLevel = true;
   m_ramping = true;
 }
