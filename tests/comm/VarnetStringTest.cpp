@@ -310,7 +310,9 @@ TEST(VarnetString, QuoteTextRefusesBadRanges) {
   for (const auto& c : cases) {
     char out[300] = "-";
     EXPECT_EQ(CVarnetString::QuoteText(c.count, c.first, packet, out, c.size), c.ok) << c.count << "," << c.first;
-    if (c.text != nullptr) EXPECT_STREQ(out, c.text);
+    if (c.text != nullptr) {
+      EXPECT_STREQ(out, c.text);
+    }
     EXPECT_LT(std::strlen(out), static_cast<size_t>(c.size > 1 ? c.size : 2));
   }
 }
