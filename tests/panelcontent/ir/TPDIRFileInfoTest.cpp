@@ -591,8 +591,9 @@ TEST(TPDIRFileInfoTest, EditingOperationsNumberAndFindByIdAsTheGridsExpect) {
 
   EXPECT_EQ(db.DeleteOperation(m, next->m_nId), 3);
   EXPECT_EQ(db.DeleteOperation(m, 999), -1);
-  EXPECT_EQ(db.DeleteComponent(b->m_nId), 1);
-  EXPECT_EQ(db.DeleteComponent(b->m_nId), -1);
+  const int bId = b->m_nId;
+  EXPECT_EQ(db.DeleteComponent(bId), 1);
+  EXPECT_EQ(db.DeleteComponent(bId), -1);
 
   CTPDIRModel* m2 = db.AddModel("m2", "");
   CStringArray names;
@@ -600,8 +601,9 @@ TEST(TPDIRFileInfoTest, EditingOperationsNumberAndFindByIdAsTheGridsExpect) {
   EXPECT_EQ(db.GetModelList(names, ids), 1);
   EXPECT_EQ(names[1], CString("m2"));
   EXPECT_EQ(ids[1], static_cast<DWORD>(m2->m_nId));
-  EXPECT_EQ(db.DeleteModel(m->m_nId), 0);
-  EXPECT_EQ(db.DeleteModel(m->m_nId), -1);
+  const int mId = m->m_nId;
+  EXPECT_EQ(db.DeleteModel(mId), 0);
+  EXPECT_EQ(db.DeleteModel(mId), -1);
 
   db.GetComponents().GetComponent(0)->m_nModelId = m2->m_nId;
   db.UpdateModelsInUse();
