@@ -162,7 +162,7 @@ int ChannelBankOffset(int box, int deviceCode) {
 }
 
 int GetDeviceTypeName(char* buffer, int deviceCode, int style, int box) {
-  if (style == 0) return 0;
+  if (style == 0 || buffer == nullptr) return 0;
   if (static_cast<unsigned>(style) > 6U) {
     std::snprintf(buffer, kNameBufferSize, "%d", deviceCode & 0xFF);
     return 0;

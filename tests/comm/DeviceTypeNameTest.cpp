@@ -58,6 +58,7 @@ TEST(DeviceTypeName, StyleZeroWritesNothing) {
   EXPECT_EQ(GetDeviceTypeName(buffer, 207, 0, 3), 0);
   EXPECT_STREQ(buffer, "untouched");
   EXPECT_TRUE(GetDeviceTypeNameString(207, 0, 3).IsEmpty());
+  EXPECT_EQ(GetDeviceTypeName(nullptr, 207, 1, 3), 0);
 }
 
 // Every listed code has its long name (except 208) and a short name, and no
