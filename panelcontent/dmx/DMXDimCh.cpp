@@ -95,7 +95,8 @@ bool CTPDMXDimChs::ReadImage(const BYTE* data, unsigned length) {
   m_nChannels = static_cast<int>(count);
   m_strDeviceName.Empty();
   unsigned d = ReadU16BE(data + 36);
-  if (d < length - 1 && d > namesStart) {
+  // A file without channels has its device name right after the header.
+  if (d < length - 1 && d >= namesStart) {
     for (unsigned i = d; i < length && i - d < static_cast<unsigned>(kMaxText) && IsPrintable(data[i]); ++i) {
       m_strDeviceName += static_cast<char>(data[i]);
     }

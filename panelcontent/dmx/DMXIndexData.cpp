@@ -124,7 +124,8 @@ bool CTPDMXIndexData::Load(int deviceCode, int box) {
     data.SetSceneFile(file);
     int count = data.GetSceneCount();
     for (int k = 0; k < count; ++k) {
-      if (!data.GetScene(&scratch, k)) continue;
+      // Number 0 is no scene: it is never found by number and cannot be written.
+      if (!data.GetScene(&scratch, k) || scratch.GetNumber() == 0) continue;
       if (byNumber.count(scratch.GetNumber())) continue;  // the first record of a number wins
       auto scene = std::make_unique<CTPDMXScene>();
       scene->CopyFrom(scratch);

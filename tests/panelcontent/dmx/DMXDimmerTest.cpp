@@ -274,6 +274,19 @@ TEST_F(DimmerTest, ReadNamesAndFallBacks) {
   }
 }
 
+TEST_F(DimmerTest, FileWithoutChannelsKeepsItsDeviceName) {
+  Put(project, kCode, kBox, "DIMMER__SYS_", Header(0, 0, 50).Cstr("Lobby").b);
+  CTPDMXDimChs chs;
+  chs.ReadDimmerFile(Panel());
+  ASSERT_TRUE(chs.IsLoaded());
+  EXPECT_EQ(chs.GetSize(), 0);
+  EXPECT_EQ(chs.GetDeviceName(), "Lobby");
+  chs.WriteDimmerFile();
+  CTPDMXDimChs back;
+  back.ReadDimmerFile(Panel());
+  EXPECT_EQ(back.GetDeviceName(), "Lobby");
+}
+
 TEST_F(DimmerTest, FilesTooShortAreTreatedAsAbsent) {
   struct Case {
     const char* label;

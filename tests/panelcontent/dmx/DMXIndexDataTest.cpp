@@ -288,10 +288,13 @@ TEST(DMXIndexData, LoadSkipsDamagedRecordsAndKeepsTheRest) {
   CMemoryProjectFiles project;
   CProjectFilesScope scope(&project);
   Put(project, kCode, kBox, "SCENE001SCI_", IndexHeader().Fill(10, 0).b);
-  // A good record, an offset past the end, a good record.
+  // A good record, an offset past the end, a good record, and a record
+  // numbered 0, which is no scene.
   Bytes good1 = Fx().U24(1).U16(1).U16(1).U32(0).b;
   Bytes good2 = Fx().U24(2).U16(1).U16(1).U32(0).b;
-  Put(project, kCode, kBox, "SCENE001SCN_", SceneHeader(3).U16(18).U16(0xFFFF).U16(29).Add(good1).Add(good2).b);
+  Bytes zero = Fx().U24(0).U16(1).U16(1).U32(0).b;
+  Put(project, kCode, kBox, "SCENE001SCN_",
+      SceneHeader(4).U16(20).U16(0xFFFF).U16(31).U16(42).Add(good1).Add(good2).Add(zero).b);
   Put(project, kCode, kBox, "SCENE001SNM_", NameHeader().U24(2).Str("Unterminated").b);
   CTPDMXIndexData index;
   ASSERT_TRUE(index.Load(kCode, kBox));
