@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "project/DeviceFeatures.h"
+
 namespace {
 V2WidgetSupportCheck& Check() {
   static V2WidgetSupportCheck check;
@@ -13,9 +15,5 @@ void SetV2WidgetSupportCheck(V2WidgetSupportCheck check) { Check() = std::move(c
 
 bool OwnerSupportsV2Widgets(const CDeviceInfo& identity) {
   const V2WidgetSupportCheck& check = Check();
-  return check ? check(identity) : V2WidgetRule(identity, false);
-}
-
-bool V2WidgetRule(const CDeviceInfo& identity, bool settingOn) {
-  return identity.m_nDeviceCode == 207 && settingOn && (identity.GetVersion(0) & 0xFF) > 0x24;
+  return check ? check(identity) : SupportsV2Widgets(&identity);
 }

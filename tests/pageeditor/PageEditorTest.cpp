@@ -18,7 +18,7 @@ class V2Owner {
   explicit V2Owner(bool on) {
     SetV2WidgetSupportCheck([on](const CDeviceInfo&) { return on; });
   }
-  ~V2Owner() { SetV2WidgetSupportCheck(nullptr); }
+  ~V2Owner() { SetV2WidgetSupportCheck([](const CDeviceInfo&) { return false; }); }
 };
 
 Bytes Button(unsigned id, unsigned x, unsigned y, unsigned binding = 255, const char* tag = "<butt>") {

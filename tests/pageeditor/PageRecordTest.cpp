@@ -18,7 +18,7 @@ class V2Owner {
   explicit V2Owner(bool on) {
     SetV2WidgetSupportCheck([on](const CDeviceInfo&) { return on; });
   }
-  ~V2Owner() { SetV2WidgetSupportCheck(nullptr); }
+  ~V2Owner() { SetV2WidgetSupportCheck([](const CDeviceInfo&) { return false; }); }
 };
 
 Bytes Image(std::initializer_list<std::pair<int, unsigned>> bytes) {
