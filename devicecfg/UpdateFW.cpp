@@ -1,6 +1,7 @@
 #include "devicecfg/UpdateFW.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -41,12 +42,17 @@ bool IsHighStartCode(int code) {
   return std::find(std::begin(kHighStartCodes), std::end(kHighStartCodes), code) != std::end(kHighStartCodes);
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+constexpr std::array<signed char, 256> MakeHexTable() {
+  std::array<signed char, 256> table{};
+  for (auto& v : table) v = -1;
+  for (int c = '0'; c <= '9'; ++c) table[static_cast<size_t>(c)] = static_cast<signed char>(c - '0');
+  for (int c = 'A'; c <= 'F'; ++c) table[static_cast<size_t>(c)] = static_cast<signed char>(c - 'A' + 10);
+  for (int c = 'a'; c <= 'f'; ++c) table[static_cast<size_t>(c)] = static_cast<signed char>(c - 'a' + 10);
+  return table;
 }
+constexpr std::array<signed char, 256> kHexTable = MakeHexTable();
+
+int HexDigit(char c) { return kHexTable[static_cast<unsigned char>(c)]; }
 
 // Two hex digits at pos of line; -1 when they are missing or not hex.
 int HexByte(std::string_view line, size_t pos) {
@@ -85,69 +91,87 @@ class LineReader {
   size_t m_pos = 0;
 };
 
-// One data record: where it goes and where its data digits are.
+// One data record: where it goes, and where its decoded bytes are kept.
 struct DataRecord {
   unsigned address;
   unsigned count;
-  const char* digits;
+  size_t payload;  // offset of the data bytes in the reader's byte store
 };
 
 enum class RecordResult { Skip, Data, Bad };
 
 // An S1 or S2 line: count, address, data and a checksum that makes the
 // ones' complement of the byte sum.
-RecordResult ParseSRecordLine(std::string_view line, DataRecord* out) {
+RecordResult ParseSRecordLine(std::string_view line, DataRecord* out, std::vector<BYTE>* payload) {
   if (line.size() < 2 || line[0] != 'S' || (line[1] != '1' && line[1] != '2')) return RecordResult::Skip;
   const unsigned addressBytes = line[1] == '1' ? 2 : 3;
   const int count = HexByte(line, 2);
   if (count < 0 || static_cast<unsigned>(count) < addressBytes + 1) return RecordResult::Bad;
   const size_t end = 4 + 2 * static_cast<size_t>(count);
   if (line.size() < end || !OnlySpaceFrom(line, end)) return RecordResult::Bad;
+  const size_t mark = payload->size();
   unsigned sum = static_cast<unsigned>(count);
   unsigned address = 0;
   for (int i = 0; i < count; ++i) {
     const int b = HexByte(line, 4 + 2 * static_cast<size_t>(i));
     if (b < 0) return RecordResult::Bad;
     sum += static_cast<unsigned>(b);
-    if (static_cast<unsigned>(i) < addressBytes) address = (address << 8) | static_cast<unsigned>(b);
+    if (static_cast<unsigned>(i) < addressBytes) {
+      address = (address << 8) | static_cast<unsigned>(b);
+    } else if (i < count - 1) {
+      payload->push_back(static_cast<BYTE>(b));
+    }
   }
-  if ((sum & 0xFF) != 0xFF) return RecordResult::Bad;
+  if ((sum & 0xFF) != 0xFF) {
+    payload->resize(mark);
+    return RecordResult::Bad;
+  }
   out->address = address;
   out->count = static_cast<unsigned>(count) - addressBytes - 1;
-  out->digits = line.data() + 4 + 2 * addressBytes;
+  out->payload = mark;
   return RecordResult::Data;
 }
 
 // An Intel hex line: ':', count, 16-bit address, type, data and a checksum
 // that makes the byte sum 0. *type receives the record type.
-RecordResult ParseIntelHexLine(std::string_view line, DataRecord* out, int* type) {
+RecordResult ParseIntelHexLine(std::string_view line, DataRecord* out, int* type, std::vector<BYTE>* payload) {
   if (line.empty() || line[0] != ':') return RecordResult::Skip;
   const int count = HexByte(line, 1);
   if (count < 0) return RecordResult::Bad;
   const size_t end = 11 + 2 * static_cast<size_t>(count);
   if (line.size() < end || !OnlySpaceFrom(line, end)) return RecordResult::Bad;
+  const size_t mark = payload->size();
   unsigned sum = 0;
   for (size_t pos = 1; pos < end; pos += 2) {
     const int b = HexByte(line, pos);
-    if (b < 0) return RecordResult::Bad;
+    if (b < 0) {
+      payload->resize(mark);
+      return RecordResult::Bad;
+    }
     sum += static_cast<unsigned>(b);
+    if (pos >= 9 && pos + 2 < end) payload->push_back(static_cast<BYTE>(b));
   }
-  if ((sum & 0xFF) != 0) return RecordResult::Bad;
+  if ((sum & 0xFF) != 0) {
+    payload->resize(mark);
+    return RecordResult::Bad;
+  }
   out->address = static_cast<unsigned>((HexByte(line, 3) << 8) | HexByte(line, 5));
   out->count = static_cast<unsigned>(count);
-  out->digits = line.data() + 9;
+  out->payload = mark;
   *type = HexByte(line, 7);
   return RecordResult::Data;
 }
 
-void CopyRecordBytes(const DataRecord& record, unsigned from, unsigned to, unsigned base, std::vector<BYTE>* image) {
-  // Copies the record's bytes for addresses from..to-1 to image offset 32 + address - base.
-  for (unsigned i = 0; i < record.count; ++i) {
-    const unsigned address = record.address + i;
-    if (address < from || address >= to) continue;
+// Copies the record's bytes for addresses from..to-1 to image offset
+// 32 + address - base, as far as the image reaches.
+void CopyRecordBytes(const DataRecord& record, const std::vector<BYTE>& payload, unsigned from, unsigned to,
+                     unsigned base, std::vector<BYTE>* image) {
+  const unsigned first = std::max(record.address, from);
+  const unsigned last = std::min(record.address + record.count, to);
+  for (unsigned address = first; address < last; ++address) {
     const size_t offset = FirmwareDownloadHeader::kSize + (address - base);
-    if (offset >= image->size()) continue;
-    (*image)[offset] = static_cast<BYTE>((HexDigit(record.digits[2 * i]) << 4) | HexDigit(record.digits[2 * i + 1]));
+    if (offset >= image->size()) break;
+    (*image)[offset] = payload[record.payload + (address - record.address)];
   }
 }
 
@@ -156,12 +180,15 @@ bool ReadWholeFile(const char* path, std::vector<char>* text) {
   CFile file;
   if (!file.Open(path, CFile::modeRead | CFile::typeBinary)) return false;
   try {
-    char chunk[65536];
+    size_t used = 0;
+    text->resize(static_cast<size_t>(file.GetLength()) + 1);
     for (;;) {
-      const UINT got = file.Read(chunk, sizeof chunk);
+      if (used == text->size()) text->resize(text->size() * 2);
+      const UINT got = file.Read(text->data() + used, static_cast<UINT>(std::min<size_t>(text->size() - used, 1u << 30)));
       if (got == 0) break;
-      text->insert(text->end(), chunk, chunk + got);
+      used += got;
     }
+    text->resize(used);
   } catch (const CFileException&) {
     file.Abort();
     return false;
@@ -280,13 +307,14 @@ std::vector<BYTE> CUpdateFW::ParseSRecord(const char* text, size_t length) const
   GetAddressWindow(&limit, &start);
 
   std::vector<DataRecord> records;
+  std::vector<BYTE> payload;
   unsigned lowest = 0xFFFFFF;
   unsigned highestEnd = 0;
   LineReader reader(text, length);
   std::string_view line;
   while (reader.Next(&line)) {
     DataRecord record{};
-    const RecordResult result = ParseSRecordLine(line, &record);
+    const RecordResult result = ParseSRecordLine(line, &record, &payload);
     if (result == RecordResult::Bad) return {};
     if (result == RecordResult::Skip) continue;
     const unsigned end = record.address + record.count;
@@ -303,7 +331,7 @@ std::vector<BYTE> CUpdateFW::ParseSRecord(const char* text, size_t length) const
   imageLength = (imageLength + 31) / 32 * 32;
   std::vector<BYTE> image(imageLength, 0);
   for (const DataRecord& record : records) {
-    CopyRecordBytes(record, lowest, highestEnd, lowest, &image);
+    CopyRecordBytes(record, payload, lowest, highestEnd, lowest, &image);
   }
   BuildDownloadHeader(image.data(), static_cast<unsigned>(image.size()));
   return image;
@@ -312,6 +340,7 @@ std::vector<BYTE> CUpdateFW::ParseSRecord(const char* text, size_t length) const
 std::vector<BYTE> CUpdateFW::ParseIntelHex(const char* text, size_t length) const {
   if (!HasTarget()) return {};
   std::vector<DataRecord> records;
+  std::vector<BYTE> payload;
   unsigned lowest = 0xFFFFFFFF;
   unsigned highestEnd = 0;
   LineReader reader(text, length);
@@ -319,7 +348,7 @@ std::vector<BYTE> CUpdateFW::ParseIntelHex(const char* text, size_t length) cons
   while (reader.Next(&line)) {
     DataRecord record{};
     int type = 0;
-    const RecordResult result = ParseIntelHexLine(line, &record, &type);
+    const RecordResult result = ParseIntelHexLine(line, &record, &type, &payload);
     if (result == RecordResult::Bad) return {};
     if (result == RecordResult::Skip) continue;
     if (type == 0x02 || type == 0x04) {
@@ -350,7 +379,7 @@ std::vector<BYTE> CUpdateFW::ParseIntelHex(const char* text, size_t length) cons
   for (const DataRecord& record : records) {
     // Bytes of a record that runs past the clamped end still count up to it.
     if (record.address + record.count < start || record.address > highestEnd) continue;
-    CopyRecordBytes(record, start, highestEnd, start, &image);
+    CopyRecordBytes(record, payload, start, highestEnd, start, &image);
   }
   BuildDownloadHeader(image.data(), static_cast<unsigned>(image.size()));
   return image;
@@ -397,6 +426,25 @@ bool CUpdateFW::BuildDownloadHeader(BYTE* image, unsigned length) const {
   for (unsigned i = 0; i < 31; ++i) headerSum += image[i];
   image[31] = static_cast<BYTE>(0u - headerSum);
   return true;
+}
+
+FirmwareLoadResult LoadFirmwareImage(const char* path, const CDeviceInfo& target, int board, DWORD options,
+                                     std::vector<BYTE>* image) {
+  if (image) image->clear();
+  if (path == nullptr || image == nullptr) return FirmwareLoadResult::NotFirmware;
+  const size_t length = std::strlen(path);
+  const char* extension = path + (length > 3 ? length - 3 : 0);
+  const bool srec = IsSRecordFile(path, extension);
+  if (!srec && !IsIntelHexFile(path, extension)) return FirmwareLoadResult::NotFirmware;
+  CUpdateFW loader;
+  loader.SetDeviceInfo(&target);
+  loader.SetOldStyle((options & 1) != 0);
+  loader.m_options = options;
+  if (!loader.SetBoard(board)) return FirmwareLoadResult::NotSuitable;
+  std::vector<char> text;
+  if (!ReadWholeFile(path, &text)) return FirmwareLoadResult::NotSuitable;
+  *image = srec ? loader.ParseSRecord(text.data(), text.size()) : loader.ParseIntelHex(text.data(), text.size());
+  return image->empty() ? FirmwareLoadResult::NotSuitable : FirmwareLoadResult::Loaded;
 }
 
 bool IsSRecordFile(const char* path, const char* extension) {

@@ -74,6 +74,13 @@ class CUpdateFW {
   int m_board = 0;
 };
 
+// Loads a firmware file for a target in one step, so that no caller can
+// forget the board or the option word: the format is taken from the first
+// line (S-records first), bit 0 of the options is the old-style flag.
+enum class FirmwareLoadResult { Loaded, NotFirmware, NotSuitable };
+FirmwareLoadResult LoadFirmwareImage(const char* path, const CDeviceInfo& target, int board, DWORD options,
+                                     std::vector<BYTE>* image);
+
 // First-line format tests. The extension is only checked for being non-empty.
 bool IsSRecordFile(const char* path, const char* extension);
 bool IsIntelHexFile(const char* path, const char* extension);

@@ -469,3 +469,47 @@ TEST_F(UpdateFWTest, BuildDownloadHeaderRefusesBuffersShorterThanTheHeader) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UpdateFWTest, OneStepLoadUsesBoardAndOptions) {
+  const std::string srec = MakeFile(tool, "dp.s19", {{0x980, 64}}, kMotorola, "-address-length=2");
+  const std::string hex = MakeFile(tool, "psd.hex", {{0x0, 0x3000}}, kIntel);
+  const std::string text = tool.Blob("notes.txt", std::vector<BYTE>{'h', 'i', '\n'});
+  struct Case {
+    const char* what;
+    std::string path;
+    int code;
+    int board;
+    DWORD options;
+    FirmwareLoadResult result;
+    size_t length;
+  };
+  const Case cases[] = {
+      {"device 80 on board 2", srec, 80, 2, 0, FirmwareLoadResult::Loaded, 96},
+      {"device 80 on the main board", srec, 80, 0, 0, FirmwareLoadResult::NotSuitable, 0},
+      {"bad board", srec, 80, 9, 0, FirmwareLoadResult::NotSuitable, 0},
+      {"234 with the second window", hex, 234, 0, 2, FirmwareLoadResult::Loaded, 32 + 0x3000 - 0x1020},
+      {"234 with the first window", hex, 234, 0, 0, FirmwareLoadResult::Loaded, 32 + 0x1FFC - 0xB20},
+      {"not a firmware file", text, 80, 0, 0, FirmwareLoadResult::NotFirmware, 0},
+      {"missing file", tool.Path("missing.hex"), 80, 0, 0, FirmwareLoadResult::NotFirmware, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDeviceInfo target;
+    target.m_nDeviceCode = c.code;
+    target.m_nBox = 3;
+    std::vector<BYTE> image{1, 2, 3};
+    EXPECT_EQ(LoadFirmwareImage(c.path.c_str(), target, c.board, c.options, &image), c.result);
+    EXPECT_EQ(image.size(), c.length);
+  }
+  // Bit 0 of the options is the old style.
+  const std::string tp = MakeFile(tool, "tp.s19", {{0x0, 64}}, kMotorola, "-address-length=2");
+  CDeviceInfo panel;
+  panel.m_nDeviceCode = 243;
+  std::vector<BYTE> image;
+  ASSERT_EQ(LoadFirmwareImage(tp.c_str(), panel, 0, 1, &image), FirmwareLoadResult::Loaded);
+  EXPECT_EQ(image[1], 1);
+}
+
+}  // namespace
