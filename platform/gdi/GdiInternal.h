@@ -1,0 +1,94 @@
+// Objects and DC state shared by the drawing sources. Not for callers.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/gdi/Gdi.h"
+
+namespace gdi {
+
+enum class Kind { Pen, Brush, Font, Bitmap, Region };
+
+struct Object {
+  Kind kind = Kind::Pen;
+  bool stock = false;
+  int selected = 0;  // DCs that have it selected
+  // Pen.
+  int penStyle = PS_SOLID;
+  int penWidth = 1;
+  COLORREF color = 0;
+  // Brush.
+  UINT brushStyle = BS_SOLID;
+  int hatch = 0;
+  int sysColor = -1;  // a system colour brush follows the colour table
+  QImage pattern;
+  bool patternMono = false;
+  // Font.
+  LOGFONT logFont;
+  std::shared_ptr<QFont> qfont;
+  // Bitmap.
+  QImage image;
+  bool mono = false;
+  // Region.
+  std::vector<RECT> rects;
+};
+using ObjectPtr = std::shared_ptr<Object>;
+
+ObjectPtr Lookup(HGDIOBJ handle);
+ObjectPtr LookupBrush(HBRUSH brush);  // also (HBRUSH)(COLOR_x + 1)
+
+struct State {
+  ObjectPtr pen, brush, font, bitmap;
+  COLORREF text = RGB(0, 0, 0);
+  COLORREF bk = RGB(255, 255, 255);
+  int bkMode = OPAQUE;
+  int rop2 = R2_COPYPEN;
+  UINT align = TA_LEFT | TA_TOP;
+  int polyFill = ALTERNATE;
+  POINT windowOrg, viewportOrg, brushOrg, pos;
+  bool hasClip = false;
+  std::vector<RECT> clip;  // device coordinates
+};
+
+struct Dc {
+  enum Type { kWindow, kClient, kPaint, kMemory, kDesktop } type = kMemory;
+  HWND hwnd = nullptr;
+  State s;
+  std::vector<State> saved;
+  POINT devOrigin;          // where logical 0,0 lands in the image, before the origins
+  RECT bounds;              // the part of the image this DC may touch
+  std::vector<RECT> base;   // clipping given by the DC kind (update rectangle for paint DCs)
+  QImage desktop;           // the composed screen for the desktop DC
+  std::unique_ptr<QPainter> painter;
+  QImage* painterImage = nullptr;
+  QSize painterSize;
+  std::uint64_t clipVersion = 1;
+  std::uint64_t painterClipVersion = 0;
+  std::vector<RECT> effective;
+  std::uint64_t effectiveVersion = 0;
+};
+
+Dc* LookupDc(HDC hdc);
+QImage* Target(Dc& dc);
+bool TargetIsMono(Dc& dc);
+const std::vector<RECT>& EffectiveClip(Dc& dc);
+void EndPainter(Dc& dc);
+// A painter on the target with the DC's clip set and device coordinates.
+QPainter* Painter(Dc& dc);
+POINT ToDevice(const Dc& dc, int x, int y);
+unsigned ToMonoPixel(unsigned rgb);
+// The colour as it lands on the target (black or white on monochrome targets), as 0x00RRGGBB.
+unsigned TargetColor(Dc& dc, COLORREF c);
+void FillDeviceRect(Dc& dc, RECT r, unsigned rgb);
+QFont FontFor(const LOGFONT& lf);
+const LOGFONT& SelectedLogFont(Dc& dc);
+QFont SelectedQFont(Dc& dc);
+COLORREF SysColor(int index);
+QString ToQString(LPCSTR text, int count);
+
+}  // namespace gdi
