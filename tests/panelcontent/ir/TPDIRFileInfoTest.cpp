@@ -655,3 +655,53 @@ TEST(TPDIRFileInfoTest, ImportedModelsAreNumberedFromOneAndSaved) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TPDIRFileInfoTest, ModelsPairOnlyWithADatasetThatWasReadToTheEnd) {
+  Sample s;
+  Dataset d = WriteDataset(s.components, s.models);
+  // Break the last component's name offset: the parse stops after the first
+  // two components, the checksum stays 0 and "Sony TV" is in the offset map.
+  Bytes broken = d.bytes;
+  const size_t third = 21 + (11 + 2) + (11 + 5);
+  Set16(broken, third, 0xFFF0);
+  MemoryProject project;
+  project.Put(kIR, kBox, "default.qds", broken);
+  project.Put(kIR, kBox, "IR_COMP_ICP_", {0});
+  project.Put(kIR, kBox, "IR_MODL_IMO_", WriteModelsFile(2, s.models, 0, d.modelOffsets));
+  CTPDIRFileInfo db;
+  db.Read(IRDevice());
+  EXPECT_EQ(db.GetDatasetChecksum(), 0);
+  EXPECT_EQ(db.GetComponents().GetSize(), 2);
+  std::vector<ModelView> m = Models(db);
+  ASSERT_EQ(m.size(), 5u);
+  EXPECT_EQ(m[0].description, "<No description>");
+  EXPECT_EQ(m[2].name, "Sony TV");
+  EXPECT_EQ(m[2].description, "Living room set");
+}
+
+TEST(TPDIRFileInfoTest, ACodeTooLongForItsLengthFieldAbortsTheSave) {
+  MemoryProject project;
+  ScriptedMessageBox boxes;
+  CTPDIRFileInfo db;
+  db.CreateFiles(IRDevice());
+  db.Read(IRDevice());
+  int callsBefore = project.addCalls;
+  CTPDIRModel* spare = db.AddModel("spare", "");  // in the models file only
+  CTPDIROperation* op = db.AddOperation(spare, "long");
+  op->m_Code.SetSize(32768);  // 65536 bytes
+  EXPECT_FALSE(db.Save(FALSE));
+  EXPECT_EQ(project.addCalls, callsBefore);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, CString("Save aborted"));
+
+  op->m_Code.SetSize(32767);
+  EXPECT_TRUE(db.Save(FALSE));
+  CTPDIRFileInfo again;
+  again.Read(IRDevice());
+  ASSERT_EQ(again.GetModels().GetSize(), 1);
+  EXPECT_EQ(again.GetModels().GetModel(0)->GetOperation(0)->m_Code.GetSize(), 32767);
+}
+
+}  // namespace
