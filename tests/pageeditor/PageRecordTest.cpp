@@ -5,6 +5,7 @@
 #include <string>
 
 #include "PageBytes.h"
+#include "pageeditor/TPPageEd.h"
 #include "pageeditor/TPPageOb.h"
 #include "pageeditor/TPWidgetFuncData.h"
 #include "pageeditor/V2WidgetSupport.h"
@@ -626,4 +627,33 @@ TEST(PageRecord, InitRecordBytes) {
   EXPECT_FALSE(CTPPageOb().InitRecord(rec, kKindOther, 1));
   EXPECT_FALSE(CTPPageOb().InitRecord(rec, kKindKeypad, 1));
   EXPECT_FALSE(CTPPageOb().InitRecord(nullptr, kKindButton, 1));
+}
+
+// A page of every fixture record: changing one record through the editor
+// changes that record's field and no byte of any other record.
+TEST(PageRecord, EditingOneRecordOfAFixturePageLeavesTheOthersByteIdentical) {
+  const std::vector<RecordCase> cases = RoundTripCases();
+  std::vector<Bytes> records{NewPageRecord()};
+  for (size_t i = 0; i < cases.size(); ++i) {
+    Bytes record = cases[i].record;
+    record[8] = 0;
+    record[9] = static_cast<std::uint8_t>(i + 1);
+    records.push_back(record);
+  }
+  const Bytes data = Page(records);
+  for (size_t k = 1; k < records.size(); ++k) {
+    SCOPED_TRACE(cases[k - 1].name);
+    V2Owner owner(cases[k - 1].v2Owner);
+    CFFile file;
+    file.SetName("PAGE0001PAG_", 12);
+    file.SetData(data.data(), static_cast<DWORD>(data.size()));
+    CTPPageEd editor;
+    ASSERT_TRUE(editor.SetFile(&file));
+    ASSERT_EQ(CTPPageEd::GetObjectCount(&editor), static_cast<int>(records.size()));
+    ASSERT_TRUE(editor.SetGotoCode(0x1234, static_cast<int>(k)));
+    std::vector<Bytes> expected = records;
+    expected[k][28] = 0x12;
+    expected[k][29] = 0x34;
+    EXPECT_EQ(Bytes(editor.Data().begin(), editor.Data().end()), Page(expected));
+  }
 }
