@@ -131,7 +131,12 @@ TEST_F(DMXIndexDataTest, SceneCountLimitOfTheIndex) {
     ScriptedMessageBox boxes;
     CTPDMXIndexData index;
     ASSERT_TRUE(index.Load(kCode, kBox));
-    for (int n = 1; n <= c.scenes; ++n) index.AddScene(NewScene(n));
+    // The second round loads the scenes the first one wrote.
+    for (int n = 1; n <= c.scenes; ++n) {
+      std::unique_ptr<CTPDMXScene> scene(NewScene(n));
+      if (index.AddScene(scene.get())) scene.release();
+    }
+    ASSERT_EQ(index.GetSceneCount(), c.scenes);
     int calls = project.AddFileCalls();
     EXPECT_EQ(index.WriteSceneIndex(), c.written);
     if (c.written) {
