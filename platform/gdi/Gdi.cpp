@@ -184,10 +184,14 @@ void DefaultNonClient(HWND hwnd) {
   ReleaseDC(hwnd, hdc);
 }
 
-void InstallDefaults() {
+}  // namespace
+}  // namespace gdi
+
+void InstallDefaultPainters() {
   static bool done = false;
   if (done) return;
   done = true;
+  using namespace gdi;
   DefaultPainters p;
   p.paint = DefaultPaint;
   p.eraseBackground = DefaultErase;
@@ -195,9 +199,12 @@ void InstallDefaults() {
   SetDefaultPainters(p);
 }
 
+namespace gdi {
+namespace {
+
 HDC NewDc(std::unique_ptr<Dc> dc) {
   InitStock();
-  InstallDefaults();
+  InstallDefaultPainters();
   dc->s.pen = g_stock[BLACK_PEN];
   dc->s.brush = g_stock[WHITE_BRUSH];
   dc->s.font = g_stock[SYSTEM_FONT];
@@ -737,6 +744,7 @@ HWND WindowFromDC(HDC hdc) {
 }
 
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
+  InstallDefaultPainters();
   if (!ps || !IsWindow(hwnd)) return nullptr;
   PendingPaint pending = TakePendingPaint(hwnd);
   if (pending.nonClient) SendMessage(hwnd, WM_NCPAINT, 1, 0);

@@ -16,6 +16,9 @@ QImage ComposeWindow(HWND hwnd);
 bool SaveWindowPng(HWND hwnd, const char* path);
 // The image a DC draws into (its bitmap for memory DCs), or null.
 QImage* DcImage(HDC hdc);
+// Gives DefWindowProc its painting: WM_PAINT validation through BeginPaint,
+// WM_ERASEBKGND with the class brush and WM_NCPAINT drawing frames and captions.
+void InstallDefaultPainters();
 // Converts between the two pixel layouts: COLORREF 0x00BBGGRR and QImage 0xAARRGGBB.
 inline unsigned ColorToPixel(COLORREF c) {
   return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);

@@ -1,0 +1,470 @@
+#include "platform/qt/QtHost.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QThread>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWidget>
+#include <atomic>
+#include <map>
+#include <memory>
+
+#include "platform/base/Sync.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/Surface.h"
+#include "platform/window/WindowHost.h"
+
+namespace {
+
+class HostWidget;
+std::map<HWND, HostWidget*> g_widgets;
+std::unique_ptr<QApplication> g_ownedApp;
+bool g_syncing = false;  // geometry changes that come from the message core
+
+POINT ScreenPoint(HWND hwnd, QPointF local) {
+  RECT wr;
+  GetWindowRect(hwnd, &wr);
+  return POINT{wr.left + static_cast<LONG>(std::floor(local.x())), wr.top + static_cast<LONG>(std::floor(local.y()))};
+}
+
+WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+  WPARAM k = 0;
+  if (buttons & Qt::LeftButton) k |= MK_LBUTTON;
+  if (buttons & Qt::RightButton) k |= MK_RBUTTON;
+  if (buttons & Qt::MiddleButton) k |= MK_MBUTTON;
+  if (mods & Qt::ShiftModifier) k |= MK_SHIFT;
+  if (mods & Qt::ControlModifier) k |= MK_CONTROL;
+  return k;
+}
+
+LPARAM PointParam(POINT p) { return MAKELPARAM(static_cast<unsigned>(p.x) & 0xFFFF, static_cast<unsigned>(p.y) & 0xFFFF); }
+
+// Mouse input goes to the capture window, else to the window under the
+// cursor; WM_NCHITTEST decides between client and non-client messages.
+void RouteMouse(HWND source, QMouseEvent* e, int kind /*0 move, 1 down, 2 up, 3 double*/) {
+  POINT screen = ScreenPoint(source, e->position());
+  NoteCursorPos(screen);
+  HWND target = GetCapture();
+  const bool captured = target != nullptr;
+  if (!target) target = WindowFromPoint(screen);
+  if (!target) return;
+  HWND root = GetAncestor(target, GA_ROOT);
+  if (!captured && root && !IsWindowEnabled(root)) return;  // a modal loop owns the input
+  const Qt::MouseButton b = e->button();
+  UINT base = b == Qt::RightButton ? WM_RBUTTONDOWN : b == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+  UINT client = kind == 0 ? WM_MOUSEMOVE : kind == 1 ? base : kind == 2 ? base + 1 : base + 2;
+  if (kind == 3 && !(GetClassLong(target, GCL_STYLE) & CS_DBLCLKS)) client = base;
+  LRESULT ht = HTCLIENT;
+  if (!captured) {
+    ht = SendMessage(target, WM_NCHITTEST, 0, PointParam(screen));
+    if (!IsWindow(target)) return;
+  }
+  if (kind == 1 || kind == 3) {
+    if (root && GetActiveWindow() != root) {
+      LRESULT ma = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root), MAKELPARAM(static_cast<unsigned>(ht), client));
+      if (ma != MA_NOACTIVATE && ma != 4 /* MA_NOACTIVATEANDEAT */) SetActiveWindow(root);
+      if (ma == 4 || ma == 2 /* MA_ACTIVATEANDEAT */) return;
+    }
+  }
+  if (!captured && (kind == 0 || kind == 1 || kind == 3))
+    SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(static_cast<unsigned>(ht) & 0xFFFF, client));
+  if (!IsWindow(target)) return;
+  if (ht == HTCLIENT) {
+    POINT pt = screen;
+    ScreenToClient(target, &pt);
+    PostInputMessage(target, client, MouseKeys(e->buttons(), e->modifiers()), PointParam(pt), screen);
+  } else if (ht != HTNOWHERE && ht != HTTRANSPARENT && ht != HTERROR) {
+    // Non-client messages: wParam is the hit-test code, lParam the screen point.
+    UINT nc = client - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
+    if (kind == 3) nc = base - WM_MOUSEMOVE + WM_NCMOUSEMOVE + 2;  // always double clicks
+    PostInputMessage(target, nc, static_cast<WPARAM>(ht), PointParam(screen), screen);
+  }
+}
+
+bool IsExtendedKey(int vk, bool keypad) {
+  switch (vk) {
+    case VK_INSERT: case VK_DELETE: case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT:
+    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN: case VK_DIVIDE: case VK_NUMLOCK:
+    case VK_RCONTROL: case VK_RMENU: case VK_LWIN: case VK_RWIN: case VK_APPS:
+      return !keypad || vk == VK_DIVIDE;
+    case VK_RETURN:
+      return keypad;
+  }
+  return false;
+}
+
+void RouteKey(QKeyEvent* e, bool down) {
+  const bool keypad = e->modifiers() & Qt::KeypadModifier;
+  const int vk = VirtualKeyFromQt(e->key(), keypad);
+  if (!vk) return;
+  HWND target = GetFocus();
+  if (!target) target = GetActiveWindow();
+  if (!target) return;
+  SetAsyncKeyDown(vk, down);
+  if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) SetAsyncKeyDown(vk, down);
+  const bool alt = e->modifiers() & Qt::AltModifier;
+  const bool ctrl = e->modifiers() & Qt::ControlModifier;
+  const bool sys = (alt && !ctrl) || vk == VK_F1 + 9 || (vk == VK_MENU);
+  DWORD scan = e->nativeScanCode() > 8 ? (e->nativeScanCode() - 8) & 0xFF : 0;
+  LPARAM lp = 1 | (scan << 16);
+  if (IsExtendedKey(vk, keypad)) lp |= 1 << 24;
+  if (alt) lp |= 1 << 29;
+  if (e->isAutoRepeat() || !down) lp |= 1 << 30;
+  if (!down) lp |= static_cast<LPARAM>(1u << 31);
+  lp &= 0xFFFFFFFF;
+  DWORD ch = 0;
+  if (down) {
+    switch (vk) {
+      case VK_BACK: ch = 8; break;
+      case VK_TAB: ch = 9; break;
+      case VK_RETURN: ch = 13; break;
+      case VK_ESCAPE: ch = 27; break;
+      default:
+        if (ctrl && !alt && vk >= 'A' && vk <= 'Z') {
+          ch = static_cast<DWORD>(vk - 'A' + 1);  // control characters
+        } else if (!e->text().isEmpty() && !(ctrl && !alt)) {
+          char32_t cp = e->text().toUcs4().value(0);
+          if (alt && cp < 0x80 && cp >= 'A' && cp <= 'Z' && !(e->modifiers() & Qt::ShiftModifier)) cp += 32;
+          int b = cp >= 0x20 && cp != 0x7F ? UnicodeToCp1252(cp) : -1;  // Delete makes no character
+          if (b > 0) ch = static_cast<DWORD>(b);
+        }
+    }
+  }
+  UINT msg = sys ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+  POINT cursor;
+  GetCursorPos(&cursor);
+  PostInputMessage(target, msg, static_cast<WPARAM>(vk), lp, cursor, ch);
+}
+
+class HostWidget : public QWidget {
+ public:
+  HostWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), m_hwnd(hwnd) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+  }
+  HWND hwnd() const { return m_hwnd; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QImage* s = WindowSurface(m_hwnd);
+    if (!s) return;
+    QPainter p(this);
+    p.drawImage(e->rect(), *s, e->rect());
+  }
+  void mouseMoveEvent(QMouseEvent* e) override { RouteMouse(m_hwnd, e, 0); }
+  void mousePressEvent(QMouseEvent* e) override { RouteMouse(m_hwnd, e, 1); }
+  void mouseReleaseEvent(QMouseEvent* e) override { RouteMouse(m_hwnd, e, 2); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override { RouteMouse(m_hwnd, e, 3); }
+  void wheelEvent(QWheelEvent* e) override {
+    POINT screen = ScreenPoint(m_hwnd, e->position());
+    HWND target = GetFocus();
+    if (!target) target = WindowFromPoint(screen);
+    if (!target) return;
+    int delta = e->angleDelta().y();
+    PostInputMessage(target, WM_MOUSEWHEEL,
+                     MAKEWPARAM(static_cast<unsigned>(MouseKeys(e->buttons(), e->modifiers())), static_cast<unsigned>(delta) & 0xFFFF),
+                     PointParam(screen), screen);
+  }
+  void keyPressEvent(QKeyEvent* e) override { RouteKey(e, true); }
+  void keyReleaseEvent(QKeyEvent* e) override { RouteKey(e, false); }
+  void contextMenuEvent(QContextMenuEvent* e) override {
+    // From the keyboard the point is (-1, -1).
+    POINT screen = e->reason() == QContextMenuEvent::Keyboard ? POINT{-1, -1} : ScreenPoint(m_hwnd, e->pos());
+    HWND target = e->reason() == QContextMenuEvent::Keyboard ? GetFocus() : WindowFromPoint(screen);
+    if (target) PostInputMessage(target, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(target), PointParam(screen), screen);
+  }
+  bool focusNextPrevChild(bool) override { return false; }  // Tab belongs to the windows
+  void closeEvent(QCloseEvent* e) override {
+    e->ignore();
+    PostMessage(m_hwnd, WM_SYSCOMMAND, 0xF060 /* SC_CLOSE */, 0);
+  }
+  void moveEvent(QMoveEvent* e) override {
+    QWidget::moveEvent(e);
+    SyncFromWindowManager();
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    SyncFromWindowManager();
+  }
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::WindowActivate && isWindow() && GetActiveWindow() != m_hwnd && IsWindowEnabled(m_hwnd))
+      SetActiveWindow(m_hwnd);
+    return QWidget::event(e);
+  }
+
+ private:
+  // A top-level window moved or sized by the window manager tells its procedure.
+  void SyncFromWindowManager() {
+    if (g_syncing || !isWindow() || !IsWindow(m_hwnd)) return;
+    RECT wr;
+    GetWindowRect(m_hwnd, &wr);
+    QRect g = geometry();
+    if (g.x() == wr.left && g.y() == wr.top && g.width() == wr.right - wr.left && g.height() == wr.bottom - wr.top) return;
+    g_syncing = true;
+    SetWindowPos(m_hwnd, nullptr, g.x(), g.y(), g.width(), g.height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    g_syncing = false;
+  }
+
+  HWND m_hwnd;
+};
+
+HostWidget* WidgetOf(HWND hwnd) {
+  auto it = g_widgets.find(hwnd);
+  return it == g_widgets.end() ? nullptr : it->second;
+}
+
+bool IsChildWindow(HWND hwnd) { return (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD) != 0; }
+
+Qt::WindowFlags FlagsFor(HWND hwnd) {
+  if (IsChildWindow(hwnd)) return Qt::Widget;
+  const DWORD ex = static_cast<DWORD>(GetWindowLong(hwnd, GWL_EXSTYLE));
+  if (IsDecoratedTopLevel(hwnd)) return Qt::Window;
+  Qt::WindowFlags f = Qt::FramelessWindowHint;
+  f |= GetWindow(hwnd, GW_OWNER) || (ex & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
+  if (ex & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
+  return f;
+}
+
+void ApplyGeometry(HWND hwnd, HostWidget* w) {
+  RECT wr;
+  GetWindowRect(hwnd, &wr);
+  QRect g(wr.left, wr.top, std::max<LONG>(1, wr.right - wr.left), std::max<LONG>(1, wr.bottom - wr.top));
+  if (IsChildWindow(hwnd)) {
+    RECT pr;
+    GetWindowRect(GetParent(hwnd), &pr);
+    g.translate(-pr.left, -pr.top);
+  }
+  if (w->geometry() == g) return;
+  g_syncing = true;
+  w->setGeometry(g);
+  g_syncing = false;
+}
+
+void ApplyVisibility(HWND hwnd, HostWidget* w) {
+  const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+  const bool show = (style & WS_VISIBLE) && !(style & WS_MINIMIZE);
+  if (w->isVisibleTo(w->parentWidget()) == show && !w->isWindow()) return;
+  if (w->isWindow() && w->isVisible() == show) return;
+  w->setVisible(show);
+}
+
+void ApplyZOrder(HWND hwnd) {
+  // Raise bottom first, so the top of the z-order ends on top.
+  std::vector<HWND> list;
+  for (HWND s = GetWindow(hwnd, GW_HWNDFIRST); s; s = GetWindow(s, GW_HWNDNEXT)) list.push_back(s);
+  for (auto it = list.rbegin(); it != list.rend(); ++it)
+    if (auto* w = WidgetOf(*it)) w->raise();
+}
+
+void ApplyShape(HWND hwnd, HostWidget* w) {
+  QRegion region;
+  if (GetWindowShape(hwnd, [&](const RECT& r) { region += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }))
+    w->setMask(region);
+  else
+    w->clearMask();
+}
+
+class QtHost : public IWindowHost {
+ public:
+  QtHost() : m_thread(GetCurrentThreadId()) {}
+  DWORD HostThreadId() const override { return m_thread; }
+  void WindowCreated(HWND hwnd) override {
+    QWidget* parent = nullptr;
+    if (IsChildWindow(hwnd)) parent = WidgetOf(GetParent(hwnd));
+    auto* w = new HostWidget(hwnd, parent, FlagsFor(hwnd));
+    g_widgets[hwnd] = w;
+    w->setWindowTitle(QString::fromStdU16String(GetWindowTextString(hwnd).ToUtf16()));
+    ApplyGeometry(hwnd, w);
+  }
+  void WindowDestroyed(HWND hwnd) override {
+    auto it = g_widgets.find(hwnd);
+    if (it == g_widgets.end()) return;
+    HostWidget* w = it->second;
+    g_widgets.erase(it);
+    // Child widgets of this one belong to windows already destroyed.
+    w->hide();
+    w->deleteLater();
+    w->setParent(nullptr);
+    DropWindowSurface(hwnd);
+  }
+  void WindowChanged(HWND hwnd, unsigned changes) override {
+    HostWidget* w = WidgetOf(hwnd);
+    if (!w) return;
+    if (changes & kChangeParent) {
+      QWidget* parent = IsChildWindow(hwnd) ? WidgetOf(GetParent(hwnd)) : nullptr;
+      w->setParent(parent, FlagsFor(hwnd));
+      changes |= kChangeGeometry | kChangeVisibility;
+    }
+    if (changes & kChangeGeometry) {
+      ApplyGeometry(hwnd, w);
+      // Children follow a moved client area.
+      for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (auto* cw = WidgetOf(c)) ApplyGeometry(c, cw);
+      w->update();
+    }
+    if (changes & kChangeVisibility) ApplyVisibility(hwnd, w);
+    if (changes & kChangeZOrder) ApplyZOrder(hwnd);
+    if (changes & kChangeText) w->setWindowTitle(QString::fromStdU16String(GetWindowTextString(hwnd).ToUtf16()));
+    if (changes & kChangeRegion) ApplyShape(hwnd, w);
+  }
+  void SurfaceChanged(HWND hwnd) override {
+    if (auto* w = WidgetOf(hwnd)) w->update();
+  }
+  void FocusChanged(HWND hwnd) override {
+    if (auto* w = WidgetOf(hwnd)) w->setFocus(Qt::OtherFocusReason);
+  }
+  void CaptureChanged(HWND hwnd) override {
+    if (m_grabber) m_grabber->releaseMouse();
+    m_grabber = WidgetOf(hwnd);
+    if (m_grabber && m_grabber->isVisible()) m_grabber->grabMouse();
+    else m_grabber = nullptr;
+  }
+  void ProcessEvents(DWORD ms) override {
+    QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(QThread::currentThread());
+    if (!d) return;
+    if (ms == 0) {
+      QCoreApplication::sendPostedEvents();
+      d->processEvents(QEventLoop::AllEvents);
+      return;
+    }
+    QTimer timer;
+    if (ms != INFINITE) {
+      timer.setSingleShot(true);
+      timer.start(static_cast<int>(std::min<DWORD>(ms, 0x7FFFFFFF)));
+    }
+    QCoreApplication::sendPostedEvents();
+    d->processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  }
+  void Wake() override {
+    if (auto* d = m_dispatcher.load()) d->wakeUp();
+  }
+  void SetDispatcher(QAbstractEventDispatcher* d) { m_dispatcher = d; }
+
+ private:
+  DWORD m_thread;
+  std::atomic<QAbstractEventDispatcher*> m_dispatcher{nullptr};
+  HostWidget* m_grabber = nullptr;
+};
+
+std::unique_ptr<QtHost> g_host;
+
+}  // namespace
+
+bool StartQtHost(int& argc, char** argv) {
+  if (g_host) return true;
+  if (!QCoreApplication::instance()) {
+    g_ownedApp = std::make_unique<QApplication>(argc, argv);
+  }
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+  InstallDefaultPainters();
+  g_host = std::make_unique<QtHost>();
+  g_host->SetDispatcher(QAbstractEventDispatcher::instance(QThread::currentThread()));
+  SetWindowHost(g_host.get());
+  return true;
+}
+
+void StopQtHost() {
+  if (!g_host) return;
+  SetWindowHost(nullptr);
+  for (auto& [h, w] : g_widgets) {
+    w->hide();
+    w->deleteLater();
+  }
+  g_widgets.clear();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  g_host.reset();
+  g_ownedApp.reset();
+}
+
+QWidget* WidgetOfWindow(HWND hwnd) { return WidgetOf(hwnd); }
+
+int VirtualKeyFromQt(int key, bool keypad) {
+  if (keypad) {
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) return VK_NUMPAD0 + (key - Qt::Key_0);
+    switch (key) {
+      case Qt::Key_Asterisk: return VK_MULTIPLY;
+      case Qt::Key_Plus: return VK_ADD;
+      case Qt::Key_Minus: return VK_SUBTRACT;
+      case Qt::Key_Slash: return VK_DIVIDE;
+      case Qt::Key_Period:
+      case Qt::Key_Comma: return VK_DECIMAL;
+      case Qt::Key_Enter: return VK_RETURN;
+    }
+  }
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return '0' + (key - Qt::Key_0);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return VK_F1 + (key - Qt::Key_F1);
+  switch (key) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Clear: return VK_CLEAR;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr: return VK_MENU;
+    case Qt::Key_Pause: return VK_PAUSE;
+    case Qt::Key_CapsLock: return VK_CAPITAL;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Print: return VK_SNAPSHOT;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Help: return VK_HELP;
+    case Qt::Key_Meta: return VK_LWIN;
+    case Qt::Key_Menu: return VK_APPS;
+    case Qt::Key_NumLock: return VK_NUMLOCK;
+    case Qt::Key_ScrollLock: return VK_SCROLL;
+    case Qt::Key_Semicolon:
+    case Qt::Key_Colon: return VK_OEM_1;
+    case Qt::Key_Equal:
+    case Qt::Key_Plus: return VK_OEM_PLUS;
+    case Qt::Key_Comma:
+    case Qt::Key_Less: return VK_OEM_COMMA;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore: return VK_OEM_MINUS;
+    case Qt::Key_Period:
+    case Qt::Key_Greater: return VK_OEM_PERIOD;
+    case Qt::Key_Slash:
+    case Qt::Key_Question: return VK_OEM_2;
+    case Qt::Key_QuoteLeft:
+    case Qt::Key_AsciiTilde: return VK_OEM_3;
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BraceLeft: return VK_OEM_4;
+    case Qt::Key_Backslash:
+    case Qt::Key_Bar: return VK_OEM_5;
+    case Qt::Key_BracketRight:
+    case Qt::Key_BraceRight: return VK_OEM_6;
+    case Qt::Key_Apostrophe:
+    case Qt::Key_QuoteDbl: return VK_OEM_7;
+    case Qt::Key_Exclam: return '1';
+    case Qt::Key_At: return '2';
+    case Qt::Key_NumberSign: return '3';
+    case Qt::Key_Dollar: return '4';
+    case Qt::Key_Percent: return '5';
+    case Qt::Key_AsciiCircum: return '6';
+    case Qt::Key_Ampersand: return '7';
+    case Qt::Key_Asterisk: return '8';
+    case Qt::Key_ParenLeft: return '9';
+    case Qt::Key_ParenRight: return '0';
+  }
+  return 0;
+}

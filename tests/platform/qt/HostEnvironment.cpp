@@ -1,0 +1,18 @@
+#include "HostEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/qt/QtHost.h"
+
+void EnsureQtHost() {
+  static bool started = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "platform_qt_tests";
+    static char* argv[] = {name, nullptr};
+    return StartQtHost(argc, argv);
+  }();
+  ASSERT_TRUE(started);
+}

@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "HostEnvironment.h"
+#include "platform/base/Sync.h"
+#include "platform/base/Time.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/Surface.h"
+#include "platform/qt/QtHost.h"
+#include "platform/window/WindowHost.h"
+
+namespace {
+
+struct Logged {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+std::vector<Logged> g_log;
+int g_captionHeight = 0;  // the procedure answers HTCAPTION above this many pixels
+
+LRESULT Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  g_log.push_back({hwnd, message, wParam, lParam});
+  if (message == WM_NCHITTEST && g_captionHeight > 0) {
+    RECT wr;
+    GetWindowRect(hwnd, &wr);
+    if (static_cast<SHORT>(HIWORD(lParam)) < wr.top + g_captionHeight) return HTCAPTION;
+  }
+  if (message == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT r{0, 0, 1000, 1000};
+    FillSolidRect(dc, &r, RGB(0, 128, 0));
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+void Register(const char* name, UINT style) {
+  WNDCLASS wc;
+  if (GetClassInfo(nullptr, name, &wc)) return;
+  wc.lpfnWndProc = Recorder;
+  wc.lpszClassName = name;
+  wc.style = style;
+  RegisterClass(&wc);
+}
+
+// Runs the loop until the queue is empty, translating and dispatching.
+void Drain() {
+  MSG m;
+  for (int i = 0; i < 5; ++i) {
+    QApplication::processEvents();
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+  }
+}
+
+std::vector<Logged> Only(UINT a, UINT b = 0, UINT c = 0, UINT d = 0) {
+  std::vector<Logged> r;
+  for (auto& l : g_log)
+    if (l.message == a || (b && l.message == b) || (c && l.message == c) || (d && l.message == d)) r.push_back(l);
+  return r;
+}
+
+class QtHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureQtHost();
+    Register("KHostPlain", 0);
+    Register("KHostDbl", CS_DBLCLKS);
+    g_captionHeight = 0;
+    Drain();
+    g_log.clear();
+  }
+  void TearDown() override {
+    for (HWND h : made_)
+      if (IsWindow(h)) DestroyWindow(h);
+    Drain();
+  }
+  HWND Make(const char* cls, DWORD style, HWND parent, RECT r) {
+    HWND h = CreateWindowEx(0, cls, "w", style, r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
+                            reinterpret_cast<HMENU>(7), nullptr, nullptr);
+    made_.push_back(h);
+    return h;
+  }
+  static void Press(QWidget* w, QEvent::Type type, QPoint local, Qt::MouseButton b = Qt::LeftButton,
+                    Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(b);
+    if (type == QEvent::MouseMove) held = Qt::NoButton;
+    QMouseEvent e(type, QPointF(local), QPointF(w->mapToGlobal(local)), type == QEvent::MouseMove ? Qt::NoButton : b,
+                  held, mods);
+    QApplication::sendEvent(w, &e);
+  }
+  static void Key(QWidget* w, QEvent::Type type, int key, Qt::KeyboardModifiers mods, const QString& text) {
+    QKeyEvent e(type, key, mods, text);
+    QApplication::sendEvent(w, &e);
+  }
+  std::vector<HWND> made_;
+};
+
+TEST_F(QtHostTest, EveryWindowHasAWidgetThatFollowsIt) {
+  HWND top = Make("KHostPlain", WS_POPUP | WS_VISIBLE, nullptr, RECT{10, 20, 210, 120});
+  HWND child = Make("KHostPlain", WS_CHILD | WS_VISIBLE | WS_BORDER, top, RECT{5, 6, 55, 46});
+  QWidget* tw = WidgetOfWindow(top);
+  QWidget* cw = WidgetOfWindow(child);
+  ASSERT_NE(tw, nullptr);
+  ASSERT_NE(cw, nullptr);
+  EXPECT_EQ(cw->parentWidget(), tw);
+  EXPECT_EQ(tw->geometry(), QRect(10, 20, 200, 100));
+  EXPECT_EQ(cw->geometry(), QRect(5, 6, 50, 40));
+  EXPECT_TRUE(tw->isVisible());
+  MoveWindow(child, 15, 16, 30, 20, TRUE);
+  EXPECT_EQ(cw->geometry(), QRect(15, 16, 30, 20));
+  ShowWindow(child, SW_HIDE);
+  EXPECT_FALSE(cw->isVisible());
+  DestroyWindow(top);
+  EXPECT_EQ(WidgetOfWindow(top), nullptr);
+  EXPECT_EQ(WidgetOfWindow(child), nullptr);
+}
+
+TEST_F(QtHostTest, PaintedSurfaceIsWhatTheWidgetShows) {
+  HWND top = Make("KHostPlain", WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 40, 30});
+  Drain();
+  QImage shown = WidgetOfWindow(top)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shown.size(), QSize(40, 30));
+  EXPECT_EQ(shown.pixel(20, 15) & 0xFFFFFF, 0x008000u);
+}
+
+TEST_F(QtHostTest, MouseButtonsBecomeSetCursorAndClientMessages) {
+  HWND top = Make("KHostPlain", WS_POPUP | WS_VISIBLE | WS_BORDER, nullptr, RECT{100, 100, 300, 200});
+  Drain();
+  g_log.clear();
+  QWidget* w = WidgetOfWindow(top);
+  Press(w, QEvent::MouseButtonPress, QPoint(11, 21), Qt::LeftButton, Qt::ShiftModifier);
+  Press(w, QEvent::MouseButtonRelease, QPoint(11, 21));
+  Drain();
+  auto seq = Only(WM_SETCURSOR, WM_LBUTTONDOWN, WM_LBUTTONUP);
+  ASSERT_EQ(seq.size(), 3u);
+  EXPECT_EQ(seq[0].message, WM_SETCURSOR);
+  EXPECT_EQ(seq[0].lParam, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+  EXPECT_EQ(seq[1].message, WM_LBUTTONDOWN);
+  EXPECT_EQ(seq[1].lParam, MAKELPARAM(10, 20));  // client coordinates inside the border
+  EXPECT_EQ(seq[1].wParam, MK_LBUTTON | MK_SHIFT);
+  EXPECT_EQ(seq[2].message, WM_LBUTTONUP);
+  EXPECT_EQ(seq[2].wParam, 0u);
+  POINT cursor;
+  GetCursorPos(&cursor);
+  EXPECT_EQ(cursor.x, 111);
+  EXPECT_EQ(cursor.y, 121);
+}
+
+TEST_F(QtHostTest, DoubleClicksNeedTheClassStyle) {
+  struct Case {
+    const char* cls;
+    UINT expected;
+  } cases[] = {{"KHostDbl", WM_LBUTTONDBLCLK}, {"KHostPlain", WM_LBUTTONDOWN}};
+  for (auto& c : cases) {
+    HWND h = Make(c.cls, WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 50, 50});
+    Drain();
+    g_log.clear();
+    Press(WidgetOfWindow(h), QEvent::MouseButtonDblClick, QPoint(5, 5));
+    Drain();
+    auto seq = Only(WM_LBUTTONDOWN, WM_LBUTTONDBLCLK);
+    ASSERT_EQ(seq.size(), 1u) << c.cls;
+    EXPECT_EQ(seq[0].message, c.expected) << c.cls;
+  }
+}
+
+TEST_F(QtHostTest, HitTestAnswersDriveNonClientMessagesForACaptionClick) {
+  g_captionHeight = 20;
+  HWND top = Make("KHostPlain", WS_POPUP | WS_VISIBLE, nullptr, RECT{200, 150, 400, 300});
+  Drain();
+  g_log.clear();
+  QWidget* w = WidgetOfWindow(top);
+  Press(w, QEvent::MouseButtonPress, QPoint(50, 10));
+  Press(w, QEvent::MouseButtonRelease, QPoint(50, 10));
+  Press(w, QEvent::MouseButtonDblClick, QPoint(50, 10));
+  Press(w, QEvent::MouseButtonPress, QPoint(50, 40));
+  Drain();
+  auto seq = Only(WM_NCLBUTTONDOWN, WM_NCLBUTTONUP, WM_NCLBUTTONDBLCLK, WM_LBUTTONDOWN);
+  ASSERT_EQ(seq.size(), 4u);
+  EXPECT_EQ(seq[0].message, WM_NCLBUTTONDOWN);
+  EXPECT_EQ(seq[0].wParam, static_cast<WPARAM>(HTCAPTION));
+  EXPECT_EQ(seq[0].lParam, MAKELPARAM(250, 160));  // screen coordinates
+  EXPECT_EQ(seq[1].message, WM_NCLBUTTONUP);
+  EXPECT_EQ(seq[2].message, WM_NCLBUTTONDBLCLK);  // even without CS_DBLCLKS
+  EXPECT_EQ(seq[3].message, WM_LBUTTONDOWN);
+  EXPECT_EQ(seq[3].lParam, MAKELPARAM(50, 40));
+}
+
+TEST_F(QtHostTest, CaptureSendsEverythingToTheCapturingWindow) {
+  HWND top = Make("KHostPlain", WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 100, 100});
+  HWND a = Make("KHostPlain", WS_CHILD | WS_VISIBLE, top, RECT{0, 0, 50, 100});
+  HWND b = Make("KHostPlain", WS_CHILD | WS_VISIBLE, top, RECT{50, 0, 100, 100});
+  Drain();
+  SetCapture(a);
+  g_log.clear();
+  Press(WidgetOfWindow(b), QEvent::MouseMove, QPoint(10, 10));
+  Drain();
+  auto seq = Only(WM_MOUSEMOVE);
+  ASSERT_EQ(seq.size(), 1u);
+  EXPECT_EQ(seq[0].hwnd, a);
+  EXPECT_EQ(seq[0].lParam, MAKELPARAM(60, 10));  // in a's client coordinates
+  ReleaseCapture();
+  g_log.clear();
+  Press(WidgetOfWindow(b), QEvent::MouseMove, QPoint(10, 10));
+  Drain();
+  seq = Only(WM_MOUSEMOVE);
+  ASSERT_EQ(seq.size(), 1u);
+  EXPECT_EQ(seq[0].hwnd, b);
+}
+
+TEST_F(QtHostTest, KeysBecomeVirtualKeysAndCharacters) {
+  HWND top = Make("KHostPlain", WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 50, 50});
+  Drain();
+  SetFocus(top);
+  QWidget* w = WidgetOfWindow(top);
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers mods;
+    const char* text;
+    UINT down;
+    WPARAM vk;
+    UINT charMsg;
+    WPARAM ch;
+    bool extended;
+  } cases[] = {
+      {Qt::Key_A, Qt::NoModifier, "a", WM_KEYDOWN, 'A', WM_CHAR, 'a', false},
+      {Qt::Key_A, Qt::ShiftModifier, "A", WM_KEYDOWN, 'A', WM_CHAR, 'A', false},
+      {Qt::Key_C, Qt::ControlModifier, "\x03", WM_KEYDOWN, 'C', WM_CHAR, 3, false},
+      {Qt::Key_F, Qt::AltModifier, "f", WM_SYSKEYDOWN, 'F', WM_SYSCHAR, 'f', false},
+      {Qt::Key_Return, Qt::NoModifier, "\r", WM_KEYDOWN, VK_RETURN, WM_CHAR, 13, false},
+      {Qt::Key_Backspace, Qt::NoModifier, "\b", WM_KEYDOWN, VK_BACK, WM_CHAR, 8, false},
+      {Qt::Key_Tab, Qt::NoModifier, "\t", WM_KEYDOWN, VK_TAB, WM_CHAR, 9, false},
+      {Qt::Key_Escape, Qt::NoModifier, "\x1b", WM_KEYDOWN, VK_ESCAPE, WM_CHAR, 27, false},
+      {Qt::Key_Left, Qt::NoModifier, "", WM_KEYDOWN, VK_LEFT, 0, 0, true},
+      {Qt::Key_Delete, Qt::NoModifier, "\x7f", WM_KEYDOWN, VK_DELETE, 0, 0, true},
+      {Qt::Key_F2, Qt::NoModifier, "", WM_KEYDOWN, VK_F1 + 1, 0, 0, false},
+      {Qt::Key_5, Qt::KeypadModifier, "5", WM_KEYDOWN, VK_NUMPAD0 + 5, WM_CHAR, '5', false},
+      {Qt::Key_Semicolon, Qt::NoModifier, ";", WM_KEYDOWN, VK_OEM_1, WM_CHAR, ';', false},
+      {Qt::Key_Eacute, Qt::NoModifier, "\xc3\xa9", WM_KEYDOWN, 0, 0, 0, false},
+  };
+  for (auto& c : cases) {
+    g_log.clear();
+    Key(w, QEvent::KeyPress, c.key, c.mods, QString::fromUtf8(c.text));
+    Key(w, QEvent::KeyRelease, c.key, c.mods, QString::fromUtf8(c.text));
+    Drain();
+    auto downs = Only(WM_KEYDOWN, WM_SYSKEYDOWN);
+    auto ups = Only(WM_KEYUP, WM_SYSKEYUP);
+    auto chars = Only(WM_CHAR, WM_SYSCHAR);
+    if (c.vk == 0) {
+      EXPECT_TRUE(downs.empty()) << c.key;  // no virtual key for it
+      continue;
+    }
+    ASSERT_EQ(downs.size(), 1u) << c.key;
+    EXPECT_EQ(downs[0].message, c.down) << c.key;
+    EXPECT_EQ(downs[0].wParam, c.vk) << c.key;
+    EXPECT_EQ(downs[0].lParam & 0xFFFF, 1) << c.key;
+    EXPECT_EQ((downs[0].lParam >> 24) & 1, c.extended ? 1 : 0) << c.key;
+    EXPECT_EQ((downs[0].lParam >> 29) & 1, c.down == WM_SYSKEYDOWN ? 1 : 0) << c.key;
+    EXPECT_EQ((downs[0].lParam >> 30) & 3, 0) << c.key;
+    ASSERT_EQ(ups.size(), 1u) << c.key;
+    EXPECT_EQ((ups[0].lParam >> 30) & 3, 3) << c.key;  // previous state down, key released
+    if (c.charMsg) {
+      ASSERT_EQ(chars.size(), 1u) << c.key;
+      EXPECT_EQ(chars[0].message, c.charMsg) << c.key;
+      EXPECT_EQ(chars[0].wParam, c.ch) << c.key;
+    } else {
+      EXPECT_TRUE(chars.empty()) << c.key;
+    }
+  }
+  // A character outside ASCII arrives as its Windows-1252 byte.
+  g_log.clear();
+  Key(w, QEvent::KeyPress, Qt::Key_E, Qt::NoModifier, QString::fromUtf8("\xc3\xa9"));
+  Drain();
+  auto chars = Only(WM_CHAR);
+  ASSERT_EQ(chars.size(), 1u);
+  EXPECT_EQ(chars[0].wParam, 0xE9u);
+}
+
+TEST_F(QtHostTest, GetMessageRunsQtEventsSoAModalLoopEndsOnAPostFromQt) {
+  HWND top = Make("KHostPlain", WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 50, 50});
+  QTimer::singleShot(20, [top] { PostMessage(top, WM_USER + 1, 0, 0); });
+  MSG m;
+  int seen = 0;
+  while (GetMessage(&m, nullptr, 0, 0)) {
+    if (m.message == WM_USER + 1) break;
+    DispatchMessage(&m);
+    ++seen;
+  }
+  EXPECT_EQ(m.message, WM_USER + 1);
+}
+
+TEST_F(QtHostTest, WorkerPostsAndSendsWakeTheBlockedUserInterfaceThread) {
+  HWND top = Make("KHostPlain", WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 50, 50});
+  SetWindowText(top, "abc");
+  Drain();
+  std::atomic<LRESULT> sent{0};
+  std::thread worker([&] {
+    Sleep(30);
+    sent = SendMessage(top, WM_GETTEXTLENGTH, 0, 0);
+    PostMessage(top, WM_USER + 2, 0, 0);
+  });
+  MSG m;
+  while (GetMessage(&m, nullptr, 0, 0))
+    if (m.message == WM_USER + 2) break;
+  worker.join();
+  EXPECT_EQ(sent, 3);
+}
+
+TEST_F(QtHostTest, TimersFireUnderTheHostLoop) {
+  HWND top = Make("KHostPlain", WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 50, 50});
+  SetTimer(top, 5, 15, nullptr);
+  SetTimer(top, 6, 5, nullptr);
+  std::vector<WPARAM> fired;
+  MSG m;
+  while (fired.size() < 2 && GetMessage(&m, nullptr, 0, 0)) {
+    if (m.message == WM_TIMER) {
+      fired.push_back(m.wParam);
+      KillTimer(top, m.wParam);
+    } else {
+      DispatchMessage(&m);
+    }
+  }
+  EXPECT_EQ(fired, (std::vector<WPARAM>{6, 5}));
+}
+
+TEST_F(QtHostTest, CloseFromTheWindowManagerBecomesSysCommandClose) {
+  HWND top = Make("KHostPlain", WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 50, 50});
+  Drain();
+  WidgetOfWindow(top)->close();
+  Drain();
+  EXPECT_FALSE(IsWindow(top));
+  auto seq = Only(WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY);
+  ASSERT_EQ(seq.size(), 3u);
+  EXPECT_EQ(seq[0].wParam & 0xFFF0, 0xF060u);
+}
+
+}  // namespace
