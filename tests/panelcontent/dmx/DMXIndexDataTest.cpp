@@ -388,3 +388,43 @@ TEST(DMXIndexData, FreeNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DMXIndexDataTest, RewriteMatchesSceneBySceneAppending) {
+  CTPDMXIndexData index;
+  ASSERT_TRUE(index.Load(kCode, kBox));
+  CTPDMXSceneData appended;
+  ASSERT_TRUE(appended.NewSceneFile(kCode, kBox, 1, true));
+  for (int n = 1; n <= 60; ++n) {
+    CTPDMXScene* s = NewScene(n * 3, n % 4 ? CString::Formatted("S%d", n).GetString() : "");
+    for (int c = n; c <= 512; c += n + 5) s->SetLevel(c, (c * n) & 0xFF);
+    CTPDMXScene copy;
+    copy.CopyFrom(*s);
+    ASSERT_TRUE(appended.AppendScene(&copy));
+    ASSERT_TRUE(index.AddScene(s));
+  }
+  ASSERT_TRUE(index.WriteSceneIndex());
+  EXPECT_EQ(DataOf(kCode, kBox, "SCENE001SCN_"), appended.GetSceneFile()->Data());
+  EXPECT_EQ(DataOf(kCode, kBox, "SCENE001SNM_"), appended.GetNameFile()->Data());
+  for (int i = 0; i < 60; ++i) {
+    int number = 0, dataFile = 0, dataOffset = 0, nameFile = 0, nameOffset = 0;
+    ASSERT_TRUE(index.GetRecord(i, &number, &dataFile, &dataOffset, &nameFile, &nameOffset));
+    EXPECT_EQ(dataOffset, appended.FindSceneOffset(number)) << number;
+  }
+}
+
+TEST_F(DMXIndexDataTest, SceneNumbersTheFilesCannotCarryStopTheRewrite) {
+  for (int bad : {0, 0x1000000}) {
+    SCOPED_TRACE(bad);
+    CTPDMXIndexData index;
+    ASSERT_TRUE(index.Load(kCode, kBox));
+    index.AddScene(NewScene(1));
+    index.AddScene(NewScene(bad));
+    int calls = project.AddFileCalls();
+    EXPECT_FALSE(index.WriteSceneIndex());
+    EXPECT_EQ(project.AddFileCalls(), calls);
+  }
+}
+
+}  // namespace
