@@ -1,0 +1,96 @@
+// A simulated Varnet network behind a pseudo-terminal. The program opens the
+// slave side as its serial port; the bus owns the master side, cuts what the
+// program sends into packets as a device's receiver would, lets every
+// simulated device answer what is addressed to it, and can be told to send
+// anything itself: the PC-node query, raw bytes with gaps, damaged packets.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/varnet-sim/SimDevice.h"
+
+namespace varnetsim {
+
+// What the bus does wrong on purpose to the next replies its devices send.
+struct FaultPlan {
+  int dropReplies = 0;      // the next N replies are not sent
+  int corruptReplies = 0;   // the next N replies go out with a wrong last byte
+  int cutReplies = 0;       // the next N replies lose their second half
+  int strayBeforeReplies = 0;  // the next N replies are preceded by a byte that starts no packet
+  int replyDelayMs = 0;     // every reply waits this long before it is sent
+};
+
+class SimBus {
+ public:
+  SimBus();
+  ~SimBus();
+  SimBus(const SimBus&) = delete;
+  SimBus& operator=(const SimBus&) = delete;
+
+  // The path the program opens (give it as KESTRUNE_COMn).
+  const std::string& SlavePath() const { return m_slavePath; }
+  bool IsValid() const { return m_master >= 0; }
+
+  SimDevice& AddDevice(std::uint8_t code, std::uint16_t box, bool varnet2 = true);
+  void AddDevice(std::unique_ptr<SimDevice> device);
+
+  void Start();
+  void Stop();
+
+  // After the program's own sign-on (5C D6 01 00 ...) the network queries the
+  // PC node once, as a real network master does. On by default.
+  void SetAutoPcNodeQuery(bool on) { m_autoQuery = on; }
+  void SendPcNodeQuery();
+
+  // Paces what the bus writes as a line at this rate would (0: as fast as the
+  // pseudo-terminal takes it).
+  void SetLineRate(unsigned baud) { m_lineRate = baud; }
+  void SetFaults(const FaultPlan& plan);
+
+  // Writes bytes in one go (paced by the line rate).
+  void Send(const Bytes& bytes);
+  // Writes bytes one at a time with a gap after each.
+  void SendWithGaps(const Bytes& bytes, int gapMs);
+
+  // Every whole packet the program sent, in order, and bytes that started none.
+  std::vector<Bytes> Received() const;
+  std::size_t JunkCount() const;
+  // Waits until a packet the program sent matches; the first match is returned in *out.
+  bool WaitForReceived(const std::function<bool(const Bytes&)>& match, int timeoutMs, Bytes* out = nullptr);
+
+  // Called on the bus thread for every packet received and every packet sent by a device.
+  std::function<void(const Bytes& packet)> onReceived;
+  std::function<void(const Bytes& packet)> onReplied;
+
+ private:
+  void ReaderLoop();
+  void Dispatch(const Bytes& packet);
+  void SendReply(Bytes reply);
+  void WriteAll(const std::uint8_t* data, std::size_t count);
+
+  int m_master = -1;
+  int m_slave = -1;  // held open so the master never sees the line drop between opens
+  int m_stopPipe[2] = {-1, -1};
+  std::string m_slavePath;
+  std::thread m_thread;
+  std::atomic<bool> m_running{false};
+  std::atomic<bool> m_autoQuery{true};
+  std::atomic<bool> m_queried{false};
+  std::atomic<unsigned> m_lineRate{0};
+  std::mutex m_writeLock;
+  std::vector<std::unique_ptr<SimDevice>> m_devices;
+  mutable std::mutex m_lock;
+  std::condition_variable m_changed;
+  std::vector<Bytes> m_received;
+  std::size_t m_junk = 0;
+  FaultPlan m_faults;
+};
+
+}  // namespace varnetsim

@@ -1,0 +1,54 @@
+// A simulated device on the Varnet network: its address, the identity of each
+// of its boards, and the answers it gives to the queries addressed to it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/varnet-sim/SimWire.h"
+
+namespace varnetsim {
+
+struct BoardIdentity {
+  std::uint16_t version = 0x0100;  // high byte major, low byte minor
+  std::uint16_t build = 1;
+  std::uint16_t bootVersion = 0x0100;
+  std::uint16_t bootBuild = 1;
+  std::uint8_t hardwareId = 0;
+  std::uint8_t rxCode = 31;  // the board receives packets of 4 * rxCode + 4 bytes
+  std::uint8_t txCode = 31;
+  std::uint8_t portId = 0;
+  std::uint8_t slaveNumber = 0;
+};
+
+class SimDevice {
+ public:
+  SimDevice(std::uint8_t code, std::uint16_t box, bool varnet2 = true);
+  virtual ~SimDevice() = default;
+
+  std::uint8_t Code() const { return m_code; }
+  std::uint16_t Box() const { return m_box; }
+  bool SpeaksVarnet2() const { return m_varnet2; }
+
+  BoardIdentity boards[5];
+  std::uint32_t serialNumber = 0x00012345;
+  std::uint32_t hardwareId = 0x00A1B2C3;
+  bool bootLoaderReady = false;  // answers Varnet1 version requests as a waiting boot loader
+
+  // True when the packet is a device message for this device.
+  bool IsAddressed(const Bytes& packet) const;
+  // The packets the device sends back (none when it does not answer).
+  virtual std::vector<Bytes> Answer(const Bytes& packet);
+
+ protected:
+  std::vector<Bytes> AnswerV2Query(const Bytes& packet);
+  std::vector<Bytes> AnswerV1(const Bytes& packet);
+  Bytes V2Reply(std::uint8_t opcode, const Bytes& request, const Bytes& body) const;
+
+ private:
+  std::uint8_t m_code;
+  std::uint16_t m_box;
+  bool m_varnet2;
+};
+
+}  // namespace varnetsim
