@@ -43,7 +43,7 @@ struct ActionListField {
   const char* label;
 };
 constexpr ActionListField kDeviceActionLists[] = {
-    {16, 0, "Action"}, {20, 52, "Left"},  {24, 56, "Right"}, {28, 0, "Vol-"},
+    {16, 0, "Action"}, {20, 52, "Left"}, {24, 56, "Right"}, {28, 0, "Vol-"},
     {32, 0, "Vol+"},   {36, 0, "Chan-"}, {40, 0, "Chan+"},  {44, 0, "Mute"},
 };
 
@@ -249,13 +249,21 @@ class CcfWalker {
 
 }  // namespace
 
-size_t CCcfImport::GetStepLimit(size_t fileSize) { return 4 * fileSize + 64; }
+size_t CCcfImport::GetStepLimit(size_t fileSize) {
+  return 4 * fileSize + 64;
+}
 
-CTPDIRModels& CCcfImport::GetModels() { return State().models; }
+CTPDIRModels& CCcfImport::GetModels() {
+  return State().models;
+}
 
-CcfImportResult CCcfImport::GetLastResult() { return State().lastResult; }
+CcfImportResult CCcfImport::GetLastResult() {
+  return State().lastResult;
+}
 
-size_t CCcfImport::GetLastStepCount() { return State().lastSteps; }
+size_t CCcfImport::GetLastStepCount() {
+  return State().lastSteps;
+}
 
 bool CCcfImport::ImportCcf(const char* fileName, const char* path) {
   std::vector<BYTE> data;

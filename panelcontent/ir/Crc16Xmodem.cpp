@@ -19,6 +19,7 @@ constexpr std::array<WORD, 256> kTable = MakeTable();
 }  // namespace
 
 WORD Crc16Xmodem(const BYTE* data, size_t length, WORD crc) {
-  for (size_t i = 0; i < length; ++i) crc = static_cast<WORD>((crc << 8) ^ kTable[((crc >> 8) ^ data[i]) & 0xFF]);
+  for (size_t i = 0; i < length; ++i)
+    crc = static_cast<WORD>((crc << 8) ^ kTable[((crc >> 8) ^ data[i]) & 0xFF]);
   return crc;
 }

@@ -10,4 +10,6 @@ IIRProjectFiles* SetIRProjectFiles(IIRProjectFiles* files) {
   return previous;
 }
 
-IIRProjectFiles* GetIRProjectFiles() { return g_files; }
+IIRProjectFiles* GetIRProjectFiles() {
+  return g_files;
+}

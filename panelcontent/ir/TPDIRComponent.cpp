@@ -14,7 +14,9 @@ CTPDIRComponent::CTPDIRComponent(int id, int number, const char* name, int model
       m_nPowerType(powerType),
       m_nCarrier(carrier) {}
 
-CTPDIRComponents::~CTPDIRComponents() { RemoveAll(); }
+CTPDIRComponents::~CTPDIRComponents() {
+  RemoveAll();
+}
 
 void CTPDIRComponents::RemoveAll() {
   for (CObject* component : Items()) delete component;

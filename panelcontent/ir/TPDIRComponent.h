@@ -19,10 +19,10 @@ class CTPDIRComponent : public CObject {
   int m_nId;
   int m_nNumber;
   CString m_strName;
-  int m_nModelId;     // -1: no model
-  int m_nOutput;      // 0..7, index into the output-channel list
-  int m_nPowerType;   // 1 Low, 2 High, 3 Super High (0 from an odd dataset)
-  int m_nCarrier;     // 1: sent on the carrier
+  int m_nModelId;    // -1: no model
+  int m_nOutput;     // 0..7, index into the output-channel list
+  int m_nPowerType;  // 1 Low, 2 High, 3 Super High (0 from an odd dataset)
+  int m_nCarrier;    // 1: sent on the carrier
 };
 
 // Owns its components.

@@ -48,7 +48,9 @@ struct OperationFields {
 constexpr OperationFields kOperation16 = {2, 0, 2, 3, 5, 7, 9};
 constexpr OperationFields kOperation32 = {4, 0, 4, 5, 7, 11, 13};
 
-unsigned StoredLength(const CString& s) { return std::min<unsigned>(static_cast<unsigned>(s.GetLength()), kMaxStringLength); }
+unsigned StoredLength(const CString& s) {
+  return std::min<unsigned>(static_cast<unsigned>(s.GetLength()), kMaxStringLength);
+}
 
 // Bounds-checked reads over one file. Every record read is also paid for out
 // of the file's own size: a well-formed file holds each record once, so a
@@ -60,7 +62,9 @@ class Input {
   DWORD Length() const { return m_length; }
   bool Has(size_t offset, size_t count) const { return offset <= m_length && count <= m_length - offset; }
   BYTE U8(size_t offset) const { return m_data[offset]; }
-  unsigned Offset(size_t at, int width) const { return width == 2 ? ReadU16BE(m_data + at) : ReadU32BE(m_data + at); }
+  unsigned Offset(size_t at, int width) const {
+    return width == 2 ? ReadU16BE(m_data + at) : ReadU32BE(m_data + at);
+  }
   WORD U16(size_t at) const { return ReadU16BE(m_data + at); }
   const BYTE* At(size_t offset) const { return m_data + offset; }
 
@@ -83,7 +87,8 @@ class Input {
 
 // Reads a model's operation chain into the model. False when a record does
 // not lie inside the file or the chain turns back on itself.
-bool ReadOperations(Input& in, unsigned first, const OperationFields& f, CTPDIRModel* model, int& operationId) {
+bool ReadOperations(Input& in, unsigned first, const OperationFields& f, CTPDIRModel* model,
+                    int& operationId) {
   std::set<unsigned> visited;
   for (unsigned at = first; at != 0;) {
     if (!visited.insert(at).second) return false;
@@ -139,7 +144,8 @@ class Output {
 };
 
 // Writes one operation record at `at`; returns its size.
-size_t WriteOperation(Output& out, size_t at, const CTPDIROperation* op, const OperationFields& f, DWORD next) {
+size_t WriteOperation(Output& out, size_t at, const CTPDIROperation* op, const OperationFields& f,
+                      DWORD next) {
   size_t codeBytes = static_cast<size_t>(op->GetCodeByteCount());
   out.Offset(at + f.name, static_cast<DWORD>(at + f.code + codeBytes), f.width);
   out.U8(at + f.number, static_cast<unsigned>(op->m_nNumber) & 0xFF);
@@ -155,8 +161,12 @@ size_t OperationSize(const CTPDIROperation* op, const OperationFields& f) {
 }
 
 // Power types 0, 1 and 3 are stored as they are, anything else as High.
-unsigned EncodePowerType(int powerType) { return powerType == 0 || powerType == 1 || powerType == 3 ? powerType : 2; }
-int DecodePowerType(BYTE stored) { return stored >= 1 && stored <= 3 ? stored : 0; }
+unsigned EncodePowerType(int powerType) {
+  return powerType == 0 || powerType == 1 || powerType == 3 ? powerType : 2;
+}
+int DecodePowerType(BYTE stored) {
+  return stored >= 1 && stored <= 3 ? stored : 0;
+}
 
 // Removes the element with that id and deletes it; its former index or -1.
 template <class T>
@@ -308,13 +318,13 @@ void CTPDIRFileInfo::ParseDataset(const BYTE* data, DWORD length) {
 }
 
 void CTPDIRFileInfo::ReadModelsV1(const BYTE* data, DWORD length) {
-  static const ModelsLayout layout = {kV1[0], kV1[1], kV1[2], kV1[3], kV1[4], kV1[5],
+  static const ModelsLayout layout = {kV1[0], kV1[1], kV1[2], kV1[3], kV1[4],  kV1[5],
                                       kV1[6], kV1[7], kV1[8], kV1[9], kV1[10], kOperation16};
   ReadModels(layout, data, length);
 }
 
 void CTPDIRFileInfo::ReadModelsV2(const BYTE* data, DWORD length) {
-  static const ModelsLayout layout = {kV2[0], kV2[1], kV2[2], kV2[3], kV2[4], kV2[5],
+  static const ModelsLayout layout = {kV2[0], kV2[1], kV2[2], kV2[3], kV2[4],  kV2[5],
                                       kV2[6], kV2[7], kV2[8], kV2[9], kV2[10], kOperation32};
   ReadModels(layout, data, length);
 }
@@ -371,7 +381,8 @@ DWORD CTPDIRFileInfo::GetDatasetLength() const {
     const CTPDIRModel* model = m_models.GetModel(i);
     if (!model->m_bInUse) continue;
     length += kModelHeaderSize + 1 + StoredLength(model->m_strName);
-    for (INT_PTR j = 0; j < model->GetOperationCount(); ++j) length += OperationSize(model->GetOperation(j), kOperation16);
+    for (INT_PTR j = 0; j < model->GetOperationCount(); ++j)
+      length += OperationSize(model->GetOperation(j), kOperation16);
   }
   return static_cast<DWORD>(std::min<size_t>(length, std::numeric_limits<DWORD>::max()));
 }
@@ -460,7 +471,8 @@ bool CTPDIRFileInfo::WriteModelsV2(CFFile* file) {
   for (INT_PTR i = 0; i < m_models.GetSize(); ++i) {
     const CTPDIRModel* model = m_models.GetModel(i);
     length += kModelRecordV2Size + 2 + StoredLength(model->m_strName) + StoredLength(model->m_strDescription);
-    for (INT_PTR j = 0; j < model->GetOperationCount(); ++j) length += OperationSize(model->GetOperation(j), kOperation32);
+    for (INT_PTR j = 0; j < model->GetOperationCount(); ++j)
+      length += OperationSize(model->GetOperation(j), kOperation32);
   }
   if (length > std::numeric_limits<DWORD>::max()) return false;
 
@@ -606,7 +618,9 @@ CTPDIRModel* CTPDIRFileInfo::AddModel(const char* name, const char* description)
   return model;
 }
 
-int CTPDIRFileInfo::DeleteModel(int id) { return DeleteById<CTPDIRModel>(m_models, id); }
+int CTPDIRFileInfo::DeleteModel(int id) {
+  return DeleteById<CTPDIRModel>(m_models, id);
+}
 
 int CTPDIRFileInfo::GetModelList(CStringArray& names, CDWordArray& ids) const {
   for (INT_PTR i = 0; i < m_models.GetSize(); ++i) {
@@ -617,13 +631,16 @@ int CTPDIRFileInfo::GetModelList(CStringArray& names, CDWordArray& ids) const {
 }
 
 CTPDIRComponent* CTPDIRFileInfo::AddComponent(const char* name) {
-  int number = m_components.IsEmpty() ? 1 : m_components.GetComponent(m_components.GetUpperBound())->m_nNumber + 1;
+  int number =
+      m_components.IsEmpty() ? 1 : m_components.GetComponent(m_components.GetUpperBound())->m_nNumber + 1;
   auto* component = new CTPDIRComponent(++m_nComponentId, number, name, -1, 0, 1, 1);
   m_components.Add(component);
   return component;
 }
 
-int CTPDIRFileInfo::DeleteComponent(int id) { return DeleteById<CTPDIRComponent>(m_components, id); }
+int CTPDIRFileInfo::DeleteComponent(int id) {
+  return DeleteById<CTPDIRComponent>(m_components, id);
+}
 
 CTPDIROperation* CTPDIRFileInfo::AddOperation(CTPDIRModel* model, const char* name) {
   if (!model) return nullptr;

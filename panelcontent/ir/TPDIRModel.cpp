@@ -7,7 +7,9 @@ IMPLEMENT_DYNAMIC(CTPDIRModel, CObject)
 CTPDIRModel::CTPDIRModel(int id, const char* name, const char* description)
     : m_nId(id), m_strName(name), m_strDescription(description) {}
 
-CTPDIRModel::~CTPDIRModel() { RemoveAllOperations(); }
+CTPDIRModel::~CTPDIRModel() {
+  RemoveAllOperations();
+}
 
 CTPDIROperation* CTPDIRModel::GetOperation(INT_PTR index) const {
   if (index < 0 || index >= m_Operations.GetSize()) return nullptr;
@@ -35,7 +37,9 @@ void CTPDIRModel::SortOperations() {
   });
 }
 
-CTPDIRModels::~CTPDIRModels() { RemoveAll(); }
+CTPDIRModels::~CTPDIRModels() {
+  RemoveAll();
+}
 
 void CTPDIRModels::RemoveAll() {
   for (CObject* model : Items()) delete model;

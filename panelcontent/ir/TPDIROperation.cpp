@@ -4,7 +4,8 @@
 
 IMPLEMENT_DYNAMIC(CTPDIROperation, CObject)
 
-CTPDIROperation::CTPDIROperation(int id, int number, const char* name) : m_nId(id), m_nNumber(number), m_strName(name) {}
+CTPDIROperation::CTPDIROperation(int id, int number, const char* name)
+    : m_nId(id), m_nNumber(number), m_strName(name) {}
 
 void CTPDIROperation::SetCodeFromHex(const char* text) {
   m_Code.RemoveAll();

@@ -10,7 +10,9 @@ namespace {
 void Fill(CTPDIRFileInfo& db) {
   for (int m = 0; m < 200; ++m) {
     CTPDIRModel* model = db.AddModel(CString::Formatted("Model %d", m), "A remote");
-    for (int o = 0; o < 40; ++o) db.AddOperation(model, CString::Formatted("Key %d", o))->SetCodeFromHex("0000 006D 0022 0002 0155 00AA 0015 0040 0015 0015");
+    for (int o = 0; o < 40; ++o)
+      db.AddOperation(model, CString::Formatted("Key %d", o))
+          ->SetCodeFromHex("0000 006D 0022 0002 0155 00AA 0015 0040 0015 0015");
   }
   for (int c = 0; c < 16; ++c) db.AddComponent(CString::Formatted("Set %d", c))->m_nModelId = 1 + c * 3;
   db.UpdateModelsInUse();

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (again.GetComponents().GetSize() != db.GetComponents().GetSize()) std::abort();
   if (again.GetDatasetChecksum() != db.GetDatasetChecksum()) std::abort();
   for (INT_PTR i = 0; i < db.GetComponents().GetSize(); ++i) {
-    if (again.GetComponents().GetComponent(i)->m_strName.Left(255) != db.GetComponents().GetComponent(i)->m_strName.Left(255))
+    if (again.GetComponents().GetComponent(i)->m_strName.Left(255) !=
+        db.GetComponents().GetComponent(i)->m_strName.Left(255))
       std::abort();
   }
   CFFile modelsFile;

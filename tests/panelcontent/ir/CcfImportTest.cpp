@@ -1,5 +1,3 @@
-#include "panelcontent/ir/CcfImport.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "IRTestBytes.h"
+#include "panelcontent/ir/CcfImport.h"
 #include "tests/support/TempDir.h"
 
 using namespace irtest;
@@ -33,7 +32,8 @@ class CcfBuilder {
   size_t Code(const std::string& name, const std::vector<unsigned>& words, int totalLength = -1) {
     size_t nameRef = name.empty() ? 0 : Str(name);
     size_t at = b.size();
-    Put16(b, totalLength >= 0 ? static_cast<unsigned>(totalLength) : static_cast<unsigned>(6 + 2 * words.size()));
+    Put16(b, totalLength >= 0 ? static_cast<unsigned>(totalLength)
+                              : static_cast<unsigned>(6 + 2 * words.size()));
     Put32(b, static_cast<unsigned>(nameRef));
     for (unsigned w : words) Put16(b, w);
     return at;
@@ -110,7 +110,8 @@ class CcfBuilder {
   size_t Frame(const std::vector<Item>& children, int claimedChildren = -1) {
     size_t at = b.size();
     b.resize(at + 20, 0);
-    b[at + 18] = static_cast<BYTE>(claimedChildren >= 0 ? claimedChildren : static_cast<int>(children.size()));
+    b[at + 18] =
+        static_cast<BYTE>(claimedChildren >= 0 ? claimedChildren : static_cast<int>(children.size()));
     for (const Item& it : children) {
       Put16(b, 0);
       Put16(b, 0);
@@ -122,8 +123,8 @@ class CcfBuilder {
   void Next(size_t record, size_t next) { Set32(b, record, static_cast<unsigned>(next)); }
 
   // Header fields and the checksum over everything before it.
-  Bytes Finish(unsigned version, unsigned home, unsigned firstDevice, unsigned firstMacro, unsigned extraV1 = 0,
-               unsigned extraV2 = 0, bool goodChecksum = true) {
+  Bytes Finish(unsigned version, unsigned home, unsigned firstDevice, unsigned firstMacro,
+               unsigned extraV1 = 0, unsigned extraV2 = 0, bool goodChecksum = true) {
     Set16(b, 36, version);
     Set32(b, 48, home);
     Set32(b, 52, firstDevice);
@@ -205,7 +206,8 @@ TEST(CcfImportTest, KeyListsAreWalkedInFixedOrderUnderTheirLabels) {
   std::vector<unsigned> lists;
   const char* codeNames[] = {"a", "b", "c", "d", "e", "f", "g", "h"};
   for (int i = 0; i < 8; ++i)
-    lists.push_back(static_cast<unsigned>(c.ActionList({{1, static_cast<unsigned>(c.Code(codeNames[i], {static_cast<unsigned>(i)}))}})));
+    lists.push_back(static_cast<unsigned>(
+        c.ActionList({{1, static_cast<unsigned>(c.Code(codeNames[i], {static_cast<unsigned>(i)}))}})));
   size_t own = c.Device("Own", lists, 0, "Power", "Input");
   size_t plain = c.Device("Plain", lists);
   c.Next(own, plain);
@@ -216,10 +218,10 @@ TEST(CcfImportTest, KeyListsAreWalkedInFixedOrderUnderTheirLabels) {
   std::vector<std::string> ownNames, plainNames;
   for (const OpView& op : r[0].ops) ownNames.push_back(op.name);
   for (const OpView& op : r[1].ops) plainNames.push_back(op.name);
-  EXPECT_EQ(ownNames, (std::vector<std::string>{"Action a", "Power b", "Input c", "Vol- d", "Vol+ e", "Chan- f",
-                                                "Chan+ g", "Mute h"}));
-  EXPECT_EQ(plainNames, (std::vector<std::string>{"Action a", "Left b", "Right c", "Vol- d", "Vol+ e", "Chan- f",
-                                                  "Chan+ g", "Mute h"}));
+  EXPECT_EQ(ownNames, (std::vector<std::string>{"Action a", "Power b", "Input c", "Vol- d", "Vol+ e",
+                                                "Chan- f", "Chan+ g", "Mute h"}));
+  EXPECT_EQ(plainNames, (std::vector<std::string>{"Action a", "Left b", "Right c", "Vol- d", "Vol+ e",
+                                                  "Chan- f", "Chan+ g", "Mute h"}));
 }
 
 TEST(CcfImportTest, ButtonsOnPanelsAreImportedButNotThoseInsideFrames) {
@@ -230,7 +232,9 @@ TEST(CcfImportTest, ButtonsOnPanelsAreImportedButNotThoseInsideFrames) {
   size_t list1 = c.ActionList({{4, 0}, {1, static_cast<unsigned>(c.Code("Up", {0x2222}))}});
   size_t list2 = c.ActionList({{1, static_cast<unsigned>(c.Code("Down", {0x3333}))}});
   size_t panel2 = c.Panel({{1, static_cast<unsigned>(c.Button(static_cast<unsigned>(list2)))}});
-  size_t panel1 = c.Panel({{0, static_cast<unsigned>(frame)}, {1, static_cast<unsigned>(c.Button(static_cast<unsigned>(list1)))}, {9, 12345}});
+  size_t panel1 = c.Panel({{0, static_cast<unsigned>(frame)},
+                           {1, static_cast<unsigned>(c.Button(static_cast<unsigned>(list1)))},
+                           {9, 12345}});
   c.Next(panel1, panel2);
   size_t dev = c.Device("Amp", {}, static_cast<unsigned>(panel1));
   Bytes file = c.Finish(2, 0, static_cast<unsigned>(dev), 0);
@@ -243,7 +247,8 @@ TEST(CcfImportTest, ButtonsOnPanelsAreImportedButNotThoseInsideFrames) {
 
 TEST(CcfImportTest, FramesOnlyCodesGiveNoModelAndOverlongFrameIsSkipped) {
   CcfBuilder c;
-  size_t inFrame = c.Button(static_cast<unsigned>(c.ActionList({{1, static_cast<unsigned>(c.Code("X", {1}))}})));
+  size_t inFrame =
+      c.Button(static_cast<unsigned>(c.ActionList({{1, static_cast<unsigned>(c.Code("X", {1}))}})));
   size_t frame = c.Frame({{1, static_cast<unsigned>(inFrame)}}, 250);  // claims children past the end
   size_t panel = c.Panel({{0, static_cast<unsigned>(frame)}});
   size_t dev = c.Device("D", {}, static_cast<unsigned>(panel));
@@ -271,7 +276,8 @@ TEST(CcfImportTest, CodeRecordsShorterThanEightBytesOpenTheModelButAddNoOperatio
     Bytes tail = {0xAB, 0x01, 0x02};
     tail.resize(k.tailBytes);
     size_t code = c.RawCode(static_cast<unsigned>(k.totalLength), tail);
-    size_t dev = c.Device("TV", {0, 0, 0, 0, static_cast<unsigned>(c.ActionList({{1, static_cast<unsigned>(code)}}))});
+    size_t dev =
+        c.Device("TV", {0, 0, 0, 0, static_cast<unsigned>(c.ActionList({{1, static_cast<unsigned>(code)}}))});
     Bytes file = c.Finish(2, 0, static_cast<unsigned>(dev), 0);
     ASSERT_TRUE(Import(file)) << k.totalLength;
     std::vector<ModelView> r = Result();
@@ -307,8 +313,8 @@ TEST(CcfImportTest, HomeDeviceThenDevicesThenMacrosThenExtraPanelsJoiningTheLast
   size_t dev = c.Device("Dev", {listOf("d", 2)});
   size_t macro = c.Device("Macros", {listOf("m", 3)});
   size_t extra = c.Panel({{1, static_cast<unsigned>(c.Button(listOf("x", 4)))}});
-  Bytes file = c.Finish(2, static_cast<unsigned>(home), static_cast<unsigned>(dev), static_cast<unsigned>(macro), 0,
-                        static_cast<unsigned>(extra));
+  Bytes file = c.Finish(2, static_cast<unsigned>(home), static_cast<unsigned>(dev),
+                        static_cast<unsigned>(macro), 0, static_cast<unsigned>(extra));
   ASSERT_TRUE(Import(file, "f"));
   std::vector<ModelView> r = Result();
   ASSERT_EQ(r.size(), 3u);
@@ -320,7 +326,8 @@ TEST(CcfImportTest, HomeDeviceThenDevicesThenMacrosThenExtraPanelsJoiningTheLast
 
 TEST(CcfImportTest, ExtraPanelsAfterADeviceWithoutCodesOpenAModelNamedAfterIt) {
   CcfBuilder c;
-  size_t extra = c.Panel({{1, static_cast<unsigned>(c.Button(static_cast<unsigned>(c.ActionList({{1, static_cast<unsigned>(c.Code("", {7}))}}))))}});
+  size_t extra = c.Panel({{1, static_cast<unsigned>(c.Button(static_cast<unsigned>(
+                                  c.ActionList({{1, static_cast<unsigned>(c.Code("", {7}))}}))))}});
   size_t quiet = c.Device("Quiet", {});
   Bytes file = c.Finish(2, 0, static_cast<unsigned>(quiet), 0, 0, static_cast<unsigned>(extra));
   ASSERT_TRUE(Import(file));
@@ -339,7 +346,8 @@ TEST(CcfImportTest, LayoutVersionChoosesTheExtraPanelSlot) {
     CcfBuilder c;
     auto panelWith = [&](const char* name) {
       size_t list = c.ActionList({{1, static_cast<unsigned>(c.Code(name, {1}))}});
-      return static_cast<unsigned>(c.Panel({{1, static_cast<unsigned>(c.Button(static_cast<unsigned>(list)))}}));
+      return static_cast<unsigned>(
+          c.Panel({{1, static_cast<unsigned>(c.Button(static_cast<unsigned>(list)))}}));
     };
     unsigned one = panelWith("one");
     unsigned two = panelWith("two");
@@ -375,7 +383,8 @@ TEST(CcfImportTest, PanelWithDisagreeingCountsEndsItsListQuietly) {
 
 TEST(CcfImportTest, WrongChecksumImportsNothingAndIsReportedAsFailure) {
   CcfBuilder c;
-  size_t dev = c.Device("TV", {static_cast<unsigned>(c.ActionList({{1, static_cast<unsigned>(c.Code("P", {1}))}}))});
+  size_t dev =
+      c.Device("TV", {static_cast<unsigned>(c.ActionList({{1, static_cast<unsigned>(c.Code("P", {1}))}}))});
   Bytes good = CcfBuilder(c).Finish(2, 0, static_cast<unsigned>(dev), 0);
   Bytes bad = c.Finish(2, 0, static_cast<unsigned>(dev), 0, 0, 0, false);
   ASSERT_TRUE(Import(good));
@@ -418,7 +427,8 @@ TEST(CcfImportTest, AnyReferencePastTheEndFails) {
       {"panel items", [](Bytes& b, const Layout& l, unsigned) { b[l.panel + 8] = b[l.panel + 9] = 250; }},
       {"button record", [](Bytes& b, const Layout& l, unsigned far) { Set32(b, l.panel + 10 + 4, far); }},
       {"button list", [](Bytes& b, const Layout& l, unsigned far) { Set32(b, l.button + 4, far); }},
-      {"near end", [](Bytes& b, const Layout& l, unsigned) { Set32(b, l.dev + 4, static_cast<unsigned>(b.size())); }},
+      {"near end",
+       [](Bytes& b, const Layout& l, unsigned) { Set32(b, l.dev + 4, static_cast<unsigned>(b.size())); }},
       {"max offset", [](Bytes& b, const Layout& l, unsigned) { Set32(b, l.dev + 16, 0xFFFFFFFFu); }},
   };
   for (const auto& k : cases) {
@@ -506,7 +516,8 @@ TEST(CcfImportTest, TimersSharingTheirChildrenCannotMultiplyTheWork) {
   CcfBuilder c;
   size_t code = c.Code("c", {1});
   size_t next = c.Timer({1, static_cast<unsigned>(code)}, {1, static_cast<unsigned>(code)});
-  for (int i = 0; i < 60; ++i) next = c.Timer({7, static_cast<unsigned>(next)}, {7, static_cast<unsigned>(next)});
+  for (int i = 0; i < 60; ++i)
+    next = c.Timer({7, static_cast<unsigned>(next)}, {7, static_cast<unsigned>(next)});
   size_t d = c.Device("A", {static_cast<unsigned>(c.ActionList({{7, static_cast<unsigned>(next)}}))});
   Bytes file = c.Finish(2, 0, static_cast<unsigned>(d), 0);
   EXPECT_FALSE(Import(file));
@@ -528,7 +539,8 @@ TEST(CcfImportTest, ManyActionsOnOneLongCodeRunIntoTheStepLimit) {
 
 TEST(CcfImportTest, ReadsFromDiskAndReportsUnreadableFiles) {
   CcfBuilder c;
-  size_t d = c.Device("TV", {static_cast<unsigned>(c.ActionList({{1, static_cast<unsigned>(c.Code("P", {9}))}}))});
+  size_t d =
+      c.Device("TV", {static_cast<unsigned>(c.ActionList({{1, static_cast<unsigned>(c.Code("P", {9}))}}))});
   Bytes file = c.Finish(2, 0, static_cast<unsigned>(d), 0);
   TempDir dir;
   CString path = dir.File("remote.ccf");

@@ -37,7 +37,8 @@ struct Dataset {
 
 // The dataset: components, then the records of models used by a component
 // (in model order), then their operations.
-inline Dataset WriteDataset(const std::vector<ComponentSpec>& components, const std::vector<ModelSpec>& models) {
+inline Dataset WriteDataset(const std::vector<ComponentSpec>& components,
+                            const std::vector<ModelSpec>& models) {
   std::vector<bool> used(models.size(), false);
   for (const ComponentSpec& c : components)
     if (c.model >= 0) used[static_cast<size_t>(c.model)] = true;
@@ -56,7 +57,8 @@ inline Dataset WriteDataset(const std::vector<ComponentSpec>& components, const 
   for (size_t m = 0; m < models.size(); ++m) {
     if (!used[m] || models[m].ops.empty()) continue;
     firstOp[m] = at;
-    for (const OpSpec& op : models[m].ops) at += static_cast<unsigned>(10 + 2 * op.words.size() + op.name.size());
+    for (const OpSpec& op : models[m].ops)
+      at += static_cast<unsigned>(10 + 2 * op.words.size() + op.name.size());
   }
 
   Bytes& b = d.bytes;
@@ -125,7 +127,8 @@ inline Bytes WriteModelsFile(int version, const std::vector<ModelSpec>& models, 
   }
   for (const ModelSpec& m : models) {
     firstOp.push_back(m.ops.empty() ? 0 : at);
-    for (const OpSpec& op : m.ops) at += static_cast<unsigned>(opHeader + 1 + 2 * op.words.size() + op.name.size());
+    for (const OpSpec& op : m.ops)
+      at += static_cast<unsigned>(opHeader + 1 + 2 * op.words.size() + op.name.size());
   }
 
   Bytes b;

@@ -11,7 +11,9 @@ namespace irtest {
 
 using Bytes = std::vector<BYTE>;
 
-inline void Put8(Bytes& b, unsigned v) { b.push_back(static_cast<BYTE>(v)); }
+inline void Put8(Bytes& b, unsigned v) {
+  b.push_back(static_cast<BYTE>(v));
+}
 inline void Put16(Bytes& b, unsigned v) {
   b.push_back(static_cast<BYTE>(v >> 8));
   b.push_back(static_cast<BYTE>(v));
@@ -33,7 +35,9 @@ inline void Set32(Bytes& b, size_t at, unsigned v) {
   Set16(b, at + 2, v & 0xFFFF);
 }
 
-inline unsigned ReadU16(const Bytes& b, size_t at) { return static_cast<unsigned>(b[at] << 8 | b[at + 1]); }
+inline unsigned ReadU16(const Bytes& b, size_t at) {
+  return static_cast<unsigned>(b[at] << 8 | b[at + 1]);
+}
 inline Bytes operator+(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;

@@ -1,5 +1,3 @@
-#include "panelcontent/ir/TPDIRFileInfo.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,6 +6,7 @@
 
 #include "IRFileWriter.h"
 #include "MemoryProject.h"
+#include "panelcontent/ir/TPDIRFileInfo.h"
 #include "tests/support/ScriptedMessageBox.h"
 
 using namespace irtest;
@@ -35,7 +34,8 @@ Bytes WithText(Bytes b, const std::string& s) {
   return b;
 }
 
-const Bytes kEmptyDataset = WithText(Literal({2, 0, 7, 1, 1, 0, 15, 7}), "default") + Literal({0, 1, 0, 0, 0, 0});
+const Bytes kEmptyDataset =
+    WithText(Literal({2, 0, 7, 1, 1, 0, 15, 7}), "default") + Literal({0, 1, 0, 0, 0, 0});
 const Bytes kEmptyModels = WithText(Literal({2, 0, 0, 0, 11, 1, 1, 0, 0, 0, 0, 12}), "IR_MODL_IMO_");
 
 }  // namespace
@@ -128,7 +128,8 @@ TEST(TPDIRFileInfoTest, SavedFilesMatchTheRecordTablesByteForByte) {
 
   unsigned crc = BitwiseCrcXmodem(expected.bytes.data(), expected.bytes.size());
   EXPECT_EQ(db.GetDatasetChecksum(), crc);
-  EXPECT_EQ(project.Bytes(kIR, kBox, "IR_MODL_IMO_"), WriteModelsFile(2, s.models, crc, expected.modelOffsets));
+  EXPECT_EQ(project.Bytes(kIR, kBox, "IR_MODL_IMO_"),
+            WriteModelsFile(2, s.models, crc, expected.modelOffsets));
   EXPECT_EQ(project.Bytes(kIR, kBox, "IR_COMP_ICP_"), Literal({0}));
   // Without force the views are not told.
   EXPECT_EQ(project.updateFlags.back(), FALSE);
@@ -158,8 +159,8 @@ std::vector<ModelView> Models(CTPDIRFileInfo& db) {
     ModelView v{m->m_strName.str(), m->m_strDescription.str(), m->m_bInUse, {}};
     for (INT_PTR j = 0; j < m->GetOperationCount(); ++j) {
       CTPDIROperation* op = m->GetOperation(j);
-      v.ops.push_back(std::to_string(op->m_nNumber) + " " + op->m_strName.str() + " " + std::to_string(op->m_wLeadDelay) +
-                      " [" + op->m_strHex.str() + "]");
+      v.ops.push_back(std::to_string(op->m_nNumber) + " " + op->m_strName.str() + " " +
+                      std::to_string(op->m_wLeadDelay) + " [" + op->m_strHex.str() + "]");
     }
     out.push_back(v);
   }
@@ -480,10 +481,12 @@ TEST(TPDIRFileInfoTest, EveryTruncationOfAModelsFileKeepsOnlyWholeModels) {
     for (size_t n = 0; n <= full.size(); ++n) {
       Bytes cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n));
       CTPDIRFileInfo db;
-      version == 1 ? db.ReadModelsV1(cut.data(), static_cast<DWORD>(n)) : db.ReadModelsV2(cut.data(), static_cast<DWORD>(n));
+      version == 1 ? db.ReadModelsV1(cut.data(), static_cast<DWORD>(n))
+                   : db.ReadModelsV2(cut.data(), static_cast<DWORD>(n));
       std::vector<ModelView> m = Models(db);
       ASSERT_LE(m.size(), 3u);
-      for (size_t i = 0; i < m.size(); ++i) EXPECT_EQ(m[i].ops.size(), s.models[i].ops.size()) << version << " " << n;
+      for (size_t i = 0; i < m.size(); ++i)
+        EXPECT_EQ(m[i].ops.size(), s.models[i].ops.size()) << version << " " << n;
       if (n == full.size()) {
         EXPECT_EQ(m.size(), 3u);
       }
@@ -642,8 +645,8 @@ TEST(TPDIRFileInfoTest, ImportedModelsAreNumberedFromOneAndSaved) {
   for (const ModelView& v : m) {
     EXPECT_EQ(v.description, "Imported from remote");
     EXPECT_EQ(v.inUse, 0);
-    EXPECT_EQ(v.ops, (std::vector<std::string>{"1 0000 006D 0 [0000 006D]", "2 5000 0001 0002 0 [5000 0001 0002]",
-                                               "3 6000 0 [6000]"}));
+    EXPECT_EQ(v.ops, (std::vector<std::string>{"1 0000 006D 0 [0000 006D]",
+                                               "2 5000 0001 0002 0 [5000 0001 0002]", "3 6000 0 [6000]"}));
   }
 
   // Into a database that did not load, nothing is stored.

@@ -8,7 +8,9 @@
 
 namespace {
 
-std::vector<WORD> Words(const CTPDIROperation& op) { return op.m_Code.Items(); }
+std::vector<WORD> Words(const CTPDIROperation& op) {
+  return op.m_Code.Items();
+}
 
 struct HexCase {
   const char* text;
@@ -133,8 +135,8 @@ TEST(TPDIRModelTest, EqualityNeedsUseSameNameAndSameOperationsInOrder) {
   for (CTPDIRModel* m : {used, copy, unused, swapped, shorter, renamed}) models.Add(m);
   copy->SetDescription("another description");
 
-  EXPECT_TRUE(used->IsEqual(copy));  // descriptions and the other's use do not count
-  EXPECT_FALSE(copy->IsEqual(used)); // this one is not in use
+  EXPECT_TRUE(used->IsEqual(copy));   // descriptions and the other's use do not count
+  EXPECT_FALSE(copy->IsEqual(used));  // this one is not in use
   EXPECT_FALSE(unused->IsEqual(unused));
   EXPECT_FALSE(used->IsEqual(swapped));
   EXPECT_FALSE(used->IsEqual(shorter));
@@ -199,7 +201,7 @@ TEST(IROptionListsTest, HexDigitValue) {
     char c;
     int value;
   } cases[] = {{'0', 0}, {'1', 1}, {'9', 9}, {'A', 10}, {'F', 15}, {'a', 10}, {'f', 15},
-               {'G', 0}, {'g', 0}, {' ', 0}, {'/', 0}, {':', 0}, {'@', 0}, {'\xC4', 0}};
+               {'G', 0}, {'g', 0}, {' ', 0}, {'/', 0},  {':', 0},  {'@', 0},  {'\xC4', 0}};
   for (const auto& c : cases) EXPECT_EQ(HexDigitValue(c.c), c.value) << c.c;
 }
 
