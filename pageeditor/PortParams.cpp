@@ -7,7 +7,9 @@ CPortParams::CPortParams() {
   }
 }
 
-WORD CPortParams::GetWord(int entry) const { return Valid(entry) ? m_words[entry] : 0; }
+WORD CPortParams::GetWord(int entry) const {
+  return Valid(entry) ? m_words[entry] : 0;
+}
 
 bool CPortParams::SetWord(WORD word, int entry) {
   if (!Valid(entry)) return false;
@@ -15,7 +17,9 @@ bool CPortParams::SetWord(WORD word, int entry) {
   return true;
 }
 
-BYTE CPortParams::GetLayoutFlag(int entry) const { return Valid(entry) ? m_layout[entry] : 0; }
+BYTE CPortParams::GetLayoutFlag(int entry) const {
+  return Valid(entry) ? m_layout[entry] : 0;
+}
 
 bool CPortParams::SetLayoutFlag(BYTE flag, int entry) {
   if (!Valid(entry)) return false;
@@ -42,15 +46,33 @@ bool CPortParams::TestBit(int bitFlagSet, int bitFlagClear, int entry) const {
   return (m_words[entry] >> bit) & 1;
 }
 
-bool CPortParams::SetRequestFromNetwork(bool on, int entry) { return SetBit(15, 9, on, entry); }
-bool CPortParams::IsRequestFromNetwork(int entry) const { return TestBit(15, 9, entry); }
-bool CPortParams::SetFollowNetwork(bool on, int entry) { return SetBit(12, 8, on, entry); }
-bool CPortParams::IsFollowNetwork(int entry) const { return TestBit(12, 8, entry); }
-bool CPortParams::SetMute(bool on, int entry) { return SetBit(14, 14, on, entry); }
-bool CPortParams::IsMute(int entry) const { return TestBit(14, 14, entry); }
-bool CPortParams::SetBit13(bool on, int entry) { return SetBit(13, 13, on, entry); }
-bool CPortParams::SetBit11(bool on, int entry) { return SetBit(11, 11, on, entry); }
-bool CPortParams::SetBit10(bool on, int entry) { return SetBit(10, 10, on, entry); }
+bool CPortParams::SetRequestFromNetwork(bool on, int entry) {
+  return SetBit(15, 9, on, entry);
+}
+bool CPortParams::IsRequestFromNetwork(int entry) const {
+  return TestBit(15, 9, entry);
+}
+bool CPortParams::SetFollowNetwork(bool on, int entry) {
+  return SetBit(12, 8, on, entry);
+}
+bool CPortParams::IsFollowNetwork(int entry) const {
+  return TestBit(12, 8, entry);
+}
+bool CPortParams::SetMute(bool on, int entry) {
+  return SetBit(14, 14, on, entry);
+}
+bool CPortParams::IsMute(int entry) const {
+  return TestBit(14, 14, entry);
+}
+bool CPortParams::SetBit13(bool on, int entry) {
+  return SetBit(13, 13, on, entry);
+}
+bool CPortParams::SetBit11(bool on, int entry) {
+  return SetBit(11, 11, on, entry);
+}
+bool CPortParams::SetBit10(bool on, int entry) {
+  return SetBit(10, 10, on, entry);
+}
 
 void CPortParams::CopyWords(const CPortParams& other) {
   for (int i = 0; i < kCount; ++i) m_words[i] = other.m_words[i];

@@ -38,12 +38,16 @@ CString ToCrLf(const CString& text) {
 }  // namespace
 
 int RenumberPageRecords(std::vector<BYTE>& page) {
-  const std::vector<unsigned> offsets = ReadableRecordOffsets(page.data(), static_cast<unsigned>(page.size()));
-  for (size_t i = 0; i < offsets.size(); ++i) WriteU16BE(page.data() + offsets[i] + 8, static_cast<unsigned>(i));
+  const std::vector<unsigned> offsets =
+      ReadableRecordOffsets(page.data(), static_cast<unsigned>(page.size()));
+  for (size_t i = 0; i < offsets.size(); ++i)
+    WriteU16BE(page.data() + offsets[i] + 8, static_cast<unsigned>(i));
   return static_cast<int>(offsets.size());
 }
 
-std::vector<BYTE> CTPPageEd::CopyData() const { return Data(); }
+std::vector<BYTE> CTPPageEd::CopyData() const {
+  return Data();
+}
 
 bool CTPPageEd::SetFile(const CFFile* source) {
   if (!source || !CopyFrom(source, true)) return false;
@@ -60,10 +64,13 @@ bool CTPPageEd::IsSameFile(const CFFile* other) const {
   char name[kFlashNameMax + 1] = {};
   char otherName[kFlashNameMax + 1] = {};
   const int length = GetName(name);
-  return length == other->GetName(otherName) && std::memcmp(name, otherName, static_cast<size_t>(length)) == 0;
+  return length == other->GetName(otherName) &&
+         std::memcmp(name, otherName, static_cast<size_t>(length)) == 0;
 }
 
-bool CTPPageEd::GetPageDevice(int* deviceCode, int* box) const { return m_attached && GetDevice(deviceCode, box); }
+bool CTPPageEd::GetPageDevice(int* deviceCode, int* box) const {
+  return m_attached && GetDevice(deviceCode, box);
+}
 
 int CTPPageEd::ReadPageNumber(const CFFile* file) {
   if (!file) return -1;
@@ -165,7 +172,8 @@ bool CTPPageEd::AddWidget(int x, int y, int kind) {
   if (kind != kKindSlider && kind != kKindButton && kind != kKindText) return false;
 
   std::vector<BYTE> data = CopyData();
-  const std::vector<unsigned> offsets = ReadableRecordOffsets(data.data(), static_cast<unsigned>(data.size()));
+  const std::vector<unsigned> offsets =
+      ReadableRecordOffsets(data.data(), static_cast<unsigned>(data.size()));
   // The new record follows the last readable one, so that it gets the next
   // object number; bytes that do not read as records stay behind it.
   const unsigned at = offsets.back() + ReadU16BE(data.data() + offsets.back() + 10);
@@ -222,7 +230,8 @@ bool CTPPageEd::DeleteWidget(int n) {
 
   // Bindings name widgets by object number: those of the deleted widget
   // become "no binding", later ones move down with their widgets.
-  const std::vector<unsigned> offsets = ReadableRecordOffsets(data.data(), static_cast<unsigned>(data.size()));
+  const std::vector<unsigned> offsets =
+      ReadableRecordOffsets(data.data(), static_cast<unsigned>(data.size()));
   for (size_t i = 1; i < offsets.size(); ++i) {
     BYTE& binding = data[offsets[i] + 30];
     if (binding == 255) continue;
@@ -317,8 +326,12 @@ bool CTPPageEd::SetStyle(DWORD style, int n) {
   });
 }
 
-DWORD CTPPageEd::GetPageRights() const { return GetStyle(0); }
-bool CTPPageEd::SetPageRights(DWORD rights) { return SetStyle(rights, 0); }
+DWORD CTPPageEd::GetPageRights() const {
+  return GetStyle(0);
+}
+bool CTPPageEd::SetPageRights(DWORD rights) {
+  return SetStyle(rights, 0);
+}
 
 bool CTPPageEd::GetPageRect(CRect* out) const {
   CTPPageOb ob;

@@ -24,9 +24,9 @@ const TagEntry kTags[] = {
 // Version-2 tags and their version-1 forms.
 const char* const kV1Forms[][2] = {{"<sld2>", "<slid>"}, {"<but2>", "<butt>"}, {"<txt2>", "<text>"}};
 
-const char* const kFunctionNames[] = {"No function", "Preset",   "Channel level", "Varnet message",
-                                      "Task",        "Event",    "Log off",       "Utils",
-                                      "Goto page",   "Area link", "One touch",    "Slider"};
+const char* const kFunctionNames[] = {"No function", "Preset",    "Channel level", "Varnet message",
+                                      "Task",        "Event",     "Log off",       "Utils",
+                                      "Goto page",   "Area link", "One touch",     "Slider"};
 
 const TagEntry* FindTag(const char* tag8) {
   char tag[9] = {};
@@ -38,9 +38,13 @@ const TagEntry* FindTag(const char* tag8) {
 }
 
 // Functions whose data lives in the two actions.
-bool IsActionFunction(int f) { return (f >= kFuncPreset && f <= kFuncLogOff) || f == kFuncSlider; }
+bool IsActionFunction(int f) {
+  return (f >= kFuncPreset && f <= kFuncLogOff) || f == kFuncSlider;
+}
 
-void Put16(std::vector<BYTE>& out, size_t at, unsigned v) { WriteU16BE(out.data() + at, v); }
+void Put16(std::vector<BYTE>& out, size_t at, unsigned v) {
+  WriteU16BE(out.data() + at, v);
+}
 
 // Appends a block head of the given length and type and returns its offset.
 size_t AddBlock(std::vector<BYTE>& out, unsigned length, unsigned type) {
@@ -72,7 +76,9 @@ PageWalkResult FindPageRecord(const BYTE* data, unsigned length, int n, unsigned
   return PageWalkResult::Found;
 }
 
-CTPPageOb::CTPPageOb() { Clear(); }
+CTPPageOb::CTPPageOb() {
+  Clear();
+}
 
 void CTPPageOb::Clear() {
   static_cast<CPortParams&>(*this) = CPortParams();
@@ -344,8 +350,8 @@ void CTPPageOb::ReadActionBlock(const BYTE* block, unsigned blockLength, int typ
     default:
       break;
   }
-  if (type == kBlockFirstAction && ((code >= kFuncPreset && code <= kFuncLogOff) ||
-                                    (code >= kFuncAreaLink && code <= kFuncSlider)))
+  if (type == kBlockFirstAction &&
+      ((code >= kFuncPreset && code <= kFuncLogOff) || (code >= kFuncAreaLink && code <= kFuncSlider)))
     m_function = static_cast<WORD>(code);
 }
 
@@ -382,7 +388,9 @@ void CTPPageOb::Encode() {
   }
 }
 
-bool CTPPageOb::OwnerSupportsV2() const { return OwnerSupportsV2Widgets(m_identity); }
+bool CTPPageOb::OwnerSupportsV2() const {
+  return OwnerSupportsV2Widgets(m_identity);
+}
 
 bool CTPPageOb::ChooseV2() const {
   if (m_function > kFuncGotoPage && GetKind() == kKindButton) return true;
@@ -405,8 +413,9 @@ int CTPPageOb::RestorableFunction(const BYTE* rec, unsigned length) {
     if (ReadU16BE(rec + pos + 2) == kBlockFirstAction) {
       if (blockLength < 6) return 0;
       const int code = ReadU16BE(rec + pos + 4);
-      return ((code >= kFuncPreset && code <= kFuncLogOff) || (code >= kFuncAreaLink && code <= kFuncSlider)) ? code
-                                                                                                               : 0;
+      return ((code >= kFuncPreset && code <= kFuncLogOff) || (code >= kFuncAreaLink && code <= kFuncSlider))
+                 ? code
+                 : 0;
     }
     pos += blockLength;
   }
@@ -415,7 +424,8 @@ int CTPPageOb::RestorableFunction(const BYTE* rec, unsigned length) {
 
 void CTPPageOb::BuildRecord(std::vector<BYTE>& out, const BYTE* oldRecord, unsigned oldLength) {
   if (m_function == 0 && IsV2Tag() && !m_functionChosen) {
-    if (const int restored = RestorableFunction(oldRecord, oldLength)) m_function = static_cast<WORD>(restored);
+    if (const int restored = RestorableFunction(oldRecord, oldLength))
+      m_function = static_cast<WORD>(restored);
   }
   Encode();
   const size_t start = out.size();
@@ -732,7 +742,9 @@ void CTPPageOb::SetAttributes(DWORD attributes) {
   m_areaLink.SetToggle(toggle);
 }
 
-CString CTPPageOb::GetText() const { return CString(m_title, static_cast<int>(strnlen(m_title, kTitleChars))); }
+CString CTPPageOb::GetText() const {
+  return CString(m_title, static_cast<int>(strnlen(m_title, kTitleChars)));
+}
 
 namespace {
 bool CopyText(char* dest, const CString& text, int keep) {
@@ -746,7 +758,9 @@ bool CopyText(char* dest, const CString& text, int keep) {
 }
 }  // namespace
 
-bool CTPPageOb::SetText(const CString& text) { return CopyText(m_title, text, kTitleKeep); }
+bool CTPPageOb::SetText(const CString& text) {
+  return CopyText(m_title, text, kTitleKeep);
+}
 
 void CTPPageOb::SetHasHighlightedTitle(bool present) {
   m_hasHighlighted = present;

@@ -8,7 +8,9 @@ namespace {
 const BYTE kDefaultMessage[CTPPageObFunc::kVarnet1MessageLength] = {0x1C, 0x01, 0x64, 0x00, 0x00, 0x00, 0xFF};
 }
 
-CTPPageObFunc::CTPPageObFunc(bool second) : m_second(second) { Reset(); }
+CTPPageObFunc::CTPPageObFunc(bool second) : m_second(second) {
+  Reset();
+}
 
 void CTPPageObFunc::Reset() {
   const bool second = m_second;
@@ -69,13 +71,13 @@ bool CTPPageObFunc::operator==(const CTPPageObFunc& o) const {
   return m_params == o.m_params && m_area == o.m_area && m_baseLinkArea == o.m_baseLinkArea &&
          m_channel == o.m_channel && m_join == o.m_join && m_fade == o.m_fade && m_spare == o.m_spare &&
          m_second == o.m_second && m_code == o.m_code && m_preset == o.m_preset && m_toggle == o.m_toggle &&
-         m_level == o.m_level && m_taskNumberMinus1 == o.m_taskNumberMinus1 && m_taskFunction == o.m_taskFunction &&
-         m_taskWords[0] == o.m_taskWords[0] && m_taskWords[1] == o.m_taskWords[1] &&
-         m_eventNumber == o.m_eventNumber && m_eventFunction == o.m_eventFunction &&
-         m_eventWords[0] == o.m_eventWords[0] && m_eventWords[1] == o.m_eventWords[1] &&
-         m_logOffWord == o.m_logOffWord && length == o.GetMessageLength() &&
-         std::memcmp(m_message, o.m_message, length) == 0 && m_sliderMinLevel == o.m_sliderMinLevel &&
-         m_sliderMaxLevel == o.m_sliderMaxLevel;
+         m_level == o.m_level && m_taskNumberMinus1 == o.m_taskNumberMinus1 &&
+         m_taskFunction == o.m_taskFunction && m_taskWords[0] == o.m_taskWords[0] &&
+         m_taskWords[1] == o.m_taskWords[1] && m_eventNumber == o.m_eventNumber &&
+         m_eventFunction == o.m_eventFunction && m_eventWords[0] == o.m_eventWords[0] &&
+         m_eventWords[1] == o.m_eventWords[1] && m_logOffWord == o.m_logOffWord &&
+         length == o.GetMessageLength() && std::memcmp(m_message, o.m_message, length) == 0 &&
+         m_sliderMinLevel == o.m_sliderMinLevel && m_sliderMaxLevel == o.m_sliderMaxLevel;
 }
 
 void CTPPageObFunc::ReadActionHead(const BYTE* h) {
@@ -122,6 +124,10 @@ bool CTPPageObFunc::SetMessage(const BYTE* message, unsigned available) {
   return true;
 }
 
-void CTPPageObFunc::SetDefaultMessage() { std::memcpy(m_message, kDefaultMessage, sizeof kDefaultMessage); }
+void CTPPageObFunc::SetDefaultMessage() {
+  std::memcpy(m_message, kDefaultMessage, sizeof kDefaultMessage);
+}
 
-bool CTPPageObFunc::IsWritten() const { return (m_code >= 1 && m_code <= 6) || m_code == kFuncSlider; }
+bool CTPPageObFunc::IsWritten() const {
+  return (m_code >= 1 && m_code <= 6) || m_code == kFuncSlider;
+}

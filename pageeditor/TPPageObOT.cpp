@@ -95,6 +95,6 @@ bool CTPPageObOT::operator==(const CTPPageObOT& o) const {
   return CPortParams::operator==(o) && m_function == o.m_function && m_onPreset == o.m_onPreset &&
          m_offPreset == o.m_offPreset && m_area == o.m_area && m_join == o.m_join && m_fade == o.m_fade &&
          m_programmingFade == o.m_programmingFade && m_channel == o.m_channel &&
-         m_baseLinkArea == o.m_baseLinkArea && m_offLevel == o.m_offLevel && m_programLevel == o.m_programLevel &&
-         m_ramping == o.m_ramping;
+         m_baseLinkArea == o.m_baseLinkArea && m_offLevel == o.m_offLevel &&
+         m_programLevel == o.m_programLevel && m_ramping == o.m_ramping;
 }

@@ -15,7 +15,9 @@ constexpr int kFuncEvent = 5;
 constexpr BYTE kDecodingMessage[7] = {0x1C, 0x01, 0x64, 0x00, 0x00, 0x00, 0xFF};
 constexpr int kDefaultFadeMs = 2000;
 
-BYTE Byte(int v) { return static_cast<BYTE>(v & 0xFF); }
+BYTE Byte(int v) {
+  return static_cast<BYTE>(v & 0xFF);
+}
 }  // namespace
 
 void PresetToCode(int preset, BYTE* code, BYTE* bank) {
@@ -26,7 +28,9 @@ void PresetToCode(int preset, BYTE* code, BYTE* bank) {
   if (bank) *bank = static_cast<BYTE>(p / 8);
 }
 
-int CodeToPreset(BYTE code, BYTE bank) { return (code > 3 ? code - 6 : code) + 8 * bank + 1; }
+int CodeToPreset(BYTE code, BYTE bank) {
+  return (code > 3 ? code - 6 : code) + 8 * bank + 1;
+}
 
 void CTPWidgetFuncData::ResetForDecoding() {
   *this = CTPWidgetFuncData();
@@ -161,8 +165,8 @@ int ParseFadeText(const char* text, int maxMs) {
   if (!text || !*text) return kDefaultFadeMs;
   std::int64_t minutes = 0, seconds = 0, hundredths = 0;
   const char* s = text;
-  bool parsed = ScanInt(s, 0, &minutes) && ScanLiteral(s, ':') && ScanInt(s, 2, &seconds) && ScanLiteral(s, '.') &&
-                ScanInt(s, 2, &hundredths);
+  bool parsed = ScanInt(s, 0, &minutes) && ScanLiteral(s, ':') && ScanInt(s, 2, &seconds) &&
+                ScanLiteral(s, '.') && ScanInt(s, 2, &hundredths);
   if (!parsed) {
     minutes = 0;
     s = text;

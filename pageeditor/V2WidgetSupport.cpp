@@ -11,7 +11,9 @@ V2WidgetSupportCheck& Check() {
 }
 }  // namespace
 
-void SetV2WidgetSupportCheck(V2WidgetSupportCheck check) { Check() = std::move(check); }
+void SetV2WidgetSupportCheck(V2WidgetSupportCheck check) {
+  Check() = std::move(check);
+}
 
 bool OwnerSupportsV2Widgets(const CDeviceInfo& identity) {
   const V2WidgetSupportCheck& check = Check();

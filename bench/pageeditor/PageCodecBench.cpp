@@ -62,7 +62,8 @@ double CopyNanosPerPage() {
       benchmark::DoNotOptimize(copy.data());
       benchmark::ClobberMemory();
     }
-    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / rounds;
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() /
+           rounds;
   }();
   return ns;
 }
@@ -136,7 +137,8 @@ void BM_EditorEditLastWidget(benchmark::State& state) {
   int round = 0;
   RunAgainstCopy(state, [&] {
     const int count = CTPPageEd::GetObjectCount(&editor);
-    if (!editor.SetGotoCode(static_cast<WORD>(++round % 9999 + 1), count - 1)) state.SkipWithError("edit refused");
+    if (!editor.SetGotoCode(static_cast<WORD>(++round % 9999 + 1), count - 1))
+      state.SkipWithError("edit refused");
   });
   SetV2WidgetSupportCheck(nullptr);
 }

@@ -19,7 +19,8 @@ void Check(bool condition) {
 void StoreEveryRecord(const std::vector<BYTE>& data) {
   for (int n = 0; n <= kPageMaxIndex; ++n) {
     unsigned offset = 0;
-    if (FindPageRecord(data.data(), static_cast<unsigned>(data.size()), n, &offset) != PageWalkResult::Found) break;
+    if (FindPageRecord(data.data(), static_cast<unsigned>(data.size()), n, &offset) != PageWalkResult::Found)
+      break;
     CTPPageOb ob;
     if (!ob.AttachData(data.data(), static_cast<unsigned>(data.size()), n)) continue;
     const unsigned oldLength = ReadU16BE(data.data() + offset + 10);

@@ -13,7 +13,9 @@ namespace pagebytes {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline void U8(Bytes& b, unsigned v) { b.push_back(static_cast<std::uint8_t>(v)); }
+inline void U8(Bytes& b, unsigned v) {
+  b.push_back(static_cast<std::uint8_t>(v));
+}
 inline void U16(Bytes& b, unsigned v) {
   U8(b, (v >> 8) & 0xFF);
   U8(b, v & 0xFF);
@@ -33,7 +35,9 @@ inline void Raw(Bytes& b, std::initializer_list<unsigned> v) {
 inline void Field(Bytes& b, const std::string& s, size_t width) {
   for (size_t i = 0; i < width; ++i) U8(b, i < s.size() ? static_cast<unsigned char>(s[i]) : 0);
 }
-inline void Append(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
+inline void Append(Bytes& b, const Bytes& more) {
+  b.insert(b.end(), more.begin(), more.end());
+}
 
 struct Head {
   std::string tag = "<butt>";
@@ -123,7 +127,8 @@ inline Bytes Head20Bytes(const Head20& h) {
 }
 
 // An action block: code, two image bytes, payload.
-inline Bytes ActionBlock(unsigned type, unsigned code, const Bytes& payload, unsigned b6 = 0, unsigned b7 = 0) {
+inline Bytes ActionBlock(unsigned type, unsigned code, const Bytes& payload, unsigned b6 = 0,
+                         unsigned b7 = 0) {
   Bytes p;
   U16(p, code);
   U8(p, b6);

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "PageBytes.h"
-#include "tests/support/ScriptedMessageBox.h"
 #include "pageeditor/TPPageEd.h"
 #include "pageeditor/V2WidgetSupport.h"
+#include "tests/support/ScriptedMessageBox.h"
 
 using namespace pagebytes;
 
@@ -18,7 +18,9 @@ class V2Owner {
   explicit V2Owner(bool on) {
     SetV2WidgetSupportCheck([on](const CDeviceInfo&) { return on; });
   }
-  ~V2Owner() { SetV2WidgetSupportCheck([](const CDeviceInfo&) { return false; }); }
+  ~V2Owner() {
+    SetV2WidgetSupportCheck([](const CDeviceInfo&) { return false; });
+  }
 };
 
 Bytes Button(unsigned id, unsigned x, unsigned y, unsigned binding = 255, const char* tag = "<butt>") {
@@ -56,7 +58,9 @@ CFFile* MakeFile(const Bytes& data, const char* name = "PAGE0012PAG_", int code 
   return file;
 }
 
-Bytes DataOf(const CFFile& file) { return Bytes(file.Data().begin(), file.Data().end()); }
+Bytes DataOf(const CFFile& file) {
+  return Bytes(file.Data().begin(), file.Data().end());
+}
 
 struct Editor {
   explicit Editor(const Bytes& data, const char* name = "PAGE0012PAG_") {
@@ -210,7 +214,8 @@ TEST(PageEditor, AddWidgetRefusals) {
   }
   // A page that cannot take 160 more bytes.
   std::vector<Bytes> records{NewPageRecord()};
-  while (Page(records).size() + 160 <= 65535 - 160) records.push_back(Button(static_cast<unsigned>(records.size()), 1, 1));
+  while (Page(records).size() + 160 <= 65535 - 160)
+    records.push_back(Button(static_cast<unsigned>(records.size()), 1, 1));
   ASSERT_LT(records.size(), 512u);
   Editor big(Page(records));
   const Bytes before = DataOf(big.ed);
@@ -257,8 +262,8 @@ TEST(PageEditor, AddAndDeleteLeaveOtherRecordsByteIdentical) {
 
 TEST(PageEditor, DeleteRenumbersAndKeepsBindingsOnTheirWidgets) {
   // Widget 1 binds to 4, widget 2 to 3 (deleted), widget 4 to 1, widget 3 to none.
-  Editor e(Page({NewPageRecord(), Button(1, 1, 1, 4), Button(2, 2, 2, 3), Button(3, 3, 3, 255),
-                 Button(4, 4, 4, 1)}));
+  Editor e(Page(
+      {NewPageRecord(), Button(1, 1, 1, 4), Button(2, 2, 2, 3), Button(3, 3, 3, 255), Button(4, 4, 4, 1)}));
   ASSERT_TRUE(e.ed.DeleteWidget(3));
   EXPECT_EQ(CTPPageEd::GetObjectCount(&e.ed), 4);
   struct Expect {
@@ -312,14 +317,16 @@ TEST(PageEditor, ObjectRectangles) {
 
 TEST(PageEditor, ChangesBeyond65535BytesAreRefused) {
   std::vector<Bytes> records{NewPageRecord()};
-  while (Page(records).size() + 160 <= 65535) records.push_back(Button(static_cast<unsigned>(records.size()), 1, 1));
+  while (Page(records).size() + 160 <= 65535)
+    records.push_back(Button(static_cast<unsigned>(records.size()), 1, 1));
   // Fill up to exactly 65535 with a version-2 record.
   Head h;
   h.tag = "<but2>";
   h.id = static_cast<unsigned>(records.size());
   const size_t room = 65535 - Page(records).size();
   ASSERT_GE(room, 34u + 6u);
-  const Bytes title = TextBlock(1, std::string(room - 34 - 6 - ((room - 34) % 2 ? 1 : 0), 'x').substr(0, 80), 1);
+  const Bytes title =
+      TextBlock(1, std::string(room - 34 - 6 - ((room - 34) % 2 ? 1 : 0), 'x').substr(0, 80), 1);
   records.push_back(V2Record(h, {title}));
   const Bytes data = Page(records);
   ASSERT_LE(data.size(), 65535u);
@@ -375,7 +382,8 @@ TEST(PageEditor, AttributeToggleBitIsStoredAsSet) {
   struct Case {
     int function;
     bool alwaysSet;
-  } cases[] = {{1, false}, {2, false}, {3, false}, {4, false}, {5, false}, {9, false}, {11, false}, {10, true}};
+  } cases[] = {{1, false}, {2, false}, {3, false},  {4, false},
+               {5, false}, {9, false}, {11, false}, {10, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.function);
     Head h;
@@ -402,7 +410,8 @@ TEST(PageEditor, NoFunctionCanBeStoredOnAVersion2Widget) {
                     : code == 3 ? Bytes{0x9C, 0, 0x9C, 0, 0x9C, 0, 0x9C, 0, 0x1C, 1, 2, 3, 4, 5, 6, 0}
                                 : Bytes(8, 0);
     if (code == 1) U16(payload, 3);
-    Editor e(Page({NewPageRecord(), V2Record(h, {TextBlock(1, "F", 1), ActionBlock(5, static_cast<unsigned>(code), payload)})}));
+    Editor e(Page({NewPageRecord(), V2Record(h, {TextBlock(1, "F", 1),
+                                                 ActionBlock(5, static_cast<unsigned>(code), payload)})}));
     ASSERT_EQ(e.ed.GetFunctionNumber(1), code);
     ASSERT_TRUE(e.ed.SetFunctionNumber(0, 1));
     EXPECT_EQ(e.ed.GetFunctionNumber(1), 0);

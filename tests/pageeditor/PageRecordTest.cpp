@@ -19,7 +19,9 @@ class V2Owner {
   explicit V2Owner(bool on) {
     SetV2WidgetSupportCheck([on](const CDeviceInfo&) { return on; });
   }
-  ~V2Owner() { SetV2WidgetSupportCheck([](const CDeviceInfo&) { return false; }); }
+  ~V2Owner() {
+    SetV2WidgetSupportCheck([](const CDeviceInfo&) { return false; });
+  }
 };
 
 Bytes Image(std::initializer_list<std::pair<int, unsigned>> bytes) {
@@ -62,8 +64,17 @@ std::vector<RecordCase> RoundTripCases() {
   // Preset 14, area 5, fade 2 s, join 255, no base link area, font 1.
   cases.push_back({"v1 preset button", false,
                    V1Record(Widget("<butt>", 0x08), "BACKDRP1BMP_", "Lounge", 1,
-                            Image({{0, 0x9C}, {4, 0x1C}, {5, 5}, {6, 100}, {7, 0x0B}, {8, 0}, {9, 1}, {10, 0xFF},
-                                   {12, 0xFF}, {13, 0xFF}, {19, 1}})),
+                            Image({{0, 0x9C},
+                                   {4, 0x1C},
+                                   {5, 5},
+                                   {6, 100},
+                                   {7, 0x0B},
+                                   {8, 0},
+                                   {9, 1},
+                                   {10, 0xFF},
+                                   {12, 0xFF},
+                                   {13, 0xFF},
+                                   {19, 1}})),
                    [](const CTPPageOb& ob) {
                      EXPECT_EQ(ob.GetKind(), kKindButton);
                      EXPECT_EQ(ob.GetFunctionNumber(), 1);
@@ -84,27 +95,38 @@ std::vector<RecordCase> RoundTripCases() {
 
   // Area link on a text: two-way, link, automatic link, beep; base 10, area 5,
   // areas 11 and 42 linked.
-  cases.push_back({"v1 area-link text", false,
-                   V1Record(Widget("<text>", 0x08, 0x0B), "", "Link", 9,
-                            Image({{0, 0x9C}, {10, 0x7F}, {13, 10}, {15, 5}, {19, 2}, {24, 0x80}, {27, 0x01}})),
-                   [](const CTPPageOb& ob) {
-                     const CTPPageObALink& a = ob.AreaLink();
-                     EXPECT_EQ(a.GetArea(), 5);
-                     EXPECT_EQ(a.GetBaseLinkArea(), 10);
-                     EXPECT_EQ(a.GetJoin(), 0x7F);
-                     EXPECT_EQ(a.GetLinkMask(), 0x80000001u);
-                     EXPECT_FALSE(a.IsOneWay());
-                     EXPECT_TRUE(a.IsLink());
-                     EXPECT_TRUE(a.IsAutoLink());
-                     EXPECT_TRUE(a.IsBeep());
-                     EXPECT_TRUE(a.IsToggle());
-                   }});
+  cases.push_back(
+      {"v1 area-link text", false,
+       V1Record(Widget("<text>", 0x08, 0x0B), "", "Link", 9,
+                Image({{0, 0x9C}, {10, 0x7F}, {13, 10}, {15, 5}, {19, 2}, {24, 0x80}, {27, 0x01}})),
+       [](const CTPPageOb& ob) {
+         const CTPPageObALink& a = ob.AreaLink();
+         EXPECT_EQ(a.GetArea(), 5);
+         EXPECT_EQ(a.GetBaseLinkArea(), 10);
+         EXPECT_EQ(a.GetJoin(), 0x7F);
+         EXPECT_EQ(a.GetLinkMask(), 0x80000001u);
+         EXPECT_FALSE(a.IsOneWay());
+         EXPECT_TRUE(a.IsLink());
+         EXPECT_TRUE(a.IsAutoLink());
+         EXPECT_TRUE(a.IsBeep());
+         EXPECT_TRUE(a.IsToggle());
+       }});
 
   // One touch on a text: fade to toggle preset, program level (and ramping).
   cases.push_back({"v1 one-touch text", false,
                    V1Record(Widget("<text>", 0x08, 0xE0), "", "OT", 10,
-                            Image({{0, 0x9C}, {10, 0xFF}, {11, 25}, {12, 0xFF}, {13, 0xFF}, {15, 3}, {18, 20},
-                                   {19, 1}, {21, 1}, {23, 4}, {29, 2}, {31, 200}})),
+                            Image({{0, 0x9C},
+                                   {10, 0xFF},
+                                   {11, 25},
+                                   {12, 0xFF},
+                                   {13, 0xFF},
+                                   {15, 3},
+                                   {18, 20},
+                                   {19, 1},
+                                   {21, 1},
+                                   {23, 4},
+                                   {29, 2},
+                                   {31, 200}})),
                    [](const CTPPageOb& ob) {
                      const CTPPageObOT& o = ob.OneTouch();
                      EXPECT_EQ(o.GetFunction(), CTPPageObOT::kFadeToToggle);
@@ -146,43 +168,44 @@ std::vector<RecordCase> RoundTripCases() {
     U16(special, 200);
     U16(special, 1);
     Raw(special, {3, 50, 1});
-    cases.push_back({"v2 button with every text and action block", true,
-                     V2Record(Widget("<but2>", 0x08),
-                              {TextBlock(1, "Stage", 3), TextBlock(2, "Lit!", 3), BackdropBlock("NORMAL__BMP_", 2, 3),
-                               BackdropBlock("SECOND__BMP_", 1, 1), ActionBlock(5, 1, presetPayload),
-                               ActionBlock(6, 2, levelPayload), Block(8, special)}),
-                     [](const CTPPageOb& ob) {
-                       EXPECT_EQ(ob.GetFunctionNumber(), 1);
-                       EXPECT_EQ(ob.GetText(), "Stage");
-                       EXPECT_TRUE(ob.HasHighlightedTitle());
-                       EXPECT_EQ(ob.GetHighlightedTitle(), "Lit!");
-                       EXPECT_EQ(ob.GetFontId(), 3);
-                       char label[15];
-                       int x = 0, y = 0;
-                       EXPECT_TRUE(ob.GetLabel(label, 1));
-                       EXPECT_STREQ(label, "SECOND__BMP_");
-                       EXPECT_TRUE(ob.GetLabelOffsets(&x, &y, 0));
-                       EXPECT_EQ(x, 2);
-                       EXPECT_EQ(y, 3);
-                       const CTPPageObFunc& a = ob.Action(0);
-                       EXPECT_EQ(a.m_code, 1);
-                       EXPECT_EQ(a.m_area, 7);
-                       EXPECT_EQ(a.m_fade, 5000u);
-                       EXPECT_EQ(a.m_spare, 0x1234);
-                       EXPECT_EQ(a.m_preset, 14);
-                       EXPECT_EQ(a.m_params.GetWord(2), 0x0400);
-                       const CTPPageObFunc& b = ob.Action(1);
-                       EXPECT_TRUE(b.m_second);
-                       EXPECT_EQ(b.m_code, 2);
-                       EXPECT_EQ(b.m_channel, 12);
-                       EXPECT_EQ(b.m_level, 0x40);
-                       EXPECT_EQ(b.m_fade, 0x010203u);
-                       const CTPSpecialTarget& s = ob.SpecialTarget();
-                       EXPECT_EQ(s.code, 0xFFF9);
-                       EXPECT_EQ(s.mode, 23);
-                       EXPECT_EQ(s.maxArea, 200);
-                       EXPECT_EQ(s.maxPreset, 50);
-                     }});
+    cases.push_back(
+        {"v2 button with every text and action block", true,
+         V2Record(Widget("<but2>", 0x08),
+                  {TextBlock(1, "Stage", 3), TextBlock(2, "Lit!", 3), BackdropBlock("NORMAL__BMP_", 2, 3),
+                   BackdropBlock("SECOND__BMP_", 1, 1), ActionBlock(5, 1, presetPayload),
+                   ActionBlock(6, 2, levelPayload), Block(8, special)}),
+         [](const CTPPageOb& ob) {
+           EXPECT_EQ(ob.GetFunctionNumber(), 1);
+           EXPECT_EQ(ob.GetText(), "Stage");
+           EXPECT_TRUE(ob.HasHighlightedTitle());
+           EXPECT_EQ(ob.GetHighlightedTitle(), "Lit!");
+           EXPECT_EQ(ob.GetFontId(), 3);
+           char label[15];
+           int x = 0, y = 0;
+           EXPECT_TRUE(ob.GetLabel(label, 1));
+           EXPECT_STREQ(label, "SECOND__BMP_");
+           EXPECT_TRUE(ob.GetLabelOffsets(&x, &y, 0));
+           EXPECT_EQ(x, 2);
+           EXPECT_EQ(y, 3);
+           const CTPPageObFunc& a = ob.Action(0);
+           EXPECT_EQ(a.m_code, 1);
+           EXPECT_EQ(a.m_area, 7);
+           EXPECT_EQ(a.m_fade, 5000u);
+           EXPECT_EQ(a.m_spare, 0x1234);
+           EXPECT_EQ(a.m_preset, 14);
+           EXPECT_EQ(a.m_params.GetWord(2), 0x0400);
+           const CTPPageObFunc& b = ob.Action(1);
+           EXPECT_TRUE(b.m_second);
+           EXPECT_EQ(b.m_code, 2);
+           EXPECT_EQ(b.m_channel, 12);
+           EXPECT_EQ(b.m_level, 0x40);
+           EXPECT_EQ(b.m_fade, 0x010203u);
+           const CTPSpecialTarget& s = ob.SpecialTarget();
+           EXPECT_EQ(s.code, 0xFFF9);
+           EXPECT_EQ(s.mode, 23);
+           EXPECT_EQ(s.maxArea, 200);
+           EXPECT_EQ(s.maxPreset, 50);
+         }});
   }
   {
     Bytes v1Message;
@@ -212,14 +235,16 @@ std::vector<RecordCase> RoundTripCases() {
     Raw(task, {0, 4, 0, 2, 0x12, 0x34, 0x56, 0x78});
     Raw(event, {0, 9, 0, 1, 0, 0, 0xAB, 0xCD});
     Raw(logoff, {0xBE, 0xEF});
-    cases.push_back({"v2 task", true, V2Record(Widget("<but2>"), {TextBlock(1, "T", 1), ActionBlock(5, 4, task)}),
+    cases.push_back({"v2 task", true,
+                     V2Record(Widget("<but2>"), {TextBlock(1, "T", 1), ActionBlock(5, 4, task)}),
                      [](const CTPPageOb& ob) {
                        EXPECT_EQ(ob.GetFunctionNumber(), 4);
                        EXPECT_EQ(ob.Action(0).m_taskNumberMinus1, 4);
                        EXPECT_EQ(ob.Action(0).m_taskFunction, 2);
                        EXPECT_EQ(ob.Action(0).m_taskWords[1], 0x5678);
                      }});
-    cases.push_back({"v2 event", true, V2Record(Widget("<but2>"), {TextBlock(1, "E", 1), ActionBlock(5, 5, event)}),
+    cases.push_back({"v2 event", true,
+                     V2Record(Widget("<but2>"), {TextBlock(1, "E", 1), ActionBlock(5, 5, event)}),
                      [](const CTPPageOb& ob) {
                        EXPECT_EQ(ob.GetFunctionNumber(), 5);
                        EXPECT_EQ(ob.Action(0).m_eventNumber, 9);
@@ -270,20 +295,21 @@ std::vector<RecordCase> RoundTripCases() {
     U8(ot, 25);
     U16(ot, 1);
     U16(ot, 4);
-    cases.push_back({"v2 one-touch button", true,
-                     V2Record(Widget("<but2>", 0x08), {TextBlock(1, "OT", 1), ActionBlock(5, 10, ot, 0x12, 0x34)}),
-                     [](const CTPPageOb& ob) {
-                       EXPECT_EQ(ob.GetFunctionNumber(), 10);
-                       const CTPPageObOT& o = ob.OneTouch();
-                       EXPECT_EQ(o.GetFunction(), CTPPageObOT::kFadeToToggle);
-                       EXPECT_EQ(o.GetArea(), 3);
-                       EXPECT_EQ(o.GetChannel(), 2);
-                       EXPECT_EQ(o.GetProgrammingFade(), 200);
-                       EXPECT_EQ(o.GetOffLevel(), 25);
-                       EXPECT_EQ(o.GetOffPreset(), 4);
-                       EXPECT_TRUE(o.IsProgramLevel());
-                       EXPECT_EQ(ob.GetFunctionData()[3], 0x12);
-                     }});
+    cases.push_back(
+        {"v2 one-touch button", true,
+         V2Record(Widget("<but2>", 0x08), {TextBlock(1, "OT", 1), ActionBlock(5, 10, ot, 0x12, 0x34)}),
+         [](const CTPPageOb& ob) {
+           EXPECT_EQ(ob.GetFunctionNumber(), 10);
+           const CTPPageObOT& o = ob.OneTouch();
+           EXPECT_EQ(o.GetFunction(), CTPPageObOT::kFadeToToggle);
+           EXPECT_EQ(o.GetArea(), 3);
+           EXPECT_EQ(o.GetChannel(), 2);
+           EXPECT_EQ(o.GetProgrammingFade(), 200);
+           EXPECT_EQ(o.GetOffLevel(), 25);
+           EXPECT_EQ(o.GetOffPreset(), 4);
+           EXPECT_TRUE(o.IsProgramLevel());
+           EXPECT_EQ(ob.GetFunctionData()[3], 0x12);
+         }});
   }
   {
     Head20 p;
@@ -356,12 +382,11 @@ TEST(PageRecord, FormChoiceOnStore) {
     const char* storedTag;
     size_t storedLength;  // 0: any version-2 length
   };
-  const Bytes but2Level =
-      V2Record(Widget("<but2>"), {TextBlock(1, "Lvl", 1), ActionBlock(5, 2, [] {
-                                    Bytes p = Head20Bytes(Head20());
-                                    Raw(p, {0x80, 0});
-                                    return p;
-                                  }())});
+  const Bytes but2Level = V2Record(Widget("<but2>"), {TextBlock(1, "Lvl", 1), ActionBlock(5, 2, [] {
+                                                        Bytes p = Head20Bytes(Head20());
+                                                        Raw(p, {0x80, 0});
+                                                        return p;
+                                                      }())});
   const Case cases[] = {
       {"version-2 button without support becomes a 160-byte <butt>", but2Level, false, "<butt>", 160},
       {"version-2 button with support stays", but2Level, true, "<but2>", 0},
@@ -369,8 +394,8 @@ TEST(PageRecord, FormChoiceOnStore) {
        V1Record(Widget("<butt>", 0x08, 0x03), "", "AL", 9, Image({{19, 1}})), false, "<but2>", 0},
       {"version-1 one-touch button becomes version 2 on every device",
        V1Record(Widget("<butt>", 0x08, 0x00), "", "OT", 10, Image({{19, 1}})), false, "<but2>", 0},
-      {"version-1 area-link text stays version 1", V1Record(Widget("<text>", 0x08, 0x03), "", "AL", 9, Image({})),
-       true, "<text>", 160},
+      {"version-1 area-link text stays version 1",
+       V1Record(Widget("<text>", 0x08, 0x03), "", "AL", 9, Image({})), true, "<text>", 160},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -381,8 +406,10 @@ TEST(PageRecord, FormChoiceOnStore) {
     EXPECT_EQ(std::string(stored.begin(), stored.begin() + 6), c.storedTag);
     const size_t length = static_cast<size_t>((stored[10] << 8) | stored[11]);
     EXPECT_EQ(length, stored.size());
-    if (c.storedLength) EXPECT_EQ(stored.size(), c.storedLength);
-    else EXPECT_NE(stored.size(), 160u);
+    if (c.storedLength)
+      EXPECT_EQ(stored.size(), c.storedLength);
+    else
+      EXPECT_NE(stored.size(), 160u);
   }
 }
 
@@ -404,7 +431,8 @@ TEST(PageRecord, HighlightedTitlePresence) {
   CTPPageOb without, empty;
   ASSERT_TRUE(ReadWidget(V2Record(Widget("<but2>", 0x08), {TextBlock(1, "A", 1)}), without));
   EXPECT_FALSE(without.HasHighlightedTitle());
-  ASSERT_TRUE(ReadWidget(V2Record(Widget("<but2>", 0x08), {TextBlock(1, "A", 1), TextBlock(2, "", 1)}), empty));
+  ASSERT_TRUE(
+      ReadWidget(V2Record(Widget("<but2>", 0x08), {TextBlock(1, "A", 1), TextBlock(2, "", 1)}), empty));
   EXPECT_TRUE(empty.HasHighlightedTitle());
   EXPECT_EQ(empty.GetHighlightedTitle(), "");
 }
@@ -515,7 +543,8 @@ TEST(PageRecord, OneTouchFunctionEncodingsAgree) {
     int function;
     unsigned v1Bits;
     unsigned v2Flags;
-  } cases[] = {{CTPPageObOT::kFadeToToggle, 0x20, 0x40}, {CTPPageObOT::kFadeToCurrent, 0x10, 0x20},
+  } cases[] = {{CTPPageObOT::kFadeToToggle, 0x20, 0x40},
+               {CTPPageObOT::kFadeToCurrent, 0x10, 0x20},
                {CTPPageObOT::kFadeToPreset, 0x00, 0x00}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.function);
@@ -587,11 +616,15 @@ TEST(PageRecord, BlockWalkStopsAtABlockThatRunsPastTheRecord) {
 TEST(PageRecord, WalkLimits) {
   const Bytes page = Page({NewPageRecord(), V1Record(Widget("<butt>"), "", "B", 0, Image({}))});
   unsigned offset = 0;
-  EXPECT_EQ(FindPageRecord(page.data(), static_cast<unsigned>(page.size()), 513, &offset), PageWalkResult::NoRecord);
-  EXPECT_EQ(FindPageRecord(page.data(), static_cast<unsigned>(page.size()), 2, &offset), PageWalkResult::PastEnd);
-  EXPECT_EQ(FindPageRecord(page.data(), static_cast<unsigned>(page.size()), -3, &offset), PageWalkResult::Found);
+  EXPECT_EQ(FindPageRecord(page.data(), static_cast<unsigned>(page.size()), 513, &offset),
+            PageWalkResult::NoRecord);
+  EXPECT_EQ(FindPageRecord(page.data(), static_cast<unsigned>(page.size()), 2, &offset),
+            PageWalkResult::PastEnd);
+  EXPECT_EQ(FindPageRecord(page.data(), static_cast<unsigned>(page.size()), -3, &offset),
+            PageWalkResult::Found);
   EXPECT_EQ(offset, 0u);
-  EXPECT_EQ(FindPageRecord(page.data(), static_cast<unsigned>(page.size()), 1, &offset), PageWalkResult::Found);
+  EXPECT_EQ(FindPageRecord(page.data(), static_cast<unsigned>(page.size()), 1, &offset),
+            PageWalkResult::Found);
   EXPECT_EQ(offset, 160u);
   Bytes zeroLength = page;
   zeroLength[11] = 0;
@@ -606,7 +639,7 @@ TEST(PageRecord, InitRecordBytes) {
     bool v2;
     const char* tag;
   } cases[] = {{kKindSlider, false, "<slid>"}, {kKindSlider, true, "<sld2>"}, {kKindButton, false, "<butt>"},
-               {kKindButton, true, "<but2>"},  {kKindText, false, "<text>"},   {kKindText, true, "<txt2>"},
+               {kKindButton, true, "<but2>"},  {kKindText, false, "<text>"},  {kKindText, true, "<txt2>"},
                {kKindPage, true, "<page>"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);

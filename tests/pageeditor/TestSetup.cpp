@@ -11,5 +11,6 @@ class NoVersion2ByDefault : public testing::Environment {
     SetV2WidgetSupportCheck([](const CDeviceInfo&) { return false; });
   }
 };
-[[maybe_unused]] testing::Environment* const kEnvironment = testing::AddGlobalTestEnvironment(new NoVersion2ByDefault);
+[[maybe_unused]] testing::Environment* const kEnvironment =
+    testing::AddGlobalTestEnvironment(new NoVersion2ByDefault);
 }  // namespace

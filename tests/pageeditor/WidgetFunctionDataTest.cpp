@@ -6,9 +6,9 @@
 #include <climits>
 
 #include "pageeditor/PortParams.h"
+#include "pageeditor/TPPageOb.h"
 #include "pageeditor/TPWidgetFuncData.h"
 #include "pageeditor/WidgetRect.h"
-#include "pageeditor/TPPageOb.h"
 
 namespace {
 using Image = std::array<BYTE, 32>;
@@ -24,7 +24,8 @@ TEST(WidgetFunctionData, PresetCodesAndBanks) {
   struct Case {
     int preset;
     BYTE code, bank;
-  } cases[] = {{1, 0, 0}, {4, 3, 0}, {5, 10, 0}, {8, 13, 0}, {9, 0, 1}, {12, 3, 1}, {14, 11, 1}, {255, 12, 31}};
+  } cases[] = {{1, 0, 0}, {4, 3, 0},  {5, 10, 0},  {8, 13, 0},
+               {9, 0, 1}, {12, 3, 1}, {14, 11, 1}, {255, 12, 31}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.preset);
     BYTE code = 0, bank = 0;
@@ -45,7 +46,8 @@ TEST(WidgetFunctionData, EncodesTheBytesOfEachFunction) {
     std::vector<std::pair<int, BYTE>> bytes;
   };
   const Case cases[] = {
-      {"preset 14, fade 2 s", 1,
+      {"preset 14, fade 2 s",
+       1,
        [](CTPWidgetFuncData& f) {
          f.m_nPreset = 14;
          f.m_nFade = 2000;
@@ -54,7 +56,8 @@ TEST(WidgetFunctionData, EncodesTheBytesOfEachFunction) {
          f.m_nBaseLinkArea = 0xFFFF;
        },
        {{4, 0x1C}, {5, 5}, {6, 100}, {7, 0x0B}, {8, 0}, {9, 1}, {10, 0xFF}, {12, 0xFF}, {13, 0xFF}}},
-      {"preset 12, fade 6 s", 1,
+      {"preset 12, fade 6 s",
+       1,
        [](CTPWidgetFuncData& f) {
          f.m_nPreset = 12;
          f.m_nFade = 6000;
@@ -62,10 +65,12 @@ TEST(WidgetFunctionData, EncodesTheBytesOfEachFunction) {
          f.m_nBaseLinkArea = 0x0102;
        },
        {{4, 0x1C}, {5, 1}, {6, 44}, {7, 0x03}, {8, 1}, {9, 1}, {10, 0xFF}, {12, 0x01}, {13, 0x02}}},
-      {"preset fade 25:00.00 is capped at 65535 units", 1,
+      {"preset fade 25:00.00 is capped at 65535 units",
+       1,
        [](CTPWidgetFuncData& f) { f.m_nFade = 1500000; },
        {{4, 0x1C}, {5, 1}, {6, 0xFF}, {7, 0}, {8, 0xFF}, {9, 0}, {10, 0xFF}, {12, 0}, {13, 1}}},
-      {"channel level 100 %", 2,
+      {"channel level 100 %",
+       2,
        [](CTPWidgetFuncData& f) {
          f.m_nChannel = 3;
          f.m_nLevel = 1;
@@ -75,18 +80,21 @@ TEST(WidgetFunctionData, EncodesTheBytesOfEachFunction) {
          f.m_nBaseLinkArea = 0xFFFF;
        },
        {{4, 0x1C}, {5, 7}, {6, 2}, {7, 0x71}, {8, 1}, {9, 255}, {10, 0x0F}, {12, 0xFF}, {13, 0xFF}}},
-      {"Varnet message", 3,
+      {"Varnet message",
+       3,
        [](CTPWidgetFuncData& f) {
          for (int i = 0; i < 7; ++i) f.m_message[i] = 0x10 + i;
        },
        {{4, 0x10}, {5, 0x11}, {6, 0x12}, {7, 0x13}, {8, 0x14}, {9, 0x15}, {10, 0x16}}},
-      {"task", 4,
+      {"task",
+       4,
        [](CTPWidgetFuncData& f) {
          f.m_nTaskFunction = 2;
          f.m_nTaskNumber = 64;
        },
        {{2, 2}, {3, 0}, {4, 64}}},
-      {"event", 5,
+      {"event",
+       5,
        [](CTPWidgetFuncData& f) {
          f.m_nEventFunction = 1;
          f.m_nEventNumber = 0x0102;
@@ -151,8 +159,8 @@ TEST(WidgetFunctionData, FadeTextFormat) {
   struct Case {
     int ms;
     const char* text;
-  } cases[] = {{0, "0.00"}, {2000, "2.00"}, {59999, "59.99"}, {60000, "1:00.00"}, {80300, "1:20.30"},
-               {1310700, "21:50.70"}, {-5, "0.00"}};
+  } cases[] = {{0, "0.00"},        {2000, "2.00"},        {59999, "59.99"}, {60000, "1:00.00"},
+               {80300, "1:20.30"}, {1310700, "21:50.70"}, {-5, "0.00"}};
   for (const Case& c : cases) EXPECT_EQ(FormatFadeText(c.ms), c.text) << c.ms;
 }
 
@@ -166,12 +174,12 @@ TEST(WidgetFunctionData, FadeTextParse) {
       {"2.50", 25500, 2500},
       {"25:00.00", 1310700, 1310700},  // capped
       {"30.00", 25500, 25500},
-      {"", 100, 2000},                 // the default is not capped
+      {"", 100, 2000},  // the default is not capped
       {"fast", 100, 2000},
-      {"5", 25500, 2000},               // needs the hundredths
-      {"-3.00", 25500, 0},              // nothing below zero
+      {"5", 25500, 2000},                       // needs the hundredths
+      {"-3.00", 25500, 0},                      // nothing below zero
       {"99999999999:00.00", INT_MAX, INT_MAX},  // no overflow
-      {" 1.5", 25500, 1050},           // as the C library scans "%d.%02d"
+      {" 1.5", 25500, 1050},                    // as the C library scans "%d.%02d"
   };
   for (const Case& c : cases) EXPECT_EQ(ParseFadeText(c.text, c.maxMs), c.ms) << c.text;
   EXPECT_EQ(ParseFadeText(nullptr, 100), 2000);
