@@ -1,0 +1,127 @@
+#include "comm/SX32Connection.h"
+
+#include <mutex>
+
+#include "platform/base/MessageBox.h"
+
+bool PacketToBstr(CPacketString* string, const BYTE* bytes, BYTE lead) {
+  if (!string || !bytes) return false;
+  int length = kVarnet1Length;
+  if (bytes[0] == kVarnet2Start) {
+    length = 4 * bytes[1] + 4;
+    if (length > kVarnetMaxPacket || length < kVarnet2MinLength) return false;
+  }
+  string->assign(static_cast<size_t>(length) + 1, u'\x01');
+  (*string)[0] = lead;
+  for (int i = 1; i <= length; ++i) (*string)[static_cast<size_t>(i)] = bytes[i - 1];
+  return true;
+}
+
+CSX32Connection::CSX32Connection(std::shared_ptr<IServerMain> main, std::shared_ptr<IServerSender> sender,
+                                 LONG clientId, CVarnet* serial)
+    : m_main(std::move(main)), m_sender(std::move(sender)) {
+  if (serial) {
+    m_serial = serial;
+    m_mode = kSerial;
+  } else if (m_main || m_sender) {
+    m_givenClientId = clientId;
+    m_mode = kGivenServer;
+  } else {
+    m_mode = kOwnServer;
+    Connect();
+  }
+}
+
+CSX32Connection::~CSX32Connection() {
+  std::lock_guard lock(m_lock);
+  if (m_mode == kOwnServer && m_sender) m_mode = kReleased;
+  m_sender.reset();
+  m_main.reset();
+}
+
+bool CSX32Connection::Connect() {
+  HRESULT error = S_OK;
+  CString errorText;
+  std::shared_ptr<IServerMain> main;
+  {
+    std::lock_guard lock(m_lock);
+    m_main.reset();
+    main = CreateServerInstance(kOutsideServerClass, &error, &errorText);
+    m_main = main;
+    if (main) {
+      m_sender.reset();
+      try {
+        m_sender = main->GetSender();
+        if (!m_sender) {
+          error = E_NOTIMPL;
+          errorText = ErrorText(error);
+        } else {
+          LONG id = 0;
+          error = main->GetClientId(&id);
+          if (SUCCEEDED(error)) {
+            m_ownClientId = id;
+            m_lossReported = false;
+            return true;
+          }
+          errorText = ErrorText(error);
+        }
+      } catch (const CServerError& e) {
+        error = e.Error();
+        errorText = e.ErrorMessage();
+      }
+    }
+  }
+  AfxMessageBox(CString("Could not connect to Sorvex32Server\n") + errorText);
+  return false;
+}
+
+std::shared_ptr<IServerSender> CSX32Connection::GetSender() const {
+  std::lock_guard lock(m_lock);
+  return m_sender;
+}
+
+std::shared_ptr<IServerMain> CSX32Connection::GetMain() const {
+  std::lock_guard lock(m_lock);
+  return m_main;
+}
+
+void CSX32Connection::SetThreadInterface(IServerSender* sender) {
+  std::lock_guard lock(m_lock);
+  m_threadInterface = sender;
+  m_threadId = sender ? GetCurrentThreadId() : 0;
+}
+
+bool CSX32Connection::SendPacket(const BYTE* bytes, BYTE lead) {
+  if (!bytes) return false;
+  std::shared_ptr<IServerSender> sender;
+  IServerSender* target = nullptr;
+  LONG clientId;
+  {
+    std::lock_guard lock(m_lock);
+    sender = m_sender;
+    clientId = m_mode == kOwnServer ? m_ownClientId : m_givenClientId;
+    if (sender) target = (m_threadInterface && m_threadId == GetCurrentThreadId()) ? m_threadInterface : sender.get();
+  }
+  if (!sender) {
+    if (m_serial) m_serial->SendPacket(bytes);
+    return true;
+  }
+  CPacketString string;
+  if (!PacketToBstr(&string, bytes, lead)) return false;
+  try {
+    HRESULT result = target->Send(clientId, 1, string);
+    return SUCCEEDED(result);
+  } catch (const CServerError& e) {
+    ReportServerError(e);
+    return false;
+  }
+}
+
+void CSX32Connection::ReportServerError(const CServerError& error) {
+  if (error.Error() == RPC_E_DISCONNECTED) {
+    std::lock_guard lock(m_lock);
+    if (m_lossReported) return;
+    m_lossReported = true;
+  }
+  AfxMessageBox(error.ErrorMessage());
+}

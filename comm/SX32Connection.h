@@ -1,0 +1,53 @@
+// The packet connection of a sender: to the outside server (its own
+// connection, or interfaces handed in by the creator) or to the direct
+// serial link.
+#pragma once
+
+#include <memory>
+
+#include "comm/Varnet.h"
+#include "platform/base/Sync.h"
+#include "platform/com/OutsideServer.h"
+
+// Builds the server's string form of a packet; false for a Varnet2 length
+// byte outside 2..31.
+bool PacketToBstr(CPacketString* string, const BYTE* bytes, BYTE lead);
+
+class CSX32Connection {
+ public:
+  enum Mode { kReleased = 0, kOwnServer = 1, kGivenServer = 2, kSerial = 3 };
+
+  // Mode 3 with a serial object, mode 2 when either interface is given,
+  // else mode 1, which connects at once.
+  CSX32Connection(std::shared_ptr<IServerMain> main, std::shared_ptr<IServerSender> sender, LONG clientId,
+                  CVarnet* serial);
+  virtual ~CSX32Connection();
+  CSX32Connection(const CSX32Connection&) = delete;
+  CSX32Connection& operator=(const CSX32Connection&) = delete;
+
+  // Connects to the server on its own; shows "Could not connect..." on failure.
+  bool Connect();
+  bool SendPacket(const BYTE* bytes, BYTE lead);
+  std::shared_ptr<IServerSender> GetSender() const;
+  std::shared_ptr<IServerMain> GetMain() const;
+  LONG GetClientId() const { return m_mode == kOwnServer ? m_ownClientId : m_givenClientId; }
+  // Registers the interface for the calling thread; null clears the registration.
+  void SetThreadInterface(IServerSender* sender);
+  int GetMode() const { return m_mode; }
+  // Shows a server error's text; a lost server is shown once, not on every
+  // call after it, until a connection succeeds again.
+  void ReportServerError(const CServerError& error);
+
+ private:
+  LONG m_givenClientId = 0;
+  LONG m_ownClientId = 0;
+  CVarnet* m_serial = nullptr;  // not owned
+  int m_mode = kReleased;
+  std::shared_ptr<IServerMain> m_main;
+  std::shared_ptr<IServerSender> m_sender;
+  IServerSender* m_threadInterface = nullptr;  // not counted
+  DWORD m_threadId = 0;
+  mutable CCriticalSection m_lock;
+  // A lost server is reported once, not on every send after it.
+  bool m_lossReported = false;
+};

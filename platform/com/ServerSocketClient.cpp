@@ -1,0 +1,377 @@
+#include "platform/com/ServerSocketClient.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr WORD kProtocolVersion = 1;
+constexpr size_t kMaxPayload = 4096;
+constexpr size_t kMaxUnits = 1024;
+constexpr size_t kMaxArgs = 16;
+
+enum : BYTE {
+  kHello = 0x01,
+  kCall = 0x02,
+  kSend = 0x03,
+  kAdvise = 0x04,
+  kUnadvise = 0x05,
+  kWelcome = 0x81,
+  kResult = 0x82,
+  kError = 0x83,
+  kEvent = 0x84,
+};
+
+constexpr const char* kGoneText = "The communications server closed the connection.";
+constexpr const char* kTimeoutText = "The communications server did not answer in time.";
+
+void Put16(std::vector<BYTE>& out, unsigned v) {
+  out.push_back(static_cast<BYTE>(v));
+  out.push_back(static_cast<BYTE>(v >> 8));
+}
+void Put32(std::vector<BYTE>& out, DWORD v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>(v >> (8 * i)));
+}
+
+// Reads little-endian fields from a payload, failing rather than reading past it.
+class Reader {
+ public:
+  explicit Reader(const std::vector<BYTE>& bytes) : m_bytes(bytes) {}
+  bool U16(WORD* v) {
+    if (m_bytes.size() - m_pos < 2) return false;
+    *v = static_cast<WORD>(m_bytes[m_pos] | (m_bytes[m_pos + 1] << 8));
+    m_pos += 2;
+    return true;
+  }
+  bool U32(DWORD* v) {
+    if (m_bytes.size() - m_pos < 4) return false;
+    *v = 0;
+    for (int i = 0; i < 4; ++i) *v |= static_cast<DWORD>(m_bytes[m_pos + i]) << (8 * i);
+    m_pos += 4;
+    return true;
+  }
+  bool I32(LONG* v) {
+    DWORD u;
+    if (!U32(&u)) return false;
+    *v = static_cast<LONG>(u);
+    return true;
+  }
+  bool Text(CString* out) {
+    WORD n;
+    if (!U16(&n) || m_bytes.size() - m_pos < n) return false;
+    *out = CString(reinterpret_cast<const char*>(m_bytes.data() + m_pos), n);
+    m_pos += n;
+    return true;
+  }
+  bool Units(CPacketString* out) {
+    WORD n;
+    if (!U16(&n) || n > kMaxUnits || (m_bytes.size() - m_pos) / 2 < n) return false;
+    out->clear();
+    for (WORD i = 0; i < n; ++i) {
+      WORD u = 0;
+      U16(&u);
+      out->push_back(static_cast<char16_t>(u));
+    }
+    return true;
+  }
+
+ private:
+  const std::vector<BYTE>& m_bytes;
+  size_t m_pos = 0;
+};
+
+bool ReadFully(int fd, BYTE* buffer, size_t count) {
+  while (count > 0) {
+    ssize_t n = recv(fd, buffer, count, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    buffer += n;
+    count -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+CString ConnectErrorText(int error, const CString& path) {
+  return CString::Formatted("%s (%s)", std::strerror(error), path.GetString());
+}
+
+}  // namespace
+
+CString DefaultServerSocketPath() {
+  if (const char* env = std::getenv("KESTRUNE_SERVER"); env && *env) return env;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
+    return CString(runtime) + "/kestrune/server.sock";
+  return CString::Formatted("/tmp/kestrune-%u/server.sock", static_cast<unsigned>(getuid()));
+}
+
+std::shared_ptr<CServerSocketClient> CServerSocketClient::Connect(const CString& path, HRESULT* error,
+                                                                  CString* errorText, DWORD timeoutMs) {
+  auto fail = [&](HRESULT code, const CString& text) -> std::shared_ptr<CServerSocketClient> {
+    if (error) *error = code;
+    if (errorText) *errorText = text;
+    return nullptr;
+  };
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.IsEmpty() || static_cast<size_t>(path.GetLength()) >= sizeof address.sun_path)
+    return fail(HRESULT_FROM_ERRNO(ENAMETOOLONG), ConnectErrorText(ENAMETOOLONG, path));
+  std::memcpy(address.sun_path, path.GetString(), static_cast<size_t>(path.GetLength()));
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return fail(HRESULT_FROM_ERRNO(errno), ConnectErrorText(errno, path));
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    int e = errno;
+    close(fd);
+    return fail(HRESULT_FROM_ERRNO(e), ConnectErrorText(e, path));
+  }
+  // A server that stops reading must not hold a sender for ever.
+  timeval tv{static_cast<time_t>(timeoutMs / 1000), static_cast<suseconds_t>((timeoutMs % 1000) * 1000)};
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+
+  std::shared_ptr<CServerSocketClient> client(new CServerSocketClient(fd));
+  client->m_timeoutMs = timeoutMs;
+  std::vector<BYTE> hello;
+  Put16(hello, kProtocolVersion);
+  if (!client->WriteFrame(kHello, hello)) return fail(RPC_E_DISCONNECTED, kGoneText);
+  std::unique_lock lock(client->m_lock);
+  bool answered = client->m_answered.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                              [&] { return client->m_welcomed || client->m_disconnected; });
+  if (!client->m_welcomed) {
+    lock.unlock();
+    return fail(answered ? RPC_E_DISCONNECTED : RPC_E_TIMEOUT, answered ? kGoneText : kTimeoutText);
+  }
+  return client;
+}
+
+CServerSocketClient::CServerSocketClient(int fd) : m_fd(fd) { m_reader = std::thread([this] { ReadLoop(); }); }
+
+CServerSocketClient::~CServerSocketClient() {
+  shutdown(m_fd, SHUT_RDWR);
+  if (m_reader.joinable()) m_reader.join();
+  close(m_fd);
+  std::lock_guard lock(m_sinkLock);
+  m_sinks.clear();
+}
+
+bool CServerSocketClient::WriteFrame(BYTE type, const std::vector<BYTE>& payload) {
+  if (payload.size() > kMaxPayload) return false;
+  std::vector<BYTE> frame;
+  frame.reserve(payload.size() + 3);
+  frame.push_back(type);
+  Put16(frame, static_cast<unsigned>(payload.size()));
+  frame.insert(frame.end(), payload.begin(), payload.end());
+  std::lock_guard lock(m_writeLock);
+  if (m_disconnected) return false;
+  size_t done = 0;
+  while (done < frame.size()) {
+    // No SIGPIPE when the server has gone: the write fails instead.
+    ssize_t n = ::send(m_fd, frame.data() + done, frame.size() - done, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      // A frame cut short leaves the stream unusable.
+      shutdown(m_fd, SHUT_RDWR);
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+CServerSocketClient::Answer CServerSocketClient::Call(BYTE type, std::vector<BYTE> payload) {
+  DWORD seq;
+  {
+    std::lock_guard lock(m_lock);
+    if (m_disconnected) throw CServerError(RPC_E_DISCONNECTED, kGoneText);
+    seq = m_nextSeq++;
+    m_answers[seq] = Answer();
+  }
+  std::vector<BYTE> framed;
+  Put32(framed, seq);
+  framed.insert(framed.end(), payload.begin(), payload.end());
+  if (!WriteFrame(type, framed)) {
+    std::lock_guard lock(m_lock);
+    m_answers.erase(seq);
+    throw CServerError(RPC_E_DISCONNECTED, kGoneText);
+  }
+  std::unique_lock lock(m_lock);
+  bool done = m_answered.wait_for(lock, std::chrono::milliseconds(m_timeoutMs.load()),
+                                  [&] { return m_answers[seq].done || m_disconnected; });
+  Answer answer = m_answers[seq];
+  m_answers.erase(seq);
+  if (!answer.done) throw CServerError(done ? RPC_E_DISCONNECTED : RPC_E_TIMEOUT, done ? kGoneText : kTimeoutText);
+  if (answer.error) throw CServerError(answer.result, answer.text, answer.description);
+  return answer;
+}
+
+HRESULT CServerSocketClient::GetClientId(LONG* clientId) {
+  if (!clientId) return E_INVALIDARG;
+  std::vector<BYTE> payload;
+  Put16(payload, 7);
+  payload.push_back(0);
+  Answer answer = Call(kCall, payload);
+  if (SUCCEEDED(answer.result)) *clientId = answer.out1;
+  return answer.result;
+}
+
+HRESULT CServerSocketClient::Request(int method, const std::vector<LONG>& args, LONG* out1, LONG* out2) {
+  if (method < kFirstServerMethod || method > kLastServerMethod || args.size() > kMaxArgs) return E_INVALIDARG;
+  std::vector<BYTE> payload;
+  Put16(payload, static_cast<unsigned>(method));
+  payload.push_back(static_cast<BYTE>(args.size()));
+  for (LONG a : args) Put32(payload, static_cast<DWORD>(a));
+  Answer answer = Call(kCall, payload);
+  if (out1) *out1 = answer.out1;
+  if (out2) *out2 = answer.out2;
+  return answer.result;
+}
+
+HRESULT CServerSocketClient::Send(LONG clientId, LONG kind, const CPacketString& packet) {
+  if (packet.size() > kMaxUnits) return E_INVALIDARG;
+  std::vector<BYTE> payload;
+  Put32(payload, static_cast<DWORD>(clientId));
+  Put32(payload, static_cast<DWORD>(kind));
+  Put16(payload, static_cast<unsigned>(packet.size()));
+  for (char16_t u : packet) Put16(payload, u);
+  return Call(kSend, payload).result;
+}
+
+namespace {
+
+class SocketSender : public IServerSender {
+ public:
+  explicit SocketSender(std::shared_ptr<CServerSocketClient> client) : m_client(std::move(client)) {}
+  HRESULT Send(LONG clientId, LONG kind, const CPacketString& packet) override {
+    return m_client->Send(clientId, kind, packet);
+  }
+
+ private:
+  std::shared_ptr<CServerSocketClient> m_client;
+};
+
+}  // namespace
+
+std::shared_ptr<IServerSender> CServerSocketClient::GetSender() {
+  return std::make_shared<SocketSender>(shared_from_this());
+}
+
+// The socket serves every thread alike, so a worker's sender is one more handle on it.
+std::shared_ptr<IServerSender> CServerSocketClient::MarshalSender() {
+  if (m_disconnected) return nullptr;
+  return std::make_shared<SocketSender>(shared_from_this());
+}
+
+HRESULT CServerSocketClient::Advise(IServerEvents* sink, DWORD* cookie) {
+  if (!sink || !cookie) return E_INVALIDARG;
+  auto queue = std::make_unique<CApartmentQueue>();
+  if (!queue->IsValid()) return E_FAIL;
+  bool first;
+  {
+    std::lock_guard lock(m_sinkLock);
+    first = m_sinks.empty();
+    *cookie = m_nextCookie++;
+    m_sinks[*cookie] = Sink{sink, std::move(queue)};
+  }
+  if (first && !WriteFrame(kAdvise, {})) {
+    std::unique_ptr<CApartmentQueue> drop;
+    std::lock_guard lock(m_sinkLock);
+    drop = std::move(m_sinks[*cookie].queue);
+    m_sinks.erase(*cookie);
+    return RPC_E_DISCONNECTED;
+  }
+  return S_OK;
+}
+
+HRESULT CServerSocketClient::Unadvise(DWORD cookie) {
+  std::unique_ptr<CApartmentQueue> queue;
+  bool last;
+  {
+    std::lock_guard lock(m_sinkLock);
+    auto it = m_sinks.find(cookie);
+    if (it == m_sinks.end()) return E_INVALIDARG;
+    queue = std::move(it->second.queue);
+    m_sinks.erase(it);
+    last = m_sinks.empty();
+  }
+  // Destroyed here, on the thread that advised, outside the lock the reader takes.
+  queue.reset();
+  if (last) WriteFrame(kUnadvise, {});
+  return S_OK;
+}
+
+void CServerSocketClient::ReadLoop() {
+  for (;;) {
+    BYTE head[3];
+    if (!ReadFully(m_fd, head, sizeof head)) break;
+    size_t length = static_cast<size_t>(head[1] | (head[2] << 8));
+    if (length > kMaxPayload) break;  // not our protocol: give the connection up
+    std::vector<BYTE> payload(length);
+    if (length && !ReadFully(m_fd, payload.data(), length)) break;
+    HandleFrame(head[0], payload);
+  }
+  Disconnected();
+}
+
+void CServerSocketClient::Disconnected() {
+  {
+    std::lock_guard lock(m_lock);
+    m_disconnected = true;
+  }
+  m_answered.notify_all();
+}
+
+void CServerSocketClient::HandleFrame(BYTE type, const std::vector<BYTE>& payload) {
+  Reader in(payload);
+  switch (type) {
+    case kWelcome: {
+      WORD version;
+      LONG id;
+      if (!in.U16(&version) || !in.I32(&id)) return;
+      std::lock_guard lock(m_lock);
+      m_clientId = id;
+      m_welcomed = true;
+      break;
+    }
+    case kResult:
+    case kError: {
+      DWORD seq;
+      Answer answer;
+      answer.done = true;
+      answer.error = type == kError;
+      if (!in.U32(&seq) || !in.I32(&answer.result)) return;
+      if (type == kResult) {
+        if (!in.I32(&answer.out1) || !in.I32(&answer.out2)) return;
+      } else if (!in.Text(&answer.text) || !in.Text(&answer.description)) {
+        return;
+      }
+      std::lock_guard lock(m_lock);
+      auto it = m_answers.find(seq);
+      if (it == m_answers.end()) return;  // its caller gave up waiting
+      it->second = answer;
+      break;
+    }
+    case kEvent: {
+      LONG number;
+      CPacketString packet;
+      if (!in.I32(&number) || !in.Units(&packet)) return;
+      std::lock_guard lock(m_sinkLock);
+      for (auto& [cookie, sink] : m_sinks) {
+        IServerEvents* events = sink.events;
+        sink.queue->Post([events, number, packet] {
+          CPacketString copy = packet;
+          events->VarnetMessageReceived(number, &copy);
+        });
+      }
+      return;
+    }
+    default:
+      return;  // unknown frames are skipped
+  }
+  m_answered.notify_all();
+}

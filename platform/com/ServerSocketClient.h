@@ -1,0 +1,92 @@
+// The outside server reached over a Unix-domain stream socket: the server
+// process (the simulated network, or a bridge to real hardware) listens at
+// $KESTRUNE_SERVER, else $XDG_RUNTIME_DIR/kestrune/server.sock, else
+// /tmp/kestrune-<uid>/server.sock.
+//
+// Frames in both directions: type (1 byte), payload length (2 bytes, little
+// endian, at most 4096), payload. Numbers are little endian; strings of the
+// packet form are 16-bit units.
+//   client -> server
+//     0x01 hello     version u16 (1)
+//     0x02 call      seq u32, method u16 (7 the client id, 18..85 requests), count u8 (<= 16), args i32 x count
+//     0x03 send      seq u32, client id i32, kind i32, units u16 (<= 1024), unit u16 x units
+//     0x04 advise    (empty): deliver events to this connection
+//     0x05 unadvise  (empty)
+//   server -> client
+//     0x81 welcome   version u16, client id i32
+//     0x82 result    seq u32, result i32, out1 i32, out2 i32
+//     0x83 error     seq u32, code i32, text length u16, text, description length u16, description
+//     0x84 event     number i32, units u16, unit u16 x units
+// A call or send is answered by exactly one result or error with its seq.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/com/Apartment.h"
+#include "platform/com/OutsideServer.h"
+
+// The socket path the program connects to.
+CString DefaultServerSocketPath();
+
+class CServerSocketClient : public IServerMain, public std::enable_shared_from_this<CServerSocketClient> {
+ public:
+  // Connects and greets the server; null on failure with the error.
+  static std::shared_ptr<CServerSocketClient> Connect(const CString& path, HRESULT* error, CString* errorText,
+                                                      DWORD timeoutMs = 5000);
+  ~CServerSocketClient() override;
+
+  HRESULT GetClientId(LONG* clientId) override;
+  std::shared_ptr<IServerSender> GetSender() override;
+  std::shared_ptr<IServerSender> MarshalSender() override;
+  HRESULT Advise(IServerEvents* sink, DWORD* cookie) override;
+  HRESULT Unadvise(DWORD cookie) override;
+  HRESULT Request(int method, const std::vector<LONG>& args, LONG* out1, LONG* out2) override;
+
+  HRESULT Send(LONG clientId, LONG kind, const CPacketString& packet);
+  // How long a call waits for its answer.
+  void SetCallTimeout(DWORD ms) { m_timeoutMs = ms; }
+  bool IsConnected() const { return !m_disconnected; }
+
+ private:
+  struct Answer {
+    bool done = false;
+    bool error = false;
+    HRESULT result = S_OK;
+    LONG out1 = 0;
+    LONG out2 = 0;
+    CString text;
+    CString description;
+  };
+  struct Sink {
+    IServerEvents* events;
+    std::unique_ptr<CApartmentQueue> queue;
+  };
+
+  explicit CServerSocketClient(int fd);
+  // Sends a call frame and waits for its answer; raises CServerError.
+  Answer Call(BYTE type, std::vector<BYTE> payload);
+  bool WriteFrame(BYTE type, const std::vector<BYTE>& payload);
+  void ReadLoop();
+  void HandleFrame(BYTE type, const std::vector<BYTE>& payload);
+  void Disconnected();
+
+  int m_fd;
+  std::atomic<bool> m_disconnected{false};
+  std::atomic<DWORD> m_timeoutMs{5000};
+  std::mutex m_writeLock;
+  std::mutex m_lock;  // answers and the greeting
+  std::condition_variable m_answered;
+  std::map<DWORD, Answer> m_answers;
+  DWORD m_nextSeq = 1;
+  bool m_welcomed = false;
+  LONG m_clientId = 0;
+  std::mutex m_sinkLock;
+  std::map<DWORD, Sink> m_sinks;
+  DWORD m_nextCookie = 1;
+  std::thread m_reader;
+};
