@@ -24,7 +24,9 @@ namespace {
 
 class HostWidget;
 std::map<HWND, HostWidget*> g_widgets;
-std::unique_ptr<QApplication> g_ownedApp;
+// Not a static owner: a QApplication torn down by exit handlers would outlive
+// the platform plugin's state. StopQtHost deletes it.
+QApplication* g_ownedApp = nullptr;
 bool g_syncing = false;  // geometry changes that come from the message core
 
 POINT ScreenPoint(HWND hwnd, QPointF local) {
@@ -361,7 +363,7 @@ std::unique_ptr<QtHost> g_host;
 bool StartQtHost(int& argc, char** argv) {
   if (g_host) return true;
   if (!QCoreApplication::instance()) {
-    g_ownedApp = std::make_unique<QApplication>(argc, argv);
+    g_ownedApp = new QApplication(argc, argv);
   }
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
   InstallDefaultPainters();
@@ -374,14 +376,16 @@ bool StartQtHost(int& argc, char** argv) {
 void StopQtHost() {
   if (!g_host) return;
   SetWindowHost(nullptr);
-  for (auto& [h, w] : g_widgets) {
-    w->hide();
-    w->deleteLater();
-  }
+  // Top-level widgets first: deleting one deletes its children.
+  std::vector<HostWidget*> tops;
+  for (auto& [h, w] : g_widgets)
+    if (w->isWindow()) tops.push_back(w);
   g_widgets.clear();
+  for (HostWidget* w : tops) delete w;
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   g_host.reset();
-  g_ownedApp.reset();
+  delete g_ownedApp;
+  g_ownedApp = nullptr;
 }
 
 QWidget* WidgetOfWindow(HWND hwnd) { return WidgetOf(hwnd); }

@@ -233,7 +233,7 @@ struct Dib {
     hdr.biClrUsed = static_cast<DWORD>(table.size());
     info.resize(sizeof hdr + table.size() * sizeof(RGBQUAD) + sizeof(RGBQUAD));
     std::memcpy(info.data(), &hdr, sizeof hdr);
-    std::memcpy(info.data() + sizeof hdr, table.data(), table.size() * sizeof(RGBQUAD));
+    if (!table.empty()) std::memcpy(info.data() + sizeof hdr, table.data(), table.size() * sizeof(RGBQUAD));
     const int stride = ((w * bpp + 31) / 32) * 4;
     bits.assign(static_cast<size_t>(stride * h), 0);
     for (int y = 0; y < h; ++y) {

@@ -6,6 +6,15 @@
 
 #include "platform/qt/QtHost.h"
 
+namespace {
+// Stops the host before the program's exit handlers run.
+class HostEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override { StopQtHost(); }
+};
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new HostEnvironment);
+}  // namespace
+
 void EnsureQtHost() {
   static bool started = [] {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
