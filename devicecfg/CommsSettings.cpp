@@ -5,15 +5,19 @@
 #include "project/FFile.h"
 
 const ProtocolChoiceEntry kProtocolChoices[7] = {
-    {kProtocolVarnet, "Varnet"}, {kProtocolVarnet1Only, "Varnet 1 Only"}, {kProtocolVarnet2Only, "Varnet 2 Only"},
-    {kProtocolRS232, "RS232"},   {kProtocolDMX, "DMX"},                   {kProtocolDetect, "Detect"},
+    {kProtocolVarnet, "Varnet"},
+    {kProtocolVarnet1Only, "Varnet 1 Only"},
+    {kProtocolVarnet2Only, "Varnet 2 Only"},
+    {kProtocolRS232, "RS232"},
+    {kProtocolDMX, "DMX"},
+    {kProtocolDetect, "Detect"},
     {kProtocolClosed, "Closed"},
 };
 
 const BaudChoiceEntry kBaudChoices[14] = {
-    {12, "1200"},  {11, "2400"},   {10, "4800"},   {9, "9600"},   {8, "14400"},          {7, "19200"},  {6, "28800"},
-    {5, "38400"},  {4, "57600"},   {3, "115200"},  {13, "153000"}, {14, "230000"},       {2, "250000 (DMX)"},
-    {15, "460800"},
+    {12, "1200"},   {11, "2400"},   {10, "4800"},        {9, "9600"},    {8, "14400"},
+    {7, "19200"},   {6, "28800"},   {5, "38400"},        {4, "57600"},   {3, "115200"},
+    {13, "153000"}, {14, "230000"}, {2, "250000 (DMX)"}, {15, "460800"},
 };
 
 namespace {
@@ -27,7 +31,9 @@ bool PortOffset(const CFFile* eeprom, int port, unsigned* offset) {
 
 }  // namespace
 
-bool IsValidPort(int port) { return port == 0 || port == 1; }
+bool IsValidPort(int port) {
+  return port == 0 || port == 1;
+}
 
 bool CCommsSettings::Read(const CFFile* eeprom, int port) {
   unsigned offset = 0;

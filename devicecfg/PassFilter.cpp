@@ -60,7 +60,9 @@ int TransmissionCodeToColumn(int code) {
   return -1;
 }
 
-int ColumnToTransmissionCode(int column) { return column >= 0 && column < 4 ? kTransmissionColumns[column] : -1; }
+int ColumnToTransmissionCode(int column) {
+  return column >= 0 && column < 4 ? kTransmissionColumns[column] : -1;
+}
 
 int GetTransmissionCode(const BYTE* header, const TransmissionClass& cls) {
   return (header[cls.byte] >> cls.lowBit) & 0x3;
@@ -129,8 +131,8 @@ bool CPassFilter::ReadCounts(Counts* counts) const {
   c.to = ReadU16BE(data.data() + kPassFilterDeviceToCountOffset);
   c.from = ReadU16BE(data.data() + kPassFilterDeviceFromCountOffset);
   // The three tables follow each other, so they are valid only together.
-  const size_t needed = kPassFilterHeaderSize + size_t{c.area} * kAreaRangeSize + size_t{c.to} * kDeviceRangeSize +
-                        size_t{c.from} * kDeviceRangeSize;
+  const size_t needed = kPassFilterHeaderSize + size_t{c.area} * kAreaRangeSize +
+                        size_t{c.to} * kDeviceRangeSize + size_t{c.from} * kDeviceRangeSize;
   if (needed > data.size()) return false;
   *counts = c;
   return true;
@@ -165,7 +167,8 @@ bool CPassFilter::GetAreaRange(int index, int* min, int* max) const {
   return true;
 }
 
-bool CPassFilter::GetDeviceRange(unsigned tableOffset, unsigned count, int index, DeviceRangeRecord* out) const {
+bool CPassFilter::GetDeviceRange(unsigned tableOffset, unsigned count, int index,
+                                 DeviceRangeRecord* out) const {
   if (index < 0 || static_cast<unsigned>(index) >= count || out == nullptr) return false;
   *out = GetRecord(Data().data() + tableOffset + static_cast<unsigned>(index) * kDeviceRangeSize);
   return true;
@@ -180,8 +183,8 @@ bool CPassFilter::GetDeviceToRange(int index, DeviceRangeRecord* out) const {
 bool CPassFilter::GetDeviceFromRange(int index, DeviceRangeRecord* out) const {
   Counts c;
   if (!ReadCounts(&c)) return false;
-  return GetDeviceRange(kPassFilterHeaderSize + c.area * kAreaRangeSize + c.to * kDeviceRangeSize, c.from, index,
-                        out);
+  return GetDeviceRange(kPassFilterHeaderSize + c.area * kAreaRangeSize + c.to * kDeviceRangeSize, c.from,
+                        index, out);
 }
 
 bool CPassFilter::Splice(unsigned offset, const BYTE* insert, unsigned insertSize, unsigned removeSize,
@@ -207,8 +210,8 @@ bool CPassFilter::AddAreaRange(int min, int max) {
   BYTE entry[kAreaRangeSize];
   WriteU16BE(entry, static_cast<unsigned>(min));
   WriteU16BE(entry + 2, static_cast<unsigned>(max));
-  return Splice(kPassFilterHeaderSize + c.area * kAreaRangeSize, entry, sizeof entry, 0, kPassFilterAreaCountOffset,
-                1);
+  return Splice(kPassFilterHeaderSize + c.area * kAreaRangeSize, entry, sizeof entry, 0,
+                kPassFilterAreaCountOffset, 1);
 }
 
 bool CPassFilter::AddDeviceRange(DeviceRangeRecord* range, bool to) {
@@ -219,12 +222,16 @@ bool CPassFilter::AddDeviceRange(DeviceRangeRecord* range, bool to) {
   PutRecord(entry, *range);
   unsigned offset = kPassFilterHeaderSize + c.area * kAreaRangeSize + c.to * kDeviceRangeSize;
   if (!to) offset += c.from * kDeviceRangeSize;
-  return Splice(offset, entry, sizeof entry, 0, to ? kPassFilterDeviceToCountOffset : kPassFilterDeviceFromCountOffset,
-                1);
+  return Splice(offset, entry, sizeof entry, 0,
+                to ? kPassFilterDeviceToCountOffset : kPassFilterDeviceFromCountOffset, 1);
 }
 
-bool CPassFilter::AddDeviceToRange(DeviceRangeRecord* range) { return AddDeviceRange(range, true); }
-bool CPassFilter::AddDeviceFromRange(DeviceRangeRecord* range) { return AddDeviceRange(range, false); }
+bool CPassFilter::AddDeviceToRange(DeviceRangeRecord* range) {
+  return AddDeviceRange(range, true);
+}
+bool CPassFilter::AddDeviceFromRange(DeviceRangeRecord* range) {
+  return AddDeviceRange(range, false);
+}
 
 bool CPassFilter::DeleteAreaRange(int min, int max) {
   Counts c;
@@ -255,16 +262,23 @@ bool CPassFilter::DeleteDeviceRange(const DeviceRangeRecord* range, bool to) {
   return false;
 }
 
-bool CPassFilter::DeleteDeviceToRange(const DeviceRangeRecord* range) { return DeleteDeviceRange(range, true); }
-bool CPassFilter::DeleteDeviceFromRange(const DeviceRangeRecord* range) { return DeleteDeviceRange(range, false); }
+bool CPassFilter::DeleteDeviceToRange(const DeviceRangeRecord* range) {
+  return DeleteDeviceRange(range, true);
+}
+bool CPassFilter::DeleteDeviceFromRange(const DeviceRangeRecord* range) {
+  return DeleteDeviceRange(range, false);
+}
 
-bool CPassFilterDef::WriteDefaultFiles() { return WriteDefaultFiles("."); }
+bool CPassFilterDef::WriteDefaultFiles() {
+  return WriteDefaultFiles(".");
+}
 
 bool CPassFilterDef::WriteDefaultFiles(const char* folder) {
   bool any = false;
   for (const DefaultFilterFile& file : kDefaultFilterFiles) {
     CAtomicFile out;
-    if (!out.Open(PathJoin(CString(folder), CString(file.name)), CFile::modeWrite | CFile::typeBinary)) continue;
+    if (!out.Open(PathJoin(CString(folder), CString(file.name)), CFile::modeWrite | CFile::typeBinary))
+      continue;
     try {
       out.Write(file.bytes, sizeof file.bytes);
       out.Commit();

@@ -34,7 +34,8 @@ constexpr BYTE kFilterFlagDeviceFromPass = 0x08;
 
 // Transmission codes, and the sheet's four columns in order.
 enum TransmissionCode : int { kTlBlock = 0, kPass = 1, kBlock = 2, kTlPass = 3 };
-constexpr int kTransmissionColumns[4] = {kTlPass, kTlBlock, kPass, kBlock};  // "TL + Pass", "TL + Block", "Pass", "Block"
+constexpr int kTransmissionColumns[4] = {kTlPass, kTlBlock, kPass,
+                                         kBlock};  // "TL + Pass", "TL + Block", "Pass", "Block"
 int TransmissionCodeToColumn(int code);
 int ColumnToTransmissionCode(int column);
 
@@ -105,8 +106,8 @@ class CPassFilter : public CFFile {
   bool GetDeviceRange(unsigned tableOffset, unsigned count, int index, DeviceRangeRecord* out) const;
   // Splices size bytes in at offset (insert) or out of it (remove), adjusts
   // the count at countOffset by delta and rewrites the length.
-  bool Splice(unsigned offset, const BYTE* insert, unsigned insertSize, unsigned removeSize, unsigned countOffset,
-              int delta);
+  bool Splice(unsigned offset, const BYTE* insert, unsigned insertSize, unsigned removeSize,
+              unsigned countOffset, int delta);
   bool AddDeviceRange(DeviceRangeRecord* range, bool to);
   bool DeleteDeviceRange(const DeviceRangeRecord* range, bool to);
 };

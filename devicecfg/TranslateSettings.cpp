@@ -8,7 +8,9 @@ const BYTE kDefaultTranslateSettings[kTranslateSettingsSize] = {
     'D', '1', 'D', '2', 'x', 'l', 0x00, 0x01, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0,
 };
 
-CTranslateSettings::CTranslateSettings() { SetData(kDefaultTranslateSettings, kTranslateSettingsSize); }
+CTranslateSettings::CTranslateSettings() {
+  SetData(kDefaultTranslateSettings, kTranslateSettingsSize);
+}
 
 int CTranslateSettings::Field(unsigned offset, int fallback) const {
   const std::vector<BYTE>& data = Data();

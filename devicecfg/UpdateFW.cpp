@@ -52,7 +52,9 @@ constexpr std::array<signed char, 256> MakeHexTable() {
 }
 constexpr std::array<signed char, 256> kHexTable = MakeHexTable();
 
-int HexDigit(char c) { return kHexTable[static_cast<unsigned char>(c)]; }
+int HexDigit(char c) {
+  return kHexTable[static_cast<unsigned char>(c)];
+}
 
 // Two hex digits at pos of line; -1 when they are missing or not hex.
 int HexByte(std::string_view line, size_t pos) {
@@ -134,7 +136,8 @@ RecordResult ParseSRecordLine(std::string_view line, DataRecord* out, std::vecto
 
 // An Intel hex line: ':', count, 16-bit address, type, data and a checksum
 // that makes the byte sum 0. *type receives the record type.
-RecordResult ParseIntelHexLine(std::string_view line, DataRecord* out, int* type, std::vector<BYTE>* payload) {
+RecordResult ParseIntelHexLine(std::string_view line, DataRecord* out, int* type,
+                               std::vector<BYTE>* payload) {
   if (line.empty() || line[0] != ':') return RecordResult::Skip;
   const int count = HexByte(line, 1);
   if (count < 0) return RecordResult::Bad;
@@ -184,7 +187,8 @@ bool ReadWholeFile(const char* path, std::vector<char>* text) {
     text->resize(static_cast<size_t>(file.GetLength()) + 1);
     for (;;) {
       if (used == text->size()) text->resize(text->size() * 2);
-      const UINT got = file.Read(text->data() + used, static_cast<UINT>(std::min<size_t>(text->size() - used, 1u << 30)));
+      const UINT got =
+          file.Read(text->data() + used, static_cast<UINT>(std::min<size_t>(text->size() - used, 1u << 30)));
       if (got == 0) break;
       used += got;
     }
@@ -324,7 +328,8 @@ std::vector<BYTE> CUpdateFW::ParseSRecord(const char* text, size_t length) const
     records.push_back(record);
   }
 
-  const bool startOk = lowest == start || (IsHighStartCode(m_info.m_nDeviceCode) && lowest > kHighStartAddress);
+  const bool startOk =
+      lowest == start || (IsHighStartCode(m_info.m_nDeviceCode) && lowest > kHighStartAddress);
   if (!startOk || lowest >= highestEnd || highestEnd > kSRecordAddressSpace) return {};
 
   size_t imageLength = highestEnd - lowest + FirmwareDownloadHeader::kSize;
@@ -443,7 +448,8 @@ FirmwareLoadResult LoadFirmwareImage(const char* path, const CDeviceInfo& target
   if (!loader.SetBoard(board)) return FirmwareLoadResult::NotSuitable;
   std::vector<char> text;
   if (!ReadWholeFile(path, &text)) return FirmwareLoadResult::NotSuitable;
-  *image = srec ? loader.ParseSRecord(text.data(), text.size()) : loader.ParseIntelHex(text.data(), text.size());
+  *image =
+      srec ? loader.ParseSRecord(text.data(), text.size()) : loader.ParseIntelHex(text.data(), text.size());
   return image->empty() ? FirmwareLoadResult::NotSuitable : FirmwareLoadResult::Loaded;
 }
 

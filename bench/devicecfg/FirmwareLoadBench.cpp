@@ -42,7 +42,9 @@ struct Fixture {
     const std::string bin = folder + "/fw" + std::to_string(fileBytes) + ".bin";
     const std::string srec = folder + "/fw" + std::to_string(fileBytes) + ".s28";
     std::ofstream(bin, std::ios::binary).write(blob.data(), static_cast<std::streamsize>(blob.size()));
-    if (std::system(("srec_cat " + bin + " -binary -o " + srec + " -motorola -address-length=3 -obs=32").c_str()) != 0) {
+    if (std::system(
+            ("srec_cat " + bin + " -binary -o " + srec + " -motorola -address-length=3 -obs=32").c_str()) !=
+        0) {
       std::fprintf(stderr, "srec_cat is needed for this benchmark\n");
       std::abort();
     }
@@ -90,7 +92,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       const double seconds = run.GetAdjustedRealTime() / 1e9 *
-                             (run.time_unit == benchmark::kMillisecond ? 1e6 : run.time_unit == benchmark::kMicrosecond ? 1e3 : 1);
+                             (run.time_unit == benchmark::kMillisecond   ? 1e6
+                              : run.time_unit == benchmark::kMicrosecond ? 1e3
+                                                                         : 1);
       const std::string name = run.benchmark_name();
       const long arg = std::stol(name.substr(name.find('/') + 1));
       if (name.rfind("BM_LoadSRecord", 0) == 0) g_loaderSeconds[arg] = seconds;
@@ -112,8 +116,8 @@ int main(int argc, char** argv) {
   for (const auto& [arg, loader] : g_loaderSeconds) {
     auto it = g_srecCatSeconds.find(arg);
     if (it == g_srecCatSeconds.end()) continue;
-    std::printf("S-record file of %ld KB: loader %.2f ms, srec_cat %.2f ms, loader/srec_cat = %.3f\n", arg / 1024,
-                loader * 1e3, it->second * 1e3, loader / it->second);
+    std::printf("S-record file of %ld KB: loader %.2f ms, srec_cat %.2f ms, loader/srec_cat = %.3f\n",
+                arg / 1024, loader * 1e3, it->second * 1e3, loader / it->second);
   }
   benchmark::Shutdown();
   return 0;

@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t before = filter.Data().size();
   if (filter.AddAreaRange(data[0], data[size - 1])) {
     if (filter.Data().size() != before + 4 || ReadU16BE(filter.Data().data()) != before + 4) std::abort();
-    if (!filter.DeleteAreaRange(std::min(data[0], data[size - 1]), std::max(data[0], data[size - 1]))) std::abort();
+    if (!filter.DeleteAreaRange(std::min(data[0], data[size - 1]), std::max(data[0], data[size - 1])))
+      std::abort();
   }
   record = DeviceRangeRecord{170, data[0], 170, static_cast<WORD>(size)};
   if (filter.AddDeviceToRange(&record) && !filter.DeleteDeviceToRange(&record)) std::abort();
@@ -68,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CTranslateSettings translate;
   translate.SetData(data, static_cast<DWORD>(size));
   translate.SetFlags(CTranslateSettings::MergeFlags(translate.GetFlags(), 0));
-  translate.SetPresetOffset(translate.GetBoxOffset() + translate.GetAreaOffset() + translate.GetChannelOffset());
+  translate.SetPresetOffset(translate.GetBoxOffset() + translate.GetAreaOffset() +
+                            translate.GetChannelOffset());
   CTranslateSettings other;
   translate.IsSame(&other);
   return 0;

@@ -1,10 +1,9 @@
-#include "devicecfg/CommsSettings.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "devicecfg/CommsSettings.h"
 #include "project/FFile.h"
 
 namespace {
@@ -138,10 +137,10 @@ TEST(CommsSettingsTest, OutOfRangeValuesLeaveTheByteUnchanged) {
     int value;
   };
   const Case cases[] = {
-      {"protocol 15", &CCommsSettings::SetProtocol, 15},  {"protocol -1", &CCommsSettings::SetProtocol, -1},
-      {"duplex 4", &CCommsSettings::SetDuplex, 4},        {"stop bits 2", &CCommsSettings::SetStopBits, 2},
-      {"data bits 2", &CCommsSettings::SetDataBits, 2},   {"parity 3", &CCommsSettings::SetParity, 3},
-      {"baud 16", &CCommsSettings::SetBaudCode, 16},      {"handshake 4", &CCommsSettings::SetHandshake, 4},
+      {"protocol 15", &CCommsSettings::SetProtocol, 15}, {"protocol -1", &CCommsSettings::SetProtocol, -1},
+      {"duplex 4", &CCommsSettings::SetDuplex, 4},       {"stop bits 2", &CCommsSettings::SetStopBits, 2},
+      {"data bits 2", &CCommsSettings::SetDataBits, 2},  {"parity 3", &CCommsSettings::SetParity, 3},
+      {"baud 16", &CCommsSettings::SetBaudCode, 16},     {"handshake 4", &CCommsSettings::SetHandshake, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -220,9 +219,10 @@ TEST(CommsSettingsTest, BaudButtons) {
     int written;
   };
   const Case cases[] = {
-      {12, "1200", 12}, {11, "2400", 11}, {10, "4800", 10}, {9, "9600", 9}, {8, "14400", 8}, {7, "19200", 7},
-      {6, "28800", 6},  {5, "38400", 5},  {4, "57600", 4},  {3, "115200", 3}, {13, "153000", 13},
-      {14, "230000", 14}, {2, "250000 (DMX)", 2}, {15, "460800", 15}, {0, "9600", 9}, {1, "9600", 9},
+      {12, "1200", 12},       {11, "2400", 11},   {10, "4800", 10},   {9, "9600", 9},
+      {8, "14400", 8},        {7, "19200", 7},    {6, "28800", 6},    {5, "38400", 5},
+      {4, "57600", 4},        {3, "115200", 3},   {13, "153000", 13}, {14, "230000", 14},
+      {2, "250000 (DMX)", 2}, {15, "460800", 15}, {0, "9600", 9},     {1, "9600", 9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);

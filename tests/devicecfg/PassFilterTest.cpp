@@ -1,10 +1,9 @@
-#include "devicecfg/PassFilter.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "devicecfg/PassFilter.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempDir.h"
 
@@ -30,10 +29,11 @@ std::string Repeat(const char* byte, int n) {
   return s;
 }
 
-const std::string kDefaultHeader =
-    "00 2C 00 02 FF FF 04 00 04 00 " + Repeat("FF", 16) + Repeat("00", 18);
+const std::string kDefaultHeader = "00 2C 00 02 FF FF 04 00 04 00 " + Repeat("FF", 16) + Repeat("00", 18);
 
-std::vector<BYTE> Bytes(const CPassFilter& filter) { return filter.Data(); }
+std::vector<BYTE> Bytes(const CPassFilter& filter) {
+  return filter.Data();
+}
 
 TEST(PassFilterTest, NewFilterHasTheDefaultHeader) {
   CPassFilter filter;
@@ -42,7 +42,8 @@ TEST(PassFilterTest, NewFilterHasTheDefaultHeader) {
   EXPECT_EQ(filter.GetAreaCount(), 0);
   BYTE* header = nullptr;
   ASSERT_TRUE(filter.GetHeader(&header));
-  for (const TransmissionClass& cls : kTransmissionClasses) EXPECT_EQ(GetTransmissionCode(header, cls), kTlPass);
+  for (const TransmissionClass& cls : kTransmissionClasses)
+    EXPECT_EQ(GetTransmissionCode(header, cls), kTlPass);
 }
 
 TEST(PassFilterTest, AddAreaRangeStoresLowerFirstAndGrowsTheFile) {
@@ -74,8 +75,9 @@ TEST(PassFilterTest, RangesAreInsertedInTheirOwnTable) {
   ASSERT_EQ(data.size(), 44u + 4 + 8 * 3);
   EXPECT_EQ(std::vector<BYTE>(data.begin(), data.begin() + 2), HexBytes("00 48"));
   EXPECT_EQ(std::vector<BYTE>(data.begin() + 26, data.begin() + 32), HexBytes("00 01 00 02 00 01"));
-  EXPECT_EQ(std::vector<BYTE>(data.begin() + 44, data.end()),
-            HexBytes("00 01 00 02  00 AA 00 01 00 AA 00 0A  00 CF 00 03 00 CF 00 04  00 48 00 05 00 48 00 09"));
+  EXPECT_EQ(
+      std::vector<BYTE>(data.begin() + 44, data.end()),
+      HexBytes("00 01 00 02  00 AA 00 01 00 AA 00 0A  00 CF 00 03 00 CF 00 04  00 48 00 05 00 48 00 09"));
   DeviceRangeRecord out;
   ASSERT_TRUE(filter.GetDeviceToRange(1, &out));
   EXPECT_EQ(out, to2);

@@ -34,8 +34,8 @@ bool SrecTool::Run(const std::string& args) {
 std::vector<BYTE> SrecTool::Binary(const std::string& file, const char* format, unsigned lo, unsigned hi) {
   const std::string out = Path(("bin" + std::to_string(++m_serial)).c_str());
   const std::string range = Hex(lo) + " " + Hex(hi);
-  if (!Run(file + " " + format + " -crop " + range + " -fill 0x00 " + range + " -offset -" + Hex(lo) + " -o " +
-           out + " -binary")) {
+  if (!Run(file + " " + format + " -crop " + range + " -fill 0x00 " + range + " -offset -" + Hex(lo) +
+           " -o " + out + " -binary")) {
     return {};
   }
   return TempDir::ReadBytes(CString(out));
@@ -43,8 +43,9 @@ std::vector<BYTE> SrecTool::Binary(const std::string& file, const char* format, 
 
 DWORD SrecTool::NegativeSum(const std::string& file, const char* format, unsigned lo, unsigned hi) {
   const std::string out = Path(("sum" + std::to_string(++m_serial)).c_str());
-  if (!Run(file + " " + format + " -crop " + Hex(lo) + " " + Hex(hi) + " -Checksum_Negative_Big_Endian " + Hex(hi) +
-           " 4 1 -crop " + Hex(hi) + " " + Hex(hi + 4) + " -offset -" + Hex(hi) + " -o " + out + " -binary")) {
+  if (!Run(file + " " + format + " -crop " + Hex(lo) + " " + Hex(hi) + " -Checksum_Negative_Big_Endian " +
+           Hex(hi) + " 4 1 -crop " + Hex(hi) + " " + Hex(hi + 4) + " -offset -" + Hex(hi) + " -o " + out +
+           " -binary")) {
     return 0xDEADBEEF;
   }
   const std::vector<BYTE> b = TempDir::ReadBytes(CString(out));

@@ -1,8 +1,8 @@
-#include "devicecfg/TranslateSettings.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "devicecfg/TranslateSettings.h"
 
 namespace {
 
@@ -54,14 +54,14 @@ TEST(TranslateSettingsTest, StoredFlagsKeepTheDeviceBits) {
     int stored;
   };
   const Case cases[] = {
-      {0xFFFF, 0x7C00, 0x7FFF},  // "Enable translation" cleared
-      {0x0401, 0x0000, 0x0001},  // all boxes cleared
-      {0x0000, 0xFC00, 0xFC00},
-      {0x03FF, 0xFFFF, 0xFFFF},  // checked bits never reach bits 0-9
+      {0xFFFF, 0x7C00, 0x7FFF},                            // "Enable translation" cleared
+      {0x0401, 0x0000, 0x0001},                            // all boxes cleared
+      {0x0000, 0xFC00, 0xFC00}, {0x03FF, 0xFFFF, 0xFFFF},  // checked bits never reach bits 0-9
       {0x1234, 0x8000, 0x8234},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CTranslateSettings::MergeFlags(c.old, c.checked), c.stored) << std::hex << c.old << " " << c.checked;
+    EXPECT_EQ(CTranslateSettings::MergeFlags(c.old, c.checked), c.stored)
+        << std::hex << c.old << " " << c.checked;
   }
 }
 

@@ -1,5 +1,3 @@
-#include "devicecfg/UpdateFW.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 #include <memory>
 #include <numeric>
 
+#include "devicecfg/UpdateFW.h"
 #include "tests/devicecfg/SrecTool.h"
 
 namespace {
@@ -18,7 +17,9 @@ constexpr const char* kIntel = "-intel";
 struct Loaded {
   unsigned length = 0;
   std::unique_ptr<BYTE[]> image;
-  std::vector<BYTE> Bytes() const { return image ? std::vector<BYTE>(image.get(), image.get() + length) : std::vector<BYTE>(); }
+  std::vector<BYTE> Bytes() const {
+    return image ? std::vector<BYTE>(image.get(), image.get() + length) : std::vector<BYTE>();
+  }
   std::vector<BYTE> Data() const {
     return length > 32 ? std::vector<BYTE>(image.get() + 32, image.get() + length) : std::vector<BYTE>();
   }
@@ -39,7 +40,8 @@ Loaded Load(const std::string& path, const Target& target, bool intel) {
   loader.m_options = target.options;
   BYTE* image = nullptr;
   Loaded result;
-  result.length = intel ? loader.ReadIntelHex(path.c_str(), &image) : loader.ReadSRecord(path.c_str(), &image);
+  result.length =
+      intel ? loader.ReadIntelHex(path.c_str(), &image) : loader.ReadSRecord(path.c_str(), &image);
   result.image.reset(image);
   if (result.length == 0) {
     EXPECT_EQ(image, nullptr);
@@ -47,9 +49,13 @@ Loaded Load(const std::string& path, const Target& target, bool intel) {
   return result;
 }
 
-unsigned Be32(const BYTE* p) { return (unsigned(p[0]) << 24) | (unsigned(p[1]) << 16) | (unsigned(p[2]) << 8) | p[3]; }
+unsigned Be32(const BYTE* p) {
+  return (unsigned(p[0]) << 24) | (unsigned(p[1]) << 16) | (unsigned(p[2]) << 8) | p[3];
+}
 
-unsigned HeaderSum(const BYTE* image) { return std::accumulate(image, image + 32, 0u) & 0xFF; }
+unsigned HeaderSum(const BYTE* image) {
+  return std::accumulate(image, image + 32, 0u) & 0xFF;
+}
 
 // A blob placed at an address and written as records by srec_cat.
 struct Piece {
@@ -85,8 +91,8 @@ struct SRecordCase {
   std::vector<Piece> pieces;
   const char* addressLength;  // srec_cat's -address-length (2 gives S1, 3 gives S2)
   bool accepted;
-  unsigned base;           // lowest address, when accepted
-  unsigned expectedData;   // data length after rounding, when accepted
+  unsigned base;          // lowest address, when accepted
+  unsigned expectedData;  // data length after rounding, when accepted
 };
 
 TEST_F(UpdateFWTest, SRecordWindowsAndAcceptance) {
@@ -108,13 +114,19 @@ TEST_F(UpdateFWTest, SRecordWindowsAndAcceptance) {
       {"234 window 0x8000", {234}, {{0x8000, 33}}, "2", true, 0x8000, 64},
       {"192 window 0xEC00", {192}, {{0xEC00, 16}}, "2", true, 0xEC00, 32},
       {"171 window 0xEC00 via S2", {171}, {{0xEC00, 16}}, "3", true, 0xEC00, 32},
-      {"80: a record ending above 0xF9FF is left out", {80}, {{0x8000, 64}, {0xF9F0, 32}}, "2", true, 0x8000, 64},
+      {"80: a record ending above 0xF9FF is left out",
+       {80},
+       {{0x8000, 64}, {0xF9F0, 32}},
+       "2",
+       true,
+       0x8000,
+       64},
       {"holes between pieces are zero", {207}, {{0x0, 20}, {0x100, 20}}, "2", true, 0, 0x120},
   };
   for (const SRecordCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string file =
-        MakeFile(tool, "fw.s19", c.pieces, kMotorola, (std::string("-address-length=") + c.addressLength).c_str());
+    const std::string file = MakeFile(tool, "fw.s19", c.pieces, kMotorola,
+                                      (std::string("-address-length=") + c.addressLength).c_str());
     const Loaded loaded = Load(file, c.target, false);
     if (!c.accepted) {
       EXPECT_EQ(loaded.length, 0u);
@@ -139,22 +151,26 @@ TEST_F(UpdateFWTest, SRecordImageOf100BytesIsPaddedTo128) {
   const std::vector<BYTE> bytes = loaded.Bytes();
   EXPECT_EQ(std::vector<BYTE>(bytes.begin() + 2, bytes.begin() + 6), (std::vector<BYTE>{0, 0, 0, 0x80}));
   EXPECT_TRUE(std::all_of(bytes.begin() + 132, bytes.end(), [](BYTE b) { return b == 0; }));
-  EXPECT_NE(bytes[131], 0u) << "the last data byte of the pattern at 0xEC63";
+  EXPECT_EQ(loaded.Data(), tool.Binary(file, kMotorola, 0xEC00, 0xEC80));
+  EXPECT_EQ(Be32(loaded.image.get() + 6), tool.NegativeSum(file, kMotorola, 0xEC00, 0xEC80));
 }
 
 TEST_F(UpdateFWTest, DescendingRecordsGiveTheSameImage) {
   const std::string file = MakeFile(tool, "asc.s19", {{0x0, 200}}, kMotorola, "-address-length=2");
   std::vector<std::string> lines = SrecTool::Lines(file);
   std::vector<std::string> data;
-  std::copy_if(lines.begin(), lines.end(), std::back_inserter(data), [](const std::string& l) { return l.rfind("S1", 0) == 0; });
+  std::copy_if(lines.begin(), lines.end(), std::back_inserter(data),
+               [](const std::string& l) { return l.rfind("S1", 0) == 0; });
   ASSERT_GT(data.size(), 5u);
   std::reverse(data.begin(), data.end());
   const std::string reversed = tool.Path("desc.s19");
   SrecTool::WriteLines(reversed, data);
   const Loaded a = Load(file, {72}, false);
   const Loaded b = Load(reversed, {72}, false);
-  ASSERT_GT(a.length, 0u);
+  ASSERT_EQ(a.length, 32u + 224);
   EXPECT_EQ(a.Bytes(), b.Bytes());
+  EXPECT_EQ(b.Data(), tool.Binary(reversed, kMotorola, 0, 224));
+  EXPECT_EQ(Be32(b.image.get() + 6), tool.NegativeSum(reversed, kMotorola, 0, 224));
 }
 
 TEST_F(UpdateFWTest, HeaderFieldsByTarget) {
@@ -238,11 +254,23 @@ TEST_F(UpdateFWTest, BrokenSRecordFilesAreRefused) {
     std::string (*change)(std::string);
   };
   const Case cases[] = {
-      {"bad checksum", [](std::string l) { l.back() = l.back() == '0' ? '1' : '0'; return l; }},
+      {"bad checksum",
+       [](std::string l) {
+         l.back() = l.back() == '0' ? '1' : '0';
+         return l;
+       }},
       {"line shorter than its count", [](std::string l) { return l.substr(0, l.size() - 6); }},
-      {"count larger than the line", [](std::string l) { l.replace(2, 2, "FF"); return l; }},
+      {"count larger than the line",
+       [](std::string l) {
+         l.replace(2, 2, "FF");
+         return l;
+       }},
       {"count below address and checksum", [](std::string) { return std::string("S1020000FD"); }},
-      {"non-hex digit in the data", [](std::string l) { l[12] = 'G'; return l; }},
+      {"non-hex digit in the data",
+       [](std::string l) {
+         l[12] = 'G';
+         return l;
+       }},
       {"trailing characters after the checksum", [](std::string l) { return l + "00"; }},
       {"line of 2000 characters", [](std::string l) { return l + std::string(2000, '0'); }},
   };
@@ -297,6 +325,17 @@ TEST_F(UpdateFWTest, ReadersRefuseWithoutTargetOrFile) {
   EXPECT_FALSE(loader.SetBoard(8));
   EXPECT_FALSE(loader.SetBoard(-1));
   EXPECT_TRUE(loader.SetBoard(7));
+
+  CDeviceInfo negativeBox;
+  negativeBox.m_nDeviceCode = 207;
+  negativeBox.m_nBox = -1;
+  ASSERT_TRUE(loader.SetDeviceInfo(&negativeBox));
+  EXPECT_EQ(loader.ReadSRecord(file.c_str(), &image), 0u);
+  negativeBox.m_nBox = 0;
+  ASSERT_TRUE(loader.SetDeviceInfo(&negativeBox));
+  ASSERT_TRUE(loader.SetBoard(0));
+  EXPECT_EQ(loader.ReadSRecord(file.c_str(), &image), 96u);
+  delete[] image;
 }
 
 // ---------------------------------------------------------------- Intel hex
@@ -366,10 +405,22 @@ TEST_F(UpdateFWTest, BrokenIntelHexFilesAreRefused) {
     std::string (*change)(std::string);
   };
   const Case cases[] = {
-      {"bad checksum", [](std::string l) { l.back() = l.back() == '0' ? '1' : '0'; return l; }},
+      {"bad checksum",
+       [](std::string l) {
+         l.back() = l.back() == '0' ? '1' : '0';
+         return l;
+       }},
       {"line shorter than its count", [](std::string l) { return l.substr(0, l.size() - 4); }},
-      {"count larger than the line", [](std::string l) { l.replace(1, 2, "FF"); return l; }},
-      {"non-hex digit", [](std::string l) { l[10] = 'x'; return l; }},
+      {"count larger than the line",
+       [](std::string l) {
+         l.replace(1, 2, "FF");
+         return l;
+       }},
+      {"non-hex digit",
+       [](std::string l) {
+         l[10] = 'x';
+         return l;
+       }},
       {"non-zero segment address", [](std::string) { return std::string(":020000021000EC"); }},
       {"non-zero linear address", [](std::string) { return std::string(":020000040001F9"); }},
   };
@@ -436,7 +487,8 @@ TEST_F(UpdateFWTest, FirmwareImageInfo) {
     BYTE format;
     unsigned length;
   };
-  const Case refused[] = {{"old style image", 1, 64}, {"image too short for the fields", 2, 55}, {"no header", 2, 0}};
+  const Case refused[] = {
+      {"old style image", 1, 64}, {"image too short for the fields", 2, 55}, {"no header", 2, 0}};
   for (const Case& c : refused) {
     SCOPED_TRACE(c.what);
     image[1] = c.format;
@@ -448,7 +500,8 @@ TEST_F(UpdateFWTest, FirmwareImageInfo) {
 }
 
 TEST_F(UpdateFWTest, EEFirmwareBaseAddress) {
-  const std::pair<int, int> cases[] = {{80, 0x960}, {165, 0x700}, {171, 0x700}, {207, 0x1000}, {0, 0x1000}, {72, 0x1000}};
+  const std::pair<int, int> cases[] = {{80, 0x960},   {165, 0x700}, {171, 0x700},
+                                       {207, 0x1000}, {0, 0x1000},  {72, 0x1000}};
   for (auto [code, address] : cases) {
     SCOPED_TRACE(code);
     EXPECT_EQ(GetEEFirmwareBaseAddress(code), address);
