@@ -62,6 +62,10 @@ class ModemLines : public ILineControl {
  public:
   void SetDtr(int fd, bool raised) override { Set(fd, TIOCM_DTR, raised); }
   void SetRts(int fd, bool raised) override { Set(fd, TIOCM_RTS, raised); }
+  int OutputQueued(int fd) override {
+    int queued = 0;
+    return fd >= 0 && ioctl(fd, TIOCOUTQ, &queued) == 0 ? queued : -1;
+  }
 
  private:
   static void Set(int fd, int line, bool raised) {
@@ -201,9 +205,9 @@ void CSerialPort::Drain() {
 
 bool CSerialPort::WaitDrained(const CStopSignal* stop) {
   for (;;) {
-    int queued = 0;
-    if (m_fd < 0 || ioctl(m_fd, TIOCOUTQ, &queued) != 0) return false;
-    if (queued <= 0) return true;
+    int queued = m_lines->OutputQueued(m_fd);
+    if (queued < 0) return false;
+    if (queued == 0) return true;
     // About the time of a few bytes at the lowest rate; woken at once by a stop.
     pollfd p{stop ? stop->Descriptor() : -1, POLLIN, 0};
     if (poll(&p, stop ? 1 : 0, 1) > 0) return false;

@@ -41,6 +41,8 @@ class ILineControl {
   virtual ~ILineControl() = default;
   virtual void SetDtr(int fd, bool raised) = 0;
   virtual void SetRts(int fd, bool raised) = 0;
+  // Bytes written but not yet sent by the port; -1 when the port cannot tell.
+  virtual int OutputQueued(int fd) = 0;
 };
 ILineControl& DefaultLineControl();
 

@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -111,6 +112,9 @@ struct LineRecorder : ILineControl {
     dtr.emplace_back(raised, static_cast<LONGLONG>(GetTickCount64()));
   }
   void SetRts(int, bool) override {}
+  // A slow line: the port reports bytes still going out until the time given.
+  std::atomic<LONGLONG> busyUntil{0};
+  int OutputQueued(int) override { return static_cast<LONGLONG>(GetTickCount64()) < busyUntil.load() ? 8 : 0; }
 };
 
 // Pops records from a driver until count arrive or the time runs out.
@@ -266,6 +270,26 @@ TEST(SerialDriver, TransmitDropsDtrAroundThePacketAndRaisesItOnlyAfterTheHold) {
   EXPECT_EQ(driver.QueueTransmit(nullptr, 8), 0);
   EXPECT_EQ(driver.QueueTransmit(wire.data(), 0), 0);
   EXPECT_EQ(driver.QueueTransmit(wire.data(), 129), 0);
+}
+
+TEST(SerialDriver, DtrWaitsForTheBytesToLeaveASlowLine) {
+  // At 1200 baud eight bytes take about 67 ms, longer than the 18 ms hold.
+  Network net;
+  LineRecorder lines;
+  SXComms driver(nullptr, nullptr);
+  driver.SetLineControl(&lines);
+  ASSERT_EQ(driver.Open(1, 1200), 1);
+  Bytes packet = V1({0x5C, 1, 2, 3, 4, 5, 6});
+  lines.busyUntil = static_cast<LONGLONG>(GetTickCount64()) + 100000;  // until the packet is queued
+  for (int i = 0; i < 100 && driver.QueueTransmit(packet.data(), 8) == 0; ++i) Sleep(2);
+  lines.busyUntil = static_cast<LONGLONG>(GetTickCount64()) + 70;
+  EXPECT_EQ(net.Receive(8), packet);
+  for (int i = 0; i < 300 && !driver.IsIdle(); ++i) Sleep(2);
+  std::lock_guard<std::mutex> g(lines.lock);
+  ASSERT_GE(lines.dtr.size(), 3u);
+  EXPECT_FALSE(lines.dtr[1].first);
+  EXPECT_TRUE(lines.dtr[2].first);
+  EXPECT_GE(lines.dtr[2].second, lines.busyUntil.load());
 }
 
 TEST(Transport, CompletesQueuesAndSendsInOrderOnePerTick) {

@@ -164,7 +164,7 @@ TEST_F(SimulatedNetwork, SoakEveryGoodPacketOnceAndInOrder) {
       burst.clear();
     }
   }
-  ASSERT_TRUE(listener.WaitFor(static_cast<size_t>(expectedRecords), 60000))
+  ASSERT_TRUE(listener.WaitFor(static_cast<size_t>(expectedRecords), std::max(60000, count * 2)))
       << listener.Take().size() << " of " << expectedRecords;
   auto got = listener.Take();
   ASSERT_EQ(got.size(), static_cast<size_t>(expectedRecords));

@@ -30,6 +30,7 @@ struct LineRecorder : ILineControl {
   std::vector<std::pair<char, bool>> changes;
   void SetDtr(int, bool raised) override { changes.emplace_back('D', raised); }
   void SetRts(int, bool raised) override { changes.emplace_back('R', raised); }
+  int OutputQueued(int) override { return 0; }
 };
 
 }  // namespace
