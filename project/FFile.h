@@ -97,6 +97,7 @@ class CFFile : public CObject {
   // Reading replaces the whole record or, on a malformed record, throws the
   // archive error and leaves the file as it was.
   void Serialize(CArchive& ar, int version);
+  using CObject::Serialize;
 
  private:
   mutable int m_type = 0;
