@@ -506,6 +506,7 @@ QPainter* Painter(Dc& dc) {
     dc.painterImage = img;
     dc.painterSize = img->size();
     dc.painterClipVersion = 0;
+    dc.painter->setRenderHint(QPainter::Antialiasing, false);
   }
   if (dc.painterClipVersion != dc.effectiveVersion) {
     QRegion region;
@@ -513,8 +514,8 @@ QPainter* Painter(Dc& dc) {
     dc.painter->setClipRegion(region);
     dc.painterClipVersion = dc.effectiveVersion;
   }
-  dc.painter->setRenderHint(QPainter::Antialiasing, false);
-  dc.painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (dc.painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+    dc.painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
   return dc.painter.get();
 }
 

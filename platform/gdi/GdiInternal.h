@@ -30,7 +30,7 @@ struct Object {
   bool patternMono = false;
   // Font.
   LOGFONT logFont;
-  std::shared_ptr<QFont> qfont;
+  const void* resolvedFont = nullptr;  // the font and metrics made for logFont, cached
   // Bitmap.
   QImage image;
   bool mono = false;

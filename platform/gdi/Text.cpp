@@ -142,10 +142,16 @@ CString SubstituteFace(LPCSTR faceName) {
 
 namespace {
 
-const Metrics& MetricsOf(Dc& dc) { return Resolve(dc.s.font->logFont).second; }
+// The selected font made once per font object: LOGFONTs do not change after creation.
+const std::pair<QFont, Metrics>& Selected(Dc& dc) {
+  if (!dc.s.font->resolvedFont) dc.s.font->resolvedFont = &Resolve(dc.s.font->logFont);
+  return *static_cast<const std::pair<QFont, Metrics>*>(dc.s.font->resolvedFont);
+}
+
+const Metrics& MetricsOf(Dc& dc) { return Selected(dc).second; }
 
 int Advance(Dc& dc, const QString& s) {
-  QFontMetrics m(Resolve(dc.s.font->logFont).first);
+  QFontMetrics m(Selected(dc).first);
   return m.horizontalAdvance(s);
 }
 
@@ -154,12 +160,19 @@ int Advance(Dc& dc, const QString& s) {
 void DrawRun(Dc& dc, QPoint at, const QString& s, int underline, const RECT* clip) {
   QPainter* p = Painter(dc);
   if (!p) return;
-  const auto& [font, m] = Resolve(dc.s.font->logFont);
+  const auto& [font, m] = Selected(dc);
+  const LONG esc = dc.s.font->logFont.lfEscapement;
+  if (!clip && !esc && underline < 0 && dc.s.bkMode != OPAQUE) {
+    // The common case, kept short: no clip, rotation, underline or background.
+    p->setFont(font);
+    p->setPen(QColor::fromRgb(TargetColor(dc, dc.s.text)));
+    p->drawText(QPoint(at.x(), at.y() + m.ascent), s);
+    return;
+  }
   const int width = QFontMetrics(font).horizontalAdvance(s);
   p->save();
   if (clip) p->setClipRect(QRect(clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top), Qt::IntersectClip);
   p->translate(at);
-  const LONG esc = dc.s.font->logFont.lfEscapement;
   if (esc) p->rotate(-esc / 10.0);
   if (dc.s.bkMode == OPAQUE) p->fillRect(QRect(0, 0, width, m.height), QColor::fromRgb(TargetColor(dc, dc.s.bk)));
   p->setFont(font);
@@ -196,15 +209,16 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR te
   if (text && count > 0) {
     QString s = ToQString(text, static_cast<int>(count));
     const Metrics& m = MetricsOf(*dc);
-    int width = Advance(*dc, s);
+    const UINT h = dc->s.align & TA_CENTER;
+    int width = 0;
     if (dx) {
-      width = 0;
       for (UINT i = 0; i < count; ++i) width += dx[i];
+    } else if (h != TA_LEFT || (dc->s.align & TA_UPDATECP)) {
+      width = Advance(*dc, s);
     }
     POINT ref = (dc->s.align & TA_UPDATECP) ? dc->s.pos : POINT{x, y};
     POINT d = ToDevice(*dc, ref.x, ref.y);
     int left = d.x, top = d.y;
-    const UINT h = dc->s.align & TA_CENTER;
     if (h == TA_RIGHT) left -= width;
     if (h == TA_CENTER) left -= width / 2;
     const UINT v = dc->s.align & TA_BASELINE;
@@ -326,7 +340,7 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
   Dc* dc = LookupDc(hdc);
   if (!dc || !rect || !text) return 0;
   const QString all = ToQString(text, count);
-  const auto& [font, m] = Resolve(dc->s.font->logFont);
+  const auto& [font, m] = Selected(*dc);
   QFontMetrics fm(font);
   const int lineHeight = m.height + ((format & DT_EXTERNALLEADING) ? m.externalLeading : 0);
   const int width = rect->right - rect->left;
