@@ -1,7 +1,6 @@
 #include "comm/VarnetString.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 #include "comm/TextFormat.h"
@@ -13,8 +12,6 @@
 using comm_text::Format;
 
 namespace {
-
-std::atomic<FieldBreakdownFunction> g_fieldBreakdown{nullptr};
 
 std::string LongName(int code, int box) { return GetDeviceTypeNameString(code, 2, box).str(); }
 
@@ -84,13 +81,6 @@ void VarnetFieldTable::SetLabel(int row, const std::string& text) {
 void VarnetFieldTable::SetValue(int row, const std::string& text, int column) {
   if (!RowOk(row) || column < 0 || column >= kFieldValueColumns) return;
   values[static_cast<size_t>(column)][static_cast<size_t>(row)] = text.substr(0, kFieldTextSize - 1);
-}
-
-void CVarnetString::SetFieldBreakdown(FieldBreakdownFunction breakdown) { g_fieldBreakdown = breakdown; }
-
-void CVarnetString::DecodePhysical(VarnetFieldTable& table, const BYTE* packet) {
-  if (packet == nullptr || packet[0] != kVarnet2Start) return;
-  if (FieldBreakdownFunction breakdown = g_fieldBreakdown.load()) breakdown(table, packet);
 }
 
 bool CVarnetString::IsValidVarnet2(const BYTE* p) { return p[0] == kVarnet2Start && p[1] >= 2 && p[1] <= 31; }
@@ -288,6 +278,15 @@ int CVarnetString::GetRowValue(int row, char* out, int size, int column) const {
   out[0] = '\0';
   if (!RowOk(row) || column < 0 || column >= kFieldValueColumns) return 0;
   return CopyField(m_table.values[static_cast<size_t>(column)][static_cast<size_t>(row)], out, size);
+}
+
+CString CVarnetString::GetRowLabelText(int row) const {
+  return RowOk(row) ? CString(m_table.labels[static_cast<size_t>(row)]) : CString();
+}
+
+CString CVarnetString::GetRowValueText(int row, int column) const {
+  if (!RowOk(row) || column < 0 || column >= kFieldValueColumns) return CString();
+  return CString(m_table.values[static_cast<size_t>(column)][static_cast<size_t>(row)]);
 }
 
 std::string CVarnetString::AreaMessage(const BYTE* p) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "platform/base/String.h"
 #include "platform/base/Types.h"
 
 constexpr int kFieldRows = 40;
@@ -23,11 +24,6 @@ struct VarnetFieldTable {
   void SetValue(int row, const std::string& text, int column = 0);
 };
 
-// Fills rows 4 to 39 (and row 1 for some opcodes) of a Varnet2 device message
-// or an area message with opcode 18. Registered by the field breakdown; while
-// none is registered the rows stay as InitFieldRows left them.
-using FieldBreakdownFunction = void (*)(VarnetFieldTable& table, const BYTE* packet);
-
 class CVarnetString {
  public:
   enum : int { kMessage = 1, kSender = 2, kTarget = 4, kDataCharacters = 16 };
@@ -44,15 +40,25 @@ class CVarnetString {
   int DecodeColumns(const BYTE* packet, char (*columns)[kFieldTextSize]);
 
   // Copy at most size - 1 characters and always terminate; 0 for a bad row,
-  // size or output, or an empty text.
+  // size or output, or an empty text. A value can be longer than a caller's
+  // buffer (a parameter list runs to over 300 characters): the Text forms
+  // return it whole, empty for a bad row or column.
   int GetRowLabel(int row, char* out, int size) const;
   int GetRowValue(int row, char* out, int size, int column) const;
+  CString GetRowLabelText(int row) const;
+  CString GetRowValueText(int row, int column) const;
 
   const VarnetFieldTable& Table() const { return m_table; }
 
   static void InitFieldRows(VarnetFieldTable& table, BYTE startByte, BYTE opcode);
+  // Rows 4 to 38 (and row 1 for some opcodes) of a Varnet2 device message or
+  // of an area message with opcode 18; nothing unless byte 0 is 0xAC.
   static void DecodePhysical(VarnetFieldTable& table, const BYTE* packet);
-  static void SetFieldBreakdown(FieldBreakdownFunction breakdown);
+  // The entity-parameter rows from firstRow on. entity points at the entity
+  // number; parameter number, first and last index (big-endian) and the
+  // values follow. dataLength: the packet bytes from entity on.
+  static void DecodeDataFields(VarnetFieldTable& table, int firstRow, const BYTE* entity, bool valuesPresent,
+                               bool statusCatalogue, bool dataLabels, int dataLength);
 
   // A fade in 10 ms units, with or without the "Fade=" prefix.
   static void FormatFade(int value, std::string& out, bool prefix);

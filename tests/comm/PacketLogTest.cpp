@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "\":: File request \",\"Kestrune Box 1\",\"Touch Panel Box 3 \",\"" + Hex(kFileRequest, 28) +
                          "\",\"PAGE1\","},
         LineCase{"tunnelled parameters", kTunnel, 1, 36,
-                 "\":: \",\"Kestrune Box 1\",\"Touch Panel Box 3 \",\"" + Hex(kTunnel, 36) +
+                 "\":: Data Tunneling\",\"Kestrune Box 1\",\"Touch Panel Box 3 \",\"" + Hex(kTunnel, 36) +
                          "\",\"01,ab,ff,\","},
         LineCase{"no bytes", {0x00}, 0x13, 0, "\"Bad Sync\",\"\",\"\",\"\",\".\","},
         LineCase{"bad checksum", {0x5C, 207, 3, 2, 0, 0, 0, 0}, 0x07, 8,

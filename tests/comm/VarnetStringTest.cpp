@@ -184,7 +184,7 @@ TEST(VarnetString, FieldTableForDeviceMessage) {
   EXPECT_EQ(Label(d, 39), "");
 
   // Row 1 is not set for opcodes outside the marked rows.
-  d.Decode(Device(2, 0x82).data(), out, sizeof out, 1);
+  d.Decode(Device(2, 0x87).data(), out, sizeof out, 1);
   EXPECT_EQ(Row(d, 1), "");
   // ... and not at all without flag 1 or 16.
   d.Decode(packet.data(), out, sizeof out, 2);
@@ -258,22 +258,18 @@ struct RowCopyCase {
   int expectedLength;
 };
 
-// A breakdown that writes a value longer than the callers' buffers.
-void LongBreakdown(VarnetFieldTable& table, const BYTE* packet) {
-  table.SetLabel(38, "Data String");
-  table.SetValue(38, std::string(600, 'v'));
-  table.SetValue(10, std::string(2000, 'w'), 1);
-  table.SetValue(9, packet[2] == 18 ? "area range" : "device");
-}
-
 TEST(VarnetString, RowCopiesAreCutAndTerminated) {
-  CVarnetString::SetFieldBreakdown(&LongBreakdown);
   CVarnetString d;
   char out[1024];
-  d.Decode(Device(2, 0x85).data(), out, sizeof out, 1);
-  const RowCopyCase cases[] = {{38, 255, 0, 254}, {38, 1024, 0, 600}, {10, 1024, 1, 1023}, {38, 1, 0, 0},
-                               {40, 255, 0, 0},   {-1, 255, 0, 0},    {38, 255, 3, 0},     {38, 0, 0, 0},
-                               {9, 255, 0, 6},    {9, 4, 0, 3}};
+  // Entity 0, parameter 0, then 0xAB to the end: row 38 holds the parameter
+  // list of bytes 9 to 116, "PRM:" and three characters a byte (328).
+  std::vector<BYTE> body(110, 0xAB);
+  body[0] = 0;
+  body[1] = 0;
+  d.Decode(Device(31, 0x85, body).data(), out, sizeof out, 1);
+  const RowCopyCase cases[] = {{38, 255, 0, 254}, {38, 1024, 0, 328}, {38, 1, 0, 0},  {40, 255, 0, 0},
+                               {-1, 255, 0, 0},   {38, 255, 3, 0},    {38, 0, 0, 0},  {5, 255, 0, 22},
+                               {5, 4, 0, 3}};
   for (const RowCopyCase& c : cases) {
     char buffer[1100];
     std::memset(buffer, '#', sizeof buffer);
@@ -286,13 +282,25 @@ TEST(VarnetString, RowCopiesAreCutAndTerminated) {
   char label[4];
   EXPECT_EQ(d.GetRowLabel(38, label, sizeof label), 3);
   EXPECT_STREQ(label, "Dat");
+  // The text forms hand the caller the whole value.
+  EXPECT_EQ(d.GetRowValueText(38, 0).GetLength(), 328);
+  EXPECT_EQ(d.GetRowValueText(38, 0).Left(13), CString("PRM:00,00,ab,"));
+  EXPECT_EQ(d.GetRowLabelText(38), CString("Data String"));
+  EXPECT_EQ(d.GetRowValueText(40, 0), CString());
+  EXPECT_EQ(d.GetRowValueText(38, 3), CString());
+
+  // The table itself holds at most 1023 characters a field.
+  VarnetFieldTable table;
+  table.SetValue(10, std::string(2000, 'w'), 1);
+  EXPECT_EQ(table.values[1][10].size(), 1023u);
 
   // The breakdown runs for area opcode 18 and for no other area message.
-  d.Decode(Area(18).data(), out, sizeof out, 1);
-  EXPECT_EQ(Row(d, 9), "area range");
-  d.Decode(Area(17).data(), out, sizeof out, 1);
-  EXPECT_EQ(Row(d, 9), "");
-  CVarnetString::SetFieldBreakdown(nullptr);
+  d.Decode(Area(18, {0, 0, 1, 0, 2}).data(), out, sizeof out, 1);
+  EXPECT_EQ(Label(d, 5), "Min");
+  EXPECT_EQ(Row(d, 6), "2");
+  d.Decode(Area(17, {0, 0, 1, 0, 2}).data(), out, sizeof out, 1);
+  EXPECT_EQ(Label(d, 5), "");
+  EXPECT_EQ(Row(d, 6), "");
 }
 
 TEST(VarnetString, QuoteTextRefusesBadRanges) {
