@@ -276,3 +276,20 @@ TEST(PassFilterDefTest, DefaultFilesMatchTheirBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The length field has 16 bits; a file it cannot describe is not made.
+TEST(PassFilterTest, EditsStopWhereTheLengthFieldEnds) {
+  CPassFilter filter;
+  std::vector<BYTE> data = filter.Data();
+  data.resize(0xFFFF - 4, 0x22);  // trailing bytes after empty tables
+  ASSERT_TRUE(filter.SetData(data.data(), static_cast<DWORD>(data.size())));
+  ASSERT_TRUE(filter.AddAreaRange(1, 2));
+  EXPECT_EQ((filter.Data()[0] << 8) | filter.Data()[1], 0xFFFF);
+  EXPECT_FALSE(filter.AddAreaRange(3, 4));
+  EXPECT_EQ(filter.Data().size(), 0xFFFFu);
+  EXPECT_EQ(filter.GetAreaCount(), 1);
+}
+
+}  // namespace
