@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/Icon.h"
 #include "platform/gdi/Surface.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/window/WindowHost.h"
@@ -749,6 +750,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   if (!ps || !IsWindow(hwnd)) return nullptr;
   PendingPaint pending = TakePendingPaint(hwnd);
   if (pending.nonClient) SendMessage(hwnd, WM_NCPAINT, 1, 0);
+  HideCaretForPaint(hwnd);
   HDC hdc = GetDC(hwnd);
   Dc* dc = LookupDc(hdc);
   dc->type = Dc::kPaint;
@@ -767,6 +769,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
   if (!ps) return FALSE;
   ReleaseDC(hwnd, ps->hdc);
+  RestoreCaretAfterPaint(hwnd);
   return TRUE;
 }
 

@@ -16,6 +16,8 @@ QImage ComposeWindow(HWND hwnd);
 bool SaveWindowPng(HWND hwnd, const char* path);
 // The image a DC draws into (its bitmap for memory DCs), or null.
 QImage* DcImage(HDC hdc);
+// The picture (with alpha) and hot spot of a cursor made from bitmaps; false for system cursors.
+bool CursorPicture(HCURSOR cursor, QImage* picture, POINT* hotspot);
 // Gives DefWindowProc its painting: WM_PAINT validation through BeginPaint,
 // WM_ERASEBKGND with the class brush and WM_NCPAINT drawing frames and captions.
 void InstallDefaultPainters();

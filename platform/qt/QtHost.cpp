@@ -3,6 +3,9 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -17,6 +20,7 @@
 
 #include "platform/base/Sync.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/Icon.h"
 #include "platform/gdi/Surface.h"
 #include "platform/window/WindowHost.h"
 
@@ -329,6 +333,27 @@ class QtHost : public IWindowHost {
     if (m_grabber && m_grabber->isVisible()) m_grabber->grabMouse();
     else m_grabber = nullptr;
   }
+  void CursorChanged(HCURSOR cursor) override {
+    QCursor c(Qt::ArrowCursor);
+    QImage picture;
+    POINT hot;
+    if (!cursor) {
+      c = QCursor(Qt::BlankCursor);
+    } else if (int id = SystemCursorId(cursor)) {
+      c = QCursor(CursorShapeFor(id));
+    } else if (CursorPicture(cursor, &picture, &hot)) {
+      c = QCursor(QPixmap::fromImage(picture), hot.x, hot.y);
+    }
+    if (m_cursorSet) {
+      QGuiApplication::changeOverrideCursor(c);
+    } else {
+      QGuiApplication::setOverrideCursor(c);
+      m_cursorSet = true;
+    }
+  }
+  ~QtHost() override {
+    if (m_cursorSet) QGuiApplication::restoreOverrideCursor();
+  }
   void ProcessEvents(DWORD ms) override {
     QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(QThread::currentThread());
     if (!d) return;
@@ -354,6 +379,26 @@ class QtHost : public IWindowHost {
   DWORD m_thread;
   std::atomic<QAbstractEventDispatcher*> m_dispatcher{nullptr};
   HostWidget* m_grabber = nullptr;
+  bool m_cursorSet = false;
+
+  static Qt::CursorShape CursorShapeFor(int id) {
+    switch (id) {
+      case 32513: return Qt::IBeamCursor;
+      case 32514: return Qt::WaitCursor;
+      case 32515: return Qt::CrossCursor;
+      case 32516: return Qt::UpArrowCursor;
+      case 32642: return Qt::SizeFDiagCursor;
+      case 32643: return Qt::SizeBDiagCursor;
+      case 32644: return Qt::SizeHorCursor;
+      case 32645: return Qt::SizeVerCursor;
+      case 32646: return Qt::SizeAllCursor;
+      case 32648: return Qt::ForbiddenCursor;
+      case 32649: return Qt::PointingHandCursor;
+      case 32650: return Qt::BusyCursor;
+      case 32651: return Qt::WhatsThisCursor;
+    }
+    return Qt::ArrowCursor;
+  }
 };
 
 std::unique_ptr<QtHost> g_host;

@@ -1230,10 +1230,18 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETCURSOR: {
       if (IsChildStyle(*w) && SendMessage(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
-      if (static_cast<SHORT>(LOWORD(lParam)) == HTCLIENT && w->cls->cursor) {
+      const SHORT ht = static_cast<SHORT>(LOWORD(lParam));
+      if (ht == HTCLIENT && w->cls->cursor) {
         SetCursor(w->cls->cursor);
         return TRUE;
       }
+      // Sizing borders show the sizing cursors (the documented system cursor identifiers).
+      std::uintptr_t id = 32512;  // arrow
+      if (ht == HTLEFT || ht == HTRIGHT) id = 32644;
+      if (ht == HTTOP || ht == HTBOTTOM) id = 32645;
+      if (ht == HTTOPLEFT || ht == HTBOTTOMRIGHT) id = 32642;
+      if (ht == HTTOPRIGHT || ht == HTBOTTOMLEFT) id = 32643;
+      if (ht != HTCLIENT || id != 32512) SetCursor(reinterpret_cast<HCURSOR>(id));
       return FALSE;
     }
     case WM_MOUSEACTIVATE:
@@ -2221,6 +2229,7 @@ SHORT GetAsyncKeyState(int vk) {
 HCURSOR SetCursor(HCURSOR cursor) {
   HCURSOR old = g_cursor;
   g_cursor = cursor;
+  if (g_host && old != cursor) g_host->CursorChanged(cursor);
   return old;
 }
 

@@ -28,6 +28,8 @@ class IWindowHost {
   virtual void SurfaceChanged(HWND hwnd) = 0;
   virtual void FocusChanged(HWND hwnd) = 0;
   virtual void CaptureChanged(HWND hwnd) = 0;
+  // SetCursor chose another cursor (null hides it).
+  virtual void CursorChanged(HCURSOR cursor) {}
   // Runs the host's events on its thread for at most the given time, or
   // until Wake is called; returns at once if events were pending.
   virtual void ProcessEvents(DWORD milliseconds) = 0;

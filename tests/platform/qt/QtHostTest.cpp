@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
@@ -13,6 +15,7 @@
 #include "platform/base/Sync.h"
 #include "platform/base/Time.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/Icon.h"
 #include "platform/gdi/Surface.h"
 #include "platform/qt/QtHost.h"
 #include "platform/window/WindowHost.h"
@@ -346,6 +349,26 @@ TEST_F(QtHostTest, CloseFromTheWindowManagerBecomesSysCommandClose) {
   auto seq = Only(WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY);
   ASSERT_EQ(seq.size(), 3u);
   EXPECT_EQ(seq[0].wParam & 0xFFF0, 0xF060u);
+}
+
+TEST_F(QtHostTest, CursorsFollowSetCursorAndTheSizingBorders) {
+  HWND top = Make("KHostPlain", WS_POPUP | WS_VISIBLE | WS_THICKFRAME, nullptr, RECT{0, 0, 80, 80});
+  struct Case {
+    LRESULT ht;
+    Qt::CursorShape shape;
+  } cases[] = {{HTLEFT, Qt::SizeHorCursor},
+               {HTBOTTOM, Qt::SizeVerCursor},
+               {HTBOTTOMRIGHT, Qt::SizeFDiagCursor},
+               {HTTOPRIGHT, Qt::SizeBDiagCursor},
+               {HTCAPTION, Qt::ArrowCursor}};
+  for (auto& c : cases) {
+    SendMessage(top, WM_SETCURSOR, reinterpret_cast<WPARAM>(top), MAKELPARAM(static_cast<unsigned>(c.ht), WM_MOUSEMOVE));
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), c.shape) << c.ht;
+  }
+  SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  SetCursor(LoadCursor(nullptr, IDC_ARROW));
 }
 
 }  // namespace
