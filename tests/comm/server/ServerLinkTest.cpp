@@ -1,0 +1,402 @@
+// The server link over its socket against the communications server end in
+// the same process, with simulated devices answering behind the server.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "comm/ClientEventSinkPrimitive.h"
+#include "comm/VarnetPacketSender.h"
+#include "platform/com/ServerSocketClient.h"
+#include "platform/window/Window.h"
+#include "project/DeviceInfo.h"
+#include "tests/support/ScriptedMessageBox.h"
+#include "tests/support/TempDir.h"
+#include "tools/varnet-sim/SimDevice.h"
+#include "tools/varnet-sim/server/CommsServer.h"
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+using Clock = std::chrono::steady_clock;
+
+// Runs this thread's messages until the condition holds or the time is up.
+bool PumpUntil(const std::function<bool()>& done, int ms = 3000) {
+  auto end = Clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (Clock::now() > end) return false;
+    MSG msg;
+    if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      DispatchMessage(&msg);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  return true;
+}
+
+bool Varnet2SumsOk(const Bytes& p) {
+  if (p.size() < 12 || p.size() != 4u * p[1] + 4u) return false;
+  unsigned s = 0, t = 0;
+  for (size_t i = 0; i + 2 < p.size(); ++i) {
+    s = (s + p[i]) & 0xFF;
+    t = (t + s) & 0xFF;
+  }
+  return p[p.size() - 2] == t && p[p.size() - 1] == s;
+}
+
+bool Varnet1SumOk(const Bytes& p) {
+  unsigned sum = 0;
+  for (BYTE b : p) sum += b;
+  return p.size() == 8 && (sum & 0xFF) == 0;
+}
+
+struct Listener : IClientEventSinkPrimitiveListener {
+  std::vector<VarnetRawPacket> records;
+  std::vector<DWORD> threads;
+  void OnRawPacket(VarnetRawPacket* p) override {
+    records.push_back(*p);
+    threads.push_back(GetCurrentThreadId());
+  }
+};
+
+// The server with a device behind it: every packet a client sends is
+// recorded and offered to the device, whose answers go out as events.
+class ServerLink : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_path = m_dir.File("server.sock").str();
+    setenv("KESTRUNE_SERVER", m_path.c_str(), 1);
+    m_server = std::make_unique<varnetsim::CommsServer>(m_path);
+    m_server->SetPacketHandler([this](int clientId, const std::vector<std::uint8_t>& packet) {
+      {
+        std::lock_guard lock(m_lock);
+        m_packets.push_back(packet);
+        m_clients.push_back(clientId);
+      }
+      m_changed.notify_all();
+      for (const auto& reply : m_device.Answer(packet)) m_server->Deliver(reply.data(), reply.size());
+    });
+    m_server->SetRequestHandler([this](const varnetsim::ServerRequest& request) {
+      std::lock_guard lock(m_lock);
+      m_requests.push_back(request);
+      return m_reply;
+    });
+    std::string error;
+    ASSERT_TRUE(m_server->Start(&error)) << error;
+  }
+  void TearDown() override {
+    m_server.reset();
+    unsetenv("KESTRUNE_SERVER");
+  }
+  std::vector<Bytes> Packets() {
+    std::lock_guard lock(m_lock);
+    return m_packets;
+  }
+  bool WaitForPackets(size_t count, int ms = 3000) {
+    std::unique_lock lock(m_lock);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_packets.size() >= count; });
+  }
+
+  TempDir m_dir;
+  std::string m_path;
+  std::unique_ptr<varnetsim::CommsServer> m_server;
+  varnetsim::SimDevice m_device{0x11, 0x22};
+  std::mutex m_lock;
+  std::condition_variable m_changed;
+  std::vector<Bytes> m_packets;
+  std::vector<int> m_clients;
+  std::vector<varnetsim::ServerRequest> m_requests;
+  varnetsim::ServerReply m_reply;
+};
+
+TEST_F(ServerLink, EachClientGetsItsOwnId) {
+  HRESULT error = S_OK;
+  CString text;
+  auto first = CreateServerInstance(kOutsideServerClass, &error, &text);
+  ASSERT_TRUE(first) << text.GetString();
+  auto second = CreateServerInstance(kOutsideServerClass, &error, &text);
+  ASSERT_TRUE(second);
+  LONG a = 0, b = 0;
+  EXPECT_EQ(first->GetClientId(&a), S_OK);
+  EXPECT_EQ(second->GetClientId(&b), S_OK);
+  EXPECT_NE(a, b);
+  EXPECT_GT(a, 0);
+  EXPECT_EQ(m_server->ClientCount(), 2u);
+}
+
+TEST_F(ServerLink, NoServerListeningShowsCouldNotConnectOnce) {
+  m_server.reset();
+  ScriptedMessageBox boxes;
+  CVarnetPacketSender sender(nullptr, nullptr, 0, nullptr);
+  ASSERT_EQ(boxes.Count(), 1u);
+  CString text = boxes.Last().text;
+  EXPECT_EQ(text.Left(36), "Could not connect to Sorvex32Server\n");
+  EXPECT_NE(text.Find("No such file or directory"), -1) << text.GetString();
+  EXPECT_EQ(sender.GetConnection()->GetMode(), CSX32Connection::kOwnServer);
+  EXPECT_FALSE(sender.HasServer());
+  EXPECT_EQ(sender.GetServer(), nullptr);
+  EXPECT_FALSE(sender.LockPanel(1, 2, 0));
+  BYTE p[128] = {0x5C};
+  sender.SendPacket(p, 0);  // goes nowhere
+  EXPECT_EQ(boxes.Count(), 1u);
+}
+
+TEST_F(ServerLink, PacketsArriveCompletedByTheServer) {
+  ScriptedMessageBox boxes;
+  CVarnetPacketSender sender(nullptr, nullptr, 0, nullptr);
+  ASSERT_EQ(boxes.Count(), 0u) << boxes.Last().text.GetString();
+  ASSERT_TRUE(sender.HasServer());
+  CDeviceInfo device;
+  device.m_nDeviceCode = 0x11;
+  device.m_nBox = 0x2233;
+  static const int areas[] = {0x0203, 0x0506, 0x0809};
+  EXPECT_TRUE(sender.RequestDeviceVersion(&device, 3));
+  EXPECT_TRUE(sender.SetChannelAreas(0x11, 0x2233, 1, 3, areas, 2));
+  sender.SetVarnet2Mode(false);
+  EXPECT_TRUE(sender.SelectPreset(0x0102, 0x030405, 0x66, 0x0107));
+  ASSERT_TRUE(WaitForPackets(3));
+  auto packets = Packets();
+  // The server completes the sums and leaves the source as built.
+  EXPECT_EQ(Bytes(packets[0].begin(), packets[0].end() - 2), (Bytes{0xAC, 0x02, 0x80, 0xD3, 0x00, 0x01, 0x11, 0x22, 0x33, 0x61}));
+  EXPECT_TRUE(Varnet2SumsOk(packets[0]));
+  ASSERT_EQ(packets[1].size(), 24u);
+  EXPECT_TRUE(Varnet2SumsOk(packets[1]));
+  EXPECT_EQ(Bytes(packets[2].begin(), packets[2].end() - 1), (Bytes{0x1C, 0x02, 0x05, 0x0C, 0x04, 0x20, 0xFF}));
+  EXPECT_TRUE(Varnet1SumOk(packets[2]));
+  LONG id = 0;
+  sender.GetConnection()->GetMain()->GetClientId(&id);
+  EXPECT_EQ(sender.GetConnection()->GetClientId(), id);
+  std::lock_guard lock(m_lock);
+  for (int client : m_clients) EXPECT_EQ(client, id);
+}
+
+TEST_F(ServerLink, RequestMethodsReachTheServerWithTheirArguments) {
+  ScriptedMessageBox boxes;
+  CVarnetPacketSender sender(nullptr, nullptr, 0, nullptr);
+  const LONG id = sender.GetConnection()->GetClientId();
+  m_reply.out1 = 0x64;
+  int level = -1;
+  ASSERT_TRUE(sender.RequestChannelLevel(0x11, 0x2233, 5, &level, nullptr, 1));
+  EXPECT_EQ(level, 0x64);
+  ASSERT_TRUE(sender.RequestChannelJoins(0x11, 0x2233, 5, 7, nullptr, 0));
+  ASSERT_TRUE(sender.SuspendMotion(0x0102, 0x33, 0x44, 0x0506, 1));
+  EXPECT_TRUE(Packets().empty());
+  std::lock_guard lock(m_lock);
+  ASSERT_EQ(m_requests.size(), 3u);
+  EXPECT_EQ(m_requests[0].method, 19);
+  EXPECT_EQ(m_requests[0].args, (std::vector<std::int32_t>{id, 1, 0x11, 0x2233, 4}));
+  EXPECT_EQ(m_requests[1].method, 25);
+  EXPECT_EQ(m_requests[1].args, (std::vector<std::int32_t>{id, 2, 0x11, 0x2233, 4, 6}));
+  EXPECT_EQ(m_requests[2].method, 78);
+  EXPECT_EQ(m_requests[2].args, (std::vector<std::int32_t>{id, 1, 0x0102, 0x33, 0x44, 0x0506}));
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST_F(ServerLink, ServerErrorsAreShownWithTheirText) {
+  ScriptedMessageBox boxes;
+  CVarnetPacketSender sender(nullptr, nullptr, 0, nullptr);
+  m_reply.error = true;
+  m_reply.errorCode = static_cast<std::int32_t>(0x80040201u);
+  m_reply.text = "Device 17 does not answer.";
+  m_reply.description = "timeout";
+  EXPECT_FALSE(sender.Panic(1, 2, 3, 0));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, "Device 17 does not answer.");
+  EXPECT_TRUE(sender.RequestChannelAreas(1, 2, 1, 2, nullptr, 0));
+  EXPECT_EQ(boxes.Count(), 1u);
+}
+
+TEST_F(ServerLink, ARefusedSendIsFalseWithoutABox) {
+  ScriptedMessageBox boxes;
+  CVarnetPacketSender sender(nullptr, nullptr, 0, nullptr);
+  m_server->SetSendResult(static_cast<std::int32_t>(0x80004005u));
+  BYTE p[128] = {0x5C, 1};
+  EXPECT_FALSE(sender.SendPacket(p, 0));
+  m_server->SetSendResult(0);
+  EXPECT_TRUE(sender.SendPacket(p, 0));
+  // A lead value the server does not know is refused by it.
+  EXPECT_FALSE(sender.SendPacket(p, 1));
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST_F(ServerLink, DevicesAnswerThroughEventsOnTheAdvisingThread) {
+  ScriptedMessageBox boxes;
+  Listener listener;
+  CClientEventSinkPrimitive sink(&listener);
+  HRESULT error;
+  CString text;
+  auto main = CreateServerInstance(kOutsideServerClass, &error, &text);
+  ASSERT_TRUE(main);
+  DWORD cookie = 0;
+  ASSERT_EQ(main->Advise(&sink, &cookie), S_OK);
+  ASSERT_TRUE(PumpUntil([&] { return m_server->AdvisedCount() == 1; }));
+  LONG id = 0;
+  main->GetClientId(&id);
+  CVarnetPacketSender sender(main, main->GetSender(), id, nullptr);
+  CDeviceInfo device;
+  device.m_nDeviceCode = 0x11;
+  device.m_nBox = 0x22;
+  ASSERT_TRUE(sender.RequestSerialNumber(&device, 0));
+  ASSERT_TRUE(WaitForPackets(1));
+  // Nothing runs until this thread looks at its messages.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(listener.records.empty());
+  ASSERT_TRUE(PumpUntil([&] { return listener.records.size() == 1; }));
+  const VarnetRawPacket& reply = listener.records[0];
+  EXPECT_EQ(reply.flags, kPacketReceived);
+  EXPECT_EQ(reply.bytes[2], 0x81);
+  EXPECT_EQ(reply.bytes[3], 0x11);
+  EXPECT_EQ(reply.bytes[9], 0x0A);
+  EXPECT_EQ(listener.threads[0], GetCurrentThreadId());
+
+  // Varnet1 in, Varnet1 out.
+  sender.SetVarnet2Mode(false);
+  ASSERT_TRUE(sender.RequestDeviceVersion(&device, 0));
+  ASSERT_TRUE(PumpUntil([&] { return listener.records.size() == 2; }));
+  EXPECT_EQ(listener.records[1].receivedCount, 8u);
+  EXPECT_EQ(listener.records[1].bytes[0], 0x5C);
+  EXPECT_EQ(listener.records[1].flags, kPacketReceived);
+
+  // Strings that are not packets never reach the listener; bad packets do, marked.
+  m_server->DeliverString(std::u16string(131, u'\0'));
+  m_server->DeliverString(u"\x0001\x005C");
+  m_server->DeliverString(std::u16string());
+  const std::uint8_t damaged[8] = {0x5C, 1, 2, 3, 4, 5, 6, 7};
+  m_server->Deliver(damaged, 8);
+  ASSERT_TRUE(PumpUntil([&] { return listener.records.size() == 3; }));
+  EXPECT_EQ(listener.records[2].flags, kPacketBad | kPacketBadChecksum);
+  PumpUntil([] { return false; }, 100);
+  EXPECT_EQ(listener.records.size(), 3u);
+
+  EXPECT_EQ(main->Unadvise(cookie), S_OK);
+  ASSERT_TRUE(PumpUntil([&] { return m_server->AdvisedCount() == 0; }));
+  m_server->Deliver(damaged, 8);
+  PumpUntil([] { return false; }, 100);
+  EXPECT_EQ(listener.records.size(), 3u);
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST_F(ServerLink, AVanishingServerTurnsIntoErrorsNotHangs) {
+  ScriptedMessageBox boxes;
+  CVarnetPacketSender sender(nullptr, nullptr, 0, nullptr);
+  CDeviceInfo device;
+  device.m_nDeviceCode = 0x11;
+  device.m_nBox = 0x22;
+  ASSERT_TRUE(sender.RequestDeviceVersion(&device, 0));
+  m_server->Stop();
+  auto start = Clock::now();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_FALSE(sender.RequestDeviceVersion(&device, 0));
+    EXPECT_FALSE(sender.LockPanel(1, 2, 0));
+  }
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+  // One box says what happened; the sends after it fail quietly.
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, "The communications server closed the connection.");
+}
+
+TEST_F(ServerLink, DroppedClientsGetErrorsWhileTheServerListensOn) {
+  ScriptedMessageBox boxes;
+  CVarnetPacketSender sender(nullptr, nullptr, 0, nullptr);
+  BYTE p[128] = {0x5C, 1};
+  ASSERT_TRUE(sender.SendPacket(p, 0));
+  m_server->DropClients();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(sender.SendPacket(p, 0));
+  EXPECT_EQ(boxes.Count(), 1u);
+  // A new connection works again.
+  CVarnetPacketSender again(nullptr, nullptr, 0, nullptr);
+  EXPECT_TRUE(again.SendPacket(p, 0));
+  EXPECT_EQ(boxes.Count(), 1u);
+}
+
+TEST_F(ServerLink, ASilentServerTimesOut) {
+  m_server->SetRequestHandler([](const varnetsim::ServerRequest&) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    return varnetsim::ServerReply();
+  });
+  HRESULT error;
+  CString text;
+  auto client = CServerSocketClient::Connect(m_path.c_str(), &error, &text, 1000);
+  ASSERT_TRUE(client) << text.GetString();
+  client->SetCallTimeout(100);
+  auto start = Clock::now();
+  try {
+    client->Request(84, {1, 1, 2, 3}, nullptr, nullptr);
+    FAIL() << "no error";
+  } catch (const CServerError& e) {
+    EXPECT_EQ(e.Error(), RPC_E_TIMEOUT);
+  }
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+  // A late answer is thrown away; the next call gets its own.
+  client->SetCallTimeout(2000);
+  EXPECT_EQ(client->Request(84, {1, 1, 2, 3}, nullptr, nullptr), S_OK);
+}
+
+TEST_F(ServerLink, SomethingElseOnTheSocketIsNotAServer) {
+  m_server.reset();
+  // A listener that never greets.
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, m_path.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(fd, 1), 0);
+  HRESULT error = S_OK;
+  CString text;
+  auto client = CServerSocketClient::Connect(m_path.c_str(), &error, &text, 200);
+  EXPECT_FALSE(client);
+  EXPECT_EQ(error, RPC_E_TIMEOUT);
+  close(fd);
+  unlink(m_path.c_str());
+}
+
+TEST(ServerSocketPath, FollowsTheEnvironment) {
+  const char* saved = std::getenv("KESTRUNE_SERVER");
+  std::string keep = saved ? saved : "";
+  setenv("KESTRUNE_SERVER", "/tmp/x/y.sock", 1);
+  EXPECT_EQ(DefaultServerSocketPath(), "/tmp/x/y.sock");
+  EXPECT_EQ(varnetsim::CommsServer::DefaultSocketPath(), "/tmp/x/y.sock");
+  unsetenv("KESTRUNE_SERVER");
+  setenv("XDG_RUNTIME_DIR", "/run/user/4321", 1);
+  EXPECT_EQ(DefaultServerSocketPath(), "/run/user/4321/kestrune/server.sock");
+  EXPECT_EQ(varnetsim::CommsServer::DefaultSocketPath(), "/run/user/4321/kestrune/server.sock");
+  if (saved) setenv("KESTRUNE_SERVER", keep.c_str(), 1);
+}
+
+TEST(InProcessServer, ARegisteredClassIsCreatedByName) {
+  struct Stub : IServerMain {
+    HRESULT GetClientId(LONG* id) override {
+      *id = 9;
+      return S_OK;
+    }
+    std::shared_ptr<IServerSender> GetSender() override { return nullptr; }
+    std::shared_ptr<IServerSender> MarshalSender() override { return nullptr; }
+    HRESULT Advise(IServerEvents*, DWORD*) override { return E_NOTIMPL; }
+    HRESULT Unadvise(DWORD) override { return E_NOTIMPL; }
+    HRESULT Request(int, const std::vector<LONG>&, LONG*, LONG*) override { return S_OK; }
+  };
+  RegisterServerClass("TestServer", [] { return std::make_shared<Stub>(); });
+  HRESULT error = S_OK;
+  CString text;
+  auto server = CreateServerInstance("TestServer", &error, &text);
+  ASSERT_TRUE(server);
+  LONG id = 0;
+  server->GetClientId(&id);
+  EXPECT_EQ(id, 9);
+  RegisterServerClass("TestServer", nullptr);
+  EXPECT_FALSE(CreateServerInstance("TestServer", &error, &text));
+  EXPECT_EQ(error, REGDB_E_CLASSNOTREG);
+}
+
+}  // namespace
