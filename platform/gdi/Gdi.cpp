@@ -14,6 +14,7 @@
 #include "platform/gdi/Icon.h"
 #include "platform/gdi/Surface.h"
 #include "platform/gdi/SystemTables.h"
+#include "platform/window/ScrollBar.h"
 #include "platform/window/WindowHost.h"
 
 namespace gdi {
@@ -130,12 +131,61 @@ void FrameSolid(HDC hdc, RECT r, int width, COLORREF c) {
   }
 }
 
+void PaintScrollBars(HWND hwnd, HDC hdc) {
+  ScrollBarLayout bars[2] = {GetScrollBarLayout(hwnd, SB_HORZ), GetScrollBarLayout(hwnd, SB_VERT)};
+  for (int i = 0; i < 2; ++i) {
+    const ScrollBarLayout& l = bars[i];
+    if (!l.visible) continue;
+    const bool vert = i == SB_VERT;
+    // The track: the classic dither of highlight and face.
+    const WORD dither[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+    BYTE rows[16];
+    for (int k = 0; k < 8; ++k) {
+      rows[2 * k] = static_cast<BYTE>(dither[k]);
+      rows[2 * k + 1] = 0;
+    }
+    HBITMAP pattern = CreateBitmap(8, 8, 1, 1, rows);
+    HBRUSH brush = CreatePatternBrush(pattern);
+    const COLORREF oldText = SetTextColor(hdc, GetSysColor(COLOR_3DFACE));
+    const COLORREF oldBk = SetBkColor(hdc, GetSysColor(COLOR_3DHILIGHT));
+    RECT track = l.bar;
+    if (vert) {
+      track.top = l.arrow1.bottom;
+      track.bottom = l.arrow2.top;
+    } else {
+      track.left = l.arrow1.right;
+      track.right = l.arrow2.left;
+    }
+    FillRect(hdc, &track, brush);
+    SetTextColor(hdc, oldText);
+    SetBkColor(hdc, oldBk);
+    DeleteObject(brush);
+    DeleteObject(pattern);
+    const UINT off = l.enabled ? 0 : DFCS_INACTIVE;
+    RECT a1 = l.arrow1, a2 = l.arrow2;
+    DrawFrameControl(hdc, &a1, DFC_SCROLL,
+                     (vert ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | ((l.disabledArrows & ESB_DISABLE_LTUP) ? DFCS_INACTIVE : off) |
+                         (l.pressedPart == 1 ? DFCS_PUSHED | DFCS_FLAT : 0));
+    DrawFrameControl(hdc, &a2, DFC_SCROLL,
+                     (vert ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | ((l.disabledArrows & ESB_DISABLE_RTDN) ? DFCS_INACTIVE : off) |
+                         (l.pressedPart == 2 ? DFCS_PUSHED | DFCS_FLAT : 0));
+    if (!IsRectEmpty(&l.thumb)) {
+      RECT t = l.thumb;
+      DrawEdge(hdc, &t, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+    }
+  }
+  if (bars[0].visible && bars[1].visible) {
+    RECT corner{bars[1].bar.left, bars[0].bar.top, bars[1].bar.right, bars[0].bar.bottom};
+    FillSolidRect(hdc, &corner, GetSysColor(COLOR_3DFACE));
+  }
+}
+
 void DefaultNonClient(HWND hwnd) {
   if (IsDecoratedTopLevel(hwnd)) return;
   DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
   DWORD ex = static_cast<DWORD>(GetWindowLong(hwnd, GWL_EXSTYLE));
   RECT ins = NonClientInsets(style, ex, false);
-  if (ins.left == 0 && ins.top == 0) return;
+  if (ins.left == 0 && ins.top == 0 && ins.right == 0 && ins.bottom == 0) return;
   HDC hdc = GetWindowDC(hwnd);
   RECT wr;
   GetWindowRect(hwnd, &wr);
@@ -182,6 +232,7 @@ void DefaultNonClient(HWND hwnd) {
   }
   if (ex & WS_EX_CLIENTEDGE) DrawEdge(hdc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
   if (ex & WS_EX_STATICEDGE) DrawEdge(hdc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+  PaintScrollBars(hwnd, hdc);
   ReleaseDC(hwnd, hdc);
 }
 

@@ -328,9 +328,11 @@ class QtHost : public IWindowHost {
     if (auto* w = WidgetOf(hwnd)) w->setFocus(Qt::OtherFocusReason);
   }
   void CaptureChanged(HWND hwnd) override {
-    if (m_grabber) m_grabber->releaseMouse();
+    if (m_grabber && QGuiApplication::platformName() != QLatin1String("offscreen")) m_grabber->releaseMouse();
     m_grabber = WidgetOf(hwnd);
-    if (m_grabber && m_grabber->isVisible()) m_grabber->grabMouse();
+    // Headless platforms cannot grab; there the capture is ours alone.
+    if (m_grabber && m_grabber->isVisible() && QGuiApplication::platformName() != QLatin1String("offscreen"))
+      m_grabber->grabMouse();
     else m_grabber = nullptr;
   }
   void CursorChanged(HCURSOR cursor) override {

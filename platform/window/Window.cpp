@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/base/Sync.h"
+#include "platform/window/ScrollBar.h"
 #include "platform/window/WindowHost.h"
 
 namespace {
@@ -568,7 +569,12 @@ LRESULT DefaultHitTest(HWND hwnd, POINT screen) {
   RECT cr = w->client;
   OffsetRect(&cr, o.x, o.y);
   if (PtInRect(&cr, screen)) return HTCLIENT;
-  RECT ins = NonClientInsets(w->style, w->exStyle, DecoratedTopLevel(*w));
+  for (int bar : {SB_VERT, SB_HORZ}) {
+    ScrollBarLayout l = GetScrollBarLayout(hwnd, bar);
+    POINT local{screen.x - o.x, screen.y - o.y};
+    if (l.visible && PtInRect(&l.bar, local)) return bar == SB_VERT ? HTVSCROLL : HTHSCROLL;
+  }
+  RECT ins = NonClientInsets(w->style & ~(WS_VSCROLL | WS_HSCROLL), w->exStyle, DecoratedTopLevel(*w));
   if ((w->style & WS_CAPTION) == WS_CAPTION && screen.y >= cr.top - (ins.top - ins.bottom) && screen.y < cr.top &&
       screen.x >= cr.left && screen.x < cr.right)
     return HTCAPTION;
@@ -702,6 +708,8 @@ RECT NonClientInsets(DWORD style, DWORD exStyle, bool decoratedTopLevel) {
   if (exStyle & WS_EX_STATICEDGE) b += 1;
   r = RECT{b, b, b, b};
   if ((style & WS_CAPTION) == WS_CAPTION) r.top += (exStyle & WS_EX_TOOLWINDOW) ? 15 : 18;
+  if (style & WS_VSCROLL) r.right += 16;
+  if (style & WS_HSCROLL) r.bottom += 16;
   return r;
 }
 
@@ -1263,6 +1271,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCACTIVATE:
       RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
       return TRUE;
+    case WM_NCLBUTTONDOWN:
+      if (wParam == static_cast<WPARAM>(HTVSCROLL) || wParam == static_cast<WPARAM>(HTHSCROLL))
+        TrackWindowScrollBar(hwnd, wParam == static_cast<WPARAM>(HTVSCROLL) ? SB_VERT : SB_HORZ,
+                             POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
+      return 0;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == 0xF060) SendMessage(hwnd, WM_CLOSE, 0, 0);
       return 0;

@@ -7,6 +7,7 @@
 #include "platform/gdi/Surface.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/qt/QtHost.h"
+#include "platform/window/ScrollBar.h"
 
 namespace {
 
@@ -93,6 +94,13 @@ int main(int argc, char** argv) {
   HWND hwnd = CreateWindowEx(0, "KestruneDemo", "Drawing demonstration", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
                              40, 40, 320, 200, nullptr, nullptr, nullptr, nullptr);
   if (!hwnd) return 1;
+  // A vertical scroll bar a quarter of the way down.
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  si.nMax = 99;
+  si.nPage = 25;
+  si.nPos = 25;
+  SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
   MSG m;
   while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
   UpdateWindow(hwnd);

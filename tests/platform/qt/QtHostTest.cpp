@@ -18,6 +18,7 @@
 #include "platform/gdi/Icon.h"
 #include "platform/gdi/Surface.h"
 #include "platform/qt/QtHost.h"
+#include "platform/window/ScrollBar.h"
 #include "platform/window/WindowHost.h"
 
 namespace {
@@ -369,6 +370,49 @@ TEST_F(QtHostTest, CursorsFollowSetCursorAndTheSizingBorders) {
   SetCursor(LoadCursor(nullptr, IDC_WAIT));
   EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
   SetCursor(LoadCursor(nullptr, IDC_ARROW));
+}
+
+TEST_F(QtHostTest, ScrollBarClicksAndThumbDragsBecomeScrollMessages) {
+  HWND top = Make("KHostPlain", WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 100, 200});
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  si.nMax = 99;
+  si.nPage = 10;
+  SetScrollInfo(top, SB_VERT, &si, TRUE);
+  Drain();
+  QWidget* w = WidgetOfWindow(top);
+  g_log.clear();
+  // The down arrow: one line, then the end of scrolling.
+  Press(w, QEvent::MouseButtonPress, QPoint(92, 195));
+  Press(w, QEvent::MouseButtonRelease, QPoint(92, 195));
+  Drain();
+  auto seq = Only(WM_VSCROLL);
+  ASSERT_EQ(seq.size(), 2u);
+  EXPECT_EQ(LOWORD(seq[0].wParam), SB_LINEDOWN);
+  EXPECT_EQ(LOWORD(seq[1].wParam), SB_ENDSCROLL);
+  // The thumb dragged half way down the track.
+  g_log.clear();
+  ScrollBarLayout l = GetScrollBarLayout(top, SB_VERT);
+  const int grabY = l.thumb.top + 2;
+  const int track = 200 - 32, thumb = l.thumb.bottom - l.thumb.top;
+  QTimer::singleShot(10, [w, grabY, track, thumb] {
+    Press(w, QEvent::MouseMove, QPoint(92, grabY + (track - thumb) / 2));
+    Press(w, QEvent::MouseButtonRelease, QPoint(92, grabY + (track - thumb) / 2));
+  });
+  Press(w, QEvent::MouseButtonPress, QPoint(92, grabY));
+  Drain();
+  seq = Only(WM_VSCROLL);
+  ASSERT_EQ(seq.size(), 3u);
+  EXPECT_EQ(LOWORD(seq[0].wParam), SB_THUMBTRACK);
+  EXPECT_NEAR(HIWORD(seq[0].wParam), 45, 1);
+  EXPECT_EQ(LOWORD(seq[1].wParam), SB_THUMBPOSITION);
+  EXPECT_EQ(HIWORD(seq[1].wParam), HIWORD(seq[0].wParam));
+  EXPECT_EQ(LOWORD(seq[2].wParam), SB_ENDSCROLL);
+  EXPECT_EQ(GetCapture(), nullptr);
+  // Painted: arrows in the face colour at the bar's top corner.
+  Drain();
+  EXPECT_EQ(WindowSurface(top)->pixel(90, 0) & 0xFFFFFF, 0xDFDFDFu);  // the arrow's light outer edge
+  EXPECT_EQ(WindowSurface(top)->pixel(90, 1) & 0xFFFFFF, 0xFFFFFFu);  // and its white inner edge
 }
 
 }  // namespace
