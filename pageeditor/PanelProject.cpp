@@ -1,0 +1,27 @@
+#include "pageeditor/PanelProject.h"
+
+#include "project/SelObj.h"
+
+namespace {
+IPanelProject* g_project = nullptr;
+}
+
+IPanelProject* GetPanelProject() { return g_project; }
+
+IPanelProject* SetPanelProject(IPanelProject* project) {
+  IPanelProject* previous = g_project;
+  g_project = project;
+  return previous;
+}
+
+CFFile* GetSelectedPanelFile(const CSelObj& selection) {
+  if (!g_project || selection.GetKind() != SELKIND_FLASHFILE) return nullptr;
+  int code = 0;
+  int box = 0;
+  char name[CSelObj::kNameSize];
+  if (!selection.GetDevice(&code, &box) || selection.GetName(name) == 0) return nullptr;
+  CFFiles* files = g_project->GetDeviceFiles(code, box);
+  int index = -1;
+  if (!files || !files->FindByName(name, &index)) return nullptr;
+  return files->GetFile(index);
+}

@@ -1,0 +1,86 @@
+#include "pageeditor/TPBackdrop.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "pageeditor/PanelBitmap.h"
+#include "pageeditor/PanelProject.h"
+#include "project/FFile.h"
+#include "project/SelObj.h"
+
+namespace {
+constexpr COLORREF kFrameColour = RGB(192, 192, 255);
+constexpr char kDodgy[] = "Bitmap data dodgy";
+// Far beyond any view zoom; keeps the zoomed size an int.
+constexpr float kMaxZoomedSide = 32767.0f;
+}  // namespace
+
+CFFile* CTPBackdrop::FindBitmapFile(int deviceCode, int box, const char* name) {
+  if (!name) return nullptr;
+  CSelObj selection;
+  selection.SetDevice(deviceCode, box);
+  if (!selection.SetName(name)) return nullptr;
+  selection.SetKind(SELKIND_FLASHFILE);
+  return GetSelectedPanelFile(selection);
+}
+
+bool CTPBackdrop::GetBitmapRect(const CFFile* file, CRect* rect) {
+  const BYTE* data = nullptr;
+  const DWORD size = file ? file->GetData(&data) : 0;
+  PanelBitmapLayout layout;
+  if (size == 0 || !CheckPanelBitmap(data, size, &layout)) return false;
+  if (rect) rect->SetRect(0, 0, layout.width, layout.height);
+  return true;
+}
+
+void CTPBackdrop::Draw(HDC dc, const CFFile* file, int x, int y, bool frame) const {
+  const BYTE* data = nullptr;
+  const DWORD size = file ? file->GetData(&data) : 0;
+  if (size == 0) return;
+  if (!CheckPanelBitmap(data, size, nullptr)) {
+    TextOut(dc, x, y, kDodgy, static_cast<int>(std::strlen(kDodgy)));
+    return;
+  }
+  DrawBitmapData(dc, data, size, x, y, frame);
+}
+
+bool CTPBackdrop::DrawBitmapData(HDC dc, const BYTE* data, size_t size, int x, int y, bool frame) const {
+  CMonoImage image;
+  if (!PanelBitmapToMonoImage(data, size, &image)) return false;
+  const bool unzoomed = m_zoom == 1.0f;
+  int width = image.width;
+  int height = image.height;
+  if (!unzoomed) {
+    const float w = static_cast<float>(image.width) * m_zoom;
+    const float h = static_cast<float>(image.height) * m_zoom;
+    if (!(w >= 1.0f && h >= 1.0f && w <= kMaxZoomedSide && h <= kMaxZoomedSide)) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+  }
+
+  HBITMAP bitmap = CreateBitmap(image.width, image.height, 1, 1, image.bits.data());
+  HDC memory = CreateCompatibleDC(dc);
+  if (!bitmap || !memory) {
+    if (memory) DeleteDC(memory);
+    if (bitmap) DeleteObject(bitmap);
+    return false;
+  }
+  HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+  HPEN pen = CreatePen(PS_SOLID, 1, kFrameColour);
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+
+  // The frame is drawn with the context's current brush; the image covers its interior.
+  if (frame) Rectangle(dc, x - 1, y - 1, x + width + 1, y + height + 1);
+  const DWORD rop = m_invert ? NOTSRCCOPY : SRCCOPY;
+  if (unzoomed)
+    BitBlt(dc, x, y, width, height, memory, 0, 0, rop);
+  else
+    StretchBlt(dc, x, y, width, height, memory, 0, 0, image.width, image.height, rop);
+
+  SelectObject(dc, oldPen);
+  SelectObject(memory, oldBitmap);
+  DeleteDC(memory);
+  DeleteObject(bitmap);
+  DeleteObject(pen);
+  return true;
+}

@@ -1,0 +1,55 @@
+#include "pageeditor/TPBitmap.h"
+
+#include "pageeditor/PanelBitmap.h"
+#include "pageeditor/PanelProject.h"
+#include "project/FFile.h"
+
+namespace {
+CFFiles* DeviceFiles(int deviceCode, int box) {
+  IPanelProject* project = GetPanelProject();
+  return project ? project->GetDeviceFiles(deviceCode, box) : nullptr;
+}
+}  // namespace
+
+CFFile* CTPBitmap::BitmapFileAt(int deviceCode, int box, int index) {
+  CFFiles* files = DeviceFiles(deviceCode, box);
+  if (!files || index < 0) return nullptr;
+  int seen = 0;
+  for (INT_PTR i = 0; i < files->GetSize(); ++i) {
+    CFFile* file = files->GetFile(i);
+    if (!file || file->GetFileType() != kFileBitmap) continue;
+    if (seen++ == index) return file;
+  }
+  return nullptr;
+}
+
+int CTPBitmap::CountBitmapFiles(int deviceCode, int box) {
+  CFFiles* files = DeviceFiles(deviceCode, box);
+  if (!files) return 0;
+  int count = 0;
+  for (INT_PTR i = 0; i < files->GetSize(); ++i) {
+    const CFFile* file = files->GetFile(i);
+    if (file && file->GetFileType() == kFileBitmap) ++count;
+  }
+  return count;
+}
+
+bool CTPBitmap::GetBitmapFileName(int deviceCode, int box, CString* name, int index) {
+  const CFFile* file = BitmapFileAt(deviceCode, box, index);
+  if (!file || !name) return false;
+  *name = file->GetName();
+  return true;
+}
+
+bool CTPBitmap::LoadBitmap(int deviceCode, int box, HBITMAP* bitmap, int index) {
+  const CFFile* file = BitmapFileAt(deviceCode, box, index);
+  if (!file || !bitmap) return false;
+  const BYTE* data = nullptr;
+  const DWORD size = file->GetData(&data);
+  CMonoImage image;
+  if (size == 0 || !PanelBitmapToMonoImage(data, size, &image)) return false;
+  HBITMAP made = CreateBitmap(image.width, image.height, 1, 1, image.bits.data());
+  if (!made) return false;
+  *bitmap = made;
+  return true;
+}
