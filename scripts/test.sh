@@ -13,5 +13,6 @@ ctest --preset default -j "$jobs"
 if [ "${1:-}" != quick ]; then
   scripts/setup.sh asan
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    LSAN_OPTIONS=suppressions="$PWD/scripts/lsan.supp":print_suppressions=0 \
     ctest --preset asan -j "$jobs"
 fi
