@@ -67,6 +67,9 @@ class IServerSender {
  public:
   virtual ~IServerSender() = default;
   virtual HRESULT Send(LONG clientId, LONG kind, const CPacketString& packet) = 0;
+  // The marshalling step of a worker's start: a sender valid on another
+  // thread, made on the thread that owns this one; null when it cannot be.
+  virtual std::shared_ptr<IServerSender> MarshalToThread() { return nullptr; }
 };
 
 // The request methods of the main interface, by their numbers.

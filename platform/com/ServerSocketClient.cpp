@@ -250,6 +250,7 @@ class SocketSender : public IServerSender {
   HRESULT Send(LONG clientId, LONG kind, const CPacketString& packet) override {
     return m_client->Send(clientId, kind, packet);
   }
+  std::shared_ptr<IServerSender> MarshalToThread() override { return m_client->MarshalSender(); }
 
  private:
   std::shared_ptr<CServerSocketClient> m_client;
