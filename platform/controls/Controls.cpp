@@ -1,0 +1,64 @@
+#include "platform/controls/Controls.h"
+
+#include <mutex>
+
+#include "platform/controls/ControlsInternal.h"
+#include "platform/gdi/Icon.h"
+
+namespace controls {
+
+int LineHeight(HFONT font) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  TEXTMETRIC tm;
+  GetTextMetrics(dc, &tm);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return tm.tmHeight > 0 ? tm.tmHeight : 13;
+}
+
+int TextWidth(HFONT font, LPCSTR text, int count) {
+  if (count <= 0) return 0;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE size;
+  GetTextExtentPoint32(dc, text, count, &size);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return size.cx;
+}
+
+}  // namespace controls
+
+void RegisterStandardControls() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    using namespace controls;
+    struct Entry {
+      const char* name;
+      WNDPROC proc;
+      UINT style;
+      LPCSTR cursor;
+    };
+    const Entry entries[] = {
+        {WC_BUTTON, ButtonProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
+        {WC_STATIC, StaticProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
+        // {WC_EDIT, EditProc, CS_DBLCLKS | CS_PARENTDC, IDC_IBEAM},
+        // {WC_LISTBOX, ListBoxProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
+        // {WC_COMBOBOX, ComboBoxProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
+        // {"ComboLBox", ComboListProc, CS_DBLCLKS | CS_SAVEBITS, IDC_ARROW},
+        // {WC_SCROLLBAR, ScrollBarCtlProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
+        // {PROGRESS_CLASS, ProgressProc, CS_HREDRAW | CS_VREDRAW, IDC_ARROW},
+        // {UPDOWN_CLASS, UpDownProc, CS_HREDRAW | CS_VREDRAW, IDC_ARROW},
+        // {TOOLTIPS_CLASS, ToolTipProc, CS_SAVEBITS, IDC_ARROW},
+    };
+    for (const Entry& e : entries) {
+      WNDCLASS wc;
+      wc.style = e.style | CS_GLOBALCLASS;
+      wc.lpfnWndProc = e.proc;
+      wc.hCursor = LoadCursor(nullptr, e.cursor);
+      wc.lpszClassName = e.name;
+      RegisterClass(&wc);
+    }
+  });
+}
