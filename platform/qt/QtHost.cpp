@@ -1,5 +1,7 @@
 #include "platform/qt/QtHost.h"
 
+#include "platform/qt/QtMessageBox.h"
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
@@ -278,9 +280,45 @@ void ApplyShape(HWND hwnd, HostWidget* w) {
     w->clearMask();
 }
 
+// Runs the message queue while some other event loop than GetMessage has the
+// thread (a Qt dialog's, or QApplication::exec): posted messages, paints and
+// timers go on as they would under the program's own loop.
+class ForeignLoopPump : public QObject {
+ public:
+  explicit ForeignLoopPump(std::atomic<int>* depth) : m_depth(depth) {
+    m_timer.setSingleShot(true);
+    QObject::connect(&m_timer, &QTimer::timeout, this, [this] { Drain(); });
+  }
+  std::atomic<bool> posted{false};
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::User) return QObject::event(e);
+    posted = false;
+    Drain();
+    return true;
+  }
+
+ private:
+  void Drain() {
+    if (m_depth->load() > 0) return;  // GetMessage or PeekMessage is pumping already
+    MSG m;
+    for (int i = 0; i < 500 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++i) {
+      if (m.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(m.wParam));  // for the program's own loop to see
+        break;
+      }
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+    DWORD next = MillisecondsToNextTimer();
+    if (next != INFINITE) m_timer.start(static_cast<int>(std::min<DWORD>(next, 0x7FFFFFFF)));
+  }
+  std::atomic<int>* m_depth;
+  QTimer m_timer;
+};
+
 class QtHost : public IWindowHost {
  public:
-  QtHost() : m_thread(GetCurrentThreadId()) {}
+  QtHost() : m_thread(GetCurrentThreadId()), m_pump(&m_depth) {}
   DWORD HostThreadId() const override { return m_thread; }
   void WindowCreated(HWND hwnd) override {
     QWidget* parent = nullptr;
@@ -359,6 +397,11 @@ class QtHost : public IWindowHost {
   void ProcessEvents(DWORD ms) override {
     QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(QThread::currentThread());
     if (!d) return;
+    struct Depth {
+      std::atomic<int>& d;
+      explicit Depth(std::atomic<int>& x) : d(x) { ++d; }
+      ~Depth() { --d; }
+    } depth(m_depth);
     if (ms == 0) {
       QCoreApplication::sendPostedEvents();
       d->processEvents(QEventLoop::AllEvents);
@@ -374,6 +417,7 @@ class QtHost : public IWindowHost {
   }
   void Wake() override {
     if (auto* d = m_dispatcher.load()) d->wakeUp();
+    if (!m_pump.posted.exchange(true)) QCoreApplication::postEvent(&m_pump, new QEvent(QEvent::User));
   }
   void SetDispatcher(QAbstractEventDispatcher* d) { m_dispatcher = d; }
 
@@ -382,6 +426,8 @@ class QtHost : public IWindowHost {
   std::atomic<QAbstractEventDispatcher*> m_dispatcher{nullptr};
   HostWidget* m_grabber = nullptr;
   bool m_cursorSet = false;
+  std::atomic<int> m_depth{0};
+  ForeignLoopPump m_pump;
 
   static Qt::CursorShape CursorShapeFor(int id) {
     switch (id) {
@@ -404,6 +450,7 @@ class QtHost : public IWindowHost {
 };
 
 std::unique_ptr<QtHost> g_host;
+QtMessageBoxService g_boxes;
 
 }  // namespace
 
@@ -414,6 +461,8 @@ bool StartQtHost(int& argc, char** argv) {
   }
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
   InstallDefaultPainters();
+  // Real boxes, unless a test has installed its scripted one.
+  if (!GetMessageBoxService()) SetMessageBoxService(&g_boxes);
   g_host = std::make_unique<QtHost>();
   g_host->SetDispatcher(QAbstractEventDispatcher::instance(QThread::currentThread()));
   SetWindowHost(g_host.get());
@@ -423,6 +472,7 @@ bool StartQtHost(int& argc, char** argv) {
 void StopQtHost() {
   if (!g_host) return;
   SetWindowHost(nullptr);
+  if (GetMessageBoxService() == &g_boxes) SetMessageBoxService(nullptr);
   // Top-level widgets first: deleting one deletes its children.
   std::vector<HostWidget*> tops;
   for (auto& [h, w] : g_widgets)

@@ -10,7 +10,8 @@ class QWidget;
 
 // Creates the QApplication (when there is none yet) and attaches the host to
 // the message core on the calling thread, which becomes the user-interface
-// thread. Returns false when no display can be opened.
+// thread; installs Qt message boxes unless another box service is installed.
+// Returns false when no display can be opened.
 bool StartQtHost(int& argc, char** argv);
 // Detaches the host; windows still alive lose their widgets.
 void StopQtHost();

@@ -634,6 +634,15 @@ std::map<std::uintptr_t, std::vector<DeferredPos>> g_deferred;
 // ---- Host seam -------------------------------------------------------------
 
 void SetWindowHost(IWindowHost* host) { g_host = host; }
+
+DWORD MillisecondsToNextTimer() {
+  ThreadQueue* q = CurrentQueue();
+  auto due = NextTimerDue(q);
+  if (due == Clock::time_point::max()) return 0xFFFFFFFF;
+  auto now = Clock::now();
+  if (due <= now) return 0;
+  return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count() + 1);
+}
 IWindowHost* GetWindowHost() { return g_host; }
 void SetDefaultPainters(const DefaultPainters& painters) { g_painters = painters; }
 

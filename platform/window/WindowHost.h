@@ -37,6 +37,10 @@ class IWindowHost {
   virtual void Wake() = 0;
 };
 
+// For a host that runs its own event loop (a Qt dialog, say): the time until
+// the calling thread's next timer is due, 0 when one is due, INFINITE for none.
+DWORD MillisecondsToNextTimer();
+
 // Installs the host (null detaches it); windows created afterwards on the
 // host thread get a native counterpart.
 void SetWindowHost(IWindowHost* host);

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "HostEnvironment.h"
+#include "platform/base/MessageBox.h"
 #include "platform/base/Sync.h"
 #include "platform/base/Time.h"
 #include "platform/gdi/Gdi.h"
@@ -413,6 +417,47 @@ TEST_F(QtHostTest, ScrollBarClicksAndThumbDragsBecomeScrollMessages) {
   Drain();
   EXPECT_EQ(WindowSurface(top)->pixel(90, 0) & 0xFFFFFF, 0xDFDFDFu);  // the arrow's light outer edge
   EXPECT_EQ(WindowSurface(top)->pixel(90, 1) & 0xFFFFFF, 0xFFFFFFu);  // and its white inner edge
+}
+
+TEST_F(QtHostTest, MessagesKeepFlowingUnderAQtEventLoop) {
+  HWND top = Make("KHostPlain", WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 50, 50});
+  Drain();
+  g_log.clear();
+  PostMessage(top, WM_USER + 7, 0, 0);
+  SetTimer(top, 3, 10, nullptr);
+  QEventLoop loop;
+  QTimer::singleShot(80, &loop, &QEventLoop::quit);
+  loop.exec();
+  KillTimer(top, 3);
+  EXPECT_FALSE(Only(WM_USER + 7).empty());
+  EXPECT_GE(Only(WM_TIMER).size(), 2u);
+}
+
+TEST_F(QtHostTest, MessageBoxesAreQtBoxesThatKeepTheQueueRunning) {
+  HWND top = Make("KHostPlain", WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 50, 50});
+  Drain();
+  g_log.clear();
+  ASSERT_NE(GetMessageBoxService(), nullptr);
+  bool ownerDisabled = false;
+  QTimer::singleShot(30, [&] {
+    ownerDisabled = !IsWindowEnabled(top);
+    PostMessage(top, WM_USER + 8, 0, 0);
+    QTimer::singleShot(30, [] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(box->text(), QStringLiteral("Save changes?\nNow"));
+      box->button(QMessageBox::No)->click();
+    });
+  });
+  MessageBoxRequest r;
+  r.owner = top;
+  r.text = "Save changes?\r\nNow";
+  r.caption = "Kestrune";
+  r.type = MB_YESNOCANCEL | MB_ICONQUESTION;
+  EXPECT_EQ(GetMessageBoxService()->Show(r), IDNO);
+  EXPECT_TRUE(ownerDisabled);
+  EXPECT_TRUE(IsWindowEnabled(top));
+  EXPECT_FALSE(Only(WM_USER + 8).empty());  // dispatched while the box was up
 }
 
 }  // namespace
