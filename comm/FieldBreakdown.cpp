@@ -165,16 +165,23 @@ constexpr CodeText kDeviceTests[] = {
 
 // Tunnelled Modbus packet flags (0xA3), by b14 and 7.
 constexpr const char* kModbusPacketFlags[] = {
-    " OK, Master Request",       " CRC OK, Slave Reply",      " CRC Bad, Slave Reply",     " Bad packet, Slave Reply",
-    " Bad packet, Slave Reply",  " Bad packet, Slave Reply",  " Bad packet, Slave Reply",  " Bad packet, Slave Reply",
+    " OK, Master Request",      " CRC OK, Slave Reply",     " CRC Bad, Slave Reply",
+    " Bad packet, Slave Reply", " Bad packet, Slave Reply", " Bad packet, Slave Reply",
+    " Bad packet, Slave Reply", " Bad packet, Slave Reply",
 };
 
-std::string Hex9(const PacketBytes& p) { return Format("    %02x hex ", p[9]); }
+std::string Hex9(const PacketBytes& p) {
+  return Format("    %02x hex ", p[9]);
+}
 
 // The module suffix, for sub-operations that carry a module in bits 5 to 7.
-std::string Module(const PacketBytes& p) { return p[9] >= 32 ? Format(", AM %d", p[9] / 32) : std::string(); }
+std::string Module(const PacketBytes& p) {
+  return p[9] >= 32 ? Format(", AM %d", p[9] / 32) : std::string();
+}
 
-std::string OrEmpty(const char* text) { return text != nullptr ? text : ""; }
+std::string OrEmpty(const char* text) {
+  return text != nullptr ? text : "";
+}
 
 void SetRow(VarnetFieldTable& table, int row, const char* label, const std::string& value) {
   table.SetLabel(row, label);
@@ -199,7 +206,8 @@ void DeviceReplyRows(VarnetFieldTable& table, const PacketBytes& p) {
     SetRow(table, 6, "HW Version ", p.Has(11, 1) ? Format("%02x hex", p[11]) : kUnknown);
     SetRow(table, 7, "Max Packet Rx", p.Has(14, 1) ? Format("%d dec", p[14]) : kUnknown);
     SetRow(table, 8, "Min Packet Tx", p.Has(15, 1) ? Format("%d dec", p[15]) : kUnknown);
-    SetRow(table, 9, "Port ID", p.Has(16, 1) ? Format("%d dec (Port %d)", p[16], (p[16] & 15) + 1) : kUnknown);
+    SetRow(table, 9, "Port ID",
+           p.Has(16, 1) ? Format("%d dec (Port %d)", p[16], (p[16] & 15) + 1) : kUnknown);
     std::string slave = kUnknown;
     if (p.Has(17, 1)) slave = p[17] == 0 ? "0 dec (Master)" : Format("%d dec (AM-Slave %d)", p[17], p[17]);
     SetRow(table, 10, "Slave # ", slave);
@@ -399,16 +407,20 @@ struct TransferRow {
   std::string (*value)(const PacketBytes& p);
 };
 
-std::string Triple(const PacketBytes& p, int at) { return Format("%6d dec", static_cast<int>(p.Value(at, 3))); }
+std::string Triple(const PacketBytes& p, int at) {
+  return Format("%6d dec", static_cast<int>(p.Value(at, 3)));
+}
 
 constexpr TransferRow kTransferRows[] = {
     {27, 0x90, 0x91, 0, [](const PacketBytes& p) { return Format("%6d dec", p[10]); }},
     {27, 0x92, 0x93, 0, [](const PacketBytes& p) { return Format("%6d dec", p[9]); }},
-    {28, 0x90, 0x91, 10, [](const PacketBytes& p) { return Format("%6d dec (%d bytes)", p[11], 4 * p[11] + 4); }},
+    {28, 0x90, 0x91, 10,
+     [](const PacketBytes& p) { return Format("%6d dec (%d bytes)", p[11], 4 * p[11] + 4); }},
     {29, 0x90, 0x91, 13, [](const PacketBytes& p) { return Triple(p, 12); }},
     // The checksum's second byte is b16, so the packet must hold 17 bytes.
     {30, 0x90, 0x91, 16, [](const PacketBytes& p) { return Format("  %04x hex", p.Value(15, 2)); }},
-    {31, 0x92, 0x93, 10, [](const PacketBytes& p) { return Format("%6d dec", static_cast<int>(p.Value(10, 2))); }},
+    {31, 0x92, 0x93, 10,
+     [](const PacketBytes& p) { return Format("%6d dec", static_cast<int>(p.Value(10, 2))); }},
     {32, 0x9A, 0x9D, 11,
      [](const PacketBytes& p) {
        const int address = static_cast<int>(p.Value(10, 3));
@@ -417,11 +429,14 @@ constexpr TransferRow kTransferRows[] = {
     {33, 0x93, 0x93, 12,
      [](const PacketBytes& p) {
        const int d = static_cast<int>(p.Value(12, 2));
-       const int position = d * static_cast<int>(p.Value(10, 2));
-       return Format("%6d dec (pos=%d (%x hex))", d, position, static_cast<unsigned>(position));
+       // Count times sequence reaches 32 bits; keep it whole rather than negative.
+       const long long position = static_cast<long long>(d) * p.Value(10, 2);
+       return Format("%6d dec (pos=%lld (%llx hex))", d, position, static_cast<unsigned long long>(position));
      }},
-    {33, 0x9A, 0x9D, 13, [](const PacketBytes& p) { return Format("%6d dec", static_cast<int>(p.Value(13, 2))); }},
-    {34, 0xA0, 0xA0, 19, [](const PacketBytes& p) { return Format("%4d dec", static_cast<int>(p.Value(10, 2))); }},
+    {33, 0x9A, 0x9D, 13,
+     [](const PacketBytes& p) { return Format("%6d dec", static_cast<int>(p.Value(13, 2))); }},
+    {34, 0xA0, 0xA0, 19,
+     [](const PacketBytes& p) { return Format("%4d dec", static_cast<int>(p.Value(10, 2))); }},
     {35, 0xA0, 0xA0, 19, [](const PacketBytes& p) { return Triple(p, 12); }},
     {36, 0xA0, 0xA0, 19,
      [](const PacketBytes& p) { return Format("%3d%% dec (%3d dec)", LevelToPercent(p[15]), p[15]); }},
@@ -432,7 +447,8 @@ void TransferRows(VarnetFieldTable& table, const PacketBytes& p) {
   for (int row = 27; row <= 36; ++row) {
     const TransferRow* entry = nullptr;
     for (const TransferRow& candidate : kTransferRows)
-      if (candidate.row == row && opcode >= candidate.firstOpcode && opcode <= candidate.lastOpcode) entry = &candidate;
+      if (candidate.row == row && opcode >= candidate.firstOpcode && opcode <= candidate.lastOpcode)
+        entry = &candidate;
     if (entry == nullptr) {
       table.SetLabel(row, "");
       continue;
@@ -483,7 +499,8 @@ void CVarnetString::DecodeDataFields(VarnetFieldTable& table, int a, const BYTE*
   SetRow(table, a + 3, "Max", has(4, 2) ? Format("%d", last) : kUnknown);
   if (!has(0, 2)) return;
 
-  const std::span<const CatalogueEntity> catalogue = statusCatalogue ? StatusCatalogue() : ParameterCatalogue();
+  const std::span<const CatalogueEntity> catalogue =
+      statusCatalogue ? StatusCatalogue() : ParameterCatalogue();
   const size_t entityNumber = e[0];
   const size_t parameterNumber = e[1];
   if (entityNumber >= catalogue.size()) return;
@@ -504,7 +521,8 @@ void CVarnetString::DecodeDataFields(VarnetFieldTable& table, int a, const BYTE*
     if (field.width != 0) {
       table.SetLabel(row, field.name);
       table.SetValue(row, FieldValue(e, 6 + offset, field.width, dataLength));
-      if (secondRecord) table.SetValue(row, FieldValue(e, 6 + recordSize + offset, field.width, dataLength), 1);
+      if (secondRecord)
+        table.SetValue(row, FieldValue(e, 6 + recordSize + offset, field.width, dataLength), 1);
     }
     offset += field.width;
     if (offset + 6 >= dataLength) break;

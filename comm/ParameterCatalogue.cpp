@@ -57,7 +57,12 @@ constexpr CatalogueParameter kBoxParameters[] = {
     /* 31 */ {"Get Model", {}},
     /* 32 */
     {"Dimmer Engineering",
-     {{"Phase Delay", 2}, {"Lock", 1}, {"Volt Adjust", 1}, {"Volt Correction", 1}, {"RMS Option", 1}, {"Duty", 1}}},
+     {{"Phase Delay", 2},
+      {"Lock", 1},
+      {"Volt Adjust", 1},
+      {"Volt Correction", 1},
+      {"RMS Option", 1},
+      {"Duty", 1}}},
     /* 33 */ {"Max Circuit Breaker", {{"Number of Breakers", 2}}},
     /* 34 */ {"Maximum Preset", {{"Preset", 2}}},
     /* 35 */ {"MAC Address", {{"Address", 6}}},
@@ -213,4 +218,6 @@ constexpr CatalogueEntity kParameterCatalogue[] = {
 
 }  // namespace
 
-std::span<const CatalogueEntity> ParameterCatalogue() { return kParameterCatalogue; }
+std::span<const CatalogueEntity> ParameterCatalogue() {
+  return kParameterCatalogue;
+}

@@ -156,4 +156,6 @@ constexpr CatalogueEntity kStatusCatalogue[] = {
 
 }  // namespace
 
-std::span<const CatalogueEntity> StatusCatalogue() { return kStatusCatalogue; }
+std::span<const CatalogueEntity> StatusCatalogue() {
+  return kStatusCatalogue;
+}

@@ -111,7 +111,8 @@ TEST(EntityCatalogue, DescriptorsMatchTheirRecords) {
   };
   for (const DescriptorCase& c : cases) {
     const auto catalogue = c.status ? StatusCatalogue() : ParameterCatalogue();
-    const CatalogueParameter& d = catalogue[static_cast<size_t>(c.entity)].parameters[static_cast<size_t>(c.parameter)];
+    const CatalogueParameter& d =
+        catalogue[static_cast<size_t>(c.entity)].parameters[static_cast<size_t>(c.parameter)];
     SCOPED_TRACE(std::to_string(c.entity) + "/" + std::to_string(c.parameter));
     EXPECT_STREQ(d.name, c.name);
     EXPECT_EQ(d.FieldCount(), c.fields);
@@ -140,7 +141,9 @@ TEST(EntityCatalogue, EveryDescriptorFitsTheFieldRows) {
 std::string Value(const VarnetFieldTable& t, int row, int column = 0) {
   return t.values[static_cast<size_t>(column)][static_cast<size_t>(row)];
 }
-std::string Label(const VarnetFieldTable& t, int row) { return t.labels[static_cast<size_t>(row)]; }
+std::string Label(const VarnetFieldTable& t, int row) {
+  return t.labels[static_cast<size_t>(row)];
+}
 
 TEST(DecodeDataFields, StartsAtTheGivenRowAndStaysInTheTable) {
   // Port error status with two records; a first row of 30 leaves room for
