@@ -43,7 +43,7 @@ void RegisterStandardControls() {
     const Entry entries[] = {
         {WC_BUTTON, ButtonProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
         {WC_STATIC, StaticProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
-        // {WC_EDIT, EditProc, CS_DBLCLKS | CS_PARENTDC, IDC_IBEAM},
+        {WC_EDIT, EditProc, CS_DBLCLKS | CS_PARENTDC, IDC_IBEAM},
         // {WC_LISTBOX, ListBoxProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
         // {WC_COMBOBOX, ComboBoxProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
         // {"ComboLBox", ComboListProc, CS_DBLCLKS | CS_SAVEBITS, IDC_ARROW},

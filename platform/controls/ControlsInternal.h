@@ -6,6 +6,7 @@
 
 #include "platform/controls/Controls.h"
 #include "platform/gdi/SystemTables.h"
+#include "platform/window/ScrollBar.h"
 
 namespace controls {
 
