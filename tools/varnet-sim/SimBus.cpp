@@ -84,6 +84,39 @@ void SimBus::SetFaults(const FaultPlan& plan) {
   m_faults = plan;
 }
 
+void SimBus::SetRandomFaults(const RandomFaults& faults) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  m_random = faults;
+  m_rng.seed(faults.seed);
+}
+
+std::size_t SimBus::RandomLosses() const {
+  std::lock_guard<std::mutex> guard(m_lock);
+  return m_losses;
+}
+
+std::size_t SimBus::RandomCorruptions() const {
+  std::lock_guard<std::mutex> guard(m_lock);
+  return m_corruptions;
+}
+
+bool SimBus::Damage(Bytes& packet) {
+  std::lock_guard<std::mutex> guard(m_lock);
+  if (m_random.loss <= 0 && m_random.corruption <= 0) return true;
+  std::uniform_real_distribution<double> chance(0.0, 1.0);
+  if (chance(m_rng) < m_random.loss) {
+    ++m_losses;
+    return false;
+  }
+  if (!packet.empty() && chance(m_rng) < m_random.corruption) {
+    std::uniform_int_distribution<std::size_t> at(0, packet.size() - 1);
+    std::uniform_int_distribution<int> flip(1, 255);
+    packet[at(m_rng)] ^= static_cast<std::uint8_t>(flip(m_rng));
+    ++m_corruptions;
+  }
+  return true;
+}
+
 void SimBus::WriteAll(const std::uint8_t* data, std::size_t count) {
   std::size_t done = 0;
   while (done < count) {
@@ -136,6 +169,7 @@ void SimBus::SendReply(Bytes reply) {
     reply.resize(reply.size() / 2);
   }
   if (plan.strayBeforeReplies > 0) reply.insert(reply.begin(), 0x55);
+  if (!Damage(reply)) return;
   if (onReplied) onReplied(reply);
   Send(reply);
 }
@@ -155,11 +189,13 @@ void SimBus::Dispatch(const Bytes& packet) {
     SendPcNodeQuery();
   }
 
+  Bytes heard = packet;
+  if (!Damage(heard)) return;
   std::vector<Bytes> replies;
   {
     std::lock_guard<std::mutex> guard(m_lock);
     for (auto& device : m_devices) {
-      for (Bytes& r : device->Answer(packet)) replies.push_back(std::move(r));
+      for (Bytes& r : device->Answer(heard)) replies.push_back(std::move(r));
     }
   }
   for (Bytes& r : replies) SendReply(std::move(r));

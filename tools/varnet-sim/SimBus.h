@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +26,14 @@ struct FaultPlan {
   int cutReplies = 0;       // the next N replies lose their second half
   int strayBeforeReplies = 0;  // the next N replies are preceded by a byte that starts no packet
   int replyDelayMs = 0;     // every reply waits this long before it is sent
+};
+
+// Random damage on the wire in both directions: each packet, from the program
+// or from a device, is lost or has one byte changed with these chances.
+struct RandomFaults {
+  double loss = 0;
+  double corruption = 0;
+  unsigned seed = 1;
 };
 
 class SimBus {
@@ -53,11 +62,21 @@ class SimBus {
   // pseudo-terminal takes it).
   void SetLineRate(unsigned baud) { m_lineRate = baud; }
   void SetFaults(const FaultPlan& plan);
+  void SetRandomFaults(const RandomFaults& faults);
+  // Packets lost and damaged by the random faults so far.
+  std::size_t RandomLosses() const;
+  std::size_t RandomCorruptions() const;
 
   // Writes bytes in one go (paced by the line rate).
   void Send(const Bytes& bytes);
   // Writes bytes one at a time with a gap after each.
   void SendWithGaps(const Bytes& bytes, int gapMs);
+
+  // Runs f with the devices held still (the bus thread answers under the same lock).
+  void Inspect(const std::function<void()>& f) const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    f();
+  }
 
   // Every whole packet the program sent, in order, and bytes that started none.
   std::vector<Bytes> Received() const;
@@ -91,6 +110,12 @@ class SimBus {
   std::vector<Bytes> m_received;
   std::size_t m_junk = 0;
   FaultPlan m_faults;
+  // Applies the random faults to one packet; false when it is lost.
+  bool Damage(Bytes& packet);
+  RandomFaults m_random;
+  std::mt19937 m_rng{1};
+  std::size_t m_losses = 0;
+  std::size_t m_corruptions = 0;
 };
 
 }  // namespace varnetsim

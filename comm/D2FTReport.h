@@ -1,0 +1,29 @@
+// The transfer and firmware report: one numbered comma-separated line per
+// event, appended to the file the range update names. Until a path is set
+// the events are numbered but nothing is written.
+#pragma once
+
+#include "platform/base/String.h"
+
+class CD2FTReport {
+ public:
+  static constexpr int kMaxPath = 512;
+
+  CD2FTReport() = default;
+  virtual ~CD2FTReport() = default;
+
+  // Keeps at most 512 characters; the first non-empty path of a run logs the startup line.
+  void SetFileName(const char* path);
+  const CString& GetFileName() const { return m_path; }
+  void Log(const char* text, int deviceCode, int boxMin, int boxMax, int version, unsigned build);
+  // Appends text and a line feed; nothing without a path or text.
+  void WriteLine(const char* text);
+
+  void SetLineNumber(int number) { m_lineNumber = number; }
+  int GetLineNumber() const { return m_lineNumber; }
+
+ private:
+  bool m_startupPending = true;
+  int m_lineNumber = 1;
+  CString m_path;
+};

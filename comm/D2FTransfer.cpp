@@ -1,0 +1,1232 @@
+#include "comm/D2FTransfer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "comm/D2FTransferStack.h"
+#include "comm/TransferMessages.h"
+#include "comm/VarnetPacketSender.h"
+#include "devicecfg/UpdateFW.h"
+#include "project/OptKRN.h"
+
+using namespace transfer;
+
+namespace {
+
+constexpr DWORD kMaxReadLength = kDefaultMaxFileLength;  // results this long are never filed
+
+bool IsFileOperation(int op) { return (op >= DFTOPREAD && op <= DFTOPSCNCAP) || (op >= DFTOPFWWRITEa5 && op <= DFTOPFWCONFIRM2); }
+bool IsMemoryOperation(int op) {
+  return (op >= DFTOPEEIMAGEREAD && op <= DFTOPEEFIRMWARE) || op == DFTOPDFREAD || op == DFTOPDFWRITE;
+}
+bool IsMemorySuccess(BYTE status) {
+  int low = status & 0x1F;
+  return low == 0 || low == 1 || low == 3;
+}
+
+}  // namespace
+
+CD2FTransfer::CD2FTransfer(CVarnet* serial, IBaseVarnetPacketSender* sender)
+    : m_sender(sender), m_serial(serial), m_clock(std::make_shared<CTransferClock>()) {}
+
+CD2FTransfer::~CD2FTransfer() {
+  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  Reset();
+}
+
+void CD2FTransfer::SetClock(std::shared_ptr<ITransferClock> clock) {
+  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  if (clock) m_clock = std::move(clock);
+}
+
+void CD2FTransfer::SetRetryDelay(int ms) {
+  int lo = 0, hi = 0;
+  COpt::GetRetryDelayLimits(&lo, &hi);
+  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  if (ms >= lo && ms <= hi) m_retryDelay = ms;
+}
+
+void CD2FTransfer::SetRetries(int count) {
+  int lo = 0, hi = 0;
+  COpt::GetRetryCountLimits(&lo, &hi);
+  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  if (count >= lo && count <= hi) m_retries = count;
+}
+
+DWORD CD2FTransfer::GetMemorySize(int deviceCode, int board) { return MemorySize(deviceCode, board); }
+
+bool CD2FTransfer::HasFlashDirectory(int deviceCode) {
+  switch (deviceCode) {
+    case 72: case 80: case 88: case 96: case 120: case 128: case 136: case 145: case 165: case 167: case 171:
+    case 177: case 184: case 192: case 223: case 234: case 239: case 241: case 246:
+      return false;
+    default:
+      return true;
+  }
+}
+
+int CD2FTransfer::GetBusyState() {
+  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  if (m_resultReady) return 2;
+  return m_state != DFTIDLE ? 1 : 0;
+}
+
+bool CD2FTransfer::GetName(char* buffer) {
+  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  if (m_name[0] == 0) return false;
+  if (buffer) std::memcpy(buffer, m_name, sizeof m_name);
+  return true;
+}
+
+DWORD CD2FTransfer::GetData(BYTE** data) {
+  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  if (data) *data = m_data.empty() ? nullptr : m_data.data();
+  return static_cast<DWORD>(m_data.size());
+}
+
+int CD2FTransfer::GetState() {
+  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  return m_state;
+}
+int CD2FTransfer::GetOperation() {
+  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  return m_operation;
+}
+int CD2FTransfer::GetCurrentRequestId() {
+  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  return m_currentRequestId;
+}
+void CD2FTransfer::SetCurrentRequestId(int id) {
+  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  m_currentRequestId = id;
+}
+bool CD2FTransfer::IsResultReady() {
+  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  return m_resultReady;
+}
+void CD2FTransfer::GetTarget(int* deviceCode, int* box, int* board) {
+  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  if (deviceCode) *deviceCode = m_deviceCode;
+  if (box) *box = m_box;
+  if (board) *board = m_board;
+}
+int CD2FTransfer::GetTries() {
+  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  return m_tries;
+}
+int CD2FTransfer::GetPacketSize() {
+  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  return m_packetSize;
+}
+unsigned CD2FTransfer::GetChunk() {
+  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  return m_chunk;
+}
+
+void CD2FTransfer::SetReportNumber(int number) {
+  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  m_report.SetLineNumber(number);
+}
+
+int CD2FTransfer::GetReportNumber() {
+  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  return m_report.GetLineNumber();
+}
+
+// ---------------------------------------------------------------------------
+// Starting and stopping
+
+int CD2FTransfer::OperationForName(const char* name, bool read) const {
+  const bool forceD1 = COpt::GetSearchForceD1() != 0;
+  if (read) {
+    if (!std::strcmp(name, "directory")) return DFTOPDIR;
+    if (!std::strcmp(name, "screendump")) return DFTOPSCNCAP;
+    if (!std::strcmp(name, "readee")) return DFTOPEEIMAGEREAD;
+    if (!std::strcmp(name, "readeerange")) return DFTOPEERANGEREAD;
+    if (!std::strcmp(name, "RdDFlsh")) return DFTOPDFREAD;
+    if (!std::strcmp(name, "FWRange")) return forceD1 ? DFTOPFWRANGESEARCHD1 : DFTOPFWRANGESEARCH;
+    return DFTOPREAD;
+  }
+  if (!std::strcmp(name, "firmware")) return forceD1 ? DFTOPFWWRITE : DFTOPFWWRITEa5;
+  if (!std::strcmp(name, "EEfirmware")) return DFTOPEEFIRMWARE;
+  if (!std::strcmp(name, "writeee")) return DFTOPEEIMAGEWRITE;
+  if (!std::strcmp(name, "writeeerange")) return DFTOPEERANGEWRITE;
+  if (!std::strcmp(name, "WrDFlsh")) return DFTOPDFSTART1;
+  return DFTOPWRITE;
+}
+
+bool CD2FTransfer::StartThread() {
+  // Without a sender nothing could ever be sent: the operation would hang in
+  // its first state, so it is refused like a thread that cannot start.
+  if (!m_sender) return false;
+  m_stopEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  m_kickEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  if (!m_stopEvent || !m_kickEvent) return false;
+  m_stopping = false;
+  try {
+    m_thread = std::thread([this] { Run(); });
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+void CD2FTransfer::Kick() {
+  if (m_kickEvent) SetEvent(m_kickEvent);
+}
+
+void CD2FTransfer::ClearFields() {
+  m_state = DFTIDLE;
+  m_tries = 0;
+  m_packetSize = kClosedPacketSize;
+  m_handle = 0;
+  m_resultReady = false;
+  m_data.clear();
+  m_data.shrink_to_fit();
+  m_name[0] = 0;
+  m_newName[0] = 0;
+  m_offset = m_chunk = m_startAddress = m_rangeLength = 0;
+  m_mode = 0;
+  m_board = 0;
+  m_block = 1;
+  m_closeRefused = false;
+}
+
+void CD2FTransfer::Reset() {
+  // The thread is joined before anything it uses is freed. It never blocks
+  // on the lock while a stop is pending, so joining under the lock is safe,
+  // and no start can begin while the state is unchanged.
+  m_stopping = true;
+  if (m_stopEvent) SetEvent(m_stopEvent);
+  if (m_thread.joinable()) {
+    if (m_thread.get_id() == std::this_thread::get_id()) {
+      m_thread.detach();  // not reached by the worker's own handlers; kept safe all the same
+    } else {
+      m_thread.join();
+    }
+  }
+  if (m_stopEvent) CloseHandle(m_stopEvent);
+  if (m_kickEvent) CloseHandle(m_kickEvent);
+  m_stopEvent = m_kickEvent = nullptr;
+  m_stopping = false;
+  ClearFields();
+}
+
+bool CD2FTransfer::StartCommon(const char* name, int deviceCode, int box, unsigned mode, int board, bool read) {
+  if (name) {
+    std::memset(m_name, 0, sizeof m_name);
+    std::memcpy(m_name, name, std::strlen(name));
+  }
+  m_deviceCode = deviceCode;
+  m_box = box;
+  m_mode = mode;
+  m_board = board;
+  m_block = 1;
+  m_tries = 0;
+  m_packetSize = kClosedPacketSize;
+  m_closeRefused = false;
+  m_operation = name ? OperationForName(name, read) : m_operation;
+  return true;
+}
+
+bool CD2FTransfer::StartRead(const char* name, int deviceCode, int box, unsigned mode, int board) {
+  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  if (m_state != DFTIDLE || !IsTransferName(name)) return false;
+  StartCommon(name, deviceCode, box, mode, board, true);
+  if (!StartThread()) {
+    Reset();
+    return false;
+  }
+  m_state = DFTREADREQUEST;
+  Kick();
+  return true;
+}
+
+bool CD2FTransfer::StartReadEERange(int deviceCode, int box, unsigned start, unsigned end, unsigned mode, int board) {
+  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  if (m_state != DFTIDLE || end < start) return false;
+  m_startAddress = start;
+  m_rangeLength = end - start;
+  m_chunk = board ? 12 : 64;
+  if (m_data.empty()) m_data.assign(m_rangeLength, 0);
+  if (!StartRead("readeerange", deviceCode, box, mode, board)) return false;
+  // StartCommon keeps these; restore them in case a reset ran in between.
+  return true;
+}
+
+bool CD2FTransfer::StartFirmwareRange(const CFFile* image, int firstBox, int lastBox, int /*option*/,
+                                      const char* reportPath, unsigned mode) {
+  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  if (m_state != DFTIDLE || !image) return false;
+  {
+    // The image's own name plays no part in the update.
+    int code = 0, box = 0;
+    image->GetDevice(&code, &box);
+    const BYTE* source = nullptr;
+    DWORD sourceLength = image->GetData(&source);
+    CString text = image->GetText();
+    if (!m_searchImage.SetDeviceInfo(image->DeviceInfo()) || !m_searchImage.SetDevice(code, box) ||
+        !m_searchImage.SetBoard(image->GetBoard()) || !m_searchImage.SetData(source, sourceLength) ||
+        !m_searchImage.SetText(text, text.GetLength())) {
+      return false;
+    }
+  }
+  m_rangeEnd = lastBox;
+  m_report.SetFileName(reportPath);
+  const bool logging = !m_report.GetFileName().IsEmpty();
+  int owner = 0, ownerBox = 0;
+  m_searchImage.GetDevice(&owner, &ownerBox);
+  const BYTE* data = nullptr;
+  DWORD length = m_searchImage.GetData(&data);
+  int headerCode = -1, version = 0, build = 0;
+  bool known = GetFirmwareImageInfo(data, length, &headerCode, &version, &build);
+  if (!known || headerCode != owner) {
+    // An image for another device is never offered to the devices found.
+    if (logging) {
+      CString text;
+      text.Format("Firmware file dud %s - is for device %d (%02xhex)", m_searchImage.GetText(), headerCode,
+                  headerCode);
+      m_report.Log(text, owner, firstBox, firstBox, version, static_cast<unsigned>(build));
+    }
+    return false;
+  }
+  if (!StartRead("FWRange", owner, firstBox, 0, m_searchImage.GetBoard())) return false;
+  m_mode = mode;
+  if (logging) {
+    m_report.Log("Scanning for devices to update FW", owner, firstBox, lastBox, version, static_cast<unsigned>(build));
+  }
+  return true;
+}
+
+void CD2FTransfer::ReportFirmwareStart(const char* text) {
+  int code = 0, version = 0, build = 0;
+  GetFirmwareImageInfo(m_data.data(), static_cast<unsigned>(m_data.size()), &code, &version, &build);
+  m_report.Log(text, m_deviceCode, m_box, m_box, version, static_cast<unsigned>(build));
+}
+
+bool CD2FTransfer::StartWrite(const char* name, int deviceCode, int box, const BYTE* data, DWORD length, unsigned mode,
+                              int board) {
+  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  if (m_state != DFTIDLE || !IsTransferName(name) || !data || length == 0) return false;
+  try {
+    m_data.assign(data, data + length);
+  } catch (...) {
+    m_data.clear();
+    return false;
+  }
+  StartCommon(name, deviceCode, box, mode, board, false);
+  if (m_operation == DFTOPFWWRITE || m_operation == DFTOPFWWRITEa5) ReportFirmwareStart("Commence Update FW to");
+  if (m_operation == DFTOPEEFIRMWARE) ReportFirmwareStart("Commence Update FW (EE)");
+  if (m_operation == DFTOPEERANGEWRITE) {
+    if ((m_mode & DFTMODE_V1EEPROM) && (length < 6 || !IsV1BlockEepromDevice(deviceCode))) m_mode &= ~DFTMODE_V1EEPROM;
+    m_offset = 0;
+  }
+  if (!StartThread()) {
+    Reset();
+    return false;
+  }
+  m_state = DFTWRITEREQUEST;
+  m_checksum = FileChecksum(m_data.data(), length);
+  Kick();
+  return true;
+}
+
+bool CD2FTransfer::StartWriteEERange(const char* /*name*/, int deviceCode, int box, const BYTE* data, DWORD length,
+                                     unsigned mode, int board, unsigned startAddress) {
+  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  if (m_state != DFTIDLE) return false;
+  m_startAddress = startAddress;
+  if (!StartWrite("writeeerange", deviceCode, box, data, length, mode, board)) {
+    m_startAddress = 0;
+    return false;
+  }
+  return true;
+}
+
+bool CD2FTransfer::StartDelete(const char* name, int deviceCode, int box) {
+  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  if (m_state != DFTIDLE || !IsTransferName(name)) return false;
+  m_data.clear();
+  StartCommon(name, deviceCode, box, 0, 0, false);
+  m_operation = DFTOPDELETE;
+  if (!StartThread()) {
+    Reset();
+    return false;
+  }
+  m_state = DFTWRITEREQUEST;
+  Kick();
+  return true;
+}
+
+bool CD2FTransfer::StartRename(const char* oldName, int deviceCode, int box, const char* newName) {
+  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  if (m_state != DFTIDLE || !IsTransferName(oldName) || !IsTransferName(newName)) return false;
+  m_data.clear();
+  StartCommon(oldName, deviceCode, box, 0, 0, false);
+  std::memset(m_newName, 0, sizeof m_newName);
+  std::memcpy(m_newName, newName, std::strlen(newName));
+  m_operation = DFTOPRENAME;
+  if (!StartThread()) {
+    Reset();
+    return false;
+  }
+  m_state = DFTWRITEREQUEST;
+  Kick();
+  return true;
+}
+
+bool CD2FTransfer::StartFormat(int deviceCode, int box) {
+  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  if (m_state != DFTIDLE) return false;
+  m_data.clear();
+  StartCommon(nullptr, deviceCode, box, 0, 0, false);
+  m_name[0] = 0;
+  m_operation = DFTOPFORMAT;
+  if (!StartThread()) {
+    Reset();
+    return false;
+  }
+  m_state = DFTWRITEREQUEST;
+  Kick();
+  return true;
+}
+
+bool CD2FTransfer::SendCustomPacket(int deviceCode, int box, const BYTE packet[8]) {
+  BYTE out[kBufferSize] = {};
+  IBaseVarnetPacketSender* sender = nullptr;
+  std::unique_ptr<CVarnetPacketSender> temporary;
+  {
+    std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+    if (m_state != DFTIDLE || !packet) return false;
+    m_deviceCode = deviceCode;
+    m_box = box;
+    std::memcpy(m_customPacket, packet, 8);
+    m_operation = packet[0] == 0x1C ? DFTOPCUSTOMAREA : DFTOPCUSTOM;
+    m_state = DFTREADCLOSE;
+    sender = m_sender;
+    if (!sender && m_serial) {
+      temporary = std::make_unique<CVarnetPacketSender>(nullptr, nullptr, 0, m_serial);
+      sender = temporary.get();
+    }
+    if (!sender) {
+      m_state = DFTFAILED;  // nowhere to send it
+      return false;
+    }
+    std::memcpy(out, packet, 7);
+    Finish(false);
+  }
+  sender->SendPacket(out, 0);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// The thread
+
+int CD2FTransfer::Run() {
+  if (!m_sender) return 0;
+  for (;;) {
+    HANDLE stop = nullptr, kick = nullptr;
+    DWORD timeout = 0;
+    std::shared_ptr<ITransferClock> clock;
+    {
+      while (!m_lock.try_lock_for(std::chrono::milliseconds(2))) {
+        if (m_stopping) return 0;
+      }
+      std::lock_guard<std::recursive_timed_mutex> guard(m_lock, std::adopt_lock);
+      stop = m_stopEvent;
+      kick = m_kickEvent;
+      timeout = ComputeTimeout();
+      clock = m_clock;
+    }
+    if (m_stopping) return 0;
+    DWORD r = clock->Wait(stop, kick, timeout);
+    if (r == WAIT_OBJECT_0 || m_stopping) return 0;
+    if (r == WAIT_OBJECT_0 + 1 || r == WAIT_TIMEOUT) Step(m_sender);
+  }
+}
+
+DWORD CD2FTransfer::ComputeTimeout() {
+  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  const int d = m_retryDelay;
+  int D = d;
+  if (m_state == DFTREADREQUEST && m_operation == DFTOPDIR) {
+    D = std::max(d, 1000);
+  } else if (m_state == DFTWRITEREQUEST && m_operation == DFTOPWRITE && (m_mode & DFTMODE_DELETEFIRST)) {
+    D = std::max(d + 100, 1000);
+  } else if (m_state == DFTWRITEDATA) {
+    D = d + 100;
+  } else if (m_state == DFTWRITECLOSE &&
+             (m_operation == DFTOPWRITE || (m_operation >= DFTOPFWWRITEa5 && m_operation <= DFTOPFWCONFIRM2) ||
+              m_operation == DFTOPSIGNONWAIT)) {
+    D = d + 800;
+  }
+  return static_cast<DWORD>(D + (D / 4) * m_tries);
+}
+
+int CD2FTransfer::MaxTries() {
+  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  const int R = m_retries;
+  if (m_state == DFTREADREQUEST && (m_operation == DFTOPFWRANGESEARCH || m_operation == DFTOPFWRANGESEARCHD1)) {
+    return COpt::GetSearchRetries();
+  }
+  if (m_state == DFTWRITEDATA &&
+      (m_operation == DFTOPEEIMAGEWRITE || m_operation == DFTOPEEFIRMWARE || m_operation == DFTOPDFWRITE)) {
+    return R + 2;
+  }
+  if (m_state == DFTWRITECLOSE) {
+    switch (m_operation) {
+      case DFTOPFWWRITEa5:
+      case DFTOPFWWRITE5a:
+        return R + 16;
+      case DFTOPFWCONFIRM1:
+      case DFTOPFWCONFIRM2:
+        return 5;
+      case DFTOPEEFIRMWARE:
+      case DFTOPEEFWFINISH2:
+      case DFTOPEEFWFINISH3:
+        return 7;
+      case DFTOPSIGNONWAIT:
+        return 6;
+      default:
+        break;
+    }
+  }
+  return R + 1;
+}
+
+void CD2FTransfer::Send(IBaseVarnetPacketSender* sender, const BYTE* packet) {
+  if (sender) sender->SendPacket(packet, 0);
+}
+
+void CD2FTransfer::Step(IBaseVarnetPacketSender* sender) {
+  BYTE message[kBufferSize] = {};
+  bool send = false;
+  {
+    std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+    Handler handler = Handler::None;
+    switch (m_state) {
+      case DFTREADREQUEST:
+      case DFTWRITEREQUEST:
+        handler = Handler::Request;
+        break;
+      case DFTREADDATA:
+      case DFTWRITEDATA:
+        handler = Handler::Data;
+        break;
+      case DFTREADCLOSE:
+      case DFTWRITECLOSE:
+        handler = Handler::Close;
+        break;
+      default:
+        return;
+    }
+    if (m_tries < MaxTries()) {
+      send = BuildStepMessage(message);
+      ++m_tries;
+    } else {
+      Exhausted(handler);
+    }
+  }
+  // Sent outside the lock, so that a reply arriving meanwhile reaches the handlers.
+  if (send) Send(sender, message);
+}
+
+void CD2FTransfer::Finish(bool withResult) {
+  m_state = DFTFINISHED;
+  m_resultReady = withResult;
+}
+
+void CD2FTransfer::PrepareMemoryRead() {
+  if (!m_data.empty()) {
+    m_state = DFTENDED;
+    return;
+  }
+  try {
+    m_data.assign(MemorySize(m_deviceCode, m_board), 0);
+  } catch (...) {
+    m_state = DFTENDED;
+    return;
+  }
+  m_offset = 0;
+  m_chunk = m_board ? 12 : 64;
+  m_startAddress = 0;
+  m_state = DFTREADDATA;
+  Kick();
+}
+
+void CD2FTransfer::PrepareMemoryWrite(unsigned startAddress) {
+  m_offset = 0;
+  m_chunk = m_board ? 12 : 64;
+  m_startAddress = startAddress;
+  Kick();
+}
+
+bool CD2FTransfer::BuildStepMessage(BYTE* out) {
+  const int op = m_operation;
+  const int code = m_deviceCode, box = m_box, board = m_board;
+  const DWORD length = static_cast<DWORD>(m_data.size());
+  auto v1 = [&](BYTE opcode, BYTE a, BYTE b, BYTE c) {
+    BuildV1(out, code, box, opcode, a, b, c);
+    return true;
+  };
+  auto device = [&](BYTE item) {
+    BuildDeviceRequest(out, code, box, item);
+    return true;
+  };
+  auto wordAddress = [&](unsigned a) { return static_cast<WORD>((a / 2) & 0xFFFF); };
+
+  switch (m_state) {
+    case DFTREADREQUEST:
+      switch (op) {
+        case DFTOPFWRANGESEARCH:
+          return device(WithBoard(1, board));
+        case DFTOPFWRANGESEARCHD1:
+          return v1(kV1Probe, 0, 0, static_cast<BYTE>(board));
+        case DFTOPEEIMAGEREAD:
+        case DFTOPDFREAD:
+          PrepareMemoryRead();
+          return false;
+        case DFTOPEERANGEREAD:
+          if ((m_mode & DFTMODE_V2MEMORY) || !(m_mode & DFTMODE_V1EEPROM)) {
+            m_state = DFTREADDATA;
+            return false;
+          } else {
+            WORD w = wordAddress(m_startAddress + m_offset);
+            return v1(kV1BlockReadEnable, static_cast<BYTE>(w >> 8), static_cast<BYTE>(w), 0);
+          }
+        case DFTOPREAD:
+        case DFTOPDIR:
+        case DFTOPSCNCAP: {
+          BYTE sub = op == DFTOPREAD ? kSubRead : op == DFTOPDIR ? kSubDirectory : kSubScreen;
+          return BuildFileRequest(out, code, box, sub, 0xFF, 0, m_name);
+        }
+        default:
+          return false;
+      }
+    case DFTREADDATA:
+      switch (op) {
+        case DFTOPEEIMAGEREAD:
+        case DFTOPDFREAD:
+          BuildMemoryRead(out, code, box, WithBoard(op == DFTOPDFREAD ? kMemoryDataFlash : kMemoryEeprom, board),
+                          m_startAddress + m_offset, static_cast<int>(m_chunk));
+          return true;
+        case DFTOPEERANGEREAD:
+          if (m_mode & DFTMODE_V2MEMORY) {
+            BuildMemoryRead(out, code, box, WithBoard(kMemoryEeprom, board), m_startAddress + m_offset,
+                            static_cast<int>(m_chunk));
+            return true;
+          }
+          // Varnet1 blocks arrive after an enable; while some are still due,
+          // wait, then ask again from where they stopped.
+          if ((m_mode & DFTMODE_V1EEPROM) && m_offset < m_rangeLength) {
+            if (m_tries <= 1) return false;
+            m_state = DFTREADREQUEST;
+            return false;
+          }
+          {
+            unsigned a = m_startAddress + m_offset;
+            return v1(kV1ReadByte, static_cast<BYTE>(a >> 8), static_cast<BYTE>(a), 0);
+          }
+        case DFTOPREAD:
+        case DFTOPDIR:
+        case DFTOPSCNCAP:
+          BuildBlockRequest(out, code, box, m_handle, m_block);
+          return true;
+        default:
+          return false;
+      }
+    case DFTREADCLOSE:
+    case DFTWRITECLOSE:
+      switch (op) {
+        case DFTOPEEFIRMWARE:
+          if (m_mode & DFTMODE_BOOTLOADER) {
+            m_operation = DFTOPEEFWFINISH2;
+            return v1(kV1Setup, 0x2F, 0x00, 0x00);
+          }
+          m_operation = DFTOPFWCONFIRM1;
+          return false;
+        case DFTOPEEFWFINISH2:
+          m_operation = DFTOPEEFWFINISH3;
+          return v1(kV1Setup, 0x2F, 0x01, 0x00);
+        case DFTOPEEFWFINISH3:
+          m_operation = DFTOPEEFIRMWARE;
+          return v1(kV1FirmwareFinish, 0, 0, 0);
+        case DFTOPFWCONFIRM1:
+          m_operation = DFTOPFWCONFIRM2;
+          return device((m_mode & DFTMODE_BOOTLOADER) ? 0xA5 : WithBoard(30, board));
+        case DFTOPFWCONFIRM2: {
+          bool last = m_tries >= MaxTries() - 1;
+          m_operation = DFTOPFWCONFIRM1;
+          device((m_mode & DFTMODE_BOOTLOADER) ? 0x5A : WithBoard(29, board));
+          if (last) {
+            m_operation = DFTOPSIGNONWAIT;
+            m_tries = -1;  // the step's count makes it 0
+          }
+          return true;
+        }
+        case DFTOPCLOSERESET:
+          m_operation = DFTOPSIGNONWAIT;
+          m_tries = -1;
+          return device(WithBoard(0, board));
+        case DFTOPSIGNONWAIT:
+          return device(1);
+        case DFTOPIMAGERESET:
+          Finish(true);
+          return device(WithBoard(0, board));
+        case DFTOPGOBACK:
+          Finish(true);
+          return device(9);
+        case DFTOPREBOOTD1:
+          Finish(false);
+          return v1(kV1Reboot, 0, 0, 0);
+        case DFTOPCUSTOM:
+        case DFTOPCUSTOMAREA:
+          return false;
+        default:
+          BuildFileClose(out, code, box, m_handle, m_packetSize, length, m_checksum);
+          return true;
+      }
+    case DFTWRITEREQUEST:
+      switch (op) {
+        case DFTOPEEIMAGEWRITE:
+        case DFTOPEEFIRMWARE:
+        case DFTOPEERANGEWRITE:
+          if (op != DFTOPEERANGEWRITE || (m_mode & DFTMODE_V2MEMORY)) {
+            PrepareMemoryWrite(op == DFTOPEEIMAGEWRITE ? 0
+                               : op == DFTOPEEFIRMWARE ? static_cast<unsigned>(GetEEFirmwareBaseAddress(code, board))
+                                                       : m_startAddress);
+            m_state = DFTWRITEDATA;
+            return device(WithBoard(8, board));
+          }
+          if (!(m_mode & DFTMODE_V1EEPROM)) {
+            m_state = DFTWRITEDATA;
+            return false;
+          }
+          if (m_tries == 3) return v1(kV1Setup, 0x01, 0x01, 0x00);
+          {
+            WORD w = wordAddress(m_startAddress + m_offset);
+            return v1(kV1BlockWriteEnable, static_cast<BYTE>(w >> 8), static_cast<BYTE>(w), 0);
+          }
+        case DFTOPFORMAT:
+          m_state = DFTWRITEDATA;
+          return device(24);
+        case DFTOPFWWRITE:
+          m_operation = DFTOPFWWRITEex;
+          return v1(kV1Setup, 0x32, 0x01, 0x00);
+        case DFTOPFWWRITEex:
+          m_operation = DFTOPFWWRITE;
+          return v1(kV1Reboot, 0x20, 0x00, 0x00);
+        case DFTOPDFSTART1:
+          PrepareMemoryWrite(0);
+          m_operation = DFTOPDFSTART2;
+          return device(WithBoard(8, board));
+        case DFTOPDFSTART2:
+          m_operation = DFTOPDFSTART3;
+          return device(WithBoard(22, board));
+        case DFTOPDFSTART3:
+          return device(WithBoard(23, board));
+        case DFTOPRENAME:
+          m_operation = DFTOPRENAMEex;
+          return BuildFileRequest(out, code, box, kSubRenameOld, 0xFF, length, m_name);
+        case DFTOPRENAMEex:
+          return BuildFileRequest(out, code, box, kSubRenameNew, 0xFF, length, m_newName);
+        case DFTOPDELETE:
+          return BuildFileRequest(out, code, box, kSubDelete, 0xFF, length, m_name);
+        case DFTOPFWWRITEa5:
+          m_operation = DFTOPFWWRITE5a;
+          return BuildFileRequest(out, code, box, kSubFirmware, 0xA5, length, m_name);
+        case DFTOPFWWRITE5a:
+          m_operation = DFTOPFWWRITEa5;
+          return BuildFileRequest(out, code, box, kSubFirmware, 0x5A, length, m_name);
+        case DFTOPWRITE:
+          return BuildFileRequest(out, code, box, (m_mode & DFTMODE_DELETEFIRST) ? kSubDelete : kSubWrite, 0xFF,
+                                  length, m_name);
+        default:
+          return false;
+      }
+    case DFTWRITEDATA:
+      switch (op) {
+        case DFTOPEEIMAGEWRITE:
+        case DFTOPEEFIRMWARE:
+        case DFTOPDFWRITE:
+        case DFTOPEERANGEWRITE:
+          if (op != DFTOPEERANGEWRITE || (m_mode & DFTMODE_V2MEMORY)) {
+            if (m_offset == 0 && (m_tries == 3 || m_tries == 5 || m_tries == 7)) m_chunk = std::max(1u, m_chunk / 2);
+            if (m_offset >= length) return false;
+            int count = static_cast<int>(std::min<unsigned>(m_chunk, length - m_offset));
+            BuildMemoryWrite(out, code, box, WithBoard(op == DFTOPDFWRITE ? kMemoryDataFlash : kMemoryEeprom, board),
+                             m_startAddress + m_offset, m_data.data() + m_offset, count);
+            return true;
+          }
+          if ((m_mode & DFTMODE_V1EEPROM) && m_offset + 6 <= length) {
+            if (m_tries <= 1) {
+              BuildV1Block(out, m_data.data() + m_offset);
+              return true;
+            }
+            m_state = DFTWRITEREQUEST;
+            return v1(kV1Setup, 0x01, 0x01, 0x00);
+          }
+          if (m_tries == 3) return v1(kV1Setup, 0x01, 0x01, 0x00);
+          if (m_offset >= length) return false;
+          {
+            unsigned a = m_startAddress + m_offset;
+            return v1(kV1WriteByte, static_cast<BYTE>(a >> 8), static_cast<BYTE>(a), m_data[m_offset]);
+          }
+        case DFTOPFORMAT:
+          m_state = DFTENDED;
+          return device(28);
+        case DFTOPRENAME:
+          return false;
+        case DFTOPWRITE:
+        case DFTOPRENAMEex:
+        case DFTOPFWWRITEa5:
+        case DFTOPFWWRITE5a:
+          return BuildBlockData(out, code, box, m_handle, m_block, m_packetSize, m_data.data(), length) >= 0;
+        default:
+          return false;
+      }
+    default:
+      return false;
+  }
+}
+
+void CD2FTransfer::Exhausted(Handler handler) {
+  switch (handler) {
+    case Handler::Request:
+      if (m_operation == DFTOPFWRANGESEARCH || m_operation == DFTOPFWRANGESEARCHD1) {
+        NextBox();
+      } else {
+        m_state = DFTFAILED;
+      }
+      break;
+    case Handler::Data:
+      m_state = DFTFAILED;
+      if (m_operation == DFTOPFWWRITEa5 || m_operation == DFTOPFWWRITE5a || m_operation == DFTOPEEFIRMWARE) {
+        m_report.Log("Update FW Failed during EE Write", m_deviceCode, m_box, m_box, 0, 0);
+      }
+      break;
+    case Handler::Close:
+      if (m_operation == DFTOPSIGNONWAIT) m_report.Log("Update FW Failed", m_deviceCode, m_box, m_box, 0, 0);
+      m_state = DFTFAILED;
+      break;
+    case Handler::None:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Replies
+
+bool CD2FTransfer::Poll(int mode, const BYTE* packet, int* progress) {
+  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  bool ok = true;
+  if (m_state == DFTFAILED) {
+    Reset();
+    m_currentRequestId = -1;
+    ok = false;
+  } else if (m_state == DFTENDED) {
+    Reset();
+    m_currentRequestId = -1;
+  } else if (m_state == DFTFINISHED) {
+    m_state = DFTENDED;
+    m_resultReady = false;
+  }
+  if (mode == 1 && packet) OnPacket(packet);
+  if (progress) GetProgress(progress);
+  return ok;
+}
+
+void CD2FTransfer::OnPacket(const BYTE* p) {
+  if (!p) return;
+  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  switch (m_state) {
+    case DFTREADREQUEST:
+      if (m_operation == DFTOPFWRANGESEARCH || m_operation == DFTOPFWRANGESEARCHD1) {
+        OnRangeReply(p);
+        return;
+      }
+      [[fallthrough]];
+    case DFTWRITEREQUEST:
+      OnRequestReply(p);
+      break;
+    case DFTREADDATA:
+    case DFTWRITEDATA:
+      OnDataReply(p);
+      break;
+    case DFTREADCLOSE:
+    case DFTWRITECLOSE:
+      OnCloseReply(p);
+      break;
+    default:
+      break;
+  }
+}
+
+void CD2FTransfer::OnRequestReply(const BYTE* p) {
+  if (IsV2ReplyFrom(p, m_deviceCode, m_box)) {
+    if (p[2] == kFileReply) {
+      const BYTE status = p[9];
+      if (m_state == DFTREADREQUEST) {
+        if (m_operation != DFTOPREAD && m_operation != DFTOPDIR && m_operation != DFTOPSCNCAP) return;
+        // A packet size code below 4 leaves no room for file bytes in a block.
+        if (status != kStatusToClient || p[11] < 4) {
+          m_state = DFTENDED;
+          return;
+        }
+        m_block = 1;
+        m_handle = p[10];
+        m_packetSize = PacketSizeFromCode(p[11]);
+        m_tries = 0;
+        if (m_data.empty()) {
+          DWORD announced = GetBig(p + 12, 3);
+          if (announced == 0) {
+            Finish(true);
+            return;
+          }
+          // A file the project cannot hold is not fetched only to be dropped.
+          if (announced >= kMaxReadLength) {
+            m_state = DFTENDED;
+            return;
+          }
+          m_data.assign(announced, 0);
+        }
+        m_state = DFTREADDATA;
+        Kick();
+        return;
+      }
+      // State 6.
+      if (m_operation == DFTOPDELETE) {
+        Finish(false);
+        return;
+      }
+      if (status == kStatusToClient || status == kStatusToServer) {
+        if (p[11] < 4) {
+          m_state = DFTENDED;
+          return;
+        }
+        m_block = 1;
+        m_handle = p[10];
+        m_packetSize = PacketSizeFromCode(p[11]);
+        m_state = DFTWRITEDATA;
+        m_tries = 0;
+        Kick();
+      } else if (status == kStatusSuccess || status == kStatusExists) {
+        if (m_operation == DFTOPWRITE && (m_mode & DFTMODE_DELETEFIRST)) {
+          m_mode &= ~DFTMODE_DELETEFIRST;
+          m_tries = 0;
+          Kick();
+        } else {
+          m_state = DFTENDED;
+        }
+      } else if (status == kStatusNotFound && m_operation == DFTOPWRITE) {
+        m_mode &= ~DFTMODE_DELETEFIRST;
+        m_tries = 0;
+        Kick();
+      } else {
+        m_state = DFTENDED;
+      }
+      return;
+    }
+    if (p[2] == kDeviceReply && m_state == DFTWRITEREQUEST && m_operation == DFTOPDFSTART3 && p[9] == 23 &&
+        p[10] == 23 && (p[11] == 0 || p[11] == 0x3F)) {
+      m_operation = DFTOPDFWRITE;
+      m_state = DFTWRITEDATA;
+      m_tries = 0;
+      Kick();
+    }
+    return;
+  }
+  if (!IsV1ReplyFrom(p, m_deviceCode, m_box, false)) return;
+  const unsigned here = m_startAddress + m_offset;
+  const unsigned acked = 2u * GetBig(p + 4, 2);
+  switch (p[3]) {
+    case kV1SignOn:
+      if (m_operation == DFTOPFWWRITE || m_operation == DFTOPFWWRITEex) {
+        if (p[6] == 0xC0) m_operation = DFTOPFWWRITEa5;
+        m_tries = 0;
+        Kick();
+      }
+      break;
+    case kV1BlockReadAck:
+      if (m_operation == DFTOPEERANGEREAD && acked == here) {
+        m_state = DFTREADDATA;
+        m_tries = 0;
+        if (m_offset >= m_data.size()) Finish(true);
+        Kick();
+      }
+      break;
+    case kV1BlockWriteAck:
+      if (m_operation == DFTOPEERANGEWRITE && acked == here) {
+        m_state = DFTWRITEDATA;
+        m_tries = 0;
+        if (m_offset >= m_data.size()) {
+          m_operation = DFTOPREBOOTD1;
+          m_state = DFTWRITECLOSE;
+        }
+        Kick();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void CD2FTransfer::OnDataReply(const BYTE* p) {
+  const DWORD length = static_cast<DWORD>(m_data.size());
+  if (p[0] == 0x6C) {
+    if (m_state == DFTREADDATA && m_operation == DFTOPEERANGEREAD && (m_mode & DFTMODE_V1EEPROM) &&
+        !(m_mode & DFTMODE_V2MEMORY)) {
+      for (unsigned i = 0; i < 6; ++i) {
+        if (m_offset + i < length) m_data[m_offset + i] = p[1 + i];
+      }
+      m_offset += 6;
+      m_tries = 0;
+      if (m_offset >= length) Finish(true);
+      Kick();
+    }
+    return;
+  }
+  if (IsV2ReplyFrom(p, m_deviceCode, m_box)) {
+    const int n = p[1];
+    const int payload = m_packetSize - 16;
+    switch (p[2]) {
+      case kBlockRequest: {
+        if (m_state != DFTWRITEDATA || !IsFileOperation(m_operation)) return;
+        int block = static_cast<int>(GetBig(p + 10, 2));
+        if (p[9] != m_handle || block != m_block) return;
+        ++m_block;
+        m_tries = 0;
+        if (static_cast<unsigned long long>(payload) * block >= length) m_state = DFTWRITECLOSE;
+        Kick();
+        return;
+      }
+      case kBlockData: {
+        if (m_state != DFTREADDATA || !IsFileOperation(m_operation)) return;
+        int block = static_cast<int>(GetBig(p + 10, 2));
+        if (p[9] != m_handle || block != m_block) return;
+        int count = static_cast<int>(GetBig(p + 12, 2));
+        // The count must fit the block payload and the packet that carries it.
+        if (count > payload || count > 4 * n - 12) {
+          m_state = DFTENDED;
+          return;
+        }
+        unsigned long long at = static_cast<unsigned long long>(block - 1) * static_cast<unsigned>(payload);
+        for (int i = 0; i < count; ++i) {
+          if (at + i < length) m_data[at + i] = p[14 + i];
+        }
+        ++m_block;
+        m_tries = 0;
+        if (static_cast<unsigned long long>(m_block - 1) * static_cast<unsigned>(payload) >= length) {
+          m_checksum = FileChecksum(m_data.data(), length);
+          m_state = DFTREADCLOSE;
+        }
+        Kick();
+        return;
+      }
+      case kMemoryReadReply: {
+        if (m_state == DFTWRITEDATA || !IsMemoryOperation(m_operation)) return;
+        if (GetBig(p + 10, 3) != ((m_startAddress + m_offset) & 0xFFFFFF)) return;
+        if (IsMemorySuccess(p[9])) {
+          int count = static_cast<int>(GetBig(p + 13, 2));
+          if (count > 4 * n - 13) {
+            m_state = DFTENDED;
+            return;
+          }
+          if (static_cast<unsigned>(count) != m_chunk && count > 0 && count < 110) m_chunk = static_cast<unsigned>(count);
+          for (int i = 0; i < count; ++i) {
+            if (m_offset + i < length) m_data[m_offset + i] = p[15 + i];
+          }
+          m_offset += m_chunk;
+          if (m_offset >= length) Finish(true);
+        } else {
+          // The memory may end before the size table says: keep what was read.
+          Finish(true);
+        }
+        m_tries = 0;
+        Kick();
+        return;
+      }
+      case kMemoryWriteReply: {
+        if (m_state == DFTREADDATA || !IsMemoryOperation(m_operation)) return;
+        if (GetBig(p + 10, 3) != ((m_startAddress + m_offset) & 0xFFFFFF)) return;
+        bool kick = true;
+        if (IsMemorySuccess(p[9])) {
+          m_offset += m_chunk;
+        } else if ((p[9] == 0x70 || p[9] == 0x71) && m_deviceCode == 207) {
+          unsigned smaller = GetBig(p + 13, 2);
+          if (smaller > 0 && smaller < m_chunk) m_chunk = smaller;
+        } else {
+          // A refused write is a failure, never a finished image.
+          m_state = DFTFAILED;
+          if (m_operation == DFTOPEEFIRMWARE) {
+            m_report.Log("Update FW Failed during EE Write", m_deviceCode, m_box, m_box, 0, 0);
+          }
+          return;
+        }
+        if (m_offset >= length) {
+          switch (m_operation) {
+            case DFTOPEEFIRMWARE:
+              m_state = DFTWRITECLOSE;
+              kick = false;
+              break;
+            case DFTOPEEIMAGEWRITE:
+            case DFTOPDFWRITE:
+              m_operation = DFTOPIMAGERESET;
+              m_state = DFTWRITECLOSE;
+              break;
+            case DFTOPEERANGEWRITE:
+              if (m_mode & DFTMODE_NOREBOOT) {
+                m_operation = DFTOPGOBACK;
+                m_state = DFTWRITECLOSE;
+              } else {
+                Finish(true);
+              }
+              break;
+            default:
+              Finish(true);
+              break;
+          }
+        }
+        m_tries = 0;
+        if (kick) Kick();
+        return;
+      }
+      default:
+        return;
+    }
+  }
+  if (!IsV1ReplyFrom(p, m_deviceCode, m_box, false) || m_operation != DFTOPEERANGEWRITE) return;
+  const unsigned here = m_startAddress + m_offset;
+  if (p[3] == kV1WriteEcho && GetBig(p + 4, 2) == (here & 0xFFFF)) {
+    m_offset += 1;
+  } else if (p[3] == kV1BlockWriteAck && 2u * GetBig(p + 4, 2) == here) {
+    m_offset += 6;
+  } else {
+    return;
+  }
+  m_tries = 0;
+  if (m_offset >= length) {
+    if (m_mode & DFTMODE_NOREBOOT) {
+      Finish(false);
+    } else {
+      m_operation = DFTOPREBOOTD1;
+      m_state = DFTWRITECLOSE;
+    }
+  }
+  Kick();
+}
+
+void CD2FTransfer::OnCloseReply(const BYTE* p) {
+  const bool waitingForSignOn =
+      m_operation == DFTOPFWCONFIRM1 || m_operation == DFTOPFWCONFIRM2 || m_operation == DFTOPSIGNONWAIT;
+  auto signedOn = [&](int version, bool varnet2) {
+    if (m_closeRefused) {
+      // The device discarded the file at its close: the transfer failed.
+      m_state = DFTFAILED;
+      m_report.Log("Update FW Failed", m_deviceCode, m_box, m_box, 0, 0);
+      return;
+    }
+    Finish(true);
+    if (varnet2) m_report.Log("Update FW success D2 signon", m_deviceCode, m_box, m_box, version, 0);
+  };
+  if (IsV2ReplyFrom(p, m_deviceCode, m_box)) {
+    if (p[2] == kFileReply && IsFileOperation(m_operation) && !waitingForSignOn && p[10] == m_handle) {
+      if (p[9] >= 0x81 && p[9] <= 0x87) m_closeRefused = true;
+      m_operation = DFTOPCLOSERESET;
+      m_tries = 0;
+      Kick();
+      return;
+    }
+    if (p[2] == kDeviceReply && waitingForSignOn) {
+      int item = p[9] & 0x1F;
+      if (item == 0 || item == 1 || item == 14) signedOn(static_cast<int>(GetBig(p + 12, 2)), true);
+    }
+    return;
+  }
+  if (waitingForSignOn && IsV1ReplyFrom(p, m_deviceCode, m_box, true) && p[3] == kV1SignOn && (p[6] & 0x80)) {
+    signedOn(static_cast<int>(GetBig(p + 4, 2)), false);
+  }
+}
+
+void CD2FTransfer::NextBox() {
+  if (m_box < m_rangeEnd) {
+    ++m_box;
+    m_tries = 0;
+    Kick();
+  } else {
+    Finish(false);
+  }
+}
+
+void CD2FTransfer::OnRangeReply(const BYTE* p) {
+  const bool askBootLoader = (m_mode & DFTMODE_BOOTLOADER) != 0;
+  auto requestUpdate = [&](int box) {
+    m_searchImage.SetDevice(m_deviceCode, box);
+    if (m_queue) m_queue->RequestFirmwareWrite(&m_searchImage, askBootLoader);
+  };
+  if (m_operation == DFTOPFWRANGESEARCH) {
+    if (!IsV2ReplyFrom(p, m_deviceCode, m_box) || p[2] != kDeviceReply) return;
+    const int item = p[9] & 0x1F;
+    const int v = static_cast<int>(GetBig(p + 12, 2));
+    if (item == 2) {
+      m_report.Log("Found running Bootloader - requesting update", m_deviceCode, m_box, m_box, v, 0);
+      requestUpdate(m_box);
+      NextBox();
+    } else if (item == 0 || item == 1) {
+      const int V = m_searchImage.DeviceInfo().GetVersion(0);
+      if (v == V) {
+        m_report.Log("Found device - FW Same - No Update requested", m_deviceCode, m_box, m_box, v, 0);
+      } else {
+        requestUpdate(m_box);
+        const char* text = ((V >> 8) & 0xFF) != ((v >> 8) & 0xFF) ? "Found different major version - requesting update"
+                           : (V & 0xFF) < (v & 0xFF)             ? "Found - requesting downgrade for device"
+                                                                 : "Found, requesting update from device";
+        m_report.Log(text, m_deviceCode, m_box, m_box, v, 0);
+      }
+      NextBox();
+    }
+    return;
+  }
+  if (IsV1ReplyFrom(p, m_deviceCode, m_box, false) && p[3] == kV1SignOn && (p[6] == 0x00 || p[6] == 0x40)) {
+    requestUpdate(p[2]);
+    m_report.Log("Found, requesting update from device", m_deviceCode, m_box, m_box,
+                 static_cast<int>(GetBig(p + 4, 2)), 0);
+    NextBox();
+  }
+}
+
+void CD2FTransfer::GetProgress(int* perMille) {
+  if (!perMille) return;
+  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  const unsigned long long length = m_data.size();
+  switch (m_state) {
+    case DFTIDLE:
+    case DFTENDED:
+      *perMille = 1000;
+      break;
+    case DFTREADREQUEST:
+    case DFTWRITEREQUEST:
+      *perMille = 0;
+      break;
+    case DFTREADCLOSE:
+    case DFTFINISHED:
+    case DFTWRITECLOSE:
+      *perMille = std::min(1000, (1000 / std::max(1, MaxTries())) * m_tries);
+      break;
+    case DFTREADDATA:
+    case DFTWRITEDATA:
+      if (IsFileOperation(m_operation)) {
+        *perMille = length == 0 ? 0
+                                : static_cast<int>(static_cast<unsigned long long>(m_packetSize - 16) *
+                                                   static_cast<unsigned>(m_block - 1) * 1000 / length);
+      } else if (IsMemoryOperation(m_operation)) {
+        *perMille = length == 0 ? 1000 : static_cast<int>(static_cast<unsigned long long>(m_offset) * 1000 / length);
+      } else {
+        *perMille = 0;
+      }
+      break;
+    default:
+      break;  // a failed operation leaves the output as it was
+  }
+}

@@ -1,0 +1,41 @@
+// How the transfer worker waits between its messages. The worker asks for a
+// wait of the time its rules give; a test clock can shorten every wait by a
+// scale, keep a lower bound, and records what was asked.
+#pragma once
+
+#include <mutex>
+#include <vector>
+
+#include "platform/base/Sync.h"
+
+class ITransferClock {
+ public:
+  virtual ~ITransferClock() = default;
+  // Waits for stop (WAIT_OBJECT_0), kick (WAIT_OBJECT_0 + 1) or the time-out (WAIT_TIMEOUT).
+  virtual DWORD Wait(HANDLE stop, HANDLE kick, DWORD milliseconds) = 0;
+};
+
+class CTransferClock : public ITransferClock {
+ public:
+  DWORD Wait(HANDLE stop, HANDLE kick, DWORD milliseconds) override;
+};
+
+class CScaledTransferClock : public ITransferClock {
+ public:
+  // Each wait lasts max(minimum, milliseconds x scale).
+  CScaledTransferClock(double scale, DWORD minimumMs) : m_scale(scale), m_minimum(minimumMs) {}
+  DWORD Wait(HANDLE stop, HANDLE kick, DWORD milliseconds) override;
+  // The waits asked for, in order, and whether each ended on its time-out.
+  struct Record {
+    DWORD asked;
+    bool timedOut;
+  };
+  std::vector<Record> Records() const;
+  void Clear();
+
+ private:
+  double m_scale;
+  DWORD m_minimum;
+  mutable std::mutex m_lock;
+  std::vector<Record> m_records;
+};

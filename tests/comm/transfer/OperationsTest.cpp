@@ -1,0 +1,458 @@
+// Every transfer operation run end to end against simulated devices that
+// answer from their own side, through the queue as the application drives it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "comm/D2FTransferStack.h"
+#include "comm/TransferClock.h"
+#include "devicecfg/UpdateFW.h"
+#include "project/FlashDirectory.h"
+#include "tests/comm/transfer/TransferTestSupport.h"
+#include "tests/support/TempDir.h"
+
+using namespace transfer_test;
+
+namespace {
+
+class Operations : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    stack = std::make_unique<CD2FTransferStack>(nullptr, &net);
+    net.SetSink(stack.get());
+    clock = std::make_shared<CScaledTransferClock>(0.05, 2);
+    stack->GetTransfer()->SetClock(clock);
+    stack->SetRetryDelay(100);
+    stack->SetRetries(3);
+    poll = std::make_unique<PollDriver>(*stack, 3);
+  }
+  void TearDown() override {
+    poll.reset();
+    net.SetSink(nullptr);
+    stack.reset();
+  }
+  bool Idle(int ms = 10000) { return WaitIdle(*stack, ms); }
+  // The outcome of the last started request (ids count from 1; immediate starts have none).
+  std::vector<Bytes> SentWith(BYTE opcode) {
+    std::vector<Bytes> out;
+    for (auto& p : net.Sent()) {
+      if (p[0] == 0xAC && p[2] == opcode) out.push_back(p);
+    }
+    return out;
+  }
+  std::vector<std::string> ReportLines() {
+    std::ifstream in(reportPath);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  static std::string Comment(const std::string& line) {
+    // number, date, time, comment, ...
+    std::stringstream ss(line);
+    std::string field;
+    for (int i = 0; i < 4; ++i) std::getline(ss, field, ',');
+    return field;
+  }
+
+  DirectNetwork net;
+  std::unique_ptr<CD2FTransferStack> stack;
+  std::shared_ptr<CScaledTransferClock> clock;
+  std::unique_ptr<PollDriver> poll;
+  TempDir dir;
+  std::string reportPath = dir.File("report.txt").str();
+};
+
+TEST_F(Operations, AFileWrittenAndReadBackIsByteIdentical) {
+  auto& panel = net.Add(207, 2);
+  for (size_t size : {1u, 107u, 108u, 109u, 250u, 5000u}) {
+    SCOPED_TRACE(size);
+    Bytes data = Pattern(size, static_cast<unsigned>(size));
+    auto file = MakeFile("PAGE00000001", 207, 2, data);
+    ASSERT_TRUE(stack->RequestWrite(file.get(), 1));
+    ASSERT_TRUE(Idle());
+    net.Inspect([&] { EXPECT_EQ(panel.files["PAGE00000001"], data); });
+    TakeFinished(*stack, "PAGE00000001", 207, 2);
+    ASSERT_TRUE(stack->RequestRead("PAGE00000001", 207, 2));
+    ASSERT_TRUE(Idle());
+    auto back = TakeFinished(*stack, "PAGE00000001", 207, 2);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Data(), data);
+  }
+  // Every read and write ended with a close, a reset and the sign-on.
+  net.Inspect([&] { EXPECT_EQ(panel.resets, 12); });
+}
+
+TEST_F(Operations, AWriteWithoutDeleteFirstLeavesAnExistingFileAndEndsQuietly) {
+  auto& panel = net.Add(207, 2);
+  net.Inspect([&] { panel.files["BMP000000001"] = Bytes{1, 2, 3}; });
+  auto file = MakeFile("BMP000000001", 207, 2, Bytes{9, 9, 9, 9});
+  ASSERT_TRUE(stack->RequestWrite(file.get(), 0));
+  ASSERT_TRUE(Idle());
+  net.Inspect([&] { EXPECT_EQ(panel.files["BMP000000001"], (Bytes{1, 2, 3})); });
+  EXPECT_EQ(stack->GetFinishedCount(), 0);
+  ASSERT_TRUE(stack->RequestWrite(file.get(), 1));
+  ASSERT_TRUE(Idle());
+  net.Inspect([&] { EXPECT_EQ(panel.files["BMP000000001"], (Bytes{9, 9, 9, 9})); });
+  // The delete went first, then the plain write request.
+  auto requests = SentWith(0x90);
+  ASSERT_GE(requests.size(), 3u);
+  EXPECT_EQ(requests[1][9], 0x82);
+  EXPECT_EQ(requests[2][9], 0x01);
+}
+
+TEST_F(Operations, ADirectoryReadFillsTheListing) {
+  auto& panel = net.Add(207, 2);
+  net.Inspect([&] {
+    panel.files["PAGE00000001"] = Pattern(300, 1);
+    panel.files["FONT00000002"] = Pattern(70000, 2);
+    panel.files["a"] = Bytes{1};
+  });
+  ASSERT_TRUE(stack->RequestDirectory(207, 2));
+  ASSERT_TRUE(Idle());
+  auto listing = TakeFinished(*stack, "directory", 207, 2);
+  ASSERT_NE(listing, nullptr);
+  CFlashDirectory directory;
+  ASSERT_TRUE(directory.ParseListing(listing->Data().data(), static_cast<int>(listing->GetDataLength())));
+  ASSERT_EQ(directory.GetCount(), 3u);
+  FLASH_DIR_ENTRY e{};
+  ASSERT_TRUE(directory.GetEntry(&e, 0));
+  EXPECT_STREQ(e.szName, "FONT00000002");
+  EXPECT_EQ(e.nLongValue, 70000u);
+  ASSERT_TRUE(directory.GetEntry(&e, 2));
+  EXPECT_STREQ(e.szName, "a");
+}
+
+TEST_F(Operations, ScreenCaptureAndEmptyFile) {
+  auto& panel = net.Add(207, 2);
+  net.Inspect([&] { panel.files["EMPTY0000001"] = Bytes{}; });
+  ASSERT_TRUE(stack->RequestScreenDump(207, 2));
+  ASSERT_TRUE(Idle());
+  auto screen = TakeFinished(*stack, "screendump", 207, 2);
+  ASSERT_NE(screen, nullptr);
+  net.Inspect([&] { EXPECT_EQ(screen->Data(), panel.screen); });
+  size_t blockRequests = SentWith(0x92).size();
+  ASSERT_TRUE(stack->RequestRead("EMPTY0000001", 207, 2));
+  ASSERT_TRUE(Idle());
+  auto empty = TakeFinished(*stack, "EMPTY0000001", 207, 2);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->GetDataLength(), 0u);
+  EXPECT_EQ(SentWith(0x92).size(), blockRequests);
+}
+
+TEST_F(Operations, DeleteRenameAndFormatChangeTheDevicesFiles) {
+  auto& panel = net.Add(207, 2);
+  net.Inspect([&] {
+    panel.files["PAGE00000001"] = Bytes{1};
+    panel.files["PAGE00000002"] = Bytes{2};
+  });
+  ASSERT_TRUE(stack->RequestDeleteByName("PAGE00000001", 207, 2));
+  ASSERT_TRUE(Idle());
+  ASSERT_TRUE(stack->RequestRename("PAGE00000002", 207, 2, "PAGE00000009"));
+  ASSERT_TRUE(Idle());
+  net.Inspect([&] {
+    EXPECT_EQ(panel.files.size(), 1u);
+    EXPECT_EQ(panel.files["PAGE00000009"], Bytes{2});
+  });
+  EXPECT_FALSE(stack->RequestFormat(207, 2));
+  ASSERT_TRUE(Idle());
+  net.Inspect([&] {
+    EXPECT_TRUE(panel.files.empty());
+    EXPECT_EQ(panel.formats, 1);
+  });
+}
+
+TEST_F(Operations, EepromImagesAndRangesMatchTheSimulatedMemory) {
+  auto& panel = net.Add(207, 2);
+  auto& relay = net.Add(80, 5);
+  ASSERT_TRUE(stack->RequestReadEE(207, 2, 0));
+  ASSERT_TRUE(Idle());
+  auto image = TakeFinished(*stack, "readee", 207, 2);
+  ASSERT_NE(image, nullptr);
+  net.Inspect([&] { EXPECT_EQ(image->Data(), panel.eeprom[0]); });
+
+  // An accessory board: 1024 bytes in chunks of 12.
+  ASSERT_TRUE(stack->RequestReadEE(80, 5, 1));
+  ASSERT_TRUE(Idle());
+  auto accessory = TakeFinished(*stack, "readee", 80, 5);
+  ASSERT_NE(accessory, nullptr);
+  EXPECT_EQ(accessory->GetBoard(), 1);
+  net.Inspect([&] { EXPECT_EQ(accessory->Data(), relay.eeprom[1]); });
+  EXPECT_EQ(SentWith(0x9A).back()[9], 0x20);
+  EXPECT_EQ(SentWith(0x9A).back()[14], 12);
+
+  // A whole image written back, then a range written and read.
+  Bytes fresh = Pattern(8192, 77);
+  auto ee = MakeFile("ignored", 207, 2, fresh);
+  ASSERT_TRUE(stack->RequestWriteEE(ee.get()));
+  ASSERT_TRUE(Idle());
+  net.Inspect([&] { EXPECT_EQ(panel.eeprom[0], fresh); });
+  Bytes range = Pattern(150, 5);
+  ASSERT_TRUE(stack->RequestWriteEERange(207, 2, 0, 1000, 1150, range.data(), 0x18, "IR codes"));
+  ASSERT_TRUE(Idle());
+  net.Inspect([&] { EXPECT_EQ(Bytes(panel.eeprom[0].begin() + 1000, panel.eeprom[0].begin() + 1150), range); });
+  // The go-back request ended the range write.
+  auto items = SentWith(0x80);
+  EXPECT_EQ(items.back()[9], 9);
+  ASSERT_TRUE(stack->RequestReadEERange(207, 2, 0, 990, 1160, 0x08));
+  ASSERT_TRUE(Idle());
+  auto back = TakeFinished(*stack, "readeerange", 207, 2);
+  ASSERT_NE(back, nullptr);
+  net.Inspect([&] { EXPECT_EQ(back->Data(), Bytes(panel.eeprom[0].begin() + 990, panel.eeprom[0].begin() + 1160)); });
+}
+
+TEST_F(Operations, DataFlashIsWrittenAfterItsStartStepsAndReadBack) {
+  auto& dimmer = net.Add(136, 4);
+  Bytes flash = Pattern(4096, 3);
+  auto image = MakeFile("x", 136, 4, flash);
+  ASSERT_TRUE(stack->RequestWriteEE(image.get()));  // device 136 keeps its data in the data flash
+  ASSERT_TRUE(Idle());
+  net.Inspect([&] { EXPECT_EQ(dimmer.dataFlash, flash); });
+  ASSERT_TRUE(stack->RequestReadEE(136, 4, 0));
+  ASSERT_TRUE(Idle());
+  auto back = TakeFinished(*stack, "RdDFlsh", 136, 4);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Data(), flash);
+  EXPECT_EQ(SentWith(0x9A).back()[9], 3);
+}
+
+TEST_F(Operations, MemoryChunksFollowTheDevice) {
+  auto& panel = net.Add(207, 2);
+  net.Inspect([&] {
+    panel.faults.memoryReadLimit = 48;
+    panel.faults.memoryWriteLimit = 40;
+  });
+  ASSERT_TRUE(stack->RequestReadEE(207, 2, 0));
+  ASSERT_TRUE(Idle());
+  auto image = TakeFinished(*stack, "readee", 207, 2);
+  ASSERT_NE(image, nullptr);
+  net.Inspect([&] { EXPECT_EQ(image->Data(), panel.eeprom[0]); });
+  EXPECT_EQ(SentWith(0x9A).back()[14], 48);
+  // Device 207 asks for smaller chunks with 0x70 and a count.
+  Bytes fresh = Pattern(8192, 8);
+  auto ee = MakeFile("x", 207, 2, fresh);
+  ASSERT_TRUE(stack->RequestWriteEE(ee.get()));
+  ASSERT_TRUE(Idle());
+  net.Inspect([&] { EXPECT_EQ(panel.eeprom[0], fresh); });
+  auto writes = SentWith(0x9C);
+  ASSERT_GE(writes.size(), 3u);
+  EXPECT_EQ(writes[0][14], 64);
+  EXPECT_EQ(writes[1][14], 40);
+  EXPECT_EQ(writes[1][12], 0);  // the refused chunk went again at the same address
+}
+
+TEST_F(Operations, FirmwareReachesTheSlotAndTheReportSaysSo) {
+  auto& panel = net.Add(207, 2);
+  Bytes image = FirmwareImage(207, 0x0305, 77, 2000);
+  auto fw = MakeFile("firmware", 207, 2, image);
+  stack->GetTransfer()->Report().SetFileName(reportPath.c_str());
+  ASSERT_TRUE(stack->RequestFirmwareWrite(fw.get(), false));
+  ASSERT_TRUE(Idle());
+  net.Inspect([&] {
+    EXPECT_EQ(panel.firmwareSlot, image);
+    EXPECT_EQ(panel.boards[0].version, 0x0305);
+  });
+  auto lines = ReportLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(Comment(lines[0]), "**Report Startup**");
+  EXPECT_EQ(Comment(lines[1]), "Commence Update FW to");
+  EXPECT_NE(lines[1].find(",207,2,2,773,77"), std::string::npos) << lines[1];
+  EXPECT_EQ(Comment(lines[2]), "Update FW success D2 signon");
+  EXPECT_NE(lines[2].find(",207,2,2,773,0"), std::string::npos) << lines[2];
+  // The request alternated its mark and was sent as sub-operation 0x0F.
+  EXPECT_EQ(SentWith(0x90)[0][9], 0x0F);
+  EXPECT_EQ(SentWith(0x90)[0][10], 0xA5);
+}
+
+TEST_F(Operations, EepromFirmwareIsWrittenAtItsBaseAndConfirmed) {
+  auto& unit = net.Add(165, 3);
+  Bytes image = FirmwareImage(165, 0x0102, 5, 250);  // its EEPROM ends 256 bytes past the base
+  auto fw = MakeFile("firmware", 165, 3, image);
+  ASSERT_TRUE(stack->RequestFirmwareWrite(fw.get(), false));
+  ASSERT_TRUE(Idle());
+  const int base = GetEEFirmwareBaseAddress(165);
+  net.Inspect([&] {
+    EXPECT_EQ(Bytes(unit.eeprom[0].begin() + base, unit.eeprom[0].begin() + base + 250), image);
+    EXPECT_GE(unit.firmwareConfirms, 1);
+  });
+  bool failed = true;
+  // Immediate starts carry no request id; the worker's state tells the outcome.
+  EXPECT_FALSE(stack->GetStartedOutcome(1, &failed));
+  auto result = TakeFinished(*stack, "EEfirmware", 165, 3);
+  EXPECT_NE(result, nullptr);
+}
+
+TEST_F(Operations, RangeUpdateAsksForTheDevicesThatNeedIt) {
+  auto& same = net.Add(207, 1);
+  auto& older = net.Add(207, 2);
+  auto& loader = net.Add(207, 3);
+  net.Inspect([&] {
+    same.boards[0].version = 0x0305;
+    older.boards[0].version = 0x0207;
+    loader.bootLoaderReady = true;
+  });
+  Bytes image = FirmwareImage(207, 0x0305, 9, 900);
+  auto fw = MakeFile("firmware", 207, 1, image);
+  CDeviceInfo info;
+  info.m_nDeviceCode = 207;
+  info.m_nBox = 1;
+  info.SetVersion(0x0305, 0);
+  fw->SetDeviceInfo(info);
+  ASSERT_TRUE(stack->RequestFirmwareRange(fw.get(), 1, 5, 0, reportPath.c_str(), false));
+  ASSERT_TRUE(Idle(20000));
+  net.Inspect([&] {
+    EXPECT_TRUE(same.firmwareSlot.empty());
+    EXPECT_EQ(older.firmwareSlot, image);
+    EXPECT_EQ(loader.firmwareSlot, image);
+  });
+  std::vector<std::string> comments;
+  for (auto& l : ReportLines()) comments.push_back(Comment(l));
+  std::vector<std::string> expected = {"**Report Startup**",
+                                       "Scanning for devices to update FW",
+                                       "Found device - FW Same - No Update requested",
+                                       "Found different major version - requesting update",
+                                       "Found running Bootloader - requesting update",
+                                       "Commence Update FW to",
+                                       "Update FW success D2 signon",
+                                       "Commence Update FW to",
+                                       "Update FW success D2 signon"};
+  EXPECT_EQ(comments, expected);
+  // Boxes 4 and 5 were probed twice each.
+  int probes4 = 0;
+  for (auto& p : SentWith(0x80)) probes4 += (p[8] == 4 && p[9] == 1);
+  EXPECT_EQ(probes4, 2);
+}
+
+TEST_F(Operations, AnImageForAnotherDeviceEndsTheRangeUpdateBeforeAnyWrite) {
+  auto& panel = net.Add(207, 1);
+  Bytes image = FirmwareImage(172, 0x0305, 9);
+  auto fw = MakeFile("firmware", 207, 1, image);
+  fw->SetText("panel.s19", 9);
+  ASSERT_TRUE(stack->RequestFirmwareRange(fw.get(), 1, 3, 0, reportPath.c_str(), false));
+  ASSERT_TRUE(Idle());
+  net.Inspect([&] { EXPECT_TRUE(panel.firmwareSlot.empty()); });
+  EXPECT_TRUE(net.Sent().empty());
+  auto lines = ReportLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(Comment(lines[1]), "Firmware file dud panel.s19 - is for device 172 (achex)");
+}
+
+struct FaultCase {
+  const char* what;
+  std::function<void(varnetsim::SimFlashDevice&)> fault;
+  enum { Read, Write, EeWrite } op;
+  bool expectFailed;
+};
+
+// Queues the request behind a custom packet so that it carries an id, runs
+// the polls until the queue is empty, and returns the request's outcome.
+bool RunQueued(DirectNetwork& net, CD2FTransferStack& stack, int* nextId, const std::function<void()>& request, bool* failed) {
+  BYTE custom[8] = {0x1C, 1, 2, 3, 4, 5, 6, 0};
+  stack.RequestCustomPacket(0x11, 1, "hold", custom);
+  ++*nextId;
+  // No late reply of an earlier request may clear the worker meanwhile.
+  net.SetSink(nullptr);
+  stack.OnPacket(0, nullptr, nullptr);
+  request();
+  net.SetSink(&stack);
+  const int id = (*nextId)++;
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  do {
+    stack.OnPacket(0, nullptr, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  } while ((stack.GetPendingCount() > 0 || stack.GetTransfer()->GetBusyState() != 0) &&
+           std::chrono::steady_clock::now() < end);
+  return stack.GetStartedOutcome(id, failed);
+}
+
+TEST_F(Operations, FaultsNeverTurnIntoSuccessOrWrongData) {
+  poll.reset();
+  const Bytes data = Pattern(700, 4);
+  FaultCase cases[] = {
+      {"device discards the written file at its close", [](auto& d) { d.faults.closeStatus = 0x86; }, FaultCase::Write, true},
+      {"device never signs on after a read", [](auto& d) { d.faults.neverSignOnAgain = true; }, FaultCase::Read, true},
+      {"device never signs on after a write", [](auto& d) { d.faults.neverSignOnAgain = true; }, FaultCase::Write, true},
+      {"open refused", [](auto& d) { d.faults.refuseOpens = 0x83; }, FaultCase::Read, false},
+      {"packet size too small for any file byte", [](auto& d) { d.packetSizeCode = 3; }, FaultCase::Read, false},
+      {"packet size too small to write", [](auto& d) { d.packetSizeCode = 2; }, FaultCase::Write, false},
+      {"block count larger than the packet", [](auto& d) { d.faults.wrongBlockCount = true; }, FaultCase::Read, false},
+      {"block requests lost beyond every retry", [](auto& d) { d.faults.silentBlocks = 100; }, FaultCase::Read, true},
+      {"memory write refused", [](auto& d) { d.faults.refuseMemoryWrites = true; }, FaultCase::EeWrite, true},
+      {"nothing wrong", [](auto&) {}, FaultCase::Read, false},
+  };
+  int nextId = 1;
+  std::uint16_t box = 10;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto& device = net.Add(207, box);
+    net.Inspect([&] {
+      device.files["SMALL0000001"] = Bytes(data.begin(), data.begin() + 20);
+      c.fault(device);
+    });
+    bool failed = !c.expectFailed;
+    ASSERT_TRUE(RunQueued(net, *stack, &nextId, [&] {
+      if (c.op == FaultCase::Read) {
+        stack->RequestRead("SMALL0000001", 207, box);
+      } else if (c.op == FaultCase::Write) {
+        auto file = MakeFile("NEW000000001", 207, box, data);
+        stack->RequestWrite(file.get(), 0);
+      } else {
+        auto image = MakeFile("x", 207, box, Pattern(8192, 1));
+        stack->RequestWriteEE(image.get());
+      }
+    }, &failed));
+    EXPECT_EQ(failed, c.expectFailed);
+    auto result = TakeFinished(*stack, c.op == FaultCase::Read ? "SMALL0000001" : c.op == FaultCase::Write ? "NEW000000001" : "writeee", 207, box);
+    if (std::string(c.what) == "nothing wrong") {
+      ASSERT_NE(result, nullptr);
+      EXPECT_EQ(result->Data(), Bytes(data.begin(), data.begin() + 20));
+    } else {
+      EXPECT_EQ(result, nullptr);
+    }
+    ++box;
+  }
+}
+
+TEST_F(Operations, ARefusedCloseAndAMissingSignOnAreReportedAsFailures) {
+  auto& panel = net.Add(207, 2);
+  net.Inspect([&] { panel.faults.closeStatus = 0x86; });
+  stack->GetTransfer()->Report().SetFileName(reportPath.c_str());
+  auto fw = MakeFile("firmware", 207, 2, FirmwareImage(207, 0x0400, 1));
+  ASSERT_TRUE(stack->RequestFirmwareWrite(fw.get(), false));
+  ASSERT_TRUE(Idle());
+  auto lines = ReportLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(Comment(lines[2]), "Update FW Failed");
+  net.Inspect([&] { EXPECT_TRUE(panel.firmwareSlot.empty()); });
+  auto& mute = net.Add(207, 3);
+  net.Inspect([&] { mute.faults.neverSignOnAgain = true; });
+  auto fw3 = MakeFile("firmware", 207, 3, FirmwareImage(207, 0x0400, 1));
+  ASSERT_TRUE(stack->RequestFirmwareWrite(fw3.get(), false));
+  ASSERT_TRUE(Idle(30000));
+  lines = ReportLines();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(Comment(lines[4]), "Update FW Failed");
+  EXPECT_EQ(stack->GetFinishedCount(), 0);
+}
+
+TEST_F(Operations, Varnet1RangeWriteAndReadUseBlocksAndBytes) {
+  auto& panel = net.Add(207, 2);
+  Bytes range = Pattern(20, 9);  // three blocks of six and two single bytes
+  ASSERT_TRUE(stack->RequestWriteEERange(207, 2, 0, 100, 120, range.data(), 0x04, "codes"));
+  ASSERT_TRUE(Idle());
+  net.Inspect([&] { EXPECT_EQ(Bytes(panel.eeprom[0].begin() + 100, panel.eeprom[0].begin() + 120), range); });
+  int blocks = 0, bytes = 0;
+  for (auto& p : net.Sent()) {
+    blocks += p[0] == 0x6C;
+    bytes += p[0] == 0x5C && p[3] == 0x04;
+  }
+  EXPECT_EQ(blocks, 3);
+  EXPECT_EQ(bytes, 2);
+  ASSERT_TRUE(stack->RequestReadEERange(207, 2, 0, 100, 160, 0x04));
+  ASSERT_TRUE(Idle());
+  auto back = TakeFinished(*stack, "readeerange", 207, 2);
+  ASSERT_NE(back, nullptr);
+  net.Inspect([&] { EXPECT_EQ(back->Data(), Bytes(panel.eeprom[0].begin() + 100, panel.eeprom[0].begin() + 160)); });
+}
+
+}  // namespace
