@@ -1169,6 +1169,66 @@ HANDLE RemoveProp(HWND hwnd, LPCSTR name) {
 
 // ---- Procedures and messages -----------------------------------------------
 
+namespace {
+
+// The system's move and size loop: the window follows the mouse until the
+// button is released (Escape puts it back), within the WM_GETMINMAXINFO limits.
+void MoveSizeLoop(HWND hwnd, int edge, bool move, POINT start) {
+  RECT original;
+  GetWindowRect(hwnd, &original);
+  if (GetCursorPos(&start) == FALSE) return;
+  MINMAXINFO mm;
+  mm.ptMinTrackSize = POINT{16, 16};
+  mm.ptMaxTrackSize = POINT{RectWidth(g_screen) + 16, RectHeight(g_screen) + 16};
+  SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mm));
+  SendMessage(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+  SetCapture(hwnd);
+  // Edges as the sizing codes give them: 1 left, 2 right, 3 top, 4 top-left, 5 top-right, 6 bottom, 7 and 8 the bottom corners.
+  const bool left = edge == 1 || edge == 4 || edge == 7, right = edge == 2 || edge == 5 || edge == 8;
+  const bool top = edge == 3 || edge == 4 || edge == 5, bottom = edge == 6 || edge == 7 || edge == 8;
+  // SetWindowPos takes a child's position in its parent's client coordinates.
+  auto place = [hwnd](RECT r, UINT flags) {
+    HWND parent = GetAncestor(hwnd, GA_PARENT);
+    if (parent && parent != GetDesktopWindow()) {
+      POINT o{0, 0};
+      ClientToScreen(parent, &o);
+      OffsetRect(&r, -o.x, -o.y);
+    }
+    SetWindowPos(hwnd, nullptr, r.left, r.top, RectWidth(r), RectHeight(r), SWP_NOZORDER | SWP_NOACTIVATE | flags);
+  };
+  MSG m;
+  while (GetCapture() == hwnd && GetMessage(&m, nullptr, 0, 0)) {
+    if (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP) break;
+    if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) {
+      place(original, 0);
+      break;
+    }
+    if (m.message != WM_MOUSEMOVE && m.message != WM_NCMOUSEMOVE) {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+      continue;
+    }
+    POINT now = m.pt;
+    const int dx = now.x - start.x, dy = now.y - start.y;
+    RECT r = original;
+    if (move) {
+      OffsetRect(&r, dx, dy);
+      SendMessage(hwnd, WM_MOVING, 0, reinterpret_cast<LPARAM>(&r));
+    } else {
+      if (left) r.left = std::clamp<LONG>(r.left + dx, r.right - mm.ptMaxTrackSize.x, r.right - mm.ptMinTrackSize.x);
+      if (right) r.right = std::clamp<LONG>(r.right + dx, r.left + mm.ptMinTrackSize.x, r.left + mm.ptMaxTrackSize.x);
+      if (top) r.top = std::clamp<LONG>(r.top + dy, r.bottom - mm.ptMaxTrackSize.y, r.bottom - mm.ptMinTrackSize.y);
+      if (bottom) r.bottom = std::clamp<LONG>(r.bottom + dy, r.top + mm.ptMinTrackSize.y, r.top + mm.ptMaxTrackSize.y);
+      SendMessage(hwnd, WM_SIZING, static_cast<WPARAM>(edge), reinterpret_cast<LPARAM>(&r));
+    }
+    place(r, move ? SWP_NOSIZE : 0);
+  }
+  if (GetCapture() == hwnd) ReleaseCapture();
+  if (IsWindow(hwnd)) SendMessage(hwnd, WM_EXITSIZEMOVE, 0, 0);
+}
+
+}  // namespace
+
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return proc ? proc(hwnd, message, wParam, lParam) : DefWindowProc(hwnd, message, wParam, lParam);
 }
@@ -1280,13 +1340,35 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCACTIVATE:
       RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
       return TRUE;
-    case WM_NCLBUTTONDOWN:
-      if (wParam == static_cast<WPARAM>(HTVSCROLL) || wParam == static_cast<WPARAM>(HTHSCROLL))
-        TrackWindowScrollBar(hwnd, wParam == static_cast<WPARAM>(HTVSCROLL) ? SB_VERT : SB_HORZ,
-                             POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
+    case WM_NCLBUTTONDOWN: {
+      const POINT at{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+      const LRESULT ht = static_cast<LRESULT>(wParam);
+      if (ht == HTVSCROLL || ht == HTHSCROLL) {
+        TrackWindowScrollBar(hwnd, ht == HTVSCROLL ? SB_VERT : SB_HORZ, at);
+      } else if (ht == HTCAPTION && !IsChildStyle(*w)) {
+        SetActiveWindow(hwnd);
+        SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam);
+      } else if (ht >= HTLEFT && ht <= HTBOTTOMRIGHT && (w->style & WS_THICKFRAME)) {
+        SendMessage(hwnd, WM_SYSCOMMAND, SC_SIZE + (ht - HTLEFT + 1), lParam);
+      }
+      return 0;
+    }
+    case WM_NCLBUTTONDBLCLK:
+      if (static_cast<LRESULT>(wParam) == HTCAPTION && (w->style & WS_MAXIMIZEBOX) && !IsChildStyle(*w))
+        SendMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
       return 0;
     case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == 0xF060) SendMessage(hwnd, WM_CLOSE, 0, 0);
+      switch (wParam & 0xFFF0) {
+        case SC_CLOSE: SendMessage(hwnd, WM_CLOSE, 0, 0); break;
+        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
+        case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); break;
+        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); break;
+        case SC_MOVE:
+        case SC_SIZE:
+          MoveSizeLoop(hwnd, static_cast<int>(wParam & 0x000F), (wParam & 0xFFF0) == SC_MOVE,
+                       POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
+          break;
+      }
       return 0;
   }
   return 0;

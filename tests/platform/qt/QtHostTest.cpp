@@ -198,14 +198,15 @@ TEST_F(QtHostTest, HitTestAnswersDriveNonClientMessagesForACaptionClick) {
   Press(w, QEvent::MouseButtonPress, QPoint(50, 40));
   Drain();
   auto seq = Only(WM_NCLBUTTONDOWN, WM_NCLBUTTONUP, WM_NCLBUTTONDBLCLK, WM_LBUTTONDOWN);
-  ASSERT_EQ(seq.size(), 4u);
+  // The button-up ends the move loop that the caption press started, which takes it.
+  ASSERT_EQ(seq.size(), 3u);
   EXPECT_EQ(seq[0].message, WM_NCLBUTTONDOWN);
   EXPECT_EQ(seq[0].wParam, static_cast<WPARAM>(HTCAPTION));
   EXPECT_EQ(seq[0].lParam, MAKELPARAM(250, 160));  // screen coordinates
-  EXPECT_EQ(seq[1].message, WM_NCLBUTTONUP);
-  EXPECT_EQ(seq[2].message, WM_NCLBUTTONDBLCLK);  // even without CS_DBLCLKS
-  EXPECT_EQ(seq[3].message, WM_LBUTTONDOWN);
-  EXPECT_EQ(seq[3].lParam, MAKELPARAM(50, 40));
+  EXPECT_EQ(seq[1].message, WM_NCLBUTTONDBLCLK);  // even without CS_DBLCLKS
+  EXPECT_EQ(seq[2].message, WM_LBUTTONDOWN);
+  EXPECT_EQ(seq[2].lParam, MAKELPARAM(50, 40));
+  EXPECT_EQ(Only(WM_ENTERSIZEMOVE).size(), 1u);
 }
 
 TEST_F(QtHostTest, CaptureSendsEverythingToTheCapturingWindow) {
@@ -458,6 +459,39 @@ TEST_F(QtHostTest, MessageBoxesAreQtBoxesThatKeepTheQueueRunning) {
   EXPECT_TRUE(ownerDisabled);
   EXPECT_TRUE(IsWindowEnabled(top));
   EXPECT_FALSE(Only(WM_USER + 8).empty());  // dispatched while the box was up
+}
+
+TEST_F(QtHostTest, CaptionDragsMoveAndBorderDragsSizeTheWindow) {
+  HWND top = Make("KHostPlain", WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_THICKFRAME, nullptr, RECT{100, 100, 300, 250});
+  Drain();
+  QWidget* w = WidgetOfWindow(top);
+  g_log.clear();
+  QTimer::singleShot(10, [w] {
+    Press(w, QEvent::MouseMove, QPoint(80, 30));
+    Press(w, QEvent::MouseButtonRelease, QPoint(80, 30));
+  });
+  Press(w, QEvent::MouseButtonPress, QPoint(50, 10));  // in the caption
+  Drain();
+  RECT r;
+  GetWindowRect(top, &r);
+  EXPECT_EQ(r.left, 130);
+  EXPECT_EQ(r.top, 120);
+  EXPECT_EQ(r.right - r.left, 200);
+  EXPECT_EQ(Only(WM_ENTERSIZEMOVE).size(), 1u);
+  EXPECT_EQ(Only(WM_EXITSIZEMOVE).size(), 1u);
+  EXPECT_EQ(w->geometry(), QRect(130, 120, 200, 150));
+  // The bottom-right corner sizes it.
+  QTimer::singleShot(10, [w] {
+    Press(w, QEvent::MouseMove, QPoint(198 + 20, 148 + 10));
+    Press(w, QEvent::MouseButtonRelease, QPoint(198 + 20, 148 + 10));
+  });
+  Press(w, QEvent::MouseButtonPress, QPoint(198, 148));
+  Drain();
+  GetWindowRect(top, &r);
+  EXPECT_EQ(r.left, 130);
+  EXPECT_EQ(r.right - r.left, 220);
+  EXPECT_EQ(r.bottom - r.top, 160);
+  EXPECT_EQ(GetCapture(), nullptr);
 }
 
 }  // namespace
