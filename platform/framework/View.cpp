@@ -1,0 +1,169 @@
+#include "platform/framework/View.h"
+
+#include <algorithm>
+
+#include "platform/framework/Document.h"
+#include "platform/framework/FrameWnd.h"
+#include "platform/gdi/SystemTables.h"
+#include "platform/window/ScrollBar.h"
+
+IMPLEMENT_DYNAMIC(CView, CWnd)
+IMPLEMENT_DYNAMIC(CScrollView, CView)
+
+BEGIN_MESSAGE_MAP(CView, CWnd)
+  ON_WM_CREATE()
+  ON_WM_DESTROY()
+  ON_WM_PAINT()
+  ON_MESSAGE(WM_INITIALUPDATE, &CView::OnInitialUpdateMessage)
+END_MESSAGE_MAP()
+
+CView::~CView() {
+  if (m_pDocument) m_pDocument->RemoveView(this);
+}
+
+BOOL CView::PreCreateWindow(CREATESTRUCT& cs) {
+  if (!cs.lpszClass) cs.lpszClass = AfxWndClassName();
+  cs.style |= WS_CLIPSIBLINGS;
+  return TRUE;
+}
+
+int CView::OnCreate(LPCREATESTRUCT cs) {
+  if (CWnd::OnCreate(cs) == -1) return -1;
+  auto* context = static_cast<CCreateContext*>(cs->lpCreateParams);
+  if (context && context->m_pCurrentDoc) context->m_pCurrentDoc->AddView(this);
+  return 0;
+}
+
+void CView::OnDestroy() {
+  if (CFrameWnd* frame = GetParentFrame())
+    if (frame->GetActiveView() == this) frame->SetActiveView(nullptr, FALSE);
+  CWnd::OnDestroy();
+}
+
+void CView::OnPaint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(m_hWnd, &ps);
+  OnPrepareDC(dc);
+  OnDraw(dc);
+  EndPaint(m_hWnd, &ps);
+}
+
+LRESULT CView::OnInitialUpdateMessage(WPARAM, LPARAM) {
+  OnInitialUpdate();
+  return 0;
+}
+
+void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
+
+void CView::OnUpdate(CView*, LPARAM, CObject*) { Invalidate(TRUE); }
+
+void CView::OnActivateView(BOOL activate, CView* activateView, CView*) {
+  if (activate && activateView == this && m_hWnd && ::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);
+}
+
+BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  return m_pDocument && m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+// ---- CScrollView -------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CScrollView, CView)
+  ON_WM_SIZE()
+  ON_WM_HSCROLL()
+  ON_WM_VSCROLL()
+END_MESSAGE_MAP()
+
+void CScrollView::SetScrollSizes(int mapMode, SIZE total, SIZE page, SIZE line) {
+  m_mapMode = mapMode;
+  m_totalSize = SIZE{std::max(0, static_cast<int>(total.cx)), std::max(0, static_cast<int>(total.cy))};
+  m_pageSize = page;
+  m_lineSize = line;
+  if (m_pageSize.cx == 0) m_pageSize.cx = m_totalSize.cx / 10;
+  if (m_pageSize.cy == 0) m_pageSize.cy = m_totalSize.cy / 10;
+  if (m_lineSize.cx == 0) m_lineSize.cx = m_pageSize.cx / 10;
+  if (m_lineSize.cy == 0) m_lineSize.cy = m_pageSize.cy / 10;
+  if (m_hWnd) {
+    UpdateBars();
+    Invalidate(TRUE);
+  }
+}
+
+void CScrollView::UpdateBars() {
+  RECT client;
+  GetClientRect(&client);
+  const int cx = client.right, cy = client.bottom;
+  const int maxX = std::max(0, static_cast<int>(m_totalSize.cx) - cx);
+  const int maxY = std::max(0, static_cast<int>(m_totalSize.cy) - cy);
+  m_scrollPos.x = std::clamp(static_cast<int>(m_scrollPos.x), 0, maxX);
+  m_scrollPos.y = std::clamp(static_cast<int>(m_scrollPos.y), 0, maxY);
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  si.nMin = 0;
+  si.nMax = m_totalSize.cx > 0 ? m_totalSize.cx - 1 : 0;
+  si.nPage = static_cast<UINT>(std::max(0, cx));
+  si.nPos = m_scrollPos.x;
+  SetScrollInfo(m_hWnd, SB_HORZ, &si, TRUE);
+  si.nMax = m_totalSize.cy > 0 ? m_totalSize.cy - 1 : 0;
+  si.nPage = static_cast<UINT>(std::max(0, cy));
+  si.nPos = m_scrollPos.y;
+  SetScrollInfo(m_hWnd, SB_VERT, &si, TRUE);
+}
+
+void CScrollView::ScrollToPosition(POINT pt) {
+  RECT client;
+  GetClientRect(&client);
+  const int maxX = std::max(0, static_cast<int>(m_totalSize.cx) - static_cast<int>(client.right));
+  const int maxY = std::max(0, static_cast<int>(m_totalSize.cy) - static_cast<int>(client.bottom));
+  POINT next{std::clamp(static_cast<int>(pt.x), 0, maxX), std::clamp(static_cast<int>(pt.y), 0, maxY)};
+  if (next.x == m_scrollPos.x && next.y == m_scrollPos.y) return;
+  m_scrollPos = next;
+  SetScrollPos(m_hWnd, SB_HORZ, m_scrollPos.x, TRUE);
+  SetScrollPos(m_hWnd, SB_VERT, m_scrollPos.y, TRUE);
+  Invalidate(TRUE);
+}
+
+void CScrollView::OnPrepareDC(HDC dc) { SetViewportOrgEx(dc, -m_scrollPos.x, -m_scrollPos.y, nullptr); }
+
+void CScrollView::OnSize(UINT, int, int) {
+  Default();
+  UpdateBars();
+}
+
+void CScrollView::ScrollBy(int bar, UINT code, int trackPos) {
+  RECT client;
+  GetClientRect(&client);
+  const bool horz = bar == SB_HORZ;
+  int pos = horz ? m_scrollPos.x : m_scrollPos.y;
+  const int line = std::max(1, static_cast<int>(horz ? m_lineSize.cx : m_lineSize.cy));
+  const int page = std::max(1, static_cast<int>(horz ? m_pageSize.cx : m_pageSize.cy));
+  const int total = horz ? m_totalSize.cx : m_totalSize.cy;
+  switch (code) {
+    case SB_LINEUP: pos -= line; break;
+    case SB_LINEDOWN: pos += line; break;
+    case SB_PAGEUP: pos -= page; break;
+    case SB_PAGEDOWN: pos += page; break;
+    case SB_TOP: pos = 0; break;
+    case SB_BOTTOM: pos = total; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: pos = trackPos; break;
+    default: return;
+  }
+  ScrollToPosition(horz ? POINT{pos, m_scrollPos.y} : POINT{m_scrollPos.x, pos});
+}
+
+void CScrollView::OnHScroll(UINT code, UINT pos, CWnd*) {
+  SCROLLINFO si;
+  si.fMask = SIF_TRACKPOS;
+  GetScrollInfo(m_hWnd, SB_HORZ, &si);
+  (void)pos;
+  ScrollBy(SB_HORZ, code, si.nTrackPos);
+}
+
+void CScrollView::OnVScroll(UINT code, UINT pos, CWnd*) {
+  SCROLLINFO si;
+  si.fMask = SIF_TRACKPOS;
+  GetScrollInfo(m_hWnd, SB_VERT, &si);
+  (void)pos;
+  ScrollBy(SB_VERT, code, si.nTrackPos);
+}

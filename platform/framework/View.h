@@ -1,0 +1,77 @@
+// Views: CView draws its document through OnDraw and takes commands before
+// the document does; CScrollView adds a scrolled picture of a fixed total size.
+#pragma once
+
+#include "platform/framework/Wnd.h"
+
+class CDocument;
+class CFrameWnd;
+class CView;
+
+// What the frame passes to the views and documents it creates.
+struct CCreateContext {
+  const CRuntimeClass* m_pNewViewClass = nullptr;
+  CDocument* m_pCurrentDoc = nullptr;
+  class CDocTemplate* m_pNewDocTemplate = nullptr;
+  CView* m_pLastView = nullptr;
+  CFrameWnd* m_pCurrentFrame = nullptr;
+};
+
+class CView : public CWnd {
+  DECLARE_DYNAMIC(CView)
+ public:
+  CView() = default;
+  ~CView() override;
+
+  CDocument* GetDocument() const { return m_pDocument; }
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+  virtual void OnDraw(HDC dc) = 0;
+  virtual void OnInitialUpdate();
+  virtual void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject);
+  virtual void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView);
+  // Sets up the DC before OnDraw (the scroll origin).
+  virtual void OnPrepareDC(HDC dc) { (void)dc; }
+
+  CDocument* m_pDocument = nullptr;
+
+ protected:
+  void PostNcDestroy() override { delete this; }
+  int OnCreate(LPCREATESTRUCT cs);
+  void OnDestroy();
+  void OnPaint();
+  LRESULT OnInitialUpdateMessage(WPARAM, LPARAM);
+  int OnMouseActivateView();
+
+  DECLARE_MESSAGE_MAP()
+};
+
+constexpr int MM_TEXT_SCROLL = 1;  // the mapping mode of scroll views (MM_TEXT)
+
+class CScrollView : public CView {
+  DECLARE_DYNAMIC(CScrollView)
+ public:
+  // The picture's size and the page and line steps (zero: a tenth and a
+  // hundredth of the total, as the framework's defaults are).
+  void SetScrollSizes(int mapMode, SIZE total, SIZE page = SIZE{0, 0}, SIZE line = SIZE{0, 0});
+  SIZE GetTotalSize() const { return m_totalSize; }
+  POINT GetScrollPosition() const { return m_scrollPos; }
+  void ScrollToPosition(POINT pt);
+  void OnPrepareDC(HDC dc) override;
+
+ protected:
+  void UpdateBars();
+  void OnSize(UINT type, int cx, int cy);
+  void OnHScroll(UINT code, UINT pos, CWnd* bar);
+  void OnVScroll(UINT code, UINT pos, CWnd* bar);
+  void ScrollBy(int bar, UINT code, int trackPos);
+
+  SIZE m_totalSize{0, 0};
+  SIZE m_pageSize{0, 0};
+  SIZE m_lineSize{0, 0};
+  POINT m_scrollPos{0, 0};
+  int m_mapMode = 0;
+
+  DECLARE_MESSAGE_MAP()
+};
