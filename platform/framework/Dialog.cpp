@@ -1,0 +1,518 @@
+#include "platform/framework/Dialog.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/base/MessageBox.h"
+#include "platform/controls/Controls.h"
+#include "platform/framework/FrameworkStrings.h"
+#include "platform/gdi/SystemTables.h"
+
+IMPLEMENT_DYNAMIC(CDialog, CWnd)
+
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+  ON_COMMAND(IDOK, &CDialog::OnOKCommand)
+  ON_COMMAND(IDCANCEL, &CDialog::OnCancelCommand)
+  ON_MESSAGE(WM_INITDIALOG, &CDialog::OnInitDialogMessage)
+  ON_MESSAGE(WM_CLOSE, &CDialog::OnCloseMessage)
+  ON_MESSAGE(DM_GETDEFID, &CDialog::OnGetDefId)
+  ON_MESSAGE(DM_SETDEFID, &CDialog::OnSetDefId)
+END_MESSAGE_MAP()
+
+namespace {
+
+ModalIdleHook g_idleHook;
+
+LPCSTR DialogClass() {
+  static LPCSTR name = AfxRegisterWndClass(CS_DBLCLKS | CS_SAVEBITS, nullptr,
+                                           reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+  return name;
+}
+
+CString ClassOf(HWND hwnd) {
+  char buffer[64] = {};
+  GetClassName(hwnd, buffer, sizeof buffer);
+  return buffer;
+}
+
+bool IsButtonOfType(HWND hwnd, DWORD type) {
+  return ClassOf(hwnd).CompareNoCase(WC_BUTTON) == 0 &&
+         (static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)) & BS_TYPEMASK) == type;
+}
+
+}  // namespace
+
+ModalIdleHook SetModalIdleHook(ModalIdleHook hook) {
+  ModalIdleHook old = std::move(g_idleHook);
+  g_idleHook = std::move(hook);
+  return old;
+}
+
+void AfxRunModalLoop(CWnd* window, HWND owner, const bool* done) {
+  HWND hwnd = window->m_hWnd;
+  while (!*done && IsWindow(hwnd)) {
+    MSG msg;
+    if (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      // The owner hears that the dialog waits (as dialog boxes tell it).
+      if (owner) ::SendMessage(owner, WM_ENTERIDLE, MSGF_DIALOGBOX, reinterpret_cast<LPARAM>(hwnd));
+      if (g_idleHook) {
+        ModalIdleHook hook = g_idleHook;
+        hook(window);
+        continue;
+      }
+      if (*done || !IsWindow(hwnd)) break;
+      WaitMessage();
+      continue;
+    }
+    if (!GetMessage(&msg, nullptr, 0, 0)) {
+      PostQuitMessage(static_cast<int>(msg.wParam));  // the program's loop ends after the dialog
+      break;
+    }
+    if (!window->PreTranslateMessage(&msg)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+  }
+}
+
+CDialog::CDialog(UINT templateId, CWnd* parent) : m_nTemplateId(templateId), m_pParentWnd(parent) {}
+
+CDialog::CDialog(const DialogTemplate* dialogTemplate, CWnd* parent)
+    : m_pParentWnd(parent), m_template(dialogTemplate) {}
+
+CDialog::~CDialog() {
+  if (m_hWnd && IsWindow(m_hWnd)) DestroyWindow();
+  if (m_font) DeleteObject(m_font);
+}
+
+BOOL CDialog::CreateFromTemplate(HWND parent, BOOL child) {
+  if (!m_template && m_nTemplateId) m_template = FindDialogTemplate(m_nTemplateId, AfxGetResourceHandle());
+  if (!m_template) return FALSE;
+  const DialogTemplate& t = *m_template;
+  m_base = GetDialogBaseUnitsOf(t);
+  if (!m_font) {
+    LOGFONT lf;
+    lf.lfHeight = -MulDiv(t.pointSize, 96, 72);
+    lf.lfWeight = t.fontWeight;
+    std::strncpy(lf.lfFaceName, t.fontFace.GetString(), LF_FACESIZE - 1);
+    m_font = CreateFontIndirect(&lf);
+  }
+  RECT client = DialogUnitsToPixels(RECT{t.x, t.y, t.x + t.cx, t.y + t.cy}, m_base);
+  DWORD style = t.style & ~WS_VISIBLE;
+  if (child) {
+    style = (style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME)) | WS_CHILD | WS_CLIPSIBLINGS;
+  } else if (!(style & WS_CHILD)) {
+    style |= WS_POPUP;
+    if (style & DS_MODALFRAME) style |= WS_DLGFRAME;
+  }
+  RECT outer = client;
+  AdjustWindowRectEx(&outer, style & ~0xFFFFu, FALSE, t.exStyle);
+  m_defId = IDOK;
+  if (!CreateEx(t.exStyle | ((style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0), DialogClass(), t.caption,
+                style & ~0xFFFFu, outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top, parent,
+                nullptr))
+    return FALSE;
+  SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+  for (const DialogItemTemplate& item : t.items) {
+    RECT r = DialogUnitsToPixels(RECT{item.x, item.y, item.x + item.cx, item.y + item.cy}, m_base);
+    HWND c = CreateWindowEx(item.exStyle, item.className, item.text, item.style | WS_CHILD, r.left, r.top,
+                            r.right - r.left, r.bottom - r.top, m_hWnd,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(item.id)), nullptr, nullptr);
+    if (!c) {
+      // A control of a class nobody registered leaves the dialog unusable.
+      if (!(t.style & DS_NOFAILCREATE)) {
+        DestroyWindow();
+        return FALSE;
+      }
+      continue;
+    }
+    ::SendMessage(c, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+    if (IsButtonOfType(c, BS_DEFPUSHBUTTON)) m_defId = static_cast<UINT>(item.id);
+  }
+  BOOL focusDefault = static_cast<BOOL>(SendMessage(WM_INITDIALOG, 0, 0));
+  if (!IsWindow(m_hWnd)) return FALSE;
+  if (focusDefault) {
+    HWND first = GetNextDlgTabItem(nullptr, FALSE);
+    if (first) GotoDlgCtrl(first);
+  }
+  return TRUE;
+}
+
+LRESULT CDialog::OnInitDialogMessage(WPARAM, LPARAM) { return OnInitDialog(); }
+
+BOOL CDialog::OnInitDialog() {
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+INT_PTR CDialog::DoModal() {
+  HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
+  if (!owner) {
+    CWnd* main = nullptr;
+    if (CWnd* active = CWnd::FromHandle(GetActiveWindow())) main = active->GetTopLevelParent();
+    owner = main ? main->m_hWnd : nullptr;
+  }
+  m_ended = false;
+  m_nModalResult = -1;
+  const bool ownerWasEnabled = owner && ::IsWindowEnabled(owner);
+  if (!CreateFromTemplate(owner, FALSE)) return -1;
+  if (ownerWasEnabled) ::EnableWindow(owner, FALSE);
+  CenterWindow();
+  ShowWindow(SW_SHOW);
+  m_inModalLoop = true;
+  AfxRunModalLoop(this, owner, &m_ended);
+  m_inModalLoop = false;
+  if (ownerWasEnabled) {
+    ::EnableWindow(owner, TRUE);
+    if (IsWindow(owner)) SetActiveWindow(owner);
+  }
+  if (m_hWnd) DestroyWindow();
+  return m_nModalResult;
+}
+
+BOOL CDialog::Create(UINT templateId, CWnd* parent) {
+  m_nTemplateId = templateId;
+  m_template = nullptr;
+  m_pParentWnd = parent;
+  return CreateIndirect(nullptr, parent, FALSE);
+}
+
+BOOL CDialog::CreateIndirect(const DialogTemplate* dialogTemplate, CWnd* parent, BOOL child) {
+  if (dialogTemplate) m_template = dialogTemplate;
+  m_pParentWnd = parent;
+  if (!CreateFromTemplate(parent ? parent->m_hWnd : nullptr, child)) return FALSE;
+  if (m_template->style & WS_VISIBLE) ShowWindow(SW_SHOW);
+  return TRUE;
+}
+
+void CDialog::EndDialog(int result) {
+  m_nModalResult = result;
+  m_ended = true;
+  if (!m_inModalLoop && m_hWnd) ShowWindow(SW_HIDE);  // a modeless dialog is only hidden
+}
+
+void CDialog::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+LRESULT CDialog::OnCloseMessage(WPARAM, LPARAM) {
+  // The close box is the cancel button, as in dialog boxes.
+  SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(m_hWnd, IDCANCEL)));
+  return 0;
+}
+
+LRESULT CDialog::OnGetDefId(WPARAM, LPARAM) { return MAKELONG(m_defId, DC_HASDEFID); }
+
+LRESULT CDialog::OnSetDefId(WPARAM wParam, LPARAM) {
+  SetDefID(static_cast<UINT>(wParam));
+  return TRUE;
+}
+
+void CDialog::SetDefID(UINT id) {
+  // The old default push button becomes a plain one, the new one the default.
+  if (HWND old = ::GetDlgItem(m_hWnd, static_cast<int>(m_defId)))
+    if (IsButtonOfType(old, BS_DEFPUSHBUTTON)) ::SendMessage(old, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+  m_defId = id;
+  if (HWND now = ::GetDlgItem(m_hWnd, static_cast<int>(id)))
+    if (IsButtonOfType(now, BS_PUSHBUTTON)) ::SendMessage(now, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+}
+
+DWORD CDialog::GetDefID() const { return MAKELONG(m_defId, DC_HASDEFID); }
+
+void CDialog::MapDialogRect(RECT* rect) const { *rect = DialogUnitsToPixels(*rect, m_base); }
+
+BOOL CDialog::UpdateData(BOOL saveAndValidate) {
+  CDataExchange dx(this, saveAndValidate);
+  try {
+    DoDataExchange(&dx);
+  } catch (const CUserException&) {
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND CDialog::GetNextDlgTabItem(HWND from, BOOL previous) const {
+  std::vector<HWND> stops;
+  for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    DWORD style = static_cast<DWORD>(GetWindowLong(c, GWL_STYLE));
+    if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED)) stops.push_back(c);
+  }
+  if (stops.empty()) return nullptr;
+  // A control inside a group may not be a tab stop itself: start from its place in the order.
+  int at = -1;
+  if (from) {
+    int index = 0;
+    for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT), ++index) {
+      if (c == from) break;
+    }
+    for (size_t i = 0; i < stops.size(); ++i)
+      if (stops[i] == from) at = static_cast<int>(i);
+    if (at < 0) {
+      // Not a stop: the next stop after it in the window order.
+      for (size_t i = 0; i < stops.size(); ++i) {
+        int pos = 0;
+        for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c && c != stops[i]; c = ::GetWindow(c, GW_HWNDNEXT)) ++pos;
+        if (pos > index) return previous ? stops[(i + stops.size() - 1) % stops.size()] : stops[i];
+      }
+      return previous ? stops.back() : stops.front();
+    }
+  } else {
+    return previous ? stops.back() : stops.front();
+  }
+  int n = static_cast<int>(stops.size());
+  return stops[static_cast<size_t>((at + (previous ? n - 1 : 1)) % n)];
+}
+
+void CDialog::GotoDlgCtrl(HWND control) {
+  if (!control) return;
+  ::SetFocus(control);
+  if (ClassOf(control).CompareNoCase(WC_EDIT) == 0) ::SendMessage(control, EM_SETSEL, 0, -1);
+}
+
+void CDialog::NextDlgCtrl() const {
+  const_cast<CDialog*>(this)->GotoDlgCtrl(GetNextDlgTabItem(::GetFocus(), FALSE));
+}
+
+void CDialog::PrevDlgCtrl() const {
+  const_cast<CDialog*>(this)->GotoDlgCtrl(GetNextDlgTabItem(::GetFocus(), TRUE));
+}
+
+BOOL CDialog::IsDialogMessage(MSG* msg) {
+  if (!m_hWnd || (msg->hwnd != m_hWnd && !IsChild(m_hWnd, msg->hwnd))) return FALSE;
+  if (msg->message != WM_KEYDOWN) return FALSE;
+  HWND focus = ::GetFocus();
+  LRESULT code = focus ? ::SendMessage(focus, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)) : 0;
+  if (code & DLGC_WANTMESSAGE) return FALSE;
+  switch (static_cast<int>(msg->wParam)) {
+    case VK_TAB:
+      if (code & DLGC_WANTTAB) return FALSE;
+      if (GetKeyState(VK_SHIFT) < 0)
+        PrevDlgCtrl();
+      else
+        NextDlgCtrl();
+      return TRUE;
+    case VK_RETURN: {
+      UINT id = m_defId;
+      HWND target = nullptr;
+      // A focused push button is pressed itself; otherwise the default button.
+      if (focus && (IsButtonOfType(focus, BS_PUSHBUTTON) || IsButtonOfType(focus, BS_DEFPUSHBUTTON))) {
+        target = focus;
+        id = static_cast<UINT>(::GetDlgCtrlID(focus));
+      } else {
+        target = ::GetDlgItem(m_hWnd, static_cast<int>(id));
+      }
+      if (target && !::IsWindowEnabled(target)) return TRUE;
+      SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(target));
+      return TRUE;
+    }
+    case VK_ESCAPE: {
+      HWND cancel = ::GetDlgItem(m_hWnd, IDCANCEL);
+      if (cancel && !::IsWindowEnabled(cancel)) return TRUE;
+      SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
+      return TRUE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+BOOL CDialog::PreTranslateMessage(MSG* msg) {
+  if (CWnd::WalkPreTranslateTree(m_hWnd, msg) && msg->hwnd != m_hWnd) return TRUE;
+  return IsDialogMessage(msg);
+}
+
+// ---- Data exchange ---------------------------------------------------------------
+
+HWND CDataExchange::PrepareCtrl(int id) {
+  HWND c = ::GetDlgItem(m_pDlgWnd->m_hWnd, id);
+  m_idLastControl = c;
+  m_bEditLastControl = FALSE;
+  return c;
+}
+
+HWND CDataExchange::PrepareEditCtrl(int id) {
+  HWND c = PrepareCtrl(id);
+  m_bEditLastControl = TRUE;
+  return c;
+}
+
+void CDataExchange::Fail() {
+  if (m_bSaveAndValidate && m_idLastControl) {
+    ::SetFocus(m_idLastControl);
+    if (m_bEditLastControl) ::SendMessage(m_idLastControl, EM_SETSEL, 0, -1);
+  }
+  throw CUserException{};
+}
+
+void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
+  if (control.m_hWnd) return;
+  HWND c = dx->PrepareCtrl(id);
+  if (!c || !control.SubclassWindow(c)) dx->Fail();
+}
+
+void DDX_Text(CDataExchange* dx, int id, CString& value) {
+  HWND c = dx->PrepareEditCtrl(id);
+  if (!c) return;
+  if (dx->m_bSaveAndValidate)
+    value = GetWindowTextString(c);
+  else
+    SetWindowText(c, value);
+}
+
+namespace {
+
+// Whole text as a number: optional space, sign, digits, optional space.
+bool ParseLong(const CString& text, long long* out) {
+  const char* p = text.GetString();
+  char* end = nullptr;
+  errno = 0;
+  long long v = std::strtoll(p, &end, 10);
+  if (end == p || errno == ERANGE) return false;
+  while (*end == ' ' || *end == '\t') ++end;
+  if (*end) return false;
+  *out = v;
+  return true;
+}
+
+[[noreturn]] void FailWith(CDataExchange* dx, UINT prompt) {
+  AfxMessageBox(AfxFrameworkString(prompt), MB_OK | MB_ICONEXCLAMATION);
+  dx->Fail();
+}
+
+}  // namespace
+
+void DDX_Text(CDataExchange* dx, int id, int& value) {
+  HWND c = dx->PrepareEditCtrl(id);
+  if (!c) return;
+  if (dx->m_bSaveAndValidate) {
+    long long v = 0;
+    if (!ParseLong(GetWindowTextString(c), &v) || v < INT32_MIN || v > INT32_MAX) FailWith(dx, AFX_IDP_PARSE_INT);
+    value = static_cast<int>(v);
+  } else {
+    SetWindowText(c, CString::Formatted("%d", value));
+  }
+}
+
+void DDX_Text(CDataExchange* dx, int id, UINT& value) {
+  HWND c = dx->PrepareEditCtrl(id);
+  if (!c) return;
+  if (dx->m_bSaveAndValidate) {
+    long long v = 0;
+    if (!ParseLong(GetWindowTextString(c), &v) || v < 0 || v > UINT32_MAX) FailWith(dx, AFX_IDP_PARSE_INT);
+    value = static_cast<UINT>(v);
+  } else {
+    SetWindowText(c, CString::Formatted("%u", value));
+  }
+}
+
+void DDX_Text(CDataExchange* dx, int id, double& value) {
+  HWND c = dx->PrepareEditCtrl(id);
+  if (!c) return;
+  if (dx->m_bSaveAndValidate) {
+    CString text = GetWindowTextString(c);
+    text.Trim();
+    char* end = nullptr;
+    double v = std::strtod(text.GetString(), &end);
+    if (text.IsEmpty() || *end) FailWith(dx, AFX_IDP_PARSE_REAL);
+    value = v;
+  } else {
+    SetWindowText(c, CString::Formatted("%.15g", value));
+  }
+}
+
+void DDX_Check(CDataExchange* dx, int id, int& value) {
+  HWND c = dx->PrepareCtrl(id);
+  if (!c) return;
+  if (dx->m_bSaveAndValidate)
+    value = static_cast<int>(::SendMessage(c, BM_GETCHECK, 0, 0));
+  else
+    ::SendMessage(c, BM_SETCHECK, static_cast<WPARAM>(value), 0);
+}
+
+void DDX_Radio(CDataExchange* dx, int id, int& value) {
+  HWND c = dx->PrepareCtrl(id);
+  if (!c) return;
+  if (dx->m_bSaveAndValidate) value = -1;
+  int index = 0;
+  // The group runs from the first button to the next control with WS_GROUP.
+  for (HWND b = c; b; b = ::GetWindow(b, GW_HWNDNEXT)) {
+    if (b != c && (GetWindowLong(b, GWL_STYLE) & WS_GROUP)) break;
+    DWORD type = static_cast<DWORD>(GetWindowLong(b, GWL_STYLE)) & BS_TYPEMASK;
+    if (ClassOf(b).CompareNoCase(WC_BUTTON) != 0 || (type != BS_RADIOBUTTON && type != BS_AUTORADIOBUTTON)) continue;
+    if (dx->m_bSaveAndValidate) {
+      if (::SendMessage(b, BM_GETCHECK, 0, 0) == BST_CHECKED) value = index;
+    } else {
+      ::SendMessage(b, BM_SETCHECK, index == value ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+    ++index;
+  }
+}
+
+void DDX_CBIndex(CDataExchange* dx, int id, int& index) {
+  HWND c = dx->PrepareCtrl(id);
+  if (!c) return;
+  if (dx->m_bSaveAndValidate)
+    index = static_cast<int>(::SendMessage(c, CB_GETCURSEL, 0, 0));
+  else
+    ::SendMessage(c, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+void DDX_CBString(CDataExchange* dx, int id, CString& value) {
+  HWND c = dx->PrepareCtrl(id);
+  if (!c) return;
+  if (dx->m_bSaveAndValidate) {
+    value = GetWindowTextString(c);
+  } else if (::SendMessage(c, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString())) ==
+             CB_ERR) {
+    SetWindowText(c, value);
+  }
+}
+
+void DDX_LBIndex(CDataExchange* dx, int id, int& index) {
+  HWND c = dx->PrepareCtrl(id);
+  if (!c) return;
+  if (dx->m_bSaveAndValidate)
+    index = static_cast<int>(::SendMessage(c, LB_GETCURSEL, 0, 0));
+  else
+    ::SendMessage(c, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+namespace {
+
+[[noreturn]] void FailRange(CDataExchange* dx, UINT prompt, const CString& low, const CString& high) {
+  AfxMessageBox(AfxFormatFrameworkString(prompt, low, high), MB_OK | MB_ICONEXCLAMATION);
+  dx->Fail();
+}
+
+}  // namespace
+
+void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue) {
+  // Filling the controls never fails; only what the user typed is checked.
+  if (!dx->m_bSaveAndValidate || (value >= minValue && value <= maxValue)) return;
+  FailRange(dx, AFX_IDP_PARSE_INT_RANGE, CString::Formatted("%lld", static_cast<long long>(minValue)),
+            CString::Formatted("%lld", static_cast<long long>(maxValue)));
+}
+
+void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT minValue, UINT maxValue) {
+  if (!dx->m_bSaveAndValidate || (value >= minValue && value <= maxValue)) return;
+  FailRange(dx, AFX_IDP_PARSE_INT_RANGE, CString::Formatted("%u", minValue), CString::Formatted("%u", maxValue));
+}
+
+void DDV_MinMaxDouble(CDataExchange* dx, double value, double minValue, double maxValue) {
+  if (!dx->m_bSaveAndValidate || (value >= minValue && value <= maxValue)) return;
+  FailRange(dx, AFX_IDP_PARSE_REAL_RANGE, CString::Formatted("%g", minValue), CString::Formatted("%g", maxValue));
+}
+
+void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars) {
+  if (dx->m_bSaveAndValidate) {
+    if (value.GetLength() > maxChars)
+      FailRange(dx, AFX_IDP_PARSE_STRING_SIZE, CString::Formatted("%d", maxChars), CString());
+  } else if (dx->m_idLastControl && dx->m_bEditLastControl) {
+    ::SendMessage(dx->m_idLastControl, EM_LIMITTEXT, static_cast<WPARAM>(maxChars), 0);
+  }
+}

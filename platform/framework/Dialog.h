@@ -1,0 +1,122 @@
+// CDialog: modal and modeless dialogs from dialog templates, with the
+// keyboard behaviour of dialog boxes (Tab order, default and cancel
+// buttons) and data exchange between controls and members (DDX) with
+// validation (DDV): a failing check shows its message, focuses the control
+// and keeps the dialog open.
+#pragma once
+
+#include <functional>
+
+#include "platform/framework/Wnd.h"
+#include "platform/resources/Resources.h"
+
+constexpr UINT DM_GETDEFID = WM_USER + 0;
+constexpr UINT DM_SETDEFID = WM_USER + 1;
+constexpr WORD DC_HASDEFID = 0x534B;
+
+class CDataExchange;
+
+class CDialog : public CWnd {
+  DECLARE_DYNAMIC(CDialog)
+ public:
+  CDialog() = default;
+  explicit CDialog(UINT templateId, CWnd* parent = nullptr);
+  CDialog(const DialogTemplate* dialogTemplate, CWnd* parent);
+  ~CDialog() override;
+
+  // Runs the dialog until EndDialog; returns its result (-1 when it could not be made).
+  virtual INT_PTR DoModal();
+  // A modeless dialog.
+  BOOL Create(UINT templateId, CWnd* parent = nullptr);
+  BOOL CreateIndirect(const DialogTemplate* dialogTemplate, CWnd* parent, BOOL child = FALSE);
+  void EndDialog(int result);
+  BOOL IsModalLoopRunning() const { return m_inModalLoop; }
+
+  virtual BOOL OnInitDialog();
+  virtual void OnOK();
+  virtual void OnCancel();
+  // Moves values between the controls and the members.
+  virtual void DoDataExchange(CDataExchange* dx) { (void)dx; }
+  // false when a check failed (the dialog stays as it is).
+  BOOL UpdateData(BOOL saveAndValidate = TRUE);
+
+  // The keyboard of dialog boxes: Tab and Shift+Tab, Enter, Escape. True
+  // when the message was used.
+  BOOL IsDialogMessage(MSG* msg);
+  BOOL PreTranslateMessage(MSG* msg) override;
+  void NextDlgCtrl() const;
+  void PrevDlgCtrl() const;
+  HWND GetNextDlgTabItem(HWND from, BOOL previous) const;
+  void GotoDlgCtrl(HWND control);
+  void SetDefID(UINT id);
+  DWORD GetDefID() const;
+  void MapDialogRect(RECT* rect) const;
+  HFONT GetDialogFont() const { return m_font; }
+  const DialogTemplate* GetTemplate() const { return m_template; }
+
+  UINT m_nIDHelp = 0;
+  UINT m_nTemplateId = 0;
+  CWnd* m_pParentWnd = nullptr;
+  int m_nModalResult = -1;
+
+ protected:
+  BOOL CreateFromTemplate(HWND parent, BOOL child);
+  LRESULT OnInitDialogMessage(WPARAM, LPARAM);
+  LRESULT OnCloseMessage(WPARAM, LPARAM);
+  LRESULT OnGetDefId(WPARAM, LPARAM);
+  LRESULT OnSetDefId(WPARAM, LPARAM);
+  void OnOKCommand() { OnOK(); }
+  void OnCancelCommand() { OnCancel(); }
+  void PostNcDestroy() override {}
+
+  const DialogTemplate* m_template = nullptr;
+  HFONT m_font = nullptr;
+  DialogBaseUnits m_base;
+  UINT m_defId = 1;  // IDOK
+  bool m_inModalLoop = false;
+  bool m_ended = false;
+
+  DECLARE_MESSAGE_MAP()
+};
+
+// Called whenever a modal dialog's (or sheet's) queue is empty: the place
+// where tests act on a dialog the code under test has opened. Returns the
+// previous hook.
+using ModalIdleHook = std::function<void(CWnd* dialog)>;
+ModalIdleHook SetModalIdleHook(ModalIdleHook hook);
+// Runs a modal loop for the window until *done; sends WM_ENTERIDLE to the owner.
+void AfxRunModalLoop(CWnd* window, HWND owner, const bool* done);
+
+// Thrown by CDataExchange::Fail to abandon an exchange.
+struct CUserException {};
+
+class CDataExchange {
+ public:
+  CDataExchange(CWnd* dialog, BOOL saveAndValidate) : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog) {}
+  HWND PrepareCtrl(int id);
+  HWND PrepareEditCtrl(int id);
+  // Focuses the last control (selecting an edit's text) and abandons the exchange.
+  [[noreturn]] void Fail();
+
+  BOOL m_bSaveAndValidate;
+  CWnd* m_pDlgWnd;
+  HWND m_idLastControl = nullptr;
+  BOOL m_bEditLastControl = FALSE;
+};
+
+void DDX_Control(CDataExchange* dx, int id, CWnd& control);
+void DDX_Text(CDataExchange* dx, int id, CString& value);
+void DDX_Text(CDataExchange* dx, int id, int& value);
+void DDX_Text(CDataExchange* dx, int id, UINT& value);
+void DDX_Text(CDataExchange* dx, int id, double& value);
+void DDX_Check(CDataExchange* dx, int id, int& value);
+// The index of the checked button of the group that starts at id (-1: none).
+void DDX_Radio(CDataExchange* dx, int id, int& value);
+void DDX_CBIndex(CDataExchange* dx, int id, int& index);
+void DDX_CBString(CDataExchange* dx, int id, CString& value);
+void DDX_LBIndex(CDataExchange* dx, int id, int& index);
+
+void DDV_MinMaxInt(CDataExchange* dx, int value, int minValue, int maxValue);
+void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT minValue, UINT maxValue);
+void DDV_MinMaxDouble(CDataExchange* dx, double value, double minValue, double maxValue);
+void DDV_MaxChars(CDataExchange* dx, const CString& value, int maxChars);
