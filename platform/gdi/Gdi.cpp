@@ -180,6 +180,53 @@ void PaintScrollBars(HWND hwnd, HDC hdc) {
   }
 }
 
+void DefaultNonClient(HWND hwnd);
+
+// WM_PRINTCLIENT: what the window last painted, from its surface.
+void DefaultPrintClient(HWND hwnd, HDC hdc, LPARAM) {
+  QImage* s = WindowSurface(hwnd);
+  Dc* dc = LookupDc(hdc);
+  if (!s || !dc) return;
+  RECT c = GetClientOffsetRect(hwnd);
+  HDC src = GetDC(hwnd);
+  BitBlt(hdc, 0, 0, c.right - c.left, c.bottom - c.top, src, 0, 0, SRCCOPY);
+  ReleaseDC(hwnd, src);
+}
+
+// WM_PRINT: the parts the flags ask for, drawn into the DC in window coordinates.
+void DefaultPrint(HWND hwnd, HDC hdc, LPARAM flags) {
+  if ((flags & PRF_CHECKVISIBLE) && !IsWindowVisible(hwnd)) return;
+  Dc* dc = LookupDc(hdc);
+  if (!dc) return;
+  RECT wr;
+  GetWindowRect(hwnd, &wr);
+  RECT c = GetClientOffsetRect(hwnd);
+  if (flags & PRF_NONCLIENT) {
+    SendMessage(hwnd, WM_NCPAINT, 1, 0);
+    HDC src = GetWindowDC(hwnd);
+    BitBlt(hdc, 0, 0, wr.right - wr.left, wr.bottom - wr.top, src, 0, 0, SRCCOPY);
+    ReleaseDC(hwnd, src);
+  }
+  POINT old;
+  OffsetViewportOrgEx(hdc, c.left, c.top, &old);
+  if (flags & PRF_ERASEBKGND) SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0);
+  if (flags & PRF_CLIENT) SendMessage(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(hdc), flags);
+  if (flags & PRF_CHILDREN) {
+    std::vector<HWND> kids;
+    for (HWND k = GetWindow(hwnd, GW_CHILD); k; k = GetWindow(k, GW_HWNDNEXT)) kids.push_back(k);
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+      if (!IsWindowVisible(*it)) continue;
+      RECT kr;
+      GetWindowRect(*it, &kr);
+      POINT inner;
+      OffsetViewportOrgEx(hdc, kr.left - wr.left - c.left, kr.top - wr.top - c.top, &inner);
+      SendMessage(*it, WM_PRINT, reinterpret_cast<WPARAM>(hdc), flags);
+      SetViewportOrgEx(hdc, inner.x, inner.y, nullptr);
+    }
+  }
+  SetViewportOrgEx(hdc, old.x, old.y, nullptr);
+}
+
 void DefaultNonClient(HWND hwnd) {
   if (IsDecoratedTopLevel(hwnd)) return;
   DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
@@ -248,6 +295,8 @@ void InstallDefaultPainters() {
   p.paint = DefaultPaint;
   p.eraseBackground = DefaultErase;
   p.paintNonClient = DefaultNonClient;
+  p.print = DefaultPrint;
+  p.printClient = DefaultPrintClient;
   SetDefaultPainters(p);
 }
 
@@ -2112,4 +2161,76 @@ int MulDiv(int number, int numerator, int denominator) {
                                               : -((std::llabs(v) + half) / std::llabs(static_cast<long long>(denominator)));
   if (r > INT32_MAX || r < INT32_MIN) return -1;
   return static_cast<int>(r);
+}
+
+// ---- Drag feedback and font enumeration ----------------------------------------
+
+HBRUSH GetHalftoneBrush() {
+  static HBRUSH brush = [] {
+    const BYTE rows[16] = {0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0};
+    HBITMAP pattern = CreateBitmap(8, 8, 1, 1, rows);
+    HBRUSH b = CreatePatternBrush(pattern);
+    DeleteObject(pattern);
+    if (auto o = Lookup(b)) o->stock = true;  // shared: never deleted
+    return b;
+  }();
+  return brush;
+}
+
+namespace {
+std::vector<RECT> Frame(const RECT& r, SIZE size) {
+  RECT inner{r.left + size.cx, r.top + size.cy, r.right - size.cx, r.bottom - size.cy};
+  return IsRectEmpty(&inner) ? std::vector<RECT>{r} : Subtract({r}, inner);
+}
+void InvertRects(HDC hdc, const std::vector<RECT>& rects, HBRUSH brush) {
+  HGDIOBJ old = SelectObject(hdc, brush);
+  // The halftone pattern takes the DC's colours: keep them black and white.
+  COLORREF text = SetTextColor(hdc, RGB(0, 0, 0)), bk = SetBkColor(hdc, RGB(255, 255, 255));
+  for (const RECT& r : rects) PatBlt(hdc, r.left, r.top, r.right - r.left, r.bottom - r.top, PATINVERT);
+  SetTextColor(hdc, text);
+  SetBkColor(hdc, bk);
+  SelectObject(hdc, old);
+}
+}  // namespace
+
+void DrawDragRect(HDC hdc, const RECT* rect, SIZE size, const RECT* last, SIZE sizeLast, HBRUSH brush, HBRUSH brushLast) {
+  if (!brush) brush = GetHalftoneBrush();
+  if (!brushLast) brushLast = brush;
+  std::vector<RECT> now = rect ? Frame(*rect, size) : std::vector<RECT>{};
+  std::vector<RECT> before = last ? Frame(*last, sizeLast) : std::vector<RECT>{};
+  if (brush == brushLast) {
+    // Only where the frames differ: inverting twice would leave no trace.
+    InvertRects(hdc, Union(Subtract(now, before), Subtract(before, now)), brush);
+  } else {
+    InvertRects(hdc, before, brushLast);
+    InvertRects(hdc, now, brush);
+  }
+}
+
+int EnumFontFamiliesEx(HDC hdc, const LOGFONT* font, FONTENUMPROC proc, LPARAM lParam, DWORD) {
+  if (!proc) return 0;
+  static const char* const kFaces[] = {"Arial", "Courier New", "MS Sans Serif", "Tahoma", "Times New Roman"};
+  std::string wanted = font ? font->lfFaceName : "";
+  for (char& c : wanted) c = Cp1252ToLower(c);
+  int result = 1;
+  for (const char* face : kFaces) {
+    std::string lower = face;
+    for (char& c : lower) c = Cp1252ToLower(c);
+    if (!wanted.empty() && wanted != lower) continue;
+    LOGFONT lf = font ? *font : LOGFONT{};
+    std::memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
+    std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    if (lf.lfHeight == 0) lf.lfHeight = -11;
+    HDC mem = CreateCompatibleDC(hdc);
+    HFONT f = CreateFontIndirect(&lf);
+    HGDIOBJ old = SelectObject(mem, f);
+    TEXTMETRIC tm;
+    GetTextMetrics(mem, &tm);
+    SelectObject(mem, old);
+    DeleteObject(f);
+    DeleteDC(mem);
+    result = proc(&lf, &tm, TRUETYPE_FONTTYPE, lParam);
+    if (!result) break;
+  }
+  return result;
 }

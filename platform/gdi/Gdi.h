@@ -436,3 +436,16 @@ constexpr int LOGPIXELSX = 88;
 constexpr int LOGPIXELSY = 90;
 int GetDeviceCaps(HDC hdc, int index);
 int MulDiv(int number, int numerator, int denominator);
+
+// Drag feedback: the frame of the rectangle (its sides the given thickness)
+// inverted through a brush, the last frame taken away where it differs. The
+// default brush is the halftone checkerboard.
+HBRUSH GetHalftoneBrush();
+void DrawDragRect(HDC hdc, const RECT* rect, SIZE size, const RECT* last, SIZE sizeLast, HBRUSH brush = nullptr,
+                  HBRUSH brushLast = nullptr);
+
+// Fonts that can be drawn: the faces of the substitution table. The callback
+// gets the LOGFONT and TEXTMETRIC of a face; returning 0 stops.
+constexpr DWORD TRUETYPE_FONTTYPE = 4;
+using FONTENUMPROC = int (*)(const LOGFONT* font, const TEXTMETRIC* metrics, DWORD fontType, LPARAM lParam);
+int EnumFontFamiliesEx(HDC hdc, const LOGFONT* font, FONTENUMPROC proc, LPARAM lParam, DWORD flags);

@@ -373,6 +373,7 @@ class QtHost : public IWindowHost {
       m_grabber->grabMouse();
     else m_grabber = nullptr;
   }
+  void Beep() override { QApplication::beep(); }
   void CursorChanged(HCURSOR cursor) override {
     QCursor c(Qt::ArrowCursor);
     QImage picture;

@@ -1263,6 +1263,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         TakePendingPaint(hwnd);
       }
       return 0;
+    case WM_PRINT:
+      if (g_painters.print) g_painters.print(hwnd, reinterpret_cast<HDC>(wParam), lParam);
+      return 0;
+    case WM_PRINTCLIENT:
+      if (g_painters.printClient) g_painters.printClient(hwnd, reinterpret_cast<HDC>(wParam), lParam);
+      return 0;
     case WM_ERASEBKGND:
       return g_painters.eraseBackground ? g_painters.eraseBackground(hwnd, reinterpret_cast<HDC>(wParam)) : 0;
     case WM_WINDOWPOSCHANGED: {
@@ -2338,6 +2344,44 @@ HCURSOR SetCursor(HCURSOR cursor) {
 }
 
 HCURSOR GetCursor() { return g_cursor; }
+
+BOOL DragDetect(HWND hwnd, POINT start) {
+  if (!IsWindow(hwnd)) return FALSE;
+  RECT drag{start.x - 2, start.y - 2, start.x + 3, start.y + 3};  // the drag distance of the metric tables: 4 pixels
+  HWND old = SetCapture(hwnd);
+  BOOL dragged = FALSE;
+  MSG m;
+  for (;;) {
+    if (!GetMessage(&m, nullptr, 0, 0)) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      break;
+    }
+    if (m.message == WM_MOUSEMOVE) {
+      if (!PtInRect(&drag, m.pt)) {
+        dragged = TRUE;
+        break;
+      }
+      continue;
+    }
+    if (m.message == WM_LBUTTONUP || m.message == WM_RBUTTONUP || (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE))
+      break;
+    if (m.message == WM_KEYDOWN || m.message == WM_KEYUP || m.message == WM_CHAR) continue;
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+  if (GetCapture() == hwnd) {
+    if (old && IsWindow(old))
+      SetCapture(old);
+    else
+      ReleaseCapture();
+  }
+  return dragged;
+}
+
+BOOL MessageBeep(UINT) {
+  if (g_host) g_host->Beep();
+  return TRUE;
+}
 
 // ---- Hooks -----------------------------------------------------------------
 

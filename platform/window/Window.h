@@ -163,6 +163,10 @@ BOOL SetCursorPos(int x, int y);
 SHORT GetKeyState(int virtualKey);
 SHORT GetAsyncKeyState(int virtualKey);
 HCURSOR SetCursor(HCURSOR cursor);
+// True when the mouse leaves the drag rectangle around the screen point before
+// the left button is released (or Escape pressed).
+BOOL DragDetect(HWND hwnd, POINT screenPoint);
+BOOL MessageBeep(UINT type);
 HCURSOR GetCursor();
 
 // Non-client frame widths for a style, as the default WM_NCCALCSIZE uses them.

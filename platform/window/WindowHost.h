@@ -30,6 +30,7 @@ class IWindowHost {
   virtual void CaptureChanged(HWND hwnd) = 0;
   // SetCursor chose another cursor (null hides it).
   virtual void CursorChanged(HCURSOR cursor) {}
+  virtual void Beep() {}
   // Runs the host's events on its thread for at most the given time, or
   // until Wake is called; returns at once if events were pending.
   virtual void ProcessEvents(DWORD milliseconds) = 0;
@@ -51,6 +52,8 @@ struct DefaultPainters {
   void (*paint)(HWND) = nullptr;                     // WM_PAINT: BeginPaint/EndPaint
   LRESULT (*eraseBackground)(HWND, HDC) = nullptr;   // WM_ERASEBKGND with the class brush
   void (*paintNonClient)(HWND) = nullptr;            // WM_NCPAINT: borders and edges
+  void (*print)(HWND, HDC, LPARAM) = nullptr;        // WM_PRINT into a DC
+  void (*printClient)(HWND, HDC, LPARAM) = nullptr;  // WM_PRINTCLIENT into a DC
 };
 void SetDefaultPainters(const DefaultPainters& painters);
 
