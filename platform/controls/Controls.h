@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/gdi/Gdi.h"
+#include "platform/window/ScrollBar.h"
 #include "platform/window/Window.h"
 
 // Registers the classes "Button", "Static", "Edit", "ListBox", "ComboBox",
