@@ -290,8 +290,10 @@ bool CTPLCDFontEnum::AddFont(int deviceCode, int box, int* number, int language,
 }
 
 bool CTPLCDFontEnum::SetDefaultFont(int number) {
-  if (HeldSize() < RecordAt(1)) return false;
   const int count = GetCount();
+  // A list that does not hold the records it counts is refused: the new
+  // default record would otherwise land far beyond its end.
+  if (HeldSize() < RecordAt(1) || HeldSize() < RecordAt(count)) return false;
   int slot = -1;
   int target = -1;
   for (int i = 0; i < count && HasField(i, 0, kRecordSize); ++i) {

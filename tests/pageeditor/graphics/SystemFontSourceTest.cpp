@@ -124,8 +124,7 @@ TEST(SystemFontSource, EveryGlyphIsTheSourceFontsGlyph) {
 
 // The raw copy beside the generator's notes is the same bytes as the compiled-in font.
 TEST(SystemFontSource, CompiledFontMatchesTheCommittedResourceFile) {
-  if (!std::getenv("KESTRUNE_TEST_DATA")) GTEST_SKIP() << "KESTRUNE_TEST_DATA is not set";
-  const Bytes file = TempDir::ReadBytes(TestDataPath("../../../resources/panel/system-font.bin"));
+  const Bytes file = TempDir::ReadBytes(KESTRUNE_SOURCE_ROOT "/resources/panel/system-font.bin");
   EXPECT_EQ(Bytes(kSystemFontData, kSystemFontData + kSystemFontSize), file);
 }
 

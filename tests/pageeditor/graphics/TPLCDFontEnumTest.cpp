@@ -257,6 +257,7 @@ TEST_F(FontEnumTest, SetDefaultFontReusesOrAppendsARecord) {
        Header(2) + Record(1, 3, "DEFAULT_FNT_") + r2},
       {"no such number", Header(2) + r2 + r5, 6, false, Header(2) + r2 + r5},
       {"no whole record", Header(1) + Word(5), 5, false, Header(1) + Word(5)},
+      {"counts records it does not hold", Header(0x7000) + r2 + r5, 5, false, Header(0x7000) + r2 + r5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
