@@ -550,7 +550,8 @@ QImage* Target(Dc& dc) {
     case Dc::kDesktop:
       return &dc.desktop;
     default:
-      return WindowSurface(dc.hwnd);
+      // A locked window draws nothing until it is unlocked and redrawn whole.
+      return IsWindowUpdateLocked(dc.hwnd) ? nullptr : WindowSurface(dc.hwnd);
   }
 }
 
@@ -1555,7 +1556,7 @@ void Draw3dRect(HDC hdc, int x, int y, int cx, int cy, COLORREF topLeft, COLORRE
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
   DC_OR(CLR_INVALID);
   POINT p = ToDevice(*dc, x, y);
-  if (!InClip(*dc, p.x, p.y)) return CLR_INVALID;
+  if (!Target(*dc) || !InClip(*dc, p.x, p.y)) return CLR_INVALID;
   EndPainter(*dc);
   unsigned v = TargetColor(*dc, color);
   Row(Target(*dc), p.y)[p.x] = 0xFF000000u | v;
@@ -1566,7 +1567,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
 COLORREF GetPixel(HDC hdc, int x, int y) {
   DC_OR(CLR_INVALID);
   POINT p = ToDevice(*dc, x, y);
-  if (!InClip(*dc, p.x, p.y)) return CLR_INVALID;
+  if (!Target(*dc) || !InClip(*dc, p.x, p.y)) return CLR_INVALID;
   EndPainter(*dc);
   return PixelToColor(Row(Target(*dc), p.y)[p.x]);
 }

@@ -113,6 +113,7 @@ std::uintptr_t g_nextHandle = 0x10020;
 std::uintptr_t g_nextHook = 0x20000;
 std::uintptr_t g_nextDefer = 0x30000;
 IWindowHost* g_host = nullptr;
+HWND g_locked = nullptr;
 DefaultPainters g_painters;
 HWND g_focus = nullptr;
 HWND g_active = nullptr;
@@ -952,6 +953,11 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
 BOOL DestroyWindow(HWND hwnd) {
   auto w = FindOrFail(hwnd);
   if (!w || w->destroying) return FALSE;
+  // Only the thread that made a window destroys it.
+  if (w->threadId != GetCurrentThreadId()) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
   if (CallHooks(WH_CBT, HCBT_DESTROYWND, reinterpret_cast<WPARAM>(hwnd), 0) != 0) return FALSE;
   // Owned windows go first.
   std::vector<HWND> owned;
@@ -2220,6 +2226,30 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
     UpdateWindow(hwnd);
   }
   return TRUE;
+}
+
+BOOL LockWindowUpdate(HWND hwnd) {
+  if (hwnd) {
+    if (g_locked && IsWindow(g_locked)) return FALSE;
+    if (!IsWindow(hwnd)) return FALSE;
+    g_locked = hwnd;
+    return TRUE;
+  }
+  HWND was = g_locked;
+  g_locked = nullptr;
+  if (was && IsWindow(was)) {
+    RedrawWindow(was, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  }
+  return TRUE;
+}
+
+bool IsWindowUpdateLocked(HWND hwnd) {
+  if (!g_locked) return false;
+  if (!IsWindow(g_locked)) {
+    g_locked = nullptr;
+    return false;
+  }
+  return hwnd == g_locked || IsChild(g_locked, hwnd);
 }
 
 // ---- State and input --------------------------------------------------------

@@ -67,6 +67,9 @@ void SetAsyncKeyDown(int virtualKey, bool down);
 // Records the cursor position without moving anything (host mouse moves).
 void NoteCursorPos(POINT screenPoint);
 
+// True while drawing in the window is held back by LockWindowUpdate.
+bool IsWindowUpdateLocked(HWND hwnd);
+
 // The window's client rectangle relative to its window rectangle.
 RECT GetClientOffsetRect(HWND hwnd);
 // True for top-level windows that keep the window manager's decoration.

@@ -153,4 +153,23 @@ TEST_F(Surfaces, WindowRegionShapesTheSnapshotAndHitTesting) {
   EXPECT_EQ(img.pixel(30, 5) & 0xFFFFFF, 0xFFFFFFu);  // outside the shape
 }
 
+TEST_F(Surfaces, LockedWindowsDrawNothingUntilUnlockedAndRedrawn) {
+  HWND h = Make(WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 20, 20});
+  HWND other = Make(WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 20, 20});
+  Pump();
+  ASSERT_TRUE(LockWindowUpdate(h));
+  EXPECT_FALSE(LockWindowUpdate(other));  // one at a time
+  g_paintColour = RGB(0, 255, 0);
+  InvalidateRect(h, nullptr, TRUE);
+  Pump();
+  HDC dc = GetDC(h);
+  SetPixel(dc, 3, 3, RGB(1, 1, 1));
+  EXPECT_EQ(GetPixel(dc, 3, 3), CLR_INVALID);
+  ReleaseDC(h, dc);
+  EXPECT_EQ(Px(h, 3, 3), 0xFF0000u);  // nothing reached the surface
+  ASSERT_TRUE(LockWindowUpdate(nullptr));
+  Pump();
+  EXPECT_EQ(Px(h, 3, 3), 0x00FF00u);  // repainted whole after the unlock
+}
+
 }  // namespace

@@ -475,4 +475,18 @@ TEST_F(MessageCore, CurrentMessageIsTheOneBeingHandled) {
   EXPECT_EQ(seenW, 77u);
 }
 
+TEST_F(MessageCore, OnlyTheOwningThreadDestroysAWindow) {
+  HWND h = Make(WS_POPUP);
+  BOOL result = TRUE;
+  DWORD error = 0;
+  std::thread other([&] {
+    result = DestroyWindow(h);
+    error = GetLastError();
+  });
+  other.join();
+  EXPECT_FALSE(result);
+  EXPECT_EQ(error, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_TRUE(IsWindow(h));
+}
+
 }  // namespace
