@@ -1764,6 +1764,11 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     }
   }
   if (IsWindowVisible(hwnd) && !(flags & SWP_NOREDRAW) && (becameVisible || sized || (flags & SWP_FRAMECHANGED))) {
+    // The owner's queue is told after the window table is released (queue locks come first).
+    struct Hint {
+      DWORD thread;
+      ~Hint() { HintPaint(thread); }
+    } hint{w->threadId};
     std::lock_guard lock(g_mutex);
     Invalidate(*w, nullptr, true);
     w->ncPending = true;
@@ -1779,7 +1784,6 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         }
       }
     }
-    HintPaint(w->threadId);
   }
   if (changes) NotifyHost(hwnd, changes);
   if ((flags & SWP_HIDEWINDOW) && (g_focus == hwnd || IsChild(hwnd, g_focus))) {
