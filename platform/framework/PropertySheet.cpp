@@ -1,0 +1,483 @@
+#include "platform/framework/PropertySheet.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/base/MessageBox.h"
+#include "platform/controls/Controls.h"
+#include "platform/gdi/SystemTables.h"
+
+IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
+IMPLEMENT_DYNAMIC(CPropertySheet, CWnd)
+
+namespace {
+
+// The sheet's tab control: one row of tabs over a raised frame. It tells its
+// parent TCN_SELCHANGING (a non-zero answer keeps the tab) and TCN_SELCHANGE.
+class CSheetTabs : public CWnd {
+ public:
+  std::vector<CString> m_items;
+  int m_cur = 0;
+  HFONT m_font = nullptr;
+
+  int TabHeight() const {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, m_font);
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, &tm);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return tm.tmHeight + 8;
+  }
+  RECT ItemRect(int index) const {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, m_font);
+    int x = 2;
+    RECT r{};
+    for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
+      CString text = m_items[static_cast<size_t>(i)];
+      text.Remove('&');
+      SIZE size;
+      GetTextExtentPoint32(dc, text, text.GetLength(), &size);
+      int w = size.cx + 16;
+      if (i == index) r = RECT{x, 2, x + w, TabHeight()};
+      x += w;
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return r;
+  }
+  bool Select(int index, bool notify) {
+    if (index < 0 || index >= static_cast<int>(m_items.size()) || index == m_cur) return false;
+    NMHDR header;
+    header.hwndFrom = m_hWnd;
+    header.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
+    if (notify) {
+      header.code = TCN_SELCHANGING;
+      if (::SendMessage(::GetParent(m_hWnd), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header))) return false;
+    }
+    m_cur = index;
+    Invalidate(TRUE);
+    if (notify) {
+      header.code = TCN_SELCHANGE;
+      ::SendMessage(::GetParent(m_hWnd), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+    }
+    return true;
+  }
+  void OnPaint() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(m_hWnd, &ps);
+    RECT client;
+    GetClientRect(&client);
+    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    const int tabH = TabHeight();
+    RECT body{0, tabH, client.right, client.bottom};
+    DrawEdge(dc, &body, EDGE_RAISED, BF_RECT);
+    HGDIOBJ old = SelectObject(dc, m_font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
+      RECT r = ItemRect(i);
+      if (i == m_cur) {
+        InflateRect(&r, 2, 0);
+        r.top -= 2;
+        r.bottom += 1;  // the selected tab joins the body
+        FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+      }
+      RECT edge = r;
+      DrawEdge(dc, &edge, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT | BF_SOFT);
+      RECT text = r;
+      DrawText(dc, m_items[static_cast<size_t>(i)], -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
+    SelectObject(dc, old);
+    EndPaint(m_hWnd, &ps);
+  }
+  void OnLButtonDown(UINT, POINT pt) {
+    for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
+      RECT r = ItemRect(i);
+      if (PtInRect(&r, pt)) {
+        Select(i, true);
+        return;
+      }
+    }
+  }
+  LRESULT OnGetCurSel(WPARAM, LPARAM) { return m_cur; }
+  LRESULT OnSetCurSel(WPARAM w, LPARAM) {
+    int old = m_cur;
+    if (static_cast<int>(w) >= static_cast<int>(m_items.size())) return -1;
+    m_cur = static_cast<int>(w);
+    Invalidate(TRUE);
+    return old;
+  }
+  LRESULT OnGetItemCount(WPARAM, LPARAM) { return static_cast<LRESULT>(m_items.size()); }
+  LRESULT OnGetItemRect(WPARAM w, LPARAM l) {
+    if (static_cast<size_t>(w) >= m_items.size() || !l) return FALSE;
+    *reinterpret_cast<RECT*>(l) = ItemRect(static_cast<int>(w));
+    return TRUE;
+  }
+  void PostNcDestroy() override { delete this; }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CSheetTabs, CWnd)
+  ON_WM_PAINT()
+  ON_WM_LBUTTONDOWN()
+  ON_MESSAGE(TCM_GETCURSEL, &CSheetTabs::OnGetCurSel)
+  ON_MESSAGE(TCM_SETCURSEL, &CSheetTabs::OnSetCurSel)
+  ON_MESSAGE(TCM_GETITEMCOUNT, &CSheetTabs::OnGetItemCount)
+  ON_MESSAGE(TCM_GETITEMRECT, &CSheetTabs::OnGetItemRect)
+END_MESSAGE_MAP()
+
+constexpr int kMargin = 7;
+constexpr int kButtonW = 75;
+constexpr int kButtonH = 23;
+constexpr int kButtonGap = 6;
+
+}  // namespace
+
+// ---- CPropertyPage ----------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CPropertyPage, CDialog)
+END_MESSAGE_MAP()
+
+CPropertyPage::CPropertyPage(UINT templateId, UINT captionId) : CDialog(templateId, nullptr) {
+  if (captionId) m_strCaption = AfxLoadString(captionId);
+}
+
+CString CPropertyPage::GetCaption() const {
+  if (!m_strCaption.IsEmpty()) return m_strCaption;
+  const DialogTemplate* t = m_template ? m_template : FindDialogTemplate(m_nTemplateId, AfxGetResourceHandle());
+  return t ? t->caption : CString();
+}
+
+BOOL CPropertyPage::OnInitDialog() {
+  UpdateData(FALSE);
+  return FALSE;  // the sheet decides the focus
+}
+
+BOOL CPropertyPage::OnSetActive() {
+  if (m_bFirstSetActive)
+    m_bFirstSetActive = FALSE;
+  else
+    UpdateData(FALSE);
+  return TRUE;
+}
+
+BOOL CPropertyPage::OnKillActive() { return UpdateData(TRUE); }
+
+BOOL CPropertyPage::OnApply() {
+  OnOK();
+  return TRUE;
+}
+
+void CPropertyPage::SetModified(BOOL changed) {
+  m_bModified = changed;
+  if (m_pSheet && m_pSheet->m_hWnd) m_pSheet->PageChanged();
+}
+
+// ---- CPropertySheet ----------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CPropertySheet, CWnd)
+  ON_COMMAND(IDOK, &CPropertySheet::OnOKButton)
+  ON_COMMAND(IDCANCEL, &CPropertySheet::OnCancelButton)
+  ON_COMMAND(ID_APPLY_NOW, &CPropertySheet::OnApplyButton)
+  ON_MESSAGE(PSM_GETTABCONTROL, &CPropertySheet::OnGetTabControl)
+  ON_MESSAGE(PSM_CHANGED, &CPropertySheet::OnPageChanged)
+  ON_MESSAGE(PSM_UNCHANGED, &CPropertySheet::OnPageUnchanged)
+  ON_MESSAGE(PSM_SETCURSEL, &CPropertySheet::OnSetCurSel)
+  ON_MESSAGE(WM_CLOSE, &CPropertySheet::OnCloseMessage)
+  ON_NOTIFY(TCN_SELCHANGING, AFX_IDC_TAB_CONTROL, &CPropertySheet::OnTabChanging)
+  ON_NOTIFY(TCN_SELCHANGE, AFX_IDC_TAB_CONTROL, &CPropertySheet::OnTabChange)
+END_MESSAGE_MAP()
+
+CPropertySheet::CPropertySheet(const char* caption, CWnd* parent, UINT selectPage)
+    : m_strCaption(caption ? caption : ""), m_pParentWnd(parent), m_selectPage(selectPage) {}
+
+CPropertySheet::~CPropertySheet() {
+  if (m_hWnd && IsWindow(m_hWnd)) DestroyWindow();
+  if (m_font) DeleteObject(m_font);
+}
+
+void CPropertySheet::AddPage(CPropertyPage* page) {
+  page->m_pSheet = this;
+  m_pages.push_back(page);
+  if (m_hWnd && m_tabs) {
+    static_cast<CSheetTabs*>(m_tabs)->m_items.push_back(page->GetCaption());
+    m_tabs->Invalidate(TRUE);
+  }
+}
+
+void CPropertySheet::RemovePage(CPropertyPage* page) { RemovePage(GetPageIndex(page)); }
+
+void CPropertySheet::RemovePage(int index) {
+  if (index < 0 || index >= GetPageCount()) return;
+  CPropertyPage* page = m_pages[static_cast<size_t>(index)];
+  if (page->m_hWnd) page->DestroyWindow();
+  page->m_pSheet = nullptr;
+  m_pages.erase(m_pages.begin() + index);
+  if (m_tabs) {
+    auto& items = static_cast<CSheetTabs*>(m_tabs)->m_items;
+    if (index < static_cast<int>(items.size())) items.erase(items.begin() + index);
+  }
+  if (m_active >= GetPageCount()) m_active = std::max(0, GetPageCount() - 1);
+  if (m_hWnd && GetPageCount() > 0) {
+    int next = m_active;
+    m_active = -1;
+    ActivatePage(next);
+  }
+}
+
+CPropertyPage* CPropertySheet::GetPage(int index) const {
+  return index >= 0 && index < GetPageCount() ? m_pages[static_cast<size_t>(index)] : nullptr;
+}
+
+int CPropertySheet::GetPageIndex(CPropertyPage* page) const {
+  for (int i = 0; i < GetPageCount(); ++i)
+    if (m_pages[static_cast<size_t>(i)] == page) return i;
+  return -1;
+}
+
+CWnd* CPropertySheet::GetTabControl() const { return m_tabs; }
+
+LRESULT CPropertySheet::OnGetTabControl(WPARAM, LPARAM) {
+  return reinterpret_cast<LRESULT>(m_tabs ? m_tabs->m_hWnd : nullptr);
+}
+
+BOOL CPropertySheet::CreateSheet(HWND owner) {
+  if (m_pages.empty()) return FALSE;
+  // The pages' size: the largest template, in the first page's font.
+  const DialogTemplate* first = FindDialogTemplate(m_pages[0]->m_nTemplateId, AfxGetResourceHandle());
+  if (m_pages[0]->GetTemplate()) first = m_pages[0]->GetTemplate();
+  if (!first) return FALSE;
+  LOGFONT lf;
+  lf.lfHeight = -MulDiv(first->pointSize, 96, 72);
+  lf.lfWeight = first->fontWeight;
+  std::strncpy(lf.lfFaceName, first->fontFace.GetString(), LF_FACESIZE - 1);
+  m_font = CreateFontIndirect(&lf);
+  int pageW = 0, pageH = 0;
+  for (CPropertyPage* p : m_pages) {
+    const DialogTemplate* t = p->GetTemplate() ? p->GetTemplate() : FindDialogTemplate(p->m_nTemplateId, AfxGetResourceHandle());
+    if (!t) return FALSE;
+    RECT r = DialogUnitsToPixels(RECT{0, 0, t->cx, t->cy}, GetDialogBaseUnitsOf(*t));
+    pageW = std::max(pageW, static_cast<int>(r.right));
+    pageH = std::max(pageH, static_cast<int>(r.bottom));
+  }
+  auto* tabs = new CSheetTabs;
+  tabs->m_font = m_font;
+  const int tabH = tabs->TabHeight();
+  const int tabsW = pageW + 4, tabsH = tabH + pageH + 4;
+  const bool apply = !(m_dwFlags & PSH_NOAPPLYNOW);
+  const bool help = (m_dwFlags & PSH_HASHELP) != 0;
+  const int buttons = 2 + (apply ? 1 : 0) + (help ? 1 : 0);
+  const int clientW = std::max(tabsW, buttons * kButtonW + (buttons - 1) * kButtonGap) + 2 * kMargin;
+  const int clientH = kMargin + tabsH + kMargin + kButtonH + kMargin;
+  DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME | WS_CLIPCHILDREN;
+  RECT outer{0, 0, clientW, clientH};
+  AdjustWindowRectEx(&outer, style, FALSE, WS_EX_DLGMODALFRAME);
+  LPCSTR cls = AfxRegisterWndClass(CS_DBLCLKS, nullptr, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+  if (!CreateEx(WS_EX_DLGMODALFRAME, cls, m_strCaption, style, 0, 0, outer.right - outer.left,
+                outer.bottom - outer.top, owner, nullptr)) {
+    delete tabs;
+    return FALSE;
+  }
+  RECT tabsRect{kMargin, kMargin, kMargin + tabsW, kMargin + tabsH};
+  if (!tabs->CreateEx(0, AfxWndClassName(), nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, tabsRect, this,
+                      AFX_IDC_TAB_CONTROL)) {
+    DestroyWindow();
+    return FALSE;
+  }
+  m_tabs = tabs;
+  for (CPropertyPage* p : m_pages) tabs->m_items.push_back(p->GetCaption());
+  m_pageRect = RECT{kMargin + 2, kMargin + tabH + 2, kMargin + 2 + pageW, kMargin + tabH + 2 + pageH};
+  // OK, Cancel, Apply and Help from the right edge leftwards, in that reading order.
+  struct Button {
+    int id;
+    const char* text;
+    DWORD style;
+  };
+  std::vector<Button> list = {{IDOK, "OK", BS_DEFPUSHBUTTON}, {IDCANCEL, "Cancel", BS_PUSHBUTTON}};
+  if (apply) list.push_back({static_cast<int>(ID_APPLY_NOW), "&Apply", BS_PUSHBUTTON | WS_DISABLED});
+  if (help) list.push_back({IDHELP, "Help", BS_PUSHBUTTON});
+  int x = clientW - kMargin - static_cast<int>(list.size()) * kButtonW - (static_cast<int>(list.size()) - 1) * kButtonGap;
+  const int y = clientH - kMargin - kButtonH;
+  for (const Button& b : list) {
+    HWND h = CreateWindowEx(0, WC_BUTTON, b.text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | b.style, x, y, kButtonW,
+                            kButtonH, m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(b.id)), nullptr, nullptr);
+    if (h) ::SendMessage(h, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+    x += kButtonW + kButtonGap;
+  }
+  m_active = -1;
+  int start = std::min<int>(static_cast<int>(m_selectPage), GetPageCount() - 1);
+  if (!ActivatePage(start)) return FALSE;
+  CenterWindow();
+  return TRUE;
+}
+
+BOOL CPropertySheet::ActivatePage(int index) {
+  CPropertyPage* page = GetPage(index);
+  if (!page) return FALSE;
+  if (!page->m_hWnd) {
+    page->m_pSheet = this;
+    const DialogTemplate* t = page->GetTemplate() ? page->GetTemplate()
+                                                  : FindDialogTemplate(page->m_nTemplateId, AfxGetResourceHandle());
+    if (!t || !page->CreateIndirect(t, this, TRUE)) return FALSE;
+    ::SetWindowPos(page->m_hWnd, HWND_TOP, m_pageRect.left, m_pageRect.top, m_pageRect.right - m_pageRect.left,
+                   m_pageRect.bottom - m_pageRect.top, SWP_NOACTIVATE);
+  }
+  if (!page->OnSetActive()) return FALSE;
+  for (CPropertyPage* other : m_pages)
+    if (other != page && other->m_hWnd) other->ShowWindow(SW_HIDE);
+  page->ShowWindow(SW_SHOW);
+  m_active = index;
+  if (m_tabs) m_tabs->SendMessage(TCM_SETCURSEL, static_cast<WPARAM>(index));
+  if (HWND first = page->GetNextDlgTabItem(nullptr, FALSE)) page->GotoDlgCtrl(first);
+  return TRUE;
+}
+
+BOOL CPropertySheet::SetActivePage(int index) {
+  if (index < 0 || index >= GetPageCount()) return FALSE;
+  if (!m_hWnd) {
+    m_selectPage = static_cast<UINT>(index);
+    m_active = index;
+    return TRUE;
+  }
+  if (index == m_active) return TRUE;
+  CPropertyPage* current = GetActivePage();
+  if (current && current->m_hWnd && !current->OnKillActive()) return FALSE;
+  return ActivatePage(index);
+}
+
+void CPropertySheet::OnTabChanging(NMHDR*, LRESULT* result) {
+  CPropertyPage* current = GetActivePage();
+  // A page that refuses to be left keeps its tab.
+  *result = current && current->m_hWnd && !current->OnKillActive() ? TRUE : FALSE;
+}
+
+void CPropertySheet::OnTabChange(NMHDR*, LRESULT*) {
+  int index = static_cast<int>(m_tabs->SendMessage(TCM_GETCURSEL));
+  if (!ActivatePage(index)) m_tabs->SendMessage(TCM_SETCURSEL, static_cast<WPARAM>(m_active));
+}
+
+LRESULT CPropertySheet::OnSetCurSel(WPARAM wParam, LPARAM lParam) {
+  if (lParam) return SetActivePage(reinterpret_cast<CPropertyPage*>(lParam));
+  return SetActivePage(static_cast<int>(wParam));
+}
+
+void CPropertySheet::PageChanged() {
+  HWND apply = ::GetDlgItem(m_hWnd, static_cast<int>(ID_APPLY_NOW));
+  if (!apply) return;
+  bool any = std::any_of(m_pages.begin(), m_pages.end(), [](CPropertyPage* p) { return p->IsModified(); });
+  ::EnableWindow(apply, any);
+}
+
+LRESULT CPropertySheet::OnPageChanged(WPARAM wParam, LPARAM) {
+  for (CPropertyPage* p : m_pages)
+    if (p->m_hWnd == reinterpret_cast<HWND>(wParam)) p->m_bModified = TRUE;
+  PageChanged();
+  return 0;
+}
+
+LRESULT CPropertySheet::OnPageUnchanged(WPARAM wParam, LPARAM) {
+  for (CPropertyPage* p : m_pages)
+    if (p->m_hWnd == reinterpret_cast<HWND>(wParam)) p->m_bModified = FALSE;
+  PageChanged();
+  return 0;
+}
+
+BOOL CPropertySheet::ApplyPages(BOOL onlyModified) {
+  for (int i = 0; i < GetPageCount(); ++i) {
+    CPropertyPage* page = m_pages[static_cast<size_t>(i)];
+    if (!page->m_hWnd) continue;  // a page never shown has nothing to store
+    if (onlyModified && !page->IsModified()) continue;
+    if (!page->OnApply()) {
+      SetActivePage(i);
+      return FALSE;
+    }
+    page->m_bModified = FALSE;
+  }
+  PageChanged();
+  return TRUE;
+}
+
+void CPropertySheet::OnOKButton() {
+  CPropertyPage* current = GetActivePage();
+  if (current && current->m_hWnd && !current->OnKillActive()) return;
+  if (!ApplyPages(FALSE)) return;
+  m_nModalResult = IDOK;
+  m_ended = true;
+}
+
+void CPropertySheet::OnCancelButton() {
+  for (CPropertyPage* p : m_pages)
+    if (p->m_hWnd) {
+      p->OnCancel();
+      p->OnReset();
+    }
+  m_nModalResult = IDCANCEL;
+  m_ended = true;
+}
+
+void CPropertySheet::OnApplyButton() {
+  CPropertyPage* current = GetActivePage();
+  if (current && current->m_hWnd && !current->OnKillActive()) return;
+  ApplyPages(TRUE);
+}
+
+LRESULT CPropertySheet::OnCloseMessage(WPARAM, LPARAM) {
+  OnCancelButton();
+  return 0;
+}
+
+BOOL CPropertySheet::PreTranslateMessage(MSG* msg) {
+  if (!m_hWnd || (msg->hwnd != m_hWnd && !IsChild(m_hWnd, msg->hwnd)) || msg->message != WM_KEYDOWN) return FALSE;
+  CPropertyPage* page = GetActivePage();
+  switch (static_cast<int>(msg->wParam)) {
+    case VK_RETURN: {
+      HWND focus = ::GetFocus();
+      int id = focus && ::GetParent(focus) == m_hWnd ? ::GetDlgCtrlID(focus) : IDOK;
+      if (id != IDOK && id != IDCANCEL && id != static_cast<int>(ID_APPLY_NOW) && id != IDHELP) id = IDOK;
+      HWND button = ::GetDlgItem(m_hWnd, id);
+      if (button && !::IsWindowEnabled(button)) return TRUE;
+      SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+      return TRUE;
+    }
+    case VK_ESCAPE:
+      SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(m_hWnd, IDCANCEL)));
+      return TRUE;
+    case VK_TAB:
+      if (page && page->m_hWnd && IsChild(page->m_hWnd, msg->hwnd)) return page->IsDialogMessage(msg);
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+INT_PTR CPropertySheet::DoModal() {
+  HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
+  if (!owner) {
+    if (CWnd* main = CWnd::FromHandle(GetActiveWindow())) owner = main->GetTopLevelParent()->m_hWnd;
+  }
+  m_ended = false;
+  m_nModalResult = -1;
+  const bool ownerWasEnabled = owner && ::IsWindowEnabled(owner);
+  if (!CreateSheet(owner)) {
+    if (m_hWnd) DestroyWindow();
+    return -1;
+  }
+  if (ownerWasEnabled) ::EnableWindow(owner, FALSE);
+  ShowWindow(SW_SHOW);
+  AfxRunModalLoop(this, owner, &m_ended);
+  if (ownerWasEnabled) {
+    ::EnableWindow(owner, TRUE);
+    if (IsWindow(owner)) SetActiveWindow(owner);
+  }
+  // The pages' windows go with the sheet; the page objects stay the caller's.
+  for (CPropertyPage* p : m_pages)
+    if (p->m_hWnd) {
+      p->DestroyWindow();
+      p->m_bFirstSetActive = TRUE;
+    }
+  m_tabs = nullptr;
+  if (m_hWnd) DestroyWindow();
+  return m_nModalResult;
+}

@@ -1,0 +1,123 @@
+// Property sheets: pages (dialogs from templates) under a tab control, with
+// OK, Cancel and Apply. Pages are created when first shown and filled by
+// their OnInitDialog; later activations fill the controls again from the
+// members the page stored when it was left. Apply runs OnApply of the pages
+// marked modified; OK runs it on every page that was shown.
+#pragma once
+
+#include <vector>
+
+#include "platform/framework/Dialog.h"
+
+constexpr DWORD PSH_DEFAULT = 0x0000;
+constexpr DWORD PSH_HASHELP = 0x0200;
+constexpr DWORD PSH_NOAPPLYNOW = 0x0080;
+constexpr DWORD PSP_DEFAULT = 0x0000;
+constexpr DWORD PSP_USETITLE = 0x0008;
+constexpr DWORD PSP_HASHELP = 0x0020;
+constexpr UINT PSM_SETCURSEL = WM_USER + 101;
+constexpr UINT PSM_CHANGED = WM_USER + 104;
+constexpr UINT PSM_UNCHANGED = WM_USER + 109;
+constexpr UINT PSM_GETTABCONTROL = WM_USER + 116;
+constexpr UINT PSM_GETCURRENTPAGEHWND = WM_USER + 118;
+constexpr UINT TCM_FIRST = 0x1300;
+constexpr UINT TCM_GETITEMCOUNT = TCM_FIRST + 4;
+constexpr UINT TCM_GETCURSEL = TCM_FIRST + 11;
+constexpr UINT TCM_SETCURSEL = TCM_FIRST + 12;
+constexpr UINT TCM_GETITEMRECT = TCM_FIRST + 10;
+constexpr UINT TCN_FIRST = 0U - 550;
+constexpr UINT TCN_SELCHANGE = TCN_FIRST - 1;
+constexpr UINT TCN_SELCHANGING = TCN_FIRST - 2;
+
+class CPropertySheet;
+
+class CPropertyPage : public CDialog {
+  DECLARE_DYNAMIC(CPropertyPage)
+ public:
+  explicit CPropertyPage(UINT templateId, UINT captionId = 0);
+
+  // The first activation leaves the controls as OnInitDialog filled them; later ones fill them again.
+  virtual BOOL OnSetActive();
+  // Leaving the page checks and stores its fields; false keeps it active.
+  virtual BOOL OnKillActive();
+  // The default runs OnOK; false keeps the sheet open.
+  virtual BOOL OnApply();
+  void OnOK() override {}
+  void OnCancel() override {}
+  virtual void OnReset() {}
+  void SetModified(BOOL changed = TRUE);
+  BOOL IsModified() const { return m_bModified; }
+  BOOL IsCreated() const { return m_hWnd != nullptr; }
+  CPropertySheet* GetSheet() const { return m_pSheet; }
+  CString GetCaption() const;
+
+  DWORD m_dwFlags = PSP_DEFAULT;
+  CString m_strCaption;  // the tab title; the template's caption when empty
+
+ protected:
+  friend class CPropertySheet;
+  BOOL OnInitDialog() override;
+  CPropertySheet* m_pSheet = nullptr;
+  BOOL m_bModified = FALSE;
+  BOOL m_bFirstSetActive = TRUE;
+
+  DECLARE_MESSAGE_MAP()
+};
+
+class CPropertySheet : public CWnd {
+  DECLARE_DYNAMIC(CPropertySheet)
+ public:
+  explicit CPropertySheet(const char* caption = nullptr, CWnd* parent = nullptr, UINT selectPage = 0);
+  ~CPropertySheet() override;
+
+  void AddPage(CPropertyPage* page);
+  void RemovePage(CPropertyPage* page);
+  void RemovePage(int index);
+  int GetPageCount() const { return static_cast<int>(m_pages.size()); }
+  CPropertyPage* GetPage(int index) const;
+  int GetPageIndex(CPropertyPage* page) const;
+  CPropertyPage* GetActivePage() const { return GetPage(m_active); }
+  int GetActiveIndex() const { return m_active; }
+  // Switches pages (the current one must agree to leave).
+  BOOL SetActivePage(int index);
+  BOOL SetActivePage(CPropertyPage* page) { return SetActivePage(GetPageIndex(page)); }
+  void SetTitle(const char* title) { m_strCaption = title ? title : ""; }
+  CWnd* GetTabControl() const;
+
+  virtual INT_PTR DoModal();
+  BOOL PreTranslateMessage(MSG* msg) override;
+  // Runs Apply (true) or OK's apply to every shown page (false); false when a page refused.
+  BOOL ApplyPages(BOOL onlyModified);
+  void PageChanged();
+
+  DWORD m_dwFlags = PSH_DEFAULT;
+  CString m_strCaption;
+  CWnd* m_pParentWnd = nullptr;
+  int m_nModalResult = -1;
+
+ protected:
+  BOOL CreateSheet(HWND owner);
+  BOOL ActivatePage(int index);
+  void OnSheetCommand(UINT id);
+  LRESULT OnGetTabControl(WPARAM, LPARAM);
+  LRESULT OnPageChanged(WPARAM, LPARAM);
+  LRESULT OnPageUnchanged(WPARAM, LPARAM);
+  LRESULT OnSetCurSel(WPARAM, LPARAM);
+  LRESULT OnCloseMessage(WPARAM, LPARAM);
+  void OnTabChanging(NMHDR* header, LRESULT* result);
+  void OnTabChange(NMHDR* header, LRESULT* result);
+  void OnOKButton();
+  void OnCancelButton();
+  void OnApplyButton();
+  void PostNcDestroy() override {}
+
+  std::vector<CPropertyPage*> m_pages;
+  int m_active = 0;
+  UINT m_selectPage = 0;
+  CWnd* m_tabs = nullptr;
+  HFONT m_font = nullptr;
+  RECT m_pageRect{};
+  bool m_ended = false;
+
+  DECLARE_MESSAGE_MAP()
+};
