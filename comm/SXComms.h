@@ -63,7 +63,7 @@ class SXComms {
   bool m_ringReady = false;
   DWORD m_baud = 0;
   HANDLE m_packetReady;
-  CTL* m_owner;
+  [[maybe_unused]] CTL* m_owner;  // the transport layer that created the driver
   int m_open = 0;
   CSerialPort m_serial;
   int m_port = 0;
