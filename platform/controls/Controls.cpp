@@ -47,10 +47,10 @@ void RegisterStandardControls() {
         {WC_LISTBOX, ListBoxProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
         {WC_COMBOBOX, ComboBoxProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
         {"ComboLBox", ComboListProc, CS_DBLCLKS | CS_SAVEBITS, IDC_ARROW},
-        // {WC_SCROLLBAR, ScrollBarCtlProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
+        {WC_SCROLLBAR, ScrollBarCtlProc, CS_DBLCLKS | CS_PARENTDC, IDC_ARROW},
         {PROGRESS_CLASS, ProgressProc, CS_HREDRAW | CS_VREDRAW, IDC_ARROW},
         {UPDOWN_CLASS, UpDownProc, CS_HREDRAW | CS_VREDRAW, IDC_ARROW},
-        // {TOOLTIPS_CLASS, ToolTipProc, CS_SAVEBITS, IDC_ARROW},
+        {TOOLTIPS_CLASS, ToolTipProc, CS_SAVEBITS, IDC_ARROW},
     };
     for (const Entry& e : entries) {
       WNDCLASS wc;

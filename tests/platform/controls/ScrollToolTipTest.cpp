@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "ControlTestSupport.h"
+#include "platform/gdi/SystemTables.h"
+#include "platform/window/WindowHost.h"
+
+namespace {
+
+using ScrollBarControlTest = ControlTest;
+
+TEST_F(ScrollBarControlTest, PositionKeepsToTheLastFullPage) {
+  HWND b = Create(WC_SCROLLBAR, "", SBS_VERT, 10, 10, 16, 150, 60);
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = 0;
+  si.nMax = 99;
+  si.nPage = 10;
+  si.nPos = 95;
+  EXPECT_EQ(SendMessage(b, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&si)), 90);
+  EXPECT_EQ(SendMessage(b, SBM_GETPOS, 0, 0), 90);
+  EXPECT_EQ(SendMessage(b, SBM_SETPOS, static_cast<WPARAM>(-4), TRUE), 90);
+  EXPECT_EQ(SendMessage(b, SBM_GETPOS, 0, 0), 0);
+  SendMessage(b, SBM_SETPOS, 50, FALSE);
+  EXPECT_EQ(SendMessage(b, SBM_SETRANGE, 0, 20), 50);
+  EXPECT_EQ(SendMessage(b, SBM_GETPOS, 0, 0), 11);
+  int lo = -1, hi = -1;
+  SendMessage(b, SBM_GETRANGE, reinterpret_cast<WPARAM>(&lo), reinterpret_cast<LPARAM>(&hi));
+  EXPECT_EQ(lo, 0);
+  EXPECT_EQ(hi, 20);
+}
+
+struct PartCase {
+  int y;     // where the click lands on a 16 x 150 bar
+  WORD code;
+};
+
+TEST_F(ScrollBarControlTest, ClicksReportLinesAndPagesToTheParent) {
+  HWND b = Create(WC_SCROLLBAR, "", SBS_VERT, 10, 10, 16, 150, 61);
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMax = 99;
+  si.nPage = 20;
+  si.nPos = 40;
+  SendMessage(b, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&si));
+  const PartCase cases[] = {{3, SB_LINEUP}, {146, SB_LINEDOWN}, {20, SB_PAGEUP}, {130, SB_PAGEDOWN}};
+  for (const PartCase& c : cases) {
+    ClearNotices();
+    SendMessage(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, c.y));
+    SendMessage(b, WM_LBUTTONUP, 0, MAKELPARAM(8, c.y));
+    ASSERT_EQ(notices.size(), 2u) << c.y;
+    EXPECT_EQ(notices[0].message, static_cast<UINT>(WM_VSCROLL));
+    EXPECT_EQ(LOWORD(notices[0].wParam), c.code) << c.y;
+    EXPECT_EQ(reinterpret_cast<HWND>(notices[0].lParam), b);
+    EXPECT_EQ(LOWORD(notices[1].wParam), SB_ENDSCROLL);
+  }
+  // The control itself does not move: the parent does that.
+  EXPECT_EQ(SendMessage(b, SBM_GETPOS, 0, 0), 40);
+}
+
+TEST_F(ScrollBarControlTest, DraggingTheThumbTracksAndEndsWithItsPosition) {
+  HWND b = Create(WC_SCROLLBAR, "", SBS_HORZ, 10, 10, 216, 16, 62);
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMax = 100;
+  si.nPage = 1;
+  si.nPos = 0;
+  SendMessage(b, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&si));
+  // The thumb starts right after the left arrow.
+  SendMessage(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 8));
+  SendMessage(b, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(500, 8));
+  SCROLLINFO track;
+  track.fMask = SIF_TRACKPOS;
+  SendMessage(b, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(&track));
+  EXPECT_EQ(track.nTrackPos, 100);
+  SendMessage(b, WM_LBUTTONUP, 0, MAKELPARAM(500, 8));
+  ASSERT_GE(notices.size(), 3u);
+  EXPECT_EQ(LOWORD(notices[0].wParam), SB_THUMBTRACK);
+  EXPECT_EQ(HIWORD(notices[0].wParam), 100);
+  EXPECT_EQ(notices[0].message, static_cast<UINT>(WM_HSCROLL));
+  EXPECT_EQ(LOWORD(notices[notices.size() - 2].wParam), SB_THUMBPOSITION);
+  EXPECT_EQ(HIWORD(notices[notices.size() - 2].wParam), 100);
+  EXPECT_EQ(LOWORD(notices.back().wParam), SB_ENDSCROLL);
+}
+
+TEST_F(ScrollBarControlTest, DisabledArrowsIgnoreClicks) {
+  HWND b = Create(WC_SCROLLBAR, "", SBS_VERT, 10, 10, 16, 150, 63);
+  SendMessage(b, SBM_ENABLE_ARROWS, ESB_DISABLE_LTUP, 0);
+  SendMessage(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, 3));
+  SendMessage(b, WM_LBUTTONUP, 0, MAKELPARAM(8, 3));
+  EXPECT_TRUE(notices.empty());
+}
+
+class ToolTipTest : public ControlTest {
+ protected:
+  void SetUp() override {
+    ControlTest::SetUp();
+    tip = CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, "", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, parent, nullptr,
+                         nullptr, nullptr);
+    ASSERT_NE(tip, nullptr);
+    SendMessage(tip, TTM_SETDELAYTIME, TTDT_INITIAL, 0);
+  }
+  void Move(HWND over, int x, int y) {
+    MSG m;
+    m.hwnd = over;
+    m.message = WM_MOUSEMOVE;
+    m.lParam = MAKELPARAM(x, y);
+    SendMessage(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+  }
+  HWND tip = nullptr;
+};
+
+TEST_F(ToolTipTest, RectToolShowsItsTextWhileThePointerIsInside) {
+  TOOLINFO ti;
+  ti.hwnd = parent;
+  ti.uId = 7;
+  ti.rect = RECT{10, 10, 60, 40};
+  char text[] = "Open a project";
+  ti.lpszText = text;
+  EXPECT_TRUE(SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti)));
+  EXPECT_EQ(SendMessage(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+  Move(parent, 100, 100);
+  EXPECT_FALSE(IsWindowVisible(tip));
+  Move(parent, 20, 20);
+  EXPECT_TRUE(IsWindowVisible(tip));
+  EXPECT_EQ(Pixel(tip, 1, 1), GetSysColor(COLOR_INFOBK));
+  RECT wr;
+  GetWindowRect(tip, &wr);
+  EXPECT_GT(RectWidth(wr), 40);
+  // TTN_SHOW went to the tool's window.
+  bool shown = false;
+  for (const Notice& n : notices) shown |= n.message == WM_NOTIFY && n.code == TTN_SHOW;
+  EXPECT_TRUE(shown);
+  Move(parent, 100, 100);
+  EXPECT_FALSE(IsWindowVisible(tip));
+  // A click hides it too.
+  Move(parent, 20, 20);
+  MSG click;
+  click.hwnd = parent;
+  click.message = WM_LBUTTONDOWN;
+  SendMessage(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&click));
+  EXPECT_FALSE(IsWindowVisible(tip));
+}
+
+TEST_F(ToolTipTest, CallbackTextIsAskedOfTheToolWindow) {
+  static int asked = 0;
+  auto proc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_NOTIFY && reinterpret_cast<NMHDR*>(l)->code == TTN_GETDISPINFO) {
+      auto* info = reinterpret_cast<NMTTDISPINFO*>(l);
+      ++asked;
+      std::strcpy(info->szText, info->hdr.idFrom == 3 ? "Three" : "");
+      return 0;
+    }
+    return DefWindowProc(h, m, w, l);
+  };
+  SetWindowLong(parent, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(static_cast<WNDPROC>(proc)));
+  HWND button = Create(WC_BUTTON, "B", BS_PUSHBUTTON, 100, 100, 50, 20, 3);
+  TOOLINFO ti;
+  ti.uFlags = TTF_IDISHWND;
+  ti.hwnd = parent;
+  ti.uId = 3;  // not a window: no tool under the pointer
+  ti.lpszText = LPSTR_TEXTCALLBACK;
+  SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+  TOOLINFO byWindow;
+  byWindow.uFlags = TTF_IDISHWND;
+  byWindow.hwnd = parent;
+  byWindow.uId = reinterpret_cast<UINT_PTR>(button);
+  byWindow.lpszText = LPSTR_TEXTCALLBACK;
+  SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&byWindow));
+  asked = 0;
+  Move(button, 5, 5);
+  EXPECT_EQ(asked, 1);
+  // The callback gave no text for this tool: nothing shows.
+  EXPECT_FALSE(IsWindowVisible(tip));
+  TOOLINFO query;
+  query.hwnd = parent;
+  query.uId = reinterpret_cast<UINT_PTR>(button);
+  EXPECT_TRUE(SendMessage(tip, TTM_GETTOOLINFO, 0, reinterpret_cast<LPARAM>(&query)));
+  EXPECT_EQ(query.lpszText, LPSTR_TEXTCALLBACK);
+  SendMessage(tip, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&query));
+  EXPECT_EQ(SendMessage(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+}
+
+TEST_F(ToolTipTest, UpdatedTextAndSubclassedToolWindow) {
+  HWND button = Create(WC_BUTTON, "B", BS_PUSHBUTTON, 100, 100, 50, 20, 4);
+  TOOLINFO ti;
+  ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  ti.hwnd = parent;
+  ti.uId = reinterpret_cast<UINT_PTR>(button);
+  char first[] = "First";
+  ti.lpszText = first;
+  SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+  char second[] = "Second text";
+  ti.lpszText = second;
+  SendMessage(tip, TTM_UPDATETIPTEXT, 0, reinterpret_cast<LPARAM>(&ti));
+  char buffer[80] = {};
+  ti.lpszText = buffer;
+  SendMessage(tip, TTM_GETTEXT, 80, reinterpret_cast<LPARAM>(&ti));
+  EXPECT_STREQ(buffer, "Second text");
+  // The button's own mouse messages reach the tooltip.
+  SendMessage(button, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  EXPECT_TRUE(IsWindowVisible(tip));
+  SendMessage(tip, TTM_POP, 0, 0);
+  EXPECT_FALSE(IsWindowVisible(tip));
+  SendMessage(tip, TTM_ACTIVATE, FALSE, 0);
+  Move(parent, 1, 1);
+  SendMessage(button, WM_MOUSEMOVE, 0, MAKELPARAM(6, 6));
+  EXPECT_FALSE(IsWindowVisible(tip));
+}
+
+}  // namespace
