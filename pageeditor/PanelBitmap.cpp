@@ -10,7 +10,9 @@ constexpr int kBmpInfoHeader = 40;
 constexpr int kBmpPixelOffset = kBmpFileHeader + kBmpInfoHeader + 8;  // two palette entries
 constexpr int kPixelsPerMetre = 2783;
 
-int ReadU16(const BYTE* p) { return (p[0] << 8) | p[1]; }
+int ReadU16(const BYTE* p) {
+  return (p[0] << 8) | p[1];
+}
 
 void PutU16LE(std::vector<BYTE>& v, size_t at, unsigned value) {
   v[at] = static_cast<BYTE>(value);
@@ -48,7 +50,9 @@ bool UnpackPanelBitmapHeader(const BYTE* header, int* width, int* height, int* u
   return true;
 }
 
-int GetPanelBitmapHeaderSize() { return kHeaderSize; }
+int GetPanelBitmapHeaderSize() {
+  return kHeaderSize;
+}
 
 bool CheckPanelBitmap(const BYTE* data, size_t size, PanelBitmapLayout* layout) {
   if (!data || size < static_cast<size_t>(kHeaderSize)) return false;

@@ -60,4 +60,3 @@ bool PanelBitmapToMonoImage(const BYTE* data, size_t size, CMonoImage* image);
 // bottom row first. The image size and file size count the rows as written.
 // False (out untouched) for a bitmap that CheckPanelBitmap refuses.
 bool PanelBitmapToWindowsBmp(const BYTE* data, size_t size, bool bottomUp, std::vector<BYTE>* out);
-

@@ -6,7 +6,9 @@ namespace {
 IPanelProject* g_project = nullptr;
 }
 
-IPanelProject* GetPanelProject() { return g_project; }
+IPanelProject* GetPanelProject() {
+  return g_project;
+}
 
 IPanelProject* SetPanelProject(IPanelProject* project) {
   IPanelProject* previous = g_project;

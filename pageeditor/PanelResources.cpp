@@ -23,10 +23,10 @@ void PutLE(BYTE* p, unsigned value, int width) {
 
 // blockSide 1 gives the checkerboard, 2 the 2 x 2 blocks; pixel (0, 0) is black.
 PatternDib MakePattern(int blockSide) {
-  static const BYTE palette[16][3] = {
-      {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},   {128, 0, 128},
-      {0, 128, 128},   {192, 192, 192}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0},
-      {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+  static const BYTE palette[16][3] = {{0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+                                      {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
+                                      {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+                                      {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
   PatternDib dib;
   BYTE* p = dib.bytes.data();
   PutLE(p, 40, 4);

@@ -9,7 +9,9 @@
 namespace {
 constexpr int kCodes = 256;
 
-size_t BitsBytes(int width, int height) { return (static_cast<size_t>(width) * height + 7) / 8; }
+size_t BitsBytes(int width, int height) {
+  return (static_cast<size_t>(width) * height + 7) / 8;
+}
 }  // namespace
 
 bool CTPLCDFont::Load(const CFFile* file) {
@@ -52,7 +54,9 @@ void CTPLCDFont::GetRange(int index, int* first, int* last) const {
   if (last) *last = m_ranges[index][1];
 }
 
-bool CTPLCDFont::RangesUsable() const { return m_rangesRead && (IsFixed() || IsProportional()); }
+bool CTPLCDFont::RangesUsable() const {
+  return m_rangesRead && (IsFixed() || IsProportional());
+}
 
 bool CTPLCDFont::GetGlyphIndex(int ch, int* index) const {
   if (!RangesUsable() || ch < 0 || ch >= kCodes) return false;
@@ -107,7 +111,9 @@ bool CTPLCDFont::LocateGlyph(int ch, Glyph* glyph) const {
   return true;
 }
 
-bool CTPLCDFont::HasChar(int ch) const { return LocateGlyph(ch, nullptr); }
+bool CTPLCDFont::HasChar(int ch) const {
+  return LocateGlyph(ch, nullptr);
+}
 
 bool CTPLCDFont::GetCharBox(int ch, BYTE box[4]) const {
   if (!box) return false;
@@ -239,11 +245,12 @@ bool CTPLCDFont::RenderCharBitmap(int ch, std::vector<BYTE>* out) const {
   Glyph g;
   if (!out || !LocateGlyph(ch, &g)) return false;
   const int units = (g.width + 15) / 16;
-  std::vector<BYTE> bitmap(8 + static_cast<size_t>(units) * g.height * 2, 0);
+  const size_t header = static_cast<size_t>(GetPanelBitmapHeaderSize());
+  std::vector<BYTE> bitmap(header + static_cast<size_t>(units) * g.height * 2, 0);
   if (!PackPanelBitmapHeader(bitmap.data(), g.width, g.height, units, units * g.height * 2)) return false;
   const BYTE* bits = m_data.data() + g.bits;
   // Each row starts on its own bit; bytes beyond the glyph read as 0 (no ink).
-  size_t at = 8;
+  size_t at = header;
   for (int r = 0; r < g.height; ++r)
     for (int u = 0; u < units; ++u) {
       const WORD value = ReadGlyphRow(bits, g.bitsLength, g.width, r, u);

@@ -25,7 +25,7 @@ class CFFile;
 // The glyph pictures of a font, one per character that renders, in code
 // order, each the size of its character; the character table shows them.
 struct CGlyphImageList {
-  int width = 0;   // the image size the list was made for
+  int width = 0;  // the image size the list was made for
   int height = 0;
   std::vector<CMonoImage> images;
   std::vector<int> codes;  // the character of each image

@@ -79,9 +79,13 @@ bool CTPLCDFontEnum::Attach(const CFFile* file) {
   return true;
 }
 
-size_t CTPLCDFontEnum::HeldSize() const { return m_file ? m_file->GetDataLength() : 0; }
+size_t CTPLCDFontEnum::HeldSize() const {
+  return m_file ? m_file->GetDataLength() : 0;
+}
 
-const BYTE* CTPLCDFontEnum::HeldData() const { return m_file ? m_file->Data().data() : nullptr; }
+const BYTE* CTPLCDFontEnum::HeldData() const {
+  return m_file ? m_file->Data().data() : nullptr;
+}
 
 bool CTPLCDFontEnum::HasField(int index, int offset, int width) const {
   return index >= 0 && RecordAt(index) + offset + width <= HeldSize();
@@ -98,9 +102,13 @@ bool CTPLCDFontEnum::GetHeaderId(CString* id) const {
   return true;
 }
 
-int CTPLCDFontEnum::GetVersion() const { return HeldSize() < static_cast<size_t>(kHeaderSize) ? 0 : ReadWord(6); }
+int CTPLCDFontEnum::GetVersion() const {
+  return HeldSize() < static_cast<size_t>(kHeaderSize) ? 0 : ReadWord(6);
+}
 
-int CTPLCDFontEnum::GetCount() const { return HeldSize() < static_cast<size_t>(kHeaderSize) ? 0 : ReadWord(8); }
+int CTPLCDFontEnum::GetCount() const {
+  return HeldSize() < static_cast<size_t>(kHeaderSize) ? 0 : ReadWord(8);
+}
 
 bool CTPLCDFontEnum::GetFontNumber(int* number, int index) const {
   if (!number || !HasField(index, 0, 2)) return false;

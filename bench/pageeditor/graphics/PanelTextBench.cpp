@@ -21,14 +21,17 @@ namespace {
 constexpr int kWidth = 320, kHeight = 240;
 constexpr int kColumns = kWidth / 6, kLines = kHeight / 13;
 
-int PageChar(int line, int column) { return 32 + (line * kColumns + column) % 95; }
+int PageChar(int line, int column) {
+  return 32 + (line * kColumns + column) % 95;
+}
 
 void BM_PageOfText(benchmark::State& state) {
   const float zoom = static_cast<float>(state.range(0));
   CTPLCDFont font;
   font.LoadBytes(kSystemFontData, kSystemFontSize);
   HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP page = CreateCompatibleBitmap(nullptr, static_cast<int>(kWidth * zoom), static_cast<int>(kHeight * zoom));
+  HBITMAP page =
+      CreateCompatibleBitmap(nullptr, static_cast<int>(kWidth * zoom), static_cast<int>(kHeight * zoom));
   HGDIOBJ old = SelectObject(dc, page);
   CTPBackdrop backdrop;
   backdrop.SetZoom(zoom);
@@ -78,7 +81,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+      if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+        times[r.benchmark_name()] = r.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> times;

@@ -47,7 +47,9 @@ class Surface {
 };
 
 // 10 x 10 with a recognisable layout: white where (x + 2y) % 3 == 0.
-bool TestPixelWhite(int x, int y) { return (x + 2 * y) % 3 == 0; }
+bool TestPixelWhite(int x, int y) {
+  return (x + 2 * y) % 3 == 0;
+}
 Bytes TestBitmap(int w = 10, int h = 10) {
   std::vector<std::string> rows;
   for (int y = 0; y < h; ++y) {
@@ -166,7 +168,8 @@ TEST(Backdrop, BytesThatHoldNoDrawableBitmapDrawNothing) {
   const Bytes good = TestBitmap();
   Bytes wrongUnits = good;
   wrongUnits[5] = 3;
-  const Bytes cases[] = {Bytes(good.begin(), good.end() - 1), Bytes(good.begin(), good.begin() + 8), wrongUnits};
+  const Bytes cases[] = {Bytes(good.begin(), good.end() - 1), Bytes(good.begin(), good.begin() + 8),
+                         wrongUnits};
   for (const auto& data : cases) {
     Surface s(20, 20);
     CTPBackdrop b;
@@ -239,11 +242,8 @@ TEST(Backdrop, BitmapRectIsTheUnzoomedSizeOfADrawableBitmap) {
   Bytes oversize = TestBitmap();
   oversize[2] = 0x01;  // 266 rows
   const Case cases[] = {
-      {TestBitmap(7, 3), true, 7, 3},
-      {TestBitmap(320, 240), true, 320, 240},
-      {oversize, false, 0, 0},
-      {Bytes(), false, 0, 0},
-      {Bytes{0x00, 0x05, 0x00}, false, 0, 0},
+      {TestBitmap(7, 3), true, 7, 3}, {TestBitmap(320, 240), true, 320, 240}, {oversize, false, 0, 0},
+      {Bytes(), false, 0, 0},         {Bytes{0x00, 0x05, 0x00}, false, 0, 0},
   };
   for (const auto& c : cases) {
     CFFile file;

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "GraphicsFixtures.h"
-#include "tests/support/TempDir.h"
 #include "pageeditor/PanelBitmap.h"
+#include "tests/support/TempDir.h"
 
 using graphics_test::Bytes;
 
@@ -67,7 +67,8 @@ TEST(BmpIndependentReader, NetpbmReadsThePanelRows) {
     GTEST_SKIP() << "netpbm (bmptopnm, pnmtoplainpnm) is not installed";
   TempDir dir;
   std::mt19937 random(4120);
-  const std::pair<int, int> sizes[] = {{1, 1}, {7, 3}, {16, 2}, {17, 5}, {31, 4}, {33, 9}, {64, 1}, {320, 240}};
+  const std::pair<int, int> sizes[] = {{1, 1},  {7, 3},  {16, 2}, {17, 5},
+                                       {31, 4}, {33, 9}, {64, 1}, {320, 240}};
   for (auto [w, h] : sizes) {
     SCOPED_TRACE(testing::Message() << w << "x" << h);
     std::vector<std::string> rows(h, std::string(w, '.'));

@@ -63,7 +63,8 @@ inline Bytes ProportionalFont() {
   Bytes records;
   for (const auto& g : glyphs) {
     table = table + Bytes{BYTE(records.size() >> 8), BYTE(records.size())};
-    records = records + Bytes{BYTE(g.width), BYTE(g.height), BYTE(g.xOffset), BYTE(g.yOffset)} + PackGlyph(g.rows);
+    records =
+        records + Bytes{BYTE(g.width), BYTE(g.height), BYTE(g.xOffset), BYTE(g.yOffset)} + PackGlyph(g.rows);
   }
   table = table + Bytes{0x01, 0x00};  // 201: offset 256, beyond the records
   return header + table + records;

@@ -69,7 +69,9 @@ inline Bytes operator+(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
-inline Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+inline Bytes Text(const std::string& s) {
+  return Bytes(s.begin(), s.end());
+}
 
 // A panel bitmap from rows of '#' (white, a set bit) and '.' (black), written
 // straight from the format's table: big-endian header, 16-bit units per row.
@@ -78,8 +80,8 @@ inline Bytes PanelBitmap(const std::vector<std::string>& rows) {
   const int h = static_cast<int>(rows.size());
   const int units = (w + 15) / 16;
   const int dataBytes = h * units * 2;
-  Bytes b = {BYTE(w >> 8), BYTE(w), BYTE(h >> 8), BYTE(h), BYTE(units >> 8), BYTE(units), BYTE(dataBytes >> 8),
-             BYTE(dataBytes)};
+  Bytes b = {BYTE(w >> 8),     BYTE(w),     BYTE(h >> 8),         BYTE(h),
+             BYTE(units >> 8), BYTE(units), BYTE(dataBytes >> 8), BYTE(dataBytes)};
   for (const auto& row : rows) {
     Bytes r(units * 2, 0);
     for (int x = 0; x < w; ++x)

@@ -16,8 +16,9 @@ TEST(PanelResources, FoundByTypeAndNumberedName) {
   const struct {
     const char* type;
     const char* name;
-  } missing[] = {{"BinaryData", "#228"}, {"BinaryData", "227"}, {"BinaryData", "#"}, {"BinaryData", nullptr},
-                 {"Bitmap", "#227"},     {kBitmapType, "#227"}, {nullptr, "#227"},   {"BinaryData", "#99999999999"}};
+  } missing[] = {
+      {"BinaryData", "#228"}, {"BinaryData", "227"}, {"BinaryData", "#"}, {"BinaryData", nullptr},
+      {"Bitmap", "#227"},     {kBitmapType, "#227"}, {nullptr, "#227"},   {"BinaryData", "#99999999999"}};
   for (const auto& m : missing) {
     data = nullptr;
     EXPECT_FALSE(FindPanelResource(m.type, m.name, &data, &size));

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "GraphicsFixtures.h"
-#include "tests/support/TempDir.h"
 #include "pageeditor/SystemFont.h"
 #include "pageeditor/TPLCDFont.h"
+#include "tests/support/TempDir.h"
 
 using graphics_test::Bytes;
 
@@ -26,7 +26,9 @@ struct BdfGlyph {
   std::vector<unsigned> rows;
 };
 
-bool Exists(const char* path) { return std::ifstream(path).good(); }
+bool Exists(const char* path) {
+  return std::ifstream(path).good();
+}
 
 bool HasProgram(const char* name) {
   const std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "GraphicsFixtures.h"
-#include "tests/support/ScriptedMessageBox.h"
 #include "pageeditor/SystemFont.h"
 #include "pageeditor/TPLCDFont.h"
 #include "pageeditor/TPLCDFontEnum.h"
+#include "tests/support/ScriptedMessageBox.h"
 
 using namespace graphics_test;
 
@@ -14,9 +14,15 @@ constexpr int kCode = 150;
 constexpr int kBox = 12;
 constexpr char kList[] = "FONTENUMFID_";
 
-Bytes Word(int v) { return Bytes{BYTE(v >> 8), BYTE(v)}; }
-Bytes Header(int count) { return Text("FONTID") + Word(1) + Word(count); }
-Bytes Record(int number, int language, const char* name) { return Word(number) + Word(language) + Text(name); }
+Bytes Word(int v) {
+  return Bytes{BYTE(v >> 8), BYTE(v)};
+}
+Bytes Header(int count) {
+  return Text("FONTID") + Word(1) + Word(count);
+}
+Bytes Record(int number, int language, const char* name) {
+  return Word(number) + Word(language) + Text(name);
+}
 
 class FontEnumTest : public testing::Test {
  protected:
@@ -138,8 +144,9 @@ TEST_F(FontEnumTest, ARefusedStoreKeepsTheHeldListAsThePojectHasIt) {
 TEST_F(FontEnumTest, FindsTheFontFileByNumber) {
   CFFile* b = project.Put(kCode, kBox, "FONTB___FNT_", Bytes(12, 0));
   project.Put(kCode, kBox, "FONTA___FNT_", Bytes(12, 0));
-  project.Put(kCode, kBox, kList, Header(3) + Record(4, 1, "FONTB___FNT_") + Record(5, 1, "MISSING_FNT_") +
-                                      Record(4, 1, "FONTA___FNT_"));
+  project.Put(
+      kCode, kBox, kList,
+      Header(3) + Record(4, 1, "FONTB___FNT_") + Record(5, 1, "MISSING_FNT_") + Record(4, 1, "FONTA___FNT_"));
   CTPLCDFontEnum list;
   ASSERT_TRUE(list.ReadForDevice(kCode, kBox));
   EXPECT_EQ(2, list.CountFontFiles());
@@ -177,7 +184,8 @@ TEST_F(FontEnumTest, AddFontTakesTheNextNumber) {
       {"only 0 and 1", Header(2) + Record(0, 1, "FONTA___FNT_") + Record(1, 1, "FONTB___FNT_"), true, 2},
       {"no records", Header(0), true, 2},
       // A reusable 0xFFFF record is not a font number.
-      {"reusable 0xFFFF", Header(2) + Record(0xFFFF, 1, "FONTA___FNT_") + Record(3, 1, "FONTB___FNT_"), true, 4},
+      {"reusable 0xFFFF", Header(2) + Record(0xFFFF, 1, "FONTA___FNT_") + Record(3, 1, "FONTB___FNT_"), true,
+       4},
       {"full", Header(1) + Record(0xFFFE, 1, "FONTA___FNT_"), false, 0},
       {"fewer records than counted", Header(2) + Record(3, 1, "FONTA___FNT_"), false, 0},
       {"short header", Text("FONTID"), false, 0},
@@ -249,10 +257,12 @@ TEST_F(FontEnumTest, SetDefaultFontReusesOrAppendsARecord) {
       {"reuse a 0 record", Header(3) + r2 + r5 + Record(0, 0, "............"), 5, true,
        Header(3) + r2 + r5 + Record(1, 4, "FONTB___FNT_")},
       {"append", Header(2) + r2 + r5, 5, true, Header(3) + r2 + r5 + Record(1, 4, "FONTB___FNT_")},
-      {"reuse the first reusable", Header(4) + Record(0xFFFF, 0, "XXXXXXXXXXXX") + r2 + r5 + Record(1, 9, "OLDDEF__FNT_"),
-       2, true, Header(4) + Record(1, 1, "FONTA___FNT_") + r2 + r5 + Record(1, 9, "OLDDEF__FNT_")},
-      {"the last record with the number", Header(3) + r2 + Record(2, 7, "FONTC___FNT_") + Record(1, 0, "OLD_____FNT_"),
-       2, true, Header(3) + r2 + Record(2, 7, "FONTC___FNT_") + Record(1, 7, "FONTC___FNT_")},
+      {"reuse the first reusable",
+       Header(4) + Record(0xFFFF, 0, "XXXXXXXXXXXX") + r2 + r5 + Record(1, 9, "OLDDEF__FNT_"), 2, true,
+       Header(4) + Record(1, 1, "FONTA___FNT_") + r2 + r5 + Record(1, 9, "OLDDEF__FNT_")},
+      {"the last record with the number",
+       Header(3) + r2 + Record(2, 7, "FONTC___FNT_") + Record(1, 0, "OLD_____FNT_"), 2, true,
+       Header(3) + r2 + Record(2, 7, "FONTC___FNT_") + Record(1, 7, "FONTC___FNT_")},
       {"slot is the target", Header(2) + Record(1, 3, "DEFAULT_FNT_") + r2, 1, true,
        Header(2) + Record(1, 3, "DEFAULT_FNT_") + r2},
       {"no such number", Header(2) + r2 + r5, 6, false, Header(2) + r2 + r5},

@@ -67,9 +67,9 @@ struct CharCase {
 
 TEST_F(SystemFontTest, GlyphIndexesAndOffsets) {
   const CharCase cases[] = {
-      {'A', true, 33, 344}, {32, true, 0, 14},     {127, true, 95, 964},  {160, true, 96, 974},
-      {255, true, 191, 1924}, {128, false, 0, 0},  {159, false, 0, 0},    {31, false, 0, 0},
-      {0, false, 0, 0},     {256, false, 0, 0},    {-1, false, 0, 0},
+      {'A', true, 33, 344},   {32, true, 0, 14},  {127, true, 95, 964}, {160, true, 96, 974},
+      {255, true, 191, 1924}, {128, false, 0, 0}, {159, false, 0, 0},   {31, false, 0, 0},
+      {0, false, 0, 0},       {256, false, 0, 0}, {-1, false, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ch);
@@ -104,15 +104,17 @@ TEST_F(SystemFontTest, EveryCodeHasTheCellBoxAndTextIsMeasuredByIt) {
     const char* text;
     float scale;
     int width;
-  } cases[] = {{"abc", 1.0f, 18}, {"abc", 2.9f, 36}, {"abc", 0.0f, 0}, {"", 3.0f, 0},
-               {"a\x80\x01", 1.0f, 18}, {"abc", 0.5f, 0}, {"abc", 1e30f, 18 * 65536}};
-  for (const auto& c : cases) EXPECT_EQ(c.width, font.GetTextWidth(c.text, c.scale)) << c.text << " " << c.scale;
+  } cases[] = {{"abc", 1.0f, 18},       {"abc", 2.9f, 36}, {"abc", 0.0f, 0},          {"", 3.0f, 0},
+               {"a\x80\x01", 1.0f, 18}, {"abc", 0.5f, 0},  {"abc", 1e30f, 18 * 65536}};
+  for (const auto& c : cases)
+    EXPECT_EQ(c.width, font.GetTextWidth(c.text, c.scale)) << c.text << " " << c.scale;
 }
 
 TEST_F(SystemFontTest, RenderingAGlyphGivesAPanelBitmapOfTheCell) {
   const Bytes bitmap = Render(font, 'A');
   ASSERT_EQ(34u, bitmap.size());
-  EXPECT_EQ((Bytes{0x00, 0x06, 0x00, 0x0D, 0x00, 0x01, 0x00, 0x1A}), Bytes(bitmap.begin(), bitmap.begin() + 8));
+  EXPECT_EQ((Bytes{0x00, 0x06, 0x00, 0x0D, 0x00, 0x01, 0x00, 0x1A}),
+            Bytes(bitmap.begin(), bitmap.begin() + 8));
   // The glyph bits of 'A' as stored at offset 344, read row by row.
   const BYTE* bits = kSystemFontData + 344;
   for (int r = 0; r < 13; ++r) {
@@ -207,7 +209,8 @@ TEST(ProportionalFont, TwentyPixelGlyphTakesTwoUnitsPerRow) {
   ASSERT_TRUE(font.LoadBytes(bytes.data(), bytes.size()));
   const Bytes bitmap = Render(font, 200);
   ASSERT_EQ(8u + 3 * 4, bitmap.size());
-  EXPECT_EQ((Bytes{0x00, 0x14, 0x00, 0x03, 0x00, 0x02, 0x00, 0x0C}), Bytes(bitmap.begin(), bitmap.begin() + 8));
+  EXPECT_EQ((Bytes{0x00, 0x14, 0x00, 0x03, 0x00, 0x02, 0x00, 0x0C}),
+            Bytes(bitmap.begin(), bitmap.begin() + 8));
   // Row 0: ink at 0 and 19, paper between; the 12 bits past the width are 0.
   EXPECT_EQ((Bytes{0x7F, 0xFF, 0xE0, 0x00}), Bytes(bitmap.begin() + 8, bitmap.begin() + 12));
 }
@@ -244,7 +247,8 @@ TEST(ProportionalFont, AGlyphWhoseRecordLiesBeyondTheFileIsAbsent) {
 // the others unchanged; nothing is read beyond the copy (checked under the
 // address sanitizer).
 TEST(FontTruncation, CutFilesLoseOnlyTheCharactersTheyCut) {
-  for (const Bytes& whole : {ProportionalFont(), FixedFont(), Bytes(kSystemFontData, kSystemFontData + kSystemFontSize)}) {
+  for (const Bytes& whole :
+       {ProportionalFont(), FixedFont(), Bytes(kSystemFontData, kSystemFontData + kSystemFontSize)}) {
     CTPLCDFont reference;
     ASSERT_TRUE(reference.LoadBytes(whole.data(), whole.size()));
     for (size_t length = 10; length < whole.size(); ++length) {
@@ -252,7 +256,8 @@ TEST(FontTruncation, CutFilesLoseOnlyTheCharactersTheyCut) {
       ASSERT_TRUE(font.LoadBytes(whole.data(), length));
       for (int ch = 0; ch < 256; ++ch) {
         int offset = 0, bytes = 0;
-        const bool whole_present = reference.GetCharDataOffset(ch, &offset) && reference.GetCharBitmapSize(ch, &bytes);
+        const bool whole_present =
+            reference.GetCharDataOffset(ch, &offset) && reference.GetCharBitmapSize(ch, &bytes);
         const bool fits = whole_present && static_cast<size_t>(offset + bytes) <= length;
         ASSERT_EQ(fits, font.HasChar(ch)) << "length " << length << " code " << ch;
         Bytes a, b;
@@ -288,9 +293,9 @@ struct HeaderCase {
 
 TEST(FontHeader, FlagsAndCountsThatGiveNoCharacters) {
   const HeaderCase cases[] = {
-      {"fixed", 0, 2, 191, true},         {"flags 1", 1, 2, 191, false},   {"flags 3", 3, 2, 191, false},
-      {"flags 8", 8, 2, 191, false},      {"flags 255", 255, 2, 191, false}, {"no ranges", 0, 0, 191, false},
-      {"four ranges", 0, 4, 191, false},  {"255 ranges", 0, 255, 191, false},
+      {"fixed", 0, 2, 191, true},        {"flags 1", 1, 2, 191, false},      {"flags 3", 3, 2, 191, false},
+      {"flags 8", 8, 2, 191, false},     {"flags 255", 255, 2, 191, false},  {"no ranges", 0, 0, 191, false},
+      {"four ranges", 0, 4, 191, false}, {"255 ranges", 0, 255, 191, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
