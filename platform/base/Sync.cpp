@@ -12,8 +12,10 @@ namespace {
 
 // All kernel objects share one lock and one condition: waits are rare and
 // short, and one condition makes waiting on several objects simple and exact.
-std::mutex g_lock;
-std::condition_variable g_changed;
+// Never destroyed: detached threads may still signal after static
+// destruction has begun at process exit.
+std::mutex& g_lock = *new std::mutex;
+std::condition_variable& g_changed = *new std::condition_variable;
 thread_local DWORD t_lastError = 0;
 std::atomic<DWORD> g_nextThreadId{1};
 thread_local DWORD t_threadId = 0;
@@ -38,8 +40,8 @@ struct KernelObject {
 };
 
 std::unordered_set<KernelObject*>& LiveObjects() {
-  static std::unordered_set<KernelObject*> live;
-  return live;
+  static auto* live = new std::unordered_set<KernelObject*>;
+  return *live;
 }
 
 KernelObject* Lookup(HANDLE h) {
