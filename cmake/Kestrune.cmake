@@ -21,9 +21,12 @@ function(kestrune_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} kestrune_test_support GTest::gtest GTest::gtest_main
                         kestrune_warnings)
+  # PROPERTIES adds test properties, e.g. RUN_SERIAL TRUE for tests that
+  # measure time and must not share the machine with the rest of the suite.
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KESTRUNE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}"
+               ${ARG_PROPERTIES}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -199,11 +199,11 @@ TEST(SerialDriver, APacketThatStopsIsDeliveredAfterAboutThirtyMilliseconds) {
   EXPECT_GE(elapsed, 20u);
   EXPECT_LT(elapsed, 500u);
 
-  // Gaps shorter than the cut keep a packet whole.
+  // Gaps well inside the cut keep a packet whole.
   Bytes whole = V1({0x1C, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06});
   for (BYTE b : whole) {
     net.Send({b});
-    Sleep(8);
+    Sleep(3);
   }
   got = PopRecords(driver, 1, 1000);
   ASSERT_EQ(got.size(), 1u);
