@@ -1,23 +1,27 @@
-// The program resources that the panel graphics load, found by type and name
-// as the resource functions find them ("#227" names the resource numbered
-// 227): the system font (type "BinaryData", 227) and the two 8 x 8 pattern
-// bitmaps (bitmap resources 196 and 197, packed 4-bit DIBs whose palette
-// index 0 is black and 15 white). The platform's resource tables will hold
-// these once they exist; until then this is where they are found.
+// The program resources of the panel graphics: the system font (binary
+// resource 227 of type "BinaryData") and the two 8 x 8 pattern bitmaps 196
+// (black and white single pixels) and 197 (black and white 2 x 2 blocks),
+// both 4 bits per pixel with a black top-left pixel.
 #pragma once
+
+#include <vector>
 
 #include "platform/base/Types.h"
 #include "platform/gdi/Gdi.h"
 
 constexpr char kBinaryDataType[] = "BinaryData";
-constexpr char kBitmapType[] = "#2";  // the bitmap resource type, as a name
 constexpr int IDR_SYSTEM_FONT = 227;
-constexpr int IDB_PATTERN_CHECKER = 196;  // black and white single pixels
-constexpr int IDB_PATTERN_BLOCKS = 197;   // black and white 2 x 2 blocks
+constexpr int IDB_PATTERN_CHECKER = 196;
+constexpr int IDB_PATTERN_BLOCKS = 197;
 
-// The bytes of the resource; false (outputs untouched) when there is none.
-bool FindPanelResource(const char* type, const char* name, const BYTE** data, DWORD* size);
+// Adds them to the program's resource tables; the program does this once at
+// start-up. Adding them again replaces them with the same bytes.
+void AddPanelResources(HINSTANCE module = nullptr);
 
-// A pattern bitmap (196 or 197) as a new 8 x 8 colour bitmap, pixel (0, 0)
-// black; null for any other id. The caller deletes it.
+// The bitmap resource bytes of pattern 196 or 197 (a packed DIB: header,
+// 16-colour palette, rows bottom row first); empty for any other id.
+std::vector<BYTE> PanelPatternDib(int id);
+
+// A pattern bitmap loaded from the resources; null when it is not there. The
+// caller deletes it.
 HBITMAP LoadPanelPatternBitmap(int id);

@@ -8,6 +8,7 @@
 #include "pageeditor/PanelProject.h"
 #include "pageeditor/PanelResources.h"
 #include "pageeditor/SystemFont.h"
+#include "platform/resources/Resources.h"
 #include "project/FFile.h"
 
 namespace {
@@ -334,9 +335,12 @@ bool CTPLCDFontEnum::GetSystemFontFile(CFFile* file) {
   if (!file) return false;
   char name[16];
   std::snprintf(name, sizeof name, "#%d", IDR_SYSTEM_FONT);
-  const BYTE* data = nullptr;
-  DWORD size = 0;
-  if (!FindPanelResource(kBinaryDataType, name, &data, &size)) return false;
+  HINSTANCE module = AfxGetResourceHandle();
+  HRSRC resource = FindResource(module, name, kBinaryDataType);
+  HGLOBAL loaded = resource ? LoadResource(module, resource) : nullptr;
+  const auto* data = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
+  const DWORD size = resource ? SizeofResource(module, resource) : 0;
+  if (!data || size == 0) return false;
   if (!file->SetData(data, size)) return false;
   return file->SetName(kSystemFontName, kNameLength);
 }

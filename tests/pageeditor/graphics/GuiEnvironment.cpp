@@ -1,9 +1,12 @@
-// Text drawing needs a GUI application for its font database; the tests run headless.
+// Text drawing needs a GUI application for its font database; the tests run
+// headless. The program's resources are added as the program does at start-up.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
 #include <cstdlib>
 #include <memory>
+
+#include "pageeditor/PanelResources.h"
 
 namespace {
 class GuiEnvironment : public ::testing::Environment {
@@ -14,6 +17,7 @@ class GuiEnvironment : public ::testing::Environment {
     static char name[] = "pageeditor_graphics_tests";
     static char* argv[] = {name, nullptr};
     app_ = std::make_unique<QGuiApplication>(argc, argv);
+    AddPanelResources();
   }
   void TearDown() override { app_.reset(); }
 

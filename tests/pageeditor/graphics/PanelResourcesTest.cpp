@@ -1,29 +1,34 @@
 #include <gtest/gtest.h>
 
+#include "GraphicsFixtures.h"
 #include "pageeditor/PanelResources.h"
 #include "pageeditor/SystemFont.h"
+#include "platform/resources/Resources.h"
+
+using graphics_test::Bytes;
 
 namespace {
 
-TEST(PanelResources, FoundByTypeAndNumberedName) {
-  const BYTE* data = nullptr;
-  DWORD size = 0;
-  ASSERT_TRUE(FindPanelResource("BinaryData", "#227", &data, &size));
-  EXPECT_EQ(kSystemFontData, data);
-  EXPECT_EQ(1934u, size);
-  ASSERT_TRUE(FindPanelResource(kBitmapType, "#196", &data, &size));
-  EXPECT_EQ(136u, size);
-  const struct {
-    const char* type;
-    const char* name;
-  } missing[] = {
-      {"BinaryData", "#228"}, {"BinaryData", "227"}, {"BinaryData", "#"}, {"BinaryData", nullptr},
-      {"Bitmap", "#227"},     {kBitmapType, "#227"}, {nullptr, "#227"},   {"BinaryData", "#99999999999"}};
-  for (const auto& m : missing) {
-    data = nullptr;
-    EXPECT_FALSE(FindPanelResource(m.type, m.name, &data, &size));
-    EXPECT_EQ(nullptr, data);
-  }
+TEST(PanelResources, TheSystemFontIsBinaryResource227) {
+  HRSRC resource = FindResource(nullptr, "#227", "BinaryData");
+  ASSERT_NE(nullptr, resource);
+  ASSERT_EQ(1934u, SizeofResource(nullptr, resource));
+  const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, resource)));
+  EXPECT_EQ(Bytes(kSystemFontData, kSystemFontData + kSystemFontSize), Bytes(data, data + 1934));
+}
+
+// Header, palette (index 0 black, 15 white) and rows bottom row first, from the DIB layout.
+TEST(PanelResources, PatternResourcesArePacked4BitDibs) {
+  const Bytes dib = PanelPatternDib(IDB_PATTERN_BLOCKS);
+  ASSERT_EQ(40u + 64u + 32u, dib.size());
+  EXPECT_EQ((Bytes{40, 0, 0, 0, 8, 0, 0, 0, 8, 0, 0, 0, 1, 0, 4, 0, 0, 0, 0, 0, 32, 0, 0, 0}),
+            Bytes(dib.begin(), dib.begin() + 24));
+  EXPECT_EQ((Bytes{0, 0, 0, 0}), Bytes(dib.begin() + 40, dib.begin() + 44));
+  EXPECT_EQ((Bytes{255, 255, 255, 0}), Bytes(dib.begin() + 100, dib.begin() + 104));
+  // Bottom row (y = 7) first: y 6-7 start white, y 0-1 start black.
+  EXPECT_EQ((Bytes{0xFF, 0x00, 0xFF, 0x00}), Bytes(dib.begin() + 104, dib.begin() + 108));
+  EXPECT_EQ((Bytes{0x00, 0xFF, 0x00, 0xFF}), Bytes(dib.end() - 4, dib.end()));
+  EXPECT_TRUE(PanelPatternDib(198).empty());
 }
 
 struct PatternCase {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "GraphicsFixtures.h"
+#include "pageeditor/PanelResources.h"
 #include "pageeditor/SystemFont.h"
 #include "pageeditor/TPLCDFont.h"
 #include "pageeditor/TPLCDFontEnum.h"
+#include "platform/resources/Resources.h"
 #include "tests/support/ScriptedMessageBox.h"
 
 using namespace graphics_test;
@@ -305,6 +307,16 @@ TEST(SystemFontFile, IsTheBuiltInFontUnderItsName) {
   for (int ch = 0; ch < 256; ++ch) count += font.HasChar(ch);
   EXPECT_EQ(192, count);
   EXPECT_FALSE(CTPLCDFontEnum::GetSystemFontFile(nullptr));
+}
+
+TEST(SystemFontFile, AMissingResourceIsAFailure) {
+  ASSERT_TRUE(RemoveResource("BinaryData", 227));
+  CFFile file;
+  EXPECT_FALSE(CTPLCDFontEnum::GetSystemFontFile(&file));
+  EXPECT_EQ(0u, file.GetDataLength());
+  EXPECT_EQ(CString(), file.GetName());
+  AddPanelResources();
+  EXPECT_TRUE(CTPLCDFontEnum::GetSystemFontFile(&file));
 }
 
 TEST(SystemFontFile, RefusedDataIsAFailure) {
