@@ -1,0 +1,241 @@
+// The plain menu bar of a top-level window (SetMenu): a row of items drawn
+// between the caption and the client area. SetMenu subclasses the window
+// once: the bar's height is taken from the client area in WM_NCCALCSIZE, it
+// is painted after the frame in WM_NCPAINT, hit-tested as HTMENU, and a
+// click on it (or Alt with an item's mnemonic, or F10) runs the menu loop.
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <mutex>
+
+#include "platform/controls/ControlsInternal.h"
+#include "platform/controls/MenuInternal.h"
+#include "platform/window/WindowHost.h"
+
+namespace menus {
+namespace {
+
+struct Bar {
+  HMENU menu = nullptr;
+  WNDPROC original = nullptr;
+};
+std::mutex g_barsMutex;
+std::map<HWND, Bar> g_bars;
+
+Bar BarOf(HWND hwnd) {
+  std::lock_guard lock(g_barsMutex);
+  auto it = g_bars.find(hwnd);
+  return it == g_bars.end() ? Bar{} : it->second;
+}
+
+// The bar's rectangle in window coordinates (empty without a menu).
+RECT BarRect(HWND hwnd) {
+  if (!BarOf(hwnd).menu) return RECT{};
+  RECT client = GetClientOffsetRect(hwnd);
+  return RECT{client.left, client.top - MenuBarHeight(), client.right, client.top};
+}
+
+int MnemonicOf(const CString& text) {
+  for (int i = 0; i + 1 < text.GetLength(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return std::tolower(static_cast<unsigned char>(text[i + 1]));
+  }
+  return -1;
+}
+
+void Track(HWND hwnd, int index, bool keyboard) {
+  LoopRequest r;
+  r.owner = hwnd;
+  r.menu = BarOf(hwnd).menu;
+  r.bar = true;
+  r.barIndex = index;
+  r.keyboard = keyboard;
+  bool shown = false;
+  const UINT id = RunMenuLoop(r, &shown);
+  if (id && IsWindow(hwnd)) PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+}
+
+LRESULT BarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const Bar bar = BarOf(hwnd);
+  switch (message) {
+    case WM_NCCALCSIZE: {
+      LRESULT r = CallWindowProc(bar.original, hwnd, message, wParam, lParam);
+      if (bar.menu) {
+        RECT* rc = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : reinterpret_cast<RECT*>(lParam);
+        if (rc) rc->top = std::min(rc->bottom, rc->top + MenuBarHeight());
+      }
+      return r;
+    }
+    case WM_NCPAINT: {
+      LRESULT r = CallWindowProc(bar.original, hwnd, message, wParam, lParam);
+      if (bar.menu) PaintMenuBar(hwnd, -1, false);
+      return r;
+    }
+    case WM_NCHITTEST: {
+      if (bar.menu) {
+        RECT b = BarRect(hwnd), wr;
+        GetWindowRect(hwnd, &wr);
+        OffsetRect(&b, wr.left, wr.top);
+        if (PtInRect(&b, controls::PointOf(lParam))) return HTMENU;
+      }
+      break;
+    }
+    case WM_NCLBUTTONDOWN:
+      if (bar.menu && wParam == static_cast<WPARAM>(HTMENU)) {
+        POINT p = controls::PointOf(lParam);
+        RECT wr;
+        GetWindowRect(hwnd, &wr);
+        std::vector<RECT> rects = MenuBarItemRects(hwnd);
+        for (size_t i = 0; i < rects.size(); ++i) {
+          RECT r = rects[i];
+          OffsetRect(&r, wr.left, wr.top);
+          if (PtInRect(&r, p)) {
+            Track(hwnd, static_cast<int>(i), false);
+            break;
+          }
+        }
+        return 0;
+      }
+      break;
+    case WM_SYSCHAR:
+      if (bar.menu && wParam >= 0x20) {
+        const std::vector<MenuItem> items = ItemsOf(bar.menu);
+        for (size_t i = 0; i < items.size(); ++i)
+          if (MnemonicOf(items[i].text) == std::tolower(static_cast<int>(wParam) & 0xFF)) {
+            Track(hwnd, static_cast<int>(i), true);
+            return 0;
+          }
+      }
+      break;
+    case WM_SYSKEYDOWN:
+      if (bar.menu && wParam == static_cast<WPARAM>(VK_F1 + 9)) {
+        Track(hwnd, 0, true);
+        return 0;
+      }
+      break;
+    case WM_NCDESTROY: {
+      {
+        std::lock_guard lock(g_barsMutex);
+        g_bars.erase(hwnd);
+      }
+      SetWindowLong(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(bar.original));
+      return CallWindowProc(bar.original, hwnd, message, wParam, lParam);
+    }
+    default: break;
+  }
+  return CallWindowProc(bar.original, hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+int MenuBarHeight() { return GetSystemMetrics(SM_CYMENU); }
+
+std::vector<RECT> MenuBarItemRects(HWND hwnd) {
+  std::vector<RECT> out;
+  const Bar bar = BarOf(hwnd);
+  if (!bar.menu) return out;
+  const RECT b = BarRect(hwnd);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, MenuFont());
+  int x = b.left;
+  for (const MenuItem& it : ItemsOf(bar.menu)) {
+    RECT t{0, 0, 0, 0};
+    CString text = it.text;
+    const int tab = text.Find('\t');
+    if (tab >= 0) text = text.Left(tab);
+    DrawText(dc, text, text.GetLength(), &t, DT_CALCRECT | DT_SINGLELINE);
+    const int w = Separator(it) ? 6 : RectWidth(t) + 14;
+    out.push_back(RECT{x, b.top, x + w, b.bottom});
+    x += w;
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return out;
+}
+
+void PaintMenuBar(HWND hwnd, int hot, bool pressed) {
+  const Bar bar = BarOf(hwnd);
+  if (!bar.menu) return;
+  HDC dc = GetWindowDC(hwnd);
+  const RECT b = BarRect(hwnd);
+  FillSolidRect(dc, &b, GetSysColor(COLOR_MENU));
+  HGDIOBJ old = SelectObject(dc, MenuFont());
+  SetBkMode(dc, TRANSPARENT);
+  const std::vector<MenuItem> items = ItemsOf(bar.menu);
+  const std::vector<RECT> rects = MenuBarItemRects(hwnd);
+  for (size_t i = 0; i < items.size() && i < rects.size(); ++i) {
+    if (Separator(items[i])) continue;
+    RECT r = rects[i];
+    if (static_cast<int>(i) == hot) {
+      RECT e = r;
+      DrawEdge(dc, &e, pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+    }
+    RECT t = r;
+    if (static_cast<int>(i) == hot && pressed) OffsetRect(&t, 1, 1);
+    CString text = items[i].text;
+    const int tab = text.Find('\t');
+    if (tab >= 0) text = text.Left(tab);
+    if (Disabled(items[i])) {
+      RECT shadow = t;
+      OffsetRect(&shadow, 1, 1);
+      SetTextColor(dc, GetSysColor(COLOR_3DHILIGHT));
+      DrawText(dc, text, text.GetLength(), &shadow, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+      SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    } else {
+      SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
+    }
+    DrawText(dc, text, text.GetLength(), &t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  }
+  SelectObject(dc, old);
+  ReleaseDC(hwnd, dc);
+}
+
+}  // namespace menus
+
+using namespace menus;
+
+BOOL SetMenu(HWND hwnd, HMENU menu) {
+  if (!IsWindow(hwnd) || (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD)) return FALSE;
+  if (menu && !IsMenu(menu)) return FALSE;
+  {
+    std::lock_guard lock(g_barsMutex);
+    auto it = g_bars.find(hwnd);
+    if (it == g_bars.end()) {
+      Bar bar;
+      bar.menu = menu;
+      bar.original = reinterpret_cast<WNDPROC>(GetWindowLong(hwnd, GWL_WNDPROC));
+      g_bars[hwnd] = bar;
+    } else {
+      it->second.menu = menu;
+    }
+  }
+  if (reinterpret_cast<WNDPROC>(GetWindowLong(hwnd, GWL_WNDPROC)) != &BarProc)
+    SetWindowLong(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&BarProc));
+  SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  return TRUE;
+}
+
+HMENU GetMenu(HWND hwnd) { return BarOf(hwnd).menu; }
+
+BOOL DrawMenuBar(HWND hwnd) {
+  if (!BarOf(hwnd).menu) return FALSE;
+  PaintMenuBar(hwnd, -1, false);
+  return TRUE;
+}
+
+BOOL GetMenuItemRect(HWND hwnd, HMENU menu, UINT position, RECT* rect) {
+  if (!rect) return FALSE;
+  if (ActiveItemRect(menu, position, rect)) return TRUE;
+  if (!hwnd || BarOf(hwnd).menu != menu) return FALSE;
+  std::vector<RECT> rects = MenuBarItemRects(hwnd);
+  if (position >= rects.size()) return FALSE;
+  RECT wr;
+  GetWindowRect(hwnd, &wr);
+  *rect = rects[position];
+  OffsetRect(rect, wr.left, wr.top);
+  return TRUE;
+}

@@ -1,0 +1,665 @@
+// The menu loop: pop-up windows of class "#32768" drawn in the classic menu
+// look, and a modal loop that takes the thread's mouse and keyboard input
+// until an item is chosen or the menu is cancelled. Mouse and key messages
+// are not dispatched while the loop runs (after the WH_MSGFILTER hooks have
+// seen them with MSGF_MENU); everything else is.
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <mutex>
+
+#include "platform/controls/ControlsInternal.h"
+#include "platform/controls/MenuInternal.h"
+#include "platform/gdi/Icon.h"
+
+namespace menus {
+
+bool Disabled(const MenuItem& it) { return it.state & (MF_GRAYED | MF_DISABLED); }
+bool Separator(const MenuItem& it) { return it.type & MFT_SEPARATOR; }
+
+HFONT MenuFont() {
+  static HFONT font = [] {
+    NONCLIENTMETRICS ncm;
+    SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
+    return CreateFontIndirect(&ncm.lfMenuFont);
+  }();
+  return font;
+}
+
+namespace {
+
+constexpr int kBorder = 3;
+constexpr int kCheckColumn = 18;
+constexpr int kArrowColumn = 18;
+constexpr const char* kLevelProp = "Kestrune.MenuLevel";
+
+struct Level {
+  HMENU menu = nullptr;
+  HWND window = nullptr;
+  int selected = -1;
+  int parentIndex = -1;
+  std::vector<MenuItem> items;
+  std::vector<RECT> rects;  // client coordinates of the window
+  HWND owner = nullptr;
+};
+
+struct Loop {
+  LoopRequest req;
+  bool notify = true;
+  std::vector<std::unique_ptr<Level>> levels;
+  bool done = false;
+  bool chosen = false;
+  UINT id = 0;
+  int barHot = -1;
+};
+
+thread_local Loop* t_loop = nullptr;
+
+void SplitText(const CString& text, CString* left, CString* right) {
+  const int tab = text.Find('\t');
+  *left = tab >= 0 ? text.Left(tab) : text;
+  *right = tab >= 0 ? text.Mid(tab + 1) : CString();
+}
+
+SIZE TextSize(HDC dc, const CString& text) {
+  RECT r{0, 0, 0, 0};
+  DrawText(dc, text, text.GetLength(), &r, DT_CALCRECT | DT_SINGLELINE);
+  return SIZE{RectWidth(r), RectHeight(r)};
+}
+
+// Lays the items out top to bottom; answers the window's size.
+SIZE Layout(Level* level) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, MenuFont());
+  const int textHeight = controls::LineHeight(MenuFont());
+  const int itemHeight = std::max(textHeight + 5, 17);
+  int maxLeft = 0, maxRight = 0, maxOwner = 0;
+  std::vector<int> heights;
+  for (MenuItem& it : level->items) {
+    if (Separator(it)) {
+      heights.push_back(9);
+      continue;
+    }
+    if (it.type & MFT_OWNERDRAW) {
+      MEASUREITEMSTRUCT mis;
+      mis.CtlType = ODT_MENU;
+      mis.itemID = it.id;
+      mis.itemData = it.data;
+      mis.itemHeight = static_cast<UINT>(itemHeight);
+      if (level->owner) SendMessage(level->owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
+      heights.push_back(static_cast<int>(std::min<UINT>(mis.itemHeight, 1000)));
+      maxOwner = std::max(maxOwner, static_cast<int>(std::min<UINT>(mis.itemWidth, 2000)));
+      continue;
+    }
+    CString left, right;
+    SplitText(it.text, &left, &right);
+    maxLeft = std::max<int>(maxLeft, TextSize(dc, left).cx);
+    if (!right.IsEmpty()) maxRight = std::max<int>(maxRight, TextSize(dc, right).cx);
+    heights.push_back(itemHeight);
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  const int inner = std::max(kCheckColumn + maxLeft + (maxRight ? 24 + maxRight : 0) + kArrowColumn,
+                             maxOwner + kCheckColumn);
+  const int width = std::max(2 * kBorder + inner, 40);
+  level->rects.clear();
+  int y = kBorder;
+  for (int h : heights) {
+    level->rects.push_back(RECT{kBorder, y, width - kBorder, y + h});
+    y += h;
+  }
+  return SIZE{width, std::max(y + kBorder, 2 * kBorder + 4)};
+}
+
+void DrawCheck(HDC dc, const RECT& r, bool radio, COLORREF color) {
+  const int cx = r.left + kCheckColumn / 2, cy = (r.top + r.bottom) / 2;
+  if (radio) {
+    // A small round dot.
+    static const int widths[] = {2, 4, 6, 6, 4, 2};
+    for (int i = 0; i < 6; ++i) FillSolidRect(dc, cx - widths[i] / 2, cy - 3 + i, widths[i], 1, color);
+    return;
+  }
+  for (int i = 0; i < 7; ++i) {
+    const int yy = i < 3 ? cy - 1 + i : cy + 3 - i;
+    FillSolidRect(dc, cx - 3 + i, yy, 1, 3, color);
+  }
+}
+
+void PaintLevel(HWND hwnd, Level* level, HDC dc) {
+  RECT c;
+  GetClientRect(hwnd, &c);
+  FillSolidRect(dc, &c, GetSysColor(COLOR_MENU));
+  RECT edge = c;
+  DrawEdge(dc, &edge, EDGE_RAISED, BF_RECT);
+  HGDIOBJ old = SelectObject(dc, MenuFont());
+  SetBkMode(dc, TRANSPARENT);
+  for (size_t i = 0; i < level->items.size() && i < level->rects.size(); ++i) {
+    const MenuItem& it = level->items[i];
+    RECT r = level->rects[i];
+    const bool selected = static_cast<int>(i) == level->selected;
+    if (Separator(it)) {
+      RECT line{r.left + 1, (r.top + r.bottom) / 2 - 1, r.right - 1, (r.top + r.bottom) / 2 + 1};
+      DrawEdge(dc, &line, EDGE_ETCHED, BF_TOP);
+      continue;
+    }
+    if (it.type & MFT_OWNERDRAW) {
+      DRAWITEMSTRUCT dis;
+      dis.CtlType = ODT_MENU;
+      dis.itemID = it.id;
+      dis.itemAction = ODA_DRAWENTIRE;
+      dis.itemState = (selected ? ODS_SELECTED : 0) | ((it.state & MF_GRAYED) ? ODS_GRAYED : 0) |
+                      ((it.state & MF_DISABLED) ? ODS_DISABLED : 0) | ((it.state & MF_CHECKED) ? ODS_CHECKED : 0);
+      dis.hwndItem = reinterpret_cast<HWND>(level->menu);
+      dis.hDC = dc;
+      dis.rcItem = r;
+      dis.itemData = it.data;
+      if (level->owner) SendMessage(level->owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
+      continue;
+    }
+    if (selected) FillSolidRect(dc, &r, GetSysColor(COLOR_HIGHLIGHT));
+    const bool disabled = Disabled(it);
+    const COLORREF textColor = disabled ? GetSysColor(COLOR_GRAYTEXT)
+                                        : GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
+    CString left, right;
+    SplitText(it.text, &left, &right);
+    RECT tr{r.left + kCheckColumn, r.top, r.right - kArrowColumn, r.bottom};
+    auto drawTexts = [&](RECT box, COLORREF color) {
+      SetTextColor(dc, color);
+      DrawText(dc, left, left.GetLength(), &box, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
+      if (!right.IsEmpty()) DrawText(dc, right, right.GetLength(), &box, DT_RIGHT | DT_SINGLELINE | DT_VCENTER);
+    };
+    if (disabled && !selected) {
+      RECT shadow = tr;
+      OffsetRect(&shadow, 1, 1);
+      drawTexts(shadow, GetSysColor(COLOR_3DHILIGHT));
+    }
+    drawTexts(tr, textColor);
+    if (it.state & MF_CHECKED) DrawCheck(dc, r, it.type & MFT_RADIOCHECK, textColor);
+    if (it.sub) {
+      const int ax = r.right - kArrowColumn / 2 - 1, ay = (r.top + r.bottom) / 2;
+      for (int k = 0; k < 4; ++k) FillSolidRect(dc, ax + k, ay - 3 + k, 1, 7 - 2 * k, textColor);
+    }
+  }
+  SelectObject(dc, old);
+}
+
+LRESULT PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* level = static_cast<Level*>(GetProp(hwnd, kLevelProp));
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hwnd, &ps);
+      if (level) PaintLevel(hwnd, level, dc);
+      if (!wParam) EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    case WM_NCDESTROY:
+      RemoveProp(hwnd, kLevelProp);
+      break;
+    default: break;
+  }
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+void RegisterPopupClass() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    WNDCLASS wc;
+    wc.style = CS_SAVEBITS | CS_DBLCLKS | CS_GLOBALCLASS;
+    wc.lpfnWndProc = PopupProc;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = MENU_POPUP_CLASS;
+    RegisterClass(&wc);
+  });
+}
+
+RECT ScreenRect() {
+  RECT r;
+  GetWindowRect(GetDesktopWindow(), &r);
+  return r;
+}
+
+void Send(Loop* loop, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (loop->notify && IsWindow(loop->req.owner)) SendMessage(loop->req.owner, message, wParam, lParam);
+}
+
+RECT ScreenRectOf(const Level* level, int index) {
+  RECT r = level->rects[static_cast<size_t>(index)];
+  POINT tl{r.left, r.top}, br{r.right, r.bottom};
+  ClientToScreen(level->window, &tl);
+  ClientToScreen(level->window, &br);
+  return RECT{tl.x, tl.y, br.x, br.y};
+}
+
+void CloseFrom(Loop* loop, size_t first) {
+  while (loop->levels.size() > first) {
+    std::unique_ptr<Level> level = std::move(loop->levels.back());
+    loop->levels.pop_back();
+    if (GetCapture() == level->window) ReleaseCapture();
+    DestroyWindow(level->window);
+    Send(loop, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(level->menu), 0);
+  }
+  if (!loop->levels.empty() && GetCapture() != loop->levels.back()->window) SetCapture(loop->levels.back()->window);
+}
+
+void SelectItem(Loop* loop, size_t levelIndex, int index, bool byMouse) {
+  Level* level = loop->levels[levelIndex].get();
+  CloseFrom(loop, levelIndex + 1);
+  if (level->selected == index) return;
+  level->selected = index;
+  InvalidateRect(level->window, nullptr, FALSE);
+  UpdateWindow(level->window);
+  if (index < 0) return;
+  const MenuItem& it = level->items[static_cast<size_t>(index)];
+  const UINT flags = (it.state & (MF_GRAYED | MF_DISABLED | MF_CHECKED)) | (it.type & (MF_OWNERDRAW | MF_BITMAP)) |
+                     (it.sub ? MF_POPUP : 0) | MF_HILITE | (byMouse ? MF_MOUSESELECT : 0);
+  const UINT item = it.sub ? static_cast<UINT>(index) : it.id;
+  Send(loop, WM_MENUSELECT, MAKEWPARAM(item, flags), reinterpret_cast<LPARAM>(level->menu));
+}
+
+// Opens a pop-up level; false when it has no items to show.
+bool OpenLevel(Loop* loop, HMENU menu, int parentIndex, POINT at, UINT flags, const RECT* exclude) {
+  Send(loop, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(parentIndex < 0 ? 0 : parentIndex, FALSE));
+  auto level = std::make_unique<Level>();
+  level->menu = menu;
+  level->parentIndex = parentIndex;
+  level->owner = loop->req.owner;
+  level->items = ItemsOf(menu);
+  if (level->items.empty()) return false;
+  const SIZE size = Layout(level.get());
+  const RECT screen = ScreenRect();
+  int x = at.x, y = at.y;
+  if (flags & TPM_CENTERALIGN)
+    x -= size.cx / 2;
+  else if (flags & TPM_RIGHTALIGN)
+    x -= size.cx;
+  if (flags & TPM_VCENTERALIGN)
+    y -= size.cy / 2;
+  else if (flags & TPM_BOTTOMALIGN)
+    y -= size.cy;
+  // Keep it on the screen: flip to the other side of the point or of the excluded rectangle.
+  if (x + size.cx > screen.right) x = exclude && !(flags & TPM_VERTICAL) ? exclude->left - size.cx : screen.right - size.cx;
+  if (y + size.cy > screen.bottom) y = exclude && (flags & TPM_VERTICAL) ? exclude->top - size.cy : at.y - size.cy;
+  x = std::max<int>(x, screen.left);
+  y = std::max<int>(y, screen.top);
+  if (exclude && !IsRectEmpty(exclude)) {
+    RECT placed{x, y, x + size.cx, y + size.cy}, overlap;
+    if (IntersectRect(&overlap, &placed, exclude)) {
+      if (flags & TPM_VERTICAL)
+        y = exclude->bottom + size.cy <= screen.bottom ? exclude->bottom : exclude->top - size.cy;
+      else
+        x = exclude->right + size.cx <= screen.right ? exclude->right : exclude->left - size.cx;
+    }
+  }
+  RegisterPopupClass();
+  level->window = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, MENU_POPUP_CLASS, "", WS_POPUP, x, y, size.cx,
+                                 size.cy, loop->req.owner, nullptr, nullptr, nullptr);
+  if (!level->window) return false;
+  SetProp(level->window, kLevelProp, level.get());
+  ShowWindow(level->window, SW_SHOWNA);
+  UpdateWindow(level->window);
+  SetCapture(level->window);
+  loop->levels.push_back(std::move(level));
+  return true;
+}
+
+int FirstSelectable(const Level* level, int from, int step) {
+  const int n = static_cast<int>(level->items.size());
+  for (int k = 0; k < n; ++k) {
+    const int i = ((from + step * (k + 1)) % n + n) % n;
+    if (!Separator(level->items[static_cast<size_t>(i)])) return i;
+  }
+  return -1;
+}
+
+void OpenSelected(Loop* loop, size_t levelIndex, bool selectFirst) {
+  Level* level = loop->levels[levelIndex].get();
+  if (level->selected < 0) return;
+  const MenuItem it = level->items[static_cast<size_t>(level->selected)];
+  if (!it.sub || Disabled(it)) return;
+  CloseFrom(loop, levelIndex + 1);
+  RECT item = ScreenRectOf(level, level->selected);
+  RECT parent;
+  GetWindowRect(level->window, &parent);
+  POINT at{parent.right - kBorder, item.top - kBorder};
+  RECT exclude{parent.left, item.top, parent.right, item.bottom};
+  if (OpenLevel(loop, it.sub, level->selected, at, TPM_LEFTALIGN, &exclude) && selectFirst) {
+    Level* sub = loop->levels.back().get();
+    SelectItem(loop, loop->levels.size() - 1, FirstSelectable(sub, -1, 1), false);
+  }
+}
+
+void Choose(Loop* loop, const MenuItem& it) {
+  if (Separator(it) || Disabled(it) || it.sub) return;
+  loop->chosen = true;
+  loop->id = it.id;
+  loop->done = true;
+}
+
+// The bar item of the owner's menu bar under a screen point (-1: none).
+int BarItemAt(Loop* loop, POINT screen) {
+  if (!loop->req.bar) return -1;
+  RECT wr;
+  GetWindowRect(loop->req.owner, &wr);
+  std::vector<RECT> rects = MenuBarItemRects(loop->req.owner);
+  for (size_t i = 0; i < rects.size(); ++i) {
+    RECT r = rects[i];
+    OffsetRect(&r, wr.left, wr.top);
+    if (PtInRect(&r, screen)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void OpenBarItem(Loop* loop, int index, bool selectFirst) {
+  CloseFrom(loop, 0);
+  std::vector<MenuItem> bar = ItemsOf(loop->req.menu);
+  if (index < 0 || index >= static_cast<int>(bar.size())) return;
+  loop->barHot = index;
+  PaintMenuBar(loop->req.owner, index, true);
+  const MenuItem& it = bar[static_cast<size_t>(index)];
+  const UINT flags = (it.state & (MF_GRAYED | MF_DISABLED)) | (it.sub ? MF_POPUP : 0) | MF_HILITE;
+  Send(loop, WM_MENUSELECT, MAKEWPARAM(it.sub ? static_cast<UINT>(index) : it.id, flags),
+       reinterpret_cast<LPARAM>(loop->req.menu));
+  if (!it.sub || Disabled(it)) {
+    SetCapture(loop->req.owner);
+    return;
+  }
+  RECT wr;
+  GetWindowRect(loop->req.owner, &wr);
+  RECT r = MenuBarItemRects(loop->req.owner)[static_cast<size_t>(index)];
+  OffsetRect(&r, wr.left, wr.top);
+  if (!OpenLevel(loop, it.sub, index, POINT{r.left, r.bottom}, TPM_LEFTALIGN | TPM_VERTICAL, &r)) {
+    SetCapture(loop->req.owner);
+    return;
+  }
+  if (selectFirst) {
+    Level* sub = loop->levels.back().get();
+    SelectItem(loop, 0, FirstSelectable(sub, -1, 1), false);
+  }
+}
+
+void MoveBar(Loop* loop, int step) {
+  const int n = static_cast<int>(ItemsOf(loop->req.menu).size());
+  if (n == 0) return;
+  OpenBarItem(loop, ((loop->barHot + step) % n + n) % n, true);
+}
+
+bool HitLevel(Loop* loop, POINT screen, size_t* levelIndex, int* item) {
+  for (size_t k = loop->levels.size(); k-- > 0;) {
+    Level* level = loop->levels[k].get();
+    RECT wr;
+    GetWindowRect(level->window, &wr);
+    if (!PtInRect(&wr, screen)) continue;
+    *levelIndex = k;
+    *item = -1;
+    POINT p = screen;
+    ScreenToClient(level->window, &p);
+    for (size_t i = 0; i < level->rects.size(); ++i)
+      if (PtInRect(&level->rects[i], p)) *item = static_cast<int>(i);
+    return true;
+  }
+  return false;
+}
+
+void Mouse(Loop* loop, const MSG& msg) {
+  POINT screen;
+  if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) {
+    screen = controls::PointOf(msg.lParam);
+    if (msg.hwnd) ClientToScreen(msg.hwnd, &screen);
+  } else {
+    screen = controls::PointOf(msg.lParam);
+  }
+  const UINT m = msg.message;
+  const bool down = m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_NCLBUTTONDOWN || m == WM_NCRBUTTONDOWN ||
+                    m == WM_LBUTTONDBLCLK;
+  const bool up = m == WM_LBUTTONUP || m == WM_NCLBUTTONUP || ((m == WM_RBUTTONUP || m == WM_NCRBUTTONUP) &&
+                                                                ((loop->req.flags & TPM_RIGHTBUTTON) || loop->req.bar));
+  const bool move = m == WM_MOUSEMOVE || m == WM_NCMOUSEMOVE;
+  size_t levelIndex = 0;
+  int item = -1;
+  const bool onLevel = HitLevel(loop, screen, &levelIndex, &item);
+  const int barItem = onLevel ? -1 : BarItemAt(loop, screen);
+  if (barItem >= 0) {
+    if (down && barItem == loop->barHot && !loop->levels.empty()) {
+      loop->done = true;  // a second click on the open bar item closes the menu
+    } else if ((down || move) && barItem != loop->barHot) {
+      OpenBarItem(loop, barItem, false);
+    } else if (up && loop->levels.empty()) {
+      const std::vector<MenuItem> bar = ItemsOf(loop->req.menu);
+      if (barItem < static_cast<int>(bar.size())) Choose(loop, bar[static_cast<size_t>(barItem)]);
+    }
+    return;
+  }
+  if (!onLevel) {
+    if (down) loop->done = true;
+    return;
+  }
+  Level* level = loop->levels[levelIndex].get();
+  if (item < 0) return;
+  if (move || down) {
+    if (level->selected != item || levelIndex + 1 != loop->levels.size()) SelectItem(loop, levelIndex, item, true);
+    if (level->items[static_cast<size_t>(item)].sub && levelIndex + 1 == loop->levels.size())
+      OpenSelected(loop, levelIndex, false);
+  } else if (up) {
+    Choose(loop, level->items[static_cast<size_t>(item)]);
+  }
+}
+
+int MnemonicOf(const CString& text) {
+  for (int i = 0; i + 1 < text.GetLength(); ++i) {
+    if (text[i] != '&') continue;
+    if (text[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return std::tolower(static_cast<unsigned char>(text[i + 1]));
+  }
+  return -1;
+}
+
+void Char(Loop* loop, unsigned ch) {
+  if (loop->levels.empty()) {
+    if (!loop->req.bar) return;
+    const std::vector<MenuItem> bar = ItemsOf(loop->req.menu);
+    for (size_t i = 0; i < bar.size(); ++i)
+      if (MnemonicOf(bar[i].text) == std::tolower(static_cast<int>(ch))) OpenBarItem(loop, static_cast<int>(i), true);
+    return;
+  }
+  const size_t li = loop->levels.size() - 1;
+  Level* level = loop->levels[li].get();
+  std::vector<int> matches;
+  for (size_t i = 0; i < level->items.size(); ++i)
+    if (!Separator(level->items[i]) && MnemonicOf(level->items[i].text) == std::tolower(static_cast<int>(ch)))
+      matches.push_back(static_cast<int>(i));
+  if (matches.size() == 1) {
+    const int i = matches[0];
+    SelectItem(loop, li, i, false);
+    if (level->items[static_cast<size_t>(i)].sub)
+      OpenSelected(loop, li, true);
+    else
+      Choose(loop, level->items[static_cast<size_t>(i)]);
+    return;
+  }
+  if (matches.size() > 1) {
+    auto next = std::upper_bound(matches.begin(), matches.end(), level->selected);
+    SelectItem(loop, li, next == matches.end() ? matches[0] : *next, false);
+    return;
+  }
+  LRESULT r = 0;
+  if (loop->notify && IsWindow(loop->req.owner))
+    r = SendMessage(loop->req.owner, WM_MENUCHAR, MAKEWPARAM(ch, MF_POPUP), reinterpret_cast<LPARAM>(level->menu));
+  const int index = LOWORD(r);
+  switch (HIWORD(r)) {
+    case MNC_CLOSE: loop->done = true; break;
+    case MNC_SELECT:
+      if (index < static_cast<int>(level->items.size())) SelectItem(loop, li, index, false);
+      break;
+    case MNC_EXECUTE:
+      if (index < static_cast<int>(level->items.size())) {
+        SelectItem(loop, li, index, false);
+        if (level->items[static_cast<size_t>(index)].sub)
+          OpenSelected(loop, li, true);
+        else
+          Choose(loop, level->items[static_cast<size_t>(index)]);
+      }
+      break;
+    default: break;
+  }
+}
+
+void Key(Loop* loop, WPARAM vk) {
+  if (vk == VK_MENU || vk == static_cast<WPARAM>(VK_F1 + 9)) {
+    loop->done = true;
+    return;
+  }
+  if (loop->levels.empty()) {
+    // A bar item without a pop-up.
+    if (vk == VK_LEFT) MoveBar(loop, -1);
+    if (vk == VK_RIGHT) MoveBar(loop, 1);
+    if (vk == VK_ESCAPE) loop->done = true;
+    if (vk == VK_RETURN) {
+      const std::vector<MenuItem> bar = ItemsOf(loop->req.menu);
+      if (loop->barHot >= 0 && loop->barHot < static_cast<int>(bar.size())) Choose(loop, bar[static_cast<size_t>(loop->barHot)]);
+    }
+    return;
+  }
+  const size_t li = loop->levels.size() - 1;
+  Level* level = loop->levels[li].get();
+  switch (vk) {
+    case VK_UP:
+    case VK_DOWN: {
+      const int from = level->selected < 0 ? (vk == VK_DOWN ? -1 : static_cast<int>(level->items.size())) : level->selected;
+      SelectItem(loop, li, FirstSelectable(level, from, vk == VK_DOWN ? 1 : -1), false);
+      break;
+    }
+    case VK_HOME: SelectItem(loop, li, FirstSelectable(level, -1, 1), false); break;
+    case VK_END: SelectItem(loop, li, FirstSelectable(level, static_cast<int>(level->items.size()), -1), false); break;
+    case VK_RIGHT:
+      if (level->selected >= 0 && level->items[static_cast<size_t>(level->selected)].sub &&
+          !Disabled(level->items[static_cast<size_t>(level->selected)]))
+        OpenSelected(loop, li, true);
+      else if (loop->req.bar)
+        MoveBar(loop, 1);
+      break;
+    case VK_LEFT:
+      if (li > 0)
+        CloseFrom(loop, li);
+      else if (loop->req.bar)
+        MoveBar(loop, -1);
+      break;
+    case VK_ESCAPE:
+      if (li > 0)
+        CloseFrom(loop, li);
+      else
+        loop->done = true;
+      break;
+    case VK_RETURN:
+      if (level->selected < 0) break;
+      if (level->items[static_cast<size_t>(level->selected)].sub)
+        OpenSelected(loop, li, true);
+      else
+        Choose(loop, level->items[static_cast<size_t>(level->selected)]);
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+UINT RunMenuLoop(const LoopRequest& request, bool* shown) {
+  *shown = false;
+  if (t_loop || !IsWindow(request.owner) || !Find(request.menu)) return 0;
+  Loop loop;
+  loop.req = request;
+  loop.notify = !(request.flags & TPM_NONOTIFY);
+  t_loop = &loop;
+  Send(&loop, WM_ENTERMENULOOP, request.bar ? FALSE : TRUE, 0);
+  if (request.bar) Send(&loop, WM_INITMENU, reinterpret_cast<WPARAM>(request.menu), 0);
+  if (request.bar) {
+    OpenBarItem(&loop, std::max(0, request.barIndex), request.keyboard);
+    *shown = true;
+  } else {
+    *shown = OpenLevel(&loop, request.menu, -1, request.at, request.flags, request.hasExclude ? &request.exclude : nullptr);
+    loop.done = !*shown;
+  }
+  MSG msg;
+  while (!loop.done) {
+    if (!IsWindow(request.owner)) break;
+    if (!GetMessage(&msg, nullptr, 0, 0)) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (CallMsgFilter(&msg, MSGF_MENU)) continue;
+    const UINT m = msg.message;
+    if ((m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK)) {
+      Mouse(&loop, msg);
+    } else if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN) {
+      TranslateMessage(&msg);
+      Key(&loop, msg.wParam);
+    } else if (m == WM_CHAR || m == WM_SYSCHAR) {
+      if (msg.wParam >= 0x20) Char(&loop, static_cast<unsigned>(msg.wParam) & 0xFF);
+    } else if (m == WM_KEYUP || m == WM_SYSKEYUP) {
+      // taken by the menu
+    } else if (m == WM_CANCELMODE) {
+      loop.done = true;
+    } else {
+      DispatchMessage(&msg);
+    }
+  }
+  CloseFrom(&loop, 0);
+  if (GetCapture() && (GetCapture() == request.owner)) ReleaseCapture();
+  if (request.bar && IsWindow(request.owner)) PaintMenuBar(request.owner, -1, false);
+  Send(&loop, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+  Send(&loop, WM_EXITMENULOOP, request.bar ? FALSE : TRUE, 0);
+  t_loop = nullptr;
+  return loop.chosen ? (loop.id ? loop.id : 0) : 0;
+}
+
+HWND OpenMenuWindow() { return t_loop && !t_loop->levels.empty() ? t_loop->levels.back()->window : nullptr; }
+bool EndActiveMenu() {
+  if (!t_loop) return false;
+  t_loop->done = true;
+  PostMessage(t_loop->req.owner, WM_NULL, 0, 0);  // wakes the loop
+  return true;
+}
+bool ActiveItemRect(HMENU menu, UINT position, RECT* rect) {
+  if (!t_loop) return false;
+  for (auto& level : t_loop->levels)
+    if (level->menu == menu && position < level->rects.size()) {
+      *rect = ScreenRectOf(level.get(), static_cast<int>(position));
+      return true;
+    }
+  return false;
+}
+
+}  // namespace menus
+
+using namespace menus;
+
+BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TPMPARAMS* params) {
+  LoopRequest r;
+  r.owner = owner;
+  r.menu = menu;
+  r.flags = flags;
+  r.at = POINT{x, y};
+  if (params) {
+    r.exclude = params->rcExclude;
+    r.hasExclude = true;
+  }
+  bool shown = false;
+  const UINT id = RunMenuLoop(r, &shown);
+  if (flags & TPM_RETURNCMD) return static_cast<BOOL>(id);
+  if (id && !(flags & TPM_NONOTIFY) && IsWindow(owner)) PostMessage(owner, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+  return shown ? TRUE : FALSE;
+}
+
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* reservedRect) {
+  return TrackPopupMenuEx(menu, flags, x, y, owner, nullptr);
+}
+
+BOOL EndMenu() { return EndActiveMenu() ? TRUE : FALSE; }
+HWND GetOpenMenuWindow() { return OpenMenuWindow(); }

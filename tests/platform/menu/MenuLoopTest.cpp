@@ -1,0 +1,358 @@
+#include "platform/controls/Menu.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "../controls/ControlTestSupport.h"
+#include "platform/base/Sync.h"
+#include "platform/gdi/SystemTables.h"
+#include "platform/window/WindowHost.h"
+
+namespace {
+
+struct Seen {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+std::vector<Seen> g_seen;
+MEASUREITEMSTRUCT g_measured;
+DRAWITEMSTRUCT g_drawn;
+int g_draws = 0;
+
+LRESULT OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ENTERMENULOOP:
+    case WM_EXITMENULOOP:
+    case WM_INITMENU:
+    case WM_INITMENUPOPUP:
+    case WM_UNINITMENUPOPUP:
+    case WM_MENUSELECT:
+    case WM_COMMAND:
+    case WM_MENUCHAR:
+      g_seen.push_back({message, wParam, lParam});
+      if (message == WM_MENUCHAR && LOWORD(wParam) == 'z') return MAKELONG(0, MNC_EXECUTE);
+      return 0;
+    case WM_MEASUREITEM:
+      g_measured = *reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+      reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemWidth = 80;
+      reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = 30;
+      return TRUE;
+    case WM_DRAWITEM:
+      g_drawn = *reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+      ++g_draws;
+      return TRUE;
+  }
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+class MenuLoopTest : public ControlTest {
+ protected:
+  void SetUp() override {
+    ControlTest::SetUp();
+    static bool registered = [] {
+      WNDCLASS wc;
+      wc.lpfnWndProc = OwnerProc;
+      wc.hbrBackground = GetSysColorBrush(COLOR_3DFACE);
+      wc.lpszClassName = "MenuOwner";
+      return RegisterClass(&wc) != 0;
+    }();
+    ASSERT_TRUE(registered);
+    owner = CreateWindowEx(0, "MenuOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300, nullptr,
+                           nullptr, nullptr, nullptr);
+    g_seen.clear();
+    g_draws = 0;
+    menu = CreatePopupMenu();
+    sub = CreatePopupMenu();
+    AppendMenu(sub, MF_STRING, 300, "&Inner");
+    AppendMenu(menu, MF_STRING, 100, "&Open");
+    AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(menu, MF_STRING | MF_GRAYED, 101, "&Save");
+    AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "&More");
+    AppendMenu(menu, MF_STRING, 102, "&Close");
+  }
+  void TearDown() override {
+    DestroyMenu(menu);
+    DestroyWindow(owner);
+    ControlTest::TearDown();
+  }
+  void Keys(std::initializer_list<WPARAM> keys) {
+    for (WPARAM k : keys) PostMessage(owner, WM_KEYDOWN, k, 0);
+  }
+  std::vector<UINT> Messages() const {
+    std::vector<UINT> out;
+    for (const Seen& s : g_seen) out.push_back(s.message);
+    return out;
+  }
+  std::vector<Seen> Of(UINT message) const {
+    std::vector<Seen> out;
+    for (const Seen& s : g_seen)
+      if (s.message == message) out.push_back(s);
+    return out;
+  }
+  HWND owner = nullptr;
+  HMENU menu = nullptr;
+  HMENU sub = nullptr;
+};
+
+struct KeyCase {
+  std::vector<WPARAM> keys;
+  UINT chosen;  // 0: cancelled
+};
+
+TEST_F(MenuLoopTest, KeyboardChoosesSkippingSeparatorsAndRefusingGrayedItems) {
+  const KeyCase cases[] = {
+      {{VK_DOWN, VK_RETURN}, 100},
+      {{VK_DOWN, VK_DOWN, VK_RETURN, VK_DOWN, VK_DOWN, VK_RETURN}, 102},  // Return on the grayed Save does nothing
+      {{VK_UP, VK_RETURN}, 102},                                          // up from no selection wraps to the last
+      {{VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}, 300},            // Right opens More at its first item
+      {{VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_ESCAPE, VK_UP, VK_RETURN}, 0},  // back out; Save is refused
+      {{VK_ESCAPE}, 0},
+  };
+  for (const KeyCase& c : cases) {
+    for (WPARAM k : c.keys) PostMessage(owner, WM_KEYDOWN, k, 0);
+    // An Escape at the end ends any loop the keys did not end.
+    PostMessage(owner, WM_KEYDOWN, VK_ESCAPE, 0);
+    const BOOL r = TrackPopupMenu(menu, TPM_RETURNCMD, 150, 150, 0, owner, nullptr);
+    EXPECT_EQ(static_cast<UINT>(r), c.chosen) << c.keys.size();
+    Pump();
+  }
+  // With TPM_RETURNCMD nothing is posted.
+  EXPECT_TRUE(Of(WM_COMMAND).empty());
+  EXPECT_EQ(GetOpenMenuWindow(), nullptr);
+}
+
+TEST_F(MenuLoopTest, OwnerHearsTheLoopInOrderAndGetsThePostedCommand) {
+  Keys({VK_DOWN, VK_RETURN});
+  EXPECT_TRUE(TrackPopupMenu(menu, TPM_LEFTALIGN, 150, 150, 0, owner, nullptr));
+  EXPECT_TRUE(Of(WM_COMMAND).empty());  // posted, not sent
+  Pump();
+  std::vector<UINT> expect{WM_ENTERMENULOOP, WM_INITMENUPOPUP, WM_MENUSELECT, WM_UNINITMENUPOPUP,
+                           WM_MENUSELECT,    WM_EXITMENULOOP,  WM_COMMAND};
+  EXPECT_EQ(Messages(), expect);
+  EXPECT_EQ(g_seen[0].wParam, static_cast<WPARAM>(TRUE));
+  EXPECT_EQ(reinterpret_cast<HMENU>(g_seen[1].wParam), menu);
+  EXPECT_EQ(LOWORD(g_seen[2].wParam), 100);
+  EXPECT_TRUE(HIWORD(g_seen[2].wParam) & MF_HILITE);
+  EXPECT_EQ(reinterpret_cast<HMENU>(g_seen[2].lParam), menu);
+  EXPECT_EQ(g_seen[4].wParam, MAKEWPARAM(0, 0xFFFF));
+  EXPECT_EQ(g_seen[4].lParam, 0);
+  EXPECT_EQ(g_seen[6].wParam, MAKEWPARAM(100, 0));
+}
+
+TEST_F(MenuLoopTest, SubmenuOpeningNamesItsPositionAndPopupItemsReportTheirIndex) {
+  Keys({VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN});
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 150, 150, 0, owner, nullptr), 300);
+  auto popups = Of(WM_INITMENUPOPUP);
+  ASSERT_EQ(popups.size(), 2u);
+  EXPECT_EQ(reinterpret_cast<HMENU>(popups[1].wParam), sub);
+  EXPECT_EQ(LOWORD(popups[1].lParam), 3);
+  bool sawPopupSelect = false;
+  for (const Seen& s : Of(WM_MENUSELECT))
+    if (HIWORD(s.wParam) != 0xFFFF && (HIWORD(s.wParam) & MF_POPUP)) {
+      sawPopupSelect = true;
+      EXPECT_EQ(LOWORD(s.wParam), 3);
+    }
+  EXPECT_TRUE(sawPopupSelect);
+}
+
+TEST_F(MenuLoopTest, MnemonicsChooseAndUnknownCharactersAskTheOwner) {
+  PostMessage(owner, WM_CHAR, 'c', 0);
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 150, 150, 0, owner, nullptr), 102);
+  // 'z' is no mnemonic: the owner answers MNC_EXECUTE for item 0.
+  PostMessage(owner, WM_CHAR, 'z', 0);
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 150, 150, 0, owner, nullptr), 100);
+  ASSERT_EQ(Of(WM_MENUCHAR).size(), 1u);
+  EXPECT_EQ(reinterpret_cast<HMENU>(Of(WM_MENUCHAR)[0].lParam), menu);
+  // A grayed item's mnemonic selects but does not choose.
+  PostMessage(owner, WM_CHAR, 's', 0);
+  PostMessage(owner, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 150, 150, 0, owner, nullptr), 0);
+}
+
+TEST_F(MenuLoopTest, NoNotifyKeepsTheOwnerUninformed) {
+  Keys({VK_DOWN, VK_RETURN});
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, 150, 150, 0, owner, nullptr), 100);
+  Pump();
+  EXPECT_TRUE(g_seen.empty());
+}
+
+// Clicks are posted by a timer once the pop-up is on the screen.
+HMENU g_clickMenu;
+HWND g_clickOwner;
+int g_clickItem;
+bool g_clickOutside;
+void CALLBACK_Click(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(g_clickOwner, id);
+  HWND popup = GetOpenMenuWindow();
+  if (!popup) return;
+  RECT r;
+  POINT p;
+  if (g_clickOutside) {
+    GetWindowRect(popup, &r);
+    p = POINT{r.right + 30, r.bottom + 30};
+  } else {
+    GetMenuItemRect(g_clickOwner, g_clickMenu, static_cast<UINT>(g_clickItem), &r);
+    p = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  POINT client = p;
+  ScreenToClient(popup, &client);
+  const LPARAM at = MAKELPARAM(static_cast<unsigned>(client.x), static_cast<unsigned>(client.y));
+  PostInputMessage(popup, WM_MOUSEMOVE, 0, at, p);
+  PostInputMessage(popup, WM_LBUTTONDOWN, MK_LBUTTON, at, p);
+  PostInputMessage(popup, WM_LBUTTONUP, 0, at, p);
+}
+
+TEST_F(MenuLoopTest, ClickOnAnItemChoosesItAndAClickOutsideCancels) {
+  g_clickMenu = menu;
+  g_clickOwner = owner;
+  g_clickItem = 4;
+  g_clickOutside = false;
+  SetTimer(owner, 77, 1, CALLBACK_Click);
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 150, 150, 0, owner, nullptr), 102);
+  g_clickItem = 2;  // grayed: the click does nothing, the outside click then cancels
+  SetTimer(owner, 78, 1, CALLBACK_Click);
+  PostMessage(owner, WM_KEYDOWN, VK_ESCAPE, 0);
+  g_clickOutside = true;
+  SetTimer(owner, 79, 1, CALLBACK_Click);
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 150, 150, 0, owner, nullptr), 0);
+}
+
+TEST_F(MenuLoopTest, PopupStaysOnTheScreenAndFollowsAlignment) {
+  RECT screen;
+  GetWindowRect(GetDesktopWindow(), &screen);
+  struct Case {
+    UINT flags;
+    POINT at;
+  };
+  const Case cases[] = {{TPM_LEFTALIGN, {150, 150}}, {TPM_RIGHTALIGN, {300, 150}}, {TPM_BOTTOMALIGN, {150, 400}},
+                        {TPM_LEFTALIGN, {screen.right - 5, screen.bottom - 5}}};
+  for (const Case& c : cases) {
+    static RECT seen;
+    static HWND who;
+    who = owner;
+    SetTimer(owner, 80, 1, [](HWND, UINT, UINT_PTR id, DWORD) {
+      KillTimer(who, id);
+      GetWindowRect(GetOpenMenuWindow(), &seen);
+      EndMenu();
+    });
+    TrackPopupMenu(menu, TPM_RETURNCMD | c.flags, c.at.x, c.at.y, 0, owner, nullptr);
+    EXPECT_GE(seen.left, screen.left);
+    EXPECT_LE(seen.right, screen.right);
+    EXPECT_LE(seen.bottom, screen.bottom);
+    if (c.flags == TPM_LEFTALIGN && c.at.x == 150) {
+      EXPECT_EQ(seen.left, 150);
+    }
+    if (c.flags == TPM_RIGHTALIGN) {
+      EXPECT_EQ(seen.right, 300);
+    }
+    if (c.flags == TPM_BOTTOMALIGN) {
+      EXPECT_EQ(seen.bottom, 400);
+    }
+  }
+}
+
+TEST_F(MenuLoopTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner) {
+  HMENU m = CreatePopupMenu();
+  AppendMenu(m, MF_OWNERDRAW | MF_CHECKED, 55, reinterpret_cast<LPCSTR>(static_cast<UINT_PTR>(0xBEEF)));
+  AppendMenu(m, MF_STRING, 56, "Plain");
+  PostMessage(owner, WM_KEYDOWN, VK_DOWN, 0);
+  PostMessage(owner, WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_EQ(TrackPopupMenu(m, TPM_RETURNCMD, 150, 150, 0, owner, nullptr), 55);
+  EXPECT_EQ(g_measured.CtlType, ODT_MENU);
+  EXPECT_EQ(g_measured.itemID, 55u);
+  EXPECT_EQ(g_measured.itemData, 0xBEEFu);
+  EXPECT_GT(g_draws, 0);
+  EXPECT_EQ(g_drawn.CtlType, ODT_MENU);
+  EXPECT_EQ(reinterpret_cast<HMENU>(g_drawn.hwndItem), m);
+  EXPECT_TRUE(g_drawn.itemState & ODS_CHECKED);
+  EXPECT_EQ(RectHeight(g_drawn.rcItem), 30);
+  DestroyMenu(m);
+}
+
+TEST_F(MenuLoopTest, MessageFilterHooksSeeTheLoopsMessages) {
+  static int filtered = 0;
+  filtered = 0;
+  HHOOK hook = SetWindowsHookEx(WH_MSGFILTER, [](int code, WPARAM w, LPARAM l) -> LRESULT {
+    auto* msg = reinterpret_cast<MSG*>(l);
+    if (code == MSGF_MENU && msg->message == WM_KEYDOWN) {
+      ++filtered;
+      // The hook swallows Down keys.
+      if (msg->wParam == VK_DOWN) return 1;
+    }
+    return CallNextHookEx(nullptr, code, w, l);
+  }, nullptr, GetCurrentThreadId());
+  Keys({VK_DOWN, VK_DOWN, VK_UP, VK_RETURN});
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 150, 150, 0, owner, nullptr), 102);
+  EXPECT_EQ(filtered, 4);
+  UnhookWindowsHookEx(hook);
+}
+
+class MenuBarTest : public MenuLoopTest {};
+
+TEST_F(MenuBarTest, SetMenuMakesRoomForTheBarAndPaintsIt) {
+  RECT before, after;
+  GetClientRect(owner, &before);
+  HMENU bar = CreateMenu();
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), "&File");
+  AppendMenu(bar, MF_STRING, 900, "&Help");
+  ASSERT_TRUE(SetMenu(owner, bar));
+  EXPECT_EQ(GetMenu(owner), bar);
+  GetClientRect(owner, &after);
+  EXPECT_EQ(RectHeight(before) - RectHeight(after), GetSystemMetrics(SM_CYMENU));
+  RECT item;
+  ASSERT_TRUE(GetMenuItemRect(owner, bar, 0, &item));
+  const POINT mid{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+  EXPECT_EQ(SendMessage(owner, WM_NCHITTEST, 0, MAKELPARAM(mid.x, mid.y)), HTMENU);
+  // The bar is painted in the menu colour in the window's frame.
+  PaintNow(owner);
+  RECT wr;
+  GetWindowRect(owner, &wr);
+  HDC dc = GetWindowDC(owner);
+  EXPECT_EQ(GetPixel(dc, item.right - wr.left + 40, item.top - wr.top + 2), GetSysColor(COLOR_MENU));
+  ReleaseDC(owner, dc);
+  // Removing the menu gives the room back.
+  SetMenu(owner, nullptr);
+  GetClientRect(owner, &after);
+  EXPECT_EQ(RectHeight(after), RectHeight(before));
+  DestroyMenu(bar);
+  menu = CreatePopupMenu();  // the bar took the test's pop-up with it
+}
+
+TEST_F(MenuBarTest, ClickingABarItemOpensItsPopupAndPostsTheCommand) {
+  HMENU bar = CreateMenu();
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), "&File");
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), "&Edit");
+  SetMenu(owner, bar);
+  RECT item;
+  GetMenuItemRect(owner, bar, 0, &item);
+  Keys({VK_DOWN, VK_RETURN});
+  SendMessage(owner, WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTMENU), MAKELPARAM(item.left + 3, item.top + 3));
+  Pump();
+  std::vector<UINT> seen = Messages();
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_EQ(seen[0], static_cast<UINT>(WM_ENTERMENULOOP));
+  EXPECT_EQ(g_seen[0].wParam, static_cast<WPARAM>(FALSE));
+  EXPECT_EQ(seen[1], static_cast<UINT>(WM_INITMENU));
+  EXPECT_EQ(reinterpret_cast<HMENU>(g_seen[1].wParam), bar);
+  ASSERT_EQ(Of(WM_COMMAND).size(), 1u);
+  EXPECT_EQ(Of(WM_COMMAND)[0].wParam, MAKEWPARAM(100, 0));
+  // Alt with a bar mnemonic opens that pop-up; Left goes to the previous one.
+  g_seen.clear();
+  PostMessage(owner, WM_KEYDOWN, VK_LEFT, 0);
+  PostMessage(owner, WM_KEYDOWN, VK_RETURN, 0);
+  SendMessage(owner, WM_SYSCHAR, 'e', 0);
+  Pump();
+  auto popups = Of(WM_INITMENUPOPUP);
+  ASSERT_EQ(popups.size(), 2u);
+  EXPECT_EQ(LOWORD(popups[0].lParam), 1);
+  EXPECT_EQ(reinterpret_cast<HMENU>(popups[1].wParam), menu);
+  ASSERT_EQ(Of(WM_COMMAND).size(), 1u);
+  EXPECT_EQ(LOWORD(Of(WM_COMMAND)[0].wParam), 100);
+  SetMenu(owner, nullptr);
+  DestroyMenu(bar);
+  menu = CreatePopupMenu();
+}
+
+}  // namespace
