@@ -130,7 +130,7 @@ TEST_F(FontEnumTest, SettersStoreAtOnce) {
   EXPECT_EQ(4, project.addCalls);
 }
 
-TEST_F(FontEnumTest, ARefusedStoreKeepsTheHeldListAsThePojectHasIt) {
+TEST_F(FontEnumTest, ARefusedStoreKeepsTheHeldListAsTheProjectHasIt) {
   const Bytes bytes = Header(1) + Record(2, 1, "FONTA___FNT_");
   project.Put(kCode, kBox, kList, bytes);
   CTPLCDFontEnum list;
