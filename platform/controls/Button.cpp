@@ -83,8 +83,10 @@ void ShapeGroupBox(HWND hwnd, ButtonState* s) {
   RECT c;
   GetClientRect(hwnd, &c);
   const int h = LineHeight(FontOf(s));
-  RECT parts[4] = {{0, 0, c.right, h}, {0, 0, 2, c.bottom}, {c.right - 2, 0, c.right, c.bottom},
-                   {0, c.bottom - 2, c.right, c.bottom}};
+  RECT off = GetClientOffsetRect(hwnd);
+  OffsetRect(&c, off.left, off.top);
+  RECT parts[4] = {{c.left, c.top, c.right, c.top + h}, {c.left, c.top, c.left + 2, c.bottom},
+                   {c.right - 2, c.top, c.right, c.bottom}, {c.left, c.bottom - 2, c.right, c.bottom}};
   SetWindowShape(hwnd, parts, 4, true, TRUE);
 }
 

@@ -190,6 +190,8 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* s = AttachState<ComboState>(hwnd);
     if (auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam)) s->droppedHeight = cs->cy;
+    // Scroll bar styles belong to the dropped list, not to the field.
+    SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG_PTR>(StyleOf(hwnd) & ~(WS_VSCROLL | WS_HSCROLL)));
     return DefWindowProc(hwnd, message, wParam, lParam);
   }
   auto* s = StateOf<ComboState>(hwnd);

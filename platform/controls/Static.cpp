@@ -1,6 +1,7 @@
 // Static controls: text, rectangles and frames, etched lines, icons and bitmaps.
 #include "platform/controls/ControlsInternal.h"
 #include "platform/gdi/Icon.h"
+#include "platform/window/WindowHost.h"
 
 namespace controls {
 namespace {
@@ -121,6 +122,23 @@ void Paint(HWND hwnd, StaticState* s, HDC dc) {
   SelectObject(dc, old);
 }
 
+// A frame owns only its border: what lies inside shows through, as with the
+// classic frames that never paint their inside.
+void ShapeFrame(HWND hwnd) {
+  const DWORD type = StyleOf(hwnd) & SS_TYPEMASK;
+  int w = 0;
+  if (type == SS_BLACKFRAME || type == SS_GRAYFRAME || type == SS_WHITEFRAME) w = 1;
+  if (type == SS_ETCHEDFRAME) w = 2;
+  if (!w) return;
+  RECT c;
+  GetClientRect(hwnd, &c);
+  RECT off = GetClientOffsetRect(hwnd);
+  OffsetRect(&c, off.left, off.top);
+  RECT parts[4] = {{c.left, c.top, c.right, c.top + w}, {c.left, c.top, c.left + w, c.bottom},
+                   {c.right - w, c.top, c.right, c.bottom}, {c.left, c.bottom - w, c.right, c.bottom}};
+  SetWindowShape(hwnd, parts, 4, true, TRUE);
+}
+
 HANDLE SetImage(HWND hwnd, StaticState* s, HANDLE image) {
   HANDLE old = s->image;
   s->image = image;
@@ -151,7 +169,11 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ERASEBKGND:
       return 1;
+    case WM_CREATE:
+      ShapeFrame(hwnd);
+      return 0;
     case WM_SIZE:
+      ShapeFrame(hwnd);
       Redraw(hwnd);
       return 0;
     case WM_NCHITTEST:
