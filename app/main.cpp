@@ -2,6 +2,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/KestruneApp.h"
+#include "platform/qt/QtHost.h"
+
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--version") == 0) {
@@ -9,5 +12,13 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
-  return 0;
+  // The one application object, made before the program starts running.
+  static CKestruneApp theApp;
+  if (!StartQtHost(argc, argv)) {
+    std::fprintf(stderr, "kestrune: no display could be opened\n");
+    return 1;
+  }
+  int result = AfxWinMain(argc, argv);
+  StopQtHost();
+  return result;
 }

@@ -1,0 +1,446 @@
+#include "app/KestruneApp.h"
+
+#include <cstring>
+
+#include "app/KestruneDocTemplate.h"
+#include "comm/ClientEventSinkPrimitive.h"
+#include "mainwindow/ViewDefault.h"
+#include "platform/base/MessageBox.h"
+#include "platform/controls/Controls.h"
+#include "platform/resources/Resources.h"
+#include "platform/window/Window.h"
+
+#ifndef KESTRUNE_FILE_VERSION_MAJOR
+#define KESTRUNE_FILE_VERSION_MAJOR 0
+#define KESTRUNE_FILE_VERSION_MINOR 1
+#define KESTRUNE_FILE_VERSION_PATCH 0
+#define KESTRUNE_FILE_VERSION_BUILD 1
+#endif
+
+namespace {
+constexpr HRESULT E_POINTER_RESULT = static_cast<HRESULT>(0x80004003u);
+constexpr int kPCNodeWarningTick = 10;
+
+bool BuildFileVersion(FileVersion* version) {
+  version->parts[0] = KESTRUNE_FILE_VERSION_MAJOR;
+  version->parts[1] = KESTRUNE_FILE_VERSION_MINOR;
+  version->parts[2] = KESTRUNE_FILE_VERSION_PATCH;
+  version->parts[3] = KESTRUNE_FILE_VERSION_BUILD;
+  return true;
+}
+}  // namespace
+
+void RegisterKestruneResources() {
+  static bool done = [] {
+    AddStringResources({
+        {IDR_MAINFRAME, "Kestrune\n\nKestru\nKestrune projects (*.qnp)\n.qnp\nKestruneDoct\nKestrune Document"},
+        {ID_INDICATOR_MESSAGES, "Messages:0000"},
+        {ID_INDICATOR_PROGRESS, "100.0%  "},
+        {ID_INDICATOR_MOUSEPOS, "00000,00000"},
+    });
+    MenuTemplate menu;
+    menu.items = {
+        MenuPopup("&File", {MenuCommand(ID_FILE_NEW, "&New\tCtrl+N"), MenuCommand(ID_FILE_OPEN, "&Open...\tCtrl+O"),
+                            MenuCommand(ID_FILE_SAVE, "&Save\tCtrl+S"), MenuCommand(ID_FILE_SAVE_AS, "Save &As..."),
+                            MenuSeparator(), MenuCommand(ID_FILE_MRU_FILE1, "Recent File"), MenuSeparator(),
+                            MenuCommand(ID_APP_EXIT, "E&xit")}),
+        MenuPopup("&View", {MenuCommand(32863, "Page &Editor"), MenuCommand(32864, "&Default"),
+                            MenuCommand(32865, "&Tree Only")}),
+    };
+    AddMenuResource(IDR_MAINFRAME, menu);
+    return true;
+  }();
+  (void)done;
+}
+
+BEGIN_MESSAGE_MAP(CKestruneApp, CWinApp)
+END_MESSAGE_MAP()
+
+CKestruneApp::CKestruneApp() : CWinApp("Kestrune") {
+  m_versionSource = BuildFileVersion;
+  m_packetLog.SetProgramName("Kestrune");
+}
+
+CKestruneApp::~CKestruneApp() {
+  // Whatever ExitInstance did not reach (a start that failed early).
+  m_pTransferStack.reset();
+  StopSerialLink();
+  m_pSender.reset();
+  if (m_pEventSink && m_pServerMain) m_pServerMain->Unadvise(m_dwCookie);
+  m_pServerSender.reset();
+  m_pServerMain.reset();
+  m_pEventSink.reset();
+  if (GetAppOptions() == &m_opt) SetAppOptions(nullptr);
+}
+
+// ---- Start-up ------------------------------------------------------------------------------
+
+BOOL CKestruneApp::InitInstance() {
+  // 1. Common controls and the base start.
+  RegisterStandardControls();
+  RegisterKestruneResources();
+  if (!CWinApp::InitInstance()) return FALSE;
+  // 2. The command line.
+  auto info = std::make_unique<CCommandLineInfo>();
+  ParseCommandLine(*info);
+  // 3. No apartment set-up is needed: server events reach this thread through its queue.
+  // 4. The profile and the recent-file list.
+  SetRegistryKey("Orvelion");
+  SetProfileName("Kestrune");
+  LoadStdProfileSettings(4);
+  // 5. Settings.
+  m_opt.Load();
+  SetAppOptions(&m_opt);
+  // 6. The packet log.
+  m_packetLog.SetPath(COptKRN::GetLogFilePath());
+  m_packetLog.SetEnabled(COptKRN::GetLogToFile());
+  m_packetLog.Open();
+  // 7. The document template.
+  AddDocTemplate(new CKestruneDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CKestruneDoc), RUNTIME_CLASS(CMainFrame),
+                                          RUNTIME_CLASS(CViewDefault)));
+  // 8. The shell command: a project named on the command line, or a new one.
+  if (!ProcessShellCommand(*info)) return FALSE;
+  info.reset();
+  // 9. Show the main window where it was.
+  CMainFrame* frame = GetMainFrame();
+  if (!frame) return FALSE;
+  m_handOnWindow.store(frame->m_hWnd);
+  frame->RestoreLayout(SW_SHOW);
+  frame->UpdateWindow();
+  // 10. No shell registration on this system.
+  // 11. The link in force for the whole run.
+  ChooseLink(m_opt.GetConnection());
+  // 12. The sender.
+  if (!m_pSender) {
+    std::lock_guard<std::mutex> guard(m_linkLock);
+    try {
+      m_pSender = std::make_unique<CVarnetPacketSender>(m_pServerMain, m_pServerSender, m_nClientId, m_pVarnet.get());
+    } catch (const std::bad_alloc&) {
+      m_pSender.reset();
+    }
+  }
+  // 13. The transfer queue.
+  {
+    std::lock_guard<std::mutex> guard(m_linkLock);
+    try {
+      m_pTransferStack = std::make_unique<CD2FTransferStack>(m_pVarnet.get(), m_pSender.get());
+    } catch (const std::bad_alloc&) {
+      m_pTransferStack.reset();
+    }
+    if (m_pTransferStack) {
+      m_pTransferStack->SetReportNumber(COpt::GetReportNum());
+      m_pTransferStack->SetRetryDelay(m_opt.GetRetryDelay());
+      m_pTransferStack->SetRetries(m_opt.GetRetries());
+    }
+  }
+  // 14. The last project again, when asked for.
+  if (m_opt.GetReloadProjectOnStart()) ReloadLastProject();
+  // 15. Global hot keys come with the hot-key settings.
+  // 16.
+  m_nStartup = 0;
+  // 17. The PC node signs on over the serial link; other links never get the query.
+  if (m_opt.GetStartupConnection() == kConnectionSerial) {
+    BYTE signOn[kVarnetMaxPacket] = {0x5C, 0xD6, 0x01, 0x00, 0x01, 0x01, 0x12, 0x00};
+    std::lock_guard<std::mutex> guard(m_linkLock);
+    if (m_pSender) m_pSender->SendPacket(signOn, 0);
+  } else {
+    m_bPCNodeAnswered.store(true);
+  }
+  return TRUE;
+}
+
+void CKestruneApp::ChooseLink(int connection) {
+  if (connection == kConnectionServer) {
+    try {
+      HRESULT hr = S_OK;
+      CString errorText;
+      m_pServerMain = CreateServerInstance(kOutsideServerClass, &hr, &errorText);
+      if (!m_pServerMain) throw CServerError(FAILED(hr) ? hr : E_FAIL, errorText);
+      m_pServerSender.reset();
+      m_pServerSender = m_pServerMain->GetSender();
+      if (!m_pServerSender) throw CServerError(E_POINTER_RESULT, ErrorText(E_POINTER_RESULT));
+      m_pEventSink = std::make_unique<CClientEventSinkPrimitive>(this);
+      if (m_pEventSink && m_pServerMain) {
+        HRESULT advised = m_pServerMain->Advise(m_pEventSink.get(), &m_dwCookie);
+        if (FAILED(advised)) throw CServerError(advised, ErrorText(advised));
+      }
+      LONG id = 0;
+      HRESULT got = m_pServerMain->GetClientId(&id);
+      if (FAILED(got)) throw CServerError(got, ErrorText(got));
+      m_nClientId = id;
+    } catch (const CServerError& error) {
+      AfxMessageBox(CString("Could not connect to Sorvex32Server\n") + error.ErrorMessage());
+    }
+  } else if (connection == kConnectionSerial) {
+    std::lock_guard<std::mutex> guard(m_linkLock);
+    try {
+      m_pVarnet = std::make_unique<CVarnet>(this);
+    } catch (const std::bad_alloc&) {
+      m_pVarnet.reset();
+    }
+  }
+}
+
+void CKestruneApp::ReloadLastProject() {
+  CString path = GetProfileString("Recent File List", "File1", "");
+  if (path.IsEmpty()) return;
+  CKestruneDoc* doc = GetDocument();
+  if (doc && doc->OnOpenDocument(path)) doc->SetPathName(path, FALSE);
+}
+
+BOOL CKestruneApp::PreTranslateMessage(MSG* msg) { return CWinApp::PreTranslateMessage(msg); }
+
+// ---- Shut-down -----------------------------------------------------------------------------
+
+void CKestruneApp::StopSerialLink() {
+  std::unique_ptr<CVarnet> varnet;
+  {
+    std::lock_guard<std::mutex> guard(m_linkLock);
+    varnet = std::move(m_pVarnet);
+  }
+  if (!varnet) return;
+  // The dispatch thread may be handing a packet to this thread: it is
+  // stopped from a helper thread while this one keeps serving its sends.
+  HANDLE stopper = CreateThread(
+      nullptr, 0,
+      [](void* p) -> DWORD {
+        delete static_cast<CVarnet*>(p);
+        return 0;
+      },
+      varnet.get(), 0, nullptr);
+  if (!stopper) {
+    varnet.reset();
+    return;
+  }
+  varnet.release();
+  WaitServingSends(stopper, INFINITE);
+  CloseHandle(stopper);
+}
+
+int CKestruneApp::ExitInstance() {
+  // Nothing more is handed to the user-interface thread.
+  m_handOnWindow.store(nullptr);
+  // Server delivery ends first.
+  if (m_pEventSink && m_pServerMain) m_pServerMain->Unadvise(m_dwCookie);
+  // The transfer worker stops before the link and the sender it uses go;
+  // its report number carries over to the next run.
+  {
+    std::unique_ptr<CD2FTransferStack> queue;
+    {
+      std::lock_guard<std::mutex> guard(m_linkLock);
+      queue = std::move(m_pTransferStack);
+    }
+    if (queue) {
+      COpt::SetReportNum(queue->GetReportNumber());
+      queue.reset();
+    }
+  }
+  // Serial delivery ends; only then can nothing reach the sender any more.
+  StopSerialLink();
+  {
+    std::unique_ptr<IBaseVarnetPacketSender> sender;
+    {
+      std::lock_guard<std::mutex> guard(m_linkLock);
+      sender = std::move(m_pSender);
+    }
+    sender.reset();
+  }
+  m_pServerSender.reset();
+  m_pServerMain.reset();
+  m_pEventSink.reset();
+  m_pSettingsController.reset();
+  m_pSerialNumberDlg.reset();
+  return CWinApp::ExitInstance();
+}
+
+// ---- Received packets ------------------------------------------------------------------------
+
+void CKestruneApp::OnRawPacket(VarnetRawPacket* packet) {
+  if (!packet) return;
+  m_packetLog.LogPacket(*packet);
+  if (packet->flags & kPacketBad) return;
+  DispatchPacket(packet->bytes);
+  if (packet->bytes[0] == 0x5C && packet->bytes[1] == 0xD6 && !m_bPCNodeAnswered.load()) AnswerPCNode();
+  std::lock_guard<std::mutex> guard(m_openDialogLock);
+  if (m_pOpenDialog) m_pOpenDialog->OnPacket(packet);
+}
+
+void CKestruneApp::AnswerPCNode() {
+  // Only the first query is answered, whichever thread races here.
+  if (m_bPCNodeAnswered.exchange(true)) return;
+  FileVersion version;
+  if (!m_versionSource || !m_versionSource(&version)) return;
+  BYTE reply[kVarnetMaxPacket] = {0x5C, 0xD6, 0x01, 0x41, 0x00, static_cast<BYTE>(version.parts[3] & 0xFF), 0x06, 0};
+  std::lock_guard<std::mutex> guard(m_linkLock);
+  if (m_pSender) m_pSender->SendPacket(reply, 0);
+}
+
+void CKestruneApp::DispatchPacket(const BYTE* packet) {
+  if (!packet) return;
+  {
+    std::lock_guard<std::mutex> guard(m_listenerLock);
+    if (m_pPacketListener) m_pPacketListener->OnPacket(packet);
+  }
+  {
+    std::lock_guard<std::mutex> guard(m_linkLock);
+    if (m_pTransferStack) m_pTransferStack->OnPacket(1, packet, nullptr);
+  }
+  if (m_opt.GetStartupConnection() == kConnectionServer) {
+    RunUiConsumers(packet);
+  } else {
+    HandOnToUiThread(packet);
+  }
+}
+
+void CKestruneApp::HandOnToUiThread(const BYTE* packet) {
+  std::lock_guard<std::mutex> guard(m_handOnLock);
+  HWND window = m_handOnWindow.load();
+  if (!window) return;
+  std::memcpy(m_handOn, packet, sizeof m_handOn);
+  // Synchronous: the buffer is read before the next packet is copied in.
+  ::SendMessage(window, WM_COMMAND, MAKEWPARAM(ID_DISPATCH_PACKET, 0), 0);
+}
+
+void CKestruneApp::DispatchPacketOnUiThread() { RunUiConsumers(m_handOn); }
+
+void CKestruneApp::RunUiConsumers(const BYTE* packet) {
+  if (m_pSettingsController) m_pSettingsController->OnPacket(packet);
+  if (m_pSerialNumberDlg) m_pSerialNumberDlg->OnPacket(packet);
+  if (CKestruneDoc* doc = GetDocument()) doc->OnPacket(packet);
+}
+
+void CKestruneApp::OnMainFrameDestroyed() { m_handOnWindow.store(nullptr); }
+
+// ---- Slots -----------------------------------------------------------------------------------------
+
+void CKestruneApp::SetPacketListener(CVarnetPacketListener* listener) {
+  std::lock_guard<std::mutex> guard(m_listenerLock);
+  m_pPacketListener = listener;
+}
+
+void CKestruneApp::SetReadEERangeNotifier(CTPNotifyREADEERange* notifier) {
+  std::lock_guard<std::mutex> guard(m_readEERangeLock);
+  m_pReadEERange = notifier;
+}
+
+void CKestruneApp::SetOpenDialog(CTPOpenDialog* dialog) {
+  std::lock_guard<std::mutex> guard(m_openDialogLock);
+  m_pOpenDialog = dialog;
+}
+
+void CKestruneApp::SetSettingsController(CDevicePacketSink* controller) { m_pSettingsController.reset(controller); }
+void CKestruneApp::SetSerialNumberDialog(CDevicePacketSink* dialog) { m_pSerialNumberDlg.reset(dialog); }
+
+void CKestruneApp::NotifyReadEERange(CFFile* block) {
+  try {
+    std::lock_guard<std::mutex> guard(m_readEERangeLock);
+    if (m_pReadEERange) {
+      m_pReadEERange->OnReadEERange(block);
+    } else {
+      delete block;
+    }
+  } catch (...) {
+    // The notifier owns the block once called; nothing more is done with it.
+  }
+}
+
+// ---- Timer work ----------------------------------------------------------------------------------
+
+int CKestruneApp::OnTimerWork() {
+  CFFile* finished = nullptr;
+  int progress = kProgressIdle;
+  bool polled = false;
+  {
+    std::lock_guard<std::mutex> guard(m_linkLock);
+    if (m_pTransferStack) {
+      int count = m_pTransferStack->GetFinishedCount();
+      if (count > 0) finished = m_pTransferStack->GetFinishedFile(count - 1, true);
+    }
+  }
+  if (finished) {
+    if (finished->GetName() == "screendump") {
+      // A screen capture is saved as a picture, never filed into the project.
+      CFFile capture;
+      capture.SetName("ScrnDumpBMP_");
+      capture.SetDeviceInfo(finished->DeviceInfo());
+      if (finished->GetDataLength() > 0) {
+        capture.SetMaxLength(finished->GetDataLength() + 1);
+        capture.SetData(finished->Data().data(), finished->GetDataLength());
+      }
+      capture.SetModified(false);
+      if (m_screenExport) m_screenExport(&capture);
+      delete finished;
+    } else {
+      finished->SetModified(false);
+      CKestruneDoc* doc = GetDocument();
+      if (!doc || !doc->AddFile(finished, true)) delete finished;
+    }
+  }
+  {
+    std::lock_guard<std::mutex> guard(m_linkLock);
+    if (m_pTransferStack) {
+      m_pTransferStack->OnPacket(0, nullptr, &progress);
+      polled = true;
+    }
+  }
+  if (polled) {
+    if (CKestruneDoc* doc = GetDocument()) doc->SetProgress(progress);
+  }
+  if (m_nTicks < kPCNodeWarningTick) {
+    ++m_nTicks;
+  } else if (m_nTicks == kPCNodeWarningTick && !m_bPCNodeAnswered.load()) {
+    // Counted first: ticks that arrive while the box is open do not show it again.
+    m_nTicks = kPCNodeWarningTick + 1;
+    AfxMessageBox("PC Node Not Connected", MB_OK);
+  }
+  return 1;
+}
+
+// ---- Services ------------------------------------------------------------------------------------
+
+CKestruneDoc* CKestruneApp::GetDocument() const {
+  CDocTemplate* tmpl = GetFirstDocTemplate();
+  return tmpl ? dynamic_cast<CKestruneDoc*>(tmpl->GetFirstDocument()) : nullptr;
+}
+
+CMainFrame* CKestruneApp::GetMainFrame() const { return dynamic_cast<CMainFrame*>(m_pMainWnd); }
+
+HWND CKestruneApp::GetProgressCtrl() {
+  CMainFrame* frame = GetMainFrame();
+  return frame ? frame->GetProgressCtrl() : nullptr;
+}
+
+void CKestruneApp::SetDocumentModified(bool modified) {
+  if (CKestruneDoc* doc = GetDocument()) doc->SetModifiedFlag(modified);
+}
+
+bool CKestruneApp::RequestRead(const char* name, int code, int box) {
+  std::lock_guard<std::mutex> guard(m_linkLock);
+  return m_pTransferStack && m_pTransferStack->RequestRead(name, code, box);
+}
+
+bool CKestruneApp::RequestRename(const CSelObj& selection, const char* newName) {
+  int code = 0, box = 0;
+  selection.GetDevice(&code, &box);
+  CString oldName = selection.GetNameString();
+  std::lock_guard<std::mutex> guard(m_linkLock);
+  return m_pTransferStack && m_pTransferStack->RequestRename(oldName, code, box, newName);
+}
+
+void CKestruneApp::ApplyTransferSettings() {
+  std::lock_guard<std::mutex> guard(m_linkLock);
+  if (!m_pTransferStack) return;
+  m_pTransferStack->SetRetryDelay(m_opt.GetRetryDelay());
+  m_pTransferStack->SetRetries(m_opt.GetRetries());
+}
+
+bool CKestruneApp::SetSerialPort(int port, int baud) {
+  std::lock_guard<std::mutex> guard(m_linkLock);
+  return m_pVarnet && m_pVarnet->SetPort(port, static_cast<DWORD>(baud));
+}
+
+void CKestruneApp::SetViewMode(UINT commandId) {
+  int index = commandId == 32863 ? 0 : commandId == 32864 ? 1 : commandId == 32865 ? 2 : 1;
+  m_opt.SetViewIndex(index);
+  if (CKestruneDoc* doc = GetDocument()) doc->UpdateAllViews(nullptr, kHintViewMode, nullptr);
+}

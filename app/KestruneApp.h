@@ -1,0 +1,144 @@
+// CKestruneApp: the application object. It starts the program in a fixed
+// order (settings, packet log, document template and main window, the link
+// to the network, the packet sender and the transfer queue), receives every
+// packet from the network and fans it out to its consumers, runs the timer
+// work, and shuts everything down so that nothing uses a deleted object.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "comm/D2FTransferStack.h"
+#include "comm/PacketListener.h"
+#include "comm/PacketLog.h"
+#include "comm/Varnet.h"
+#include "comm/VarnetPacketSender.h"
+#include "mainwindow/MainFrame.h"
+#include "platform/framework/WinApp.h"
+#include "project/OptKRN.h"
+#include "project/document/KestruneDoc.h"
+#include "project/document/PacketSlots.h"
+
+class CClientEventSinkPrimitive;
+
+constexpr UINT IDR_MAINFRAME = 128;
+// Connection types of Options/Connection.
+enum : int { kConnectionServer = 0, kConnectionServerLite = 1, kConnectionSerial = 2 };
+
+// The program's file version, major.minor.release.build.
+struct FileVersion {
+  int parts[4] = {0, 0, 0, 0};
+};
+
+class CKestruneApp : public CWinApp,
+                     public IClientEventSinkPrimitiveListener,
+                     public IKestruneDocHost,
+                     public IMainFrameOwner,
+                     public IPacketSlots {
+ public:
+  CKestruneApp();
+  ~CKestruneApp() override;
+  CKestruneApp(const CKestruneApp&) = delete;
+  CKestruneApp& operator=(const CKestruneApp&) = delete;
+
+  BOOL InitInstance() override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  int ExitInstance() override;
+
+  // Received packets: every record from either link ends here.
+  void OnRawPacket(VarnetRawPacket* packet) override;
+  void DispatchPacket(const BYTE* packet);
+  void DispatchPacketOnUiThread() override;
+
+  // Slots.
+  void SetPacketListener(CVarnetPacketListener* listener) override;
+  void SetReadEERangeNotifier(CTPNotifyREADEERange* notifier) override;
+  void SetOpenDialog(CTPOpenDialog* dialog) override;
+  void NotifyReadEERange(CFFile* block) override;
+  // The settings controller and the serial-number dialog are owned while set;
+  // setting another deletes the previous one, null empties the slot.
+  void SetSettingsController(CDevicePacketSink* controller);
+  void SetSerialNumberDialog(CDevicePacketSink* dialog);
+
+  int OnTimerWork() override;
+  void OnMainFrameDestroyed() override;
+
+  // Services for the rest of the program.
+  CKestruneDoc* GetDocument() const;
+  CMainFrame* GetMainFrame() const;
+  HWND GetProgressCtrl() override;
+  void SetDocumentModified(bool modified);
+  bool RequestRead(const char* name, int code, int box) override;
+  bool RequestRename(const CSelObj& selection, const char* newName) override;
+  void ApplyTransferSettings();
+  bool SetSerialPort(int port, int baud);
+  void SetViewMode(UINT commandId) override;
+
+  COptKRN& Options() { return m_opt; }
+  CVarnet* GetVarnet() const { return m_pVarnet.get(); }
+  IBaseVarnetPacketSender* GetSender() const { return m_pSender.get(); }
+  CD2FTransferStack* GetTransferStack() const { return m_pTransferStack.get(); }
+  CPacketLog& GetPacketLog() { return m_packetLog; }
+  bool IsStartingUp() const { return m_nStartup != 0; }
+  bool IsPCNodeAnswered() const { return m_bPCNodeAnswered.load(); }
+  bool HasEventSink() const { return m_pEventSink != nullptr; }
+  LONG GetClientId() const { return m_nClientId; }
+  int GetTickCount() const { return m_nTicks; }
+
+  // Where the file version comes from (the build's own by default); false: not readable.
+  using VersionSource = std::function<bool(FileVersion*)>;
+  void SetVersionSource(VersionSource source) { m_versionSource = std::move(source); }
+  // What becomes of a received screen capture: the main window's export of a
+  // panel bitmap. Without one the capture is dropped.
+  using ScreenCaptureExport = std::function<void(CFFile* capture)>;
+  void SetScreenCaptureExport(ScreenCaptureExport exporter) { m_screenExport = std::move(exporter); }
+
+ protected:
+  void ChooseLink(int connection);
+  void ReloadLastProject();
+  void AnswerPCNode();
+  void HandOnToUiThread(const BYTE* packet);
+  void RunUiConsumers(const BYTE* packet);
+  void StopSerialLink();
+  void OnFileNewCommand();
+
+  // Members in the order the application keeps them.
+  COptKRN m_opt;
+  int m_nStartup = 1;
+  std::atomic<bool> m_bPCNodeAnswered{false};
+  std::mutex m_openDialogLock;
+  CTPOpenDialog* m_pOpenDialog = nullptr;
+  BYTE m_handOn[kVarnetMaxPacket] = {};
+  std::unique_ptr<CVarnet> m_pVarnet;
+  std::unique_ptr<IBaseVarnetPacketSender> m_pSender;
+  DWORD m_dwCookie = 0;
+  LONG m_nClientId = 0;
+  std::unique_ptr<CDevicePacketSink> m_pSettingsController;
+  std::unique_ptr<CDevicePacketSink> m_pSerialNumberDlg;
+  std::unique_ptr<CD2FTransferStack> m_pTransferStack;
+  std::shared_ptr<IServerMain> m_pServerMain;
+  std::shared_ptr<IServerSender> m_pServerSender;
+  std::unique_ptr<CClientEventSinkPrimitive> m_pEventSink;
+  CPacketLog m_packetLog;
+  std::mutex m_readEERangeLock;
+  CTPNotifyREADEERange* m_pReadEERange = nullptr;
+  std::mutex m_listenerLock;
+  CVarnetPacketListener* m_pPacketListener = nullptr;
+
+  // Guards the sender and the transfer queue against shut-down while the
+  // dispatch thread still delivers.
+  mutable std::mutex m_linkLock;
+  // One hand-on at a time; the user-interface side never takes it.
+  std::mutex m_handOnLock;
+  std::atomic<HWND> m_handOnWindow{nullptr};
+  int m_nTicks = 0;
+  VersionSource m_versionSource;
+  ScreenCaptureExport m_screenExport;
+
+  DECLARE_MESSAGE_MAP()
+};
+
+// The program's resources: the document string, the panes and the menu.
+void RegisterKestruneResources();

@@ -1,0 +1,389 @@
+#include "project/document/KestruneDoc.h"
+
+#include <cstring>
+
+#include "platform/base/MessageBox.h"
+#include "platform/controls/Controls.h"
+#include "platform/framework/FrameWnd.h"
+#include "platform/framework/FrameworkIds.h"
+#include "platform/framework/WinApp.h"
+#include "project/document/PacketSlots.h"
+#include "project/document/ProjectFile.h"
+
+IMPLEMENT_DYNCREATE(CKestruneDoc, CDocument)
+
+BEGIN_MESSAGE_MAP(CKestruneDoc, CDocument)
+  ON_UPDATE_COMMAND_UI(ID_INDICATOR_MESSAGES, &CKestruneDoc::OnUpdateMessages)
+  ON_UPDATE_COMMAND_UI(ID_INDICATOR_PROGRESS, &CKestruneDoc::OnUpdateProgress)
+  ON_UPDATE_COMMAND_UI(ID_INDICATOR_MOUSEPOS, &CKestruneDoc::OnUpdateMousePosition)
+END_MESSAGE_MAP()
+
+CKestruneDoc::CKestruneDoc() = default;
+CKestruneDoc::~CKestruneDoc() = default;
+
+IKestruneDocHost* CKestruneDoc::Host() const { return dynamic_cast<IKestruneDocHost*>(AfxGetApp()); }
+
+void CKestruneDoc::NewUserButtons() {
+  m_pUserButtons = std::make_unique<CTPUserButtons>();
+  m_pUserButtons->AddDefaultButtons();
+}
+
+// ---- Framework overrides ----------------------------------------------------------
+
+void CKestruneDoc::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    WriteProjectFile(ar, m_devices, m_pUserButtons.get());
+    return;
+  }
+  // The framework's own read path: the document was emptied before.
+  CDeviceDataCol devices;
+  auto buttons = std::make_unique<CTPUserButtons>();
+  if (ReadProjectFile(ar, devices, buttons.get()) != ProjectReadResult::kRead)
+    throw CArchiveException(CArchiveException::none, "", "");
+  while (devices.GetCount() > 0) m_devices.Add(devices.RemoveAt(0));
+  m_pUserButtons = std::move(buttons);
+}
+
+void CKestruneDoc::SetModifiedFlag(BOOL modified) {
+  // Views see the previous value while they handle the hint.
+  UpdateAllViews(nullptr, kHintModified, nullptr);
+  CDocument::SetModifiedFlag(modified);
+}
+
+void CKestruneDoc::DeleteContents() {
+  m_devices.RemoveAll();
+  NewUserButtons();
+  UpdateAllViews(nullptr, kHintRefresh, nullptr);
+}
+
+BOOL CKestruneDoc::OnNewDocument() {
+  if (!CDocument::OnNewDocument()) return FALSE;
+  NewUserButtons();
+  CSelObj empty;
+  if (m_selection.Copy(&empty)) UpdateAllViews(nullptr, kHintSelection, nullptr);
+  return TRUE;
+}
+
+BOOL CKestruneDoc::OnOpenDocument(const char* path) {
+  CFile file;
+  CFileException fe;
+  if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &fe)) {
+    ReportSaveLoadException(path, &fe, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+    return FALSE;
+  }
+  CDeviceDataCol devices;
+  auto buttons = std::make_unique<CTPUserButtons>();
+  try {
+    CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
+    if (ReadProjectFile(ar, devices, buttons.get()) != ProjectReadResult::kRead) {
+      // The user was told already; nothing else is said.
+      file.Abort();
+      return FALSE;
+    }
+    ar.Close();
+  } catch (const CException& e) {
+    file.Abort();
+    ReportSaveLoadException(path, &e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+    return FALSE;
+  }
+  DeleteContents();
+  while (devices.GetCount() > 0) {
+    CDeviceData* device = devices.RemoveAt(0);
+    if (!m_devices.Add(device)) delete device;
+  }
+  m_pUserButtons = std::move(buttons);
+  CDocument::SetModifiedFlag(FALSE);
+  UpdateAllViews(nullptr, kHintRefresh, nullptr);
+  if (CWnd* main = AfxGetMainWnd()) {
+    if (main->m_hWnd) main->ShowWindow(SW_SHOW);
+  }
+  return TRUE;
+}
+
+// ---- Selection, progress, panes -------------------------------------------------------
+
+bool CKestruneDoc::SetSelection(const CSelObj* selection) {
+  if (!selection || !m_selection.Copy(selection)) return false;
+  UpdateAllViews(nullptr, kHintSelection, nullptr);
+  return true;
+}
+
+bool CKestruneDoc::SetProgress(int progress) {
+  if (progress < 0 || progress > kProgressIdle) return false;
+  m_nProgress = progress;
+  return true;
+}
+
+bool CKestruneDoc::SetMousePosition(int x, int y) {
+  m_nMouseX = x;
+  m_nMouseY = y;
+  return true;
+}
+
+CString CKestruneDoc::MessagesText() const {
+  CString text;
+  text.Format("Messages:%d", m_nMessageCount);
+  return text;
+}
+
+CString CKestruneDoc::ProgressText() const {
+  CString text;
+  text.Format("%d.%01d%%", m_nProgress / 10, m_nProgress % 10);
+  return text;
+}
+
+CString CKestruneDoc::MousePositionText() const {
+  CString text;
+  text.Format("%d,%d", m_nMouseX, m_nMouseY);
+  return text;
+}
+
+void CKestruneDoc::UpdateProgressCtrl() {
+  IKestruneDocHost* host = Host();
+  HWND control = host ? host->GetProgressCtrl() : nullptr;
+  if (!control) return;
+  if (m_nProgress == kProgressIdle) {
+    ::ShowWindow(control, SW_HIDE);
+  } else {
+    ::ShowWindow(control, SW_SHOW);
+    ::SendMessage(control, PBM_SETPOS, static_cast<WPARAM>(m_nProgress / 10), 0);
+  }
+}
+
+void CKestruneDoc::OnUpdateMessages(CCmdUI* ui) {
+  ui->Enable(TRUE);
+  ui->SetText(MessagesText());
+}
+
+void CKestruneDoc::OnUpdateProgress(CCmdUI* ui) {
+  ui->Enable(TRUE);
+  ui->SetText(ProgressText());
+  UpdateProgressCtrl();
+}
+
+void CKestruneDoc::OnUpdateMousePosition(CCmdUI* ui) {
+  ui->Enable(TRUE);
+  ui->SetText(MousePositionText());
+}
+
+void CKestruneDoc::ShowProgress() {
+  if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd())) {
+    if (auto* bar = dynamic_cast<CStatusBar*>(frame->GetControlBar(AFX_IDW_STATUS_BAR))) {
+      int index = bar->CommandToIndex(ID_INDICATOR_PROGRESS);
+      if (index >= 0) bar->SetPaneText(index, ProgressText(), TRUE);
+    }
+  }
+  UpdateProgressCtrl();
+}
+
+void CKestruneDoc::OnPacket(const BYTE* packet) {
+  if (packet) m_devices.OnPacket(packet, kPacketBytes);
+}
+
+// ---- Devices ---------------------------------------------------------------------------
+
+CDeviceData* CKestruneDoc::GetDevice(int index) const {
+  if (index < 0 || index >= GetDeviceCount()) return nullptr;
+  return m_devices.GetDevice(index);
+}
+
+CDeviceData* CKestruneDoc::FindDevice(int code, int box) const {
+  int index = -1;
+  return m_devices.FindDevice(code, box, &index) ? m_devices.GetDevice(index) : nullptr;
+}
+
+bool CKestruneDoc::DeleteDevice(int code, int box) {
+  int index = -1;
+  if (!m_devices.FindDevice(code, box, &index)) return false;
+  delete m_devices.RemoveAt(index);
+  CSelObj named;
+  named.SetDevice(code, box);
+  named.SetKind(kSelDevice);
+  UpdateAllViews(nullptr, kHintDeviceDeleted, &named);
+  SetModifiedFlag(TRUE);
+  return true;
+}
+
+bool CKestruneDoc::RenameSelectedDevice(const CSelObj* selection) {
+  if (!selection) return false;
+  int code = 0, box = 0;
+  selection->GetDevice(&code, &box);
+  CDeviceData* device = FindDevice(code, box);
+  CString name = selection->GetNameString();
+  if (!device || name.IsEmpty()) return false;
+  if (!device->SetName(name, name.GetLength())) return false;
+  SetModifiedFlag(TRUE);
+  return true;
+}
+
+CFFile* CKestruneDoc::GetSelectedFile(const CSelObj* selection) const {
+  if (!selection || (selection->GetKind() & (kSelFlashFile | kSelEeprom)) == 0) return nullptr;
+  CString name = selection->GetNameString();
+  if (name.IsEmpty()) return nullptr;
+  int code = 0, box = 0;
+  selection->GetDevice(&code, &box);
+  for (int i = 0; i < GetDeviceCount(); ++i) {
+    CDeviceData* device = m_devices.GetDevice(i);
+    int dc = 0, db = 0;
+    device->GetDevice(&dc, &db);
+    if (dc != code || db != box) continue;
+    CFFile* found = nullptr;
+    if (selection->GetKind() & kSelEeprom) {
+      found = device->FindEepromFile(selection->GetBoard());
+    } else {
+      int index = -1;
+      if (device->GetFlashFiles()->FindByName(name, &index)) found = device->GetFlashFiles()->GetFile(index);
+    }
+    if (found) return found;
+  }
+  return nullptr;
+}
+
+CFFile* CKestruneDoc::FindEepromFile(int code, int box, int board) const {
+  CDeviceData* device = FindDevice(code, box);
+  return device ? device->FindEepromFile(board) : nullptr;
+}
+
+bool CKestruneDoc::HasFile(const CFFile* file) const {
+  if (!file) return false;
+  int code = 0, box = 0;
+  if (!file->GetDevice(&code, &box)) return false;
+  CDeviceData* device = FindDevice(code, box);
+  int index = -1;
+  return device && device->GetFlashFiles()->FindMatching(file, &index);
+}
+
+// ---- Filing files ------------------------------------------------------------------------
+
+bool CKestruneDoc::AddFile(CFFile* file, bool updateViews) {
+  if (!file) return false;
+  int code = 0, box = 0;
+  file->GetDevice(&code, &box);
+  CDeviceData* device = FindDevice(code, box);
+  if (!device) {
+    auto* added = new CDeviceData;
+    if (!added->SetDevice(code, box, -1) || !m_devices.Add(added)) {
+      delete added;
+      return false;
+    }
+    device = FindDevice(code, box);
+    if (!device) return false;
+  }
+
+  CString name = file->GetName();
+  bool consumed = false;
+  if (name == "directory") {
+    bool taken = false;
+    const BYTE* data = nullptr;
+    DWORD length = file->GetData(&data);
+    if (data && device->GetDirectory()->ParseListing(data, static_cast<int>(length))) taken = true;
+    if (!device->FindEepromFile(0)) {
+      auto* image = new CFFile;
+      image->SetName("readee");
+      image->SetDevice(code, box);
+      image->SetDeviceInfo(device->GetDeviceInfo());
+      if (device->AddEepromFile(image)) {
+        taken = true;
+      } else {
+        delete image;
+      }
+    }
+    if (device->GetLoadAll()) {
+      device->SetLoadAll(false);
+      if (IKestruneDocHost* host = Host()) {
+        const CFlashDirectory* listing = device->GetDirectory();
+        for (UINT i = 0; i < listing->GetCount(); ++i) {
+          FLASH_DIR_ENTRY entry{};
+          if (listing->GetEntry(&entry, i)) host->RequestRead(entry.szName, code, box);
+        }
+      }
+    }
+    // Nothing taken: the caller keeps (and deletes) the listing file.
+    if (!taken) return false;
+    // Taken: the listing file itself never enters the project, so it goes here
+    // and is never a hint object.
+    delete file;
+    file = nullptr;
+    consumed = true;
+  } else if (name == "readee" || name == "RdDFlsh") {
+    file->SetDeviceInfo(device->GetDeviceInfo());
+    if (!device->AddEepromFile(file)) return false;
+  } else if (name == "writeee" || name == "writeeerange" || name == "WrDFlsh") {
+    return false;
+  } else if (name == "readeerange") {
+    if (IKestruneDocHost* host = Host()) {
+      host->NotifyReadEERange(file);
+    } else {
+      delete file;
+    }
+    file = nullptr;
+    consumed = true;
+  } else {
+    CFFiles* files = device->GetFlashFiles();
+    int index = -1;
+    if (files->FindByName(name, &index)) delete files->RemoveAt(index);
+    file->SetDeviceInfo(device->GetDeviceInfo());
+    if (!files->AddFile(file)) return false;
+  }
+
+  if (updateViews && !consumed) UpdateAllViews(nullptr, kHintFile, file);
+  SetModifiedFlag(TRUE);
+  return true;
+}
+
+bool CKestruneDoc::DeleteSelectedFile(const CSelObj* selection) {
+  if (!selection || selection->GetKind() == 0) return false;
+  CFFile* file = GetSelectedFile(selection);
+  if (!file) return false;
+  CString name = file->GetName();
+  int code = 0, box = 0;
+  if (name.IsEmpty() || !file->GetDevice(&code, &box)) return false;
+  CDeviceData* device = FindDevice(code, box);
+  if (!device) return false;
+  device->GetDirectory()->RemoveEntry(name);
+  int index = -1;
+  if (!device->GetFlashFiles()->FindByName(name, &index)) return false;
+  delete device->GetFlashFiles()->RemoveAt(index);
+  UpdateAllViews(nullptr, kHintFileDeleted, const_cast<CSelObj*>(selection));
+  SetModifiedFlag(TRUE);
+  return true;
+}
+
+bool CKestruneDoc::RenameFile(const CSelObj* oldSelection, const CSelObj* newSelection) {
+  if (!oldSelection || !newSelection) return false;
+  int oldCode = 0, oldBox = 0, newCode = 0, newBox = 0;
+  oldSelection->GetDevice(&oldCode, &oldBox);
+  newSelection->GetDevice(&newCode, &newBox);
+  CDeviceData* device = FindDevice(oldCode, oldBox);
+  if (!device || oldCode != newCode || oldBox != newBox) return false;
+  CString oldName = oldSelection->GetNameString();
+  CString newName = newSelection->GetNameString();
+  if (oldName.IsEmpty() || newName.IsEmpty()) return false;
+  CString text;
+  if (IsValidFlashName(newName) != newName.GetLength()) {
+    text.Format("%s\r\nis not a valid flash filname.", newName);
+    AfxMessageBox(text, MB_OK);
+    return false;
+  }
+  // A device's list never holds two files of one name: a taken name would
+  // lose one of them on the next reopen.
+  int existing = -1;
+  if (newName != oldName && device->GetFlashFiles()->FindByName(newName, &existing)) {
+    text.Format("%s\r\nis already the name of a file of this device.", newName);
+    AfxMessageBox(text, MB_OK);
+    return false;
+  }
+  text.Format("Rename %s\r\nto\r\n%s?", oldName, newName);
+  if (AfxMessageBox(text, MB_YESNO) != IDYES) return false;
+  if (AfxMessageBox("Save changes to device now?", MB_YESNO) == IDYES) {
+    if (IKestruneDocHost* host = Host()) host->RequestRename(*oldSelection, newName);
+  }
+  if (CFFile* file = GetSelectedFile(oldSelection)) {
+    file->SetName(newName);
+    UpdateAllViews(nullptr, kHintFile, file);
+  }
+  SetModifiedFlag(TRUE);
+  return true;
+}
+
+IPacketSlots* GetPacketSlots() { return dynamic_cast<IPacketSlots*>(AfxGetApp()); }

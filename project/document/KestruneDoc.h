@@ -1,0 +1,112 @@
+// CKestruneDoc: the one document, the open project. It holds the devices
+// with their files, images and listings, the user buttons and the selection;
+// it files every file that arrives into its device, tells the views what
+// changed through numbered hints, and drives the progress and position panes.
+#pragma once
+
+#include <memory>
+
+#include "platform/framework/Document.h"
+#include "project/D2Task.h"
+#include "project/DeviceData.h"
+#include "project/SelObj.h"
+
+// View-update hints.
+enum : LPARAM {
+  kHintRefresh = 0,
+  kHintFile = 1,
+  kHintSelection = 2,
+  kHintFileDeleted = 4,
+  kHintDeviceDeleted = 8,
+  kHintViewMode = 16,
+  kHintNewPage = 32,
+  kHintModified = 64,
+  kHintIRItem = 128,
+};
+
+// Status-bar indicators of the document's panes.
+constexpr UINT ID_INDICATOR_MESSAGES = 59142;
+constexpr UINT ID_INDICATOR_PROGRESS = 59143;
+constexpr UINT ID_INDICATOR_MOUSEPOS = 59144;
+
+constexpr int kProgressIdle = 1000;
+// The bytes of a received packet handed to the document.
+constexpr size_t kPacketBytes = 128;
+
+// Kind flags of a selection.
+enum : int { kSelDevice = 1, kSelFlashFile = 2, kSelEeprom = 4, kSelIRModel = 8 };
+
+// What the document asks of the application; the application object
+// implements it (found through AfxGetApp).
+class IKestruneDocHost {
+ public:
+  virtual ~IKestruneDocHost() = default;
+  virtual bool RequestRead(const char* name, int code, int box) = 0;
+  virtual bool RequestRename(const CSelObj& selection, const char* newName) = 0;
+  // Takes ownership of the block.
+  virtual void NotifyReadEERange(CFFile* block) = 0;
+  // The progress control of the main frame; null before it exists.
+  virtual HWND GetProgressCtrl() = 0;
+};
+
+class CKestruneDoc : public CDocument {
+  DECLARE_DYNCREATE(CKestruneDoc)
+ public:
+  CKestruneDoc();
+  ~CKestruneDoc() override;
+
+  // Framework overrides.
+  void Serialize(CArchive& ar) override;
+  void SetModifiedFlag(BOOL modified = TRUE) override;
+  void DeleteContents() override;
+  BOOL OnNewDocument() override;
+  // Reads the whole file before anything of the open project is dropped: a
+  // refused or malformed file leaves the project, its path and its flag as they were.
+  BOOL OnOpenDocument(const char* path) override;
+
+  CSelObj* GetSelection() { return &m_selection; }
+  bool SetSelection(const CSelObj* selection);
+  bool SetProgress(int progress);
+  int GetProgress() const { return m_nProgress; }
+  void ShowProgress();
+  bool SetMousePosition(int x, int y);
+  void OnPacket(const BYTE* packet);
+
+  bool AddFile(CFFile* file, bool updateViews);
+  int GetDeviceCount() const { return static_cast<int>(m_devices.GetCount()); }
+  CDeviceData* GetDevice(int index) const;
+  CDeviceData* FindDevice(int code, int box) const;
+  bool DeleteDevice(int code, int box);
+  bool RenameSelectedDevice(const CSelObj* selection);
+  CFFile* GetSelectedFile(const CSelObj* selection) const;
+  CFFile* FindEepromFile(int code, int box, int board) const;
+  bool HasFile(const CFFile* file) const;
+  bool DeleteSelectedFile(const CSelObj* selection);
+  bool RenameFile(const CSelObj* oldSelection, const CSelObj* newSelection);
+
+  CDeviceDataCol& Devices() { return m_devices; }
+  CTPUserButtons* GetUserButtons() const { return m_pUserButtons.get(); }
+
+  // Pane texts.
+  CString MessagesText() const;
+  CString ProgressText() const;
+  CString MousePositionText() const;
+
+ protected:
+  void OnUpdateMessages(CCmdUI* ui);
+  void OnUpdateProgress(CCmdUI* ui);
+  void OnUpdateMousePosition(CCmdUI* ui);
+  void UpdateProgressCtrl();
+  void NewUserButtons();
+  IKestruneDocHost* Host() const;
+
+  CSelObj m_selection;
+  CDeviceDataCol m_devices;
+  int m_nProgress = kProgressIdle;
+  int m_nMessageCount = 0;
+  int m_nMouseX = 0;
+  int m_nMouseY = 0;
+  std::unique_ptr<CTPUserButtons> m_pUserButtons;
+
+  DECLARE_MESSAGE_MAP()
+};
