@@ -70,7 +70,8 @@ void AfxRunModalLoop(CWnd* window, HWND owner, const bool* done) {
       PostQuitMessage(static_cast<int>(msg.wParam));  // the program's loop ends after the dialog
       break;
     }
-    if (!window->PreTranslateMessage(&msg)) {
+    // The windows from the message's own up to the dialog get their say, innermost first.
+    if (!CWnd::WalkPreTranslateTree(hwnd, &msg)) {
       TranslateMessage(&msg);
       DispatchMessage(&msg);
     }
@@ -321,10 +322,7 @@ BOOL CDialog::IsDialogMessage(MSG* msg) {
   }
 }
 
-BOOL CDialog::PreTranslateMessage(MSG* msg) {
-  if (CWnd::WalkPreTranslateTree(m_hWnd, msg) && msg->hwnd != m_hWnd) return TRUE;
-  return IsDialogMessage(msg);
-}
+BOOL CDialog::PreTranslateMessage(MSG* msg) { return IsDialogMessage(msg); }
 
 // ---- Data exchange ---------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "platform/base/MessageBox.h"
 #include "platform/framework/Wnd.h"
 #include "platform/resources/Resources.h"
 

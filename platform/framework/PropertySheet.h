@@ -44,6 +44,8 @@ class CPropertyPage : public CDialog {
   virtual BOOL OnApply();
   void OnOK() override {}
   void OnCancel() override {}
+  // The sheet handles the keyboard for its pages.
+  BOOL PreTranslateMessage(MSG*) override { return FALSE; }
   virtual void OnReset() {}
   void SetModified(BOOL changed = TRUE);
   BOOL IsModified() const { return m_bModified; }

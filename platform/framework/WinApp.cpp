@@ -195,7 +195,8 @@ BOOL CWinApp::DoPromptFileName(CString& fileName, UINT titleId, DWORD flags, BOO
 void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
   for (int i = 1; i < m_argc; ++i) {
     const char* p = m_argv[i];
-    bool flag = (p[0] == '-' || p[0] == '/') && p[1] != '\0' && !(p[0] == '/' && CFile::Exists(p));
+    // Only '-' starts a flag here: '/' starts absolute paths.
+    bool flag = p[0] == '-' && p[1] != '\0';
     if (flag) {
       ++p;
       if (*p == '-') ++p;  // "--flag" as well

@@ -41,7 +41,7 @@ class CCommandLineInfo {
  public:
   enum { FileNew, FileOpen, FilePrint, FilePrintTo, FileDDE, AppRegister, AppUnregister, FileNothing = -1 };
   virtual ~CCommandLineInfo() = default;
-  // Called for each argument; flags start with '-' or '/' (without it here).
+  // Called for each argument; flags start with '-' or "--" (passed without it).
   virtual void ParseParam(const char* param, BOOL flag, BOOL last);
 
   BOOL m_bShowSplash = TRUE;

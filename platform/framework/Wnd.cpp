@@ -33,16 +33,20 @@ thread_local CWnd* t_inCreate = nullptr;
 thread_local bool t_inCreateDestroyed = false;
 
 LRESULT CALLBACK_CreateHook(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HCBT_CREATEWND && t_creating) {
-    CWnd* wnd = t_creating;
-    t_creating = nullptr;
-    HWND hwnd = reinterpret_cast<HWND>(wParam);
-    wnd->Attach(hwnd);
-    wnd->PreSubclassWindow();
-    auto old = reinterpret_cast<WNDPROC>(SetWindowLong(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
-    if (old != &AfxWndProc) wnd->m_pfnSuper = old;
-  }
-  return CallNextHookEx(t_createHook, code, wParam, lParam);
+  HHOOK self = t_createHook;
+  if (code != HCBT_CREATEWND || !t_creating) return CallNextHookEx(self, code, wParam, lParam);
+  CWnd* wnd = t_creating;
+  t_creating = nullptr;
+  HWND hwnd = reinterpret_cast<HWND>(wParam);
+  wnd->Attach(hwnd);
+  wnd->PreSubclassWindow();
+  auto old = reinterpret_cast<WNDPROC>(SetWindowLong(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&AfxWndProc)));
+  if (old != &AfxWndProc) wnd->m_pfnSuper = old;
+  // One window per hook: windows the new one creates while it is being made get their own.
+  LRESULT r = CallNextHookEx(self, code, wParam, lParam);
+  t_createHook = nullptr;
+  UnhookWindowsHookEx(self);
+  return r;
 }
 
 }  // namespace
@@ -160,7 +164,7 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
   t_createHook = SetWindowsHookEx(WH_CBT, &CALLBACK_CreateHook, nullptr, GetCurrentThreadId());
   HWND hwnd = CreateWindowEx(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x, cs.y,
                              cs.cx, cs.cy, cs.hwndParent, cs.hMenu, nullptr, cs.lpCreateParams);
-  UnhookWindowsHookEx(t_createHook);
+  if (t_createHook) UnhookWindowsHookEx(t_createHook);
   t_creating = outer;
   t_createHook = outerHook;
   t_inCreate = outerCreate;
