@@ -4,6 +4,9 @@
 gallery="$1"
 out="$2"
 command -v xvfb-run >/dev/null 2>&1 || exit 77
+# Under the leak checker, what the X11 plugin keeps to the end is not ours.
+LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS
 mkdir -p "$out/offscreen" "$out/xvfb" || exit 1
 QT_QPA_PLATFORM=offscreen "$gallery" "$out/offscreen" || exit 1
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$gallery" "$out/xvfb" || exit 1
