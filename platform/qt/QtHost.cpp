@@ -183,12 +183,8 @@ class HostWidget : public QWidget {
   }
   void keyPressEvent(QKeyEvent* e) override { RouteKey(e, true); }
   void keyReleaseEvent(QKeyEvent* e) override { RouteKey(e, false); }
-  void contextMenuEvent(QContextMenuEvent* e) override {
-    // From the keyboard the point is (-1, -1).
-    POINT screen = e->reason() == QContextMenuEvent::Keyboard ? POINT{-1, -1} : ScreenPoint(m_hwnd, e->pos());
-    HWND target = e->reason() == QContextMenuEvent::Keyboard ? GetFocus() : WindowFromPoint(screen);
-    if (target) PostInputMessage(target, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(target), PointParam(screen), screen);
-  }
+  // Context menus come from DefWindowProc (right button up, menu key, Shift+F10), not from Qt.
+  void contextMenuEvent(QContextMenuEvent* e) override { e->accept(); }
   bool focusNextPrevChild(bool) override { return false; }  // Tab belongs to the windows
   void closeEvent(QCloseEvent* e) override {
     e->ignore();

@@ -1339,6 +1339,21 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (r) return r;
       }
       return MA_ACTIVATE;
+    case WM_RBUTTONUP: {
+      // The context menu request follows a right click the window let through.
+      POINT p{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+      ClientToScreen(hwnd, &p);
+      SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd),
+                  MAKELPARAM(static_cast<unsigned>(p.x) & 0xFFFF, static_cast<unsigned>(p.y) & 0xFFFF));
+      return 0;
+    }
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+      // From the keyboard (the menu key, or Shift+F10) the point is (-1, -1).
+      if ((message == WM_KEYUP && wParam == VK_APPS) ||
+          (message == WM_SYSKEYDOWN && wParam == VK_F1 + 9 && (GetKeyState(VK_SHIFT) & 0x8000)))
+        SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), static_cast<LPARAM>(0xFFFFFFFF));
+      return 0;
     case WM_CONTEXTMENU:
     case WM_MOUSEWHEEL:
       if (IsChildStyle(*w)) return SendMessage(w->parent, message, wParam, lParam);

@@ -494,4 +494,26 @@ TEST_F(QtHostTest, CaptionDragsMoveAndBorderDragsSizeTheWindow) {
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
+TEST_F(QtHostTest, ContextMenusFollowRightClicksAndTheMenuKey) {
+  HWND top = Make("KHostPlain", WS_POPUP | WS_VISIBLE, nullptr, RECT{40, 50, 140, 150});
+  Drain();
+  SetFocus(top);
+  g_log.clear();
+  QWidget* w = WidgetOfWindow(top);
+  Press(w, QEvent::MouseButtonPress, QPoint(10, 20), Qt::RightButton);
+  Press(w, QEvent::MouseButtonRelease, QPoint(10, 20), Qt::RightButton);
+  Drain();
+  auto seq = Only(WM_RBUTTONDOWN, WM_RBUTTONUP, WM_CONTEXTMENU);
+  ASSERT_EQ(seq.size(), 3u);
+  EXPECT_EQ(seq[2].message, WM_CONTEXTMENU);
+  EXPECT_EQ(seq[2].lParam, MAKELPARAM(50, 70));  // screen coordinates
+  g_log.clear();
+  Key(w, QEvent::KeyPress, Qt::Key_Menu, Qt::NoModifier, QString());
+  Key(w, QEvent::KeyRelease, Qt::Key_Menu, Qt::NoModifier, QString());
+  Drain();
+  seq = Only(WM_CONTEXTMENU);
+  ASSERT_EQ(seq.size(), 1u);
+  EXPECT_EQ(seq[0].lParam & 0xFFFFFFFF, 0xFFFFFFFF);
+}
+
 }  // namespace
