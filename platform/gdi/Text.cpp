@@ -21,16 +21,12 @@ struct Face {
 // Face names the program asks for, and the installed face drawn instead.
 constexpr Face kSubstitutes[] = {
     {"arial", "Liberation Sans"},           {"tahoma", "Liberation Sans"},
-    {"ms sans serif", "Liberation Sans"},   {"microsoft sans serif", "Liberation Sans"},
-    {"ms shell dlg", "Liberation Sans"},    {"ms shell dlg 2", "Liberation Sans"},
-    {"helvetica", "Liberation Sans"},       {"verdana", "Liberation Sans"},
-    {"system", "Liberation Sans"},          {"segoe ui", "Liberation Sans"},
+    {"ms sans serif", "Liberation Sans"},   {"ms shell dlg", "Liberation Sans"},
+    {"ms shell dlg 2", "Liberation Sans"},  {"system", "Liberation Sans"},
     {"courier new", "Liberation Mono"},     {"courier", "Liberation Mono"},
-    {"fixedsys", "Liberation Mono"},        {"terminal", "Liberation Mono"},
-    {"lucida console", "Liberation Mono"},  {"times new roman", "Liberation Serif"},
-    {"times", "Liberation Serif"},          {"ms serif", "Liberation Serif"},
-    {"liberation sans", "Liberation Sans"}, {"liberation mono", "Liberation Mono"},
-    {"liberation serif", "Liberation Serif"},
+    {"times new roman", "Liberation Serif"}, {"times", "Liberation Serif"},
+    {"ms serif", "Liberation Serif"},       {"liberation sans", "Liberation Sans"},
+    {"liberation mono", "Liberation Mono"}, {"liberation serif", "Liberation Serif"},
 };
 
 const char* const kFontDir = "/usr/share/fonts/truetype/liberation/";
