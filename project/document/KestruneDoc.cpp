@@ -24,8 +24,8 @@ CKestruneDoc::~CKestruneDoc() = default;
 IKestruneDocHost* CKestruneDoc::Host() const { return dynamic_cast<IKestruneDocHost*>(AfxGetApp()); }
 
 void CKestruneDoc::NewUserButtons() {
+  // An empty list: the button commands fill it with ten buttons when they need them.
   m_pUserButtons = std::make_unique<CTPUserButtons>();
-  m_pUserButtons->AddDefaultButtons();
 }
 
 // ---- Framework overrides ----------------------------------------------------------

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include "DocumentFixture.h"
+
+namespace {
+
+class ProjectFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { RegSetStoreFolder(m_profileDir.Path()); }
+  void TearDown() override { RegSetStoreFolder(nullptr); }
+
+  // A document holding one device "Old" and the path of a file it came from.
+  void LoadOldProject(CKestruneDoc& doc) {
+    CString path = m_dir.File("old.qnp");
+    TempDir::WriteBytes(path, TableProject(6, {MakeTableDevice(96, 40, "Old", 7)}, {}));
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    doc.SetPathName(path, FALSE);
+    ASSERT_EQ(doc.GetDeviceCount(), 1);
+  }
+  void ExpectOldProject(CKestruneDoc& doc) {
+    ASSERT_EQ(doc.GetDeviceCount(), 1);
+    EXPECT_EQ(doc.GetDevice(0)->GetName(), "Old");
+    EXPECT_EQ(doc.GetPathName(), m_dir.File("old.qnp"));
+    EXPECT_FALSE(doc.IsModified());
+  }
+
+  TempDir m_profileDir;
+  TempDir m_dir;
+  ScriptedMessageBox m_boxes;
+};
+
+TEST_F(ProjectFileTest, NewProjectIsTheTitleTheVersionAnEmptyDeviceListAndNoButtons) {
+  CKestruneDoc doc;
+  ASSERT_TRUE(doc.OnNewDocument());
+  CString path = m_dir.File("new.qnp");
+  ASSERT_TRUE(doc.OnSaveDocument(path));
+  std::vector<BYTE> bytes = TempDir::ReadBytes(path);
+  std::vector<BYTE> head = {24};
+  for (char c : std::string("Kestrune Project File v6")) head.push_back(static_cast<BYTE>(c));
+  head.insert(head.end(), {6, 0, 0, 0});
+  ASSERT_GE(bytes.size(), head.size());
+  EXPECT_EQ(std::vector<BYTE>(bytes.begin(), bytes.begin() + static_cast<long>(head.size())), head);
+  EXPECT_EQ(bytes, TableProject(6, {}, {}));
+  EXPECT_EQ(m_boxes.Count(), 0u);
+}
+
+TEST_F(ProjectFileTest, ProjectSurvivesOpenSaveReopenByteIdentical) {
+  std::vector<BYTE> fixture = TableProject(6, TwoTableDevices(), TwoTableButtons());
+  CString in = m_dir.File("in.qnp"), out = m_dir.File("out.qnp"), again = m_dir.File("again.qnp");
+  TempDir::WriteBytes(in, fixture);
+  CKestruneDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(in));
+  ASSERT_EQ(doc.GetDeviceCount(), 2);
+  EXPECT_EQ(doc.GetDevice(1)->GetName(), "IR unit");
+  EXPECT_EQ(doc.GetDevice(0)->GetFlashFiles()->GetCount(), 2);
+  EXPECT_EQ(doc.GetUserButtons()->GetCount(), 2);
+  ASSERT_TRUE(doc.OnSaveDocument(out));
+  EXPECT_EQ(TempDir::ReadBytes(out), fixture);
+  CKestruneDoc reopened;
+  ASSERT_TRUE(reopened.OnOpenDocument(out));
+  ASSERT_TRUE(reopened.OnSaveDocument(again));
+  EXPECT_EQ(TempDir::ReadBytes(again), fixture);
+  EXPECT_EQ(m_boxes.Count(), 0u);
+}
+
+// Each stored version: whether a box is shown, its answer, and what the open gives.
+struct VersionCase {
+  int version;
+  bool asks;         // the older-version question
+  bool refusedText;  // the incompatible-version message
+  int answer;
+  bool opens;
+};
+
+TEST_F(ProjectFileTest, VersionsAreReadAskedOrRefused) {
+  const VersionCase cases[] = {
+      {6, false, false, 0, true},      {5, true, false, IDYES, true}, {5, true, false, IDNO, false},
+      {4, true, false, IDYES, true},   {3, true, false, IDYES, true}, {1, true, false, IDYES, true},
+      {7, false, true, 0, false},      {0, false, true, 0, false},    {-1, false, true, 0, false},
+      {1000, false, true, 0, false},
+  };
+  for (const VersionCase& c : cases) {
+    SCOPED_TRACE(c.version);
+    CKestruneDoc doc;
+    LoadOldProject(doc);
+    m_boxes.Clear();
+    if (c.answer) m_boxes.Answer({c.answer});
+    CString path = m_dir.File("versioned.qnp");
+    TempDir::WriteBytes(path, TableProject(c.version, TwoTableDevices(), TwoTableButtons(), "Whatever title"));
+    BOOL opened = doc.OnOpenDocument(path);
+    EXPECT_EQ(opened != FALSE, c.opens);
+    ASSERT_EQ(m_boxes.Count(), (c.asks || c.refusedText) ? 1u : 0u);
+    if (c.asks) {
+      CString expected;
+      expected.Format(
+          "Project file different version\r\nThis version of Kestrune uses v6\r\nthis file is v%d\r\nIf you save "
+          "this file using this version of KQ\r\nit will not be able to be loaded into\r\nprevious releases of "
+          "Kestrune\r\n\r\nContinue to load?",
+          c.version);
+      EXPECT_EQ(m_boxes.Last().text, expected);
+      EXPECT_EQ(m_boxes.Last().type & MB_TYPEMASK, MB_YESNO);
+    }
+    if (c.refusedText) {
+      CString expected;
+      expected.Format("Project file incompatible version\r\nVersion 6 or less required\r\n (this file is v%d)",
+                      c.version);
+      EXPECT_EQ(m_boxes.Last().text, expected);
+    }
+    if (c.opens) {
+      ASSERT_EQ(doc.GetDeviceCount(), 2);
+      EXPECT_EQ(doc.GetDevice(0)->GetName(), "Foyer panel");
+      EXPECT_EQ(doc.GetDevice(0)->GetFlashFiles()->GetCount(), 2);
+      // Buttons came with version 5; older files give none stored, ten empty ones.
+      EXPECT_EQ(doc.GetUserButtons()->GetCount(), c.version >= 5 ? 2 : 10);
+    } else {
+      ExpectOldProject(doc);
+    }
+  }
+}
+
+TEST_F(ProjectFileTest, MalformedFilesEndWithOneMessageAndLeaveThePreviousProject) {
+  std::vector<BYTE> good = TableProject(6, TwoTableDevices(), TwoTableButtons());
+  std::vector<std::vector<BYTE>> bad;
+  for (size_t cut : {size_t{0}, size_t{1}, size_t{20}, size_t{25}, size_t{29}, size_t{60}, good.size() / 2,
+                     good.size() - 1})
+    bad.emplace_back(good.begin(), good.begin() + static_cast<long>(cut));
+  // A device count far beyond the bytes that follow.
+  TableWriter huge;
+  huge.Text("Kestrune Project File v6").I32(6).Text("Number of devices=1").U32(0x7FFFFFFF);
+  bad.push_back(huge.Bytes());
+  // A button whose task length does not match its packet.
+  TableWriter task;
+  task.Text("Kestrune Project File v6").I32(6);
+  WriteDeviceList(task, {}, 6);
+  task.U32(1).U32(1).I32(1).I32(-1).U32(200);
+  bad.push_back(task.Bytes());
+  for (size_t i = 0; i < bad.size(); ++i) {
+    SCOPED_TRACE(i);
+    CKestruneDoc doc;
+    LoadOldProject(doc);
+    m_boxes.Clear();
+    CString path = m_dir.File("bad.qnp");
+    TempDir::WriteBytes(path, bad[i]);
+    EXPECT_FALSE(doc.OnOpenDocument(path));
+    EXPECT_EQ(m_boxes.Count(), 1u);
+    ExpectOldProject(doc);
+  }
+}
+
+TEST_F(ProjectFileTest, SaveOnAFullDiskKeepsTheOldFile) {
+  CString path = m_dir.File("kept.qnp");
+  std::vector<BYTE> old = TableProject(6, {MakeTableDevice(96, 40, "Old", 7)}, {});
+  TempDir::WriteBytes(path, old);
+  CKestruneDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(path));
+  // Grow the project well past the space the file system will give.
+  auto* device = new CDeviceData;
+  device->SetDevice(207, 9, 0x100);
+  auto* big = new CFFile;
+  big->SetName("BIGDATA_DAT_");
+  big->SetMaxLength(400000);
+  std::vector<BYTE> data(300000, 0x5A);
+  ASSERT_TRUE(big->SetData(data.data(), static_cast<DWORD>(data.size())));
+  big->SetDevice(207, 9);
+  ASSERT_TRUE(device->GetFlashFiles()->AddFile(big));
+  ASSERT_TRUE(doc.Devices().Add(device));
+
+  struct rlimit previous {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = previous;
+  small.rlim_cur = 64 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  BOOL saved = doc.OnSaveDocument(path);
+  setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previousHandler);
+
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(m_boxes.Count(), 1u);
+  EXPECT_EQ(TempDir::ReadBytes(path), old);
+}
+
+}  // namespace
