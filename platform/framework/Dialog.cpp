@@ -19,6 +19,8 @@ BEGIN_MESSAGE_MAP(CDialog, CWnd)
   ON_MESSAGE(WM_CLOSE, &CDialog::OnCloseMessage)
   ON_MESSAGE(DM_GETDEFID, &CDialog::OnGetDefId)
   ON_MESSAGE(DM_SETDEFID, &CDialog::OnSetDefId)
+  ON_WM_SETFOCUS()
+  ON_WM_ACTIVATE()
 END_MESSAGE_MAP()
 
 namespace {
@@ -269,8 +271,25 @@ HWND CDialog::GetNextDlgTabItem(HWND from, BOOL previous) const {
   return stops[static_cast<size_t>((at + (previous ? n - 1 : 1)) % n)];
 }
 
+// A dialog that gets the focus hands it to the control that had it last, or
+// to the first tab stop, as dialog boxes do.
+void CDialog::OnSetFocus(CWnd*) {
+  HWND target = m_focus && IsWindow(m_focus) && IsChild(m_hWnd, m_focus) ? m_focus : GetNextDlgTabItem(nullptr, FALSE);
+  if (target) GotoDlgCtrl(target);
+}
+
+void CDialog::OnActivate(UINT state, CWnd*, BOOL) {
+  HWND focus = ::GetFocus();
+  if (state == WA_INACTIVE) {
+    if (focus && IsChild(m_hWnd, focus)) m_focus = focus;
+  } else if (!focus || (focus != m_hWnd && !IsChild(m_hWnd, focus)) || focus == m_hWnd) {
+    OnSetFocus(nullptr);
+  }
+}
+
 void CDialog::GotoDlgCtrl(HWND control) {
   if (!control) return;
+  m_focus = control;
   ::SetFocus(control);
   if (ClassOf(control).CompareNoCase(WC_EDIT) == 0) ::SendMessage(control, EM_SETSEL, 0, -1);
 }

@@ -66,6 +66,8 @@ class CDialog : public CWnd {
   LRESULT OnCloseMessage(WPARAM, LPARAM);
   LRESULT OnGetDefId(WPARAM, LPARAM);
   LRESULT OnSetDefId(WPARAM, LPARAM);
+  void OnSetFocus(CWnd* old);
+  void OnActivate(UINT state, CWnd* other, BOOL minimized);
   void OnOKCommand() { OnOK(); }
   void OnCancelCommand() { OnCancel(); }
   void PostNcDestroy() override {}
@@ -76,6 +78,7 @@ class CDialog : public CWnd {
   UINT m_defId = 1;  // IDOK
   bool m_inModalLoop = false;
   bool m_ended = false;
+  HWND m_focus = nullptr;  // the control that had the focus when the dialog last lost it
 
   DECLARE_MESSAGE_MAP()
 };

@@ -1,0 +1,184 @@
+// The values dialog of the sample program: data exchange, failing checks
+// that keep it open, the dialog keyboard and its layout.
+#include <gtest/gtest.h>
+
+#include "FrameworkTestSupport.h"
+#include "SampleApp.h"
+#include "platform/controls/Controls.h"
+#include "tests/support/ScriptedMessageBox.h"
+
+namespace {
+
+class DialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureFrameworkHost();
+    RegisterSampleResources();
+    DrainMessages();
+  }
+  void TearDown() override {
+    DrainMessages();
+    CWnd::DeleteTempMap();
+  }
+  ScriptedMessageBox m_boxes;
+};
+
+TEST_F(DialogTest, FieldsFillFromMembersAndStoreOnOk) {
+  CValuesDialog dialog;
+  dialog.m_count = 17;
+  dialog.m_name = "Hall";
+  dialog.m_enabled = 1;
+  ModalScript script;
+  script.Then([&](CWnd* d) {
+    EXPECT_EQ(ItemText(d, IDC_COUNT), "17");
+    EXPECT_EQ(ItemText(d, IDC_NAME), "Hall");
+    EXPECT_EQ(::SendMessage(::GetDlgItem(d->m_hWnd, IDC_ENABLED), BM_GETCHECK, 0, 0), BST_CHECKED);
+    // The first tab stop has the focus.
+    EXPECT_EQ(::GetFocus(), ::GetDlgItem(d->m_hWnd, IDC_COUNT));
+    SetItemText(d, IDC_COUNT, "99");
+    SetItemText(d, IDC_NAME, "Stage");
+    ClickButton(d, IDC_ENABLED);  // an automatic check box toggles
+    ClickButton(d, IDOK);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.m_count, 99);
+  EXPECT_EQ(dialog.m_name, "Stage");
+  EXPECT_EQ(dialog.m_enabled, 0);
+  EXPECT_EQ(m_boxes.Count(), 0u);
+  EXPECT_FALSE(IsWindow(dialog.m_hWnd));
+}
+
+TEST_F(DialogTest, FailingCheckShowsItsMessageAndKeepsTheDialogOpen) {
+  struct Case {
+    const char* count;
+    const char* name;
+    const char* message;
+    int focus;
+  } cases[] = {
+      {"150", "A", "Please enter an integer between 0 and 100.", IDC_COUNT},
+      {"-1", "A", "Please enter an integer between 0 and 100.", IDC_COUNT},
+      {"12x", "A", "Please enter an integer.", IDC_COUNT},
+      {"", "A", "Please enter an integer.", IDC_COUNT},
+      {"5", "A name far longer than twenty", "Please enter no more than 20 characters.", IDC_NAME},
+  };
+  for (const Case& c : cases) {
+    m_boxes.Clear();
+    CValuesDialog dialog;
+    dialog.m_count = 3;
+    dialog.m_name = "Old";
+    bool stillOpen = false;
+    HWND focused = nullptr;
+    ModalScript script;
+    script.Then([&](CWnd* d) {
+      SetItemText(d, IDC_COUNT, c.count);
+      SetItemText(d, IDC_NAME, c.name);
+      ClickButton(d, IDOK);
+    });
+    script.Then([&](CWnd* d) {
+      stillOpen = IsWindow(d->m_hWnd) && IsWindowVisible(d->m_hWnd);
+      focused = ::GetFocus();
+      EXPECT_EQ(focused, ::GetDlgItem(d->m_hWnd, c.focus)) << c.count;
+      // The user puts it right.
+      SetItemText(d, IDC_COUNT, "8");
+      SetItemText(d, IDC_NAME, "Fixed");
+      ClickButton(d, IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK) << c.count;
+    EXPECT_TRUE(stillOpen) << c.count;
+    ASSERT_EQ(m_boxes.Count(), 1u) << c.count;
+    EXPECT_EQ(m_boxes.Last().text, c.message);
+    EXPECT_EQ(m_boxes.Last().type & MB_ICONMASK, MB_ICONEXCLAMATION);
+    EXPECT_EQ(dialog.m_count, 8);
+    EXPECT_EQ(dialog.m_name, "Fixed");
+  }
+}
+
+TEST_F(DialogTest, CancelStoresNothingEvenWithBadFields) {
+  CValuesDialog dialog;
+  dialog.m_count = 4;
+  ModalScript script;
+  script.Then([&](CWnd* d) {
+    SetItemText(d, IDC_COUNT, "1000");
+    ClickButton(d, IDCANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(dialog.m_count, 4);
+  EXPECT_EQ(m_boxes.Count(), 0u);
+}
+
+TEST_F(DialogTest, KeyboardMovesFocusAndPressesTheButtons) {
+  struct Case {
+    int key;
+    int expectResult;
+  } cases[] = {{VK_RETURN, IDOK}, {VK_ESCAPE, IDCANCEL}};
+  for (const Case& c : cases) {
+    CValuesDialog dialog;
+    dialog.m_count = 1;
+    std::vector<int> order;
+    ModalScript script;
+    script.Then([&](CWnd* d) {
+      order.push_back(::GetDlgCtrlID(::GetFocus()));
+      PressKey(::GetFocus(), VK_TAB);
+    });
+    for (int i = 0; i < 5; ++i)
+      script.Then([&](CWnd*) {
+        order.push_back(::GetDlgCtrlID(::GetFocus()));
+        PressKey(::GetFocus(), VK_TAB);
+      });
+    script.Then([&](CWnd* d) {
+      // Back on the count: type a new value and finish with the key.
+      SetItemText(d, IDC_COUNT, "55");
+      PressKey(::GetFocus(), c.key);
+    });
+    EXPECT_EQ(dialog.DoModal(), c.expectResult);
+    EXPECT_EQ(order, (std::vector<int>{IDC_COUNT, IDC_NAME, IDC_ENABLED, IDOK, IDCANCEL, IDC_COUNT}));
+    EXPECT_EQ(dialog.m_count, c.key == VK_RETURN ? 55 : 1);
+  }
+}
+
+TEST_F(DialogTest, LayoutHasNoOverlapsAndTextsFit) {
+  CValuesDialog dialog;
+  std::vector<std::string> problems;
+  RECT window{};
+  ModalScript script;
+  script.Then([&](CWnd* d) {
+    problems = LayoutProblems(d->m_hWnd);
+    d->GetWindowRect(&window);
+    ClickButton(d, IDCANCEL);
+  });
+  dialog.DoModal();
+  EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+  // 186 x 95 dialog units in the 8-point dialog font, plus the frame.
+  DialogBaseUnits base = GetDialogBaseUnitsOf("MS Sans Serif", 8);
+  RECT client = DialogUnitsToPixels(RECT{0, 0, 186, 95}, base);
+  EXPECT_GE(RectWidth(window), client.right);
+  EXPECT_LE(RectWidth(window), client.right + 20);
+  EXPECT_GE(RectHeight(window), client.bottom);
+}
+
+TEST_F(DialogTest, ModelessDialogFromATemplate) {
+  CValuesDialog dialog;
+  dialog.m_count = 12;
+  ASSERT_TRUE(dialog.Create(IDD_VALUES));
+  EXPECT_EQ(ItemText(&dialog, IDC_COUNT), "12");
+  SetItemText(&dialog, IDC_COUNT, "13");
+  EXPECT_TRUE(dialog.UpdateData(TRUE));
+  EXPECT_EQ(dialog.m_count, 13);
+  SetItemText(&dialog, IDC_COUNT, "101");
+  EXPECT_FALSE(dialog.UpdateData(TRUE));
+  EXPECT_EQ(m_boxes.Count(), 1u);
+  EXPECT_EQ(::GetFocus(), ::GetDlgItem(dialog.m_hWnd, IDC_COUNT));
+  // Filling the controls never fails, whatever the member holds.
+  dialog.m_count = 500;
+  EXPECT_TRUE(dialog.UpdateData(FALSE));
+  EXPECT_EQ(ItemText(&dialog, IDC_COUNT), "500");
+  EXPECT_EQ(m_boxes.Count(), 1u);
+  dialog.DestroyWindow();
+}
+
+TEST_F(DialogTest, MissingTemplateFails) {
+  CDialog dialog(4999);
+  EXPECT_EQ(dialog.DoModal(), -1);
+}
+
+}  // namespace
