@@ -323,6 +323,9 @@ BOOL CPropertySheet::ActivatePage(int index) {
     if (!t || !page->CreateIndirect(t, this, TRUE)) return FALSE;
     ::SetWindowPos(page->m_hWnd, HWND_TOP, m_pageRect.left, m_pageRect.top, m_pageRect.right - m_pageRect.left,
                    m_pageRect.bottom - m_pageRect.top, SWP_NOACTIVATE);
+    // Filling the controls sends change notifications that are not the user's changes.
+    page->m_bModified = FALSE;
+    PageChanged();
   }
   if (!page->OnSetActive()) return FALSE;
   for (CPropertyPage* other : m_pages)
