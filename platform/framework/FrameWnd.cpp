@@ -546,6 +546,8 @@ void CFrameWnd::OnInitMenuPopup(HMENU popup, UINT, BOOL sysMenu) {
 void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* ui) {
   CControlBarBase* bar = GetControlBar(ui->m_nID);
   if (!bar) {
+    // No such bar here: the item does nothing unless a later target takes it.
+    ui->Enable(FALSE);
     ui->ContinueRouting();
     return;
   }
