@@ -1,0 +1,211 @@
+// File and folder dialogs through the scripted service, and the message box
+// shown as a real modal box.
+#include <gtest/gtest.h>
+
+#include "FrameworkTestSupport.h"
+#include "platform/controls/Controls.h"
+#include "platform/framework/MessageBoxDialog.h"
+#include "tests/support/ScriptedMessageBox.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+TEST(FileFilter, SplitsIntoPairs) {
+  struct Case {
+    const char* filter;
+    std::vector<std::pair<const char*, const char*>> expect;
+  } cases[] = {
+      {"Projects (*.qnp)|*.qnp|All Files (*.*)|*.*||", {{"Projects (*.qnp)", "*.qnp"}, {"All Files (*.*)", "*.*"}}},
+      {"Pictures|*.bmp;*.BMP|", {{"Pictures", "*.bmp;*.BMP"}}},
+      {"Text|*.txt", {{"Text", "*.txt"}}},
+      {"", {}},
+      {"Dangling", {}},
+  };
+  for (const Case& c : cases) {
+    auto pairs = ParseFileFilter(c.filter);
+    ASSERT_EQ(pairs.size(), c.expect.size()) << c.filter;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+      EXPECT_EQ(pairs[i].first, c.expect[i].first);
+      EXPECT_EQ(pairs[i].second, c.expect[i].second);
+    }
+  }
+  EXPECT_TRUE(ParseFileFilter(nullptr).empty());
+}
+
+TEST(FileFilter, DefaultExtensionOnlyWhenTheNameHasNone) {
+  struct Case {
+    const char* name;
+    const char* ext;
+    const char* expect;
+  } cases[] = {
+      {"/p/show", "qnp", "/p/show.qnp"},
+      {"/p/show.qnp", "qnp", "/p/show.qnp"},
+      {"/p/show.txt", "qnp", "/p/show.txt"},
+      {"/p.d/show", ".qnp", "/p.d/show.qnp"},  // a dot in the folder does not count
+      {"/p/show", "", "/p/show"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ApplyDefaultExtension(c.name, c.ext), c.expect) << c.name;
+}
+
+class CommonDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override { EnsureFrameworkHost(); }
+  void TearDown() override {
+    DrainMessages();
+    CWnd::DeleteTempMap();
+  }
+  ScriptedMessageBox m_boxes;
+  ScriptedCommonDialogs m_service;
+  TempDir m_dir;
+};
+
+TEST_F(CommonDialogTest, SaveAsksBeforeReplacingAFile) {
+  CString existing = m_dir.File("there.qnp");
+  TempDir::WriteBytes(existing, {1});
+  CString other = m_dir.File("other");
+  CFileDialog dialog(FALSE, "qnp", "there", OFN_OVERWRITEPROMPT, "Projects (*.qnp)|*.qnp||");
+  m_service.Answer({existing, other});
+  m_boxes.Answer({IDNO});
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+  ASSERT_EQ(m_boxes.Count(), 1u);
+  EXPECT_EQ(m_boxes.Last().text, "there.qnp already exists.\nDo you want to replace it?");
+  EXPECT_EQ(m_boxes.Last().type & MB_TYPEMASK, MB_YESNO);
+  EXPECT_EQ(dialog.GetPathName(), other + ".qnp");
+  EXPECT_EQ(dialog.GetFileName(), "other.qnp");
+  EXPECT_EQ(dialog.GetFileExt(), "qnp");
+  EXPECT_EQ(dialog.GetFileTitle(), "other");
+  ASSERT_EQ(m_service.m_fileRequests.size(), 2u);
+  EXPECT_EQ(m_service.m_fileRequests[0].fileName, "there");
+  EXPECT_EQ(m_service.m_fileRequests[1].fileName, existing);  // asked again with the refused name
+  EXPECT_EQ(m_service.m_fileRequests[0].filters.size(), 1u);
+
+  // Yes replaces; cancelling the dialog is IDCANCEL.
+  m_boxes.Answer({IDYES});
+  m_service.Answer({existing});
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.GetPathName(), existing);
+  m_service.Answer({""});
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
+TEST_F(CommonDialogTest, WithoutAServiceEveryDialogIsCancelled) {
+  ICommonDialogService* mine = SetCommonDialogService(nullptr);
+  CFileDialog dialog(TRUE);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  CFolderDialog folder;
+  EXPECT_EQ(folder.DoBrowse(nullptr), 0);
+  SetCommonDialogService(mine);
+}
+
+TEST_F(CommonDialogTest, FolderPickerStaysInsideItsRoot) {
+  struct Case {
+    const char* root;
+    const char* initial;
+    const char* answer;
+    int expect;
+    const char* expectInitial;
+  } cases[] = {
+      {"", "/data/logs/ ", "/data/logs", 1, "/data/logs"},
+      {"", "/data/logs/", "", 0, "/data/logs"},
+      {"/data", "", "/data/shows", 1, ""},
+      {"/data/", "", "/data", 1, ""},
+      {"/data", "", "/database", 0, ""},
+      {"/data", "", "/etc", 0, ""},
+  };
+  for (const Case& c : cases) {
+    CFolderDialog folder;
+    folder.m_strRoot = c.root;
+    folder.m_strInitial = c.initial;
+    m_service.Answer({c.answer});
+    EXPECT_EQ(folder.DoBrowse(nullptr), c.expect) << c.answer;
+    EXPECT_EQ(m_service.m_folderRequests.back().initial, c.expectInitial);
+    EXPECT_EQ(m_service.m_folderRequests.back().prompt, "Open");
+    if (c.expect) {
+      EXPECT_EQ(folder.m_strPath, c.answer);
+    }
+  }
+}
+
+// ---- The message box as a modal box --------------------------------------------------
+
+class MessageBoxDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureFrameworkHost();
+    m_previous = InstallDialogMessageBoxes();
+  }
+  void TearDown() override {
+    SetMessageBoxService(m_previous);
+    DrainMessages();
+    CWnd::DeleteTempMap();
+  }
+  IMessageBoxService* m_previous = nullptr;
+};
+
+std::vector<CString> ButtonTexts(CWnd* box) {
+  std::vector<CString> texts;
+  for (HWND c = GetWindow(box->m_hWnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    char cls[32] = {};
+    GetClassName(c, cls, sizeof cls);
+    if (CString(cls).CompareNoCase("Button") == 0) texts.push_back(GetWindowTextString(c));
+  }
+  return texts;
+}
+
+TEST_F(MessageBoxDialogTest, ButtonsDefaultsAndKeysFollowTheType) {
+  struct Case {
+    UINT type;
+    std::vector<const char*> buttons;
+    int enterResult;
+    int escapeResult;  // 0: Escape does nothing
+  } cases[] = {
+      {MB_OK, {"OK"}, IDOK, IDOK},
+      {MB_OKCANCEL, {"OK", "Cancel"}, IDOK, IDCANCEL},
+      {MB_YESNO | MB_ICONQUESTION, {"&Yes", "&No"}, IDYES, 0},
+      {MB_YESNO | MB_DEFBUTTON2, {"&Yes", "&No"}, IDNO, 0},
+      {MB_YESNOCANCEL | MB_ICONEXCLAMATION, {"&Yes", "&No", "Cancel"}, IDYES, IDCANCEL},
+      {MB_YESNOCANCEL | MB_DEFBUTTON3, {"&Yes", "&No", "Cancel"}, IDCANCEL, IDCANCEL},
+      {MB_RETRYCANCEL | MB_ICONHAND, {"&Retry", "Cancel"}, IDRETRY, IDCANCEL},
+  };
+  for (const Case& c : cases) {
+    for (int key : {VK_RETURN, VK_ESCAPE}) {
+      std::vector<CString> texts;
+      std::vector<std::string> problems;
+      ModalScript script;
+      script.Then([&](CWnd* box) {
+        texts = ButtonTexts(box);
+        problems = LayoutProblems(box->m_hWnd);
+        EXPECT_EQ(box->GetWindowText(), "Caption");
+        PressKey(::GetFocus(), key);
+      });
+      const int expect = key == VK_RETURN ? c.enterResult : c.escapeResult;
+      if (expect == 0) script.Then([&](CWnd* box) { ClickButton(box, IDNO); });
+      int result = MessageBox(nullptr, "Line one\r\nLine two", "Caption", c.type);
+      EXPECT_EQ(result, expect == 0 ? IDNO : expect) << c.type << " key " << key;
+      ASSERT_EQ(texts.size(), c.buttons.size());
+      for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(texts[i], c.buttons[i]);
+      EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+      EXPECT_TRUE(script.Done());
+    }
+  }
+}
+
+TEST_F(MessageBoxDialogTest, LongTextWrapsAndStaysVisible) {
+  CString text = "A message that goes on for quite a while, so that the box has to wrap it onto more than one "
+                 "line rather than grow wider than a person's screen.\nAnd a second paragraph.";
+  RECT window{}, label{};
+  std::vector<std::string> problems;
+  ModalScript script;
+  script.Then([&](CWnd* box) {
+    box->GetWindowRect(&window);
+    GetWindowRect(GetWindow(box->m_hWnd, GW_CHILD), &label);
+    problems = LayoutProblems(box->m_hWnd);
+    ClickButton(box, IDOK);
+  });
+  EXPECT_EQ(AfxMessageBox(text, MB_OK | MB_ICONINFORMATION), IDOK);
+  EXPECT_LT(RectWidth(window), 520);
+  EXPECT_GT(RectHeight(label), 2 * 13);  // more than two lines of the 8-point font
+  EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+}
+
+}  // namespace
