@@ -64,11 +64,18 @@ class CFFile : public CObject {
   bool GetDevice(int* code, int* box) const;
   bool SetDeviceInfo(const CDeviceInfo& info);
   bool GetDeviceInfo(CDeviceInfo& info) const;
+  // The same through pointers, as the editors call them; false for null.
+  bool SetDeviceInfo(const CDeviceInfo* info) { return info && SetDeviceInfo(*info); }
+  bool GetDeviceInfo(CDeviceInfo* info) const { return info && GetDeviceInfo(*info); }
   const CDeviceInfo& DeviceInfo() const { return m_info; }
 
   bool SetBoard(int board);  // 0..7
   int GetBoard() const { return m_board; }
-  void SetMaxLength(DWORD length) { m_maxLength = length; }
+  // Always succeeds; callers carrying large images raise it.
+  bool SetMaxLength(DWORD length) {
+    m_maxLength = length;
+    return true;
+  }
   DWORD GetMaxLength() const { return m_maxLength; }
 
   // Replaces the data with a copy. Refuses null or empty data, and data at or

@@ -30,9 +30,9 @@ bool CFlashDirectory::ParseListing(const BYTE* reply, int length) {
   return true;
 }
 
-bool CFlashDirectory::GetEntry(FLASH_DIR_ENTRY* entry, UINT index) const {
+bool CFlashDirectory::GetEntry(void* entry, UINT index) const {
   if (!entry || index >= m_entries.size()) return false;
-  *entry = m_entries[index];
+  std::memcpy(entry, &m_entries[index], sizeof(FLASH_DIR_ENTRY));
   return true;
 }
 

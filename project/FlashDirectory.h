@@ -30,7 +30,8 @@ class CFlashDirectory : public CObject {
   // kept) when the reply yields none.
   bool ParseListing(const BYTE* reply, int length);
   UINT GetCount() const { return static_cast<UINT>(m_entries.size()); }
-  bool GetEntry(FLASH_DIR_ENTRY* entry, UINT index) const;
+  // Copies entry index into the caller's FLASH_DIR_ENTRY (or any 28-byte block).
+  bool GetEntry(void* entry, UINT index) const;
   // Removes the first entry of exactly that name.
   bool RemoveEntry(const char* name);
   void RemoveAll() { m_entries.clear(); }

@@ -26,13 +26,14 @@ constexpr int kRetriesMax = 20;
 std::atomic<IProfileWriteObserver*> g_observer{nullptr};
 std::atomic<COptKRN*> g_appOptions{nullptr};
 
-// The zoom factor in thousandths. The factor is a float, so 0.7 comes back
-// as 699.99998...; a value that close to a whole number is that number,
-// anything else is truncated toward zero.
+// The zoom factor in thousandths, truncated toward zero. A factor loaded
+// from a stored value is that value's nearest float (0.251 is 0.25099999...),
+// so a product within the float's own rounding of a whole number is that
+// number: stored zooms do not drift down on every save.
 int ZoomToThousandths(float factor) {
   double x = static_cast<double>(factor) * 1000.0;
   double nearest = std::round(x);
-  if (std::fabs(x - nearest) < 0.01) return static_cast<int>(nearest);
+  if (std::fabs(x - nearest) <= std::fabs(x) * 0x1p-23) return static_cast<int>(nearest);
   return static_cast<int>(std::trunc(x));
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,26 @@ TEST(CFlashDirectory, OneEntryOfTwelveCharacters) {
   for (size_t i = 12; i < sizeof e.szName; ++i) EXPECT_EQ(e.szName[i], 0);
   EXPECT_FALSE(dir.GetEntry(&e, 1));
   EXPECT_FALSE(dir.GetEntry(nullptr, 0));
+}
+
+// Viewers copy an entry into a block of 28 bytes of their own: the name and
+// its zeros, then the name length, the long and the short value.
+TEST(CFlashDirectory, EntryIntoARawBlock) {
+  std::vector<BYTE> reply;
+  AppendReplyEntry(reply, {0x0102, 0x030405, "FONTDAT_FNT_"});
+  AppendReplyEntry(reply, {0xBEEF, 0xC0FFEE, "ab"});
+  CFlashDirectory dir;
+  ASSERT_TRUE(dir.ParseListing(reply.data(), static_cast<int>(reply.size())));
+  BYTE raw[1 + 28 + 1];
+  std::memset(raw, 0x77, sizeof raw);
+  ASSERT_TRUE(dir.GetEntry(raw + 1, 1u));  // any alignment
+  const BYTE expected[28] = {'a', 'b', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                             2,   0,   0, 0, 0xEE, 0xFF, 0xC0, 0, 0xEF, 0xBE, 0, 0};
+  EXPECT_EQ(std::vector<BYTE>(raw + 1, raw + 29), std::vector<BYTE>(expected, expected + 28));
+  EXPECT_EQ(raw[0], 0x77);
+  EXPECT_EQ(raw[29], 0x77);
+  EXPECT_FALSE(dir.GetEntry(raw, 2u));
+  EXPECT_EQ(raw[1], 'a');
 }
 
 TEST(CFlashDirectory, MalformedRepliesAreCut) {

@@ -174,13 +174,20 @@ TEST_F(SettingsTest, ZoomIsStoredInThousandths) {
     opt.Load();
     EXPECT_FLOAT_EQ(opt.GetZoom(), c.factor) << c.stored;
   }
-  COptKRN opt;
-  opt.Load();
-  opt.SetZoom(1.2345f);
-  opt.Save();
-  EXPECT_EQ(Int("View", "Zoom"), 1234u);  // truncated toward zero
+  // Saved in thousandths, truncated toward zero, never rounded up.
+  struct Save {
+    float factor;
+    int stored;
+  } saves[] = {{1.2345f, 1234}, {1.999995f, 1999}, {0.0019999f, 1}, {2.5f, 2500}, {-1.2345f, -1234}};
+  for (const Save& c : saves) {
+    COptKRN opt;
+    opt.Load();
+    opt.SetZoom(c.factor);
+    opt.Save();
+    EXPECT_EQ(Int("View", "Zoom"), static_cast<UINT>(c.stored)) << c.factor;
+  }
   // Stored zooms come back unchanged, although the factor is a float.
-  for (int stored : {700, 1100, 300, 900, 1300, 4100, 3}) {
+  for (int stored : {700, 1100, 300, 900, 1300, 4100, 3, 251, 999, 8191, 65537}) {
     m_profile.WriteProfileInt("View", "Zoom", stored);
     COptKRN again;
     again.Load();

@@ -145,6 +145,31 @@ TEST(FFile, RangesOfOwnerBoardAndText) {
   EXPECT_EQ(f.GetText(), "");
 }
 
+TEST(FFile, IdentityThroughPointers) {
+  CDeviceInfo info;
+  info.m_nDeviceCode = 207;
+  info.m_nBox = 9;
+  info.SetVersion(0x0125, 0);
+  info.SetMaxTxLength(64, 3);
+  CFFile f;
+  EXPECT_FALSE(f.SetDeviceInfo(static_cast<const CDeviceInfo*>(nullptr)));
+  ASSERT_TRUE(f.SetDeviceInfo(&info));
+  info.SetVersion(0x0200, 0);  // the file holds a copy
+  CDeviceInfo out;
+  EXPECT_FALSE(f.GetDeviceInfo(static_cast<CDeviceInfo*>(nullptr)));
+  ASSERT_TRUE(f.GetDeviceInfo(&out));
+  EXPECT_EQ(out.m_nDeviceCode, 207);
+  EXPECT_EQ(out.m_nBox, 9);
+  EXPECT_EQ(out.GetVersion(0), 0x0125);
+  EXPECT_EQ(out.GetMaxTxLength(3), 64);
+  int code = 0, box = 0;
+  ASSERT_TRUE(f.GetDevice(&code, &box));
+  EXPECT_EQ(code, 207);
+  EXPECT_EQ(box, 9);
+  EXPECT_TRUE(f.SetMaxLength(16));
+  EXPECT_EQ(f.GetMaxLength(), 16u);
+}
+
 TEST(FFile, CopyTakesTheDescriptionAndDataOnlyWhenThereIsSome) {
   auto source = MakeFile("PAGE0001PAG_", 207, 2);
   source->SetBoard(3);
