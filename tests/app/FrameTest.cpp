@@ -1,0 +1,86 @@
+// The main frame's services: the timer work and its panes, the command that
+// hands packets on, and the IR power choices in a combo box.
+#include <gtest/gtest.h>
+
+#include "AppFixture.h"
+#include "app/IRPowerTypeCombo.h"
+#include "platform/controls/Controls.h"
+
+namespace {
+
+class FrameTest : public AppTest {};
+
+struct CountingSink : CDevicePacketSink {
+  void OnPacket(const BYTE*) override { ++count; }
+  int count = 0;
+};
+
+TEST_F(FrameTest, FirstTickMakesTheProgressControlAndLaterTicksShowProgress) {
+  SetInt("Options", "Connection", kConnectionServerLite);
+  ASSERT_TRUE(Start(true));
+  CMainFrame* frame = m_app->GetMainFrame();
+  EXPECT_EQ(frame->GetProgressCtrl(), nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return frame->GetTimerTicks() >= 1; }, 2000));
+  HWND progress = frame->GetProgressCtrl();
+  ASSERT_NE(progress, nullptr);
+  EXPECT_EQ(::SendMessage(progress, PBM_GETRANGE, TRUE, 0), 0);
+  EXPECT_EQ(::SendMessage(progress, PBM_GETRANGE, FALSE, 0), 100);
+  CKestruneDoc* doc = m_app->GetDocument();
+  CStatusBar* bar = frame->GetStatusBar();
+  int pane = bar->CommandToIndex(ID_INDICATOR_PROGRESS);
+  ASSERT_EQ(pane, 1);
+  // The queue is idle: the next ticks show 100.0% and hide the control.
+  int ticks = frame->GetTimerTicks();
+  ASSERT_TRUE(PumpUntil([&] { return frame->GetTimerTicks() >= ticks + 2; }, 2000));
+  EXPECT_EQ(bar->GetPaneText(pane), "100.0%");
+  EXPECT_FALSE(IsWindowVisible(progress));
+  // A transfer at 53.7% as the document shows it.
+  doc->SetProgress(537);
+  doc->ShowProgress();
+  EXPECT_EQ(bar->GetPaneText(pane), "53.7%");
+  EXPECT_TRUE(IsWindowVisible(progress));
+  EXPECT_EQ(::SendMessage(progress, PBM_GETPOS, 0, 0), 53);
+  doc->SetProgress(0);
+  doc->ShowProgress();
+  EXPECT_EQ(bar->GetPaneText(pane), "0.0%");
+  EXPECT_TRUE(IsWindowVisible(progress));
+  EXPECT_EQ(::SendMessage(progress, PBM_GETPOS, 0, 0), 0);
+}
+
+TEST_F(FrameTest, OnlyCommand1236WithCodeZeroHandsThePacketOn) {
+  SetInt("Options", "Connection", kConnectionServerLite);
+  ASSERT_TRUE(Start());
+  auto* sink = new CountingSink;
+  m_app->SetSettingsController(sink);
+  HWND frame = m_app->GetMainFrame()->m_hWnd;
+  ::SendMessage(frame, WM_COMMAND, MAKEWPARAM(ID_DISPATCH_PACKET, 0), 0);
+  EXPECT_EQ(sink->count, 1);
+  // A menu or accelerator command reaches the routing as code 0 too; any other code does not hand on.
+  m_app->GetMainFrame()->OnCmdMsg(ID_DISPATCH_PACKET, 1, nullptr, nullptr);
+  ::SendMessage(frame, WM_COMMAND, MAKEWPARAM(ID_DISPATCH_PACKET + 1, 0), 0);
+  EXPECT_EQ(sink->count, 1);
+}
+
+TEST_F(FrameTest, IRPowerChoicesAreAppendedWithTheirValues) {
+  SetInt("Options", "Connection", kConnectionServerLite);
+  ASSERT_TRUE(Start());
+  HWND combo = ::CreateWindowEx(0, "COMBOBOX", "", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 120, 200,
+                                m_app->GetMainFrame()->m_hWnd, nullptr, nullptr, nullptr);
+  ASSERT_NE(combo, nullptr);
+  ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Existing"));
+  FillIRPowerTypeCombo(combo);
+  ASSERT_EQ(::SendMessage(combo, CB_GETCOUNT, 0, 0), 4);
+  EXPECT_EQ(::SendMessage(combo, CB_GETCURSEL, 0, 0), CB_ERR) << "nothing is selected";
+  const char* names[] = {"Existing", "Low", "High", "Super High"};
+  for (int i = 0; i < 4; ++i) {
+    char text[64] = {};
+    ::SendMessage(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, names[i]);
+    if (i > 0) {
+      EXPECT_EQ(::SendMessage(combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0), i);
+    }
+  }
+  ::DestroyWindow(combo);
+}
+
+}  // namespace
