@@ -129,6 +129,8 @@ END_MESSAGE_MAP()
 CWinApp::CWinApp(const char* appName) {
   if (appName) m_strAppName = appName;
   m_pszAppName = m_strAppName.GetString();
+  // Message boxes without a caption of their own carry the program's name.
+  if (!m_strAppName.IsEmpty()) SetMessageBoxAppName(m_strAppName);
   AfxSetApp(this);
 }
 

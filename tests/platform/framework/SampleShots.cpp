@@ -1,0 +1,103 @@
+// Draws the sample program's window, its values dialog, both pages of its
+// options sheet and a message box, and writes each as a PNG file into the
+// folder named on the command line. Run under Xvfb for pictures as a person
+// sees them, or offscreen.
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "SampleApp.h"
+#include "platform/controls/Controls.h"
+#include "platform/framework/MessageBoxDialog.h"
+#include "platform/gdi/Surface.h"
+#include "platform/qt/QtHost.h"
+#include "platform/registry/Registry.h"
+
+namespace {
+
+std::string g_out;
+int g_failures = 0;
+
+void Shot(HWND hwnd, const char* name) {
+  MSG m;
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+    if (m.message != WM_QUIT) DispatchMessage(&m);
+  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+  std::string path = g_out + "/" + name;
+  if (!SaveWindowPng(hwnd, path.c_str())) {
+    std::fprintf(stderr, "could not write %s\n", path.c_str());
+    ++g_failures;
+  } else {
+    std::printf("%s\n", path.c_str());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s folder\n", argv[0]);
+    return 2;
+  }
+  g_out = argv[1];
+  int one = 1;
+  if (!StartQtHost(one, argv)) return 1;
+  RegisterStandardControls();
+  RegSetStoreFolder(g_out.c_str());
+  InstallDialogMessageBoxes();
+  int code = 0;
+  {
+    CSampleApp app;
+    app.m_argc = 1;
+    app.m_argv = argv;
+    if (!app.InitInstance()) return 1;
+    CFrameWnd* frame = app.Frame();
+    frame->MoveWindow(RECT{40, 40, 520, 360});
+    CSampleDoc* doc = app.Document();
+    doc->m_count = 42;
+    doc->m_name = "Stage lights";
+    doc->m_enabled = 1;
+    doc->m_interval = 15;
+    doc->m_grid = 1;
+    doc->SetTitle("show.smp");
+    doc->UpdateAllViews(nullptr);
+    app.OnIdle(0);
+    Shot(frame->m_hWnd, "sample-window.png");
+
+    // Each modal window takes its picture when it first waits for input, then closes.
+    std::function<void(CWnd*)> next;
+    SetModalIdleHook([&](CWnd* w) {
+      auto step = std::move(next);
+      next = nullptr;
+      if (step)
+        step(w);
+      else
+        w->SendMessage(WM_CLOSE);
+    });
+    next = [](CWnd* d) {
+      Shot(d->m_hWnd, "sample-dialog.png");
+      d->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    };
+    frame->SendMessage(WM_COMMAND, ID_EDIT_VALUES, 0);
+    next = [&next](CWnd* s) {
+      Shot(s->m_hWnd, "sample-sheet-general.png");
+      static_cast<CPropertySheet*>(s)->SetActivePage(1);
+      next = [](CWnd* s2) {
+        Shot(s2->m_hWnd, "sample-sheet-display.png");
+        s2->SendMessage(WM_COMMAND, IDCANCEL, 0);
+      };
+    };
+    frame->SendMessage(WM_COMMAND, ID_EDIT_OPTIONS, 0);
+    next = [](CWnd* b) {
+      Shot(b->m_hWnd, "sample-message.png");
+      b->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    };
+    AfxMessageBox("Save changes to show.smp?", MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+    SetModalIdleHook(nullptr);
+    doc->SetModifiedFlag(FALSE);
+    app.CloseAllDocuments(FALSE);
+    code = g_failures ? 1 : 0;
+  }
+  StopQtHost();
+  return code;
+}
