@@ -503,7 +503,12 @@ void CD2FTransfer::Step(IBaseVarnetPacketSender* sender) {
   BYTE message[kBufferSize] = {};
   bool send = false;
   {
-    std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+    // A reset holds the lock while it joins this thread: give up when it stops us.
+    std::unique_lock<std::recursive_timed_mutex> guard(m_lock, std::defer_lock);
+    while (!guard.try_lock_for(std::chrono::milliseconds(2))) {
+      if (m_stopping) return;
+    }
+    if (m_stopping) return;
     Handler handler = Handler::None;
     switch (m_state) {
       case DFTREADREQUEST:

@@ -297,6 +297,13 @@ bool CD2FTransferStack::GetStartedOutcome(int id, bool* failed) {
   return true;
 }
 
+DWORD CD2FTransferStack::GetStartedDataBytes() {
+  std::lock_guard<CCriticalSection> guard(m_lock);
+  DWORD total = 0;
+  for (INT_PTR i = 0; i < m_started.GetSize(); ++i) total += m_started.GetAt(i)->GetDataLength();
+  return total;
+}
+
 void CD2FTransferStack::PickUpResult() {
   if (!m_worker->IsResultReady()) return;
   BYTE* data = nullptr;

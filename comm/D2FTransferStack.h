@@ -56,6 +56,8 @@ class CD2FTransferStack {
   int GetStartedCount();
   // The outcome of a started request: false when no started request has the id.
   bool GetStartedOutcome(int id, bool* failed);
+  // Bytes of file data still held by started requests.
+  DWORD GetStartedDataBytes();
 
  private:
   bool BadTarget(int deviceCode, int box) const {

@@ -1,0 +1,423 @@
+// The worker's waits, limits, starts and polls, the queue's requests and
+// lists, and the report's lines.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <fstream>
+
+#include "comm/D2FTransferStack.h"
+#include "tests/comm/transfer/TransferTestSupport.h"
+#include "tests/support/TempDir.h"
+
+using namespace transfer_test;
+
+namespace {
+
+bool WaitState(CD2FTransfer& worker, int state, int ms = 10000) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (worker.GetState() != state) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+std::vector<DWORD> Asked(const CScaledTransferClock& clock) {
+  std::vector<DWORD> out;
+  for (auto& r : clock.Records()) out.push_back(r.asked);
+  return out;
+}
+
+TEST(WorkerTimeouts, ADirectoryReadWaitsLongerAfterEachRequest) {
+  RecordingSender sender;
+  auto clock = std::make_shared<CScaledTransferClock>(0.01, 1);
+  CD2FTransfer worker(nullptr, &sender);
+  worker.SetClock(clock);  // the retry delay stays at its first value, 340 ms
+  ASSERT_TRUE(worker.StartRead("directory", 207, 2, 0, 0));
+  ASSERT_TRUE(WaitState(worker, DFTFAILED));
+  auto asked = Asked(*clock);
+  ASSERT_GE(asked.size(), 4u);
+  EXPECT_EQ(asked[0], 1000u);  // before the first request, cut short by the start's kick
+  EXPECT_EQ(asked[1], 1250u);
+  EXPECT_EQ(asked[2], 1500u);
+  EXPECT_EQ(asked[3], 1750u);
+  EXPECT_EQ(sender.Sent().size(), 7u);
+  EXPECT_EQ(sender.Sent()[0][9], 0x10);
+}
+
+TEST(WorkerTimeouts, AWriteClosesWithTheLongWaitsOfItsLastState) {
+  RecordingSender sender;
+  auto clock = std::make_shared<CScaledTransferClock>(0.005, 1);
+  CD2FTransfer worker(nullptr, &sender);
+  worker.SetClock(clock);
+  worker.SetRetryDelay(2000);
+  Bytes data = Pattern(50, 1);
+  ASSERT_TRUE(worker.StartWrite("PAGE00000001", 207, 2, data.data(), 50, 0, 0));
+  ASSERT_TRUE(sender.WaitForCount(1));
+  BYTE open[128] = {0xAC, 4, 0x91, 207, 0, 2, 0xD1, 0, 1, 2, 0x21, 30};
+  worker.OnPacket(open);
+  ASSERT_TRUE(sender.WaitForCount(2));  // the block
+  BYTE ack[128] = {0xAC, 3, 0x92, 207, 0, 2, 0xD1, 0, 1, 0x21, 0, 1};
+  worker.OnPacket(ack);
+  ASSERT_TRUE(WaitState(worker, DFTFAILED));
+  auto asked = Asked(*clock);
+  ASSERT_GE(asked.size(), 7u);
+  std::vector<DWORD> tail(asked.end() - 7, asked.end());
+  EXPECT_EQ(tail, (std::vector<DWORD>{3500, 4200, 4900, 5600, 6300, 7000, 7700}));
+}
+
+TEST(WorkerLimits, RetryDelayAndCountOutsideTheirRangesAreIgnored) {
+  RecordingSender sender;
+  CD2FTransfer worker(nullptr, &sender);
+  struct {
+    int delay, expectDelay, retries, expectRetries;
+  } cases[] = {{99, 340, 0, 6}, {2001, 340, 21, 6}, {100, 100, 1, 1}, {2000, 2000, 20, 20}, {-5, 2000, -1, 20}};
+  for (auto c : cases) {
+    worker.SetRetryDelay(c.delay);
+    worker.SetRetries(c.retries);
+    EXPECT_EQ(worker.GetRetryDelay(), c.expectDelay) << c.delay;
+    EXPECT_EQ(worker.GetRetries(), c.expectRetries) << c.retries;
+  }
+}
+
+TEST(WorkerStarts, BadNamesAndBusyWorkersAreRefused) {
+  RecordingSender sender;
+  CD2FTransfer worker(nullptr, &sender);
+  worker.SetClock(std::make_shared<CScaledTransferClock>(100.0, 60000));
+  BYTE data[4] = {1, 2, 3, 4};
+  EXPECT_FALSE(worker.StartRead("", 207, 2, 0, 0));
+  EXPECT_FALSE(worker.StartRead("ABCDEFGHIJKLM", 207, 2, 0, 0));
+  EXPECT_FALSE(worker.StartRead("PAGE\x01", 207, 2, 0, 0));
+  EXPECT_FALSE(worker.StartWrite("PAGE1", 207, 2, nullptr, 4, 0, 0));
+  EXPECT_FALSE(worker.StartRename("PAGE1", 207, 2, "bad\x7F"));
+  EXPECT_EQ(worker.GetBusyState(), 0);
+  ASSERT_TRUE(worker.StartRead("A", 207, 2, 0, 0));
+  EXPECT_FALSE(worker.StartWrite("PAGE1", 207, 2, data, 4, 0, 0));
+  EXPECT_FALSE(worker.StartDelete("PAGE1", 207, 2));
+  EXPECT_FALSE(worker.StartFormat(207, 2));
+  EXPECT_EQ(worker.GetBusyState(), 1);
+  char name[13] = {};
+  ASSERT_TRUE(worker.GetName(name));
+  EXPECT_STREQ(name, "A");
+  // Without a sender nothing can go out: nothing starts.
+  CD2FTransfer lonely(nullptr, nullptr);
+  EXPECT_FALSE(lonely.StartRead("PAGE1", 207, 2, 0, 0));
+  EXPECT_EQ(lonely.GetBusyState(), 0);
+}
+
+TEST(WorkerPoll, FinishedEndsThenClearsAndFailedReportsOnce) {
+  RecordingSender sender;
+  CD2FTransfer worker(nullptr, &sender);
+  BYTE custom[8] = {0x5C, 0x11, 0x01, 0x22, 0x33, 0x44, 0x55, 0xEE};
+  ASSERT_TRUE(worker.SendCustomPacket(0x11, 1, custom));
+  ASSERT_EQ(sender.Sent().size(), 1u);
+  EXPECT_EQ(sender.Sent()[0], Bytes({0x5C, 0x11, 0x01, 0x22, 0x33, 0x44, 0x55, 0x00}));
+  EXPECT_EQ(worker.GetOperation(), DFTOPCUSTOM);
+  EXPECT_EQ(worker.GetState(), DFTFINISHED);
+  int progress = -1;
+  EXPECT_TRUE(worker.Poll(0, nullptr, &progress));
+  EXPECT_EQ(worker.GetState(), DFTENDED);
+  EXPECT_EQ(progress, 1000);
+  EXPECT_TRUE(worker.Poll(0, nullptr, nullptr));
+  EXPECT_EQ(worker.GetState(), DFTIDLE);
+  BYTE area[8] = {0x1C, 1, 2, 3, 4, 5, 6, 0};
+  ASSERT_TRUE(worker.SendCustomPacket(0x11, 1, area));
+  EXPECT_EQ(worker.GetOperation(), DFTOPCUSTOMAREA);
+  worker.Poll(0, nullptr, nullptr);
+  worker.Poll(0, nullptr, nullptr);
+
+  worker.SetClock(std::make_shared<CScaledTransferClock>(0.01, 1));
+  ASSERT_TRUE(worker.StartDelete("PAGE00000001", 207, 2));
+  ASSERT_TRUE(WaitState(worker, DFTFAILED));
+  progress = 123;
+  EXPECT_FALSE(worker.Poll(0, nullptr, &progress));
+  EXPECT_EQ(worker.GetState(), DFTIDLE);
+  EXPECT_TRUE(worker.Poll(0, nullptr, nullptr));
+}
+
+// Sends nothing until released, as a server send that hangs would.
+class BlockingSender : public RecordingSender {
+ public:
+  bool SendPacket(const BYTE* packet, int lead) override {
+    entered = true;
+    std::unique_lock<std::mutex> g(m_lock);
+    m_changed.wait(g, [&] { return m_released; });
+    return RecordingSender::SendPacket(packet, lead);
+  }
+  void Release() {
+    {
+      std::lock_guard<std::mutex> g(m_lock);
+      m_released = true;
+    }
+    m_changed.notify_all();
+  }
+  std::atomic<bool> entered{false};
+
+ private:
+  std::mutex m_lock;
+  std::condition_variable m_changed;
+  bool m_released = false;
+};
+
+TEST(WorkerThread, DestructionWaitsForTheThreadWhateverItTakes) {
+  BlockingSender sender;
+  std::atomic<bool> destroyed{false};
+  auto worker = std::make_unique<CD2FTransfer>(nullptr, &sender);
+  Bytes data = Pattern(300, 1);
+  ASSERT_TRUE(worker->StartWrite("PAGE00000001", 207, 2, data.data(), 300, 0, 0));
+  while (!sender.entered) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::thread killer([&] {
+    worker.reset();
+    destroyed = true;
+  });
+  // Longer than any bounded wait for the thread.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+  EXPECT_FALSE(destroyed);
+  sender.Release();
+  killer.join();
+  EXPECT_TRUE(destroyed);
+}
+
+// ---------------------------------------------------------------------------
+
+class Queue : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    stack.GetTransfer()->SetClock(clock);
+    stack.SetRetryDelay(100);
+    stack.SetRetries(1);
+  }
+  void Drain() {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+      stack.OnPacket(0, nullptr, nullptr);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while ((stack.GetPendingCount() > 0 || stack.GetTransfer()->GetBusyState() != 0) &&
+             std::chrono::steady_clock::now() < end);
+  }
+  RecordingSender sender;
+  std::shared_ptr<CScaledTransferClock> clock = std::make_shared<CScaledTransferClock>(0.01, 1);
+  CD2FTransferStack stack{nullptr, &sender};
+};
+
+TEST_F(Queue, AnIdleRequestStartsAtOnceAndLaterOnesQueueInOrder) {
+  ASSERT_TRUE(stack.RequestRead("PAGE00000001", 207, 2));
+  EXPECT_EQ(stack.GetPendingCount(), 0);
+  EXPECT_NE(stack.GetTransfer()->GetBusyState(), 0);
+  ASSERT_TRUE(stack.RequestRead("PAGE00000002", 207, 2));
+  ASSERT_TRUE(stack.RequestDeleteByName("PAGE00000003", 207, 2));
+  ASSERT_TRUE(stack.RequestRename("PAGE00000004", 207, 2, "PAGE00000005"));
+  EXPECT_EQ(stack.GetPendingCount(), 3);
+  Drain();
+  // Each failed on a silent network and was marked so by a later poll.
+  for (int id = 1; id <= 3; ++id) {
+    bool failed = false;
+    ASSERT_TRUE(stack.GetStartedOutcome(id, &failed)) << id;
+    EXPECT_TRUE(failed) << id;
+  }
+  EXPECT_FALSE(stack.GetStartedOutcome(4, nullptr));
+  std::vector<int> subs;
+  for (auto& p : sender.Sent()) {
+    if (p[2] == 0x90 && (subs.empty() || subs.back() != p[9])) subs.push_back(p[9]);
+  }
+  EXPECT_EQ(subs, (std::vector<int>{0x11, 0x82, 0x80, 0x81}));
+  std::string second;
+  for (auto& p : sender.Sent()) {
+    if (p[2] == 0x90 && p[9] == 0x11) second = std::string(p.begin() + 18, p.begin() + 30);
+  }
+  EXPECT_EQ(second, "PAGE00000002");
+}
+
+TEST_F(Queue, AFailureClearedByAPacketIsStillRecorded) {
+  clock = std::make_shared<CScaledTransferClock>(0.01, 1);
+  BYTE hold[8] = {0x1C, 1, 2, 3, 4, 5, 6, 0};
+  ASSERT_TRUE(stack.RequestCustomPacket(0x11, 1, "hold", hold));  // id 1
+  stack.OnPacket(0, nullptr, nullptr);
+  ASSERT_TRUE(stack.RequestRead("PAGE00000001", 207, 2));  // id 2, queued
+  stack.OnPacket(0, nullptr, nullptr);                     // 4 -> 5
+  stack.OnPacket(0, nullptr, nullptr);                     // cleared; the read starts
+  ASSERT_EQ(stack.GetTransfer()->GetCurrentRequestId(), 2);
+  ASSERT_TRUE(WaitState(*stack.GetTransfer(), DFTFAILED));
+  BYTE stray[128] = {0xAC, 2, 0x81, 1, 0, 1, 0xD1, 0, 1};
+  stack.OnPacket(1, stray, nullptr);
+  EXPECT_EQ(stack.GetTransfer()->GetState(), DFTIDLE);
+  stack.OnPacket(0, nullptr, nullptr);
+  bool failed = false;
+  ASSERT_TRUE(stack.GetStartedOutcome(2, &failed));
+  EXPECT_TRUE(failed);
+}
+
+TEST_F(Queue, KeywordsFollowTheDeviceCode) {
+  struct Case {
+    const char* what;
+    std::function<void(CD2FTransferStack&)> request;
+    const char* name;
+  };
+  Bytes image = FirmwareImage(165, 0x0101, 1);
+  Case cases[] = {
+      {"EEPROM read of 136", [](auto& s) { s.RequestReadEE(136, 2, 0); }, "RdDFlsh"},
+      {"EEPROM read of 207", [](auto& s) { s.RequestReadEE(207, 2, 0); }, "readee"},
+      {"EEPROM write of 136", [&](auto& s) { s.RequestWriteEE(MakeFile("ee", 136, 2, image).get()); }, "WrDFlsh"},
+      {"EEPROM write of 207", [&](auto& s) { s.RequestWriteEE(MakeFile("ee", 207, 2, image).get()); }, "writeee"},
+      {"firmware of 165", [&](auto& s) { s.RequestFirmwareWrite(MakeFile("fw", 165, 2, image).get(), false); }, "EEfirmware"},
+      {"firmware of 207", [&](auto& s) { s.RequestFirmwareWrite(MakeFile("fw", 207, 2, image).get(), false); }, "firmware"},
+      {"directory", [](auto& s) { s.RequestDirectory(207, 2); }, "directory"},
+      {"screen", [](auto& s) { s.RequestScreenDump(207, 2); }, "screendump"},
+      {"range read", [](auto& s) { s.RequestReadEERange(207, 2, 0, 10, 20, 8); }, "readeerange"},
+  };
+  for (auto& c : cases) {
+    RecordingSender quiet;
+    CD2FTransferStack s(nullptr, &quiet);
+    s.GetTransfer()->SetClock(std::make_shared<CScaledTransferClock>(100.0, 60000));
+    c.request(s);
+    char name[13] = {};
+    ASSERT_TRUE(s.GetTransfer()->GetName(name)) << c.what;
+    EXPECT_STREQ(name, c.name) << c.what;
+  }
+}
+
+TEST_F(Queue, ArgumentsAreCheckedBeforeAnythingIsQueued) {
+  BYTE data[4] = {1, 2, 3, 4};
+  EXPECT_FALSE(stack.RequestRead("PAGE1", 256, 2));
+  EXPECT_FALSE(stack.RequestRead("PAGE1", -1, 2));
+  EXPECT_FALSE(stack.RequestRead("PAGE1", 207, 65536));
+  EXPECT_FALSE(stack.RequestDirectory(207, -1));
+  EXPECT_FALSE(stack.RequestReadEERange(207, 2, 0, 20, 10, 8));
+  EXPECT_FALSE(stack.RequestWriteEERange(207, 2, 0, 20, 10, data, 8, "x"));
+  EXPECT_FALSE(stack.RequestWrite(nullptr, 0));
+  EXPECT_FALSE(stack.RequestWriteEE(nullptr));
+  EXPECT_FALSE(stack.RequestFirmwareWrite(nullptr, false));
+  EXPECT_FALSE(stack.RequestFirmwareRange(nullptr, 1, 2, 0, "r", false));
+  EXPECT_FALSE(stack.RequestDeleteByName("", 207, 2));
+  EXPECT_FALSE(stack.RequestRename("PAGE1", 207, 2, ""));
+  EXPECT_FALSE(stack.RequestRename("", 207, 2, "PAGE2"));
+  EXPECT_EQ(stack.GetTransfer()->GetBusyState(), 0);
+  // Files without data do nothing, successfully.
+  CFFile empty;
+  empty.SetName("PAGE1");
+  EXPECT_TRUE(stack.RequestWrite(&empty, 0));
+  EXPECT_TRUE(stack.RequestWriteEE(&empty));
+  EXPECT_EQ(stack.GetTransfer()->GetBusyState(), 0);
+  // A format answers false even when it started.
+  EXPECT_FALSE(stack.RequestFormat(207, 2));
+  EXPECT_EQ(stack.GetTransfer()->GetBusyState(), 1);
+  EXPECT_FALSE(stack.RequestFormat(207, 3));
+  EXPECT_EQ(stack.GetPendingCount(), 1);
+  // A range write of no bytes cannot be filled: accepted, then dropped.
+  EXPECT_TRUE(stack.RequestWriteEERange(207, 2, 0, 10, 10, data, 8, "x"));
+  EXPECT_EQ(stack.GetPendingCount(), 1);
+  EXPECT_EQ(stack.GetFinishedFile(stack.GetFinishedCount(), true), nullptr);
+  EXPECT_EQ(stack.GetFinishedFile(-1, true), nullptr);
+}
+
+TEST_F(Queue, StartedRequestsKeepTheirOutcomeButNotTheirData) {
+  BYTE hold[8] = {0x1C, 1, 2, 3, 4, 5, 6, 0};
+  ASSERT_TRUE(stack.RequestCustomPacket(0x11, 1, "hold", hold));
+  stack.OnPacket(0, nullptr, nullptr);
+  Bytes big = Pattern(100000, 1);
+  auto file = MakeFile("BIG000000001", 207, 2, big);
+  ASSERT_TRUE(stack.RequestWrite(file.get(), 0));
+  ASSERT_TRUE(stack.RequestWriteEE(MakeFile("ee", 207, 2, Pattern(8192, 2)).get()));
+  Drain();
+  EXPECT_EQ(stack.GetStartedCount(), 3);
+  EXPECT_EQ(stack.GetStartedDataBytes(), 0u);
+  bool failed = false;
+  ASSERT_TRUE(stack.GetStartedOutcome(2, &failed));
+  EXPECT_TRUE(failed);
+}
+
+TEST(QueueResults, ResultsOfOtherDevicesAreKeptAndOnlyTheSameFileIsReplaced) {
+  DirectNetwork net;
+  auto& a = net.Add(207, 1);
+  auto& b = net.Add(207, 2);
+  CD2FTransferStack stack(nullptr, &net);
+  net.SetSink(&stack);
+  stack.GetTransfer()->SetClock(std::make_shared<CScaledTransferClock>(0.05, 2));
+  stack.SetRetryDelay(100);
+  net.Inspect([&] {
+    a.files["PAGE00000001"] = Bytes{1};
+    b.files["PAGE00000001"] = Bytes{2};
+  });
+  {
+    PollDriver poll(stack, 2);
+    ASSERT_TRUE(stack.RequestDirectory(207, 1));
+    ASSERT_TRUE(stack.RequestDirectory(207, 2));
+    ASSERT_TRUE(stack.RequestRead("PAGE00000001", 207, 1));
+    ASSERT_TRUE(WaitIdle(stack, 10000));
+    net.Inspect([&] { a.files["PAGE00000001"] = Bytes{3}; });
+    ASSERT_TRUE(stack.RequestRead("PAGE00000001", 207, 1));
+    ASSERT_TRUE(WaitIdle(stack, 10000));
+  }
+  net.SetSink(nullptr);
+  ASSERT_EQ(stack.GetFinishedCount(), 3);
+  EXPECT_NE(TakeFinished(stack, "directory", 207, 1), nullptr);
+  EXPECT_NE(TakeFinished(stack, "directory", 207, 2), nullptr);
+  auto page = TakeFinished(stack, "PAGE00000001", 207, 1);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->Data(), Bytes{3});
+}
+
+// ---------------------------------------------------------------------------
+
+timespec g_now{};
+void FixedClock(timespec* now) { *now = g_now; }
+
+class Report : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::tm t{};
+    t.tm_year = 2026 - 1900;
+    t.tm_mon = 2;
+    t.tm_mday = 4;
+    t.tm_hour = 9;
+    t.tm_min = 5;
+    t.tm_sec = 3;
+    g_now.tv_sec = timegm(&t);
+    g_now.tv_nsec = 7'000'000;
+    SetWallClockSource(FixedClock);
+  }
+  void TearDown() override { SetWallClockSource(nullptr); }
+  std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  TempDir dir;
+};
+
+TEST_F(Report, LinesAreNumberedFromTheLoadedNumberWithUtcDateAndTime) {
+  RecordingSender sender;
+  CD2FTransfer worker(nullptr, &sender);
+  worker.SetClock(std::make_shared<CScaledTransferClock>(100.0, 60000));
+  worker.SetReportNumber(41);
+  Bytes image = FirmwareImage(207, 0x0203, 0x1234);
+  CFFile file;
+  file.SetName("firmware");
+  file.SetDevice(207, 3);
+  file.SetData(image.data(), static_cast<DWORD>(image.size()));
+  std::string path = dir.File("fw.txt").str();
+  ASSERT_TRUE(worker.StartFirmwareRange(&file, 3, 9, 0, path.c_str(), 0));
+  EXPECT_EQ(Read(path),
+            "41,4/3/2026,9:5:3.007,**Report Startup**,0,0,0,0,0\n"
+            "42,4/3/2026,9:5:3.007,Scanning for devices to update FW,207,3,9,515,4660\n");
+  EXPECT_EQ(worker.GetReportNumber(), 43);
+}
+
+TEST_F(Report, PathsAreCutAndLinesWithoutAFileStillTakeTheirNumber) {
+  CD2FTReport report;
+  report.Log("early", 1, 2, 3, 4, 5);
+  EXPECT_EQ(report.GetLineNumber(), 2);
+  std::string longPath(600, 'x');
+  report.SetFileName(longPath.c_str());
+  EXPECT_EQ(report.GetFileName().GetLength(), 512);
+  EXPECT_EQ(report.GetLineNumber(), 3);  // the startup line, lost in an unwritable file
+  std::string path = dir.File("r.txt").str();
+  report.SetFileName(path.c_str());
+  report.Log("Update FW Failed", 207, 2, 2, 0, 0);
+  EXPECT_EQ(Read(path), "3,4/3/2026,9:5:3.007,Update FW Failed,207,2,2,0,0\n");
+  report.SetFileName(nullptr);
+  report.Log("gone", 0, 0, 0, 0, 0);
+  EXPECT_EQ(report.GetLineNumber(), 5);
+  EXPECT_EQ(Read(path), "3,4/3/2026,9:5:3.007,Update FW Failed,207,2,2,0,0\n");
+}
+
+}  // namespace
