@@ -5,6 +5,7 @@
 
 #include "AppFixture.h"
 #include "tools/varnet-sim/SimBus.h"
+#include "tools/varnet-sim/SimFlashDevice.h"
 #include "tools/varnet-sim/SimWire.h"
 
 namespace {
@@ -96,6 +97,87 @@ TEST_F(SerialLinkTest, ShutDownWhileTheNetworkKeepsTalkingEndsCleanly) {
   EXPECT_EQ(Stop(), 0);
   talking = false;
   chatter.join();
+}
+
+}  // namespace
+
+namespace {
+
+// Finished reads enter the project one per tick, the later-listed first; a
+// screen capture is exported and never filed.
+TEST_F(SerialLinkTest, FinishedReadsEnterTheProjectOnePerTickLaterListedFirst) {
+  auto device = std::make_unique<varnetsim::SimFlashDevice>(207, 2);
+  device->files["PAGE00000001"] = Bytes(300, 0x11);
+  device->files["PAGE00000002"] = Bytes(40, 0x22);
+  bus.AddDevice(std::move(device));
+  bus.Start();
+  ASSERT_TRUE(Start());
+  std::vector<DWORD> exported;
+  m_app->SetScreenCaptureExport([&](CFFile* capture) {
+    EXPECT_EQ(capture->GetName(), "ScrnDumpBMP_");
+    EXPECT_FALSE(capture->IsModified());
+    exported.push_back(capture->GetDataLength());
+  });
+  CD2FTransferStack* queue = m_app->GetTransferStack();
+  ASSERT_NE(queue, nullptr);
+  ASSERT_TRUE(m_app->RequestRead("PAGE00000001", 207, 2));
+  ASSERT_TRUE(m_app->RequestRead("PAGE00000002", 207, 2));
+  // Poll the queue as the timer would, without taking results.
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        int progress = 0;
+        queue->OnPacket(0, nullptr, &progress);
+        return queue->GetFinishedCount() == 2;
+      },
+      30000));
+  CKestruneDoc* doc = m_app->GetDocument();
+  m_app->OnTimerWork();
+  CDeviceData* panel = doc->FindDevice(207, 2);
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->GetFlashFiles()->GetCount(), 1) << "one file per tick";
+  EXPECT_EQ(panel->GetFlashFiles()->GetFile(0)->GetName(), "PAGE00000002");
+  m_app->OnTimerWork();
+  ASSERT_EQ(panel->GetFlashFiles()->GetCount(), 2);
+  EXPECT_EQ(panel->GetFlashFiles()->GetFile(1)->GetName(), "PAGE00000001");
+  EXPECT_EQ(panel->GetFlashFiles()->GetFile(1)->GetDataLength(), 300u);
+  EXPECT_FALSE(panel->GetFlashFiles()->GetFile(1)->IsModified());
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_EQ(doc->GetProgress(), kProgressIdle);
+  EXPECT_TRUE(exported.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SerialLinkTest, AScreenCaptureIsExportedAndNeverEntersTheProject) {
+  bus.AddDevice(std::make_unique<varnetsim::SimFlashDevice>(207, 2));
+  bus.Start();
+  ASSERT_TRUE(Start());
+  std::vector<DWORD> exported;
+  m_app->SetScreenCaptureExport([&](CFFile* capture) {
+    EXPECT_EQ(capture->GetName(), "ScrnDumpBMP_");
+    EXPECT_FALSE(capture->IsModified());
+    exported.push_back(capture->GetDataLength());
+  });
+  CD2FTransferStack* queue = m_app->GetTransferStack();
+  ASSERT_TRUE(queue->RequestScreenDump(207, 2));
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        int progress = 0;
+        queue->OnPacket(0, nullptr, &progress);
+        return queue->GetFinishedCount() == 1;
+      },
+      30000));
+  CKestruneDoc* doc = m_app->GetDocument();
+  ASSERT_FALSE(doc->IsModified());
+  m_app->OnTimerWork();
+  ASSERT_EQ(exported.size(), 1u);
+  EXPECT_GT(exported[0], 0u);
+  EXPECT_EQ(queue->GetFinishedCount(), 0);
+  EXPECT_FALSE(doc->IsModified());
+  CDeviceData* panel = doc->FindDevice(207, 2);
+  EXPECT_TRUE(panel == nullptr || panel->GetFlashFiles()->GetCount() == 0);
 }
 
 }  // namespace
