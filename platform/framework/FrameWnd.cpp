@@ -13,8 +13,10 @@ IMPLEMENT_DYNAMIC(CControlBarBase, CWnd)
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBarBase)
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
+FrameMenuSupport StandardFrameMenus();
+
 namespace {
-FrameMenuSupport g_menu;
+FrameMenuSupport g_menu = StandardFrameMenus();
 }
 
 void SetFrameMenuSupport(const FrameMenuSupport& support) { g_menu = support; }

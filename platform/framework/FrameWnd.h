@@ -10,8 +10,8 @@
 class CDocument;
 class CDocTemplate;
 
-// The menu operations the frame needs, given by the menu library when it is
-// linked (SetFrameMenuSupport); without it frames have no menu.
+// The menu operations the frame needs: the standard menus and accelerators
+// unless replaced (tests record menu updates through their own).
 struct FrameMenuSupport {
   HMENU (*loadMenu)(HINSTANCE, LPCSTR) = nullptr;
   BOOL (*setMenu)(HWND, HMENU) = nullptr;

@@ -165,7 +165,11 @@ void CSampleDoc::OnEditOptions() {
   sheet.DoModal();
 }
 
-void CSampleDoc::OnUpdateCount(CCmdUI* ui) { ui->SetText(CString::Formatted("Count %d", m_count)); }
+void CSampleDoc::OnUpdateCount(CCmdUI* ui) {
+  ++s_countUpdates;
+  s_lastCountText = CString::Formatted("Count %d", m_count);
+  ui->SetText(s_lastCountText);
+}
 
 // ---- View ------------------------------------------------------------------------
 

@@ -44,6 +44,9 @@ class CSampleDoc : public CDocument {
 
   // Makes the next save throw after the first value, as a full disk would.
   static bool s_failNextSave;
+  // What the status pane's update handler last set, and how often it ran.
+  static inline int s_countUpdates = 0;
+  static inline CString s_lastCountText;
 
   void OnEditValues();
   void OnEditOptions();

@@ -10,6 +10,8 @@
 #include "FrameworkTestSupport.h"
 #include "SampleApp.h"
 #include "platform/controls/Controls.h"
+#include "platform/controls/Menu.h"
+#include "platform/window/WindowHost.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempDir.h"
 #include "platform/framework/FrameworkStrings.h"
@@ -280,6 +282,74 @@ TEST_F(SdiTest, StatusBarPanesFollowTheirUpdateHandlers) {
   EXPECT_EQ(barRect.bottom, client.bottom);
   EXPECT_EQ(viewRect.bottom, barRect.top);
   EXPECT_EQ(viewRect.top, 0);
+}
+
+TEST_F(SdiTest, MenuBarTakesUpdatesAndAcceleratorsRunCommands) {
+  HMENU bar = GetMenu(m_app->Frame()->m_hWnd);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(GetMenuItemCount(bar), 3);
+  HMENU file = GetSubMenu(bar, 0);
+  HMENU edit = GetSubMenu(bar, 1);
+  m_app->Frame()->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit), 1);
+  EXPECT_EQ(GetMenuState(edit, ID_EDIT_RESET, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+  EXPECT_EQ(GetMenuState(edit, ID_EDIT_VALUES, MF_BYCOMMAND) & MF_GRAYED, 0u);
+
+  // The recent-file item shows the newest file once there is one.
+  m_app->Frame()->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+  EXPECT_EQ(GetMenuState(file, ID_FILE_MRU_FILE1, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED);
+  CString path = m_files.File("menu.smp");
+  m_dialogs.Answer({path});
+  Command(ID_FILE_SAVE_AS);
+  m_app->Frame()->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+  EXPECT_EQ(GetMenuState(file, ID_FILE_MRU_FILE1, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  char text[64] = {};
+  GetMenuString(file, ID_FILE_MRU_FILE1, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_STREQ(text, "&1 menu.smp");
+
+  // Ctrl+S through the application's message loop saves.
+  EditValues("64", "Keys", false);
+  POINT pt;
+  HWND view = m_app->View()->m_hWnd;
+  PostInputMessage(view, WM_KEYDOWN, VK_CONTROL, 1, pt);
+  PostInputMessage(view, WM_KEYDOWN, 'S', 1, pt, 19);
+  PostInputMessage(view, WM_KEYUP, 'S', static_cast<LPARAM>(0xC0000001u), pt);
+  PostInputMessage(view, WM_KEYUP, VK_CONTROL, static_cast<LPARAM>(0xC0000001u), pt);
+  MSG m;
+  while (PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE)) m_app->PumpMessage();
+  EXPECT_EQ(TempDir::ReadBytes(path), SampleFile(64, "Keys", 0));
+  EXPECT_FALSE(Doc()->IsModified());
+}
+
+TEST_F(SdiTest, RunUpdatesWhenIdleAndEndsWhenTheMainWindowCloses) {
+  Doc()->m_count = 21;
+  const int updatesBefore = CSampleDoc::s_countUpdates;
+  // The exit comes from a timer, so the loop first finds its queue empty.
+  SetTimer(m_app->Frame()->m_hWnd, 7, 20, [](HWND hwnd, UINT, UINT_PTR id, DWORD) {
+    KillTimer(hwnd, id);
+    PostMessage(hwnd, WM_COMMAND, ID_APP_EXIT, 0);
+  });
+  EXPECT_EQ(m_app->Run(), 0);
+  // The idle pass asked the document for its status pane before the exit was taken.
+  EXPECT_GT(CSampleDoc::s_countUpdates, updatesBefore);
+  EXPECT_EQ(CSampleDoc::s_lastCountText, "Count 21");
+  EXPECT_EQ(m_app->m_pMainWnd, nullptr);
+  EXPECT_EQ(m_app->Document(), nullptr);
+  EXPECT_EQ(m_boxes.Count(), 0u);
+  m_app.reset();
+}
+
+TEST_F(SdiTest, ExitAsksToSaveAndCancelKeepsTheProgramRunning) {
+  EditValues("2", "Unsaved", false);
+  m_boxes.Answer({IDCANCEL});
+  m_app->Frame()->SendMessage(WM_COMMAND, ID_APP_EXIT);
+  ASSERT_EQ(m_boxes.Count(), 1u);
+  EXPECT_EQ(m_boxes.Last().text, "Save changes to Untitled?");
+  ASSERT_NE(m_app->m_pMainWnd, nullptr);
+  EXPECT_TRUE(IsWindow(m_app->Frame()->m_hWnd));
+  EXPECT_EQ(Doc()->m_count, 2);
+  m_boxes.Answer({IDNO});
+  m_app->Frame()->SendMessage(WM_CLOSE);
+  EXPECT_EQ(m_app->m_pMainWnd, nullptr);
 }
 
 TEST(RecentFileList, KeepsNewestFirstWithoutDuplicates) {
