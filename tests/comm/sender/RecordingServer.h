@@ -21,6 +21,7 @@ struct RecordedSend {
 struct RecordedRequest {
   int method;
   std::vector<LONG> args;
+  int outs;  // how many out locations came with the call (0..2)
 };
 
 class RecordingSender : public IServerSender {
@@ -59,7 +60,7 @@ class RecordingServer : public IServerMain {
   HRESULT Unadvise(DWORD) override { return S_OK; }
   HRESULT Request(int method, const std::vector<LONG>& args, LONG* out1, LONG* out2) override {
     std::lock_guard lock(m_lock);
-    requests.push_back({method, args});
+    requests.push_back({method, args, (out1 ? 1 : 0) + (out2 ? 1 : 0)});
     if (raise) throw CServerError(E_FAIL, raise->first.c_str(), raise->second.c_str());
     if (out1) *out1 = out1Value;
     if (out2) *out2 = out2Value;

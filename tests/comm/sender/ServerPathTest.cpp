@@ -21,12 +21,13 @@ struct ServerCase {
 
 constexpr LONG kId = 4242;
 
-void RunCases(const std::vector<ServerCase>& cases) {
+void RunCases(const std::vector<ServerCase>& cases, bool varnet2 = true) {
   ScriptedMessageBox boxes;
   for (const ServerCase& c : cases) {
     SCOPED_TRACE(c.name);
     auto server = std::make_shared<RecordingServer>(kId);
     CVarnetPacketSender sender(server, server->sender, kId, nullptr);
+    sender.SetVarnet2Mode(varnet2);
     EXPECT_EQ(c.call(sender), c.method != 0);
     EXPECT_TRUE(server->sender->Sends().empty());
     if (c.method == 0) {
@@ -93,6 +94,68 @@ TEST(ServerPath, AreaRequestsPassTheProtocolAsZeroOrOne) {
       {"lock protocol 0", [](auto& s) { return s.LockPanel(0x0102, 0x33, 0); }, 84, {kId, 0, 0x0102, 0x33}},
       {"unlock protocol 7", [](auto& s) { return s.UnlockPanel(0x0102, 0x33, 7); }, 85, {kId, 1, 0x0102, 0x33}},
   });
+}
+
+// The Varnet2 mode chooses between the packet forms only; a protocol other
+// than 2 goes to the server in either mode, even for requests with a Varnet1 form.
+TEST(ServerPath, TheVarnet2ModeDoesNotTurnServerRequestsIntoPackets) {
+  RunCases(
+      {
+          {"channel level", [](auto& s) { return s.SetPhysicalChannelLevel(0x11, 0x2233, 5, 0x80, 0); }, 18,
+           {kId, 0, 0x11, 0x2233, 4, 2, 0x80}},
+          {"read level", [](auto& s) { return s.RequestChannelLevel(0x11, 0x2233, 5, nullptr, nullptr, 0); }, 19,
+           {kId, 0, 0x11, 0x2233, 4}},
+          {"levels", [](auto& s) { return s.RequestChannelLevels(0x11, 0x2233, 1, 9, nullptr, nullptr, 1); }, 41,
+           {kId, 1, 0x11, 0x2233, 0, 8}},
+          {"load currents", [](auto& s) { return s.RequestChannelLoadCurrents(0x11, 0x2233, 2, 3, nullptr, 1); }, 43,
+           {kId, 1, 0x11, 0x2233, 1, 2}},
+          {"lamp runtimes", [](auto& s) { return s.RequestChannelLampRuntimes(0x11, 0x2233, 2, 3, 0); }, 57,
+           {kId, 2, 0x11, 0x2233, 1, 2}},
+          {"areas", [](auto& s) { return s.RequestChannelAreas(0x11, 0x2233, 5, 7, nullptr, 0); }, 21,
+           {0, 2, 0x11, 0x2233, 4, 6}},
+          // A value the Varnet1 form cannot carry still reaches the server.
+          {"suspend motion", [](auto& s) { return s.SuspendMotion(0x0102, 0x33, 0x44, 0x0506, 1); }, 78,
+           {kId, 1, 0x0102, 0x33, 0x44, 0x0506}},
+          {"panic", [](auto& s) { return s.Panic(0x0102, 0x33, 0x0506, 0); }, 82, {kId, 0, 0x0102, 0x33, 0x0506}},
+          {"unlock", [](auto& s) { return s.UnlockPanel(0x0102, 0x33, 1); }, 85, {kId, 1, 0x0102, 0x33}},
+      },
+      false);
+}
+
+// The channel requests hand the server a location of their own for its
+// answer (the read-level request hands on the caller's two); the area
+// requests hand none.
+TEST(ServerPath, OutLocationsGoWithTheChannelRequestsOnly) {
+  struct OutCase {
+    const char* name;
+    Call call;
+    int outs;
+  };
+  const std::vector<OutCase> cases = {
+      {"set level", [](auto& s) { return s.SetPhysicalChannelLevel(1, 2, 3, 4, 0); }, 0},
+      {"read level", [](auto& s) {
+         static int level, other;
+         return s.RequestChannelLevel(1, 2, 3, &level, &other, 0);
+       }, 2},
+      {"areas", [](auto& s) { return s.RequestChannelAreas(1, 2, 3, 4, nullptr, 0); }, 1},
+      {"logical channels", [](auto& s) { return s.RequestChannelLogicalChannels(1, 2, 3, 4, nullptr, 0); }, 1},
+      {"joins", [](auto& s) { return s.RequestChannelJoins(1, 2, 3, 4, nullptr, 0); }, 1},
+      {"base areas", [](auto& s) { return s.RequestChannelBaseAreas(1, 2, 3, 4, nullptr, 0); }, 1},
+      {"levels", [](auto& s) { return s.RequestChannelLevels(1, 2, 3, 4, nullptr, nullptr, 0); }, 1},
+      {"load currents", [](auto& s) { return s.RequestChannelLoadCurrents(1, 2, 3, 4, nullptr, 0); }, 1},
+      {"lamp runtimes", [](auto& s) { return s.RequestChannelLampRuntimes(1, 2, 3, 4, 0); }, 1},
+      {"resume PE", [](auto& s) { return s.ResumePE(1, 2, 3, 4, 0); }, 0},
+      {"unpanic", [](auto& s) { return s.Unpanic(1, 2, 3, 0); }, 0},
+      {"lock", [](auto& s) { return s.LockPanel(1, 2, 0); }, 0},
+  };
+  for (const OutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto server = std::make_shared<RecordingServer>(kId);
+    CVarnetPacketSender sender(server, server->sender, kId, nullptr);
+    ASSERT_TRUE(c.call(sender));
+    ASSERT_EQ(server->requests.size(), 1u);
+    EXPECT_EQ(server->requests[0].outs, c.outs);
+  }
 }
 
 TEST(ServerPath, TheServerAnswersTheChannelLevelInTheCallersLocation) {
