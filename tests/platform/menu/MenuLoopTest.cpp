@@ -253,6 +253,34 @@ TEST_F(MenuLoopTest, PopupStaysOnTheScreenAndFollowsAlignment) {
   }
 }
 
+TEST_F(MenuLoopTest, ExcludedRectangleIsLeftUncovered) {
+  struct Case {
+    UINT flags;
+    RECT exclude;
+  };
+  const Case cases[] = {{TPM_LEFTALIGN, {140, 140, 260, 170}}, {TPM_LEFTALIGN | TPM_VERTICAL, {140, 140, 260, 170}}};
+  for (const Case& c : cases) {
+    static RECT seen;
+    static HWND who;
+    who = owner;
+    SetTimer(owner, 81, 1, [](HWND, UINT, UINT_PTR id, DWORD) {
+      KillTimer(who, id);
+      GetWindowRect(GetOpenMenuWindow(), &seen);
+      EndMenu();
+    });
+    TPMPARAMS params;
+    params.rcExclude = c.exclude;
+    TrackPopupMenuEx(menu, TPM_RETURNCMD | c.flags, 150, 150, owner, &params);
+    RECT overlap;
+    EXPECT_FALSE(IntersectRect(&overlap, &seen, &c.exclude)) << c.flags;
+    if (c.flags & TPM_VERTICAL) {
+      EXPECT_EQ(seen.top, c.exclude.bottom);
+    } else {
+      EXPECT_EQ(seen.left, c.exclude.right);
+    }
+  }
+}
+
 TEST_F(MenuLoopTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner) {
   HMENU m = CreatePopupMenu();
   AppendMenu(m, MF_OWNERDRAW | MF_CHECKED, 55, reinterpret_cast<LPCSTR>(static_cast<UINT_PTR>(0xBEEF)));
@@ -318,6 +346,29 @@ TEST_F(MenuBarTest, SetMenuMakesRoomForTheBarAndPaintsIt) {
   EXPECT_EQ(RectHeight(after), RectHeight(before));
   DestroyMenu(bar);
   menu = CreatePopupMenu();  // the bar took the test's pop-up with it
+}
+
+TEST_F(MenuBarTest, DecoratedTopLevelWindowsGetTheBarAtTheTopOfTheirSurface) {
+  HWND frame = CreateWindowEx(WS_EX_APPWINDOW, "MenuOwner", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200,
+                              nullptr, nullptr, nullptr, nullptr);
+  RECT before, after;
+  GetClientRect(frame, &before);
+  HMENU bar = CreateMenu();
+  AppendMenu(bar, MF_STRING, 1, "&Only");
+  SetMenu(frame, bar);
+  GetClientRect(frame, &after);
+  EXPECT_EQ(RectHeight(before) - RectHeight(after), GetSystemMetrics(SM_CYMENU));
+  EXPECT_EQ(GetClientOffsetRect(frame).top, GetSystemMetrics(SM_CYMENU));
+  PaintNow(frame);
+  HDC dc = GetWindowDC(frame);
+  EXPECT_EQ(GetPixel(dc, 250, 3), GetSysColor(COLOR_MENU));
+  int dark = 0;
+  for (int y = 0; y < GetSystemMetrics(SM_CYMENU); ++y)
+    for (int x = 0; x < 40; ++x) dark += GetPixel(dc, x, y) == GetSysColor(COLOR_MENUTEXT);
+  EXPECT_GT(dark, 10);  // the item's text
+  ReleaseDC(frame, dc);
+  DestroyWindow(frame);
+  DestroyMenu(bar);
 }
 
 TEST_F(MenuBarTest, ClickingABarItemOpensItsPopupAndPostsTheCommand) {
