@@ -91,6 +91,14 @@ SIZE Layout(Level* level) {
       maxOwner = std::max(maxOwner, static_cast<int>(std::min<UINT>(mis.itemWidth, 2000)));
       continue;
     }
+    if ((it.type & MFT_BITMAP) && it.bitmap) {
+      BITMAP bm;
+      if (GetObject(it.bitmap, sizeof bm, &bm)) {
+        maxLeft = std::max<int>(maxLeft, bm.bmWidth);
+        heights.push_back(std::max<int>(itemHeight, bm.bmHeight + 2));
+        continue;
+      }
+    }
     CString left, right;
     SplitText(it.text, &left, &right);
     maxLeft = std::max<int>(maxLeft, TextSize(dc, left).cx);
@@ -157,6 +165,18 @@ void PaintLevel(HWND hwnd, Level* level, HDC dc) {
       continue;
     }
     if (selected) FillSolidRect(dc, &r, GetSysColor(COLOR_HIGHLIGHT));
+    if ((it.type & MFT_BITMAP) && it.bitmap) {
+      BITMAP bm;
+      if (GetObject(it.bitmap, sizeof bm, &bm)) {
+        HDC mem = CreateCompatibleDC(dc);
+        HGDIOBJ oldBitmap = SelectObject(mem, it.bitmap);
+        BitBlt(dc, r.left + kCheckColumn, (r.top + r.bottom - bm.bmHeight) / 2, bm.bmWidth, bm.bmHeight, mem, 0, 0,
+               selected ? NOTSRCCOPY : SRCCOPY);
+        SelectObject(mem, oldBitmap);
+        DeleteDC(mem);
+      }
+      continue;
+    }
     const bool disabled = Disabled(it);
     const COLORREF textColor = disabled ? GetSysColor(COLOR_GRAYTEXT)
                                         : GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);

@@ -281,6 +281,43 @@ TEST_F(MenuLoopTest, ExcludedRectangleIsLeftUncovered) {
   }
 }
 
+TEST_F(MenuLoopTest, BitmapItemsAreSizedAndDrawnFromTheirBitmap) {
+  HDC screen = GetDC(nullptr);
+  HBITMAP picture = CreateCompatibleBitmap(screen, 40, 30);
+  ReleaseDC(nullptr, screen);
+  HDC mem = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(mem, picture);
+  RECT all{0, 0, 40, 30};
+  FillSolidRect(mem, &all, RGB(200, 0, 0));
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  HMENU m = CreatePopupMenu();
+  AppendMenu(m, MF_BITMAP, 61, reinterpret_cast<LPCSTR>(picture));
+  AppendMenu(m, MF_STRING, 62, "Text");
+  static RECT item;
+  static COLORREF middle;
+  static HWND who;
+  static HMENU which;
+  who = owner;
+  which = m;
+  SetTimer(owner, 82, 1, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(who, id);
+    GetMenuItemRect(who, which, 0, &item);
+    HWND popup = GetOpenMenuWindow();
+    RECT wr;
+    GetWindowRect(popup, &wr);
+    HDC dc = GetWindowDC(popup);
+    middle = GetPixel(dc, (item.left + item.right) / 2 - wr.left, (item.top + item.bottom) / 2 - wr.top);
+    ReleaseDC(popup, dc);
+    EndMenu();
+  });
+  TrackPopupMenu(m, TPM_RETURNCMD, 150, 150, 0, owner, nullptr);
+  EXPECT_EQ(RectHeight(item), 32);
+  EXPECT_EQ(middle, RGB(200, 0, 0));
+  DestroyMenu(m);
+  DeleteObject(picture);
+}
+
 TEST_F(MenuLoopTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner) {
   HMENU m = CreatePopupMenu();
   AppendMenu(m, MF_OWNERDRAW | MF_CHECKED, 55, reinterpret_cast<LPCSTR>(static_cast<UINT_PTR>(0xBEEF)));
