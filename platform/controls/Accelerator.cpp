@@ -76,7 +76,8 @@ int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg) {
     if (a.fVirt & FVIRTKEY) {
       // Virtual keys match the key and exactly the modifiers held.
       if (!keyDown || a.key != static_cast<WORD>(msg->wParam)) continue;
-      if (((a.fVirt & FSHIFT) != 0) != shift || ((a.fVirt & FCONTROL) != 0) != ctrl || ((a.fVirt & FALT) != 0) != alt)
+      if (((a.fVirt & FSHIFT) != 0) != shift || ((a.fVirt & FCONTROL) != 0) != ctrl ||
+          ((a.fVirt & FALT) != 0) != alt)
         continue;
     } else {
       // Characters match the character; Alt only with FALT.

@@ -18,10 +18,18 @@ struct ButtonState : ControlState {
   UINT imageType = IMAGE_BITMAP;
 };
 
-DWORD TypeOf(DWORD style) { return style & BS_TYPEMASK; }
-bool IsCheck(DWORD t) { return t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE; }
-bool IsRadio(DWORD t) { return t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON; }
-bool IsPush(DWORD t) { return t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON || t == BS_USERBUTTON; }
+DWORD TypeOf(DWORD style) {
+  return style & BS_TYPEMASK;
+}
+bool IsCheck(DWORD t) {
+  return t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE;
+}
+bool IsRadio(DWORD t) {
+  return t == BS_RADIOBUTTON || t == BS_AUTORADIOBUTTON;
+}
+bool IsPush(DWORD t) {
+  return t == BS_PUSHBUTTON || t == BS_DEFPUSHBUTTON || t == BS_USERBUTTON;
+}
 
 constexpr int kBoxSize = 13;
 
@@ -36,13 +44,27 @@ void DrawRadio(HDC dc, int x, int y, bool checked, bool disabled) {
     for (int col = 0; col < 12; ++col) {
       int color = -1;
       switch (kRadio[row][col]) {
-        case 's': color = COLOR_3DSHADOW; break;
-        case 'k': color = COLOR_3DDKSHADOW; break;
-        case 'h': color = COLOR_3DHILIGHT; break;
-        case 'l': color = COLOR_3DLIGHT; break;
-        case 'w': color = disabled ? COLOR_3DFACE : COLOR_WINDOW; break;
-        case 'o': color = checked ? (disabled ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT) : (disabled ? COLOR_3DFACE : COLOR_WINDOW); break;
-        default: break;
+        case 's':
+          color = COLOR_3DSHADOW;
+          break;
+        case 'k':
+          color = COLOR_3DDKSHADOW;
+          break;
+        case 'h':
+          color = COLOR_3DHILIGHT;
+          break;
+        case 'l':
+          color = COLOR_3DLIGHT;
+          break;
+        case 'w':
+          color = disabled ? COLOR_3DFACE : COLOR_WINDOW;
+          break;
+        case 'o':
+          color = checked ? (disabled ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT)
+                          : (disabled ? COLOR_3DFACE : COLOR_WINDOW);
+          break;
+        default:
+          break;
       }
       if (color >= 0) SetPixel(dc, x + col, y + row, GetSysColor(color));
     }
@@ -64,17 +86,24 @@ void DrawLabel(HDC dc, const CString& text, RECT r, UINT format, bool disabled) 
 
 UINT HorizontalFormat(DWORD style, UINT fallback) {
   switch (style & BS_CENTER) {
-    case BS_LEFT: return DT_LEFT;
-    case BS_RIGHT: return DT_RIGHT;
-    case BS_CENTER: return DT_CENTER;
-    default: return fallback;
+    case BS_LEFT:
+      return DT_LEFT;
+    case BS_RIGHT:
+      return DT_RIGHT;
+    case BS_CENTER:
+      return DT_CENTER;
+    default:
+      return fallback;
   }
 }
 UINT VerticalFormat(DWORD style) {
   switch (style & BS_VCENTER) {
-    case BS_TOP: return DT_TOP;
-    case BS_BOTTOM: return DT_BOTTOM;
-    default: return DT_VCENTER;
+    case BS_TOP:
+      return DT_TOP;
+    case BS_BOTTOM:
+      return DT_BOTTOM;
+    default:
+      return DT_VCENTER;
   }
 }
 
@@ -85,8 +114,10 @@ void ShapeGroupBox(HWND hwnd, ButtonState* s) {
   const int h = LineHeight(FontOf(s));
   RECT off = GetClientOffsetRect(hwnd);
   OffsetRect(&c, off.left, off.top);
-  RECT parts[4] = {{c.left, c.top, c.right, c.top + h}, {c.left, c.top, c.left + 2, c.bottom},
-                   {c.right - 2, c.top, c.right, c.bottom}, {c.left, c.bottom - 2, c.right, c.bottom}};
+  RECT parts[4] = {{c.left, c.top, c.right, c.top + h},
+                   {c.left, c.top, c.left + 2, c.bottom},
+                   {c.right - 2, c.top, c.right, c.bottom},
+                   {c.left, c.bottom - 2, c.right, c.bottom}};
   SetWindowShape(hwnd, parts, 4, true, TRUE);
 }
 
@@ -103,7 +134,8 @@ void Paint(HWND hwnd, ButtonState* s, HDC dc) {
     dis.CtlType = ODT_BUTTON;
     dis.CtlID = static_cast<UINT>(ControlId(hwnd));
     dis.itemAction = ODA_DRAWENTIRE;
-    dis.itemState = (s->pushed ? ODS_SELECTED : 0) | (disabled ? ODS_DISABLED : 0) | (s->focused ? ODS_FOCUS : 0);
+    dis.itemState =
+        (s->pushed ? ODS_SELECTED : 0) | (disabled ? ODS_DISABLED : 0) | (s->focused ? ODS_FOCUS : 0);
     dis.hwndItem = hwnd;
     dis.hDC = dc;
     dis.rcItem = client;
@@ -111,8 +143,8 @@ void Paint(HWND hwnd, ButtonState* s, HDC dc) {
     return;
   }
 
-  HBRUSH back = ParentBrush(hwnd, dc, type == BS_GROUPBOX || !IsPush(type) ? WM_CTLCOLORSTATIC : WM_CTLCOLORBTN,
-                            COLOR_3DFACE);
+  HBRUSH back = ParentBrush(
+      hwnd, dc, type == BS_GROUPBOX || !IsPush(type) ? WM_CTLCOLORSTATIC : WM_CTLCOLORBTN, COLOR_3DFACE);
   const COLORREF textColor = GetTextColor(dc);
   HGDIOBJ oldFont = SelectObject(dc, FontOf(s));
   const bool pushLike = IsPush(type) || (style & BS_PUSHLIKE);
@@ -125,7 +157,8 @@ void Paint(HWND hwnd, ButtonState* s, HDC dc) {
     if (!text.IsEmpty()) {
       SIZE size;
       GetTextExtentPoint32(dc, text, text.GetLength(), &size);
-      RECT t{client.left + 8, client.top, std::min<LONG>(client.right - 8, client.left + 12 + size.cx), client.top + h};
+      RECT t{client.left + 8, client.top, std::min<LONG>(client.right - 8, client.left + 12 + size.cx),
+             client.top + h};
       FillRect(dc, &t, back);
       t.left += 2;
       SetTextColor(dc, textColor);
@@ -146,7 +179,8 @@ void Paint(HWND hwnd, ButtonState* s, HDC dc) {
       FillRect(dc, &inner, GetSysColorBrush(COLOR_3DFACE));
     } else {
       RECT e = r;
-      DrawEdge(dc, &e, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | ((style & BS_FLAT) ? BF_FLAT : 0));
+      DrawEdge(dc, &e, down ? EDGE_SUNKEN : EDGE_RAISED,
+               BF_RECT | BF_MIDDLE | ((style & BS_FLAT) ? BF_FLAT : 0));
     }
     RECT t = r;
     InflateRect(&t, -4, -2);
@@ -154,15 +188,15 @@ void Paint(HWND hwnd, ButtonState* s, HDC dc) {
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     if ((style & BS_ICON) && s->image) {
       const int cx = 32, cy = 32;
-      DrawIconEx(dc, (t.left + t.right - cx) / 2, (t.top + t.bottom - cy) / 2, static_cast<HICON>(s->image), 0, 0, 0,
-                 nullptr, DI_NORMAL);
+      DrawIconEx(dc, (t.left + t.right - cx) / 2, (t.top + t.bottom - cy) / 2, static_cast<HICON>(s->image),
+                 0, 0, 0, nullptr, DI_NORMAL);
     } else if ((style & BS_BITMAP) && s->image) {
       BITMAP bm;
       GetObject(s->image, sizeof bm, &bm);
       HDC mem = CreateCompatibleDC(dc);
       HGDIOBJ old = SelectObject(mem, s->image);
-      BitBlt(dc, (t.left + t.right - bm.bmWidth) / 2, (t.top + t.bottom - bm.bmHeight) / 2, bm.bmWidth, bm.bmHeight,
-             mem, 0, 0, SRCCOPY);
+      BitBlt(dc, (t.left + t.right - bm.bmWidth) / 2, (t.top + t.bottom - bm.bmHeight) / 2, bm.bmWidth,
+             bm.bmHeight, mem, 0, 0, SRCCOPY);
       SelectObject(mem, old);
       DeleteDC(mem);
     } else {
@@ -288,14 +322,19 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return type == BS_GROUPBOX ? HTTRANSPARENT : HTCLIENT;
     case WM_GETDLGCODE:
       switch (type) {
-        case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+        case BS_DEFPUSHBUTTON:
+          return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
         case BS_PUSHBUTTON:
         case BS_USERBUTTON:
-        case BS_OWNERDRAW: return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+        case BS_OWNERDRAW:
+          return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
         case BS_RADIOBUTTON:
-        case BS_AUTORADIOBUTTON: return DLGC_BUTTON | DLGC_RADIOBUTTON;
-        case BS_GROUPBOX: return DLGC_STATIC;
-        default: return DLGC_BUTTON;
+        case BS_AUTORADIOBUTTON:
+          return DLGC_BUTTON | DLGC_RADIOBUTTON;
+        case BS_GROUPBOX:
+          return DLGC_STATIC;
+        default:
+          return DLGC_BUTTON;
       }
     case WM_SETTEXT: {
       LRESULT r = DefWindowProc(hwnd, message, wParam, lParam);
@@ -399,7 +438,8 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case BM_GETCHECK:
-      return (IsCheck(type) || IsRadio(type) || type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) ? s->check : 0;
+      return (IsCheck(type) || IsRadio(type) || type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) ? s->check
+                                                                                                   : 0;
     case BM_SETCHECK: {
       UINT v = static_cast<UINT>(wParam);
       if (v > BST_INDETERMINATE) v = BST_CHECKED;
@@ -466,6 +506,7 @@ UINT IsDlgButtonChecked(HWND dialog, int id) {
 BOOL CheckRadioButton(HWND dialog, int first, int last, int check) {
   if (first > last) return FALSE;
   for (int id = first; id <= last; ++id)
-    if (HWND b = GetDlgItem(dialog, id)) SendMessage(b, BM_SETCHECK, id == check ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (HWND b = GetDlgItem(dialog, id))
+      SendMessage(b, BM_SETCHECK, id == check ? BST_CHECKED : BST_UNCHECKED, 0);
   return TRUE;
 }

@@ -24,10 +24,18 @@ struct ComboState : ControlState {
   bool resizing = false;
 };
 
-DWORD Kind(HWND hwnd) { return StyleOf(hwnd) & 3; }
-bool IsDropList(HWND hwnd) { return Kind(hwnd) == CBS_DROPDOWNLIST; }
-int FieldHeight(const ComboState* s) { return LineHeight(FontOf(s)) + 8; }
-int ButtonWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
+DWORD Kind(HWND hwnd) {
+  return StyleOf(hwnd) & 3;
+}
+bool IsDropList(HWND hwnd) {
+  return Kind(hwnd) == CBS_DROPDOWNLIST;
+}
+int FieldHeight(const ComboState* s) {
+  return LineHeight(FontOf(s)) + 8;
+}
+int ButtonWidth() {
+  return GetSystemMetrics(SM_CXVSCROLL);
+}
 
 LRESULT List(const ComboState* s, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
   return s->list ? SendMessage(s->list, message, wParam, lParam) : CB_ERR;
@@ -55,7 +63,8 @@ void LayoutEdit(HWND hwnd, ComboState* s) {
   if (!s->edit) return;
   RECT c;
   GetClientRect(hwnd, &c);
-  MoveWindow(s->edit, 3, 3, std::max<LONG>(0, c.right - ButtonWidth() - 5), std::max<LONG>(0, c.bottom - 6), TRUE);
+  MoveWindow(s->edit, 3, 3, std::max<LONG>(0, c.right - ButtonWidth() - 5), std::max<LONG>(0, c.bottom - 6),
+             TRUE);
 }
 
 void CloseUp(HWND hwnd, ComboState* s, bool accept) {
@@ -123,8 +132,12 @@ bool KeyDown(HWND hwnd, ComboState* s, WPARAM vk) {
   const int sel = static_cast<int>(List(s, LB_GETCURSEL));
   const int count = static_cast<int>(List(s, LB_GETCOUNT));
   switch (vk) {
-    case VK_UP: StepSelection(hwnd, s, sel < 0 ? 0 : sel - 1); return true;
-    case VK_DOWN: StepSelection(hwnd, s, sel + 1); return true;
+    case VK_UP:
+      StepSelection(hwnd, s, sel < 0 ? 0 : sel - 1);
+      return true;
+    case VK_DOWN:
+      StepSelection(hwnd, s, sel + 1);
+      return true;
     case VK_HOME:
       if (!IsDropList(hwnd) && !s->dropped) return false;
       StepSelection(hwnd, s, 0);
@@ -133,9 +146,14 @@ bool KeyDown(HWND hwnd, ComboState* s, WPARAM vk) {
       if (!IsDropList(hwnd) && !s->dropped) return false;
       StepSelection(hwnd, s, count - 1);
       return true;
-    case VK_PRIOR: StepSelection(hwnd, s, sel - 8); return true;
-    case VK_NEXT: StepSelection(hwnd, s, sel + 8); return true;
-    default: return false;
+    case VK_PRIOR:
+      StepSelection(hwnd, s, sel - 8);
+      return true;
+    case VK_NEXT:
+      StepSelection(hwnd, s, sel + 8);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -150,8 +168,9 @@ void Paint(HWND hwnd, ComboState* s, HDC dc) {
   DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
   FillRect(dc, &r, back);
   RECT button{r.right - ButtonWidth(), r.top, r.right, r.bottom};
-  DrawFrameControl(dc, &button, DFC_SCROLL, DFCS_SCROLLCOMBOBOX | (s->dropped ? DFCS_PUSHED | DFCS_FLAT : 0) |
-                                               (enabled ? 0 : DFCS_INACTIVE));
+  DrawFrameControl(
+      dc, &button, DFC_SCROLL,
+      DFCS_SCROLLCOMBOBOX | (s->dropped ? DFCS_PUSHED | DFCS_FLAT : 0) | (enabled ? 0 : DFCS_INACTIVE));
   if (!IsDropList(hwnd)) return;
   RECT field{r.left + 1, r.top + 1, button.left - 1, r.bottom - 1};
   const int sel = static_cast<int>(List(s, LB_GETCURSEL));
@@ -162,7 +181,8 @@ void Paint(HWND hwnd, ComboState* s, HDC dc) {
     dis.CtlID = static_cast<UINT>(ControlId(hwnd));
     dis.itemID = static_cast<UINT>(sel);
     dis.itemAction = ODA_DRAWENTIRE;
-    dis.itemState = ODS_COMBOBOXEDIT | (focusLook ? ODS_SELECTED | ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
+    dis.itemState =
+        ODS_COMBOBOXEDIT | (focusLook ? ODS_SELECTED | ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
     dis.hwndItem = hwnd;
     dis.hDC = dc;
     dis.rcItem = field;
@@ -206,13 +226,15 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (style & CBS_SORT) listStyle |= LBS_SORT;
       if (style & CBS_OWNERDRAWFIXED) listStyle |= LBS_OWNERDRAWFIXED;
       if (style & CBS_HASSTRINGS) listStyle |= LBS_HASSTRINGS;
-      s->list = CreateWindowEx(WS_EX_TOOLWINDOW, "ComboLBox", "", listStyle, 0, 0, 10, 10, hwnd, nullptr, nullptr, hwnd);
+      s->list = CreateWindowEx(WS_EX_TOOLWINDOW, "ComboLBox", "", listStyle, 0, 0, 10, 10, hwnd, nullptr,
+                               nullptr, hwnd);
       if (!IsDropList(hwnd)) {
         DWORD editStyle = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL;
         if (style & CBS_UPPERCASE) editStyle |= ES_UPPERCASE;
         if (style & CBS_LOWERCASE) editStyle |= ES_LOWERCASE;
-        s->edit = CreateWindowEx(0, WC_EDIT, "", editStyle, 0, 0, 10, 10, hwnd,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kComboEditId)), nullptr, nullptr);
+        s->edit =
+            CreateWindowEx(0, WC_EDIT, "", editStyle, 0, 0, 10, 10, hwnd,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(kComboEditId)), nullptr, nullptr);
       }
       s->resizing = true;
       SetWindowPos(hwnd, nullptr, 0, 0, RectWidth(RECT{0, 0, reinterpret_cast<CREATESTRUCT*>(lParam)->cx, 0}),
@@ -255,7 +277,8 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       {
         RECT wr;
         GetWindowRect(hwnd, &wr);
-        SetWindowPos(hwnd, nullptr, 0, 0, RectWidth(wr), FieldHeight(s), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(hwnd, nullptr, 0, 0, RectWidth(wr), FieldHeight(s),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
       }
       s->resizing = false;
       LayoutEdit(hwnd, s);
@@ -321,7 +344,8 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR:
       if (IsDropList(hwnd) && wParam >= 0x20) {
         char text[2] = {static_cast<char>(wParam), 0};
-        const int i = static_cast<int>(List(s, LB_FINDSTRING, List(s, LB_GETCURSEL), reinterpret_cast<LPARAM>(text)));
+        const int i =
+            static_cast<int>(List(s, LB_FINDSTRING, List(s, LB_GETCURSEL), reinterpret_cast<LPARAM>(text)));
         if (i >= 0) StepSelection(hwnd, s, i);
       }
       return 0;
@@ -329,8 +353,12 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       // From the edit child.
       if (s->edit && reinterpret_cast<HWND>(lParam) == s->edit) {
         switch (HIWORD(wParam)) {
-          case EN_CHANGE: NotifyCommand(hwnd, CBN_EDITCHANGE); break;
-          case EN_UPDATE: NotifyCommand(hwnd, CBN_EDITUPDATE); break;
+          case EN_CHANGE:
+            NotifyCommand(hwnd, CBN_EDITCHANGE);
+            break;
+          case EN_UPDATE:
+            NotifyCommand(hwnd, CBN_EDITUPDATE);
+            break;
           case EN_SETFOCUS:
             s->focused = true;
             NotifyCommand(hwnd, CBN_SETFOCUS);
@@ -340,7 +368,8 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             CloseUp(hwnd, s, false);
             NotifyCommand(hwnd, CBN_KILLFOCUS);
             break;
-          default: break;
+          default:
+            break;
         }
       }
       return 0;
@@ -354,26 +383,41 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case kComboListNotify:
       return 0;
 
-    case CB_ADDSTRING: return List(s, LB_ADDSTRING, wParam, lParam);
-    case CB_INSERTSTRING: return List(s, LB_INSERTSTRING, wParam, lParam);
+    case CB_ADDSTRING:
+      return List(s, LB_ADDSTRING, wParam, lParam);
+    case CB_INSERTSTRING:
+      return List(s, LB_INSERTSTRING, wParam, lParam);
     case CB_DELETESTRING: {
       const LRESULT r = List(s, LB_DELETESTRING, wParam, lParam);
       Redraw(hwnd);
       return r;
     }
-    case CB_GETCOUNT: return List(s, LB_GETCOUNT);
-    case CB_GETCURSEL: return List(s, LB_GETCURSEL);
-    case CB_GETLBTEXT: return List(s, LB_GETTEXT, wParam, lParam);
-    case CB_GETLBTEXTLEN: return List(s, LB_GETTEXTLEN, wParam, lParam);
-    case CB_GETITEMDATA: return List(s, LB_GETITEMDATA, wParam, lParam);
-    case CB_SETITEMDATA: return List(s, LB_SETITEMDATA, wParam, lParam);
-    case CB_FINDSTRING: return List(s, LB_FINDSTRING, wParam, lParam);
-    case CB_FINDSTRINGEXACT: return List(s, LB_FINDSTRINGEXACT, wParam, lParam);
-    case CB_GETITEMHEIGHT: return static_cast<INT_PTR>(wParam) == -1 ? FieldHeight(s) - 6 : List(s, LB_GETITEMHEIGHT);
-    case CB_SETITEMHEIGHT: return List(s, LB_SETITEMHEIGHT, 0, lParam);
-    case CB_GETTOPINDEX: return List(s, LB_GETTOPINDEX);
-    case CB_SETTOPINDEX: return List(s, LB_SETTOPINDEX, wParam);
-    case CB_INITSTORAGE: return List(s, LB_INITSTORAGE, wParam, lParam);
+    case CB_GETCOUNT:
+      return List(s, LB_GETCOUNT);
+    case CB_GETCURSEL:
+      return List(s, LB_GETCURSEL);
+    case CB_GETLBTEXT:
+      return List(s, LB_GETTEXT, wParam, lParam);
+    case CB_GETLBTEXTLEN:
+      return List(s, LB_GETTEXTLEN, wParam, lParam);
+    case CB_GETITEMDATA:
+      return List(s, LB_GETITEMDATA, wParam, lParam);
+    case CB_SETITEMDATA:
+      return List(s, LB_SETITEMDATA, wParam, lParam);
+    case CB_FINDSTRING:
+      return List(s, LB_FINDSTRING, wParam, lParam);
+    case CB_FINDSTRINGEXACT:
+      return List(s, LB_FINDSTRINGEXACT, wParam, lParam);
+    case CB_GETITEMHEIGHT:
+      return static_cast<INT_PTR>(wParam) == -1 ? FieldHeight(s) - 6 : List(s, LB_GETITEMHEIGHT);
+    case CB_SETITEMHEIGHT:
+      return List(s, LB_SETITEMHEIGHT, 0, lParam);
+    case CB_GETTOPINDEX:
+      return List(s, LB_GETTOPINDEX);
+    case CB_SETTOPINDEX:
+      return List(s, LB_SETTOPINDEX, wParam);
+    case CB_INITSTORAGE:
+      return List(s, LB_INITSTORAGE, wParam, lParam);
     case CB_RESETCONTENT:
       List(s, LB_RESETCONTENT);
       if (s->edit) SetWindowText(s->edit, "");

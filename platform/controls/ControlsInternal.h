@@ -34,7 +34,9 @@ inline void DetachState(HWND hwnd) {
   delete static_cast<ControlState*>(RemoveProp(hwnd, kStateProp));
 }
 
-inline int ControlId(HWND hwnd) { return GetDlgCtrlID(hwnd); }
+inline int ControlId(HWND hwnd) {
+  return GetDlgCtrlID(hwnd);
+}
 // The window that hears a control's notifications.
 inline HWND NotifyTarget(HWND hwnd) {
   HWND p = GetParent(hwnd);
@@ -42,7 +44,8 @@ inline HWND NotifyTarget(HWND hwnd) {
 }
 inline void NotifyCommand(HWND hwnd, WORD code) {
   if (HWND p = NotifyTarget(hwnd))
-    SendMessage(p, WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(ControlId(hwnd)), code), reinterpret_cast<LPARAM>(hwnd));
+    SendMessage(p, WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(ControlId(hwnd)), code),
+                reinterpret_cast<LPARAM>(hwnd));
 }
 inline LRESULT NotifyParent(HWND hwnd, NMHDR* header, UINT code) {
   header->hwndFrom = hwnd;
@@ -66,12 +69,18 @@ inline HBRUSH ParentBrush(HWND hwnd, HDC dc, UINT message, int defaultColor) {
   return r ? reinterpret_cast<HBRUSH>(r) : GetSysColorBrush(defaultColor);
 }
 
-inline DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
+inline DWORD StyleOf(HWND hwnd) {
+  return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+}
 inline POINT PointOf(LPARAM lParam) {
   return POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
 }
-inline bool KeyDown(int vk) { return GetKeyState(vk) < 0; }
-inline void Redraw(HWND hwnd) { InvalidateRect(hwnd, nullptr, TRUE); }
+inline bool KeyDown(int vk) {
+  return GetKeyState(vk) < 0;
+}
+inline void Redraw(HWND hwnd) {
+  InvalidateRect(hwnd, nullptr, TRUE);
+}
 
 // Height of a text line in the font (ascent plus descent).
 int LineHeight(HFONT font);

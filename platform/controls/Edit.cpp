@@ -35,9 +35,15 @@ struct EditState : ControlState {
   int undoAnchor = 0, undoCaret = 0;
 };
 
-bool Multi(HWND hwnd) { return StyleOf(hwnd) & ES_MULTILINE; }
-int SelMin(const EditState* s) { return std::min(s->anchor, s->caret); }
-int SelMax(const EditState* s) { return std::max(s->anchor, s->caret); }
+bool Multi(HWND hwnd) {
+  return StyleOf(hwnd) & ES_MULTILINE;
+}
+int SelMin(const EditState* s) {
+  return std::min(s->anchor, s->caret);
+}
+int SelMax(const EditState* s) {
+  return std::max(s->anchor, s->caret);
+}
 
 // Line starts of the text (multi-line: after every CR LF).
 std::vector<int> LineStarts(HWND hwnd, const EditState* s) {
@@ -68,7 +74,9 @@ CString Shown(const EditState* s, int from, int to) {
   return part;
 }
 
-int LineHeightOf(const EditState* s) { return LineHeight(FontOf(s)); }
+int LineHeightOf(const EditState* s) {
+  return LineHeight(FontOf(s));
+}
 
 RECT FormatRect(HWND hwnd, const EditState* s) {
   RECT c;
@@ -190,7 +198,8 @@ bool ReplaceSel(HWND hwnd, EditState* s, CString insert, bool byUser, bool undoa
   if (insert.GetLength() > room) {
     insert = insert.Left(std::max(0, room));
     // Never split a line break in two.
-    if (insert.GetLength() > 0 && insert[insert.GetLength() - 1] == '\r') insert = insert.Left(insert.GetLength() - 1);
+    if (insert.GetLength() > 0 && insert[insert.GetLength() - 1] == '\r')
+      insert = insert.Left(insert.GetLength() - 1);
     cut = true;
   }
   if (insert.IsEmpty() && from == to) {
@@ -206,7 +215,9 @@ bool ReplaceSel(HWND hwnd, EditState* s, CString insert, bool byUser, bool undoa
   return true;
 }
 
-bool ReadOnly(HWND hwnd) { return StyleOf(hwnd) & ES_READONLY; }
+bool ReadOnly(HWND hwnd) {
+  return StyleOf(hwnd) & ES_READONLY;
+}
 
 void Copy(HWND hwnd, EditState* s) {
   if (s->passwordChar || SelMin(s) == SelMax(s)) return;
@@ -236,7 +247,9 @@ void Paste(HWND hwnd, EditState* s) {
   if (!text.IsEmpty()) ReplaceSel(hwnd, s, text, true, true);
 }
 
-bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0xC0; }
+bool IsWordChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0xC0;
+}
 
 int WordLeft(const EditState* s, int pos) {
   const char* t = s->text.GetString();
@@ -283,8 +296,12 @@ void OnKeyDown(HWND hwnd, EditState* s, int vk) {
         to = ctrl ? WordRight(s, s->caret) : StepRight(s, s->caret);
       }
       break;
-    case VK_HOME: to = ctrl ? 0 : starts[static_cast<size_t>(line)]; break;
-    case VK_END: to = ctrl ? s->text.GetLength() : LineEnd(s, starts, static_cast<size_t>(line)); break;
+    case VK_HOME:
+      to = ctrl ? 0 : starts[static_cast<size_t>(line)];
+      break;
+    case VK_END:
+      to = ctrl ? s->text.GetLength() : LineEnd(s, starts, static_cast<size_t>(line));
+      break;
     case VK_UP:
     case VK_DOWN:
     case VK_PRIOR:
@@ -299,7 +316,8 @@ void OnKeyDown(HWND hwnd, EditState* s, int vk) {
       if (target < s->firstLine || target >= s->firstLine + page) {
         // CharFromPos works on the visible lines; keep the column on the target line instead.
         const int col = s->caret - starts[static_cast<size_t>(line)];
-        to = std::min(starts[static_cast<size_t>(target)] + col, LineEnd(s, starts, static_cast<size_t>(target)));
+        to = std::min(starts[static_cast<size_t>(target)] + col,
+                      LineEnd(s, starts, static_cast<size_t>(target)));
       }
       break;
     }
@@ -316,7 +334,8 @@ void OnKeyDown(HWND hwnd, EditState* s, int vk) {
       if (ctrl) SendMessage(hwnd, WM_COPY, 0, 0);
       if (shift) SendMessage(hwnd, WM_PASTE, 0, 0);
       return;
-    default: return;
+    default:
+      return;
   }
   SetSel(hwnd, s, shift ? s->anchor : to, to);
 }
@@ -327,11 +346,20 @@ void Char(HWND hwnd, EditState* s, unsigned ch) {
     case 1:  // Ctrl+A
       SetSel(hwnd, s, 0, s->text.GetLength());
       return;
-    case 3: SendMessage(hwnd, WM_COPY, 0, 0); return;
-    case 22: SendMessage(hwnd, WM_PASTE, 0, 0); return;
-    case 24: SendMessage(hwnd, WM_CUT, 0, 0); return;
-    case 26: SendMessage(hwnd, WM_UNDO, 0, 0); return;
-    default: break;
+    case 3:
+      SendMessage(hwnd, WM_COPY, 0, 0);
+      return;
+    case 22:
+      SendMessage(hwnd, WM_PASTE, 0, 0);
+      return;
+    case 24:
+      SendMessage(hwnd, WM_CUT, 0, 0);
+      return;
+    case 26:
+      SendMessage(hwnd, WM_UNDO, 0, 0);
+      return;
+    default:
+      break;
   }
   if (ReadOnly(hwnd)) return;
   if (ch == 8) {
@@ -356,7 +384,8 @@ void Paint(HWND hwnd, EditState* s, HDC dc) {
   GetClientRect(hwnd, &client);
   const bool enabled = IsWindowEnabled(hwnd);
   const bool plain = enabled && !ReadOnly(hwnd);
-  HBRUSH back = ParentBrush(hwnd, dc, plain ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC, plain ? COLOR_WINDOW : COLOR_3DFACE);
+  HBRUSH back =
+      ParentBrush(hwnd, dc, plain ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC, plain ? COLOR_WINDOW : COLOR_3DFACE);
   const COLORREF textColor = enabled ? GetTextColor(dc) : GetSysColor(COLOR_GRAYTEXT);
   FillRect(dc, &client, back);
   HGDIOBJ oldFont = SelectObject(dc, FontOf(s));
@@ -532,13 +561,24 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_VSCROLL:
       if (!Multi(hwnd)) return 0;
       switch (LOWORD(wParam)) {
-        case SB_LINEUP: ScrollLines(hwnd, s, -1); break;
-        case SB_LINEDOWN: ScrollLines(hwnd, s, 1); break;
-        case SB_PAGEUP: ScrollLines(hwnd, s, -std::max(1, RectHeight(FormatRect(hwnd, s)) / LineHeightOf(s))); break;
-        case SB_PAGEDOWN: ScrollLines(hwnd, s, std::max(1, RectHeight(FormatRect(hwnd, s)) / LineHeightOf(s))); break;
+        case SB_LINEUP:
+          ScrollLines(hwnd, s, -1);
+          break;
+        case SB_LINEDOWN:
+          ScrollLines(hwnd, s, 1);
+          break;
+        case SB_PAGEUP:
+          ScrollLines(hwnd, s, -std::max(1, RectHeight(FormatRect(hwnd, s)) / LineHeightOf(s)));
+          break;
+        case SB_PAGEDOWN:
+          ScrollLines(hwnd, s, std::max(1, RectHeight(FormatRect(hwnd, s)) / LineHeightOf(s)));
+          break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: ScrollLines(hwnd, s, static_cast<SHORT>(HIWORD(wParam)) - s->firstLine); break;
-        default: break;
+        case SB_THUMBPOSITION:
+          ScrollLines(hwnd, s, static_cast<SHORT>(HIWORD(wParam)) - s->firstLine);
+          break;
+        default:
+          break;
       }
       return 0;
     case WM_MOUSEWHEEL:
@@ -577,9 +617,11 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case EM_GETSEL:
       if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(SelMin(s));
       if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(SelMax(s));
-      return MAKELONG(static_cast<unsigned>(std::min(SelMin(s), 0xFFFF)), static_cast<unsigned>(std::min(SelMax(s), 0xFFFF)));
+      return MAKELONG(static_cast<unsigned>(std::min(SelMin(s), 0xFFFF)),
+                      static_cast<unsigned>(std::min(SelMax(s), 0xFFFF)));
     case EM_SETSEL: {
-      int start = static_cast<int>(static_cast<LONG>(wParam)), end = static_cast<int>(static_cast<LONG>(lParam));
+      int start = static_cast<int>(static_cast<LONG>(wParam)),
+          end = static_cast<int>(static_cast<LONG>(lParam));
       if (start == -1) {
         SetSel(hwnd, s, s->caret, s->caret);
         return 0;
@@ -634,7 +676,8 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       int pos = static_cast<int>(static_cast<LONG>(wParam));
       if (pos < 0) {
         // The characters of the selected lines that are not selected.
-        const size_t a = static_cast<size_t>(LineOf(starts, SelMin(s))), b = static_cast<size_t>(LineOf(starts, SelMax(s)));
+        const size_t a = static_cast<size_t>(LineOf(starts, SelMin(s))),
+                     b = static_cast<size_t>(LineOf(starts, SelMax(s)));
         return (SelMin(s) - starts[a]) + (LineEnd(s, starts, b) - SelMax(s));
       }
       const size_t line = static_cast<size_t>(LineOf(starts, std::min(pos, s->text.GetLength())));
@@ -674,7 +717,8 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case EM_CHARFROMPOS: {
       const int pos = CharFromPos(hwnd, s, PointOf(lParam));
       auto starts = LineStarts(hwnd, s);
-      return static_cast<LRESULT>(MAKELONG(static_cast<unsigned>(pos), static_cast<unsigned>(LineOf(starts, pos))));
+      return static_cast<LRESULT>(
+          MAKELONG(static_cast<unsigned>(pos), static_cast<unsigned>(LineOf(starts, pos))));
     }
     case EM_GETRECT:
       if (lParam) *reinterpret_cast<RECT*>(lParam) = FormatRect(hwnd, s);
@@ -685,7 +729,8 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       Redraw(hwnd);
       return 0;
     case EM_GETMARGINS:
-      return static_cast<LRESULT>(MAKELONG(static_cast<unsigned>(s->leftMargin), static_cast<unsigned>(s->rightMargin)));
+      return static_cast<LRESULT>(
+          MAKELONG(static_cast<unsigned>(s->leftMargin), static_cast<unsigned>(s->rightMargin)));
   }
   return DefWindowProc(hwnd, message, wParam, lParam);
 }

@@ -29,12 +29,22 @@ struct ListState : ControlState {
   bool noRedraw = false;
 };
 
-bool Multiple(HWND hwnd) { return StyleOf(hwnd) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL); }
-bool OwnerDraw(HWND hwnd) { return StyleOf(hwnd) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE); }
-bool HasStrings(HWND hwnd) { return !OwnerDraw(hwnd) || (StyleOf(hwnd) & LBS_HASSTRINGS); }
-int Count(const ListState* s) { return static_cast<int>(s->items.size()); }
+bool Multiple(HWND hwnd) {
+  return StyleOf(hwnd) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL);
+}
+bool OwnerDraw(HWND hwnd) {
+  return StyleOf(hwnd) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE);
+}
+bool HasStrings(HWND hwnd) {
+  return !OwnerDraw(hwnd) || (StyleOf(hwnd) & LBS_HASSTRINGS);
+}
+int Count(const ListState* s) {
+  return static_cast<int>(s->items.size());
+}
 
-int ItemHeight(const ListState* s) { return s->itemHeight > 0 ? s->itemHeight : LineHeight(FontOf(s)); }
+int ItemHeight(const ListState* s) {
+  return s->itemHeight > 0 ? s->itemHeight : LineHeight(FontOf(s));
+}
 int VisibleRows(HWND hwnd, const ListState* s) {
   RECT c;
   GetClientRect(hwnd, &c);
@@ -54,7 +64,8 @@ void UpdateScroll(HWND hwnd, ListState* s) {
   s->top = std::clamp(s->top, 0, std::max(0, Count(s) - rows));
   if (!(StyleOf(hwnd) & WS_VSCROLL)) return;
   SCROLLINFO si;
-  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | ((StyleOf(hwnd) & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0);
+  si.fMask =
+      SIF_RANGE | SIF_PAGE | SIF_POS | ((StyleOf(hwnd) & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0);
   si.nMin = 0;
   si.nMax = std::max(0, Count(s) - 1);
   si.nPage = static_cast<UINT>(rows);
@@ -75,7 +86,9 @@ void EnsureVisible(HWND hwnd, ListState* s, int index) {
 }
 
 // Classic comparison of list strings: without regard to case.
-int Compare(const CString& a, const CString& b) { return a.CompareNoCase(b); }
+int Compare(const CString& a, const CString& b) {
+  return a.CompareNoCase(b);
+}
 
 int Insert(HWND hwnd, ListState* s, int index, LPARAM lParam, bool add) {
   Item item;
@@ -98,7 +111,9 @@ int Insert(HWND hwnd, ListState* s, int index, LPARAM lParam, bool add) {
   return index;
 }
 
-bool Valid(const ListState* s, WPARAM index) { return static_cast<INT_PTR>(index) >= 0 && static_cast<INT_PTR>(index) < Count(s); }
+bool Valid(const ListState* s, WPARAM index) {
+  return static_cast<INT_PTR>(index) >= 0 && static_cast<INT_PTR>(index) < Count(s);
+}
 
 int Find(const ListState* s, int start, LPCSTR text, bool exact) {
   if (!text || Count(s) == 0) return LB_ERR;
@@ -108,7 +123,8 @@ int Find(const ListState* s, int start, LPCSTR text, bool exact) {
   for (int k = 0; k < n; ++k) {
     const int i = (first + k) % n;
     const CString& t = s->items[static_cast<size_t>(i)].text;
-    if (exact ? t.CompareNoCase(wanted) == 0 : t.Left(wanted.GetLength()).CompareNoCase(wanted) == 0) return i;
+    if (exact ? t.CompareNoCase(wanted) == 0 : t.Left(wanted.GetLength()).CompareNoCase(wanted) == 0)
+      return i;
   }
   return LB_ERR;
 }
@@ -129,13 +145,15 @@ void UserSelect(HWND hwnd, ListState* s, int index, bool extend, bool toggle) {
   const DWORD style = StyleOf(hwnd);
   if (style & LBS_MULTIPLESEL) {
     s->caret = index;
-    if (toggle) s->items[static_cast<size_t>(index)].selected = !s->items[static_cast<size_t>(index)].selected;
+    if (toggle)
+      s->items[static_cast<size_t>(index)].selected = !s->items[static_cast<size_t>(index)].selected;
   } else if (style & LBS_EXTENDEDSEL) {
     if (!extend) s->anchor = index;
     if (!toggle)
       for (auto& it : s->items) it.selected = false;
     const int a = std::min(s->anchor, index), b = std::max(s->anchor, index);
-    for (int i = a; i <= b; ++i) s->items[static_cast<size_t>(i)].selected = toggle ? !s->items[static_cast<size_t>(i)].selected : true;
+    for (int i = a; i <= b; ++i)
+      s->items[static_cast<size_t>(i)].selected = toggle ? !s->items[static_cast<size_t>(i)].selected : true;
     s->caret = index;
   } else {
     if (s->cursel == index) {
@@ -174,12 +192,14 @@ void Paint(HWND hwnd, ListState* s, HDC dc) {
       dis.CtlID = static_cast<UINT>(ControlId(s->combo ? s->combo : hwnd));
       dis.itemID = static_cast<UINT>(i);
       dis.itemAction = ODA_DRAWENTIRE;
-      dis.itemState = (sel ? ODS_SELECTED : 0) | (focus ? ODS_FOCUS : 0) | (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED);
+      dis.itemState =
+          (sel ? ODS_SELECTED : 0) | (focus ? ODS_FOCUS : 0) | (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED);
       dis.hwndItem = hwnd;
       dis.hDC = dc;
       dis.rcItem = r;
       dis.itemData = s->items[static_cast<size_t>(i)].data;
-      if (HWND p = NotifyTarget(s->combo ? s->combo : hwnd)) SendMessage(p, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+      if (HWND p = NotifyTarget(s->combo ? s->combo : hwnd))
+        SendMessage(p, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
       continue;
     }
     if (sel) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
@@ -187,8 +207,9 @@ void Paint(HWND hwnd, ListState* s, HDC dc) {
     const CString& t = s->items[static_cast<size_t>(i)].text;
     RECT tr = r;
     tr.left += 2;
-    DrawText(dc, t, t.GetLength(), &tr, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX |
-                                             ((StyleOf(hwnd) & LBS_USETABSTOPS) ? DT_EXPANDTABS : 0));
+    DrawText(dc, t, t.GetLength(), &tr,
+             DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX |
+                 ((StyleOf(hwnd) & LBS_USETABSTOPS) ? DT_EXPANDTABS : 0));
     if (focus) DrawFocusRect(dc, &r);
   }
   if (s->focused && Count(s) == 0 && !s->combo) {
@@ -224,7 +245,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         mis.CtlType = s->combo ? ODT_COMBOBOX : ODT_LISTBOX;
         mis.CtlID = static_cast<UINT>(ControlId(s->combo ? s->combo : hwnd));
         mis.itemHeight = static_cast<UINT>(ItemHeight(s));
-        if (HWND p = NotifyTarget(s->combo ? s->combo : hwnd)) SendMessage(p, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+        if (HWND p = NotifyTarget(s->combo ? s->combo : hwnd))
+          SendMessage(p, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
         if (mis.itemHeight > 0) s->itemHeight = static_cast<int>(mis.itemHeight);
       }
       UpdateScroll(hwnd, s);
@@ -300,7 +322,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         GetClientRect(hwnd, &c);
         POINT p = PointOf(lParam);
         const int i = ItemFromPoint(hwnd, s, p);
-        if (PtInRect(&c, p) && i < Count(s)) SendMessage(s->combo, kComboListPicked, static_cast<WPARAM>(i), 0);
+        if (PtInRect(&c, p) && i < Count(s))
+          SendMessage(s->combo, kComboListPicked, static_cast<WPARAM>(i), 0);
         return 0;
       }
       if (s->tracking) {
@@ -320,9 +343,11 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN: {
       if (StyleOf(hwnd) & LBS_WANTKEYBOARDINPUT) {
         HWND p = NotifyTarget(hwnd);
-        LRESULT r = p ? SendMessage(p, WM_VKEYTOITEM, MAKEWPARAM(static_cast<unsigned>(wParam), static_cast<unsigned>(s->caret)),
-                                    reinterpret_cast<LPARAM>(hwnd))
-                      : -1;
+        LRESULT r =
+            p ? SendMessage(p, WM_VKEYTOITEM,
+                            MAKEWPARAM(static_cast<unsigned>(wParam), static_cast<unsigned>(s->caret)),
+                            reinterpret_cast<LPARAM>(hwnd))
+              : -1;
         if (r == -2) return 0;
         if (r >= 0) {
           UserSelect(hwnd, s, static_cast<int>(r), false, false);
@@ -333,16 +358,29 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       int to = -1;
       const int from = Multiple(hwnd) ? s->caret : (s->cursel < 0 ? -1 : s->cursel);
       switch (wParam) {
-        case VK_UP: to = from < 0 ? 0 : from - 1; break;
-        case VK_DOWN: to = from + 1; break;
-        case VK_PRIOR: to = from - rows + 1; break;
-        case VK_NEXT: to = from + rows - 1; break;
-        case VK_HOME: to = 0; break;
-        case VK_END: to = Count(s) - 1; break;
+        case VK_UP:
+          to = from < 0 ? 0 : from - 1;
+          break;
+        case VK_DOWN:
+          to = from + 1;
+          break;
+        case VK_PRIOR:
+          to = from - rows + 1;
+          break;
+        case VK_NEXT:
+          to = from + rows - 1;
+          break;
+        case VK_HOME:
+          to = 0;
+          break;
+        case VK_END:
+          to = Count(s) - 1;
+          break;
         case VK_SPACE:
           if (StyleOf(hwnd) & LBS_MULTIPLESEL) UserSelect(hwnd, s, s->caret, false, true);
           return 0;
-        default: return 0;
+        default:
+          return 0;
       }
       if (Count(s) == 0) return 0;
       to = std::clamp(to, 0, Count(s) - 1);
@@ -365,15 +403,30 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_VSCROLL: {
       const int rows = VisibleRows(hwnd, s);
       switch (LOWORD(wParam)) {
-        case SB_LINEUP: s->top -= 1; break;
-        case SB_LINEDOWN: s->top += 1; break;
-        case SB_PAGEUP: s->top -= rows; break;
-        case SB_PAGEDOWN: s->top += rows; break;
-        case SB_TOP: s->top = 0; break;
-        case SB_BOTTOM: s->top = Count(s); break;
+        case SB_LINEUP:
+          s->top -= 1;
+          break;
+        case SB_LINEDOWN:
+          s->top += 1;
+          break;
+        case SB_PAGEUP:
+          s->top -= rows;
+          break;
+        case SB_PAGEDOWN:
+          s->top += rows;
+          break;
+        case SB_TOP:
+          s->top = 0;
+          break;
+        case SB_BOTTOM:
+          s->top = Count(s);
+          break;
         case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: s->top = static_cast<SHORT>(HIWORD(wParam)); break;
-        default: return 0;
+        case SB_THUMBPOSITION:
+          s->top = static_cast<SHORT>(HIWORD(wParam));
+          break;
+        default:
+          return 0;
       }
       Changed(hwnd, s);
       return 0;
@@ -398,7 +451,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         dis.hwndItem = hwnd;
         dis.itemData = s->items[static_cast<size_t>(i)].data;
         if (OwnerDraw(hwnd))
-          if (HWND p = NotifyTarget(hwnd)) SendMessage(p, WM_DELETEITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+          if (HWND p = NotifyTarget(hwnd))
+            SendMessage(p, WM_DELETEITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
       }
       s->items.erase(s->items.begin() + i);
       if (s->cursel == i)
@@ -424,7 +478,9 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (lParam) std::memcpy(reinterpret_cast<void*>(lParam), &it.data, sizeof it.data);
         return sizeof it.data;
       }
-      if (lParam) std::memcpy(reinterpret_cast<char*>(lParam), it.text.GetString(), static_cast<size_t>(it.text.GetLength()) + 1);
+      if (lParam)
+        std::memcpy(reinterpret_cast<char*>(lParam), it.text.GetString(),
+                    static_cast<size_t>(it.text.GetLength()) + 1);
       return it.text.GetLength();
     }
     case LB_GETTEXTLEN:
@@ -484,7 +540,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case LB_SELITEMRANGE: {
       if (!Multiple(hwnd)) return LB_ERR;
-      const int a = std::max(0, static_cast<int>(LOWORD(lParam))), b = std::min(Count(s) - 1, static_cast<int>(HIWORD(lParam)));
+      const int a = std::max(0, static_cast<int>(LOWORD(lParam))),
+                b = std::min(Count(s) - 1, static_cast<int>(HIWORD(lParam)));
       for (int i = a; i <= b; ++i) s->items[static_cast<size_t>(i)].selected = wParam != 0;
       Redraw(hwnd);
       return LB_OKAY;
@@ -494,7 +551,8 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case LB_FINDSTRINGEXACT:
       return Find(s, static_cast<int>(static_cast<INT_PTR>(wParam)), reinterpret_cast<LPCSTR>(lParam), true);
     case LB_SELECTSTRING: {
-      const int i = Find(s, static_cast<int>(static_cast<INT_PTR>(wParam)), reinterpret_cast<LPCSTR>(lParam), false);
+      const int i =
+          Find(s, static_cast<int>(static_cast<INT_PTR>(wParam)), reinterpret_cast<LPCSTR>(lParam), false);
       if (i >= 0 && !Multiple(hwnd)) SetCurSel(hwnd, s, i);
       return i;
     }

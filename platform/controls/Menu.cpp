@@ -50,7 +50,8 @@ Located Locate(HMENU h, UINT item, bool byPosition, int depth = 0) {
     return {m, static_cast<int>(item)};
   }
   for (size_t i = 0; i < m->items.size(); ++i)
-    if (!m->items[i].sub && m->items[i].id == item && !(m->items[i].type & MFT_SEPARATOR)) return {m, static_cast<int>(i)};
+    if (!m->items[i].sub && m->items[i].id == item && !(m->items[i].type & MFT_SEPARATOR))
+      return {m, static_cast<int>(i)};
   for (auto& it : m->items)
     if (it.sub) {
       Located inner = Locate(it.sub, item, false, depth + 1);
@@ -58,14 +59,15 @@ Located Locate(HMENU h, UINT item, bool byPosition, int depth = 0) {
     }
   // A pop-up can be named by its handle as a command.
   for (size_t i = 0; i < m->items.size(); ++i)
-    if (m->items[i].sub && reinterpret_cast<UINT_PTR>(m->items[i].sub) == item) return {m, static_cast<int>(i)};
+    if (m->items[i].sub && reinterpret_cast<UINT_PTR>(m->items[i].sub) == item)
+      return {m, static_cast<int>(i)};
   return {};
 }
 
 MenuItem ItemFromFlags(UINT flags, UINT_PTR idOrPopup, LPCSTR text) {
   MenuItem it;
-  it.type = flags & (MFT_BITMAP | MFT_OWNERDRAW | MFT_SEPARATOR | MFT_MENUBREAK | MFT_MENUBARBREAK | MFT_RADIOCHECK |
-                     MFT_RIGHTJUSTIFY);
+  it.type = flags & (MFT_BITMAP | MFT_OWNERDRAW | MFT_SEPARATOR | MFT_MENUBREAK | MFT_MENUBARBREAK |
+                     MFT_RADIOCHECK | MFT_RIGHTJUSTIFY);
   it.state = flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_HILITE | MF_DEFAULT);
   if (flags & MF_POPUP)
     it.sub = reinterpret_cast<HMENU>(idOrPopup);
@@ -100,8 +102,12 @@ void DestroyRecursive(HMENU h, int depth) {
 
 using namespace menus;
 
-HMENU CreateMenu() { return NewMenu(false); }
-HMENU CreatePopupMenu() { return NewMenu(true); }
+HMENU CreateMenu() {
+  return NewMenu(false);
+}
+HMENU CreatePopupMenu() {
+  return NewMenu(true);
+}
 
 BOOL DestroyMenu(HMENU menu) {
   if (!Find(menu)) return FALSE;
@@ -109,7 +115,9 @@ BOOL DestroyMenu(HMENU menu) {
   return TRUE;
 }
 
-BOOL IsMenu(HMENU menu) { return Find(menu) != nullptr; }
+BOOL IsMenu(HMENU menu) {
+  return Find(menu) != nullptr;
+}
 
 BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT_PTR idOrPopup, LPCSTR item) {
   std::lock_guard lock(g_mutex);
@@ -348,7 +356,8 @@ BOOL SetMenuItemInfo(HMENU menu, UINT item, BOOL byPosition, const MENUITEMINFO*
   if (info->fMask & MIIM_SUBMENU) it.sub = info->hSubMenu;
   if (info->fMask & MIIM_DATA) it.data = info->dwItemData;
   if (info->fMask & MIIM_BITMAP) it.bitmap = info->hbmpItem;
-  if ((info->fMask & MIIM_STRING) || ((info->fMask & MIIM_TYPE) && !(info->fType & (MFT_SEPARATOR | MFT_BITMAP | MFT_OWNERDRAW))))
+  if ((info->fMask & MIIM_STRING) ||
+      ((info->fMask & MIIM_TYPE) && !(info->fType & (MFT_SEPARATOR | MFT_BITMAP | MFT_OWNERDRAW))))
     it.text = info->dwTypeData ? info->dwTypeData : "";
   return TRUE;
 }

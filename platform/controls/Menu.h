@@ -9,6 +9,7 @@
 
 // Resources.h first: it holds the MF_ flags and declares MAKEINTRESOURCE as a function.
 #include "platform/resources/Resources.h"
+// (separate block: keep the order)
 #include "platform/controls/Controls.h"
 
 constexpr UINT MF_CHANGE = 0x0080;

@@ -65,7 +65,8 @@ LRESULT BarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCCALCSIZE: {
       LRESULT r = CallWindowProc(bar.original, hwnd, message, wParam, lParam);
       if (bar.menu) {
-        RECT* rc = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : reinterpret_cast<RECT*>(lParam);
+        RECT* rc =
+            wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : reinterpret_cast<RECT*>(lParam);
         if (rc) rc->top = std::min(rc->bottom, rc->top + MenuBarHeight());
       }
       return r;
@@ -125,14 +126,17 @@ LRESULT BarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       SetWindowLong(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(bar.original));
       return CallWindowProc(bar.original, hwnd, message, wParam, lParam);
     }
-    default: break;
+    default:
+      break;
   }
   return CallWindowProc(bar.original, hwnd, message, wParam, lParam);
 }
 
 }  // namespace
 
-int MenuBarHeight() { return GetSystemMetrics(SM_CYMENU); }
+int MenuBarHeight() {
+  return GetSystemMetrics(SM_CYMENU);
+}
 
 std::vector<RECT> MenuBarItemRects(HWND hwnd) {
   std::vector<RECT> out;
@@ -215,11 +219,14 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
   }
   if (reinterpret_cast<WNDPROC>(GetWindowLong(hwnd, GWL_WNDPROC)) != &BarProc)
     SetWindowLong(hwnd, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&BarProc));
-  SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   return TRUE;
 }
 
-HMENU GetMenu(HWND hwnd) { return BarOf(hwnd).menu; }
+HMENU GetMenu(HWND hwnd) {
+  return BarOf(hwnd).menu;
+}
 
 BOOL DrawMenuBar(HWND hwnd) {
   if (!BarOf(hwnd).menu) return FALSE;

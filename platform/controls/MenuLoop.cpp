@@ -14,8 +14,12 @@
 
 namespace menus {
 
-bool Disabled(const MenuItem& it) { return it.state & (MF_GRAYED | MF_DISABLED); }
-bool Separator(const MenuItem& it) { return it.type & MFT_SEPARATOR; }
+bool Disabled(const MenuItem& it) {
+  return it.state & (MF_GRAYED | MF_DISABLED);
+}
+bool Separator(const MenuItem& it) {
+  return it.type & MFT_SEPARATOR;
+}
 
 HFONT MenuFont() {
   static HFONT font = [] {
@@ -156,7 +160,8 @@ void PaintLevel(HWND hwnd, Level* level, HDC dc) {
       dis.itemID = it.id;
       dis.itemAction = ODA_DRAWENTIRE;
       dis.itemState = (selected ? ODS_SELECTED : 0) | ((it.state & MF_GRAYED) ? ODS_GRAYED : 0) |
-                      ((it.state & MF_DISABLED) ? ODS_DISABLED : 0) | ((it.state & MF_CHECKED) ? ODS_CHECKED : 0);
+                      ((it.state & MF_DISABLED) ? ODS_DISABLED : 0) |
+                      ((it.state & MF_CHECKED) ? ODS_CHECKED : 0);
       dis.hwndItem = reinterpret_cast<HWND>(level->menu);
       dis.hDC = dc;
       dis.rcItem = r;
@@ -170,23 +175,24 @@ void PaintLevel(HWND hwnd, Level* level, HDC dc) {
       if (GetObject(it.bitmap, sizeof bm, &bm)) {
         HDC mem = CreateCompatibleDC(dc);
         HGDIOBJ oldBitmap = SelectObject(mem, it.bitmap);
-        BitBlt(dc, r.left + kCheckColumn, (r.top + r.bottom - bm.bmHeight) / 2, bm.bmWidth, bm.bmHeight, mem, 0, 0,
-               selected ? NOTSRCCOPY : SRCCOPY);
+        BitBlt(dc, r.left + kCheckColumn, (r.top + r.bottom - bm.bmHeight) / 2, bm.bmWidth, bm.bmHeight, mem,
+               0, 0, selected ? NOTSRCCOPY : SRCCOPY);
         SelectObject(mem, oldBitmap);
         DeleteDC(mem);
       }
       continue;
     }
     const bool disabled = Disabled(it);
-    const COLORREF textColor = disabled ? GetSysColor(COLOR_GRAYTEXT)
-                                        : GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
+    const COLORREF textColor =
+        disabled ? GetSysColor(COLOR_GRAYTEXT) : GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
     CString left, right;
     SplitText(it.text, &left, &right);
     RECT tr{r.left + kCheckColumn, r.top, r.right - kArrowColumn, r.bottom};
     auto drawTexts = [&](RECT box, COLORREF color) {
       SetTextColor(dc, color);
       DrawText(dc, left, left.GetLength(), &box, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
-      if (!right.IsEmpty()) DrawText(dc, right, right.GetLength(), &box, DT_RIGHT | DT_SINGLELINE | DT_VCENTER);
+      if (!right.IsEmpty())
+        DrawText(dc, right, right.GetLength(), &box, DT_RIGHT | DT_SINGLELINE | DT_VCENTER);
     };
     if (disabled && !selected) {
       RECT shadow = tr;
@@ -220,7 +226,8 @@ LRESULT PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCDESTROY:
       RemoveProp(hwnd, kLevelProp);
       break;
-    default: break;
+    default:
+      break;
   }
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
@@ -263,7 +270,8 @@ void CloseFrom(Loop* loop, size_t first) {
     DestroyWindow(level->window);
     Send(loop, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(level->menu), 0);
   }
-  if (!loop->levels.empty() && GetCapture() != loop->levels.back()->window) SetCapture(loop->levels.back()->window);
+  if (!loop->levels.empty() && GetCapture() != loop->levels.back()->window)
+    SetCapture(loop->levels.back()->window);
 }
 
 void SelectItem(Loop* loop, size_t levelIndex, int index, bool byMouse) {
@@ -275,15 +283,17 @@ void SelectItem(Loop* loop, size_t levelIndex, int index, bool byMouse) {
   UpdateWindow(level->window);
   if (index < 0) return;
   const MenuItem& it = level->items[static_cast<size_t>(index)];
-  const UINT flags = (it.state & (MF_GRAYED | MF_DISABLED | MF_CHECKED)) | (it.type & (MF_OWNERDRAW | MF_BITMAP)) |
-                     (it.sub ? MF_POPUP : 0) | MF_HILITE | (byMouse ? MF_MOUSESELECT : 0);
+  const UINT flags = (it.state & (MF_GRAYED | MF_DISABLED | MF_CHECKED)) |
+                     (it.type & (MF_OWNERDRAW | MF_BITMAP)) | (it.sub ? MF_POPUP : 0) | MF_HILITE |
+                     (byMouse ? MF_MOUSESELECT : 0);
   const UINT item = it.sub ? static_cast<UINT>(index) : it.id;
   Send(loop, WM_MENUSELECT, MAKEWPARAM(item, flags), reinterpret_cast<LPARAM>(level->menu));
 }
 
 // Opens a pop-up level; false when it has no items to show.
 bool OpenLevel(Loop* loop, HMENU menu, int parentIndex, POINT at, UINT flags, const RECT* exclude) {
-  Send(loop, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(parentIndex < 0 ? 0 : parentIndex, FALSE));
+  Send(loop, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu),
+       MAKELPARAM(parentIndex < 0 ? 0 : parentIndex, FALSE));
   auto level = std::make_unique<Level>();
   level->menu = menu;
   level->parentIndex = parentIndex;
@@ -302,8 +312,10 @@ bool OpenLevel(Loop* loop, HMENU menu, int parentIndex, POINT at, UINT flags, co
   else if (flags & TPM_BOTTOMALIGN)
     y -= size.cy;
   // Keep it on the screen: flip to the other side of the point or of the excluded rectangle.
-  if (x + size.cx > screen.right) x = exclude && !(flags & TPM_VERTICAL) ? exclude->left - size.cx : screen.right - size.cx;
-  if (y + size.cy > screen.bottom) y = exclude && (flags & TPM_VERTICAL) ? exclude->top - size.cy : at.y - size.cy;
+  if (x + size.cx > screen.right)
+    x = exclude && !(flags & TPM_VERTICAL) ? exclude->left - size.cx : screen.right - size.cx;
+  if (y + size.cy > screen.bottom)
+    y = exclude && (flags & TPM_VERTICAL) ? exclude->top - size.cy : at.y - size.cy;
   x = std::max<int>(x, screen.left);
   y = std::max<int>(y, screen.top);
   if (exclude && !IsRectEmpty(exclude)) {
@@ -316,8 +328,8 @@ bool OpenLevel(Loop* loop, HMENU menu, int parentIndex, POINT at, UINT flags, co
     }
   }
   RegisterPopupClass();
-  level->window = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, MENU_POPUP_CLASS, "", WS_POPUP, x, y, size.cx,
-                                 size.cy, loop->req.owner, nullptr, nullptr, nullptr);
+  level->window = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, MENU_POPUP_CLASS, "", WS_POPUP, x, y,
+                                 size.cx, size.cy, loop->req.owner, nullptr, nullptr, nullptr);
   if (!level->window) return false;
   SetProp(level->window, kLevelProp, level.get());
   ShowWindow(level->window, SW_SHOWNA);
@@ -434,10 +446,11 @@ void Mouse(Loop* loop, const MSG& msg) {
     screen = controls::PointOf(msg.lParam);
   }
   const UINT m = msg.message;
-  const bool down = m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_NCLBUTTONDOWN || m == WM_NCRBUTTONDOWN ||
-                    m == WM_LBUTTONDBLCLK;
-  const bool up = m == WM_LBUTTONUP || m == WM_NCLBUTTONUP || ((m == WM_RBUTTONUP || m == WM_NCRBUTTONUP) &&
-                                                                ((loop->req.flags & TPM_RIGHTBUTTON) || loop->req.bar));
+  const bool down = m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_NCLBUTTONDOWN ||
+                    m == WM_NCRBUTTONDOWN || m == WM_LBUTTONDBLCLK;
+  const bool up =
+      m == WM_LBUTTONUP || m == WM_NCLBUTTONUP ||
+      ((m == WM_RBUTTONUP || m == WM_NCRBUTTONUP) && ((loop->req.flags & TPM_RIGHTBUTTON) || loop->req.bar));
   const bool move = m == WM_MOUSEMOVE || m == WM_NCMOUSEMOVE;
   size_t levelIndex = 0;
   int item = -1;
@@ -461,7 +474,8 @@ void Mouse(Loop* loop, const MSG& msg) {
   Level* level = loop->levels[levelIndex].get();
   if (item < 0) return;
   if (move || down) {
-    if (level->selected != item || levelIndex + 1 != loop->levels.size()) SelectItem(loop, levelIndex, item, true);
+    if (level->selected != item || levelIndex + 1 != loop->levels.size())
+      SelectItem(loop, levelIndex, item, true);
     if (level->items[static_cast<size_t>(item)].sub && levelIndex + 1 == loop->levels.size())
       OpenSelected(loop, levelIndex, false);
   } else if (up) {
@@ -486,7 +500,8 @@ void Char(Loop* loop, unsigned ch) {
     if (!loop->req.bar) return;
     const std::vector<MenuItem> bar = ItemsOf(loop->req.menu);
     for (size_t i = 0; i < bar.size(); ++i)
-      if (MnemonicOf(bar[i].text) == std::tolower(static_cast<int>(ch))) OpenBarItem(loop, static_cast<int>(i), true);
+      if (MnemonicOf(bar[i].text) == std::tolower(static_cast<int>(ch)))
+        OpenBarItem(loop, static_cast<int>(i), true);
     return;
   }
   const size_t li = loop->levels.size() - 1;
@@ -511,10 +526,13 @@ void Char(Loop* loop, unsigned ch) {
   }
   LRESULT r = 0;
   if (loop->notify && IsWindow(loop->req.owner))
-    r = SendMessage(loop->req.owner, WM_MENUCHAR, MAKEWPARAM(ch, MF_POPUP), reinterpret_cast<LPARAM>(level->menu));
+    r = SendMessage(loop->req.owner, WM_MENUCHAR, MAKEWPARAM(ch, MF_POPUP),
+                    reinterpret_cast<LPARAM>(level->menu));
   const int index = LOWORD(r);
   switch (HIWORD(r)) {
-    case MNC_CLOSE: loop->done = true; break;
+    case MNC_CLOSE:
+      loop->done = true;
+      break;
     case MNC_SELECT:
       if (index < static_cast<int>(level->items.size())) SelectItem(loop, li, index, false);
       break;
@@ -527,7 +545,8 @@ void Char(Loop* loop, unsigned ch) {
           Choose(loop, level->items[static_cast<size_t>(index)]);
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -543,7 +562,8 @@ void Key(Loop* loop, WPARAM vk) {
     if (vk == VK_ESCAPE) loop->done = true;
     if (vk == VK_RETURN) {
       const std::vector<MenuItem> bar = ItemsOf(loop->req.menu);
-      if (loop->barHot >= 0 && loop->barHot < static_cast<int>(bar.size())) Choose(loop, bar[static_cast<size_t>(loop->barHot)]);
+      if (loop->barHot >= 0 && loop->barHot < static_cast<int>(bar.size()))
+        Choose(loop, bar[static_cast<size_t>(loop->barHot)]);
     }
     return;
   }
@@ -552,12 +572,17 @@ void Key(Loop* loop, WPARAM vk) {
   switch (vk) {
     case VK_UP:
     case VK_DOWN: {
-      const int from = level->selected < 0 ? (vk == VK_DOWN ? -1 : static_cast<int>(level->items.size())) : level->selected;
+      const int from = level->selected < 0 ? (vk == VK_DOWN ? -1 : static_cast<int>(level->items.size()))
+                                           : level->selected;
       SelectItem(loop, li, FirstSelectable(level, from, vk == VK_DOWN ? 1 : -1), false);
       break;
     }
-    case VK_HOME: SelectItem(loop, li, FirstSelectable(level, -1, 1), false); break;
-    case VK_END: SelectItem(loop, li, FirstSelectable(level, static_cast<int>(level->items.size()), -1), false); break;
+    case VK_HOME:
+      SelectItem(loop, li, FirstSelectable(level, -1, 1), false);
+      break;
+    case VK_END:
+      SelectItem(loop, li, FirstSelectable(level, static_cast<int>(level->items.size()), -1), false);
+      break;
     case VK_RIGHT:
       if (level->selected >= 0 && level->items[static_cast<size_t>(level->selected)].sub &&
           !Disabled(level->items[static_cast<size_t>(level->selected)]))
@@ -584,7 +609,8 @@ void Key(Loop* loop, WPARAM vk) {
       else
         Choose(loop, level->items[static_cast<size_t>(level->selected)]);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -603,7 +629,8 @@ UINT RunMenuLoop(const LoopRequest& request, bool* shown) {
     OpenBarItem(&loop, std::max(0, request.barIndex), request.keyboard);
     *shown = true;
   } else {
-    *shown = OpenLevel(&loop, request.menu, -1, request.at, request.flags, request.hasExclude ? &request.exclude : nullptr);
+    *shown = OpenLevel(&loop, request.menu, -1, request.at, request.flags,
+                       request.hasExclude ? &request.exclude : nullptr);
     loop.done = !*shown;
   }
   MSG msg;
@@ -639,7 +666,9 @@ UINT RunMenuLoop(const LoopRequest& request, bool* shown) {
   return loop.chosen ? (loop.id ? loop.id : 0) : 0;
 }
 
-HWND OpenMenuWindow() { return t_loop && !t_loop->levels.empty() ? t_loop->levels.back()->window : nullptr; }
+HWND OpenMenuWindow() {
+  return t_loop && !t_loop->levels.empty() ? t_loop->levels.back()->window : nullptr;
+}
 bool EndActiveMenu() {
   if (!t_loop) return false;
   t_loop->done = true;
@@ -677,9 +706,14 @@ BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, const TP
   return shown ? TRUE : FALSE;
 }
 
-BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* reservedRect) {
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
+                    const RECT* reservedRect) {
   return TrackPopupMenuEx(menu, flags, x, y, owner, nullptr);
 }
 
-BOOL EndMenu() { return EndActiveMenu() ? TRUE : FALSE; }
-HWND GetOpenMenuWindow() { return OpenMenuWindow(); }
+BOOL EndMenu() {
+  return EndActiveMenu() ? TRUE : FALSE;
+}
+HWND GetOpenMenuWindow() {
+  return OpenMenuWindow();
+}

@@ -16,7 +16,9 @@ struct ProgressState : ControlState {
   COLORREF back = CLR_DEFAULT;
 };
 
-int Clamp(const ProgressState* s, int v) { return std::clamp(v, std::min(s->low, s->high), std::max(s->low, s->high)); }
+int Clamp(const ProgressState* s, int v) {
+  return std::clamp(v, std::min(s->low, s->high), std::max(s->low, s->high));
+}
 
 LRESULT SetPos(HWND hwnd, ProgressState* s, int pos) {
   const int old = s->pos;

@@ -27,14 +27,18 @@ struct BarState : ControlState {
   int dragThumbStart = -1;
 };
 
-bool Vertical(HWND hwnd) { return StyleOf(hwnd) & SBS_VERT; }
-int MaxPos(const BarState* s) { return std::max(s->min, s->max - std::max<int>(static_cast<int>(s->page) - 1, 0)); }
+bool Vertical(HWND hwnd) {
+  return StyleOf(hwnd) & SBS_VERT;
+}
+int MaxPos(const BarState* s) {
+  return std::max(s->min, s->max - std::max<int>(static_cast<int>(s->page) - 1, 0));
+}
 
 struct Layout {
-  int length = 0;     // along the bar
-  int arrow = 0;      // size of each arrow button
-  int thumbStart = 0; // offset from the bar's start
-  int thumbSize = 0;  // 0: no thumb
+  int length = 0;      // along the bar
+  int arrow = 0;       // size of each arrow button
+  int thumbStart = 0;  // offset from the bar's start
+  int thumbSize = 0;   // 0: no thumb
 };
 
 Layout LayoutOf(HWND hwnd, const BarState* s) {
@@ -48,11 +52,14 @@ Layout LayoutOf(HWND hwnd, const BarState* s) {
   const int track = l.length - 2 * l.arrow;
   const int range = s->max - s->min;
   if (range <= 0 || track < 8 || !IsWindowEnabled(hwnd)) return l;
-  int size = s->page ? static_cast<int>(static_cast<long long>(track) * static_cast<int>(s->page) / (range + 1)) : thickness;
+  int size = s->page
+                 ? static_cast<int>(static_cast<long long>(track) * static_cast<int>(s->page) / (range + 1))
+                 : thickness;
   size = std::clamp(size, 8, track);
   const int span = MaxPos(s) - s->min;
   const int shown = s->pressed == kThumb ? s->trackPos : s->pos;
-  const int offset = span > 0 ? static_cast<int>(static_cast<long long>(track - size) * (shown - s->min) / span) : 0;
+  const int offset =
+      span > 0 ? static_cast<int>(static_cast<long long>(track - size) * (shown - s->min) / span) : 0;
   l.thumbStart = l.arrow + offset;
   l.thumbSize = size;
   return l;
@@ -63,12 +70,23 @@ RECT PartRect(HWND hwnd, const Layout& l, Part part) {
   GetClientRect(hwnd, &c);
   int a = 0, b = 0;
   switch (part) {
-    case kArrow1: a = 0, b = l.arrow; break;
-    case kArrow2: a = l.length - l.arrow, b = l.length; break;
-    case kPage1: a = l.arrow, b = l.thumbSize ? l.thumbStart : l.arrow; break;
-    case kPage2: a = l.thumbSize ? l.thumbStart + l.thumbSize : l.length - l.arrow, b = l.length - l.arrow; break;
-    case kThumb: a = l.thumbStart, b = l.thumbStart + l.thumbSize; break;
-    default: break;
+    case kArrow1:
+      a = 0, b = l.arrow;
+      break;
+    case kArrow2:
+      a = l.length - l.arrow, b = l.length;
+      break;
+    case kPage1:
+      a = l.arrow, b = l.thumbSize ? l.thumbStart : l.arrow;
+      break;
+    case kPage2:
+      a = l.thumbSize ? l.thumbStart + l.thumbSize : l.length - l.arrow, b = l.length - l.arrow;
+      break;
+    case kThumb:
+      a = l.thumbStart, b = l.thumbStart + l.thumbSize;
+      break;
+    default:
+      break;
   }
   return Vertical(hwnd) ? RECT{0, a, c.right, b} : RECT{a, 0, b, c.bottom};
 }
@@ -84,18 +102,27 @@ Part HitTest(HWND hwnd, const BarState* s, POINT p) {
 
 void Send(HWND hwnd, WORD code, int pos = 0) {
   if (HWND p = NotifyTarget(hwnd))
-    SendMessage(p, Vertical(hwnd) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<unsigned>(pos) & 0xFFFF),
-                reinterpret_cast<LPARAM>(hwnd));
+    SendMessage(p, Vertical(hwnd) ? WM_VSCROLL : WM_HSCROLL,
+                MAKEWPARAM(code, static_cast<unsigned>(pos) & 0xFFFF), reinterpret_cast<LPARAM>(hwnd));
 }
 
 void Act(HWND hwnd, BarState* s) {
   if (!s->inside) return;
   switch (s->pressed) {
-    case kArrow1: Send(hwnd, SB_LINEUP); break;
-    case kArrow2: Send(hwnd, SB_LINEDOWN); break;
-    case kPage1: Send(hwnd, SB_PAGEUP); break;
-    case kPage2: Send(hwnd, SB_PAGEDOWN); break;
-    default: break;
+    case kArrow1:
+      Send(hwnd, SB_LINEUP);
+      break;
+    case kArrow2:
+      Send(hwnd, SB_LINEDOWN);
+      break;
+    case kPage1:
+      Send(hwnd, SB_PAGEUP);
+      break;
+    case kPage2:
+      Send(hwnd, SB_PAGEDOWN);
+      break;
+    default:
+      break;
   }
 }
 
@@ -109,7 +136,8 @@ void Paint(HWND hwnd, BarState* s, HDC dc) {
   UnionRect(&track, &track, &rest);
   RECT c;
   GetClientRect(hwnd, &c);
-  RECT whole = v ? RECT{0, l.arrow, c.right, l.length - l.arrow} : RECT{l.arrow, 0, l.length - l.arrow, c.bottom};
+  RECT whole =
+      v ? RECT{0, l.arrow, c.right, l.length - l.arrow} : RECT{l.arrow, 0, l.length - l.arrow, c.bottom};
   const COLORREF face = GetSysColor(COLOR_3DFACE), light = GetSysColor(COLOR_3DHILIGHT);
   for (int y = whole.top; y < whole.bottom; ++y)
     for (int x = whole.left; x < whole.right; ++x) SetPixel(dc, x, y, ((x + y) & 1) ? face : light);
@@ -124,10 +152,12 @@ void Paint(HWND hwnd, BarState* s, HDC dc) {
   const UINT off1 = (!enabled || (s->disabledArrows & ESB_DISABLE_LTUP)) ? DFCS_INACTIVE : 0;
   const UINT off2 = (!enabled || (s->disabledArrows & ESB_DISABLE_RTDN)) ? DFCS_INACTIVE : 0;
   RECT a1 = PartRect(hwnd, l, kArrow1), a2 = PartRect(hwnd, l, kArrow2);
-  DrawFrameControl(dc, &a1, DFC_SCROLL, (v ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | off1 |
-                                           (s->pressed == kArrow1 && s->inside ? DFCS_PUSHED | DFCS_FLAT : 0));
-  DrawFrameControl(dc, &a2, DFC_SCROLL, (v ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | off2 |
-                                           (s->pressed == kArrow2 && s->inside ? DFCS_PUSHED | DFCS_FLAT : 0));
+  DrawFrameControl(dc, &a1, DFC_SCROLL,
+                   (v ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | off1 |
+                       (s->pressed == kArrow1 && s->inside ? DFCS_PUSHED | DFCS_FLAT : 0));
+  DrawFrameControl(dc, &a2, DFC_SCROLL,
+                   (v ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | off2 |
+                       (s->pressed == kArrow2 && s->inside ? DFCS_PUSHED | DFCS_FLAT : 0));
   if (l.thumbSize) {
     RECT t = PartRect(hwnd, l, kThumb);
     DrawEdge(dc, &t, EDGE_RAISED, BF_RECT | BF_MIDDLE);
@@ -195,9 +225,12 @@ LRESULT ScrollBarCtlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
       if (s->pressed == kThumb) {
         const Layout l = LayoutOf(hwnd, s);
         const int track = l.length - 2 * l.arrow - l.thumbSize;
-        const int at = std::clamp((Vertical(hwnd) ? p.y : p.x) - s->grabOffset - l.arrow, 0, std::max(0, track));
+        const int at =
+            std::clamp((Vertical(hwnd) ? p.y : p.x) - s->grabOffset - l.arrow, 0, std::max(0, track));
         const int span = MaxPos(s) - s->min;
-        const int next = track > 0 ? s->min + static_cast<int>((static_cast<long long>(at) * span + track / 2) / track) : s->min;
+        const int next =
+            track > 0 ? s->min + static_cast<int>((static_cast<long long>(at) * span + track / 2) / track)
+                      : s->min;
         if (next != s->trackPos) {
           s->trackPos = next;
           Send(hwnd, SB_THUMBTRACK, next);
@@ -234,14 +267,27 @@ LRESULT ScrollBarCtlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
       WORD code;
       switch (wParam) {
         case VK_UP:
-        case VK_LEFT: code = SB_LINEUP; break;
+        case VK_LEFT:
+          code = SB_LINEUP;
+          break;
         case VK_DOWN:
-        case VK_RIGHT: code = SB_LINEDOWN; break;
-        case VK_PRIOR: code = SB_PAGEUP; break;
-        case VK_NEXT: code = SB_PAGEDOWN; break;
-        case VK_HOME: code = SB_TOP; break;
-        case VK_END: code = SB_BOTTOM; break;
-        default: return 0;
+        case VK_RIGHT:
+          code = SB_LINEDOWN;
+          break;
+        case VK_PRIOR:
+          code = SB_PAGEUP;
+          break;
+        case VK_NEXT:
+          code = SB_PAGEDOWN;
+          break;
+        case VK_HOME:
+          code = SB_TOP;
+          break;
+        case VK_END:
+          code = SB_BOTTOM;
+          break;
+        default:
+          return 0;
       }
       Send(hwnd, code);
       Send(hwnd, SB_ENDSCROLL);
@@ -276,7 +322,8 @@ LRESULT ScrollBarCtlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
         s->min = si->nMin;
         s->max = si->nMax;
       }
-      if (si->fMask & SIF_PAGE) s->page = std::min<UINT>(si->nPage, static_cast<UINT>(std::max(0, s->max - s->min + 1)));
+      if (si->fMask & SIF_PAGE)
+        s->page = std::min<UINT>(si->nPage, static_cast<UINT>(std::max(0, s->max - s->min + 1)));
       if (si->fMask & SIF_POS) s->pos = si->nPos;
       s->pos = std::clamp(s->pos, s->min, MaxPos(s));
       if (wParam) Redraw(hwnd);

@@ -45,14 +45,22 @@ void Paint(HWND hwnd, StaticState* s, HDC dc) {
   RECT client;
   GetClientRect(hwnd, &client);
   switch (type) {
-    case SS_BLACKRECT: FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOWFRAME)); return;
-    case SS_GRAYRECT: FillRect(dc, &client, GetSysColorBrush(COLOR_3DSHADOW)); return;
-    case SS_WHITERECT: FillRect(dc, &client, GetSysColorBrush(COLOR_3DHILIGHT)); return;
+    case SS_BLACKRECT:
+      FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOWFRAME));
+      return;
+    case SS_GRAYRECT:
+      FillRect(dc, &client, GetSysColorBrush(COLOR_3DSHADOW));
+      return;
+    case SS_WHITERECT:
+      FillRect(dc, &client, GetSysColorBrush(COLOR_3DHILIGHT));
+      return;
     case SS_BLACKFRAME:
     case SS_GRAYFRAME:
     case SS_WHITEFRAME: {
       FillRect(dc, &client, ParentBrush(hwnd, dc, WM_CTLCOLORSTATIC, COLOR_3DFACE));
-      const int color = type == SS_BLACKFRAME ? COLOR_WINDOWFRAME : type == SS_GRAYFRAME ? COLOR_3DSHADOW : COLOR_3DHILIGHT;
+      const int color = type == SS_BLACKFRAME  ? COLOR_WINDOWFRAME
+                        : type == SS_GRAYFRAME ? COLOR_3DSHADOW
+                                               : COLOR_3DHILIGHT;
       FrameRect(dc, &client, GetSysColorBrush(color));
       return;
     }
@@ -83,7 +91,8 @@ void Paint(HWND hwnd, StaticState* s, HDC dc) {
       if (HWND p = NotifyTarget(hwnd)) SendMessage(p, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
       return;
     }
-    default: break;
+    default:
+      break;
   }
   HBRUSH back = ParentBrush(hwnd, dc, WM_CTLCOLORSTATIC, COLOR_3DFACE);
   FillRect(dc, &client, back);
@@ -95,11 +104,19 @@ void Paint(HWND hwnd, StaticState* s, HDC dc) {
   if (text.IsEmpty()) return;
   UINT format = DT_EXPANDTABS;
   switch (type) {
-    case SS_CENTER: format |= DT_CENTER | DT_WORDBREAK; break;
-    case SS_RIGHT: format |= DT_RIGHT | DT_WORDBREAK; break;
+    case SS_CENTER:
+      format |= DT_CENTER | DT_WORDBREAK;
+      break;
+    case SS_RIGHT:
+      format |= DT_RIGHT | DT_WORDBREAK;
+      break;
     case SS_SIMPLE:
-    case SS_LEFTNOWORDWRAP: format |= DT_LEFT | DT_SINGLELINE; break;
-    default: format |= DT_LEFT | DT_WORDBREAK; break;
+    case SS_LEFTNOWORDWRAP:
+      format |= DT_LEFT | DT_SINGLELINE;
+      break;
+    default:
+      format |= DT_LEFT | DT_WORDBREAK;
+      break;
   }
   if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
   if (style & SS_CENTERIMAGE) format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
@@ -134,8 +151,10 @@ void ShapeFrame(HWND hwnd) {
   GetClientRect(hwnd, &c);
   RECT off = GetClientOffsetRect(hwnd);
   OffsetRect(&c, off.left, off.top);
-  RECT parts[4] = {{c.left, c.top, c.right, c.top + w}, {c.left, c.top, c.left + w, c.bottom},
-                   {c.right - w, c.top, c.right, c.bottom}, {c.left, c.bottom - w, c.right, c.bottom}};
+  RECT parts[4] = {{c.left, c.top, c.right, c.top + w},
+                   {c.left, c.top, c.left + w, c.bottom},
+                   {c.right - w, c.top, c.right, c.bottom},
+                   {c.left, c.bottom - w, c.right, c.bottom}};
   SetWindowShape(hwnd, parts, 4, true, TRUE);
 }
 
@@ -203,7 +222,8 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(s->font);
     case STM_SETICON:
-      return type == SS_ICON ? reinterpret_cast<LRESULT>(SetImage(hwnd, s, reinterpret_cast<HANDLE>(wParam))) : 0;
+      return type == SS_ICON ? reinterpret_cast<LRESULT>(SetImage(hwnd, s, reinterpret_cast<HANDLE>(wParam)))
+                             : 0;
     case STM_GETICON:
       return type == SS_ICON ? reinterpret_cast<LRESULT>(s->image) : 0;
     case STM_SETIMAGE:

@@ -23,7 +23,9 @@ constexpr const char* kRelayProcProp = "Kestrune.ToolTipRelayProc";
 constexpr const char* kRelayTipProp = "Kestrune.ToolTipOfTool";
 
 // A text pointer below 0x10000 is a string resource id.
-bool IsResourceId(const char* p) { return (reinterpret_cast<ULONG_PTR>(p) >> 16) == 0; }
+bool IsResourceId(const char* p) {
+  return (reinterpret_cast<ULONG_PTR>(p) >> 16) == 0;
+}
 
 CString StringResource(HINSTANCE module, const char* id) {
   char buffer[512] = {};
@@ -59,7 +61,9 @@ struct TipState : ControlState {
   bool tracking = false;
 };
 
-HWND ToolWindow(const Tool& t) { return (t.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(t.id) : t.hwnd; }
+HWND ToolWindow(const Tool& t) {
+  return (t.flags & TTF_IDISHWND) ? reinterpret_cast<HWND>(t.id) : t.hwnd;
+}
 
 int FindTool(const TipState* s, HWND hwnd, UINT_PTR id) {
   for (size_t i = 0; i < s->tools.size(); ++i)
@@ -74,7 +78,8 @@ int ToolAt(const TipState* s, POINT screen) {
     if (t.flags & TTF_IDISHWND) {
       RECT wr;
       HWND w = reinterpret_cast<HWND>(t.id);
-      if (IsWindow(w) && IsWindowVisible(w) && GetWindowRect(w, &wr) && PtInRect(&wr, screen)) return static_cast<int>(i);
+      if (IsWindow(w) && IsWindowVisible(w) && GetWindowRect(w, &wr) && PtInRect(&wr, screen))
+        return static_cast<int>(i);
     } else if (IsWindow(t.hwnd)) {
       POINT p = screen;
       ScreenToClient(t.hwnd, &p);
@@ -236,7 +241,8 @@ void Relay(HWND hwnd, TipState* s, const MSG* m) {
       }
       return;
     }
-    default: return;
+    default:
+      return;
   }
 }
 
@@ -244,7 +250,8 @@ void Relay(HWND hwnd, TipState* s, const MSG* m) {
 LRESULT RelayProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
   auto original = reinterpret_cast<WNDPROC>(GetProp(w, kRelayProcProp));
   HWND tip = static_cast<HWND>(GetProp(w, kRelayTipProp));
-  if (tip && IsWindow(tip) && ((message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_NCMOUSEMOVE)) {
+  if (tip && IsWindow(tip) &&
+      ((message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_NCMOUSEMOVE)) {
     MSG m;
     m.hwnd = w;
     m.message = message;
@@ -282,7 +289,8 @@ void Paint(HWND hwnd, TipState* s, HDC dc) {
   RECT r = c;
   InflateRect(&r, -4, -3);
   DrawText(dc, s->shownText, s->shownText.GetLength(), &r,
-           DT_EXPANDTABS | ((StyleOf(hwnd) & TTS_NOPREFIX) ? DT_NOPREFIX : 0) | (s->maxWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE));
+           DT_EXPANDTABS | ((StyleOf(hwnd) & TTS_NOPREFIX) ? DT_NOPREFIX : 0) |
+               (s->maxWidth > 0 ? DT_WORDBREAK : DT_SINGLELINE));
   SelectObject(dc, old);
 }
 
@@ -299,7 +307,8 @@ LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_NCDESTROY:
       for (const Tool& t : s->tools)
-        if ((t.flags & TTF_SUBCLASS) && IsWindow(ToolWindow(t)) && GetProp(ToolWindow(t), kRelayTipProp) == hwnd)
+        if ((t.flags & TTF_SUBCLASS) && IsWindow(ToolWindow(t)) &&
+            GetProp(ToolWindow(t), kRelayTipProp) == hwnd)
           SetProp(ToolWindow(t), kRelayTipProp, nullptr);
       DetachState(hwnd);
       return DefWindowProc(hwnd, message, wParam, lParam);
@@ -374,7 +383,8 @@ LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (i < 0) return 0;
       Tool& t = s->tools[static_cast<size_t>(i)];
       t.callback = ti->lpszText == LPSTR_TEXTCALLBACK;
-      t.text = (!t.callback && ti->lpszText && !IsResourceId(ti->lpszText)) ? CString(ti->lpszText) : CString();
+      t.text =
+          (!t.callback && ti->lpszText && !IsResourceId(ti->lpszText)) ? CString(ti->lpszText) : CString();
       if (s->shown && i == s->current) {
         POINT at;
         RECT wr;
@@ -448,10 +458,17 @@ LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
           s->autopop = ms < 0 ? 5000 : ms * 10;
           s->reshow = ms < 0 ? 100 : ms / 5;
           break;
-        case TTDT_INITIAL: s->initial = ms < 0 ? 500 : ms; break;
-        case TTDT_AUTOPOP: s->autopop = ms < 0 ? 5000 : ms; break;
-        case TTDT_RESHOW: s->reshow = ms < 0 ? 100 : ms; break;
-        default: break;
+        case TTDT_INITIAL:
+          s->initial = ms < 0 ? 500 : ms;
+          break;
+        case TTDT_AUTOPOP:
+          s->autopop = ms < 0 ? 5000 : ms;
+          break;
+        case TTDT_RESHOW:
+          s->reshow = ms < 0 ? 100 : ms;
+          break;
+        default:
+          break;
       }
       return 0;
     }
@@ -478,7 +495,8 @@ LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return s->fore == CLR_DEFAULT ? GetSysColor(COLOR_INFOTEXT) : s->fore;
     case TTM_TRACKPOSITION:
       s->trackAt = POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
-      if (s->shown && s->tracking) SetWindowPos(hwnd, HWND_TOPMOST, s->trackAt.x, s->trackAt.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+      if (s->shown && s->tracking)
+        SetWindowPos(hwnd, HWND_TOPMOST, s->trackAt.x, s->trackAt.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
       return 0;
     case TTM_TRACKACTIVATE: {
       if (!wParam) {

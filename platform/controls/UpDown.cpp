@@ -28,9 +28,15 @@ struct UpDownState : ControlState {
   DWORD pressStart = 0;
 };
 
-int Low(const UpDownState* s) { return std::min(s->lower, s->upper); }
-int High(const UpDownState* s) { return std::max(s->lower, s->upper); }
-bool Horizontal(HWND hwnd) { return StyleOf(hwnd) & UDS_HORZ; }
+int Low(const UpDownState* s) {
+  return std::min(s->lower, s->upper);
+}
+int High(const UpDownState* s) {
+  return std::max(s->lower, s->upper);
+}
+bool Horizontal(HWND hwnd) {
+  return StyleOf(hwnd) & UDS_HORZ;
+}
 
 CString Format(HWND hwnd, const UpDownState* s, int value) {
   CString digits;
@@ -88,7 +94,9 @@ bool Parse(const UpDownState* s, const CString& text, int* out) {
   return true;
 }
 
-bool BuddyInt(HWND hwnd, const UpDownState* s) { return s->buddy && (StyleOf(hwnd) & UDS_SETBUDDYINT) && IsWindow(s->buddy); }
+bool BuddyInt(HWND hwnd, const UpDownState* s) {
+  return s->buddy && (StyleOf(hwnd) & UDS_SETBUDDYINT) && IsWindow(s->buddy);
+}
 
 // Reads the buddy into the position; false when its text is invalid.
 bool ReadBuddy(HWND hwnd, UpDownState* s) {
@@ -140,13 +148,14 @@ void Step(HWND hwnd, UpDownState* s, int direction) {
   s->pos = static_cast<int>(next);
   WriteBuddy(hwnd, s);
   if (HWND p = NotifyTarget(hwnd))
-    SendMessage(p, Horizontal(hwnd) ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<unsigned>(s->pos)),
-                reinterpret_cast<LPARAM>(hwnd));
+    SendMessage(p, Horizontal(hwnd) ? WM_HSCROLL : WM_VSCROLL,
+                MAKEWPARAM(SB_THUMBPOSITION, static_cast<unsigned>(s->pos)), reinterpret_cast<LPARAM>(hwnd));
 }
 
 void EndScroll(HWND hwnd) {
   if (HWND p = NotifyTarget(hwnd))
-    SendMessage(p, Horizontal(hwnd) ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(hwnd));
+    SendMessage(p, Horizontal(hwnd) ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(SB_ENDSCROLL, 0),
+                reinterpret_cast<LPARAM>(hwnd));
 }
 
 // The buddy's arrow keys step the up-down control.

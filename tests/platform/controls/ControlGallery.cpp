@@ -2,12 +2,11 @@
 // menu and a tooltip; writes their pictures as PNG files into the directory
 // named on the command line, so a person can look at them and so that the
 // pictures under Xvfb and offscreen can be compared.
-#include "platform/controls/Menu.h"
-
 #include <cstdio>
 #include <string>
 
 #include "platform/controls/Controls.h"
+#include "platform/controls/Menu.h"
 #include "platform/gdi/Surface.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/qt/QtHost.h"
@@ -17,7 +16,8 @@ namespace {
 std::string g_dir;
 HMENU g_popup;
 
-HWND Add(HWND parent, LPCSTR cls, LPCSTR text, DWORD style, int x, int y, int cx, int cy, int id, DWORD ex = 0) {
+HWND Add(HWND parent, LPCSTR cls, LPCSTR text, DWORD style, int x, int y, int cx, int cy, int id,
+         DWORD ex = 0) {
   return CreateWindowEx(ex, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, cx, cy, parent,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
 }
@@ -35,7 +35,8 @@ LRESULT GalleryProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void Save(HWND hwnd, const char* name) {
-  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RedrawWindow(hwnd, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   const std::string path = g_dir + "/" + name;
   if (!SaveWindowPng(hwnd, path.c_str())) std::fprintf(stderr, "cannot write %s\n", path.c_str());
 }
@@ -76,8 +77,9 @@ int main(int argc, char** argv) {
   AppendMenu(bar, MF_STRING | MF_GRAYED, 301, "&View");
   AppendMenu(bar, MF_STRING, 302, "&Help");
 
-  HWND w = CreateWindowEx(0, "Gallery", "Standard controls", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 40,
-                          40, 520, 420, nullptr, nullptr, nullptr, nullptr);
+  HWND w =
+      CreateWindowEx(0, "Gallery", "Standard controls", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+                     40, 40, 520, 420, nullptr, nullptr, nullptr, nullptr);
   SetMenu(w, bar);
 
   Add(w, WC_BUTTON, "Choices", BS_GROUPBOX, 10, 8, 150, 150, -1);
@@ -96,27 +98,33 @@ int main(int argc, char** argv) {
   Add(w, WC_BUTTON, "", BS_OWNERDRAW, 90, 196, 75, 23, 4);
 
   Add(w, WC_STATIC, "&Name:", SS_LEFT, 175, 12, 60, 16, -1);
-  HWND name = Add(w, WC_EDIT, "Panel 1 lobby", ES_AUTOHSCROLL | WS_TABSTOP, 240, 10, 150, 21, 20, WS_EX_CLIENTEDGE);
+  HWND name =
+      Add(w, WC_EDIT, "Panel 1 lobby", ES_AUTOHSCROLL | WS_TABSTOP, 240, 10, 150, 21, 20, WS_EX_CLIENTEDGE);
   SendMessage(name, EM_SETSEL, 6, 13);
   Add(w, WC_STATIC, "Address:", SS_LEFT, 175, 40, 60, 16, -1);
   Add(w, WC_EDIT, "", ES_NUMBER, 240, 38, 70, 21, 21, WS_EX_CLIENTEDGE);
-  HWND spin = Add(w, UPDOWN_CLASS, "", UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS, 0, 0, 16, 21, 22);
+  HWND spin = Add(w, UPDOWN_CLASS, "", UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS, 0, 0,
+                  16, 21, 22);
   SendMessage(spin, UDM_SETRANGE32, 2, 239);
   SendMessage(spin, UDM_SETPOS32, 0, 17);
   Add(w, WC_EDIT, "Read only", ES_READONLY, 320, 38, 70, 21, 23, WS_EX_CLIENTEDGE);
   Add(w, WC_EDIT, "First line\r\nSecond line\r\nThird line", ES_MULTILINE | WS_VSCROLL, 175, 66, 215, 60, 24,
       WS_EX_CLIENTEDGE);
 
-  HWND list = Add(w, WC_LISTBOX, "", LBS_NOTIFY | LBS_SORT | WS_VSCROLL, 400, 10, 100, 116, 30, WS_EX_CLIENTEDGE);
-  for (const char* t : {"Dimmer 4", "Bridge", "Touch panel", "IR device", "Dimmer 1", "Keypad", "Relay", "Sensor", "Clock"})
+  HWND list =
+      Add(w, WC_LISTBOX, "", LBS_NOTIFY | LBS_SORT | WS_VSCROLL, 400, 10, 100, 116, 30, WS_EX_CLIENTEDGE);
+  for (const char* t :
+       {"Dimmer 4", "Bridge", "Touch panel", "IR device", "Dimmer 1", "Keypad", "Relay", "Sensor", "Clock"})
     SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
   SendMessage(list, LB_SETCURSEL, 2, 0);
 
   HWND combo = Add(w, WC_COMBOBOX, "", CBS_DROPDOWNLIST | WS_VSCROLL, 175, 136, 120, 120, 40);
-  for (const char* t : {"COM1", "COM2", "COM3"}) SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+  for (const char* t : {"COM1", "COM2", "COM3"})
+    SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
   SendMessage(combo, CB_SETCURSEL, 1, 0);
   HWND drop = Add(w, WC_COMBOBOX, "", CBS_DROPDOWN | WS_VSCROLL, 305, 136, 120, 120, 41);
-  for (const char* t : {"9600", "19200", "115200"}) SendMessage(drop, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+  for (const char* t : {"9600", "19200", "115200"})
+    SendMessage(drop, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
   SendMessage(drop, CB_SETCURSEL, 2, 0);
 
   Add(w, WC_STATIC, "", SS_ETCHEDHORZ, 175, 168, 325, 2, -1);
@@ -135,13 +143,15 @@ int main(int argc, char** argv) {
   HWND vbar = Add(w, WC_SCROLLBAR, "", SBS_VERT, 480, 250, 17, 90, 61);
   SendMessage(vbar, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&si));
 
-  Add(w, WC_STATIC, "A static text that wraps onto a second line inside its rectangle.", SS_LEFT, 10, 228, 155, 40, -1);
+  Add(w, WC_STATIC, "A static text that wraps onto a second line inside its rectangle.", SS_LEFT, 10, 228,
+      155, 40, -1);
   Add(w, WC_STATIC, "", SS_BLACKFRAME, 10, 274, 155, 40, -1);
   Add(w, WC_STATIC, "Centred", SS_CENTER | SS_CENTERIMAGE, 12, 276, 151, 36, -1);
   Add(w, WC_STATIC, "", SS_ETCHEDFRAME, 175, 250, 295, 60, -1);
   Add(w, WC_STATIC, "Inside an etched frame", SS_LEFT, 185, 260, 200, 16, -1);
 
-  HWND tip = CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, "", WS_POPUP, 0, 0, 0, 0, w, nullptr, nullptr, nullptr);
+  HWND tip =
+      CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, "", WS_POPUP, 0, 0, 0, 0, w, nullptr, nullptr, nullptr);
   TOOLINFO ti;
   ti.uFlags = TTF_TRACK | TTF_ABSOLUTE;
   ti.hwnd = w;

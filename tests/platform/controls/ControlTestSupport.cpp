@@ -50,8 +50,8 @@ const auto* const g_env = ::testing::AddGlobalTestEnvironment(new HostEnvironmen
 void ControlTest::SetUp() {
   notices.clear();
   notifyResult = 0;
-  parent = CreateWindowEx(WS_EX_APPWINDOW, "ControlTestParent", "Controls", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50,
-                          400, 300, nullptr, nullptr, nullptr, nullptr);
+  parent = CreateWindowEx(WS_EX_APPWINDOW, "ControlTestParent", "Controls", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                          50, 50, 400, 300, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(parent, nullptr);
 }
 
@@ -60,7 +60,8 @@ void ControlTest::TearDown() {
   Pump();
 }
 
-HWND ControlTest::Create(LPCSTR cls, LPCSTR text, DWORD style, int x, int y, int cx, int cy, int id, DWORD exStyle) {
+HWND ControlTest::Create(LPCSTR cls, LPCSTR text, DWORD style, int x, int y, int cx, int cy, int id,
+                         DWORD exStyle) {
   return CreateWindowEx(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, x, y, cx, cy, parent,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
 }
@@ -81,7 +82,8 @@ void ControlTest::Pump() {
 }
 
 void ControlTest::PaintNow(HWND hwnd) {
-  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RedrawWindow(hwnd, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 COLORREF ControlTest::Pixel(HWND hwnd, int x, int y) {

@@ -22,7 +22,8 @@ void Add(HWND list, std::initializer_list<const char*> items, UINT message = LB_
 
 TEST_F(ListBoxTest, SortedListKeepsCaseInsensitiveOrderAndItemData) {
   HWND l = Create(WC_LISTBOX, "", LBS_SORT | LBS_NOTIFY | WS_VSCROLL | WS_BORDER, 10, 10, 120, 80, 20);
-  const std::pair<const char*, int> adds[] = {{"delta", 0}, {"Alpha", 0}, {"charlie", 1}, {"bravo", 1}, {"Echo", 4}};
+  const std::pair<const char*, int> adds[] = {
+      {"delta", 0}, {"Alpha", 0}, {"charlie", 1}, {"bravo", 1}, {"Echo", 4}};
   for (auto [text, where] : adds) {
     LRESULT i = SendMessage(l, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     EXPECT_EQ(i, where) << text;
@@ -31,7 +32,8 @@ TEST_F(ListBoxTest, SortedListKeepsCaseInsensitiveOrderAndItemData) {
   const char* order[] = {"Alpha", "bravo", "charlie", "delta", "Echo"};
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(Text(l, i), order[i]);
-    EXPECT_EQ(SendMessage(l, LB_GETITEMDATA, static_cast<WPARAM>(i), 0), static_cast<LRESULT>(std::strlen(order[i]) * 100));
+    EXPECT_EQ(SendMessage(l, LB_GETITEMDATA, static_cast<WPARAM>(i), 0),
+              static_cast<LRESULT>(std::strlen(order[i]) * 100));
   }
   EXPECT_EQ(SendMessage(l, LB_GETTEXTLEN, 2, 0), 7);
   EXPECT_EQ(SendMessage(l, LB_GETTEXT, 9, 0), LB_ERR);
@@ -48,11 +50,16 @@ TEST_F(ListBoxTest, FindAndSelectStrings) {
     LRESULT expect;
   };
   const Case cases[] = {
-      {LB_FINDSTRING, -1, "BAN", 1},     {LB_FINDSTRING, 1, "ban", 2},      {LB_FINDSTRING, 2, "ban", 1},
-      {LB_FINDSTRINGEXACT, -1, "band", 2}, {LB_FINDSTRINGEXACT, -1, "ban", LB_ERR}, {LB_FINDSTRING, -1, "z", LB_ERR},
+      {LB_FINDSTRING, -1, "BAN", 1},
+      {LB_FINDSTRING, 1, "ban", 2},
+      {LB_FINDSTRING, 2, "ban", 1},
+      {LB_FINDSTRINGEXACT, -1, "band", 2},
+      {LB_FINDSTRINGEXACT, -1, "ban", LB_ERR},
+      {LB_FINDSTRING, -1, "z", LB_ERR},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(SendMessage(l, c.message, static_cast<WPARAM>(c.start), reinterpret_cast<LPARAM>(c.text)), c.expect)
+    EXPECT_EQ(SendMessage(l, c.message, static_cast<WPARAM>(c.start), reinterpret_cast<LPARAM>(c.text)),
+              c.expect)
         << c.text << " from " << c.start;
   EXPECT_EQ(SendMessage(l, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("ch")), 3);
   EXPECT_EQ(SendMessage(l, LB_GETCURSEL, 0, 0), 3);

@@ -16,8 +16,9 @@ TEST_F(ProgressTest, PositionsAreClampedAndReturnThePreviousOne) {
     int pos;
   };
   const Case cases[] = {
-      {PBM_SETPOS, 30, 0, 30},   {PBM_DELTAPOS, 15, 30, 45},  {PBM_SETPOS, 500, 45, 100},
-      {PBM_SETPOS, static_cast<WPARAM>(-5), 100, 0}, {PBM_STEPIT, 0, 0, 10},
+      {PBM_SETPOS, 30, 0, 30},    {PBM_DELTAPOS, 15, 30, 45},
+      {PBM_SETPOS, 500, 45, 100}, {PBM_SETPOS, static_cast<WPARAM>(-5), 100, 0},
+      {PBM_STEPIT, 0, 0, 10},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SendMessage(p, c.message, c.wParam, 0), c.result) << c.message;
@@ -61,8 +62,9 @@ struct Pair {
 Pair MakePair(ControlTest& t, HWND parent, DWORD style) {
   HWND edit = CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 80, 22, parent,
                              reinterpret_cast<HMENU>(50), nullptr, nullptr);
-  HWND spin = CreateWindowEx(0, UPDOWN_CLASS, "", WS_CHILD | WS_VISIBLE | UDS_AUTOBUDDY | UDS_SETBUDDYINT | style, 0, 0,
-                             16, 22, parent, reinterpret_cast<HMENU>(51), nullptr, nullptr);
+  HWND spin =
+      CreateWindowEx(0, UPDOWN_CLASS, "", WS_CHILD | WS_VISIBLE | UDS_AUTOBUDDY | UDS_SETBUDDYINT | style, 0,
+                     0, 16, 22, parent, reinterpret_cast<HMENU>(51), nullptr, nullptr);
   (void)t;
   return {edit, spin};
 }
@@ -94,8 +96,8 @@ TEST_F(UpDownTest, GetPos32ReadsTheBuddyAndReportsInvalidText) {
   SendMessage(p.spin, UDM_SETRANGE32, 2, 239);
   SendMessage(p.spin, UDM_SETPOS32, 0, 17);
   const PosCase cases[] = {
-      {"42", 42, FALSE},   {" 100 ", 100, FALSE}, {"abc", 100, TRUE}, {"", 100, TRUE},   {"1", 100, TRUE},
-      {"240", 100, TRUE},  {"239", 239, FALSE},   {"12x", 239, TRUE}, {"-", 239, TRUE},  {"2", 2, FALSE},
+      {"42", 42, FALSE},  {" 100 ", 100, FALSE}, {"abc", 100, TRUE}, {"", 100, TRUE},  {"1", 100, TRUE},
+      {"240", 100, TRUE}, {"239", 239, FALSE},   {"12x", 239, TRUE}, {"-", 239, TRUE}, {"2", 2, FALSE},
   };
   for (const PosCase& c : cases) {
     SetWindowText(p.edit, c.buddyText);
@@ -119,9 +121,11 @@ TEST_F(UpDownTest, ThirtyTwoBitValuesWithThousandsSeparators) {
   SetWindowText(p.edit, "70000");
   EXPECT_EQ(SendMessage(p.spin, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&error)), 70000);
   EXPECT_FALSE(error);
-  HWND plainEdit = CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE, 10, 50, 80, 22, parent, nullptr, nullptr, nullptr);
-  HWND plain = CreateWindowEx(0, UPDOWN_CLASS, "", WS_CHILD | UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_NOTHOUSANDS, 0, 0, 16,
-                              22, parent, nullptr, nullptr, nullptr);
+  HWND plainEdit = CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE, 10, 50, 80, 22, parent, nullptr,
+                                  nullptr, nullptr);
+  HWND plain =
+      CreateWindowEx(0, UPDOWN_CLASS, "", WS_CHILD | UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_NOTHOUSANDS, 0, 0,
+                     16, 22, parent, nullptr, nullptr, nullptr);
   SendMessage(plain, UDM_SETRANGE32, 0, 100000);
   SendMessage(plain, UDM_SETPOS32, 0, 12345);
   EXPECT_EQ(GetWindowTextString(plainEdit), CString("12345"));

@@ -32,7 +32,7 @@ TEST_F(ScrollBarControlTest, PositionKeepsToTheLastFullPage) {
 }
 
 struct PartCase {
-  int y;     // where the click lands on a 16 x 150 bar
+  int y;  // where the click lands on a 16 x 150 bar
   WORD code;
 };
 
@@ -96,8 +96,8 @@ class ToolTipTest : public ControlTest {
  protected:
   void SetUp() override {
     ControlTest::SetUp();
-    tip = CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, "", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, parent, nullptr,
-                         nullptr, nullptr);
+    tip = CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, "", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, parent,
+                         nullptr, nullptr, nullptr);
     ASSERT_NE(tip, nullptr);
     SendMessage(tip, TTM_SETDELAYTIME, TTDT_INITIAL, 0);
   }

@@ -1,11 +1,10 @@
-#include "platform/controls/Accelerator.h"
-
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstring>
 
 #include "../controls/ControlTestSupport.h"
+#include "platform/controls/Accelerator.h"
 #include "platform/controls/Menu.h"
 #include "platform/window/WindowHost.h"
 
@@ -106,8 +105,8 @@ TEST_F(AcceleratorTest, DisabledMenuCommandIsTakenButNotSent) {
   AppendMenu(file, MF_STRING | MF_GRAYED, 57603, "&Save");
   AppendMenu(file, MF_STRING, 57601, "&Open");
   AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
-  HWND frame = CreateWindowEx(0, "ControlTestParent", "Frame", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
-                              nullptr, nullptr);
+  HWND frame = CreateWindowEx(0, "ControlTestParent", "Frame", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                              nullptr, nullptr, nullptr);
   SetMenu(frame, bar);
   const ACCEL table[] = {{FVIRTKEY | FCONTROL, 'S', 57603}, {FVIRTKEY | FCONTROL, 'O', 57601}};
   HACCEL h = CreateAcceleratorTable(table, 2);

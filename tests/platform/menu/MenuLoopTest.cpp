@@ -1,11 +1,10 @@
-#include "platform/controls/Menu.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "../controls/ControlTestSupport.h"
 #include "platform/base/Sync.h"
+#include "platform/controls/Menu.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/window/WindowHost.h"
 
@@ -59,8 +58,8 @@ class MenuLoopTest : public ControlTest {
       return RegisterClass(&wc) != 0;
     }();
     ASSERT_TRUE(registered);
-    owner = CreateWindowEx(0, "MenuOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300, nullptr,
-                           nullptr, nullptr, nullptr);
+    owner = CreateWindowEx(0, "MenuOwner", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 400, 300,
+                           nullptr, nullptr, nullptr, nullptr);
     g_seen.clear();
     g_draws = 0;
     menu = CreatePopupMenu();
@@ -104,9 +103,10 @@ struct KeyCase {
 TEST_F(MenuLoopTest, KeyboardChoosesSkippingSeparatorsAndRefusingGrayedItems) {
   const KeyCase cases[] = {
       {{VK_DOWN, VK_RETURN}, 100},
-      {{VK_DOWN, VK_DOWN, VK_RETURN, VK_DOWN, VK_DOWN, VK_RETURN}, 102},  // Return on the grayed Save does nothing
-      {{VK_UP, VK_RETURN}, 102},                                          // up from no selection wraps to the last
-      {{VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}, 300},            // Right opens More at its first item
+      {{VK_DOWN, VK_DOWN, VK_RETURN, VK_DOWN, VK_DOWN, VK_RETURN},
+       102},                                                    // Return on the grayed Save does nothing
+      {{VK_UP, VK_RETURN}, 102},                                // up from no selection wraps to the last
+      {{VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}, 300},  // Right opens More at its first item
       {{VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_ESCAPE, VK_UP, VK_RETURN}, 0},  // back out; Save is refused
       {{VK_ESCAPE}, 0},
   };
@@ -226,7 +226,9 @@ TEST_F(MenuLoopTest, PopupStaysOnTheScreenAndFollowsAlignment) {
     UINT flags;
     POINT at;
   };
-  const Case cases[] = {{TPM_LEFTALIGN, {150, 150}}, {TPM_RIGHTALIGN, {300, 150}}, {TPM_BOTTOMALIGN, {150, 400}},
+  const Case cases[] = {{TPM_LEFTALIGN, {150, 150}},
+                        {TPM_RIGHTALIGN, {300, 150}},
+                        {TPM_BOTTOMALIGN, {150, 400}},
                         {TPM_LEFTALIGN, {screen.right - 5, screen.bottom - 5}}};
   for (const Case& c : cases) {
     static RECT seen;
@@ -258,7 +260,8 @@ TEST_F(MenuLoopTest, ExcludedRectangleIsLeftUncovered) {
     UINT flags;
     RECT exclude;
   };
-  const Case cases[] = {{TPM_LEFTALIGN, {140, 140, 260, 170}}, {TPM_LEFTALIGN | TPM_VERTICAL, {140, 140, 260, 170}}};
+  const Case cases[] = {{TPM_LEFTALIGN, {140, 140, 260, 170}},
+                        {TPM_LEFTALIGN | TPM_VERTICAL, {140, 140, 260, 170}}};
   for (const Case& c : cases) {
     static RECT seen;
     static HWND who;
@@ -339,15 +342,18 @@ TEST_F(MenuLoopTest, OwnerDrawnItemsAreMeasuredAndDrawnByTheOwner) {
 TEST_F(MenuLoopTest, MessageFilterHooksSeeTheLoopsMessages) {
   static int filtered = 0;
   filtered = 0;
-  HHOOK hook = SetWindowsHookEx(WH_MSGFILTER, [](int code, WPARAM w, LPARAM l) -> LRESULT {
-    auto* msg = reinterpret_cast<MSG*>(l);
-    if (code == MSGF_MENU && msg->message == WM_KEYDOWN) {
-      ++filtered;
-      // The hook swallows Down keys.
-      if (msg->wParam == VK_DOWN) return 1;
-    }
-    return CallNextHookEx(nullptr, code, w, l);
-  }, nullptr, GetCurrentThreadId());
+  HHOOK hook = SetWindowsHookEx(
+      WH_MSGFILTER,
+      [](int code, WPARAM w, LPARAM l) -> LRESULT {
+        auto* msg = reinterpret_cast<MSG*>(l);
+        if (code == MSGF_MENU && msg->message == WM_KEYDOWN) {
+          ++filtered;
+          // The hook swallows Down keys.
+          if (msg->wParam == VK_DOWN) return 1;
+        }
+        return CallNextHookEx(nullptr, code, w, l);
+      },
+      nullptr, GetCurrentThreadId());
   Keys({VK_DOWN, VK_DOWN, VK_UP, VK_RETURN});
   EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 150, 150, 0, owner, nullptr), 102);
   EXPECT_EQ(filtered, 4);
@@ -386,8 +392,8 @@ TEST_F(MenuBarTest, SetMenuMakesRoomForTheBarAndPaintsIt) {
 }
 
 TEST_F(MenuBarTest, DecoratedTopLevelWindowsGetTheBarAtTheTopOfTheirSurface) {
-  HWND frame = CreateWindowEx(WS_EX_APPWINDOW, "MenuOwner", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200,
-                              nullptr, nullptr, nullptr, nullptr);
+  HWND frame = CreateWindowEx(WS_EX_APPWINDOW, "MenuOwner", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50,
+                              300, 200, nullptr, nullptr, nullptr, nullptr);
   RECT before, after;
   GetClientRect(frame, &before);
   HMENU bar = CreateMenu();

@@ -1,9 +1,9 @@
 // Menu and Accelerator headers first: the resource header must precede the icon header.
-#include "platform/controls/Menu.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
+
+#include "platform/controls/Menu.h"
 
 namespace {
 
@@ -67,7 +67,8 @@ TEST(MenuModelTest, RadioCheckMarksOneItemOfTheRange) {
   HMENU m = CreatePopupMenu();
   for (UINT id = 10; id < 14; ++id) AppendMenu(m, MF_STRING, id, "x");
   EXPECT_TRUE(CheckMenuRadioItem(m, 10, 13, 12, MF_BYCOMMAND));
-  for (UINT id = 10; id < 14; ++id) EXPECT_EQ((GetMenuState(m, id, MF_BYCOMMAND) & MF_CHECKED) != 0, id == 12) << id;
+  for (UINT id = 10; id < 14; ++id)
+    EXPECT_EQ((GetMenuState(m, id, MF_BYCOMMAND) & MF_CHECKED) != 0, id == 12) << id;
   MENUITEMINFO info;
   info.fMask = MIIM_FTYPE | MIIM_STATE;
   ASSERT_TRUE(GetMenuItemInfo(m, 12, FALSE, &info));
