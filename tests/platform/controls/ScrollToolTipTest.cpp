@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ControlTestSupport.h"
+#include "platform/base/Time.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/window/WindowHost.h"
 
@@ -141,6 +142,37 @@ TEST_F(ToolTipTest, RectToolShowsItsTextWhileThePointerIsInside) {
   click.message = WM_LBUTTONDOWN;
   SendMessage(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&click));
   EXPECT_FALSE(IsWindowVisible(tip));
+}
+
+TEST_F(ToolTipTest, TipWaitsTheInitialDelayAndPopsAfterTheAutoPopDelay) {
+  SendMessage(tip, TTM_SETDELAYTIME, TTDT_INITIAL, 40);
+  SendMessage(tip, TTM_SETDELAYTIME, TTDT_AUTOPOP, 80);
+  EXPECT_EQ(SendMessage(tip, TTM_GETDELAYTIME, TTDT_INITIAL, 0), 40);
+  TOOLINFO ti;
+  ti.hwnd = parent;
+  ti.uId = 9;
+  ti.rect = RECT{0, 0, 100, 100};
+  char text[] = "Later";
+  ti.lpszText = text;
+  SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+  Move(parent, 10, 10);
+  EXPECT_FALSE(IsWindowVisible(tip));
+  auto waitFor = [&](bool visible) {
+    const DWORD start = GetTickCount();
+    while (IsWindowVisible(tip) != visible && GetTickCount() - start < 2000) {
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+      Pump();
+    }
+    return GetTickCount() - start;
+  };
+  const DWORD shownAfter = waitFor(true);
+  EXPECT_TRUE(IsWindowVisible(tip));
+  EXPECT_GE(shownAfter, 30u);
+  waitFor(false);
+  EXPECT_FALSE(IsWindowVisible(tip));
+  bool popped = false;
+  for (const Notice& n : notices) popped |= n.message == WM_NOTIFY && n.code == TTN_POP;
+  EXPECT_TRUE(popped);
 }
 
 TEST_F(ToolTipTest, CallbackTextIsAskedOfTheToolWindow) {
