@@ -430,11 +430,13 @@ void CFrameWnd::OnSetFocus(CWnd*) {
 void CFrameWnd::OnClose() {
   CWinApp* app = AfxGetApp();
   CDocument* doc = GetActiveDocument();
+  HWND self = m_hWnd;
   if (app && app->m_pMainWnd == this) {
     // Closing the main window ends the program, once every document agrees.
     if (!app->SaveAllModified()) return;
+    // Closing the documents may destroy this frame (and delete this object).
     app->CloseAllDocuments(FALSE);
-    if (!IsWindow(m_hWnd)) return;
+    if (!IsWindow(self)) return;
   } else if (doc && !doc->CanCloseFrame(this)) {
     return;
   }

@@ -90,24 +90,31 @@ void CScrollView::SetScrollSizes(int mapMode, SIZE total, SIZE page, SIZE line) 
 }
 
 void CScrollView::UpdateBars() {
-  RECT client;
-  GetClientRect(&client);
-  const int cx = client.right, cy = client.bottom;
-  const int maxX = std::max(0, static_cast<int>(m_totalSize.cx) - cx);
-  const int maxY = std::max(0, static_cast<int>(m_totalSize.cy) - cy);
-  m_scrollPos.x = std::clamp(static_cast<int>(m_scrollPos.x), 0, maxX);
-  m_scrollPos.y = std::clamp(static_cast<int>(m_scrollPos.y), 0, maxY);
-  SCROLLINFO si;
-  si.fMask = SIF_ALL;
-  si.nMin = 0;
-  si.nMax = m_totalSize.cx > 0 ? m_totalSize.cx - 1 : 0;
-  si.nPage = static_cast<UINT>(std::max(0, cx));
-  si.nPos = m_scrollPos.x;
-  SetScrollInfo(m_hWnd, SB_HORZ, &si, TRUE);
-  si.nMax = m_totalSize.cy > 0 ? m_totalSize.cy - 1 : 0;
-  si.nPage = static_cast<UINT>(std::max(0, cy));
-  si.nPos = m_scrollPos.y;
-  SetScrollInfo(m_hWnd, SB_VERT, &si, TRUE);
+  if (m_inUpdateBars) return;
+  m_inUpdateBars = true;
+  // Showing one bar narrows the client area for the other, so a second pass
+  // settles the pages on the final size.
+  for (int pass = 0; pass < 2; ++pass) {
+    RECT client;
+    GetClientRect(&client);
+    const int cx = client.right, cy = client.bottom;
+    const int maxX = std::max(0, static_cast<int>(m_totalSize.cx) - cx);
+    const int maxY = std::max(0, static_cast<int>(m_totalSize.cy) - cy);
+    m_scrollPos.x = std::clamp(static_cast<int>(m_scrollPos.x), 0, maxX);
+    m_scrollPos.y = std::clamp(static_cast<int>(m_scrollPos.y), 0, maxY);
+    SCROLLINFO si;
+    si.fMask = SIF_ALL;
+    si.nMin = 0;
+    si.nMax = m_totalSize.cx > 0 ? m_totalSize.cx - 1 : 0;
+    si.nPage = static_cast<UINT>(std::max(0, cx));
+    si.nPos = m_scrollPos.x;
+    SetScrollInfo(m_hWnd, SB_HORZ, &si, TRUE);
+    si.nMax = m_totalSize.cy > 0 ? m_totalSize.cy - 1 : 0;
+    si.nPage = static_cast<UINT>(std::max(0, cy));
+    si.nPos = m_scrollPos.y;
+    SetScrollInfo(m_hWnd, SB_VERT, &si, TRUE);
+  }
+  m_inUpdateBars = false;
 }
 
 void CScrollView::ScrollToPosition(POINT pt) {
@@ -166,4 +173,18 @@ void CScrollView::OnVScroll(UINT code, UINT pos, CWnd*) {
   GetScrollInfo(m_hWnd, SB_VERT, &si);
   (void)pos;
   ScrollBy(SB_VERT, code, si.nTrackPos);
+}
+
+// ---- CCtrlView -------------------------------------------------------------------
+
+IMPLEMENT_DYNAMIC(CCtrlView, CView)
+
+BEGIN_MESSAGE_MAP(CCtrlView, CView)
+  ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+BOOL CCtrlView::PreCreateWindow(CREATESTRUCT& cs) {
+  cs.lpszClass = m_strClass;
+  cs.style |= static_cast<LONG>(m_dwDefaultStyle | WS_CLIPSIBLINGS);
+  return TRUE;
 }

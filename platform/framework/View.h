@@ -72,6 +72,25 @@ class CScrollView : public CView {
   SIZE m_lineSize{0, 0};
   POINT m_scrollPos{0, 0};
   int m_mapMode = 0;
+  bool m_inUpdateBars = false;
 
+  DECLARE_MESSAGE_MAP()
+};
+
+// A view that is a control (a tree, a list...): the window is made of the
+// control's class, which paints itself; its notifications come back to the
+// view by reflection (ON_NOTIFY_REFLECT, ON_CONTROL_REFLECT).
+class CCtrlView : public CView {
+  DECLARE_DYNAMIC(CCtrlView)
+ public:
+  CCtrlView(LPCSTR className, DWORD style) : m_strClass(className), m_dwDefaultStyle(style) {}
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  void OnDraw(HDC) override {}
+
+  CString m_strClass;
+  DWORD m_dwDefaultStyle;
+
+ protected:
+  void OnPaint() { Default(); }
   DECLARE_MESSAGE_MAP()
 };

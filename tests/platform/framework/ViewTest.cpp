@@ -1,0 +1,131 @@
+// Scroll views and views that are controls, inside a frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "FrameworkTestSupport.h"
+#include "platform/controls/Controls.h"
+#include "platform/framework/FrameWnd.h"
+#include "platform/gdi/SystemTables.h"
+#include "platform/window/ScrollBar.h"
+
+namespace {
+
+// A tall picture: white, with a red square at (10, 400) and a blue one at (10, 0).
+class CTallView : public CScrollView {
+  DECLARE_DYNCREATE(CTallView)
+ public:
+  void OnInitialUpdate() override { SetScrollSizes(MM_TEXT_SCROLL, SIZE{1000, 800}); }
+  void OnDraw(HDC dc) override {
+    RECT all{0, 0, 1000, 800};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    FillSolidRect(dc, 10, 400, 20, 20, RGB(255, 0, 0));
+    FillSolidRect(dc, 10, 0, 20, 20, RGB(0, 0, 255));
+  }
+};
+IMPLEMENT_DYNCREATE(CTallView, CScrollView)
+
+class CListBoxView : public CCtrlView {
+  DECLARE_DYNCREATE(CListBoxView)
+ public:
+  CListBoxView() : CCtrlView(WC_LISTBOX, LBS_NOTIFY | WS_VSCROLL | LBS_NOINTEGRALHEIGHT) {}
+  int selChanges = 0;
+  void OnSelChange() { ++selChanges; }
+  DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CListBoxView, CCtrlView)
+BEGIN_MESSAGE_MAP(CListBoxView, CCtrlView)
+  ON_CONTROL_REFLECT(LBN_SELCHANGE, &CListBoxView::OnSelChange)
+END_MESSAGE_MAP()
+
+class ViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override { EnsureFrameworkHost(); }
+  void TearDown() override {
+    if (m_frame && IsWindow(m_hwnd)) m_frame->DestroyWindow();  // deletes the frame and its view
+    DrainMessages();
+    CWnd::DeleteTempMap();
+  }
+  template <class View>
+  View* MakeFrame(const CRuntimeClass* viewClass, int width, int height) {
+    m_frame = new CFrameWnd;
+    CCreateContext context;
+    context.m_pNewViewClass = viewClass;
+    EXPECT_TRUE(m_frame->CreateEx(0, nullptr, "views", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr, nullptr,
+                                  &context));
+    m_hwnd = m_frame->m_hWnd;
+    m_frame->InitialUpdateFrame(nullptr, TRUE);
+    DrainMessages();
+    return DynamicDowncast<View>(m_frame->GetActiveView());
+  }
+  COLORREF PixelAt(CWnd* view, int x, int y) {
+    view->Invalidate(TRUE);
+    view->UpdateWindow();
+    HDC dc = GetDC(view->m_hWnd);
+    COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(view->m_hWnd, dc);
+    return c;
+  }
+  CFrameWnd* m_frame = nullptr;
+  HWND m_hwnd = nullptr;
+};
+
+TEST_F(ViewTest, ScrollViewScrollsItsPictureWithinItsSize) {
+  CTallView* view = MakeFrame<CTallView>(RUNTIME_CLASS(CTallView), 320, 240);
+  ASSERT_NE(view, nullptr);
+  RECT client;
+  view->GetClientRect(&client);
+  ASSERT_GT(client.bottom, 0);
+  EXPECT_EQ(PixelAt(view, 15, 5), RGB(0, 0, 255));
+
+  struct Case {
+    UINT code;
+    LONG expectY;
+  } cases[] = {
+      {SB_LINEDOWN, 8},                        // a hundredth of the height
+      {SB_PAGEDOWN, 88},                       // then a tenth
+      {SB_BOTTOM, 800 - client.bottom},        // no further than the picture's end
+      {SB_LINEDOWN, 800 - client.bottom},
+      {SB_TOP, 0},
+      {SB_LINEUP, 0},
+  };
+  for (const Case& c : cases) {
+    view->SendMessage(WM_VSCROLL, c.code, 0);
+    EXPECT_EQ(view->GetScrollPosition().y, c.expectY) << c.code;
+    EXPECT_EQ(GetScrollPos(view->m_hWnd, SB_VERT), c.expectY) << c.code;
+  }
+  view->ScrollToPosition(POINT{0, 395});
+  EXPECT_EQ(PixelAt(view, 15, 10), RGB(255, 0, 0));  // the red square, scrolled into view
+  EXPECT_EQ(PixelAt(view, 15, 30), RGB(255, 255, 255));
+  view->ScrollToPosition(POINT{-50, -50});
+  EXPECT_EQ(view->GetScrollPosition().x, 0);
+  EXPECT_EQ(view->GetScrollPosition().y, 0);
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  GetScrollInfo(view->m_hWnd, SB_VERT, &si);
+  EXPECT_EQ(si.nMax, 799);
+  EXPECT_EQ(static_cast<LONG>(si.nPage), client.bottom);
+}
+
+TEST_F(ViewTest, ControlViewGetsItsNotificationsBack) {
+  CListBoxView* view = MakeFrame<CListBoxView>(RUNTIME_CLASS(CListBoxView), 200, 150);
+  ASSERT_NE(view, nullptr);
+  char cls[32] = {};
+  GetClassName(view->m_hWnd, cls, sizeof cls);
+  EXPECT_STREQ(cls, WC_LISTBOX);
+  view->SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("first"));
+  view->SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("second"));
+  EXPECT_EQ(view->SendMessage(LB_GETCOUNT), 2);
+  // The list box tells its parent (the frame); the frame reflects it to the view.
+  m_frame->SendMessage(WM_COMMAND, MAKEWPARAM(view->GetDlgCtrlID(), LBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(view->m_hWnd));
+  EXPECT_EQ(view->selChanges, 1);
+  // The view fills the frame.
+  RECT frameClient, viewRect;
+  m_frame->GetClientRect(&frameClient);
+  view->GetWindowRect(&viewRect);
+  EXPECT_EQ(RectWidth(viewRect), frameClient.right);
+  EXPECT_EQ(RectHeight(viewRect), frameClient.bottom);
+}
+
+}  // namespace
