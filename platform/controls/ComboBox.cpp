@@ -30,6 +30,9 @@ DWORD Kind(HWND hwnd) {
 bool IsDropList(HWND hwnd) {
   return Kind(hwnd) == CBS_DROPDOWNLIST;
 }
+bool IsSimple(HWND hwnd) {
+  return Kind(hwnd) == CBS_SIMPLE;
+}
 int FieldHeight(const ComboState* s) {
   return LineHeight(FontOf(s)) + 8;
 }
@@ -63,6 +66,13 @@ void LayoutEdit(HWND hwnd, ComboState* s) {
   if (!s->edit) return;
   RECT c;
   GetClientRect(hwnd, &c);
+  if (IsSimple(hwnd)) {
+    // A simple combo box: the edit on top and the list always shown below it.
+    const int field = FieldHeight(s);
+    MoveWindow(s->edit, 0, 0, c.right, field, TRUE);
+    if (s->list) MoveWindow(s->list, 0, field, c.right, std::max<LONG>(0, c.bottom - field), TRUE);
+    return;
+  }
   MoveWindow(s->edit, 3, 3, std::max<LONG>(0, c.right - ButtonWidth() - 5), std::max<LONG>(0, c.bottom - 6),
              TRUE);
 }
@@ -86,7 +96,7 @@ void CloseUp(HWND hwnd, ComboState* s, bool accept) {
 }
 
 void DropDown(HWND hwnd, ComboState* s) {
-  if (s->dropped || !s->list) return;
+  if (s->dropped || !s->list || IsSimple(hwnd)) return;
   NotifyCommand(hwnd, CBN_DROPDOWN);
   s->selAtDrop = static_cast<int>(List(s, LB_GETCURSEL));
   RECT wr;
@@ -160,6 +170,10 @@ bool KeyDown(HWND hwnd, ComboState* s, WPARAM vk) {
 void Paint(HWND hwnd, ComboState* s, HDC dc) {
   RECT c;
   GetClientRect(hwnd, &c);
+  if (IsSimple(hwnd)) {
+    FillRect(dc, &c, ParentBrush(hwnd, dc, WM_CTLCOLORSTATIC, COLOR_3DFACE));
+    return;
+  }
   const bool enabled = IsWindowEnabled(hwnd);
   HBRUSH back = ParentBrush(hwnd, dc, IsDropList(hwnd) ? WM_CTLCOLORLISTBOX : WM_CTLCOLOREDIT,
                             enabled ? COLOR_WINDOW : COLOR_3DFACE);
@@ -226,20 +240,26 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (style & CBS_SORT) listStyle |= LBS_SORT;
       if (style & CBS_OWNERDRAWFIXED) listStyle |= LBS_OWNERDRAWFIXED;
       if (style & CBS_HASSTRINGS) listStyle |= LBS_HASSTRINGS;
-      s->list = CreateWindowEx(WS_EX_TOOLWINDOW, "ComboLBox", "", listStyle, 0, 0, 10, 10, hwnd, nullptr,
-                               nullptr, hwnd);
+      if (IsSimple(hwnd))
+        s->list = CreateWindowEx(0, "ComboLBox", "", (listStyle & ~WS_POPUP) | WS_CHILD | WS_VISIBLE, 0, 0,
+                                 10, 10, hwnd, nullptr, nullptr, nullptr);
+      else
+        s->list = CreateWindowEx(WS_EX_TOOLWINDOW, "ComboLBox", "", listStyle, 0, 0, 10, 10, hwnd, nullptr,
+                                 nullptr, hwnd);
       if (!IsDropList(hwnd)) {
-        DWORD editStyle = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL;
+        DWORD editStyle = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | (IsSimple(hwnd) ? WS_BORDER : 0);
         if (style & CBS_UPPERCASE) editStyle |= ES_UPPERCASE;
         if (style & CBS_LOWERCASE) editStyle |= ES_LOWERCASE;
         s->edit =
             CreateWindowEx(0, WC_EDIT, "", editStyle, 0, 0, 10, 10, hwnd,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kComboEditId)), nullptr, nullptr);
       }
-      s->resizing = true;
-      SetWindowPos(hwnd, nullptr, 0, 0, RectWidth(RECT{0, 0, reinterpret_cast<CREATESTRUCT*>(lParam)->cx, 0}),
-                   FieldHeight(s), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-      s->resizing = false;
+      if (!IsSimple(hwnd)) {
+        s->resizing = true;
+        SetWindowPos(hwnd, nullptr, 0, 0, reinterpret_cast<CREATESTRUCT*>(lParam)->cx, FieldHeight(s),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        s->resizing = false;
+      }
       LayoutEdit(hwnd, s);
       return 0;
     }
@@ -250,7 +270,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_WINDOWPOSCHANGING: {
       // A height from outside is the dropped extent; the window keeps the field's height.
       auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
-      if (wp && !(wp->flags & SWP_NOSIZE) && !s->resizing) {
+      if (wp && !(wp->flags & SWP_NOSIZE) && !s->resizing && !IsSimple(hwnd)) {
         if (wp->cy != FieldHeight(s)) s->droppedHeight = wp->cy;
         wp->cy = FieldHeight(s);
       }
@@ -350,6 +370,16 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     case WM_COMMAND:
+      // From the list of a simple combo box.
+      if (s->list && reinterpret_cast<HWND>(lParam) == s->list) {
+        if (HIWORD(wParam) == LBN_SELCHANGE) {
+          ShowSelection(hwnd, s);
+          NotifyCommand(hwnd, CBN_SELCHANGE);
+        } else if (HIWORD(wParam) == LBN_DBLCLK) {
+          NotifyCommand(hwnd, CBN_DBLCLK);
+        }
+        return 0;
+      }
       // From the edit child.
       if (s->edit && reinterpret_cast<HWND>(lParam) == s->edit) {
         switch (HIWORD(wParam)) {

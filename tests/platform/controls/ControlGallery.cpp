@@ -147,6 +147,10 @@ int main(int argc, char** argv) {
       155, 40, -1);
   Add(w, WC_STATIC, "", SS_BLACKFRAME, 10, 274, 155, 40, -1);
   Add(w, WC_STATIC, "Centred", SS_CENTER | SS_CENTERIMAGE, 12, 276, 151, 36, -1);
+  HWND simple = Add(w, WC_COMBOBOX, "", CBS_SIMPLE, 10, 318, 155, 56, 42);
+  for (const char* t : {"Simple one", "Simple two"})
+    SendMessage(simple, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+  SendMessage(simple, CB_SETCURSEL, 0, 0);
   Add(w, WC_STATIC, "", SS_ETCHEDFRAME, 175, 250, 295, 60, -1);
   Add(w, WC_STATIC, "Inside an etched frame", SS_LEFT, 185, 260, 200, 16, -1);
 

@@ -251,3 +251,32 @@ TEST_F(ComboBoxTest, DropDownHasAnEditChildWhoseChangesReachTheParent) {
 }
 
 }  // namespace
+
+namespace {
+
+using SimpleComboTest = ControlTest;
+
+TEST_F(SimpleComboTest, ListStaysShownAndChoosingFillsTheEdit) {
+  HWND c = Create(WC_COMBOBOX, "", CBS_SIMPLE, 10, 10, 120, 120, 36);
+  RECT wr;
+  GetWindowRect(c, &wr);
+  EXPECT_EQ(RectHeight(wr), 120);
+  for (const char* t : {"north", "south"}) SendMessage(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+  HWND edit = GetDlgItem(c, kComboEditId);
+  ASSERT_NE(edit, nullptr);
+  HWND list = GetWindow(edit, GW_HWNDNEXT) ? GetWindow(edit, GW_HWNDNEXT) : GetWindow(edit, GW_HWNDPREV);
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(IsWindowVisible(list));
+  SendMessage(c, CB_SHOWDROPDOWN, TRUE, 0);
+  EXPECT_FALSE(SendMessage(c, CB_GETDROPPEDSTATE, 0, 0));
+  ClearNotices();
+  const int h = static_cast<int>(SendMessage(c, CB_GETITEMHEIGHT, 0, 0));
+  SendMessage(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, h + 1));
+  SendMessage(list, WM_LBUTTONUP, 0, MAKELPARAM(5, h + 1));
+  EXPECT_EQ(SendMessage(c, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(GetWindowTextString(c), CString("south"));
+  const std::vector<WORD> codes = Codes(36);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), CBN_SELCHANGE), codes.end());
+}
+
+}  // namespace
