@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "FrameworkTestSupport.h"
+#include "platform/base/File.h"
 #include "platform/controls/Controls.h"
 #include "platform/framework/MessageBoxDialog.h"
+#include "platform/framework/StandardDialogs.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempDir.h"
 
@@ -206,6 +208,113 @@ TEST_F(MessageBoxDialogTest, LongTextWrapsAndStaysVisible) {
   EXPECT_LT(RectWidth(window), 520);
   EXPECT_GT(RectHeight(label), 2 * 13);  // more than two lines of the 8-point font
   EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+}
+
+}  // namespace
+
+// ---- The program's own file and folder dialogs ----------------------------------------
+
+namespace {
+
+TEST(FilePatterns, MatchWithoutCase) {
+  struct Case {
+    const char* name;
+    const char* patterns;
+    bool expect;
+  } cases[] = {
+      {"show.qnp", "*.qnp", true},     {"SHOW.QNP", "*.qnp", true},     {"show.qnp.bak", "*.qnp", false},
+      {"page.bmp", "*.fnt;*.bmp", true}, {"mainpag_", "*PAG_", true},        {"x", "*.*", true},
+      {"noext", "*", true},            {"a.txt", "?.txt", true},        {"ab.txt", "?.txt", false},
+      {"a.txt", "", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MatchesFilePatterns(c.name, c.patterns), c.expect) << c.name << " " << c.patterns;
+}
+
+class StandardDialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureFrameworkHost();
+    m_previous = InstallStandardCommonDialogs();
+    for (const char* f : {"a.smp", "B.SMP", "c.txt", ".hidden.smp"}) TempDir::WriteBytes(m_dir.File(f), {1});
+    MakeDirectories(m_dir.File("sub"));
+    TempDir::WriteBytes(m_dir.File("sub/inner.smp"), {2});
+  }
+  void TearDown() override {
+    SetCommonDialogService(m_previous);
+    DrainMessages();
+    CWnd::DeleteTempMap();
+  }
+  static CFileDialogBox* Box(CWnd* w) { return static_cast<CFileDialogBox*>(w); }
+  static void DoubleClick(CWnd* box, int index) {
+    HWND list = ::GetDlgItem(box->m_hWnd, IDC_FILE_LIST);
+    ::SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    box->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FILE_LIST, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
+  }
+  ICommonDialogService* m_previous = nullptr;
+  TempDir m_dir;
+  ScriptedMessageBox m_boxes;
+};
+
+TEST_F(StandardDialogsTest, SaveDialogBrowsesFiltersAndNames) {
+  CFileDialog dialog(FALSE, "smp", nullptr, OFN_OVERWRITEPROMPT, "Sample files (*.smp)|*.smp|All Files (*.*)|*.*||");
+  dialog.m_request.initialDir = m_dir.Path();
+  std::vector<std::string> problems;
+  ModalScript script;
+  script.Then([&](CWnd* box) {
+    EXPECT_EQ(box->GetWindowText(), "Save As");
+    EXPECT_EQ(Box(box)->ListedEntries(), (std::vector<CString>{"[..]", "[sub]", "a.smp", "B.SMP"}));
+    problems = LayoutProblems(box->m_hWnd);
+    // Another type lists the other files.
+    HWND types = ::GetDlgItem(box->m_hWnd, IDC_FILE_TYPE);
+    ::SendMessage(types, CB_SETCURSEL, 1, 0);
+    box->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FILE_TYPE, CBN_SELCHANGE), reinterpret_cast<LPARAM>(types));
+    EXPECT_EQ(Box(box)->ListedEntries(), (std::vector<CString>{"[..]", "[sub]", "a.smp", "B.SMP", "c.txt"}));
+    DoubleClick(box, 1);  // into "sub"
+    EXPECT_EQ(Box(box)->Folder(), m_dir.File("sub"));
+    EXPECT_EQ(ItemText(box, IDC_FILE_FOLDER), m_dir.File("sub"));
+    // Choosing a file puts its name in the name box.
+    HWND list = ::GetDlgItem(box->m_hWnd, IDC_FILE_LIST);
+    ::SendMessage(list, LB_SETCURSEL, 1, 0);
+    box->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FILE_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    EXPECT_EQ(ItemText(box, IDC_FILE_NAME), "inner.smp");
+    SetItemText(box, IDC_FILE_NAME, "fresh");
+    ClickButton(box, IDOK);
+  });
+  ASSERT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.GetPathName(), m_dir.File("sub/fresh.smp"));
+  EXPECT_EQ(m_boxes.Count(), 0u);
+  EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+}
+
+TEST_F(StandardDialogsTest, OpenDialogCancelAndFolderNames) {
+  CFileDialog dialog(TRUE, "smp", nullptr, OFN_FILEMUSTEXIST, "Sample files (*.smp)|*.smp||");
+  dialog.m_request.initialDir = m_dir.Path();
+  ModalScript script;
+  script.Then([&](CWnd* box) {
+    EXPECT_EQ(box->GetWindowText(), "Open");
+    SetItemText(box, IDC_FILE_NAME, "sub");  // a folder's name opens the folder
+    ClickButton(box, IDOK);
+    EXPECT_EQ(Box(box)->Folder(), m_dir.File("sub"));
+    DoubleClick(box, 0);  // back up
+    EXPECT_EQ(Box(box)->Folder(), m_dir.Path());
+    ClickButton(box, IDCANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
+TEST_F(StandardDialogsTest, FolderPickerChoosesAFolderInsideItsRoot) {
+  CFolderDialog folder;
+  folder.m_strRoot = m_dir.Path();
+  folder.m_strPrompt = "Choose the log folder";
+  ModalScript script;
+  script.Then([&](CWnd* box) {
+    EXPECT_EQ(ItemText(box, IDC_FILE_PROMPT), "Choose the log folder");
+    EXPECT_EQ(Box(box)->ListedEntries(), (std::vector<CString>{"[sub]"}));  // no way above the root
+    ::SendMessage(::GetDlgItem(box->m_hWnd, IDC_FILE_LIST), LB_SETCURSEL, 0, 0);
+    ClickButton(box, IDOK);
+  });
+  EXPECT_EQ(folder.DoBrowse(nullptr), 1);
+  EXPECT_EQ(folder.m_strPath, m_dir.File("sub"));
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 #include <functional>
 #include <string>
 
+#include <unistd.h>
+
 #include "SampleApp.h"
 #include "platform/controls/Controls.h"
 #include "platform/framework/MessageBoxDialog.h"
+#include "platform/framework/StandardDialogs.h"
 #include "platform/gdi/Surface.h"
 #include "platform/qt/QtHost.h"
 #include "platform/registry/Registry.h"
@@ -45,6 +48,16 @@ int main(int argc, char** argv) {
   RegisterStandardControls();
   RegSetStoreFolder(g_out.c_str());
   InstallDialogMessageBoxes();
+  InstallStandardCommonDialogs();
+  // The file dialog looks into a folder both runs share, so their pictures agree.
+  std::string files = g_out + "/../files";
+  MakeDirectories(files.c_str());
+  for (const char* name : {"/rig.smp", "/show.smp", "/notes.txt"}) {
+    CFile f;
+    if (f.Open((files + name).c_str(), CFile::modeCreate | CFile::modeWrite)) f.Close();
+  }
+  MakeDirectories((files + "/archive").c_str());
+  if (chdir(files.c_str()) != 0) return 1;
   int code = 0;
   {
     CSampleApp app;
@@ -93,6 +106,11 @@ int main(int argc, char** argv) {
       b->SendMessage(WM_COMMAND, IDCANCEL, 0);
     };
     AfxMessageBox("Save changes to show.smp?", MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+    next = [](CWnd* f) {
+      Shot(f->m_hWnd, "sample-file-dialog.png");
+      f->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    };
+    frame->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS, 0);
     SetModalIdleHook(nullptr);
     doc->SetModifiedFlag(FALSE);
     app.CloseAllDocuments(FALSE);
