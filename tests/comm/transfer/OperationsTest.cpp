@@ -10,6 +10,9 @@
 #include "devicecfg/UpdateFW.h"
 #include "project/FlashDirectory.h"
 #include "tests/comm/transfer/TransferTestSupport.h"
+#include "platform/registry/Profile.h"
+#include "platform/registry/Registry.h"
+#include "project/OptKRN.h"
 #include "tests/support/TempDir.h"
 
 using namespace transfer_test;
@@ -335,12 +338,36 @@ TEST_F(Operations, AnImageForAnotherDeviceEndsTheRangeUpdateBeforeAnyWrite) {
   auto lines = ReportLines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(Comment(lines[1]), "Firmware file dud panel.s19 - is for device 172 (achex)");
+  // An image without a firmware header names no device: it is refused the same way.
+  auto raw = MakeFile("firmware", 207, 1, Pattern(300, 1));
+  ASSERT_TRUE(stack->RequestFirmwareRange(raw.get(), 1, 3, 0, reportPath.c_str(), false));
+  ASSERT_TRUE(Idle());
+  EXPECT_TRUE(net.Sent().empty());
+  lines = ReportLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(Comment(lines[2]).find("Firmware file dud"), std::string::npos);
+}
+
+TEST_F(Operations, AQueuedRangeUpdateReportsToTheWholePath) {
+  auto& panel = net.Add(207, 1);
+  net.Inspect([&] { panel.files["PAGE00000001"] = Pattern(5000, 1); });
+  std::string longPath = dir.File((std::string(200, 'r') + ".txt").c_str()).str();
+  ASSERT_GT(longPath.size(), 127u);
+  Bytes image = FirmwareImage(207, 0x0305, 9);
+  auto fw = MakeFile("firmware", 207, 1, image);
+  ASSERT_TRUE(stack->RequestRead("PAGE00000001", 207, 1));  // keeps the worker busy
+  ASSERT_TRUE(stack->RequestFirmwareRange(fw.get(), 1, 1, 0, longPath.c_str(), false));
+  ASSERT_TRUE(Idle());
+  std::ifstream in(longPath);
+  std::string first;
+  ASSERT_TRUE(std::getline(in, first));
+  EXPECT_EQ(Comment(first), "**Report Startup**");
 }
 
 struct FaultCase {
   const char* what;
   std::function<void(varnetsim::SimFlashDevice&)> fault;
-  enum { Read, Write, EeWrite } op;
+  enum { Read, Write, EeWrite, Firmware } op;
   bool expectFailed;
 };
 
@@ -378,6 +405,7 @@ TEST_F(Operations, FaultsNeverTurnIntoSuccessOrWrongData) {
       {"block count larger than the packet", [](auto& d) { d.faults.wrongBlockCount = true; }, FaultCase::Read, false},
       {"block requests lost beyond every retry", [](auto& d) { d.faults.silentBlocks = 100; }, FaultCase::Read, true},
       {"memory write refused", [](auto& d) { d.faults.refuseMemoryWrites = true; }, FaultCase::EeWrite, true},
+      {"firmware built for another device", [](auto&) {}, FaultCase::Firmware, true},
       {"nothing wrong", [](auto&) {}, FaultCase::Read, false},
   };
   int nextId = 1;
@@ -396,13 +424,19 @@ TEST_F(Operations, FaultsNeverTurnIntoSuccessOrWrongData) {
       } else if (c.op == FaultCase::Write) {
         auto file = MakeFile("NEW000000001", 207, box, data);
         stack->RequestWrite(file.get(), 0);
-      } else {
+      } else if (c.op == FaultCase::EeWrite) {
         auto image = MakeFile("x", 207, box, Pattern(8192, 1));
         stack->RequestWriteEE(image.get());
+      } else {
+        auto image = MakeFile("firmware", 207, box, FirmwareImage(172, 0x0100, 1));
+        stack->RequestFirmwareWrite(image.get(), false);
       }
     }, &failed));
     EXPECT_EQ(failed, c.expectFailed);
-    auto result = TakeFinished(*stack, c.op == FaultCase::Read ? "SMALL0000001" : c.op == FaultCase::Write ? "NEW000000001" : "writeee", 207, box);
+    auto result = TakeFinished(*stack, c.op == FaultCase::Read      ? "SMALL0000001"
+                                         : c.op == FaultCase::Write   ? "NEW000000001"
+                                         : c.op == FaultCase::EeWrite ? "writeee"
+                                                                      : "firmware", 207, box);
     if (std::string(c.what) == "nothing wrong") {
       ASSERT_NE(result, nullptr);
       EXPECT_EQ(result->Data(), Bytes(data.begin(), data.begin() + 20));
@@ -453,6 +487,64 @@ TEST_F(Operations, Varnet1RangeWriteAndReadUseBlocksAndBytes) {
   auto back = TakeFinished(*stack, "readeerange", 207, 2);
   ASSERT_NE(back, nullptr);
   net.Inspect([&] { EXPECT_EQ(back->Data(), Bytes(panel.eeprom[0].begin() + 100, panel.eeprom[0].begin() + 160)); });
+}
+
+// With Search/SearchForceD1 set, firmware goes through the Varnet1 boot-loader
+// entry and range updates probe with the Varnet1 version request.
+TEST_F(Operations, ForcedVarnet1EntersTheBootLoaderAndProbesInVarnet1) {
+  TempDir profileDir;
+  RegSetStoreFolder(profileDir.Path());
+  CProfile profile;
+  profile.SetRegistryKey("Orvelion");
+  profile.SetProfileName("Kestrune");
+  CProfile* previous = AfxGetProfile();
+  AfxSetProfile(&profile);
+  COpt::SetSearchForceD1(1);
+  COpt::SetSearchRetries(3);
+
+  auto& first = net.Add(207, 4);
+  auto& second = net.Add(207, 6);
+  net.Inspect([&] { second.boards[0].version = 0x0101; });
+  Bytes image = FirmwareImage(207, 0x0500, 2, 400);
+  auto fw = MakeFile("firmware", 207, 4, image);
+  ASSERT_TRUE(stack->RequestFirmwareWrite(fw.get(), false));
+  ASSERT_TRUE(Idle());
+  net.Inspect([&] { EXPECT_EQ(first.firmwareSlot, image); });
+  bool sawEntry = false;
+  for (auto& p : net.Sent()) sawEntry |= p[0] == 0x5C && p[3] == 0x01 && p[4] == 0x32;
+  EXPECT_TRUE(sawEntry);
+
+  ASSERT_TRUE(stack->RequestFirmwareRange(fw.get(), 5, 6, 0, reportPath.c_str(), false));
+  ASSERT_TRUE(Idle(20000));
+  net.Inspect([&] { EXPECT_EQ(second.firmwareSlot, image); });
+  int probes5 = 0;
+  for (auto& p : net.Sent()) probes5 += p[0] == 0x5C && p[2] == 5 && p[3] == 0x80;
+  EXPECT_EQ(probes5, 3);
+  auto lines = ReportLines();
+  ASSERT_GE(lines.size(), 3u);
+  // The text carries its own comma; the fields after it stay in order.
+  EXPECT_NE(lines[2].find(",Found, requesting update from device,207,6,6,257,0"), std::string::npos) << lines[2];
+
+  AfxSetProfile(previous);
+  RegSetStoreFolder(nullptr);
+}
+
+TEST_F(Operations, EepromFirmwareInBootLoaderModeHasNoEndAndFails) {
+  auto& unit = net.Add(165, 3);
+  (void)unit;
+  poll.reset();
+  auto fw = MakeFile("firmware", 165, 3, FirmwareImage(165, 0x0102, 5, 100));
+  ASSERT_TRUE(stack->RequestFirmwareWrite(fw.get(), true));
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (stack->GetTransfer()->GetState() != DFTFAILED && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(stack->GetTransfer()->GetState(), DFTFAILED);
+  std::vector<int> finish;
+  for (auto& p : net.Sent()) {
+    if (p[0] == 0x5C) finish.push_back(p[3] == 0x72 ? 0x72 : p[5]);
+  }
+  EXPECT_EQ(finish, (std::vector<int>{0x00, 0x01, 0x72, 0x00, 0x01, 0x72, 0x00}));
 }
 
 }  // namespace
