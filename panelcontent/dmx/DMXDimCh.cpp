@@ -142,6 +142,9 @@ bool CTPDMXDimChs::ReadImage(const BYTE* data, unsigned length) {
 
 void CTPDMXDimChs::ReadDimmerFile(const CDeviceInfo& device) {
   RemoveAll();
+  // Loaded means this device's file was read: an earlier read of another
+  // file must not let edits be stored over a missing or damaged one.
+  m_bLoaded = 0;
   m_device = device;
   CFFile* file = FindProjectFile(device.m_nDeviceCode, device.m_nBox, kFileName);
   if (!file) return;

@@ -315,6 +315,32 @@ TEST_F(DimmerTest, FilesTooShortAreTreatedAsAbsent) {
   EXPECT_FALSE(none.IsLoaded());
 }
 
+TEST_F(DimmerTest, ReadingAgainWithoutAUsableFileIsNotLoaded) {
+  // An object that read a good file and then reads a device without one (or
+  // with a damaged one) must not store its edits as that device's file.
+  Put(project, kCode, kBox, "DIMMER__SYS_", NewThreeChannelFile());
+  Put(project, kCode, 31, "DIMMER__SYS_", Bytes(49, 0));
+  struct Case {
+    const char* label;
+    int box;
+  } cases[] = {{"no file", 30}, {"file too short", 31}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    CTPDMXDimChs chs;
+    chs.ReadDimmerFile(Panel());
+    ASSERT_TRUE(chs.IsLoaded());
+    chs.ReadDimmerFile(Panel(c.box));
+    EXPECT_FALSE(chs.IsLoaded());
+    EXPECT_EQ(chs.GetSize(), 0);
+    Bytes before = DataOf(kCode, c.box, "DIMMER__SYS_");
+    int calls = project.AddFileCalls();
+    chs.Add(new CTPDMXDimCh);
+    chs.WriteDimmerFile();
+    EXPECT_EQ(project.AddFileCalls(), calls);
+    EXPECT_EQ(DataOf(kCode, c.box, "DIMMER__SYS_"), before);
+  }
+}
+
 TEST_F(DimmerTest, FieldsRoundTripAndUnshownBytesAreKept) {
   Fx f = Header(1, 0, 0);
   Rec r;
