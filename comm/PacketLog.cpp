@@ -115,25 +115,32 @@ void CPacketLog::Open() {
 }
 
 std::string CPacketLog::FormatLine(const VarnetRawPacket& record, const std::string& delay) {
-  const SYSTEMTIME& t = record.receiveTime;
   std::string line;
-  line += Quoted(Format("%02d %s %02d", t.wDay, MonthName(t.wMonth), t.wYear % 100));
-  line += Quoted(Format("%2d %02d %02d.%03d", t.wHour, t.wMinute, t.wSecond, t.wMilliseconds));
-  line += Quoted(delay);
+  for (const std::string& field : LineFields(record, delay)) line += Quoted(field);
+  line += "\r\n";
+  return line;
+}
+
+std::vector<std::string> CPacketLog::LineFields(const VarnetRawPacket& record, const std::string& delay) {
+  const SYSTEMTIME& t = record.receiveTime;
+  std::vector<std::string> fields;
+  fields.push_back(Format("%02d %s %02d", t.wDay, MonthName(t.wMonth), t.wYear % 100));
+  fields.push_back(Format("%2d %02d %02d.%03d", t.wHour, t.wMinute, t.wSecond, t.wMilliseconds));
+  fields.push_back(delay);
 
   const BYTE* b = record.bytes;
   char columns[kDecodeColumns][kFieldTextSize] = {};
   bool haveColumns = false;
   if (record.flags & kPacketBad) {
-    line += Quoted(BadPacketText(record.flags));
-    line += Quoted("");
-    line += Quoted("");
+    fields.push_back(BadPacketText(record.flags));
+    fields.push_back("");
+    fields.push_back("");
   } else {
     CVarnetString().DecodeColumns(b, columns);
     haveColumns = true;
-    line += Quoted(columns[0]);
-    line += Quoted(columns[1]);
-    line += Quoted(columns[2]);
+    fields.push_back(columns[0]);
+    fields.push_back(columns[1]);
+    fields.push_back(columns[2]);
   }
 
   int n = kVarnet1Length;
@@ -152,10 +159,9 @@ std::string CPacketLog::FormatLine(const VarnetRawPacket& record, const std::str
     if (xdata.size() >= 2 && xdata.front() == '"' && xdata.back() == '"') xdata = xdata.substr(1, xdata.size() - 2);
   }
   if (xdata.empty()) xdata = ".";
-  line += Quoted(data);
-  line += Quoted(xdata);
-  line += "\r\n";
-  return line;
+  fields.push_back(data);
+  fields.push_back(xdata);
+  return fields;
 }
 
 void CPacketLog::LogPacket(const VarnetRawPacket& record) {
@@ -170,10 +176,17 @@ void CPacketLog::LogPacket(const VarnetRawPacket& record) {
     m_hasPrevious = true;
   }
   m_previous = record.receiveTime;
-  // The whole line goes in one append: the scrambled stream is the same as
-  // for piece-by-piece appends, since a short last group is always rewritten.
+  // Every quote, text and comma is its own append. A piece that ends a group
+  // at its seventh character closes that group at seven bytes, so one append
+  // of the whole line would give a different file.
   try {
-    WriteLine(FormatLine(record, delay));
+    for (const std::string& field : LineFields(record, delay)) {
+      WriteLine("\"");
+      WriteLine(field);
+      WriteLine("\"");
+      WriteLine(",");
+    }
+    WriteLine("\r\n");
   } catch (const CFileException&) {
   }
   m_file.Abort();

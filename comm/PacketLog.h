@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "comm/VarnetRawPacket.h"
 #include "platform/base/File.h"
@@ -40,6 +41,8 @@ class CPacketLog {
   // The text of one log line for a record (without scrambling); the delay
   // text is passed in.
   static std::string FormatLine(const VarnetRawPacket& record, const std::string& delay);
+  // The eight field texts of that line, unquoted.
+  static std::vector<std::string> LineFields(const VarnetRawPacket& record, const std::string& delay);
 
   // Packs up to 8 characters (7 bits each) into out; returns the number of
   // bytes up to the most significant non-zero one.

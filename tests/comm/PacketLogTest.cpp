@@ -114,15 +114,38 @@ TEST_F(PacketLogTest, LinesReadBackToTheExactPacketsAndTimes) {
   EXPECT_EQ(FileText("Kestrune Log m03d05h10.elg"), expected);
 }
 
+// The file a writer makes that appends each quote, text and comma of a line on
+// its own. A piece that ends a group at its seventh character, that character
+// 0x40 or above, closes a group of seven bytes, so a whole-line append would
+// give other bytes.
+std::vector<BYTE> PieceByPieceFile(const std::vector<std::string>& fields) {
+  std::vector<BYTE> file;
+  for (const std::string& field : fields) {
+    elg::Append(file, kHeader, "\"");
+    elg::Append(file, kHeader, field);
+    elg::Append(file, kHeader, "\"");
+    elg::Append(file, kHeader, ",");
+  }
+  elg::Append(file, kHeader, "\r\n");
+  return file;
+}
+
 TEST_F(PacketLogTest, PieceByPieceAppendsGiveTheSameFile) {
   log.LogPacket(Record({0x5C, 207, 3, 2, 0, 0, 0, 0x76}, kPacketReceived, Time(10, 59, 58, 7)));
-  std::vector<BYTE> expected;
-  for (const char* piece : {"\"", "05 Mar 26", "\"", ",", "\"", "10 59 58.007", "\"", ",", "\"", "00 00 00.000",
-                            "\"", ",", "\"", "Reboot device", "\"", ",", "\"", "Touch Panel Box 3", "\"", ",",
-                            "\"", "", "\"", ",", "\"", "5c,cf,03,02,00,00,00,76", "\"", ",", "\"", ".", "\"", ",",
-                            "\r\n"})
-    elg::Append(expected, kHeader, piece);
-  EXPECT_EQ(TempDir::ReadBytes(dir.File("Kestrune Log m03d05h10.elg")), expected);
+  EXPECT_EQ(TempDir::ReadBytes(dir.File("Kestrune Log m03d05h10.elg")),
+            PieceByPieceFile({"05 Mar 26", "10 59 58.007", "00 00 00.000", "Reboot device", "Touch Panel Box 3", "",
+                              "5c,cf,03,02,00,00,00,76", "."}));
+
+  // 43 characters lead up to the message, so "Request Time" ends a group at
+  // its seventh character, an 'e'.
+  SetNow(2026, 3, 5, 11, 0, 0, 0);
+  log.LogPacket(Record({0x5C, 207, 3, 81, 0, 0, 0, 0x81}, kPacketReceived, Time(11, 0, 0, 0)));
+  const std::vector<BYTE> expected =
+      PieceByPieceFile({"05 Mar 26", "11 00 00.000", " 0 00 01.993", "Request Time", "Touch Panel Box 3", "",
+                        "5c,cf,03,51,00,00,00,81", "."});
+  // 112 characters: a group of seven, then the rest shifted by one slot.
+  ASSERT_EQ(expected.size(), 7u + 7u * 14u + 1u);
+  EXPECT_EQ(TempDir::ReadBytes(dir.File("Kestrune Log m03d05h11.elg")), expected);
 }
 
 TEST_F(PacketLogTest, DelayAcrossTheHourAndMidnight) {
