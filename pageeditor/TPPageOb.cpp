@@ -5,6 +5,7 @@
 
 #include "pageeditor/V2WidgetSupport.h"
 #include "project/ByteOrder.h"
+#include "project/FFile.h"
 
 namespace {
 
@@ -110,6 +111,26 @@ void CTPPageOb::Clear() {
 }
 
 // ---- reading ----
+
+bool CTPPageOb::Attach(const CFFile* pageFile, int n) {
+  if (!pageFile || n > kPageMaxIndex) return false;
+  const BYTE* data = nullptr;
+  const unsigned length = pageFile->GetData(&data);
+  unsigned offset = 0;
+  if (FindPageRecord(data, length, n, &offset) != PageWalkResult::Found ||
+      !IsReadableRecord(data + offset, length - offset))
+    return false;
+  // The owner's identity decides the record form when the object is stored.
+  SetOwner(pageFile->DeviceInfo());
+  return ReadRecord(data + offset, length - offset);
+}
+
+bool CTPPageOb::Store(CFFile* pageFile, int n) {
+  if (!pageFile || n > kPageMaxIndex) return false;
+  std::vector<BYTE> page = pageFile->Data();
+  if (!StoreData(page, n)) return false;
+  return pageFile->SetData(page.data(), static_cast<DWORD>(page.size()));
+}
 
 bool CTPPageOb::AttachData(const BYTE* data, unsigned length, int n) {
   unsigned offset = 0;
@@ -485,6 +506,15 @@ void WriteTextBlock(std::vector<BYTE>& out, unsigned type, const char* text, BYT
 }
 
 void WriteActionBlock(std::vector<BYTE>& out, const CTPPageObFunc& a, unsigned type) {
+  // A message whose start byte gives no length goes out as the default one,
+  // as it would read back.
+  static const BYTE kDefaultMessage[] = {0x1C, 0x01, 0x64, 0x00, 0x00, 0x00, 0xFF};
+  const BYTE* message = a.m_message;
+  unsigned messageLength = a.m_code == kFuncMessage ? a.GetMessageLength() : 0;
+  if (a.m_code == kFuncMessage && messageLength == 0) {
+    message = kDefaultMessage;
+    messageLength = sizeof kDefaultMessage;
+  }
   unsigned length = 8;
   switch (a.m_code) {
     case kFuncPreset:
@@ -493,7 +523,7 @@ void WriteActionBlock(std::vector<BYTE>& out, const CTPPageObFunc& a, unsigned t
       length = 30;
       break;
     case kFuncMessage:
-      length = (16 + a.GetMessageLength() + 1) & ~1u;
+      length = (16 + messageLength + 1) & ~1u;
       break;
     case kFuncTask:
     case kFuncEvent:
@@ -525,7 +555,7 @@ void WriteActionBlock(std::vector<BYTE>& out, const CTPPageObFunc& a, unsigned t
       break;
     case kFuncMessage:
       for (int i = 0; i < CPortParams::kCount; ++i) WriteU16BE(p + 2 * i, a.m_params.GetWord(i));
-      std::memcpy(p + 8, a.m_message, a.GetMessageLength());
+      std::memcpy(p + 8, message, messageLength);
       break;
     case kFuncTask:
       WriteU16BE(p, a.m_taskNumberMinus1);

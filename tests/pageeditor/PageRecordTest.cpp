@@ -9,6 +9,7 @@
 #include "pageeditor/TPPageOb.h"
 #include "pageeditor/TPWidgetFuncData.h"
 #include "pageeditor/V2WidgetSupport.h"
+#include "tests/support/ScriptedMessageBox.h"
 
 using namespace pagebytes;
 
@@ -688,5 +689,100 @@ TEST(PageRecord, EditingOneRecordOfAFixturePageLeavesTheOthersByteIdentical) {
     expected[k][28] = 0x12;
     expected[k][29] = 0x34;
     EXPECT_EQ(Bytes(editor.Data().begin(), editor.Data().end()), Page(expected));
+  }
+}
+
+// Reading and writing a record of a page file: the file's owner decides the
+// form the record is stored in.
+TEST(PageRecord, AttachAndStoreOnAPageFile) {
+  SetV2WidgetSupportCheck([](const CDeviceInfo& owner) { return owner.m_nDeviceCode == 207; });
+  Bytes levelPayload = Head20Bytes(Head20());
+  Raw(levelPayload, {0x80, 0});
+  const Bytes record = V2Record(Widget("<but2>"), {TextBlock(1, "Lvl", 1), ActionBlock(5, 2, levelPayload)});
+  const Bytes data = Page({NewPageRecord(), record});
+  struct Case {
+    const char* name;
+    int deviceCode;
+    const char* storedTag;
+    size_t storedLength;
+  } cases[] = {
+      {"owner with version-2 widgets keeps the form", 207, "<but2>", record.size()},
+      {"owner without them gets version 1", 100, "<butt>", 160},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CFFile file;
+    file.SetName("PAGE0003PAG_", 12);
+    file.SetDevice(c.deviceCode, 12);
+    file.SetData(data.data(), static_cast<DWORD>(data.size()));
+    CTPPageOb ob;
+    EXPECT_FALSE(ob.Attach(nullptr, 1));
+    EXPECT_FALSE(ob.Attach(&file, 513));
+    EXPECT_FALSE(ob.Attach(&file, 2));
+    ASSERT_TRUE(ob.Attach(&file, 1));
+    int code = 0, box = 0;
+    ASSERT_TRUE(ob.GetOwnerDevice(&code, &box));
+    EXPECT_EQ(code, c.deviceCode);
+    EXPECT_EQ(box, 12);
+    EXPECT_EQ(ob.GetFunctionNumber(), 2);
+
+    ob.SetGotoCode(0x0102);
+    EXPECT_FALSE(ob.Store(nullptr, 1));
+    EXPECT_FALSE(ob.Store(&file, 513));
+    EXPECT_EQ(Bytes(file.Data().begin(), file.Data().end()), data);
+    ASSERT_TRUE(ob.Store(&file, 1));
+    const Bytes stored(file.Data().begin() + 160, file.Data().end());
+    ASSERT_EQ(stored.size(), c.storedLength);
+    EXPECT_EQ(std::string(stored.begin(), stored.begin() + 6), c.storedTag);
+    EXPECT_EQ((stored[28] << 8) | stored[29], 0x0102);
+    EXPECT_EQ((stored[10] << 8) | stored[11], static_cast<int>(c.storedLength));
+    EXPECT_EQ(Bytes(file.Data().begin(), file.Data().begin() + 160), NewPageRecord());
+  }
+  SetV2WidgetSupportCheck([](const CDeviceInfo&) { return false; });
+}
+
+// A file that refuses the new data keeps the old.
+TEST(PageRecord, StoreRefusedByTheFileLeavesItsData) {
+  ScriptedMessageBox boxes;
+  const Bytes record = V1Record(Widget("<butt>"), "", "B", 0, Image({{19, 1}}));
+  const Bytes data = Page({NewPageRecord(), record});
+  CFFile file;
+  file.SetName("PAGE0003PAG_", 12);
+  file.SetData(data.data(), static_cast<DWORD>(data.size()));
+  file.SetMaxLength(static_cast<DWORD>(data.size()));
+  CTPPageOb ob;
+  ASSERT_TRUE(ob.Attach(&file, 1));
+  ob.SetX(99);
+  EXPECT_FALSE(ob.Store(&file, 1));
+  EXPECT_EQ(Bytes(file.Data().begin(), file.Data().end()), data);
+  EXPECT_EQ(boxes.Count(), 1u);
+}
+
+// A message typed with a start byte the panel does not know is written as the
+// default message, as it reads back; the block never goes out without one.
+TEST(PageRecord, MessageWithAnUnknownStartByteIsWrittenAsTheDefault) {
+  V2Owner owner(true);
+  const Bytes original = V2Record(Widget("<but2>"), {TextBlock(1, "ab", 1)});
+  struct Case {
+    const char* name;
+    std::vector<BYTE> message;
+    Bytes payload;  // after the code and the two image bytes
+  } cases[] = {
+      {"unknown start byte", {0x99, 1, 2, 3, 4, 5, 6}, {0x1C, 0x01, 0x64, 0x00, 0x00, 0x00, 0xFF, 0}},
+      {"Varnet1 start byte", {0x5C, 1, 2, 3, 4, 5, 6}, {0x5C, 1, 2, 3, 4, 5, 6, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTPPageOb ob;
+    ASSERT_TRUE(ReadWidget(original, ob));
+    ob.SetFunctionNumber(3);
+    CTPPageObFunc& action = ob.Action(0);
+    action.m_code = 3;
+    std::copy(c.message.begin(), c.message.end(), action.m_message);
+    Bytes payload;
+    for (int i = 0; i < 4; ++i) U16(payload, 0x9C00);
+    Append(payload, c.payload);
+    EXPECT_EQ(StoreWidget(original, ob),
+              V2Record(Widget("<but2>"), {TextBlock(1, "ab", 1), ActionBlock(5, 3, payload)}));
   }
 }
