@@ -18,8 +18,9 @@ void CD2FTReport::Log(const char* text, int deviceCode, int boxMin, int boxMax, 
   SYSTEMTIME t{};
   GetSystemTime(&t);
   CString line;
-  line.Format("%d,%d/%d/%d,%d:%d:%d.%03d,%s,%d,%d,%d,%d,%u", number, t.wDay, t.wMonth, t.wYear, t.wHour, t.wMinute,
-              t.wSecond, t.wMilliseconds, text ? text : "", deviceCode, boxMin, boxMax, version, build);
+  line.Format("%d,%d/%d/%d,%d:%d:%d.%03d,%s,%d,%d,%d,%d,%u", number, t.wDay, t.wMonth, t.wYear, t.wHour,
+              t.wMinute, t.wSecond, t.wMilliseconds, text ? text : "", deviceCode, boxMin, boxMax, version,
+              build);
   WriteLine(line);
 }
 

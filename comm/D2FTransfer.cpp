@@ -16,7 +16,9 @@ namespace {
 
 constexpr DWORD kMaxReadLength = kDefaultMaxFileLength;  // results this long are never filed
 
-bool IsFileOperation(int op) { return (op >= DFTOPREAD && op <= DFTOPSCNCAP) || (op >= DFTOPFWWRITEa5 && op <= DFTOPFWCONFIRM2); }
+bool IsFileOperation(int op) {
+  return (op >= DFTOPREAD && op <= DFTOPSCNCAP) || (op >= DFTOPFWWRITEa5 && op <= DFTOPFWCONFIRM2);
+}
 bool IsMemoryOperation(int op) {
   return (op >= DFTOPEEIMAGEREAD && op <= DFTOPEEFIRMWARE) || op == DFTOPDFREAD || op == DFTOPDFWRITE;
 }
@@ -54,12 +56,31 @@ void CD2FTransfer::SetRetries(int count) {
   if (count >= lo && count <= hi) m_retries = count;
 }
 
-DWORD CD2FTransfer::GetMemorySize(int deviceCode, int board) { return MemorySize(deviceCode, board); }
+DWORD CD2FTransfer::GetMemorySize(int deviceCode, int board) {
+  return MemorySize(deviceCode, board);
+}
 
 bool CD2FTransfer::HasFlashDirectory(int deviceCode) {
   switch (deviceCode) {
-    case 72: case 80: case 88: case 96: case 120: case 128: case 136: case 145: case 165: case 167: case 171:
-    case 177: case 184: case 192: case 223: case 234: case 239: case 241: case 246:
+    case 72:
+    case 80:
+    case 88:
+    case 96:
+    case 120:
+    case 128:
+    case 136:
+    case 145:
+    case 165:
+    case 167:
+    case 171:
+    case 177:
+    case 184:
+    case 192:
+    case 223:
+    case 234:
+    case 239:
+    case 241:
+    case 246:
       return false;
     default:
       return true;
@@ -213,7 +234,8 @@ void CD2FTransfer::Reset() {
   ClearFields();
 }
 
-bool CD2FTransfer::StartCommon(const char* name, int deviceCode, int box, unsigned mode, int board, bool read) {
+bool CD2FTransfer::StartCommon(const char* name, int deviceCode, int box, unsigned mode, int board,
+                               bool read) {
   if (name) {
     std::memset(m_name, 0, sizeof m_name);
     std::memcpy(m_name, name, std::strlen(name));
@@ -243,7 +265,8 @@ bool CD2FTransfer::StartRead(const char* name, int deviceCode, int box, unsigned
   return true;
 }
 
-bool CD2FTransfer::StartReadEERange(int deviceCode, int box, unsigned start, unsigned end, unsigned mode, int board) {
+bool CD2FTransfer::StartReadEERange(int deviceCode, int box, unsigned start, unsigned end, unsigned mode,
+                                    int board) {
   std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
   if (m_state != DFTIDLE || end < start) return false;
   m_startAddress = start;
@@ -294,7 +317,8 @@ bool CD2FTransfer::StartFirmwareRange(const CFFile* image, int firstBox, int las
   if (!StartRead("FWRange", owner, firstBox, 0, m_searchImage.GetBoard())) return false;
   m_mode = mode;
   if (logging) {
-    m_report.Log("Scanning for devices to update FW", owner, firstBox, lastBox, version, static_cast<unsigned>(build));
+    m_report.Log("Scanning for devices to update FW", owner, firstBox, lastBox, version,
+                 static_cast<unsigned>(build));
   }
   return true;
 }
@@ -305,8 +329,8 @@ void CD2FTransfer::ReportFirmwareStart(const char* text) {
   m_report.Log(text, m_deviceCode, m_box, m_box, version, static_cast<unsigned>(build));
 }
 
-bool CD2FTransfer::StartWrite(const char* name, int deviceCode, int box, const BYTE* data, DWORD length, unsigned mode,
-                              int board) {
+bool CD2FTransfer::StartWrite(const char* name, int deviceCode, int box, const BYTE* data, DWORD length,
+                              unsigned mode, int board) {
   std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
   if (m_state != DFTIDLE || !IsTransferName(name) || !data || length == 0) return false;
   try {
@@ -316,10 +340,12 @@ bool CD2FTransfer::StartWrite(const char* name, int deviceCode, int box, const B
     return false;
   }
   StartCommon(name, deviceCode, box, mode, board, false);
-  if (m_operation == DFTOPFWWRITE || m_operation == DFTOPFWWRITEa5) ReportFirmwareStart("Commence Update FW to");
+  if (m_operation == DFTOPFWWRITE || m_operation == DFTOPFWWRITEa5)
+    ReportFirmwareStart("Commence Update FW to");
   if (m_operation == DFTOPEEFIRMWARE) ReportFirmwareStart("Commence Update FW (EE)");
   if (m_operation == DFTOPEERANGEWRITE) {
-    if ((m_mode & DFTMODE_V1EEPROM) && (length < 6 || !IsV1BlockEepromDevice(deviceCode))) m_mode &= ~DFTMODE_V1EEPROM;
+    if ((m_mode & DFTMODE_V1EEPROM) && (length < 6 || !IsV1BlockEepromDevice(deviceCode)))
+      m_mode &= ~DFTMODE_V1EEPROM;
     m_offset = 0;
   }
   if (!StartThread()) {
@@ -332,8 +358,8 @@ bool CD2FTransfer::StartWrite(const char* name, int deviceCode, int box, const B
   return true;
 }
 
-bool CD2FTransfer::StartWriteEERange(const char* /*name*/, int deviceCode, int box, const BYTE* data, DWORD length,
-                                     unsigned mode, int board, unsigned startAddress) {
+bool CD2FTransfer::StartWriteEERange(const char* /*name*/, int deviceCode, int box, const BYTE* data,
+                                     DWORD length, unsigned mode, int board, unsigned startAddress) {
   std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
   if (m_state != DFTIDLE) return false;
   m_startAddress = startAddress;
@@ -456,9 +482,9 @@ DWORD CD2FTransfer::ComputeTimeout() {
     D = std::max(d + 100, 1000);
   } else if (m_state == DFTWRITEDATA) {
     D = d + 100;
-  } else if (m_state == DFTWRITECLOSE &&
-             (m_operation == DFTOPWRITE || (m_operation >= DFTOPFWWRITEa5 && m_operation <= DFTOPFWCONFIRM2) ||
-              m_operation == DFTOPSIGNONWAIT)) {
+  } else if (m_state == DFTWRITECLOSE && (m_operation == DFTOPWRITE ||
+                                          (m_operation >= DFTOPFWWRITEa5 && m_operation <= DFTOPFWCONFIRM2) ||
+                                          m_operation == DFTOPSIGNONWAIT)) {
     D = d + 800;
   }
   return static_cast<DWORD>(D + (D / 4) * m_tries);
@@ -467,7 +493,8 @@ DWORD CD2FTransfer::ComputeTimeout() {
 int CD2FTransfer::MaxTries() {
   std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
   const int R = m_retries;
-  if (m_state == DFTREADREQUEST && (m_operation == DFTOPFWRANGESEARCH || m_operation == DFTOPFWRANGESEARCHD1)) {
+  if (m_state == DFTREADREQUEST &&
+      (m_operation == DFTOPFWRANGESEARCH || m_operation == DFTOPFWRANGESEARCHD1)) {
     return COpt::GetSearchRetries();
   }
   if (m_state == DFTWRITEDATA &&
@@ -613,7 +640,8 @@ bool CD2FTransfer::BuildStepMessage(BYTE* out) {
       switch (op) {
         case DFTOPEEIMAGEREAD:
         case DFTOPDFREAD:
-          BuildMemoryRead(out, code, box, WithBoard(op == DFTOPDFREAD ? kMemoryDataFlash : kMemoryEeprom, board),
+          BuildMemoryRead(out, code, box,
+                          WithBoard(op == DFTOPDFREAD ? kMemoryDataFlash : kMemoryEeprom, board),
                           m_startAddress + m_offset, static_cast<int>(m_chunk));
           return true;
         case DFTOPEERANGEREAD:
@@ -699,8 +727,9 @@ bool CD2FTransfer::BuildStepMessage(BYTE* out) {
         case DFTOPEERANGEWRITE:
           if (op != DFTOPEERANGEWRITE || (m_mode & DFTMODE_V2MEMORY)) {
             PrepareMemoryWrite(op == DFTOPEEIMAGEWRITE ? 0
-                               : op == DFTOPEEFIRMWARE ? static_cast<unsigned>(GetEEFirmwareBaseAddress(code, board))
-                                                       : m_startAddress);
+                               : op == DFTOPEEFIRMWARE
+                                   ? static_cast<unsigned>(GetEEFirmwareBaseAddress(code, board))
+                                   : m_startAddress);
             m_state = DFTWRITEDATA;
             return device(WithBoard(8, board));
           }
@@ -745,8 +774,8 @@ bool CD2FTransfer::BuildStepMessage(BYTE* out) {
           m_operation = DFTOPFWWRITEa5;
           return BuildFileRequest(out, code, box, kSubFirmware, 0x5A, length, m_name);
         case DFTOPWRITE:
-          return BuildFileRequest(out, code, box, (m_mode & DFTMODE_DELETEFIRST) ? kSubDelete : kSubWrite, 0xFF,
-                                  length, m_name);
+          return BuildFileRequest(out, code, box, (m_mode & DFTMODE_DELETEFIRST) ? kSubDelete : kSubWrite,
+                                  0xFF, length, m_name);
         default:
           return false;
       }
@@ -757,10 +786,12 @@ bool CD2FTransfer::BuildStepMessage(BYTE* out) {
         case DFTOPDFWRITE:
         case DFTOPEERANGEWRITE:
           if (op != DFTOPEERANGEWRITE || (m_mode & DFTMODE_V2MEMORY)) {
-            if (m_offset == 0 && (m_tries == 3 || m_tries == 5 || m_tries == 7)) m_chunk = std::max(1u, m_chunk / 2);
+            if (m_offset == 0 && (m_tries == 3 || m_tries == 5 || m_tries == 7))
+              m_chunk = std::max(1u, m_chunk / 2);
             if (m_offset >= length) return false;
             int count = static_cast<int>(std::min<unsigned>(m_chunk, length - m_offset));
-            BuildMemoryWrite(out, code, box, WithBoard(op == DFTOPDFWRITE ? kMemoryDataFlash : kMemoryEeprom, board),
+            BuildMemoryWrite(out, code, box,
+                             WithBoard(op == DFTOPDFWRITE ? kMemoryDataFlash : kMemoryEeprom, board),
                              m_startAddress + m_offset, m_data.data() + m_offset, count);
             return true;
           }
@@ -1038,7 +1069,8 @@ void CD2FTransfer::OnDataReply(const BYTE* p) {
             m_state = DFTENDED;
             return;
           }
-          if (static_cast<unsigned>(count) != m_chunk && count > 0 && count < 110) m_chunk = static_cast<unsigned>(count);
+          if (static_cast<unsigned>(count) != m_chunk && count > 0 && count < 110)
+            m_chunk = static_cast<unsigned>(count);
           for (int i = 0; i < count; ++i) {
             if (m_offset + i < length) m_data[m_offset + i] = p[15 + i];
           }
@@ -1184,9 +1216,10 @@ void CD2FTransfer::OnRangeReply(const BYTE* p) {
         m_report.Log("Found device - FW Same - No Update requested", m_deviceCode, m_box, m_box, v, 0);
       } else {
         requestUpdate(m_box);
-        const char* text = ((V >> 8) & 0xFF) != ((v >> 8) & 0xFF) ? "Found different major version - requesting update"
-                           : (V & 0xFF) < (v & 0xFF)             ? "Found - requesting downgrade for device"
-                                                                 : "Found, requesting update from device";
+        const char* text = ((V >> 8) & 0xFF) != ((v >> 8) & 0xFF)
+                               ? "Found different major version - requesting update"
+                           : (V & 0xFF) < (v & 0xFF) ? "Found - requesting downgrade for device"
+                                                     : "Found, requesting update from device";
         m_report.Log(text, m_deviceCode, m_box, m_box, v, 0);
       }
       NextBox();
@@ -1226,7 +1259,8 @@ void CD2FTransfer::GetProgress(int* perMille) {
                                 : static_cast<int>(static_cast<unsigned long long>(m_packetSize - 16) *
                                                    static_cast<unsigned>(m_block - 1) * 1000 / length);
       } else if (IsMemoryOperation(m_operation)) {
-        *perMille = length == 0 ? 1000 : static_cast<int>(static_cast<unsigned long long>(m_offset) * 1000 / length);
+        *perMille =
+            length == 0 ? 1000 : static_cast<int>(static_cast<unsigned long long>(m_offset) * 1000 / length);
       } else {
         *perMille = 0;
       }

@@ -109,8 +109,8 @@ class CD2FTransfer : public CSXRunnable {
                           unsigned mode);
   bool StartWrite(const char* name, int deviceCode, int box, const BYTE* data, DWORD length, unsigned mode,
                   int board);
-  bool StartWriteEERange(const char* name, int deviceCode, int box, const BYTE* data, DWORD length, unsigned mode,
-                         int board, unsigned startAddress);
+  bool StartWriteEERange(const char* name, int deviceCode, int box, const BYTE* data, DWORD length,
+                         unsigned mode, int board, unsigned startAddress);
   bool StartDelete(const char* name, int deviceCode, int box);
   bool StartRename(const char* oldName, int deviceCode, int box, const char* newName);
   bool StartFormat(int deviceCode, int box);

@@ -37,7 +37,9 @@ bool CopyImage(const CFFile* image, CD2FTRequest& r, const char* keyword) {
 
 }  // namespace
 
-bool CD2FTransferStack::IsIdle() { return m_worker->GetBusyState() == 0; }
+bool CD2FTransferStack::IsIdle() {
+  return m_worker->GetBusyState() == 0;
+}
 
 template <typename Fill>
 void CD2FTransferStack::Queue(int kind, Fill fill) {
@@ -158,7 +160,15 @@ bool CD2FTransferStack::RequestFirmwareWrite(const CFFile* image, bool bootLoade
   image->GetDevice(&code, &box);
   const char* keyword = "firmware";
   switch (code) {
-    case 80: case 165: case 167: case 171: case 192: case 205: case 234: case 239: case 240:
+    case 80:
+    case 165:
+    case 167:
+    case 171:
+    case 192:
+    case 205:
+    case 234:
+    case 239:
+    case 240:
       keyword = "EEfirmware";
       break;
     default:
@@ -213,7 +223,8 @@ bool CD2FTransferStack::RequestDeleteByName(const char* name, int deviceCode, in
 }
 
 bool CD2FTransferStack::RequestRename(const char* oldName, int deviceCode, int box, const char* newName) {
-  if (!m_worker || !oldName || !*oldName || !newName || !*newName || IsValidFlashName(newName) == 0) return false;
+  if (!m_worker || !oldName || !*oldName || !newName || !*newName || IsValidFlashName(newName) == 0)
+    return false;
   std::lock_guard<std::recursive_timed_mutex> worker(m_worker->Lock());
   if (IsIdle()) {
     m_worker->StartRename(oldName, deviceCode, box, newName);
@@ -237,7 +248,8 @@ bool CD2FTransferStack::RequestFormat(int deviceCode, int box) {
   return false;
 }
 
-bool CD2FTransferStack::RequestCustomPacket(int deviceCode, int box, const char* description, const BYTE packet[8]) {
+bool CD2FTransferStack::RequestCustomPacket(int deviceCode, int box, const char* description,
+                                            const BYTE packet[8]) {
   if (!m_worker) return false;
   Queue(kRequestCustomPacket, [&](CD2FTRequest& r) {
     if (!packet) return false;
@@ -264,7 +276,9 @@ void CD2FTransferStack::SetReportNumber(int number) {
   if (m_worker) m_worker->SetReportNumber(number);
 }
 
-int CD2FTransferStack::GetReportNumber() { return m_worker ? m_worker->GetReportNumber() : 0; }
+int CD2FTransferStack::GetReportNumber() {
+  return m_worker ? m_worker->GetReportNumber() : 0;
+}
 
 int CD2FTransferStack::GetFinishedCount() {
   std::lock_guard<CCriticalSection> guard(m_lock);
@@ -372,7 +386,8 @@ bool CD2FTransferStack::StartNext(CD2FTRequest* r) {
       started = w.StartWriteEERange(name, code, box, data, length, mode, board, r->m_startAddress);
       break;
     case kRequestReadEERange:
-      started = w.StartReadEERange(code, box, r->m_startAddress, r->m_startAddress + r->m_length, mode, board);
+      started =
+          w.StartReadEERange(code, box, r->m_startAddress, r->m_startAddress + r->m_length, mode, board);
       break;
     case kRequestCustomPacket:
       started = w.SendCustomPacket(code, box, r->m_customPacket);

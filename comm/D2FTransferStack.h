@@ -32,8 +32,8 @@ class CD2FTransferStack {
   bool RequestWriteEERange(int deviceCode, int box, int board, unsigned start, unsigned end, const BYTE* data,
                            int mode, const char* description);
   bool RequestFirmwareWrite(const CFFile* image, bool bootLoader);
-  bool RequestFirmwareRange(const CFFile* image, int firstBox, int lastBox, int option, const char* reportPath,
-                            bool bootLoader);
+  bool RequestFirmwareRange(const CFFile* image, int firstBox, int lastBox, int option,
+                            const char* reportPath, bool bootLoader);
   // Starts or queues a format; answers false in both cases, as callers expect.
   bool RequestFormat(int deviceCode, int box);
   bool RequestCustomPacket(int deviceCode, int box, const char* description, const BYTE packet[8]);

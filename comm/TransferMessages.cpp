@@ -55,7 +55,8 @@ bool BuildFileRequest(BYTE* p, int deviceCode, int box, BYTE subOperation, BYTE 
   return true;
 }
 
-void BuildFileClose(BYTE* p, int deviceCode, int box, int handle, int packetSize, DWORD length, WORD checksum) {
+void BuildFileClose(BYTE* p, int deviceCode, int box, int handle, int packetSize, DWORD length,
+                    WORD checksum) {
   std::memset(p, 0, kBufferSize);
   PutHead(p, 4, kFileRequest, deviceCode, box);
   p[9] = kSubClose;
@@ -108,7 +109,8 @@ int MemoryWriteLengthByte(int count) {
   return n;
 }
 
-void BuildMemoryWrite(BYTE* p, int deviceCode, int box, BYTE memoryByte, DWORD address, const BYTE* data, int count) {
+void BuildMemoryWrite(BYTE* p, int deviceCode, int box, BYTE memoryByte, DWORD address, const BYTE* data,
+                      int count) {
   count = std::clamp(count, 0, 111);  // 15 + count data bytes and two sums within 128
   std::memset(p, 0, kBufferSize);
   PutHead(p, MemoryWriteLengthByte(count), kMemoryWrite, deviceCode, box);
@@ -135,7 +137,9 @@ void BuildV1Block(BYTE* p, const BYTE six[6]) {
   std::memcpy(p + 1, six, 6);
 }
 
-int PacketSizeFromCode(int m) { return std::min(4 * m + 4, 128); }
+int PacketSizeFromCode(int m) {
+  return std::min(4 * m + 4, 128);
+}
 
 WORD FileChecksum(const BYTE* data, DWORD length) {
   if (!data || length >= kChecksumLimit) return 0;
@@ -146,15 +150,32 @@ WORD FileChecksum(const BYTE* data, DWORD length) {
 
 DWORD MemorySize(int deviceCode, int board) {
   switch (deviceCode) {
-    case 72: case 88: case 104: case 194: case 244: case 245: case 246:
+    case 72:
+    case 88:
+    case 104:
+    case 194:
+    case 244:
+    case 245:
+    case 246:
       return 32768;
-    case 80: case 96: case 145:
+    case 80:
+    case 96:
+    case 145:
       return board == 0 ? 16384 : 1024;
-    case 120: case 128: case 177: case 207: case 243:
+    case 120:
+    case 128:
+    case 177:
+    case 207:
+    case 243:
       return 8192;
     case 136:
       return 4096;
-    case 167: case 172: case 184: case 201: case 223: case 241:
+    case 167:
+    case 172:
+    case 184:
+    case 201:
+    case 223:
+    case 241:
       return 16384;
     case 239:
       return 6144;
@@ -165,8 +186,28 @@ DWORD MemorySize(int deviceCode, int board) {
 
 bool IsV1BlockEepromDevice(int deviceCode, int mainVersion) {
   switch (deviceCode) {
-    case 72: case 80: case 88: case 96: case 120: case 128: case 136: case 145: case 167: case 168: case 172:
-    case 177: case 184: case 201: case 205: case 207: case 223: case 241: case 243: case 244: case 245: case 246:
+    case 72:
+    case 80:
+    case 88:
+    case 96:
+    case 120:
+    case 128:
+    case 136:
+    case 145:
+    case 167:
+    case 168:
+    case 172:
+    case 177:
+    case 184:
+    case 201:
+    case 205:
+    case 207:
+    case 223:
+    case 241:
+    case 243:
+    case 244:
+    case 245:
+    case 246:
       return true;
     case 166:
       return (mainVersion & 0x100) && (mainVersion & 0xFF) > 16;

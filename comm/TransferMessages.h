@@ -65,7 +65,9 @@ constexpr BYTE kV1FirmwareFinish = 0x72;
 constexpr BYTE kV1Probe = 0x80;
 
 // Byte 9 of messages that carry a board: the code with the board in the top three bits.
-inline BYTE WithBoard(int code, int board) { return static_cast<BYTE>((code & 0x1F) | ((board & 7) << 5)); }
+inline BYTE WithBoard(int code, int board) {
+  return static_cast<BYTE>((code & 0x1F) | ((board & 7) << 5));
+}
 
 // Fills bytes 0-8 of a Varnet2 message in a zeroed buffer.
 void PutHead(BYTE* p, int n, BYTE opcode, int deviceCode, int box);
@@ -75,7 +77,8 @@ DWORD GetBig(const BYTE* p, int bytes);
 // A file request; false (buffer untouched) for a name of 0 or more than 12 characters.
 bool BuildFileRequest(BYTE* p, int deviceCode, int box, BYTE subOperation, BYTE mark, DWORD length,
                       const char* name);
-void BuildFileClose(BYTE* p, int deviceCode, int box, int handle, int packetSize, DWORD length, WORD checksum);
+void BuildFileClose(BYTE* p, int deviceCode, int box, int handle, int packetSize, DWORD length,
+                    WORD checksum);
 void BuildBlockRequest(BYTE* p, int deviceCode, int box, int handle, int block);
 // Block `block` (from 1) at the full packet size P, the last one zero padded;
 // returns the count of file bytes it carries, or -1 when the block lies past the data.
@@ -83,7 +86,8 @@ int BuildBlockData(BYTE* p, int deviceCode, int box, int handle, int block, int 
                    DWORD length);
 void BuildDeviceRequest(BYTE* p, int deviceCode, int box, BYTE item);
 void BuildMemoryRead(BYTE* p, int deviceCode, int box, BYTE memoryByte, DWORD address, int count);
-void BuildMemoryWrite(BYTE* p, int deviceCode, int box, BYTE memoryByte, DWORD address, const BYTE* data, int count);
+void BuildMemoryWrite(BYTE* p, int deviceCode, int box, BYTE memoryByte, DWORD address, const BYTE* data,
+                      int count);
 // The length byte of a memory write of count bytes.
 int MemoryWriteLengthByte(int count);
 // A Varnet1 device message: 5C, code, low byte of the box, opcode, three data bytes.

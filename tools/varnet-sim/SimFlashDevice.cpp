@@ -24,15 +24,32 @@ std::uint16_t FileSum(const Bytes& data) {
 
 std::size_t SimFlashDevice::EepromSize(std::uint8_t code, int board) {
   switch (code) {
-    case 72: case 88: case 104: case 194: case 244: case 245: case 246:
+    case 72:
+    case 88:
+    case 104:
+    case 194:
+    case 244:
+    case 245:
+    case 246:
       return 32768;
-    case 80: case 96: case 145:
+    case 80:
+    case 96:
+    case 145:
       return board == 0 ? 16384 : 1024;
-    case 120: case 128: case 177: case 207: case 243:
+    case 120:
+    case 128:
+    case 177:
+    case 207:
+    case 243:
       return 8192;
     case 136:
       return 4096;
-    case 167: case 172: case 184: case 201: case 223: case 241:
+    case 167:
+    case 172:
+    case 184:
+    case 201:
+    case 223:
+    case 241:
       return 16384;
     case 239:
       return 6144;
@@ -41,7 +58,8 @@ std::size_t SimFlashDevice::EepromSize(std::uint8_t code, int board) {
   }
 }
 
-SimFlashDevice::SimFlashDevice(std::uint8_t code, std::uint16_t box, bool varnet2) : SimDevice(code, box, varnet2) {
+SimFlashDevice::SimFlashDevice(std::uint8_t code, std::uint16_t box, bool varnet2)
+    : SimDevice(code, box, varnet2) {
   for (int b = 0; b < 5; ++b) {
     eeprom[b].resize(EepromSize(code, b));
     for (std::size_t i = 0; i < eeprom[b].size(); ++i) {
@@ -49,7 +67,8 @@ SimFlashDevice::SimFlashDevice(std::uint8_t code, std::uint16_t box, bool varnet
     }
   }
   dataFlash.resize(EepromSize(code, 0));
-  for (std::size_t i = 0; i < dataFlash.size(); ++i) dataFlash[i] = static_cast<std::uint8_t>((i * 13 + 5) & 0xFF);
+  for (std::size_t i = 0; i < dataFlash.size(); ++i)
+    dataFlash[i] = static_cast<std::uint8_t>((i * 13 + 5) & 0xFF);
   for (int i = 0; i < 300; ++i) screen.push_back(static_cast<std::uint8_t>(i * 3));
 }
 
@@ -78,7 +97,8 @@ Bytes SimFlashDevice::Directory() const {
   return out;
 }
 
-Bytes SimFlashDevice::FileReply(const Bytes& request, std::uint8_t status, std::uint8_t handle, std::uint32_t length) {
+Bytes SimFlashDevice::FileReply(const Bytes& request, std::uint8_t status, std::uint8_t handle,
+                                std::uint32_t length) {
   Bytes body{status, handle, packetSizeCode};
   PutBig(body, length, 3);
   body.insert(body.end(), {0, 0, 0});
@@ -93,12 +113,13 @@ std::vector<Bytes> SimFlashDevice::Answer(const Bytes& packet) {
     Bytes& memory = eeprom[0];
     std::uint32_t at = m_v1Pointer;
     for (int i = 0; i < 6; ++i) {
-      if (at + static_cast<std::uint32_t>(i) < memory.size()) memory[at + static_cast<std::uint32_t>(i)] = packet[1 + static_cast<std::size_t>(i)];
+      if (at + static_cast<std::uint32_t>(i) < memory.size())
+        memory[at + static_cast<std::uint32_t>(i)] = packet[1 + static_cast<std::size_t>(i)];
     }
     m_v1Pointer += 6;
     std::uint32_t word = at / 2;
-    return {MakeV1({0x5C, Code(), static_cast<std::uint8_t>(Box()), 0x33, static_cast<std::uint8_t>(word >> 8),
-                    static_cast<std::uint8_t>(word), 0})};
+    return {MakeV1({0x5C, Code(), static_cast<std::uint8_t>(Box()), 0x33,
+                    static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word), 0})};
   }
   if (!IsAddressed(packet)) return {};
   seen.push_back(packet);
@@ -106,13 +127,20 @@ std::vector<Bytes> SimFlashDevice::Answer(const Bytes& packet) {
     if (!V2SumOk(packet)) return {};
     if (Silent()) return {};
     switch (packet[2]) {
-      case 0x80: return AnswerDevice(packet);
-      case 0x90: return AnswerFile(packet);
-      case 0x92: return AnswerBlockRequest(packet);
-      case 0x93: return AnswerBlockData(packet);
-      case 0x9A: return AnswerMemoryRead(packet);
-      case 0x9C: return AnswerMemoryWrite(packet);
-      default: return {};
+      case 0x80:
+        return AnswerDevice(packet);
+      case 0x90:
+        return AnswerFile(packet);
+      case 0x92:
+        return AnswerBlockRequest(packet);
+      case 0x93:
+        return AnswerBlockData(packet);
+      case 0x9A:
+        return AnswerMemoryRead(packet);
+      case 0x9C:
+        return AnswerMemoryWrite(packet);
+      default:
+        return {};
     }
   }
   if (!V1SumOk(packet)) return {};
@@ -215,7 +243,8 @@ std::vector<Bytes> SimFlashDevice::AnswerFile(const Bytes& p) {
   const std::uint32_t length = Big(p, 12, 3);
   auto openAgain = [&](bool sending) -> int {
     for (auto& [handle, t] : m_transfers) {
-      if (!t.closed && t.sending == sending && t.name == name && t.subOperation == (sub == 0x01 || sub == 0x0F ? sub : t.subOperation)) {
+      if (!t.closed && t.sending == sending && t.name == name &&
+          t.subOperation == (sub == 0x01 || sub == 0x0F ? sub : t.subOperation)) {
         return handle;
       }
     }
@@ -227,7 +256,8 @@ std::vector<Bytes> SimFlashDevice::AnswerFile(const Bytes& p) {
     case 0x13: {
       if (faults.refuseOpens) return {FileReply(p, static_cast<std::uint8_t>(faults.refuseOpens), 0, 0)};
       if (int again = openAgain(true)) {
-        return {FileReply(p, 1, static_cast<std::uint8_t>(again), static_cast<std::uint32_t>(m_transfers[again].data.size()))};
+        return {FileReply(p, 1, static_cast<std::uint8_t>(again),
+                          static_cast<std::uint32_t>(m_transfers[again].data.size()))};
       }
       Transfer t;
       t.sending = true;
@@ -351,7 +381,8 @@ std::vector<Bytes> SimFlashDevice::AnswerMemoryRead(const Bytes& p) {
   std::size_t count = std::min({asked, memory->size() - address, static_cast<std::size_t>(111)});
   if (faults.memoryReadLimit > 0) count = std::min(count, static_cast<std::size_t>(faults.memoryReadLimit));
   PutBig(body, static_cast<std::uint32_t>(count), 2);
-  body.insert(body.end(), memory->begin() + address, memory->begin() + address + static_cast<std::ptrdiff_t>(count));
+  body.insert(body.end(), memory->begin() + address,
+              memory->begin() + address + static_cast<std::ptrdiff_t>(count));
   return {V2Reply(0x9B, p, body)};
 }
 
@@ -406,8 +437,8 @@ std::vector<Bytes> SimFlashDevice::AnswerV1Storage(const Bytes& p) {
       m_v1WriteEnabled = false;
       if (faults.neverSignOnAgain) return {};
       ++signOns;
-      return {v1(0x00, static_cast<std::uint8_t>(boards[0].version >> 8), static_cast<std::uint8_t>(boards[0].version),
-                 0x80)};
+      return {v1(0x00, static_cast<std::uint8_t>(boards[0].version >> 8),
+                 static_cast<std::uint8_t>(boards[0].version), 0x80)};
     case 0x03:
       if (address >= memory.size()) return {};
       return {v1(0x03, p[4], p[5], memory[address])};

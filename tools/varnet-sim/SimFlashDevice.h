@@ -16,14 +16,14 @@ namespace varnetsim {
 
 // What the device does wrong on purpose.
 struct DeviceFaults {
-  int refuseOpens = 0;            // answer file opens with this status (0: accept)
-  bool wrongBlockCount = false;   // read blocks announce more bytes than the packet carries
-  bool neverSignOnAgain = false;  // after a reset the device stays silent
-  int silentBlocks = 0;           // the next N block requests or blocks get no answer
-  int memoryReadLimit = 0;        // answer memory reads with at most this many bytes (0: as asked)
-  int memoryWriteLimit = 0;       // refuse memory writes above this many bytes (0: none)
+  int refuseOpens = 0;              // answer file opens with this status (0: accept)
+  bool wrongBlockCount = false;     // read blocks announce more bytes than the packet carries
+  bool neverSignOnAgain = false;    // after a reset the device stays silent
+  int silentBlocks = 0;             // the next N block requests or blocks get no answer
+  int memoryReadLimit = 0;          // answer memory reads with at most this many bytes (0: as asked)
+  int memoryWriteLimit = 0;         // refuse memory writes above this many bytes (0: none)
   bool refuseMemoryWrites = false;  // every memory write is refused with an error status
-  int closeStatus = -1;           // answer closes with this status (-1: by the checksum)
+  int closeStatus = -1;             // answer closes with this status (-1: by the checksum)
 };
 
 class SimFlashDevice : public SimDevice {
@@ -36,9 +36,9 @@ class SimFlashDevice : public SimDevice {
   std::map<std::string, Bytes> files;
   Bytes eeprom[5];
   Bytes dataFlash;
-  Bytes firmwareSlot;     // the last firmware image that was written and checked
+  Bytes firmwareSlot;  // the last firmware image that was written and checked
   int firmwareWrites = 0;
-  Bytes screen;           // what a screen capture returns
+  Bytes screen;                      // what a screen capture returns
   std::uint8_t packetSizeCode = 30;  // m of the file replies: blocks of 4m + 4 bytes
   std::uint32_t freeSpace = 1u << 20;
   DeviceFaults faults;

@@ -7,16 +7,22 @@ SimServedNetwork::SimServedNetwork(std::string socketPath)
   m_server->SetPacketHandler([this](int, const std::vector<std::uint8_t>& packet) { OnPacket(packet); });
 }
 
-SimServedNetwork::~SimServedNetwork() { Stop(); }
+SimServedNetwork::~SimServedNetwork() {
+  Stop();
+}
 
 void SimServedNetwork::AddDevice(std::unique_ptr<SimDevice> device) {
   std::lock_guard<std::mutex> guard(m_lock);
   m_devices.push_back(std::move(device));
 }
 
-bool SimServedNetwork::Start(std::string* error) { return m_server->Start(error); }
+bool SimServedNetwork::Start(std::string* error) {
+  return m_server->Start(error);
+}
 
-void SimServedNetwork::Stop() { m_server->Stop(); }
+void SimServedNetwork::Stop() {
+  m_server->Stop();
+}
 
 void SimServedNetwork::SetRandomFaults(const RandomFaults& faults) {
   std::lock_guard<std::mutex> guard(m_lock);

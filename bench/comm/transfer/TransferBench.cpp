@@ -30,7 +30,9 @@ using Clock = std::chrono::steady_clock;
 constexpr double kBaud = 115200;
 constexpr double kQuietMs = 10;
 
-double LineMs(double bytes) { return bytes * 10.0 * 1000.0 / kBaud; }
+double LineMs(double bytes) {
+  return bytes * 10.0 * 1000.0 / kBaud;
+}
 // One exchange: a packet of this system and the device's answer (0 for none).
 double ExchangeMs(double sent, double answer) {
   return std::max(sent + 10.0, LineMs(sent) + LineMs(answer) + kQuietMs);
@@ -117,7 +119,8 @@ int main(int argc, char** argv) {
   const double writeFloor =
       ExchangeMs(32, 20) + blocks * ExchangeMs(124, 16) + ExchangeMs(20, 20) + ExchangeMs(12, 20);
   const double readFloor = ExchangeMs(32, 20) + (blocks - 1) * ExchangeMs(16, 124) +
-                           ExchangeMs(16, 16 + 4 * ((last + 3) / 4)) + ExchangeMs(20, 20) + ExchangeMs(12, 20);
+                           ExchangeMs(16, 16 + 4 * ((last + 3) / 4)) + ExchangeMs(20, 20) +
+                           ExchangeMs(12, 20);
 
   size_t before = bus.Received().size();
   auto t0 = Clock::now();

@@ -8,11 +8,11 @@
 #include "comm/D2FTransferStack.h"
 #include "comm/TransferClock.h"
 #include "devicecfg/UpdateFW.h"
-#include "project/FlashDirectory.h"
-#include "tests/comm/transfer/TransferTestSupport.h"
 #include "platform/registry/Profile.h"
 #include "platform/registry/Registry.h"
+#include "project/FlashDirectory.h"
 #include "project/OptKRN.h"
+#include "tests/comm/transfer/TransferTestSupport.h"
 #include "tests/support/TempDir.h"
 
 using namespace transfer_test;
@@ -193,7 +193,8 @@ TEST_F(Operations, EepromImagesAndRangesMatchTheSimulatedMemory) {
   Bytes range = Pattern(150, 5);
   ASSERT_TRUE(stack->RequestWriteEERange(207, 2, 0, 1000, 1150, range.data(), 0x18, "IR codes"));
   ASSERT_TRUE(Idle());
-  net.Inspect([&] { EXPECT_EQ(Bytes(panel.eeprom[0].begin() + 1000, panel.eeprom[0].begin() + 1150), range); });
+  net.Inspect(
+      [&] { EXPECT_EQ(Bytes(panel.eeprom[0].begin() + 1000, panel.eeprom[0].begin() + 1150), range); });
   // The go-back request ended the range write.
   auto items = SentWith(0x80);
   EXPECT_EQ(items.back()[9], 9);
@@ -201,7 +202,8 @@ TEST_F(Operations, EepromImagesAndRangesMatchTheSimulatedMemory) {
   ASSERT_TRUE(Idle());
   auto back = TakeFinished(*stack, "readeerange", 207, 2);
   ASSERT_NE(back, nullptr);
-  net.Inspect([&] { EXPECT_EQ(back->Data(), Bytes(panel.eeprom[0].begin() + 990, panel.eeprom[0].begin() + 1160)); });
+  net.Inspect(
+      [&] { EXPECT_EQ(back->Data(), Bytes(panel.eeprom[0].begin() + 990, panel.eeprom[0].begin() + 1160)); });
 }
 
 TEST_F(Operations, DataFlashIsWrittenAfterItsStartStepsAndReadBack) {
@@ -373,7 +375,8 @@ struct FaultCase {
 
 // Queues the request behind a custom packet so that it carries an id, runs
 // the polls until the queue is empty, and returns the request's outcome.
-bool RunQueued(DirectNetwork& net, CD2FTransferStack& stack, int* nextId, const std::function<void()>& request, bool* failed) {
+bool RunQueued(DirectNetwork& net, CD2FTransferStack& stack, int* nextId,
+               const std::function<void()>& request, bool* failed) {
   BYTE custom[8] = {0x1C, 1, 2, 3, 4, 5, 6, 0};
   stack.RequestCustomPacket(0x11, 1, "hold", custom);
   ++*nextId;
@@ -396,14 +399,20 @@ TEST_F(Operations, FaultsNeverTurnIntoSuccessOrWrongData) {
   poll.reset();
   const Bytes data = Pattern(700, 4);
   FaultCase cases[] = {
-      {"device discards the written file at its close", [](auto& d) { d.faults.closeStatus = 0x86; }, FaultCase::Write, true},
-      {"device never signs on after a read", [](auto& d) { d.faults.neverSignOnAgain = true; }, FaultCase::Read, true},
-      {"device never signs on after a write", [](auto& d) { d.faults.neverSignOnAgain = true; }, FaultCase::Write, true},
+      {"device discards the written file at its close", [](auto& d) { d.faults.closeStatus = 0x86; },
+       FaultCase::Write, true},
+      {"device never signs on after a read", [](auto& d) { d.faults.neverSignOnAgain = true; },
+       FaultCase::Read, true},
+      {"device never signs on after a write", [](auto& d) { d.faults.neverSignOnAgain = true; },
+       FaultCase::Write, true},
       {"open refused", [](auto& d) { d.faults.refuseOpens = 0x83; }, FaultCase::Read, false},
-      {"packet size too small for any file byte", [](auto& d) { d.packetSizeCode = 3; }, FaultCase::Read, false},
+      {"packet size too small for any file byte", [](auto& d) { d.packetSizeCode = 3; }, FaultCase::Read,
+       false},
       {"packet size too small to write", [](auto& d) { d.packetSizeCode = 2; }, FaultCase::Write, false},
-      {"block count larger than the packet", [](auto& d) { d.faults.wrongBlockCount = true; }, FaultCase::Read, false},
-      {"block requests lost beyond every retry", [](auto& d) { d.faults.silentBlocks = 100; }, FaultCase::Read, true},
+      {"block count larger than the packet", [](auto& d) { d.faults.wrongBlockCount = true; },
+       FaultCase::Read, false},
+      {"block requests lost beyond every retry", [](auto& d) { d.faults.silentBlocks = 100; },
+       FaultCase::Read, true},
       {"memory write refused", [](auto& d) { d.faults.refuseMemoryWrites = true; }, FaultCase::EeWrite, true},
       {"firmware built for another device", [](auto&) {}, FaultCase::Firmware, true},
       {"nothing wrong", [](auto&) {}, FaultCase::Read, false},
@@ -418,25 +427,30 @@ TEST_F(Operations, FaultsNeverTurnIntoSuccessOrWrongData) {
       c.fault(device);
     });
     bool failed = !c.expectFailed;
-    ASSERT_TRUE(RunQueued(net, *stack, &nextId, [&] {
-      if (c.op == FaultCase::Read) {
-        stack->RequestRead("SMALL0000001", 207, box);
-      } else if (c.op == FaultCase::Write) {
-        auto file = MakeFile("NEW000000001", 207, box, data);
-        stack->RequestWrite(file.get(), 0);
-      } else if (c.op == FaultCase::EeWrite) {
-        auto image = MakeFile("x", 207, box, Pattern(8192, 1));
-        stack->RequestWriteEE(image.get());
-      } else {
-        auto image = MakeFile("firmware", 207, box, FirmwareImage(172, 0x0100, 1));
-        stack->RequestFirmwareWrite(image.get(), false);
-      }
-    }, &failed));
+    ASSERT_TRUE(RunQueued(
+        net, *stack, &nextId,
+        [&] {
+          if (c.op == FaultCase::Read) {
+            stack->RequestRead("SMALL0000001", 207, box);
+          } else if (c.op == FaultCase::Write) {
+            auto file = MakeFile("NEW000000001", 207, box, data);
+            stack->RequestWrite(file.get(), 0);
+          } else if (c.op == FaultCase::EeWrite) {
+            auto image = MakeFile("x", 207, box, Pattern(8192, 1));
+            stack->RequestWriteEE(image.get());
+          } else {
+            auto image = MakeFile("firmware", 207, box, FirmwareImage(172, 0x0100, 1));
+            stack->RequestFirmwareWrite(image.get(), false);
+          }
+        },
+        &failed));
     EXPECT_EQ(failed, c.expectFailed);
-    auto result = TakeFinished(*stack, c.op == FaultCase::Read      ? "SMALL0000001"
-                                         : c.op == FaultCase::Write   ? "NEW000000001"
-                                         : c.op == FaultCase::EeWrite ? "writeee"
-                                                                      : "firmware", 207, box);
+    auto result = TakeFinished(*stack,
+                               c.op == FaultCase::Read      ? "SMALL0000001"
+                               : c.op == FaultCase::Write   ? "NEW000000001"
+                               : c.op == FaultCase::EeWrite ? "writeee"
+                                                            : "firmware",
+                               207, box);
     if (std::string(c.what) == "nothing wrong") {
       ASSERT_NE(result, nullptr);
       EXPECT_EQ(result->Data(), Bytes(data.begin(), data.begin() + 20));
@@ -486,7 +500,8 @@ TEST_F(Operations, Varnet1RangeWriteAndReadUseBlocksAndBytes) {
   ASSERT_TRUE(Idle());
   auto back = TakeFinished(*stack, "readeerange", 207, 2);
   ASSERT_NE(back, nullptr);
-  net.Inspect([&] { EXPECT_EQ(back->Data(), Bytes(panel.eeprom[0].begin() + 100, panel.eeprom[0].begin() + 160)); });
+  net.Inspect(
+      [&] { EXPECT_EQ(back->Data(), Bytes(panel.eeprom[0].begin() + 100, panel.eeprom[0].begin() + 160)); });
 }
 
 // With Search/SearchForceD1 set, firmware goes through the Varnet1 boot-loader
@@ -523,7 +538,8 @@ TEST_F(Operations, ForcedVarnet1EntersTheBootLoaderAndProbesInVarnet1) {
   auto lines = ReportLines();
   ASSERT_GE(lines.size(), 3u);
   // The text carries its own comma; the fields after it stay in order.
-  EXPECT_NE(lines[2].find(",Found, requesting update from device,207,6,6,257,0"), std::string::npos) << lines[2];
+  EXPECT_NE(lines[2].find(",Found, requesting update from device,207,6,6,257,0"), std::string::npos)
+      << lines[2];
 
   AfxSetProfile(previous);
   RegSetStoreFolder(nullptr);

@@ -106,8 +106,8 @@ TEST_F(SerialTransfers, EveryKindOfTransferCrossesTheLine) {
 
 // Loss and damage in both directions: every transfer either delivers the
 // right bytes or delivers nothing; the device's files are never half written.
-void Soak(SerialTransfers& t, varnetsim::SimBus& bus, CD2FTransferStack& stack, varnetsim::SimFlashDevice* panel,
-          int rounds, unsigned seed) {
+void Soak(SerialTransfers& t, varnetsim::SimBus& bus, CD2FTransferStack& stack,
+          varnetsim::SimFlashDevice* panel, int rounds, unsigned seed) {
   bus.SetRandomFaults({0.10, 0.01, seed});
   int good = 0;
   for (int round = 0; round < rounds; ++round) {
@@ -118,7 +118,8 @@ void Soak(SerialTransfers& t, varnetsim::SimBus& bus, CD2FTransferStack& stack, 
     auto file = MakeFile(name, 207, 2, data);
     ASSERT_TRUE(stack.RequestWrite(file.get(), 1));
     ASSERT_TRUE(stack.RequestRead(name, 207, 2));
-    ASSERT_TRUE(stack.RequestReadEERange(207, 2, 0, 64 * static_cast<unsigned>(round % 8), 64 * static_cast<unsigned>(round % 8) + 200, 0x08));
+    ASSERT_TRUE(stack.RequestReadEERange(207, 2, 0, 64 * static_cast<unsigned>(round % 8),
+                                         64 * static_cast<unsigned>(round % 8) + 200, 0x08));
     ASSERT_TRUE(WaitIdle(stack, 120000));
     Bytes stored;
     bool present = false;

@@ -77,9 +77,11 @@ TEST(TransferMessages, MemorySizeByDeviceCode) {
   struct {
     int code, board;
     DWORD size;
-  } cases[] = {{72, 0, 32768}, {246, 0, 32768}, {80, 0, 16384}, {80, 1, 1024}, {145, 3, 1024}, {207, 0, 8192},
-               {207, 2, 8192}, {136, 0, 4096}, {172, 0, 16384}, {239, 0, 6144}, {1, 0, 2048}, {165, 0, 2048}};
-  for (auto c : cases) EXPECT_EQ(CD2FTransfer::GetMemorySize(c.code, c.board), c.size) << c.code << "/" << c.board;
+  } cases[] = {{72, 0, 32768},  {246, 0, 32768}, {80, 0, 16384}, {80, 1, 1024},
+               {145, 3, 1024},  {207, 0, 8192},  {207, 2, 8192}, {136, 0, 4096},
+               {172, 0, 16384}, {239, 0, 6144},  {1, 0, 2048},   {165, 0, 2048}};
+  for (auto c : cases)
+    EXPECT_EQ(CD2FTransfer::GetMemorySize(c.code, c.board), c.size) << c.code << "/" << c.board;
 }
 
 TEST(TransferMessages, VarnetOneBlockDevicesAndFlashDirectories) {

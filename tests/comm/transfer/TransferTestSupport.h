@@ -195,7 +195,8 @@ class DirectNetwork : public IBaseVarnetPacketSender {
 // application's timer does, until destroyed.
 class PollDriver {
  public:
-  PollDriver(CD2FTransferStack& stack, int periodMs) : m_stack(stack), m_period(periodMs), m_thread([this] { Loop(); }) {}
+  PollDriver(CD2FTransferStack& stack, int periodMs)
+      : m_stack(stack), m_period(periodMs), m_thread([this] { Loop(); }) {}
   ~PollDriver() {
     m_stop = true;
     m_thread.join();
@@ -234,7 +235,8 @@ inline std::unique_ptr<CFFile> TakeFinished(CD2FTransferStack& stack, const char
     CFFile* f = stack.GetFinishedFile(i, false);
     int c = -1, b = -1;
     f->GetDevice(&c, &b);
-    if (f->GetName() == name && c == code && b == box) return std::unique_ptr<CFFile>(stack.GetFinishedFile(i, true));
+    if (f->GetName() == name && c == code && b == box)
+      return std::unique_ptr<CFFile>(stack.GetFinishedFile(i, true));
   }
   return nullptr;
 }
@@ -259,7 +261,8 @@ inline Bytes FirmwareImage(int deviceCode, int version, int build, size_t length
   return image;
 }
 
-inline std::unique_ptr<CFFile> MakeFile(const char* name, int code, int box, const Bytes& data, int board = 0) {
+inline std::unique_ptr<CFFile> MakeFile(const char* name, int code, int box, const Bytes& data,
+                                        int board = 0) {
   auto f = std::make_unique<CFFile>();
   f->SetName(name);
   f->SetDevice(code, box);

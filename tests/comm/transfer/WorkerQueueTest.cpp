@@ -71,7 +71,8 @@ TEST(WorkerLimits, RetryDelayAndCountOutsideTheirRangesAreIgnored) {
   CD2FTransfer worker(nullptr, &sender);
   struct {
     int delay, expectDelay, retries, expectRetries;
-  } cases[] = {{99, 340, 0, 6}, {2001, 340, 21, 6}, {100, 100, 1, 1}, {2000, 2000, 20, 20}, {-5, 2000, -1, 20}};
+  } cases[] = {
+      {99, 340, 0, 6}, {2001, 340, 21, 6}, {100, 100, 1, 1}, {2000, 2000, 20, 20}, {-5, 2000, -1, 20}};
   for (auto c : cases) {
     worker.SetRetryDelay(c.delay);
     worker.SetRetries(c.retries);
@@ -257,10 +258,14 @@ TEST_F(Queue, KeywordsFollowTheDeviceCode) {
   Case cases[] = {
       {"EEPROM read of 136", [](auto& s) { s.RequestReadEE(136, 2, 0); }, "RdDFlsh"},
       {"EEPROM read of 207", [](auto& s) { s.RequestReadEE(207, 2, 0); }, "readee"},
-      {"EEPROM write of 136", [&](auto& s) { s.RequestWriteEE(MakeFile("ee", 136, 2, image).get()); }, "WrDFlsh"},
-      {"EEPROM write of 207", [&](auto& s) { s.RequestWriteEE(MakeFile("ee", 207, 2, image).get()); }, "writeee"},
-      {"firmware of 165", [&](auto& s) { s.RequestFirmwareWrite(MakeFile("fw", 165, 2, image).get(), false); }, "EEfirmware"},
-      {"firmware of 207", [&](auto& s) { s.RequestFirmwareWrite(MakeFile("fw", 207, 2, image).get(), false); }, "firmware"},
+      {"EEPROM write of 136", [&](auto& s) { s.RequestWriteEE(MakeFile("ee", 136, 2, image).get()); },
+       "WrDFlsh"},
+      {"EEPROM write of 207", [&](auto& s) { s.RequestWriteEE(MakeFile("ee", 207, 2, image).get()); },
+       "writeee"},
+      {"firmware of 165",
+       [&](auto& s) { s.RequestFirmwareWrite(MakeFile("fw", 165, 2, image).get(), false); }, "EEfirmware"},
+      {"firmware of 207",
+       [&](auto& s) { s.RequestFirmwareWrite(MakeFile("fw", 207, 2, image).get(), false); }, "firmware"},
       {"directory", [](auto& s) { s.RequestDirectory(207, 2); }, "directory"},
       {"screen", [](auto& s) { s.RequestScreenDump(207, 2); }, "screendump"},
       {"range read", [](auto& s) { s.RequestReadEERange(207, 2, 0, 10, 20, 8); }, "readeerange"},
@@ -360,7 +365,9 @@ TEST(QueueResults, ResultsOfOtherDevicesAreKeptAndOnlyTheSameFileIsReplaced) {
 // ---------------------------------------------------------------------------
 
 timespec g_now{};
-void FixedClock(timespec* now) { *now = g_now; }
+void FixedClock(timespec* now) {
+  *now = g_now;
+}
 
 class Report : public ::testing::Test {
  protected:
