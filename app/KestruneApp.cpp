@@ -250,6 +250,8 @@ int CKestruneApp::ExitInstance() {
   m_pEventSink.reset();
   m_pSettingsController.reset();
   m_pSerialNumberDlg.reset();
+  // A document whose window went without closing it is closed now, unasked.
+  CloseAllDocuments(TRUE);
   return CWinApp::ExitInstance();
 }
 
