@@ -1,0 +1,103 @@
+// The simulated device on its own: what it answers to repeated and
+// out-of-order messages, written from the device's side with the
+// simulator's own packet helpers.
+#include <gtest/gtest.h>
+
+#include "tools/varnet-sim/SimFlashDevice.h"
+
+namespace {
+
+using varnetsim::Bytes;
+using varnetsim::MakeV2;
+
+Bytes Request(std::uint8_t opcode, const Bytes& body) {
+  return MakeV2(opcode, 0xD3, 1, 207, 2, body);
+}
+
+Bytes Open(std::uint8_t sub, const std::string& name, std::uint32_t length) {
+  Bytes body(21, 0);
+  body[0] = sub;
+  body[1] = 0xFF;
+  body[2] = 0x1E;
+  body[3] = static_cast<std::uint8_t>(length >> 16);
+  body[4] = static_cast<std::uint8_t>(length >> 8);
+  body[5] = static_cast<std::uint8_t>(length);
+  body[8] = static_cast<std::uint8_t>(name.size());
+  for (size_t i = 0; i < name.size() && i < 12; ++i) body[9 + i] = static_cast<std::uint8_t>(name[i]);
+  return Request(0x90, body);
+}
+
+TEST(SimFlashDevice, RepeatedMessagesGetTheSameAnswers) {
+  varnetsim::SimFlashDevice d(207, 2);
+  d.packetSizeCode = 5;  // 8 file bytes a block
+  auto first = d.Answer(Open(0x01, "PAGE1", 10));
+  auto again = d.Answer(Open(0x01, "PAGE1", 10));
+  ASSERT_EQ(first.size(), 1u);
+  ASSERT_EQ(again, first);
+  const std::uint8_t handle = first[0][10];
+  EXPECT_EQ(first[0][9], 2);
+  auto block = [&](int k, Bytes data) {
+    Bytes body(5 + data.size(), 0);
+    body[0] = handle;
+    body[2] = static_cast<std::uint8_t>(k);
+    body[4] = static_cast<std::uint8_t>(data.size());
+    for (size_t i = 0; i < data.size(); ++i) body[5 + i] = data[i];
+    return Request(0x93, body);
+  };
+  auto ack1 = d.Answer(block(1, {1, 2, 3, 4, 5, 6, 7, 8}));
+  ASSERT_EQ(ack1.size(), 1u);
+  EXPECT_EQ(d.Answer(block(1, {1, 2, 3, 4, 5, 6, 7, 8})), ack1);  // re-acknowledged, stored once
+  EXPECT_TRUE(d.Answer(block(3, {9, 9})).empty());                // a gap is not acknowledged
+  ASSERT_EQ(d.Answer(block(2, {9, 10})).size(), 1u);
+  unsigned sum = 0;
+  for (int b : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}) sum += static_cast<unsigned>(b);
+  std::uint16_t check = static_cast<std::uint16_t>(0u - sum);
+  Bytes close = Request(0x90, {0x7F, handle, 5, 0, 0, 10, static_cast<std::uint8_t>(check >> 8),
+                               static_cast<std::uint8_t>(check), 0});
+  auto closed = d.Answer(close);
+  ASSERT_EQ(closed.size(), 1u);
+  EXPECT_EQ(closed[0][9], 0);
+  EXPECT_EQ(d.Answer(close), closed);
+  EXPECT_EQ(d.files["PAGE1"], (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+}
+
+TEST(SimFlashDevice, ARenameIsAnsweredOnlyAfterItsNewName) {
+  varnetsim::SimFlashDevice d(207, 2);
+  d.files["OLD"] = Bytes{1};
+  EXPECT_TRUE(d.Answer(Open(0x80, "OLD", 0)).empty());
+  auto done = d.Answer(Open(0x81, "NEW", 0));
+  ASSERT_EQ(done.size(), 1u);
+  EXPECT_EQ(done[0][9], 0);
+  EXPECT_EQ(d.Answer(Open(0x81, "NEW", 0)), done);  // a repeated second message
+  EXPECT_EQ(d.files.count("OLD"), 0u);
+  EXPECT_EQ(d.files["NEW"], Bytes{1});
+}
+
+TEST(SimFlashDevice, ChecksumErrorsAndForeignFirmwareAreDiscardedAtTheClose) {
+  varnetsim::SimFlashDevice d(207, 2);
+  auto open = d.Answer(Open(0x0F, "firmware", 60));
+  ASSERT_EQ(open.size(), 1u);
+  const std::uint8_t handle = open[0][10];
+  Bytes image(60, 0);
+  image[0] = 'B';
+  image[1] = 2;
+  image[34] = 172;  // built for another device
+  for (int k = 0; k < 2; ++k) {
+    Bytes body(35, 0);
+    body[0] = handle;
+    body[2] = static_cast<std::uint8_t>(k + 1);
+    body[4] = 30;
+    for (size_t i = 0; i < 30; ++i) body[5 + i] = image[30 * static_cast<size_t>(k) + i];
+    d.Answer(Request(0x93, body));
+  }
+  unsigned sum = 0;
+  for (auto b : image) sum += b;
+  std::uint16_t check = static_cast<std::uint16_t>(0u - sum);
+  auto closed = d.Answer(Request(0x90, {0x7F, handle, 30, 0, 0, 60, static_cast<std::uint8_t>(check >> 8),
+                                        static_cast<std::uint8_t>(check), 0}));
+  ASSERT_EQ(closed.size(), 1u);
+  EXPECT_EQ(closed[0][9], 0x86);
+  EXPECT_TRUE(d.firmwareSlot.empty());
+}
+
+}  // namespace
