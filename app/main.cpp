@@ -1,9 +1,34 @@
 // Kestrune: the commissioning and flash-file loading tool for Varnet networks.
+#include <pthread.h>
+#include <signal.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "app/KestruneApp.h"
 #include "platform/qt/QtHost.h"
+#include "platform/window/Window.h"
+
+namespace {
+
+// SIGTERM and SIGINT close the main window as the Exit command does, so the
+// layout and the recent files are saved and a changed project is asked about.
+void WatchQuitSignals(sigset_t signals) {
+  std::thread([signals] {
+    for (;;) {
+      int which = 0;
+      if (sigwait(&signals, &which) != 0) return;
+      CWnd* main = AfxGetMainWnd();
+      if (!main || !main->m_hWnd || !::PostMessage(main->m_hWnd, WM_CLOSE, 0, 0)) {
+        std::_Exit(128 + which);  // nothing to close: end at once
+      }
+    }
+  }).detach();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
@@ -12,6 +37,14 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
+  // Blocked before any thread starts, so that only the watcher takes them.
+  sigset_t quitSignals;
+  sigemptyset(&quitSignals);
+  sigaddset(&quitSignals, SIGTERM);
+  sigaddset(&quitSignals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &quitSignals, nullptr);
+  WatchQuitSignals(quitSignals);
+
   // The one application object, made before the program starts running.
   static CKestruneApp theApp;
   if (!StartQtHost(argc, argv)) {

@@ -2,6 +2,8 @@
 // hands packets on, and the IR power choices in a combo box.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "AppFixture.h"
 #include "app/IRPowerTypeCombo.h"
 #include "platform/controls/Controls.h"
@@ -81,6 +83,35 @@ TEST_F(FrameTest, IRPowerChoicesAreAppendedWithTheirValues) {
     }
   }
   ::DestroyWindow(combo);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameTest, TheExitCommandClosesTheWindowAndSavesItsPlacement) {
+  SetInt("Options", "Connection", kConnectionServerLite);
+  ASSERT_TRUE(Start());
+  HWND frame = m_app->GetMainFrame()->m_hWnd;
+  ::MoveWindow(frame, 12, 34, 640, 480, TRUE);
+  // What the File menu's Exit item sends.
+  ::SendMessage(frame, WM_COMMAND, MAKEWPARAM(ID_APP_EXIT, 0), 0);
+  EXPECT_FALSE(::IsWindow(frame));
+  EXPECT_EQ(m_app->m_pMainWnd, nullptr);
+  MSG quit{};
+  EXPECT_TRUE(PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(Stop(), 0);
+  CProfile profile;
+  profile.SetRegistryKey("Orvelion");
+  profile.SetProfileName("Kestrune");
+  std::vector<BYTE> placement;
+  ASSERT_TRUE(profile.GetProfileBinary(kLayoutSection, kLayoutPlacement, placement));
+  ASSERT_EQ(placement.size(), 44u);
+  WINDOWPLACEMENT wp{};
+  std::memcpy(&wp, placement.data(), sizeof wp);
+  EXPECT_EQ(wp.rcNormalPosition.left, 12);
+  EXPECT_EQ(wp.rcNormalPosition.top, 34);
+  EXPECT_EQ(wp.rcNormalPosition.right - wp.rcNormalPosition.left, 640);
 }
 
 }  // namespace
