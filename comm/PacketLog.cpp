@@ -179,14 +179,13 @@ void CPacketLog::LogPacket(const VarnetRawPacket& record) {
   // Every quote, text and comma is its own append. A piece that ends a group
   // at its seventh character closes that group at seven bytes, so one append
   // of the whole line would give a different file.
+  std::vector<std::string> pieces;
+  for (const std::string& field : LineFields(record, delay)) {
+    pieces.insert(pieces.end(), {"\"", field, "\"", ","});
+  }
+  pieces.push_back("\r\n");
   try {
-    for (const std::string& field : LineFields(record, delay)) {
-      WriteLine("\"");
-      WriteLine(field);
-      WriteLine("\"");
-      WriteLine(",");
-    }
-    WriteLine("\r\n");
+    WritePieces(pieces);
   } catch (const CFileException&) {
   }
   m_file.Abort();
@@ -215,7 +214,9 @@ int CPacketLog::Unpack7(const BYTE in[7], char out[8]) {
   return count;
 }
 
-void CPacketLog::WriteLine(const std::string& text) {
+void CPacketLog::WriteLine(const std::string& text) { WritePieces({text}); }
+
+void CPacketLog::WritePieces(const std::vector<std::string>& pieces) {
   BYTE header[kLogHeaderSize];
   ULONGLONG length = m_file.GetLength();
   if (length < kLogHeaderSize) {
@@ -236,39 +237,45 @@ void CPacketLog::WriteLine(const std::string& text) {
   }
   const unsigned step = kStepTable[header[3] % 6];
   const unsigned k0 = header[4] % 20;
-  const ULONGLONG whole = length - (length % 7);
+  auto key = [&](ULONGLONG offset) { return kKeyTable[(k0 + step * offset) % 20]; };
 
+  // Each piece is appended as if on its own: the partial group at the end is
+  // unpacked, the piece's characters added, and the groups packed again. The
+  // pieces are applied to the end of the file held in memory and written once.
+  const ULONGLONG start = length - (length % 7);
+  std::vector<BYTE> region(static_cast<size_t>(length - start));
+  if (!region.empty()) {
+    m_file.Seek(static_cast<LONGLONG>(start), CFile::begin);
+    if (m_file.Read(region.data(), static_cast<UINT>(region.size())) != region.size()) return;
+  }
   std::vector<char> work;
-  work.reserve(text.size() + 8);
-  if (length != whole) {
-    BYTE tail[7] = {};
-    const UINT tailLength = static_cast<UINT>(length - whole);
-    m_file.Seek(static_cast<LONGLONG>(whole), CFile::begin);
-    if (m_file.Read(tail, tailLength) != tailLength) return;
-    for (UINT i = 0; i < tailLength; ++i) tail[i] ^= kKeyTable[(k0 + step * (whole + i)) % 20];
-    char carried[8];
-    const int count = Unpack7(tail, carried);
-    for (int i = 0; i < count; ++i)
-      if (carried[i] != 0) work.push_back(carried[i]);
-  }
-  for (char c : text) {
-    if (c == 0) continue;
-    work.push_back(static_cast<BYTE>(c) > 0x7F ? '?' : c);
-  }
-
-  std::vector<BYTE> out;
-  out.reserve(work.size());
-  unsigned k = static_cast<unsigned>((k0 + step * whole) % 20);
-  for (size_t i = 0; i < work.size(); i += 8) {
-    char take[8] = {};
-    for (size_t j = 0; j < 8 && i + j < work.size(); ++j) take[j] = work[i + j];
-    BYTE packed[8];
-    const int count = Pack7(take, packed);
-    for (int j = 0; j < count; ++j) {
-      out.push_back(packed[j] ^ kKeyTable[k]);
-      k = (k + step) % 20;
+  for (const std::string& text : pieces) {
+    const ULONGLONG end = start + region.size();
+    const ULONGLONG whole = end - (end % 7);
+    const size_t tailAt = static_cast<size_t>(whole - start);
+    work.clear();
+    if (end != whole) {
+      BYTE tail[7] = {};
+      for (size_t i = tailAt; i < region.size(); ++i) tail[i - tailAt] = region[i] ^ key(start + i);
+      char carried[8];
+      const int count = Unpack7(tail, carried);
+      for (int i = 0; i < count; ++i)
+        if (carried[i] != 0) work.push_back(carried[i]);
+    }
+    for (char c : text) {
+      if (c == 0) continue;
+      work.push_back(static_cast<BYTE>(c) > 0x7F ? '?' : c);
+    }
+    region.resize(tailAt);
+    ULONGLONG at = whole;
+    for (size_t i = 0; i < work.size(); i += 8) {
+      char take[8] = {};
+      for (size_t j = 0; j < 8 && i + j < work.size(); ++j) take[j] = work[i + j];
+      BYTE packed[8];
+      const int count = Pack7(take, packed);
+      for (int j = 0; j < count; ++j) region.push_back(packed[j] ^ key(at++));
     }
   }
-  m_file.Seek(static_cast<LONGLONG>(whole), CFile::begin);
-  if (!out.empty()) m_file.Write(out.data(), static_cast<UINT>(out.size()));
+  m_file.Seek(static_cast<LONGLONG>(start), CFile::begin);
+  if (!region.empty()) m_file.Write(region.data(), static_cast<UINT>(region.size()));
 }

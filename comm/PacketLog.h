@@ -60,6 +60,8 @@ class CPacketLog {
   bool OpenFile();
   // Appends a text to the open file in the packed, scrambled form.
   void WriteLine(const std::string& text);
+  // Appends several texts as one append each would, with one write.
+  void WritePieces(const std::vector<std::string>& pieces);
 
   mutable CCriticalSection m_lock;
   bool m_enabled = false;
