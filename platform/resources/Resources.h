@@ -18,9 +18,10 @@
 
 // An id travels in a name pointer below 0x10000, as resource names do.
 constexpr bool IS_INTRESOURCE(const void* p) { return (reinterpret_cast<ULONG_PTR>(p) >> 16) == 0; }
-inline LPCSTR MAKEINTRESOURCE(UINT id) {
-  return reinterpret_cast<LPCSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(id)));
-}
+// (The same definition as the drawing layer's, for its system cursor and icon ids.)
+#ifndef MAKEINTRESOURCE
+#define MAKEINTRESOURCE(i) (reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(static_cast<WORD>(i))))
+#endif
 
 // Standard resource types.
 #define RT_CURSOR MAKEINTRESOURCE(1)
