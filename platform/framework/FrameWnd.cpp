@@ -352,6 +352,7 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
 }
 
 BOOL CFrameWnd::PreTranslateMessage(MSG* msg) {
+  CWnd::PreTranslateMessage(msg);  // tool tips
   if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && m_hAccelTable && g_menu.translateAccelerator)
     return g_menu.translateAccelerator(m_hWnd, m_hAccelTable, msg) != 0;
   return FALSE;

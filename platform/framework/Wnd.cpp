@@ -1,5 +1,7 @@
 #include "platform/framework/Wnd.h"
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -10,6 +12,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/gdi/SystemTables.h"
+#include "platform/resources/Resources.h"
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 
@@ -31,6 +34,11 @@ thread_local MSG t_lastMessage;
 // The object CreateEx is making, and whether its window was destroyed meanwhile.
 thread_local CWnd* t_inCreate = nullptr;
 thread_local bool t_inCreateDestroyed = false;
+// The thread's tooltip control and the tool it shows now.
+thread_local HWND t_tip = nullptr;
+thread_local HWND t_toolHwnd = nullptr;
+thread_local INT_PTR t_toolHit = -1;
+thread_local TOOLINFO t_tool;
 
 LRESULT CALLBACK_CreateHook(int code, WPARAM wParam, LPARAM lParam) {
   HHOOK self = t_createHook;
@@ -392,13 +400,25 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result) {
   auto* header = reinterpret_cast<NMHDR*>(lParam);
   if (!header) return FALSE;
+  if (header->code == TTN_GETDISPINFO && header->hwndFrom && header->hwndFrom == t_tip) {
+    // A tool that is a window is named by its handle; its command id is its control id.
+    auto* info = reinterpret_cast<NMTTDISPINFO*>(header);
+    UINT id = static_cast<UINT>(header->idFrom);
+    if (info->uFlags & TTF_IDISHWND) id = static_cast<UINT>(::GetDlgCtrlID(reinterpret_cast<HWND>(header->idFrom)));
+    AFX_NOTIFY notify{result, header};
+    if (OnCmdMsg(id, static_cast<int>(MAKELONG(LOWORD(header->code), WM_NOTIFY)), &notify, nullptr)) return TRUE;
+    return OnToolTipText(id, header, result);
+  }
   if (header->hwndFrom && ReflectLastMsg(header->hwndFrom, result)) return TRUE;
   AFX_NOTIFY notify{result, header};
   return OnCmdMsg(static_cast<UINT>(header->idFrom), static_cast<int>(MAKELONG(LOWORD(header->code), WM_NOTIFY)),
                   &notify, nullptr);
 }
 
-BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+BOOL CWnd::PreTranslateMessage(MSG* msg) {
+  if (m_toolTips) FilterToolTipMessage(msg);
+  return FALSE;
+}
 
 BOOL CWnd::WalkPreTranslateTree(HWND stop, MSG* msg) {
   for (HWND h = msg->hwnd; h; h = ::GetParent(h)) {
@@ -596,6 +616,55 @@ BOOL CWnd::EnableToolTips(BOOL enable) {
   BOOL old = m_toolTips;
   m_toolTips = enable != FALSE;
   return old;
+}
+
+HWND AfxGetToolTipWindow() { return t_tip && IsWindow(t_tip) ? t_tip : nullptr; }
+
+void CWnd::FilterToolTipMessage(MSG* msg) {
+  const UINT m = msg->message;
+  if (m != WM_MOUSEMOVE && m != WM_LBUTTONDOWN && m != WM_LBUTTONUP && m != WM_RBUTTONDOWN && m != WM_RBUTTONUP &&
+      m != WM_MBUTTONDOWN && m != WM_MBUTTONUP)
+    return;
+  if (msg->hwnd != m_hWnd && !IsChild(m_hWnd, msg->hwnd)) return;
+  if (!AfxGetToolTipWindow()) {
+    t_tip = CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                           GetTopLevelParent()->m_hWnd, nullptr, nullptr, nullptr);
+    t_toolHwnd = nullptr;
+    t_toolHit = -1;
+    if (!t_tip) return;
+  }
+  POINT pt{static_cast<SHORT>(LOWORD(msg->lParam)), static_cast<SHORT>(HIWORD(msg->lParam))};
+  ::MapWindowPoints(msg->hwnd, m_hWnd, &pt, 1);
+  TOOLINFO ti;
+  INT_PTR hit = OnToolHitTest(pt, &ti);
+  if (hit != t_toolHit || m_hWnd != t_toolHwnd) {
+    // The tool under the mouse changed: the old one goes, the new one comes.
+    if (t_toolHit != -1 && IsWindow(t_toolHwnd)) ::SendMessage(t_tip, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&t_tool));
+    t_toolHit = hit;
+    t_toolHwnd = m_hWnd;
+    if (hit != -1) {
+      if (!ti.hwnd) ti.hwnd = m_hWnd;
+      if (!ti.lpszText) ti.lpszText = LPSTR_TEXTCALLBACK;
+      t_tool = ti;
+      ::SendMessage(t_tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+      ::SendMessage(t_tip, TTM_ACTIVATE, TRUE, 0);
+    }
+  }
+  ::SendMessage(t_tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(msg));
+}
+
+BOOL CWnd::OnToolTipText(UINT id, NMHDR* header, LRESULT* result) {
+  auto* info = reinterpret_cast<NMTTDISPINFO*>(header);
+  CString text = AfxLoadString(id);
+  int nl = text.Find('\n');
+  if (nl >= 0) text = text.Mid(nl + 1);  // "prompt\ntip": the tip
+  if (text.IsEmpty()) return FALSE;
+  const int n = std::min(text.GetLength(), static_cast<int>(sizeof info->szText) - 1);
+  std::memcpy(info->szText, text.GetString(), static_cast<size_t>(n));
+  info->szText[n] = '\0';
+  info->lpszText = info->szText;
+  if (result) *result = 0;
+  return TRUE;
 }
 
 INT_PTR CWnd::OnToolHitTest(POINT point, TOOLINFO* ti) const {

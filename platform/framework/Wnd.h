@@ -126,10 +126,15 @@ class CWnd : public CCmdTarget {
   // Update of the dialog's controls from the target's update handlers.
   void UpdateDialogControls(CCmdTarget* target, BOOL disableIfNoHandler);
 
-  // Tool tips: a window that enables them is asked which tool lies under the cursor.
+  // Tool tips: a window that enables them is asked which tool lies under the
+  // mouse (OnToolHitTest, client coordinates); the thread's tooltip control
+  // hears its mouse messages, and asks for the text with TTN_GETDISPINFO:
+  // the update handlers first, else the tool id's string after its "\n".
   BOOL EnableToolTips(BOOL enable = TRUE);
   BOOL ToolTipsEnabled() const { return m_toolTips; }
   virtual INT_PTR OnToolHitTest(POINT point, TOOLINFO* ti) const;
+  void FilterToolTipMessage(MSG* msg);
+  virtual BOOL OnToolTipText(UINT id, NMHDR* header, LRESULT* result);
 
   // The standard handlers: each does the default processing.
   int OnCreate(LPCREATESTRUCT) { return static_cast<int>(Default()); }
@@ -177,3 +182,5 @@ LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT AfxCallWndProc(CWnd* wnd, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // The class the framework registers for plain windows (double clicks, arrow, window colour).
 LPCSTR AfxWndClassName();
+// The tooltip control of this thread's windows (null until a window needs one).
+HWND AfxGetToolTipWindow();

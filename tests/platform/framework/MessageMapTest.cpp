@@ -461,3 +461,76 @@ TEST_F(MessageMapTest, DialogControlsWithoutHandlersAreDisabled) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window with one tool: the rectangle (10, 10)-(50, 30), command 32790.
+class CToolWindow : public CWnd {
+ public:
+  INT_PTR OnToolHitTest(POINT point, TOOLINFO* ti) const override {
+    RECT r{10, 10, 50, 30};
+    if (!PtInRect(&r, point)) return CWnd::OnToolHitTest(point, ti);
+    ti->hwnd = m_hWnd;
+    ti->uId = 32790;
+    ti->rect = r;
+    return 32790;
+  }
+};
+
+MSG MouseAt(HWND hwnd, int x, int y) {
+  MSG m;
+  m.hwnd = hwnd;
+  m.message = WM_MOUSEMOVE;
+  m.lParam = MAKELPARAM(x, y);
+  return m;
+}
+
+TEST_F(MessageMapTest, ToolTipsFollowTheToolUnderTheMouse) {
+  AddStringResource(32790, "Start the show\nStart");
+  CToolWindow window;
+  ASSERT_TRUE(window.CreateEx(0, nullptr, "tools", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
+  CWnd button;
+  ASSERT_TRUE(button.CreateEx(0, WC_BUTTON, "Go", WS_CHILD | WS_VISIBLE, RECT{100, 10, 150, 30}, &window, 0x3021));
+  window.EnableToolTips(TRUE);
+  MSG m = MouseAt(window.m_hWnd, 20, 20);
+  window.PreTranslateMessage(&m);
+  HWND tip = AfxGetToolTipWindow();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(::SendMessage(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+
+  // The tip asks the window for the text: the string's part after "\n".
+  NMTTDISPINFO info;
+  info.hdr.hwndFrom = tip;
+  info.hdr.idFrom = 32790;
+  info.hdr.code = TTN_GETDISPINFO;
+  window.SendMessage(WM_NOTIFY, 32790, reinterpret_cast<LPARAM>(&info));
+  ASSERT_NE(info.lpszText, nullptr);
+  EXPECT_STREQ(info.lpszText, "Start");
+
+  // Over the button, the button is the tool, named by its window.
+  m = MouseAt(window.m_hWnd, 120, 20);
+  window.PreTranslateMessage(&m);
+  EXPECT_EQ(::SendMessage(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+  AddStringResource(0x3021, "Apply the changes\nApply");
+  NMTTDISPINFO byWindow;
+  byWindow.hdr.hwndFrom = tip;
+  byWindow.hdr.idFrom = reinterpret_cast<UINT_PTR>(button.m_hWnd);
+  byWindow.hdr.code = TTN_GETDISPINFO;
+  byWindow.uFlags = TTF_IDISHWND;
+  window.SendMessage(WM_NOTIFY, byWindow.hdr.idFrom, reinterpret_cast<LPARAM>(&byWindow));
+  ASSERT_NE(byWindow.lpszText, nullptr);
+  EXPECT_STREQ(byWindow.lpszText, "Apply");
+
+  // Nowhere: no tool.
+  m = MouseAt(window.m_hWnd, 180, 80);
+  window.PreTranslateMessage(&m);
+  EXPECT_EQ(::SendMessage(tip, TTM_GETTOOLCOUNT, 0, 0), 0);
+  // Without tool tips enabled nothing is added.
+  window.EnableToolTips(FALSE);
+  m = MouseAt(window.m_hWnd, 20, 20);
+  window.PreTranslateMessage(&m);
+  EXPECT_EQ(::SendMessage(tip, TTM_GETTOOLCOUNT, 0, 0), 0);
+  window.DestroyWindow();
+}
+
+}  // namespace

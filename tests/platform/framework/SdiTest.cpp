@@ -272,6 +272,12 @@ TEST_F(SdiTest, StatusBarPanesFollowTheirUpdateHandlers) {
   EXPECT_EQ(bar.GetPaneText(0), "Change the document's values");
   m_app->Frame()->SendMessage(WM_POPMESSAGESTRING, 0);
   EXPECT_EQ(bar.GetPaneText(0), "Ready");
+  // Walking through a menu shows each item's prompt; closing the menu brings back "Ready".
+  HMENU edit = GetSubMenu(GetMenu(m_app->Frame()->m_hWnd), 1);
+  m_app->Frame()->SendMessage(WM_MENUSELECT, MAKEWPARAM(ID_EDIT_OPTIONS, 0), reinterpret_cast<LPARAM>(edit));
+  EXPECT_EQ(bar.GetPaneText(0), "Change the options");
+  m_app->Frame()->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+  EXPECT_EQ(bar.GetPaneText(0), "Ready");
   // The bar lies along the bottom and the view fills the rest.
   RECT client, barRect, viewRect;
   m_app->Frame()->GetClientRect(&client);
