@@ -22,6 +22,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double g_bareSeconds = 0, g_appSeconds = 0;
 long g_bareRuns = 0, g_appRuns = 0;
+double g_phase[3] = {0, 0, 0};  // construction, start routine, first events
 
 std::string Folder(const char* name) {
   auto folder = std::filesystem::temp_directory_path() / name;
@@ -109,8 +110,13 @@ void BM_ApplicationStartToShownWindow(benchmark::State& state) {
   for (auto _ : state) {
     auto start = Clock::now();
     auto app = std::make_unique<CKestruneApp>();
+    auto made = Clock::now();
     bool started = app->InitInstance();
+    auto inited = Clock::now();
     Drain();
+    g_phase[0] += std::chrono::duration<double>(made - start).count();
+    g_phase[1] += std::chrono::duration<double>(inited - made).count();
+    g_phase[2] += std::chrono::duration<double>(Clock::now() - inited).count();
     g_appSeconds += std::chrono::duration<double>(Clock::now() - start).count();
     ++g_appRuns;
     state.PauseTiming();
@@ -189,6 +195,9 @@ int main(int argc, char** argv) {
     double app = g_appSeconds / static_cast<double>(g_appRuns);
     std::printf("start-up to shown window: %.3f ms; bare platform window: %.3f ms; ratio %.2f\n", app * 1e3,
                 bare * 1e3, app / bare);
+    std::printf("  of which construction %.3f ms, start routine %.3f ms, first events %.3f ms\n",
+                g_phase[0] / static_cast<double>(g_appRuns) * 1e3, g_phase[1] / static_cast<double>(g_appRuns) * 1e3,
+                g_phase[2] / static_cast<double>(g_appRuns) * 1e3);
   }
   StopQtHost();
   return 0;
