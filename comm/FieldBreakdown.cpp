@@ -260,7 +260,13 @@ void ModbusRows(VarnetFieldTable& table, const PacketBytes& p) {
   SetRow(table, 5, "Length", word(10));
   SetRow(table, 6, "Offset", word(12));
   if (!p.Has(14, 1)) {
+    // Without the flags the header rows are still listed, but whether row 12
+    // holds a register quantity or a byte count is not known.
     SetRow(table, 7, "Packet Flags", kUnknown);
+    SetRow(table, 8, "Cookie", kUnknown);
+    SetRow(table, 9, "Modbus slave address", kUnknown);
+    SetRow(table, 10, "Modbus function code", kUnknown);
+    SetRow(table, 11, "Address", kUnknown);
     return;
   }
   const int flags = p[14];
