@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -290,6 +292,77 @@ TEST(PassFilterTest, EditsStopWhereTheLengthFieldEnds) {
   EXPECT_FALSE(filter.AddAreaRange(3, 4));
   EXPECT_EQ(filter.Data().size(), 0xFFFFu);
   EXPECT_EQ(filter.GetAreaCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Every message class at the byte and bits the bridge reads it from, typed
+// from the filter format rather than taken from the program's own table.
+TEST(PassFilterTest, EachClassSitsAtItsByteAndBits) {
+  struct Row {
+    bool physical;
+    const char* group;
+    const char* label;
+    int byte;
+    BYTE blockValue;  // the byte after storing "Block" (2) into a zero header
+  };
+  const char* l1 = "Varnet 1 Logical Transmission";
+  const char* l2 = "Varnet 2 Logical Transmission";
+  const char* p1 = "Varnet 1 Physical Transmission";
+  const char* p2 = "Varnet 2 Physical Transmission";
+  const Row rows[] = {
+      {false, l1, "Presets", 10, 0x80},
+      {false, l1, "Repeating", 10, 0x20},
+      {false, l1, "Programming", 10, 0x08},
+      {false, l1, "Others", 13, 0x02},
+      {false, l2, "Presets", 18, 0x80},
+      {false, l2, "Names", 18, 0x20},
+      {false, l2, "Programming", 18, 0x08},
+      {false, l2, "One Touch", 18, 0x02},
+      {false, l2, "Logical Config Programming", 19, 0x80},
+      {false, l2, "Others", 21, 0x02},
+      {true, p1, "Watchdog (Global)", 14, 0x80},
+      {true, p1, "Other Global", 14, 0x20},
+      {true, p1, "EE Read-Write", 14, 0x08},
+      {true, p1, "Direct Memory", 14, 0x02},
+      {true, p1, "Physical Fade", 15, 0x80},
+      {true, p1, "Load Current", 15, 0x20},
+      {true, p1, "Breaker Trip", 15, 0x08},
+      {true, p1, "Others Physical", 17, 0x02},
+      {true, p2, "Watchdog (Global)", 22, 0x80},
+      {true, p2, "Other Global", 22, 0x20},
+      {true, p2, "Programming", 22, 0x08},
+      {true, p2, "Write Names", 22, 0x02},
+      {true, p2, "File Transfer Writes", 23, 0x80},
+      {true, p2, "EE Read Write", 23, 0x20},
+      {true, p2, "Direct Memory", 23, 0x08},
+      {true, p2, "Physical Fade level", 23, 0x02},
+      {true, p2, "Others Physical", 25, 0x02},
+  };
+  ASSERT_EQ(std::size(rows), std::size(kTransmissionClasses));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.group) + " / " + row.label);
+    const TransmissionClass* found = nullptr;
+    for (const TransmissionClass& cls : kTransmissionClasses) {
+      if (cls.physical == row.physical && std::string(cls.group) == row.group &&
+          std::string(cls.label) == row.label) {
+        ASSERT_EQ(found, nullptr) << "listed twice";
+        found = &cls;
+      }
+    }
+    ASSERT_NE(found, nullptr);
+    BYTE header[44] = {};
+    SetTransmissionCode(header, *found, kBlock);
+    for (int i = 0; i < 44; ++i) EXPECT_EQ(header[i], i == row.byte ? row.blockValue : 0) << "byte " << i;
+    // Reading a "TL + Block" class from a full header leaves the others alone.
+    BYTE full[44];
+    std::fill(std::begin(full), std::end(full), 0xFF);
+    SetTransmissionCode(full, *found, kTlBlock);
+    EXPECT_EQ(full[row.byte], static_cast<BYTE>(0xFF & ~(row.blockValue | (row.blockValue >> 1))));
+    EXPECT_EQ(GetTransmissionCode(full, *found), kTlBlock);
+  }
 }
 
 }  // namespace

@@ -566,3 +566,88 @@ TEST_F(UpdateFWTest, OneStepLoadUsesBoardAndOptions) {
 }
 
 }  // namespace
+
+namespace {
+
+// An S-record line written from the record format: type, count, address,
+// data, and the ones' complement of the byte sum.
+std::string SRecordLine(int type, unsigned address, const std::vector<BYTE>& data) {
+  const unsigned addressBytes = type == 1 ? 2 : 3;
+  std::vector<unsigned> bytes;
+  bytes.push_back(addressBytes + static_cast<unsigned>(data.size()) + 1);
+  for (unsigned i = addressBytes; i-- > 0;) bytes.push_back((address >> (8 * i)) & 0xFF);
+  for (BYTE b : data) bytes.push_back(b);
+  unsigned sum = 0;
+  for (unsigned b : bytes) sum += b;
+  bytes.push_back(~sum & 0xFF);
+  std::string line = "S" + std::to_string(type);
+  char digits[3];
+  for (unsigned b : bytes) {
+    std::snprintf(digits, sizeof digits, "%02X", b);
+    line += digits;
+  }
+  return line + "\n";
+}
+
+// Windows by device code, and the codes whose files may start above
+// 0x80000, as the firmware loader's tables give them.
+unsigned ExpectedWindowStart(int code, int board) {
+  if (code == 80) return board >= 1 && board <= 4 ? 0x980 : 0x8000;
+  if (code == 167 || code == 234) return 0x8000;
+  if (code == 165 || code == 171 || code == 192) return 0xEC00;
+  return 0;
+}
+
+bool ExpectedHighStart(int code) {
+  const int codes[] = {72,  88,  96,  104, 120, 128, 136, 145, 146, 172, 177,
+                       184, 194, 201, 223, 235, 241, 243, 244, 245, 246};
+  return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
+}
+
+TEST(UpdateFWWindowTest, EveryDeviceCodeGetsItsWindow) {
+  const std::vector<BYTE> sixteen(16, 0x5A);
+  for (int code = 1; code < 256; ++code) {
+    for (int board : {0, 2}) {
+      SCOPED_TRACE(testing::Message() << "code " << code << " board " << board);
+      CUpdateFW loader;
+      ASSERT_TRUE(loader.SetTarget(code, 1));
+      ASSERT_TRUE(loader.SetBoard(board));
+      const unsigned start = ExpectedWindowStart(code, board);
+      const bool limited = code == 80 || start != 0;
+
+      // Data at the window start is taken.
+      const std::string atStart = SRecordLine(2, start, sixteen);
+      EXPECT_EQ(loader.ParseSRecord(atStart.data(), atStart.size()).size(), 64u);
+      // Data 16 bytes past it is not, unless the code may start high.
+      const std::string late = SRecordLine(2, start + 0x10, sixteen);
+      EXPECT_TRUE(loader.ParseSRecord(late.data(), late.size()).empty());
+      // Data above 0x80000 only for the listed codes.
+      const std::string high = SRecordLine(2, 0x90000, sixteen);
+      EXPECT_EQ(loader.ParseSRecord(high.data(), high.size()).size(), ExpectedHighStart(code) ? 64u : 0u);
+      // A record ending at 0xFA00 is above the limit of the limited windows.
+      const std::string top = atStart + SRecordLine(2, 0xF9F0, sixteen);
+      EXPECT_EQ(loader.ParseSRecord(top.data(), top.size()).size(), limited ? 64u : 0xFA00u - start + 32);
+    }
+  }
+}
+
+// Header bytes worked out by hand for four data bytes 01 02 03 04 at 0:
+// data length 0x20 after padding, data sum 10 negated, header sum to 0.
+TEST(UpdateFWWindowTest, DownloadHeaderBytesOfAWorkedExample) {
+  const std::string file = SRecordLine(1, 0, {1, 2, 3, 4});
+  for (bool oldStyle : {false, true}) {
+    SCOPED_TRACE(oldStyle);
+    CUpdateFW loader;
+    ASSERT_TRUE(loader.SetTarget(99, 1));  // no device-type code; old style means nothing to it
+    loader.SetOldStyle(oldStyle);
+    const std::vector<BYTE> image = loader.ParseSRecord(file.data(), file.size());
+    std::vector<BYTE> expected = {0x42, 0x02, 0x00, 0x00, 0x00, 0x20, 0xFF, 0xFF, 0xFF, 0xF6, 0x01,
+                                  0x01, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03, 0x02, 0x00, 0x00,
+                                  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xA3};
+    expected.insert(expected.end(), {1, 2, 3, 4});
+    expected.resize(64, 0);
+    EXPECT_EQ(image, expected);
+  }
+}
+
+}  // namespace
