@@ -285,10 +285,10 @@ bool CTPLCDFontEnum::AddFont(int deviceCode, int box, int* number, int language,
   if (HeldSize() < static_cast<size_t>(kHeaderSize) || HeldSize() < RecordAt(count)) return false;
   // The whole record goes to the project in one store, so a refusal leaves
   // the project's list as it was.
+  // The list grows by one record even when bytes follow the counted
+  // records; the new record overwrites what lies right after them.
   std::vector<BYTE> bytes = m_file->Data();
-  bytes.resize(std::max(bytes.size(), RecordAt(count + 1)), 0);
-  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(RecordAt(count)),
-            bytes.begin() + static_cast<std::ptrdiff_t>(RecordAt(count + 1)), 0);
+  bytes.resize(bytes.size() + kRecordSize, 0);
   PutWord(bytes, 8, count + 1);
   PutWord(bytes, RecordAt(count), next);
   PutWord(bytes, RecordAt(count) + 2, language);
@@ -315,10 +315,9 @@ bool CTPLCDFontEnum::SetDefaultFont(int number) {
   if (slot == target) return true;
   std::vector<BYTE> bytes = m_file->Data();
   if (slot < 0) {
+    // One record longer, as in AddFont; the slot right after the counted records.
     slot = count;
-    bytes.resize(std::max(bytes.size(), RecordAt(count + 1)), 0);
-    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(RecordAt(count)),
-              bytes.begin() + static_cast<std::ptrdiff_t>(RecordAt(count + 1)), 0);
+    bytes.resize(bytes.size() + kRecordSize, 0);
     PutWord(bytes, 8, count + 1);
   }
   // Language and name come over; the number becomes the default's.

@@ -212,6 +212,33 @@ TEST_F(FontEnumTest, AddFontTakesTheNextNumber) {
   }
 }
 
+// The list grows by one record however many bytes follow its counted
+// records; the new record goes right after them.
+TEST_F(FontEnumTest, AddFontGrowsTheListBySixteenBytes) {
+  const Bytes r3 = Record(3, 1, "FONTA___FNT_");
+  const Bytes added = Record(4, 3, "NEWFONT_FNT_");
+  const struct {
+    const char* what;
+    Bytes list;
+    Bytes result;
+  } cases[] = {
+      {"three bytes after the records", Header(1) + r3 + Bytes{0xEE, 0xEE, 0xEE},
+       Header(2) + r3 + added + Bytes(3, 0)},
+      {"an uncounted record after the records", Header(1) + r3 + Record(9, 1, "STALE___FNT_"),
+       Header(2) + r3 + added + Bytes(16, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    project.Put(kCode, kBox, kList, c.list);
+    CTPLCDFontEnum list;
+    int number = -1;
+    ASSERT_TRUE(list.AddFont(kCode, kBox, &number, 3, "NEWFONT_FNT_"));
+    EXPECT_EQ(4, number);
+    EXPECT_EQ(c.result, List());
+    delete project.GetDeviceFiles(kCode, kBox)->RemoveAt(0);
+  }
+}
+
 TEST_F(FontEnumTest, AddFontCountsEveryListOfTheDevice) {
   project.Put(kCode, kBox, kList, Header(1) + Record(3, 1, "FONTA___FNT_"));
   project.Put(kCode, kBox, "FONTENUMFID2", Header(1) + Record(9, 1, "FONTB___FNT_"));  // not a list name
@@ -267,6 +294,8 @@ TEST_F(FontEnumTest, SetDefaultFontReusesOrAppendsARecord) {
        Header(3) + r2 + Record(2, 7, "FONTC___FNT_") + Record(1, 7, "FONTC___FNT_")},
       {"slot is the target", Header(2) + Record(1, 3, "DEFAULT_FNT_") + r2, 1, true,
        Header(2) + Record(1, 3, "DEFAULT_FNT_") + r2},
+      {"append after bytes beyond the records", Header(2) + r2 + r5 + Bytes{0xEE, 0xEE}, 5, true,
+       Header(3) + r2 + r5 + Record(1, 4, "FONTB___FNT_") + Bytes(2, 0)},
       {"no such number", Header(2) + r2 + r5, 6, false, Header(2) + r2 + r5},
       {"no whole record", Header(1) + Word(5), 5, false, Header(1) + Word(5)},
       {"counts records it does not hold", Header(0x7000) + r2 + r5, 5, false, Header(0x7000) + r2 + r5},
