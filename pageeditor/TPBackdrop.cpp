@@ -53,7 +53,9 @@ bool CTPBackdrop::DrawBitmapData(HDC dc, const BYTE* data, size_t size, int x, i
   if (!unzoomed) {
     const float w = static_cast<float>(image.width) * m_zoom;
     const float h = static_cast<float>(image.height) * m_zoom;
-    if (!(w >= 1.0f && h >= 1.0f && w <= kMaxZoomedSide && h <= kMaxZoomedSide)) return false;
+    // A zoom that is not positive, or a size no int holds, has nothing to
+    // draw. A size that truncates to 0 still gets its frame.
+    if (!(m_zoom > 0.0f && w <= kMaxZoomedSide && h <= kMaxZoomedSide)) return false;
     width = static_cast<int>(w);
     height = static_cast<int>(h);
   }

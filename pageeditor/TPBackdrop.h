@@ -31,8 +31,8 @@ class CTPBackdrop {
   // cannot be drawn shows the text "Bitmap data dodgy" there instead.
   void Draw(HDC dc, const CFFile* file, int x, int y, bool frame) const;
   // Draws panel bitmap bytes (header and rows). False, with nothing drawn,
-  // for bytes that do not hold a drawable bitmap or a zoom that gives no
-  // drawable size.
+  // for bytes that do not hold a drawable bitmap or a zoom that is not
+  // positive or too large for any view.
   bool DrawBitmapData(HDC dc, const BYTE* data, size_t size, int x, int y, bool frame) const;
 
  private:

@@ -152,9 +152,34 @@ TEST(Backdrop, IntegerZoomReplicatesPixels) {
       ASSERT_EQ(TestPixelWhite(x / 3, y / 3) ? kWhite : kBlack, s.At(x, y)) << x << "," << y;
 }
 
+// A zoomed size truncates to whole pixels, down to none: the frame lies one
+// pixel round whatever is left.
+TEST(Backdrop, SmallZoomsKeepTheFrameRoundTheTruncatedSize) {
+  const Bytes data = TestBitmap();
+  const struct {
+    float zoom;
+    int side;
+  } cases[] = {{0.05f, 0}, {0.15f, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zoom);
+    Surface s(20, 20);
+    CTPBackdrop b;
+    b.SetZoom(c.zoom);
+    ASSERT_TRUE(b.DrawBitmapData(s.dc, data.data(), data.size(), 2, 2, true));
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x) {
+        SCOPED_TRACE(testing::Message() << x << "," << y);
+        COLORREF want = kGround;
+        if (x >= 1 && x <= 2 + c.side && y >= 1 && y <= 2 + c.side) want = kFrame;
+        if (x >= 2 && x < 2 + c.side && y >= 2 && y < 2 + c.side) want = TestPixelWhite(0, 0) ? kWhite : kBlack;
+        ASSERT_EQ(want, s.At(x, y));
+      }
+  }
+}
+
 TEST(Backdrop, ZoomWithoutADrawableSizeDrawsNothing) {
   const Bytes data = TestBitmap();
-  for (float zoom : {0.0f, -1.0f, 0.05f, NAN, INFINITY, 1e9f}) {
+  for (float zoom : {0.0f, -1.0f, NAN, INFINITY, 1e9f}) {
     SCOPED_TRACE(zoom);
     Surface s(20, 20);
     CTPBackdrop b;
