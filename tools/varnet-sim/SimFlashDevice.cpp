@@ -126,6 +126,8 @@ std::vector<Bytes> SimFlashDevice::Answer(const Bytes& packet) {
   if (packet[0] == 0xAC) {
     if (!V2SumOk(packet)) return {};
     if (Silent()) return {};
+    // Every message below reads at least bytes 9..14; file messages check their own length.
+    if (packet[2] != 0x80 && packet.size() < 16) return {};
     switch (packet[2]) {
       case 0x80:
         return AnswerDevice(packet);
