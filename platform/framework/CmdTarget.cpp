@@ -1,6 +1,7 @@
 #include "platform/framework/CmdTarget.h"
 
 #include "platform/framework/Wnd.h"
+#include "platform/gdi/Icon.h"
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 
@@ -73,8 +74,7 @@ BOOL CCmdTarget::DispatchWindowMessage(UINT message, WPARAM wParam, LPARAM lPara
 namespace {
 int g_waitCount = 0;
 HCURSOR g_cursorBeforeWait = nullptr;
-// The system's wait cursor id.
-HCURSOR WaitCursor() { return reinterpret_cast<HCURSOR>(static_cast<ULONG_PTR>(32514)); }
+HCURSOR WaitCursor() { return LoadCursor(nullptr, IDC_WAIT); }
 }  // namespace
 
 void CCmdTarget::BeginWaitCursor() {
