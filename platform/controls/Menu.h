@@ -7,7 +7,7 @@
 // resource tables (LoadMenu).
 #pragma once
 
-// Resources.h first: it holds the MF_ flags and declares MAKEINTRESOURCE as a function.
+// Resources.h first: it holds the MF_ flags.
 #include "platform/resources/Resources.h"
 // (separate block: keep the order)
 #include "platform/controls/Controls.h"

@@ -53,9 +53,17 @@ void SetShown(HWND hwnd, int bar, bool show) {
   SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
+// A scroll bar control keeps its own state: SB_CTL calls go to it as messages.
+constexpr UINT kSetControlScrollInfo = 0x00E9;  // SBM_SETSCROLLINFO
+constexpr UINT kGetControlScrollInfo = 0x00EA;  // SBM_GETSCROLLINFO
+
 }  // namespace
 
 int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
+  if (bar == SB_CTL) {
+    if (!info || !IsWindow(hwnd)) return 0;
+    return static_cast<int>(SendMessage(hwnd, kSetControlScrollInfo, redraw, reinterpret_cast<LPARAM>(info)));
+  }
   Bar* b = Get(hwnd, bar, true);
   if (!b || !info) return 0;
   SCROLLINFO& s = b->info;
@@ -88,6 +96,7 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* info, BOOL redraw) {
 
 BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info) {
   if (!info || !IsWindow(hwnd)) return FALSE;
+  if (bar == SB_CTL) return SendMessage(hwnd, kGetControlScrollInfo, 0, reinterpret_cast<LPARAM>(info)) != 0;
   Bar* b = Get(hwnd, bar, false);
   SCROLLINFO s = b ? b->info : SCROLLINFO{};
   if (!b && !Shown(hwnd, bar)) return FALSE;
@@ -102,6 +111,14 @@ BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* info) {
 }
 
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
+  if (bar == SB_CTL) {
+    const int old = GetScrollPos(hwnd, bar);
+    SCROLLINFO si;
+    si.fMask = SIF_POS;
+    si.nPos = pos;
+    SetScrollInfo(hwnd, bar, &si, redraw);
+    return old;
+  }
   Bar* b = Get(hwnd, bar, true);
   if (!b) return 0;
   const int old = b->info.nPos;
@@ -113,12 +130,17 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
 }
 
 int GetScrollPos(HWND hwnd, int bar) {
+  if (bar == SB_CTL) {
+    SCROLLINFO si;
+    si.fMask = SIF_POS;
+    return GetScrollInfo(hwnd, bar, &si) ? si.nPos : 0;
+  }
   Bar* b = Get(hwnd, bar, false);
   return b ? b->info.nPos : 0;
 }
 
 BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw) {
-  if (!Get(hwnd, bar, true)) return FALSE;
+  if (bar != SB_CTL && !Get(hwnd, bar, true)) return FALSE;
   SCROLLINFO si;
   si.fMask = SIF_RANGE;
   si.nMin = minPos;
@@ -128,6 +150,14 @@ BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw) {
 }
 
 BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos) {
+  if (bar == SB_CTL) {
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE;
+    if (!GetScrollInfo(hwnd, bar, &si)) si.nMin = si.nMax = 0;
+    if (minPos) *minPos = si.nMin;
+    if (maxPos) *maxPos = si.nMax;
+    return IsWindow(hwnd);
+  }
   Bar* b = Get(hwnd, bar, false);
   if (minPos) *minPos = b ? b->info.nMin : 0;
   if (maxPos) *maxPos = b ? b->info.nMax : 0;

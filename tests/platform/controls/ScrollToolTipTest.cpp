@@ -32,6 +32,31 @@ TEST_F(ScrollBarControlTest, PositionKeepsToTheLastFullPage) {
   EXPECT_EQ(hi, 20);
 }
 
+TEST_F(ScrollBarControlTest, WindowScrollCallsWithSbCtlReachTheControl) {
+  HWND b = Create(WC_SCROLLBAR, "", SBS_HORZ, 10, 10, 150, 16, 61);
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = 0;
+  si.nMax = 49;
+  si.nPage = 10;
+  si.nPos = 45;
+  EXPECT_EQ(SetScrollInfo(b, SB_CTL, &si, TRUE), 40);
+  EXPECT_EQ(SendMessage(b, SBM_GETPOS, 0, 0), 40);
+  EXPECT_EQ(GetScrollPos(b, SB_CTL), 40);
+  EXPECT_EQ(SetScrollPos(b, SB_CTL, 7, FALSE), 40);
+  EXPECT_EQ(SendMessage(b, SBM_GETPOS, 0, 0), 7);
+  EXPECT_TRUE(SetScrollRange(b, SB_CTL, 5, 25, FALSE));
+  int lo = -1, hi = -1;
+  EXPECT_TRUE(GetScrollRange(b, SB_CTL, &lo, &hi));
+  EXPECT_EQ(lo, 5);
+  EXPECT_EQ(hi, 25);
+  SCROLLINFO out;
+  out.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(b, SB_CTL, &out));
+  EXPECT_EQ(out.nPage, 10u);
+  EXPECT_EQ(out.nPos, 7);
+}
+
 struct PartCase {
   int y;  // where the click lands on a 16 x 150 bar
   WORD code;
