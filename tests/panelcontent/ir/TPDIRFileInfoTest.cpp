@@ -146,6 +146,45 @@ TEST(TPDIRFileInfoTest, ALiteralOneRecordDatasetAnchorsTheTestWriter) {
   EXPECT_EQ(WriteDataset(components, models).bytes, literal);
 }
 
+// The models file writer checked against bytes laid out by hand from the
+// record tables: one model "M" (description "d", checksum 0x1234, dataset
+// offset 33) with one operation 4 "P", lead 0x0102, code ABCD.
+TEST(TPDIRFileInfoTest, LiteralOneModelFilesAnchorTheTestWriterInBothVersions) {
+  std::vector<ModelSpec> models = {{"M", "d", {{4, "P", 0x0102, {0xABCD}}}}};
+  Bytes v2 = WithText(Literal({2, 0, 0, 0, 11, 1, 1, 0, 0, 0, 24, 12}), "IR_MODL_IMO_") +
+             Literal({0, 0, 0, 46, 0, 0, 0, 50, 0, 0, 0, 0, 0x12, 0x34, 0, 0, 0, 33, 0, 0, 0, 48, 1, 'M', 1, 'd'}) +
+             Literal({0, 0, 0, 65, 4, 0x01, 0x02, 0, 0, 0, 0, 0, 2, 0xAB, 0xCD, 1, 'P'});
+  ASSERT_EQ(v2.size(), 67u);
+  EXPECT_EQ(WriteModelsFile(2, models, 0x1234, {33}), v2);
+  Bytes v1 = WithText(Literal({1, 0, 7, 1, 1, 0, 20, 12}), "IR_MODL_IMO_") +
+             Literal({0, 32, 0, 36, 0, 0, 0x12, 0x34, 0, 33, 0, 34, 1, 'M', 1, 'd'}) +
+             Literal({0, 47, 4, 0x01, 0x02, 0, 0, 0, 2, 0xAB, 0xCD, 1, 'P'});
+  ASSERT_EQ(v1.size(), 49u);
+  EXPECT_EQ(WriteModelsFile(1, models, 0x1234, {33}), v1);
+}
+
+TEST(TPDIRFileInfoTest, AComponentWithoutModelStoresOffsetZeroAndReadsBackWithoutModel) {
+  MemoryProject project;
+  CTPDIRFileInfo db;
+  db.CreateFiles(IRDevice());
+  db.Read(IRDevice());
+  CTPDIRModel* m = db.AddModel("M", "");
+  db.AddComponent("a")->m_nModelId = m->m_nId;
+  db.AddComponent("b");  // no model
+  ASSERT_TRUE(db.Save(FALSE));
+  Bytes dataset = project.Bytes(kIR, kBox, "default.qds");
+  const size_t second = 21 + 12;
+  ASSERT_GT(dataset.size(), second + 4);
+  EXPECT_EQ(ReadU16(dataset, 21 + 3), second + 12u);  // "a" uses the record after both components
+  EXPECT_EQ(ReadU16(dataset, second + 3), 0u);
+
+  CTPDIRFileInfo again;
+  again.Read(IRDevice());
+  ASSERT_EQ(again.GetComponents().GetSize(), 2);
+  EXPECT_EQ(again.GetComponents().GetComponent(0)->m_nModelId, again.GetModels().GetModel(0)->m_nId);
+  EXPECT_EQ(again.GetComponents().GetComponent(1)->m_nModelId, -1);
+}
+
 struct ModelView {
   std::string name, description;
   int inUse;
