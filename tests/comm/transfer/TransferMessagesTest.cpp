@@ -287,6 +287,29 @@ TEST_F(WorkerSequence, AReadIsReadyOnlyAfterTheDeviceSignsOnAgain) {
   EXPECT_EQ(Bytes(data, data + 3), Bytes({7, 8, 9}));
 }
 
+TEST_F(WorkerSequence, AFileTooLargeForTheProjectIsNotFetched) {
+  clock = std::make_shared<CScaledTransferClock>(100.0, 60000);
+  worker.SetClock(clock);
+  struct {
+    int high, mid, low;
+    int state;
+  } cases[] = {{0x01, 0xFF, 0xFF, DFTREADDATA}, {0x02, 0x00, 0x00, DFTENDED}, {0xFF, 0xFF, 0xFF, DFTENDED}};
+  for (auto c : cases) {
+    ASSERT_TRUE(worker.StartRead("PAGE00000001", 207, 2, 0, 0));
+    Feed(Reply(0x91, 207, 2, {1, 7, 30, c.high, c.mid, c.low}, 4));
+    EXPECT_EQ(worker.GetState(), c.state) << c.high;
+    BYTE* data = nullptr;
+    EXPECT_LT(worker.GetData(&data), 131072u);
+    worker.Poll(0, nullptr, nullptr);
+    worker.Poll(0, nullptr, nullptr);
+    while (worker.GetState() != DFTIDLE) {
+      worker.Poll(0, nullptr, nullptr);
+      worker.Step(&sender);  // a transfer left open fails after its tries
+      if (worker.GetState() == DFTREADDATA) Feed(Reply(0x91, 207, 2, {0x81, 7}, 4));
+    }
+  }
+}
+
 TEST_F(WorkerSequence, AReplyWithATinyPacketSizeEndsTheTransfer) {
   clock = std::make_shared<CScaledTransferClock>(100.0, 60000);
   worker.SetClock(clock);
