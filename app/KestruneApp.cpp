@@ -188,7 +188,18 @@ void CKestruneApp::ReloadLastProject() {
   if (doc && doc->OnOpenDocument(path)) doc->SetPathName(path, FALSE);
 }
 
-BOOL CKestruneApp::PreTranslateMessage(MSG* msg) { return CWinApp::PreTranslateMessage(msg); }
+BOOL CKestruneApp::PreTranslateMessage(MSG* msg) {
+  if (msg && msg->hwnd == nullptr && msg->message == WM_KESTRUNE_QUIT) {
+    // Closed as the Exit command closes it: layout, recent files, save question.
+    if (m_pMainWnd && m_pMainWnd->m_hWnd) {
+      m_pMainWnd->SendMessage(WM_CLOSE);
+    } else {
+      PostQuitMessage(0);
+    }
+    return TRUE;
+  }
+  return CWinApp::PreTranslateMessage(msg);
+}
 
 // ---- Shut-down -----------------------------------------------------------------------------
 

@@ -24,6 +24,8 @@
 class CClientEventSinkPrimitive;
 
 constexpr UINT IDR_MAINFRAME = 128;
+// Posted to the user-interface thread (no window) to end the program as Exit does.
+constexpr UINT WM_KESTRUNE_QUIT = WM_APP + 0x101;
 // Connection types of Options/Connection.
 enum : int { kConnectionServer = 0, kConnectionServerLite = 1, kConnectionSerial = 2 };
 

@@ -15,15 +15,12 @@ namespace {
 
 // SIGTERM and SIGINT close the main window as the Exit command does, so the
 // layout and the recent files are saved and a changed project is asked about.
-void WatchQuitSignals(sigset_t signals) {
-  std::thread([signals] {
+void WatchQuitSignals(sigset_t signals, DWORD uiThread) {
+  std::thread([signals, uiThread] {
     for (;;) {
       int which = 0;
       if (sigwait(&signals, &which) != 0) return;
-      CWnd* main = AfxGetMainWnd();
-      if (!main || !main->m_hWnd || !::PostMessage(main->m_hWnd, WM_CLOSE, 0, 0)) {
-        std::_Exit(128 + which);  // nothing to close: end at once
-      }
+      if (!::PostThreadMessage(uiThread, WM_KESTRUNE_QUIT, 0, 0)) std::_Exit(128 + which);
     }
   }).detach();
 }
@@ -43,7 +40,7 @@ int main(int argc, char** argv) {
   sigaddset(&quitSignals, SIGTERM);
   sigaddset(&quitSignals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &quitSignals, nullptr);
-  WatchQuitSignals(quitSignals);
+  WatchQuitSignals(quitSignals, GetCurrentThreadId());
 
   // The one application object, made before the program starts running.
   static CKestruneApp theApp;

@@ -115,3 +115,18 @@ TEST_F(FrameTest, TheExitCommandClosesTheWindowAndSavesItsPlacement) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a SIGTERM or SIGINT turns into: the program ends as its Exit command ends it.
+TEST_F(FrameTest, TheQuitMessageClosesTheMainWindowAsExitDoes) {
+  SetInt("Options", "Connection", kConnectionServerLite);
+  ASSERT_TRUE(Start());
+  HWND frame = m_app->GetMainFrame()->m_hWnd;
+  ASSERT_TRUE(PostThreadMessage(GetCurrentThreadId(), WM_KESTRUNE_QUIT, 0, 0));
+  ASSERT_TRUE(m_app->PumpMessage());
+  EXPECT_FALSE(::IsWindow(frame));
+  EXPECT_FALSE(m_app->PumpMessage()) << "the loop ends with the quit that follows";
+}
+
+}  // namespace
