@@ -193,6 +193,16 @@ void SXComms::ReaderLoop() {
     }
   };
 
+  // A read that failed or brought nothing resets the frame. A line that is gone
+  // (a hung-up adapter or pseudo-terminal) stays readable and fails at once on
+  // every read, so the reader looks again only after a quiet wait: true when
+  // the stop came during it.
+  auto failed = [&] {
+    reset();
+    m_lineBusy.store(0);
+    return WaitForSingleObject(m_stopEvent, kReaderWaitMs) == WAIT_OBJECT_0;
+  };
+
   // A read is pending from the start; the line counts as busy until a wait
   // ends quiet, and again whenever a byte arrives.
   m_lineBusy.store(1);
@@ -215,10 +225,7 @@ void SXComms::ReaderLoop() {
     }
     if (r == CSerialPort::kError) {
       OutputDebugString("GetOverlappedResult (in Reader)\n");
-      reset();
-      m_lineBusy.store(0);
-      // The line is gone (a closed pseudo-terminal): look again after a quiet wait.
-      if (WaitForSingleObject(m_stopEvent, kReaderWaitMs) == WAIT_OBJECT_0) return;
+      if (failed()) return;
       continue;
     }
     m_lineBusy.store(1);
@@ -226,12 +233,12 @@ void SXComms::ReaderLoop() {
     int n = m_serial.ReadAvailable(chunk, sizeof chunk);
     if (n < 0) {
       OutputDebugString("GetOverlappedResult (in Reader)\n");
-      reset();
+      if (failed()) return;
       continue;
     }
     if (n == 0) {
       OutputDebugString("Read timed out overlapped.\n");
-      reset();
+      if (failed()) return;
       continue;
     }
     for (int i = 0; i < n; ++i) process(chunk[i]);

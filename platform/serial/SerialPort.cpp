@@ -66,6 +66,7 @@ class ModemLines : public ILineControl {
     int queued = 0;
     return fd >= 0 && ioctl(fd, TIOCOUTQ, &queued) == 0 ? queued : -1;
   }
+  bool WaitUntilSent(int fd) override { return fd >= 0 && tcdrain(fd) == 0; }
 
  private:
   static void Set(int fd, int line, bool raised) {
@@ -207,7 +208,8 @@ bool CSerialPort::WaitDrained(const CStopSignal* stop) {
   for (;;) {
     int queued = m_lines->OutputQueued(m_fd);
     if (queued < 0) return false;
-    if (queued == 0) return true;
+    // What is left sits in the port's own buffer: a few byte times at most.
+    if (queued == 0) return m_lines->WaitUntilSent(m_fd);
     // About the time of a few bytes at the lowest rate; woken at once by a stop.
     pollfd p{stop ? stop->Descriptor() : -1, POLLIN, 0};
     if (poll(&p, stop ? 1 : 0, 1) > 0) return false;

@@ -43,6 +43,9 @@ class ILineControl {
   virtual void SetRts(int fd, bool raised) = 0;
   // Bytes written but not yet sent by the port; -1 when the port cannot tell.
   virtual int OutputQueued(int fd) = 0;
+  // Waits until the last byte has left the line, including what the UART or
+  // the adapter holds in its own buffer, which the count above leaves out.
+  virtual bool WaitUntilSent(int fd) = 0;
 };
 ILineControl& DefaultLineControl();
 
@@ -83,7 +86,9 @@ class CSerialPort {
   bool WriteAll(const BYTE* data, int length, const CStopSignal* stop);
   // Waits until the bytes written have left the port.
   void Drain();
-  // The same, but a stop ends the wait at once; false when stopped or the port cannot tell.
+  // The same, but a stop ends the wait for the port's queue at once (the last
+  // few bytes in the port's own buffer are still waited for); false when
+  // stopped or the port cannot tell.
   bool WaitDrained(const CStopSignal* stop);
   // Discards what is queued in both directions.
   void Purge();

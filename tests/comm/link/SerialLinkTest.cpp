@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "comm/Varnet.h"
+#include "platform/base/Debug.h"
 #include "platform/base/Time.h"
 #include "platform/registry/Profile.h"
 #include "platform/registry/Registry.h"
@@ -39,8 +40,13 @@ class Network {
   }
   ~Network() {
     unsetenv("KESTRUNE_COM1");
-    close(m_master);
-    close(m_slave);
+    HangUp();
+  }
+  // The far end goes away, as an unplugged adapter does: the port's reads fail from now on.
+  void HangUp() {
+    if (m_master >= 0) close(m_master);
+    if (m_slave >= 0) close(m_slave);
+    m_master = m_slave = -1;
   }
   void Send(const Bytes& bytes) { ASSERT_EQ(write(m_master, bytes.data(), bytes.size()), (ssize_t)bytes.size()); }
   // Reads exactly count bytes, or fewer when the time runs out.
@@ -115,6 +121,12 @@ struct LineRecorder : ILineControl {
   // A slow line: the port reports bytes still going out until the time given.
   std::atomic<LONGLONG> busyUntil{0};
   int OutputQueued(int) override { return static_cast<LONGLONG>(GetTickCount64()) < busyUntil.load() ? 8 : 0; }
+  // The last bytes sit in the UART's own buffer until the time given; the queue above no longer counts them.
+  std::atomic<LONGLONG> sentAt{0};
+  bool WaitUntilSent(int) override {
+    while (static_cast<LONGLONG>(GetTickCount64()) < sentAt.load()) Sleep(1);
+    return true;
+  }
 };
 
 // Pops records from a driver until count arrive or the time runs out.
@@ -210,6 +222,28 @@ TEST(SerialDriver, APacketThatStopsIsDeliveredAfterAboutThirtyMilliseconds) {
   EXPECT_EQ(got[0].flags, 0x01u);
 }
 
+TEST(SerialDriver, ALineThatGoesAwayIsLookedAtOncePerQuietWait) {
+  Network net;
+  std::atomic<int> reports{0};
+  SetDebugOutputSink([&](const char*) { ++reports; });
+  SXComms driver(nullptr, nullptr);
+  ASSERT_EQ(driver.Open(1, 9600), 1);
+  net.Send({0x5C, 0xD6, 0x01});  // a packet under way when the line goes
+  Sleep(5);
+  net.HangUp();
+  Sleep(300);
+  int seen = reports.load();
+  // One failed look per 10 ms wait at most, not a spinning reader.
+  EXPECT_GE(seen, 1);
+  EXPECT_LE(seen, 40);
+  ULONGLONG t0 = GetTickCount64();
+  EXPECT_EQ(driver.Close(), 1);
+  EXPECT_LT(GetTickCount64() - t0, 500u);
+  SetDebugOutputSink({});
+  VarnetRawPacket r;
+  EXPECT_FALSE(driver.PopReceived(&r));  // the cut packet was dropped with the line, not delivered
+}
+
 TEST(SerialDriver, RingHoldsNinetyNineRecords) {
   SXComms driver(nullptr, nullptr);
   VarnetRawPacket r;
@@ -290,6 +324,27 @@ TEST(SerialDriver, DtrWaitsForTheBytesToLeaveASlowLine) {
   EXPECT_FALSE(lines.dtr[1].first);
   EXPECT_TRUE(lines.dtr[2].first);
   EXPECT_GE(lines.dtr[2].second, lines.busyUntil.load());
+}
+
+TEST(SerialDriver, DtrWaitsForTheLastBytesInThePortsOwnBuffer) {
+  // At 1200 baud the 16 bytes a UART holds take about 130 ms; the port's queue
+  // is empty long before they are out.
+  Network net;
+  LineRecorder lines;
+  SXComms driver(nullptr, nullptr);
+  driver.SetLineControl(&lines);
+  ASSERT_EQ(driver.Open(1, 1200), 1);
+  Bytes packet = V1({0x5C, 1, 2, 3, 4, 5, 6});
+  lines.sentAt = static_cast<LONGLONG>(GetTickCount64()) + 100000;  // until the packet is queued
+  for (int i = 0; i < 100 && driver.QueueTransmit(packet.data(), 8) == 0; ++i) Sleep(2);
+  lines.sentAt = static_cast<LONGLONG>(GetTickCount64()) + 70;
+  EXPECT_EQ(net.Receive(8), packet);
+  for (int i = 0; i < 300 && !driver.IsIdle(); ++i) Sleep(2);
+  std::lock_guard<std::mutex> g(lines.lock);
+  ASSERT_GE(lines.dtr.size(), 3u);
+  EXPECT_FALSE(lines.dtr[1].first);
+  EXPECT_TRUE(lines.dtr[2].first);
+  EXPECT_GE(lines.dtr[2].second, lines.sentAt.load());
 }
 
 TEST(Transport, CompletesQueuesAndSendsInOrderOnePerTick) {

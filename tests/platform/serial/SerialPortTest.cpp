@@ -31,6 +31,7 @@ struct LineRecorder : ILineControl {
   void SetDtr(int, bool raised) override { changes.emplace_back('D', raised); }
   void SetRts(int, bool raised) override { changes.emplace_back('R', raised); }
   int OutputQueued(int) override { return 0; }
+  bool WaitUntilSent(int) override { return true; }
 };
 
 }  // namespace
