@@ -63,9 +63,7 @@ int SXComms::Open(int port, DWORD baud) {
 
 int SXComms::SetBaud(DWORD baud) {
   if (!IsSupportedBaudRate(baud)) baud = 9600;
-  if (!m_serial.SetBaud(baud)) return 0;
-  m_baud = baud;
-  return 1;
+  return m_serial.SetBaud(baud) ? 1 : 0;
 }
 
 int SXComms::QueueTransmit(const BYTE* bytes, int length) {

@@ -36,7 +36,8 @@ class SXComms {
 
   bool IsOpen() const { return m_open != 0; }
   int GetPort() const { return m_port; }
-  DWORD GetBaudRate() const { return m_baud; }
+  DWORD GetBaudRate() const { return m_baud; }  // as given to the last Open
+  DWORD GetPortRate() const { return m_serial.GetBaud(); }  // as the port runs now
   CString LastError() const { return m_lastError; }
   // Tests drive the modem lines through a recorder; null restores the real lines.
   void SetLineControl(ILineControl* lines) { m_serial.SetLineControl(lines); }

@@ -39,6 +39,9 @@ SimBus::SimBus() {
     tcsetattr(m_slave, TCSANOW, &tio);
   }
   fcntl(m_master, F_SETFD, FD_CLOEXEC);
+  // Writes wait in poll, where a stop can end them: a program that no longer
+  // reads would otherwise keep the bus thread in write() for good.
+  fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
   fcntl(m_slave, F_SETFD, FD_CLOEXEC);
   if (pipe2(m_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) m_stopPipe[0] = m_stopPipe[1] = -1;
 }
@@ -126,8 +129,8 @@ void SimBus::WriteAll(const std::uint8_t* data, std::size_t count) {
     } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
       return;
     } else if (n < 0 && errno == EAGAIN) {
-      pollfd p{m_master, POLLOUT, 0};
-      poll(&p, 1, 10);
+      pollfd p[2] = {{m_master, POLLOUT, 0}, {m_stopPipe[0], POLLIN, 0}};
+      if (poll(p, 2, 10) > 0 && (p[1].revents & POLLIN)) return;  // stopping: the rest is not sent
     }
   }
 }

@@ -267,10 +267,13 @@ TEST(SerialDriver, OpenRefusesBadPortsAndUnknownRatesBecome9600) {
   EXPECT_EQ(driver.Open(9, 9600), 0);
   EXPECT_EQ(driver.Open(0, 9600), 0);
   ASSERT_EQ(driver.Open(1, 300), 1);
-  EXPECT_EQ(driver.GetBaudRate(), 9600u);
-  EXPECT_EQ(driver.Open(1, 9600), 0);  // already open
+  EXPECT_EQ(driver.GetPortRate(), 9600u);
+  EXPECT_EQ(driver.GetBaudRate(), 300u);  // the rate the driver was given
+  EXPECT_EQ(driver.Open(1, 19200), 0);  // already open: nothing changes
+  EXPECT_EQ(driver.GetBaudRate(), 300u);
+  EXPECT_EQ(driver.GetPortRate(), 9600u);
   EXPECT_EQ(driver.SetBaud(250000), 1);
-  EXPECT_EQ(driver.GetBaudRate(), 250000u);
+  EXPECT_EQ(driver.GetPortRate(), 250000u);
 
   unsetenv("KESTRUNE_COM2");
   setenv("KESTRUNE_COM2", "/dev/kestrune-missing", 1);

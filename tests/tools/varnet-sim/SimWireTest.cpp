@@ -1,5 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "tools/varnet-sim/SimBus.h"
 #include "tools/varnet-sim/SimDevice.h"
 #include "tools/varnet-sim/SimWire.h"
 
@@ -70,4 +77,44 @@ TEST(SimDevice, AnswersIdentityQueriesAddressedToIt) {
   auto v1 = panel.Answer(MakeV1({0x5C, 207, 2, 0x80, 0, 0, 0}));
   ASSERT_EQ(v1.size(), 1u);
   EXPECT_EQ(v1[0], MakeV1({0x5C, 207, 2, 0x00, 0x02, 0x13, 0x00}));
+}
+
+// A program that keeps asking but no longer reads: the replies fill the line
+// until the bus cannot write; stopping the bus must still end its thread.
+TEST(SimBus, StopsWhileItsRepliesAreNotRead) {
+  SimBus bus;
+  ASSERT_TRUE(bus.IsValid());
+  bus.AddDevice(207, 2);
+  bus.SetAutoPcNodeQuery(false);
+  bus.Start();
+  int port = open(bus.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(port, 0);
+  Bytes query = MakeV2(0x80, 0xD3, 1, 207, 2, {1});
+  // Replies are 20 bytes; some tens of KB of them fill what the line buffers
+  // and the bus stops taking queries.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  std::size_t heard = 0;
+  auto lastGrowth = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() < deadline &&
+         std::chrono::steady_clock::now() - lastGrowth < std::chrono::milliseconds(300)) {
+    if (write(port, query.data(), query.size()) != static_cast<ssize_t>(query.size())) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::size_t now = bus.Received().size();
+    if (now != heard) {
+      heard = now;
+      lastGrowth = std::chrono::steady_clock::now();
+    }
+  }
+  ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the line never filled";
+  ASSERT_GT(heard, 100u);
+  auto stopped = std::async(std::launch::async, [&] { bus.Stop(); });
+  bool prompt = stopped.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+  // Without a prompt stop, reading the line frees the bus so the test can end.
+  std::uint8_t sink[4096];
+  while (stopped.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
+    [[maybe_unused]] ssize_t n = read(port, sink, sizeof sink);
+  }
+  close(port);
+  EXPECT_TRUE(prompt);
 }
