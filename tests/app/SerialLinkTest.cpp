@@ -181,3 +181,28 @@ TEST_F(SerialLinkTest, AScreenCaptureIsExportedAndNeverEntersTheProject) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program ends in the middle of a transfer: the worker stops before the
+// link and the sender it uses are deleted (the sanitizer build sees any use
+// of a deleted object).
+TEST_F(SerialLinkTest, ExitDuringATransferStopsTheWorkerBeforeItsLinkGoes) {
+  auto device = std::make_unique<varnetsim::SimFlashDevice>(207, 2);
+  device->files["BIGFILE00001"] = Bytes(60000, 0x5A);
+  bus.AddDevice(std::move(device));
+  bus.Start();
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(m_app->RequestRead("BIGFILE00001", 207, 2));
+  CD2FTransferStack* queue = m_app->GetTransferStack();
+  int progress = kProgressIdle;
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        queue->OnPacket(0, nullptr, &progress);
+        return progress > 0 && progress < kProgressIdle;
+      },
+      20000));
+  EXPECT_EQ(Stop(), 0);
+}
+
+}  // namespace
