@@ -108,16 +108,24 @@ BOOL CKestruneApp::InitInstance() {
   frame->RestoreLayout(SW_SHOW);
   frame->UpdateWindow();
   // 10. No shell registration on this system.
-  // 11. The link in force for the whole run.
+  // 11. The link in force for the whole run. Only the serial link is ever
+  // queried for the PC node; for the others the question is settled now, so
+  // that a box shown while the link is made (a server that cannot be reached)
+  // is not followed by a spurious "PC Node Not Connected" from the timer.
+  if (m_opt.GetStartupConnection() != kConnectionSerial) m_bPCNodeAnswered.store(true);
   ChooseLink(m_opt.GetConnection());
   // 12. The sender.
   if (!m_pSender) {
-    std::lock_guard<std::mutex> guard(m_linkLock);
+    // Made without the link lock: without a server its connection shows a
+    // box, whose loop runs the timer work, which takes the lock.
+    std::unique_ptr<CVarnetPacketSender> sender;
     try {
-      m_pSender = std::make_unique<CVarnetPacketSender>(m_pServerMain, m_pServerSender, m_nClientId, m_pVarnet.get());
+      sender = std::make_unique<CVarnetPacketSender>(m_pServerMain, m_pServerSender, m_nClientId, m_pVarnet.get());
     } catch (const std::bad_alloc&) {
-      m_pSender.reset();
+      sender.reset();
     }
+    std::lock_guard<std::mutex> guard(m_linkLock);
+    m_pSender = std::move(sender);
   }
   // 13. The transfer queue.
   {

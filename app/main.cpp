@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "app/KestruneApp.h"
+#include "platform/framework/MessageBoxDialog.h"
+#include "platform/framework/StandardDialogs.h"
 #include "platform/qt/QtHost.h"
 #include "platform/window/Window.h"
 
@@ -48,6 +50,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kestrune: no display could be opened\n");
     return 1;
   }
+  // The program's own message boxes and file and folder dialogs.
+  InstallDialogMessageBoxes();
+  InstallStandardCommonDialogs();
   int result = AfxWinMain(argc, argv);
   StopQtHost();
   return result;

@@ -82,6 +82,30 @@ TEST_F(AppStartTest, ServerChoiceWithoutAServerSaysSoTwiceAndRunsOn) {
   EXPECT_EQ(Stop(), 0);
 }
 
+// The timer keeps running while a box is up, as a modal loop dispatches it:
+// the box about the server must not be followed by the PC-node warning.
+TEST_F(AppStartTest, NoPcNodeWarningWhileTheServerBoxIsUp) {
+  struct TickingBoxes : IMessageBoxService {
+    CKestruneApp* app = nullptr;
+    std::vector<CString> texts;
+    int Show(const MessageBoxRequest& request) override {
+      texts.push_back(request.text);
+      if (app && request.text.Find("Could not connect") == 0) {
+        for (int i = 0; i < 15; ++i) app->OnTimerWork();
+      }
+      return IDOK;
+    }
+  } boxes;
+  SetInt("Options", "Connection", kConnectionServer);
+  m_beforeStart = [&boxes](CKestruneApp& app) { boxes.app = &app; };
+  IMessageBoxService* previous = SetMessageBoxService(&boxes);
+  bool started = Start();
+  SetMessageBoxService(previous);
+  ASSERT_TRUE(started);
+  for (const CString& text : boxes.texts) EXPECT_EQ(text.Find("PC Node"), -1) << text.GetString();
+  EXPECT_EQ(Stop(), 0);
+}
+
 TEST_F(AppStartTest, ServerLiteChoiceMakesNoLinkAndNeverWarnsAboutThePcNode) {
   SetInt("Options", "Connection", kConnectionServerLite);
   auto server = std::make_shared<FakeServer>();
