@@ -20,7 +20,8 @@ LONGLONG Now() {
 
 }  // namespace
 
-SXComms::SXComms(CTL* owner, HANDLE packetReady) : m_packetReady(packetReady), m_owner(owner) {
+SXComms::SXComms(CTL* owner, HANDLE packetReady, HANDLE lineIdle)
+    : m_packetReady(packetReady), m_lineIdle(lineIdle), m_owner(owner) {
   m_ringReady = true;
 }
 
@@ -218,7 +219,7 @@ void SXComms::ReaderLoop() {
           ++quiet;
         }
       }
-      m_lineBusy.store(0);
+      MarkLineIdle();
       continue;
     }
     if (r == CSerialPort::kError) {
@@ -257,9 +258,14 @@ void SXComms::WriterLoop() {
     CopyPacketRecord(&m_transmitSlot, &copy);
     TransmitPacket(copy);
     m_transmitBusy.store(0, std::memory_order_release);
+    if (m_lineIdle) SetEvent(m_lineIdle);
   }
   m_transmitEvent.store(nullptr);
   CloseHandle(transmit);
+}
+
+void SXComms::MarkLineIdle() {
+  if (m_lineBusy.exchange(0) != 0 && m_lineIdle) SetEvent(m_lineIdle);
 }
 
 void SXComms::TransmitPacket(const VarnetRawPacket& packet) {

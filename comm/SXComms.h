@@ -17,7 +17,9 @@ class SXComms {
  public:
   static constexpr int kRingSlots = 100;
 
-  SXComms(CTL* owner, HANDLE packetReady);
+  // lineIdle (optional, not owned) is signalled whenever the line turns idle:
+  // the owner's dispatch can then send without waiting for its next time-out.
+  SXComms(CTL* owner, HANDLE packetReady, HANDLE lineIdle = nullptr);
   virtual ~SXComms();
   SXComms(const SXComms&) = delete;
   SXComms& operator=(const SXComms&) = delete;
@@ -50,6 +52,7 @@ class SXComms {
   void ReaderLoop();
   void WriterLoop();
   void TransmitPacket(const VarnetRawPacket& packet);
+  void MarkLineIdle();
 
   std::atomic<DWORD> m_lineBusy{0};
   std::atomic<HANDLE> m_transmitEvent{nullptr};
@@ -64,6 +67,7 @@ class SXComms {
   bool m_ringReady = false;
   DWORD m_baud = 0;
   HANDLE m_packetReady;
+  HANDLE m_lineIdle;
   [[maybe_unused]] CTL* m_owner;  // the transport layer that created the driver
   int m_open = 0;
   CSerialPort m_serial;

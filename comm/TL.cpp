@@ -20,7 +20,8 @@ LONGLONG MicrosecondsToTicks(LONGLONG us) {
 
 }  // namespace
 
-CTL::CTL(int port, DWORD baud, CVarnet* owner, HANDLE packetReady) : m_owner(owner), m_packetReady(packetReady) {
+CTL::CTL(int port, DWORD baud, CVarnet* owner, HANDLE packetReady, HANDLE wake)
+    : m_owner(owner), m_packetReady(packetReady), m_wake(wake) {
   m_lastSendTime = Now();
   m_nextSendTime = m_lastSendTime + MicrosecondsToTicks(m_sendDelayUs);
   Open(port, baud);
@@ -33,7 +34,7 @@ WORD CTL::OwnBox() const { return m_owner ? m_owner->GetOwnBox() : 1; }
 bool CTL::Open(int port, DWORD baud) {
   std::lock_guard<std::mutex> guard(m_driverLock);
   if (m_driver) return false;
-  auto driver = std::make_unique<SXComms>(this, m_packetReady);
+  auto driver = std::make_unique<SXComms>(this, m_packetReady, m_wake);
   if (m_lines) driver->SetLineControl(m_lines);
   if (!driver->Open(port, baud)) {
     m_lastOpenError = driver->LastError();
@@ -102,11 +103,14 @@ int CTL::Frame(TransmitRecord& record) {
 }
 
 int CTL::Enqueue(const TransmitRecord& record) {
-  std::lock_guard<std::mutex> guard(m_ringLock);
-  int next = (m_writeIndex + 1) % kRingSlots;
-  if (next == m_sendIndex) return 0;
-  m_ring[next] = record;
-  m_writeIndex = next;
+  {
+    std::lock_guard<std::mutex> guard(m_ringLock);
+    int next = (m_writeIndex + 1) % kRingSlots;
+    if (next == m_sendIndex) return 0;
+    m_ring[next] = record;
+    m_writeIndex = next;
+  }
+  if (m_wake) SetEvent(m_wake);
   return 1;
 }
 

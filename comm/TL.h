@@ -21,7 +21,9 @@ class CTL {
   static constexpr int kRingSlots = 100;
 
   // Opens the port at once; a port that does not open leaves the layer without a driver.
-  CTL(int port, DWORD baud, CVarnet* owner, HANDLE packetReady);
+  // wake (optional, not owned) is signalled when a packet is queued or the
+  // line turns idle: a moment at which Tick may have something to do.
+  CTL(int port, DWORD baud, CVarnet* owner, HANDLE packetReady, HANDLE wake = nullptr);
   virtual ~CTL();
   CTL(const CTL&) = delete;
   CTL& operator=(const CTL&) = delete;
@@ -47,6 +49,7 @@ class CTL {
 
   CVarnet* m_owner;
   HANDLE m_packetReady;
+  HANDLE m_wake;
   LONGLONG m_sendDelayUs = 30000;
   LONGLONG m_nextSendTime = 0;
   LONGLONG m_lastSendTime = 0;

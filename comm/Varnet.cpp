@@ -20,7 +20,8 @@ CVarnet::CVarnet(IClientEventSinkPrimitiveListener* listener) : m_listener(liste
   int delay = ProfileInt("TxMsgDelay", 20);
   m_packetReady = CreateEvent(nullptr, FALSE, FALSE, nullptr);
   m_stopEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
-  m_transport = std::make_unique<CTL>(port, baud, this, m_packetReady);
+  m_wake = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  m_transport = std::make_unique<CTL>(port, baud, this, m_packetReady, m_wake);
   m_transport->SetDelay(delay);
   m_dispatchThread = CreateThread(nullptr, 0, DispatchThreadProc, this, 0, nullptr);
 }
@@ -36,6 +37,7 @@ CVarnet::~CVarnet() {
   m_transport.reset();
   CloseHandle(m_stopEvent);
   CloseHandle(m_packetReady);
+  CloseHandle(m_wake);
 }
 
 bool CVarnet::SendPacket(const BYTE* bytes) {
@@ -60,14 +62,17 @@ DWORD CVarnet::DispatchThreadProc(void* self) {
 }
 
 void CVarnet::DispatchLoop() {
-  HANDLE waits[2] = {m_packetReady, m_stopEvent};
+  // Received records come first; sending waits for a quiet wait of the
+  // dispatch thread, or for the moment a packet is queued or the line turns
+  // idle, so that a waiting packet leaves as soon as the line allows.
+  HANDLE waits[3] = {m_packetReady, m_stopEvent, m_wake};
   for (;;) {
-    DWORD r = WaitForMultipleObjects(2, waits, FALSE, kDispatchWaitMs);
+    DWORD r = WaitForMultipleObjects(3, waits, FALSE, kDispatchWaitMs);
     if (r == WAIT_OBJECT_0) {
       DeliverReceived();
     } else if (r == WAIT_OBJECT_0 + 1) {
       return;
-    } else if (r == WAIT_TIMEOUT && m_transport) {
+    } else if ((r == WAIT_TIMEOUT || r == WAIT_OBJECT_0 + 2) && m_transport) {
       m_transport->Tick();
     }
   }

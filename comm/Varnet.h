@@ -35,5 +35,6 @@ class CVarnet {
   HANDLE m_dispatchThread = nullptr;
   HANDLE m_stopEvent = nullptr;
   HANDLE m_packetReady = nullptr;
+  HANDLE m_wake = nullptr;  // a packet was queued or the line turned idle
   std::unique_ptr<CTL> m_transport;
 };
