@@ -1,18 +1,25 @@
 // varnet-sim: a simulated Varnet network on a pseudo-terminal, for trying the
 // program without devices:
 //
-//   varnet-sim [--device CODE:BOX[:v1]]... [--baud RATE] [--quiet]
+//   varnet-sim [--device CODE:BOX[:v1]]... [--baud RATE] [--server [SOCKET]] [--quiet]
 //
 // It prints the port's path; start the program with KESTRUNE_COM1=<path> and
-// Options/Connection set to the direct serial link. Every packet is shown.
+// Options/Connection set to the direct serial link. With --server the same
+// devices sit behind the communications server's socket instead (start the
+// program with KESTRUNE_SERVER=<socket>). Every packet is shown. The devices
+// keep flash files, EEPROM and firmware, so transfers work against them.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tools/varnet-sim/SimBus.h"
+#include "tools/varnet-sim/SimFlashDevice.h"
+#include "tools/varnet-sim/SimServedNetwork.h"
 
 namespace {
 
@@ -31,14 +38,18 @@ std::string Hex(const varnetsim::Bytes& b) {
 
 }  // namespace
 
+struct DeviceSpec {
+  std::uint8_t code;
+  std::uint16_t box;
+  bool varnet2;
+};
+
 int main(int argc, char** argv) {
-  varnetsim::SimBus bus;
-  if (!bus.IsValid()) {
-    std::fprintf(stderr, "varnet-sim: cannot create a pseudo-terminal\n");
-    return 1;
-  }
   bool quiet = false;
-  bool anyDevice = false;
+  bool server = false;
+  std::string socketPath;
+  unsigned baud = 0;
+  std::vector<DeviceSpec> devices;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--device") == 0 && i + 1 < argc) {
       unsigned code = 0, box = 0;
@@ -48,29 +59,69 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "varnet-sim: --device wants CODE:BOX[:v1], got %s\n", argv[i]);
         return 2;
       }
-      bus.AddDevice(static_cast<std::uint8_t>(code), static_cast<std::uint16_t>(box), std::strcmp(kind, "v1") != 0);
-      anyDevice = true;
+      devices.push_back({static_cast<std::uint8_t>(code), static_cast<std::uint16_t>(box), std::strcmp(kind, "v1") != 0});
     } else if (std::strcmp(argv[i], "--baud") == 0 && i + 1 < argc) {
-      bus.SetLineRate(static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10)));
+      baud = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+    } else if (std::strcmp(argv[i], "--server") == 0) {
+      server = true;
+      if (i + 1 < argc && argv[i + 1][0] != '-') socketPath = argv[++i];
     } else if (std::strcmp(argv[i], "--quiet") == 0) {
       quiet = true;
     } else {
-      std::fprintf(stderr, "usage: varnet-sim [--device CODE:BOX[:v1]]... [--baud RATE] [--quiet]\n");
+      std::fprintf(stderr,
+                   "usage: varnet-sim [--device CODE:BOX[:v1]]... [--baud RATE] [--server [SOCKET]] [--quiet]\n");
       return 2;
     }
   }
-  if (!anyDevice) {
-    bus.AddDevice(207, 2);  // a touch panel
-    bus.AddDevice(172, 1);  // the IR device
-    bus.AddDevice(243, 5);  // a second touch panel
-    bus.AddDevice(112, 3);  // a dimmer
+  if (devices.empty()) {
+    devices = {{207, 2, true},   // a touch panel
+               {172, 1, true},   // the IR device
+               {243, 5, true},   // a second touch panel
+               {112, 3, true}};  // a dimmer
+  }
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+
+  if (server) {
+    // The devices behind the communications server's socket.
+    if (socketPath.empty()) socketPath = varnetsim::CommsServer::DefaultSocketPath();
+    varnetsim::SimServedNetwork network(socketPath);
+    for (const DeviceSpec& d : devices) {
+      network.AddDevice(std::make_unique<varnetsim::SimFlashDevice>(d.code, d.box, d.varnet2));
+    }
+    std::string error;
+    if (!network.Start(&error)) {
+      std::fprintf(stderr, "varnet-sim: cannot serve on %s: %s\n", socketPath.c_str(), error.c_str());
+      return 1;
+    }
+    std::printf("%s\n", socketPath.c_str());
+    std::printf("start Kestrune with: KESTRUNE_SERVER=%s\n", socketPath.c_str());
+    std::fflush(stdout);
+    std::size_t shown = 0;
+    while (!g_stop) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (quiet) continue;
+      auto received = network.Received();
+      for (; shown < received.size(); ++shown) std::printf("<- %s\n", Hex(received[shown]).c_str());
+      std::fflush(stdout);
+    }
+    network.Stop();
+    return 0;
+  }
+
+  varnetsim::SimBus bus;
+  if (!bus.IsValid()) {
+    std::fprintf(stderr, "varnet-sim: cannot create a pseudo-terminal\n");
+    return 1;
+  }
+  bus.SetLineRate(baud);
+  for (const DeviceSpec& d : devices) {
+    bus.AddDevice(std::make_unique<varnetsim::SimFlashDevice>(d.code, d.box, d.varnet2));
   }
   if (!quiet) {
     bus.onReceived = [](const varnetsim::Bytes& p) { std::printf("<- %s\n", Hex(p).c_str()); std::fflush(stdout); };
     bus.onReplied = [](const varnetsim::Bytes& p) { std::printf("-> %s\n", Hex(p).c_str()); std::fflush(stdout); };
   }
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
   bus.Start();
   std::printf("%s\n", bus.SlavePath().c_str());
   std::printf("start Kestrune with: KESTRUNE_COM1=%s\n", bus.SlavePath().c_str());
