@@ -107,24 +107,20 @@ DWORD CD2FTransfer::GetData(BYTE** data) {
 }
 
 int CD2FTransfer::GetState() {
-  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
-  return m_state;
+  return ReadLocked(m_state);
 }
 int CD2FTransfer::GetOperation() {
-  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
-  return m_operation;
+  return ReadLocked(m_operation);
 }
 int CD2FTransfer::GetCurrentRequestId() {
-  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
-  return m_currentRequestId;
+  return ReadLocked(m_currentRequestId);
 }
 void CD2FTransfer::SetCurrentRequestId(int id) {
   std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
   m_currentRequestId = id;
 }
 bool CD2FTransfer::IsResultReady() {
-  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
-  return m_resultReady;
+  return ReadLocked(m_resultReady);
 }
 void CD2FTransfer::GetTarget(int* deviceCode, int* box, int* board) {
   std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
@@ -133,16 +129,13 @@ void CD2FTransfer::GetTarget(int* deviceCode, int* box, int* board) {
   if (board) *board = m_board;
 }
 int CD2FTransfer::GetTries() {
-  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
-  return m_tries;
+  return ReadLocked(m_tries);
 }
 int CD2FTransfer::GetPacketSize() {
-  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
-  return m_packetSize;
+  return ReadLocked(m_packetSize);
 }
 unsigned CD2FTransfer::GetChunk() {
-  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
-  return m_chunk;
+  return ReadLocked(m_chunk);
 }
 
 void CD2FTransfer::SetReportNumber(int number) {

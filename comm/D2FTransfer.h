@@ -149,6 +149,12 @@ class CD2FTransfer : public CSXRunnable {
   int MaxTries();
 
  private:
+  // A copy of one field, read under the worker's lock.
+  template <class T>
+  T ReadLocked(const T& field) {
+    std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+    return field;
+  }
   enum class Handler { None, Request, Data, Close };
   bool StartThread();
   void Reset();
