@@ -34,6 +34,17 @@ inline void DetachState(HWND hwnd) {
   delete static_cast<ControlState*>(RemoveProp(hwnd, kStateProp));
 }
 
+// WM_PAINT and WM_PRINTCLIENT alike: paints into the DC given in wParam, or
+// into the window's own paint DC.
+template <class PaintFn>
+LRESULT PaintMessage(HWND hwnd, WPARAM wParam, PaintFn paint) {
+  PAINTSTRUCT ps;
+  HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hwnd, &ps);
+  paint(dc);
+  if (!wParam) EndPaint(hwnd, &ps);
+  return 0;
+}
+
 inline int ControlId(HWND hwnd) {
   return GetDlgCtrlID(hwnd);
 }

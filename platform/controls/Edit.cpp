@@ -460,11 +460,7 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       DetachState(hwnd);
       return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hwnd, &ps);
-      Paint(hwnd, s, dc);
-      if (!wParam) EndPaint(hwnd, &ps);
-      return 0;
+      return PaintMessage(hwnd, wParam, [&](HDC dc) { Paint(hwnd, s, dc); });
     }
     case WM_ERASEBKGND:
       return 1;

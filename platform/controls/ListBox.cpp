@@ -252,11 +252,7 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       UpdateScroll(hwnd, s);
       return 0;
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hwnd, &ps);
-      Paint(hwnd, s, dc);
-      if (!wParam) EndPaint(hwnd, &ps);
-      return 0;
+      return PaintMessage(hwnd, wParam, [&](HDC dc) { Paint(hwnd, s, dc); });
     }
     case WM_ERASEBKGND:
       return 1;

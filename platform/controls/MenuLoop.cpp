@@ -213,11 +213,7 @@ LRESULT PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* level = static_cast<Level*>(GetProp(hwnd, kLevelProp));
   switch (message) {
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hwnd, &ps);
-      if (level) PaintLevel(hwnd, level, dc);
-      if (!wParam) EndPaint(hwnd, &ps);
-      return 0;
+      return controls::PaintMessage(hwnd, wParam, [&](HDC dc) { if (level) PaintLevel(hwnd, level, dc); });
     }
     case WM_ERASEBKGND:
       return 1;

@@ -250,11 +250,7 @@ LRESULT UpDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (StyleOf(hwnd) & UDS_AUTOBUDDY) SetBuddy(hwnd, s, GetWindow(hwnd, GW_HWNDPREV));
       return 0;
     case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hwnd, &ps);
-      Paint(hwnd, s, dc);
-      if (!wParam) EndPaint(hwnd, &ps);
-      return 0;
+      return PaintMessage(hwnd, wParam, [&](HDC dc) { Paint(hwnd, s, dc); });
     }
     case WM_ERASEBKGND:
       return 1;
