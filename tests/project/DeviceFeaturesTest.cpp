@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ProfileFixture.h"
+#include "tests/support/ProfileFixture.h"
 #include "project/DeviceFeatures.h"
 #include "project/OptKRN.h"
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "ProfileFixture.h"
+#include "tests/support/ProfileFixture.h"
 #include "project/DeviceTypeName.h"
 #include "project/OptKRN.h"
 

@@ -17,6 +17,7 @@
 #include "platform/base/Time.h"
 #include "platform/registry/Profile.h"
 #include "platform/registry/Registry.h"
+#include "tests/support/ProfileFixture.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -397,23 +398,8 @@ TEST(Transport, AFullRingLosesTheHundredthPacketAndTheRestGoOutInOrder) {
   EXPECT_TRUE(net.Receive(8, 100).empty());
 }
 
-class NetworkObject : public ::testing::Test {
- protected:
-  void SetUp() override {
-    RegSetStoreFolder(m_dir.Path());
-    m_profile.SetRegistryKey("Orvelion");
-    m_profile.SetProfileName("Kestrune");
-    m_previous = AfxGetProfile();
-    AfxSetProfile(&m_profile);
-  }
-  void TearDown() override {
-    AfxSetProfile(m_previous);
-    RegSetStoreFolder(nullptr);
-  }
-  TempDir m_dir;
-  CProfile m_profile;
-  CProfile* m_previous = nullptr;
-};
+// A fresh profile in a temporary folder: the link reads and writes its settings there.
+using NetworkObject = ProfileTest;
 
 TEST_F(NetworkObject, DeliversEveryRecordInOrderToTheListener) {
   Network net;
