@@ -10,6 +10,9 @@
 
 #include "platform/controls/ControlsInternal.h"
 #include "platform/controls/MenuInternal.h"
+#include "platform/gdi/DcScope.h"
+#include "platform/gdi/StylePainter.h"
+#include "platform/gdi/Text.h"
 #include "platform/window/WindowHost.h"
 
 namespace menus {
@@ -33,18 +36,6 @@ RECT BarRect(HWND hwnd) {
   if (!BarOf(hwnd).menu) return RECT{};
   RECT client = GetClientOffsetRect(hwnd);
   return RECT{client.left, client.top - MenuBarHeight(), client.right, client.top};
-}
-
-int MnemonicOf(const CString& text) {
-  for (int i = 0; i + 1 < text.GetLength(); ++i) {
-    if (text[i] != '&') continue;
-    if (text[i + 1] == '&') {
-      ++i;
-      continue;
-    }
-    return std::tolower(static_cast<unsigned char>(text[i + 1]));
-  }
-  return -1;
 }
 
 void Track(HWND hwnd, int index, bool keyboard) {
@@ -173,26 +164,10 @@ void PaintMenuBar(HWND hwnd, int hot, bool pressed) {
   const std::vector<RECT> rects = MenuBarItemRects(hwnd);
   for (size_t i = 0; i < items.size() && i < rects.size(); ++i) {
     if (Separator(items[i])) continue;
-    RECT r = rects[i];
-    if (static_cast<int>(i) == hot) {
-      RECT e = r;
-      DrawEdge(dc, &e, pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
-    }
-    RECT t = r;
-    if (static_cast<int>(i) == hot && pressed) OffsetRect(&t, 1, 1);
     CString text = items[i].text;
     const int tab = text.Find('\t');
     if (tab >= 0) text = text.Left(tab);
-    if (Disabled(items[i])) {
-      RECT shadow = t;
-      OffsetRect(&shadow, 1, 1);
-      SetTextColor(dc, GetSysColor(COLOR_3DHILIGHT));
-      DrawText(dc, text, text.GetLength(), &shadow, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-      SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-    } else {
-      SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
-    }
-    DrawText(dc, text, text.GetLength(), &t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    StylePainter::MenuBarItem(dc, rects[i], text, static_cast<int>(i) == hot, pressed, Disabled(items[i]));
   }
   SelectObject(dc, old);
   ReleaseDC(hwnd, dc);
