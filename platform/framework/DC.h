@@ -7,6 +7,7 @@
 #include "platform/base/String.h"
 #include "platform/framework/GdiObject.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/Icon.h"
 
 class CWnd;
 
@@ -153,6 +154,27 @@ class CDC {
                     CBrush* brushLast = nullptr) {
     ::DrawDragRect(m_hDC, r, size, last, sizeLast, brush ? static_cast<HBRUSH>(*brush) : nullptr,
                    brushLast ? static_cast<HBRUSH>(*brushLast) : nullptr);
+  }
+
+  // ---- Icons and images in a state (DSS_DISABLED, DSS_MONO ...) ----
+  BOOL DrawIcon(int x, int y, HICON icon) { return ::DrawIcon(m_hDC, x, y, icon); }
+  BOOL DrawState(POINT at, SIZE size, HBITMAP bitmap, UINT flags, HBRUSH brush = nullptr) {
+    return ::DrawState(m_hDC, brush, nullptr, reinterpret_cast<LPARAM>(bitmap), 0, at.x, at.y, size.cx,
+                       size.cy, flags | DST_BITMAP);
+  }
+  BOOL DrawState(POINT at, SIZE size, CBitmap* bitmap, UINT flags, CBrush* brush = nullptr) {
+    return DrawState(at, size, bitmap ? static_cast<HBITMAP>(*bitmap) : nullptr, flags,
+                     brush ? static_cast<HBRUSH>(*brush) : nullptr);
+  }
+  BOOL DrawState(POINT at, SIZE size, HICON icon, UINT flags, HBRUSH brush = nullptr) {
+    return ::DrawState(m_hDC, brush, nullptr, reinterpret_cast<LPARAM>(icon), 0, at.x, at.y, size.cx, size.cy,
+                       flags | DST_ICON);
+  }
+  // Text, with '&' read as the mnemonic prefix when `prefixText` is set; `length` 0 for the whole text.
+  BOOL DrawState(POINT at, SIZE size, LPCSTR text, UINT flags, BOOL prefixText = TRUE, int length = 0,
+                 HBRUSH brush = nullptr) {
+    return ::DrawState(m_hDC, brush, nullptr, reinterpret_cast<LPARAM>(text), static_cast<WPARAM>(length),
+                       at.x, at.y, size.cx, size.cy, flags | (prefixText ? DST_PREFIXTEXT : DST_TEXT));
   }
 
   // ---- Text ----

@@ -156,4 +156,21 @@ TEST_F(DrawingClasses, ImageListsOwnTheirList) {
   EXPECT_EQ(ImageList_GetImageCount(handle), 0);
 }
 
+TEST_F(DrawingClasses, DrawStateShowsDisabledImagesEmbossed) {
+  CDC dc;
+  ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+  CBitmap target;
+  target.CreateBitmap(10, 10, 1, 32, nullptr);
+  CBitmap* old = dc.SelectObject(&target);
+  dc.FillSolidRect(0, 0, 10, 10, RGB(1, 2, 3));
+  CBitmap glyph;
+  const BYTE black[4 * 4 * 4] = {};
+  glyph.CreateBitmap(4, 4, 1, 32, black);
+  EXPECT_TRUE(dc.DrawState(POINT{2, 2}, SIZE{4, 4}, &glyph, DSS_DISABLED));
+  EXPECT_EQ(dc.GetPixel(2, 2), GetSysColor(COLOR_3DSHADOW));
+  EXPECT_EQ(dc.GetPixel(6, 6), GetSysColor(COLOR_3DHILIGHT));  // the highlight copy, one pixel down and right
+  EXPECT_EQ(dc.GetPixel(1, 1), RGB(1, 2, 3));
+  dc.SelectObject(old);
+}
+
 }  // namespace
