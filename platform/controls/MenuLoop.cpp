@@ -10,6 +10,7 @@
 
 #include "platform/controls/ControlsInternal.h"
 #include "platform/controls/MenuInternal.h"
+#include "platform/controls/OwnerDraw.h"
 #include "platform/gdi/Icon.h"
 
 namespace menus {
@@ -85,12 +86,8 @@ SIZE Layout(Level* level) {
       continue;
     }
     if (it.type & MFT_OWNERDRAW) {
-      MEASUREITEMSTRUCT mis;
-      mis.CtlType = ODT_MENU;
-      mis.itemID = it.id;
-      mis.itemData = it.data;
-      mis.itemHeight = static_cast<UINT>(itemHeight);
-      if (level->owner) SendMessage(level->owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
+      const MEASUREITEMSTRUCT mis = controls::SendMeasureItem(
+          controls::MenuOwnerItem(level->owner, level->menu, it.id, it.data), 0, static_cast<UINT>(itemHeight));
       heights.push_back(static_cast<int>(std::min<UINT>(mis.itemHeight, 1000)));
       maxOwner = std::max(maxOwner, static_cast<int>(std::min<UINT>(mis.itemWidth, 2000)));
       continue;
@@ -155,18 +152,10 @@ void PaintLevel(HWND hwnd, Level* level, HDC dc) {
       continue;
     }
     if (it.type & MFT_OWNERDRAW) {
-      DRAWITEMSTRUCT dis;
-      dis.CtlType = ODT_MENU;
-      dis.itemID = it.id;
-      dis.itemAction = ODA_DRAWENTIRE;
-      dis.itemState = (selected ? ODS_SELECTED : 0) | ((it.state & MF_GRAYED) ? ODS_GRAYED : 0) |
-                      ((it.state & MF_DISABLED) ? ODS_DISABLED : 0) |
-                      ((it.state & MF_CHECKED) ? ODS_CHECKED : 0);
-      dis.hwndItem = reinterpret_cast<HWND>(level->menu);
-      dis.hDC = dc;
-      dis.rcItem = r;
-      dis.itemData = it.data;
-      if (level->owner) SendMessage(level->owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
+      controls::SendDrawItem(controls::MenuOwnerItem(level->owner, level->menu, it.id, it.data), dc, r,
+                             (selected ? ODS_SELECTED : 0) | ((it.state & MF_GRAYED) ? ODS_GRAYED : 0) |
+                                 ((it.state & MF_DISABLED) ? ODS_DISABLED : 0) |
+                                 ((it.state & MF_CHECKED) ? ODS_CHECKED : 0));
       continue;
     }
     if (selected) FillSolidRect(dc, &r, GetSysColor(COLOR_HIGHLIGHT));
