@@ -484,9 +484,19 @@ void Char(Loop* loop, unsigned ch) {
   if (loop->levels.empty()) {
     if (!loop->req.bar) return;
     const std::vector<MenuItem> bar = ItemsOf(loop->req.menu);
+    bool matched = false;
     for (size_t i = 0; i < bar.size(); ++i)
-      if (MnemonicOf(bar[i].text) == std::tolower(static_cast<int>(ch)))
+      if (MnemonicOf(bar[i].text) == std::tolower(static_cast<int>(ch))) {
         OpenBarItem(loop, static_cast<int>(i), true);
+        matched = true;
+      }
+    // Owner-drawn bar items have no text: the owner names the item.
+    if (!matched && loop->notify && IsWindow(loop->req.owner)) {
+      const LRESULT r =
+          SendMessage(loop->req.owner, WM_MENUCHAR, MAKEWPARAM(ch, 0), reinterpret_cast<LPARAM>(loop->req.menu));
+      if ((HIWORD(r) == MNC_EXECUTE || HIWORD(r) == MNC_SELECT) && LOWORD(r) < bar.size())
+        OpenBarItem(loop, LOWORD(r), true);
+    }
     return;
   }
   const size_t li = loop->levels.size() - 1;
@@ -653,6 +663,9 @@ UINT RunMenuLoop(const LoopRequest& request, bool* shown) {
 
 HWND OpenMenuWindow() {
   return t_loop && !t_loop->levels.empty() ? t_loop->levels.back()->window : nullptr;
+}
+int ActiveBarItem(HWND owner) {
+  return t_loop && t_loop->req.bar && t_loop->req.owner == owner ? t_loop->barHot : -1;
 }
 bool EndActiveMenu() {
   if (!t_loop) return false;
