@@ -335,6 +335,8 @@ BOOL CGridCtrl::SetFixedRowCount(int fixedRows) {
     }
   }
   m_nFixedRows = fixedRows;
+  // The scrolled part changed with it.
+  UpdateScrollBars();
   if (m_hWnd) Invalidate();
   return TRUE;
 }
@@ -362,6 +364,7 @@ BOOL CGridCtrl::SetFixedColumnCount(int fixedCols) {
     }
   });
   m_nFixedCols = fixedCols;
+  UpdateScrollBars();
   if (m_hWnd) Invalidate();
   return TRUE;
 }

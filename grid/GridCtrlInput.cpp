@@ -407,22 +407,21 @@ void CGridCtrl::OnMouseMove(UINT /*flags*/, POINT point) {
 
 void CGridCtrl::OnLButtonUp(UINT /*flags*/, POINT point) {
   m_bLMouseButtonDown = FALSE;
-  bool confined = m_bConfine;
-  point = ConfinedPoint(point);
+  // The release point itself is not confined: a divider dragged past the column's left edge hides it.
+  POINT line = ConfinedPoint(m_LastMousePoint);
   m_bConfine = false;
   if (::GetCapture() == m_hWnd) {
     ReleaseCapture();
     if (m_nTimerID) KillTimer(m_nTimerID);
     m_nTimerID = 0;
   }
-  (void)confined;
   switch (m_MouseMode) {
     case MOUSE_PREPARE_EDIT:
       BeginCellEdit(m_idCurrentCell.row, m_idCurrentCell.col,
                     PointInCell(m_idCurrentCell.row, m_idCurrentCell.col, point), VK_LBUTTON);
       break;
     case MOUSE_SIZING_COL: {
-      DrawSizingLine(m_LastMousePoint.x, true);
+      DrawSizingLine(line.x, true);
       POINT start;
       if ((point.x != m_LeftClickDownPoint.x || point.y != m_LeftClickDownPoint.y) && (point.x != 0 || point.y != 0) &&
           GetCellOrigin(0, m_LeftClickDownCell.col, &start)) {
@@ -433,7 +432,7 @@ void CGridCtrl::OnLButtonUp(UINT /*flags*/, POINT point) {
       break;
     }
     case MOUSE_SIZING_ROW: {
-      DrawSizingLine(m_LastMousePoint.y, false);
+      DrawSizingLine(line.y, false);
       POINT start;
       if ((point.x != m_LeftClickDownPoint.x || point.y != m_LeftClickDownPoint.y) && (point.x != 0 || point.y != 0) &&
           GetCellOrigin(m_LeftClickDownCell.row, 0, &start)) {

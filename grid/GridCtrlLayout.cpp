@@ -176,8 +176,9 @@ CCellID CGridCtrl::CellFromPoint(POINT point, BOOL allowFixed) {
   } else if (point.x < fixedW) {
     cell.col = allowFixed ? m_arColWidths.LowerBound(point.x + 1) - 1 : -1;
   } else if (tl.col >= 0 && tl.col < m_nCols) {
-    int c = m_arColWidths.LowerBound(point.x - fixedW + m_arColWidths.Prefix(tl.col) + 1) - 1;
-    cell.col = c < m_nCols ? c : -1;
+    int64_t target = point.x - fixedW + m_arColWidths.Prefix(tl.col) + 1;
+    int k = m_arColWidths.LowerBound(target);
+    cell.col = m_arColWidths.Prefix(k) >= target ? k - 1 : -1;
   }
   // Rows.
   if (point.y < 0) {
@@ -185,8 +186,9 @@ CCellID CGridCtrl::CellFromPoint(POINT point, BOOL allowFixed) {
   } else if (point.y < fixedH) {
     cell.row = allowFixed ? m_arRowHeights.LowerBound(point.y + 1) - 1 : -1;
   } else if (tl.row >= 0 && tl.row < m_nRows) {
-    int r = m_arRowHeights.LowerBound(point.y - fixedH + m_arRowHeights.Prefix(tl.row) + 1) - 1;
-    cell.row = r < m_nRows ? r : -1;
+    int64_t target = point.y - fixedH + m_arRowHeights.Prefix(tl.row) + 1;
+    int k = m_arRowHeights.LowerBound(target);
+    cell.row = m_arRowHeights.Prefix(k) >= target ? k - 1 : -1;
   }
   return cell;
 }
@@ -232,8 +234,9 @@ void CGridCtrl::UpdateScrollBars() {
   RECT client;
   ::GetClientRect(m_hWnd, &client);
   if (client.right <= 0 || client.bottom <= 0) return;
-  if (m_nBarState & 2) client.right += GetSystemMetrics(SM_CXVSCROLL) + GetSystemMetrics(SM_CXBORDER);
-  if (m_nBarState & 1) client.bottom += GetSystemMetrics(SM_CYHSCROLL) + GetSystemMetrics(SM_CYBORDER);
+  // Our bars take exactly their metric from the client area, with no border of their own.
+  if (m_nBarState & 2) client.right += GetSystemMetrics(SM_CXVSCROLL);
+  if (m_nBarState & 1) client.bottom += GetSystemMetrics(SM_CYHSCROLL);
   int fixedH = GetFixedRowHeight();
   int fixedW = GetFixedColumnWidth();
   if (client.right - fixedW <= 0 || client.bottom - fixedH <= 0 || (m_nRows == m_nFixedRows && m_nCols == m_nFixedCols)) {
