@@ -4,6 +4,7 @@
 // WM_VSCROLL with the control's handle; as with the classic control, the
 // parent moves the position.
 #include <algorithm>
+#include <memory>
 
 #include "platform/controls/ControlsInternal.h"
 #include "platform/gdi/StylePainter.h"
@@ -26,6 +27,7 @@ struct BarState : ControlState {
   bool inside = false;  // the pointer is over the pressed part
   int grabOffset = 0;   // where in the thumb it was grabbed
   int dragThumbStart = -1;
+  std::unique_ptr<MouseTracker> tracker;  // while a part is held down
 };
 
 bool Vertical(HWND hwnd) {
@@ -127,6 +129,59 @@ void Act(HWND hwnd, BarState* s) {
   }
 }
 
+void MouseMoved(HWND hwnd, BarState* s, POINT p) {
+  if (s->pressed == kThumb) {
+    const Layout l = LayoutOf(hwnd, s);
+    const int track = l.length - 2 * l.arrow - l.thumbSize;
+    const int at = std::clamp((Vertical(hwnd) ? p.y : p.x) - s->grabOffset - l.arrow, 0, std::max(0, track));
+    const int span = MaxPos(s) - s->min;
+    const int next =
+        track > 0 ? s->min + static_cast<int>((static_cast<long long>(at) * span + track / 2) / track) : s->min;
+    if (next != s->trackPos) {
+      s->trackPos = next;
+      Send(hwnd, SB_THUMBTRACK, next);
+      Redraw(hwnd);
+    }
+    return;
+  }
+  const bool inside = HitTest(hwnd, s, p) == s->pressed;
+  if (inside != s->inside) {
+    s->inside = inside;
+    Redraw(hwnd);
+  }
+}
+
+// Holding a part down: the tracker takes the capture; its end (button up, or
+// the capture lost) reports the final position and the end of the scroll.
+void StartTracking(HWND hwnd, BarState* s) {
+  if (s->tracker && s->tracker->Tracking()) return;
+  TrackHandlers h;
+  h.move = [hwnd, s](const MSG& m) {
+    if (m.message == WM_MOUSEMOVE) MouseMoved(hwnd, s, PointOf(m.lParam));
+    return true;
+  };
+  h.timer = [hwnd, s](UINT_PTR id) {
+    if (id != kRepeatTimer) return false;
+    if (s->pressed != kNone && s->pressed != kThumb) {
+      SetTimer(hwnd, kRepeatTimer, 50, nullptr);
+      Act(hwnd, s);
+    }
+    return true;
+  };
+  h.end = [hwnd, s](TrackEnd) {
+    const Part was = s->pressed;
+    s->pressed = kNone;
+    KillTimer(hwnd, kRepeatTimer);
+    if (was == kThumb) Send(hwnd, SB_THUMBPOSITION, s->trackPos);
+    Send(hwnd, SB_ENDSCROLL);
+    Redraw(hwnd);
+  };
+  TrackOptions o;
+  o.escapeCancels = false;
+  s->tracker = std::make_unique<MouseTracker>(hwnd, o, h);
+  s->tracker->Begin();
+}
+
 void Paint(HWND hwnd, BarState* s, HDC dc) {
   const Layout l = LayoutOf(hwnd, s);
   const bool enabled = IsWindowEnabled(hwnd);
@@ -174,24 +229,8 @@ int SetPos(HWND hwnd, BarState* s, int pos, bool redraw) {
   return old;
 }
 
-}  // namespace
-
-LRESULT ScrollBarCtlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    AttachState<BarState>(hwnd);
-    return DefWindowProc(hwnd, message, wParam, lParam);
-  }
-  auto* s = StateOf<BarState>(hwnd);
-  if (!s) return DefWindowProc(hwnd, message, wParam, lParam);
+LRESULT Handle(HWND hwnd, BarState* s, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_NCDESTROY:
-      DetachState(hwnd);
-      return DefWindowProc(hwnd, message, wParam, lParam);
-    case WM_PAINT: {
-      return PaintMessage(hwnd, wParam, [&](HDC dc) { Paint(hwnd, s, dc); });
-    }
-    case WM_ERASEBKGND:
-      return 1;
     case WM_SIZE:
     case WM_ENABLE:
       Redraw(hwnd);
@@ -206,7 +245,7 @@ LRESULT ScrollBarCtlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
       s->pressed = part;
       s->inside = true;
-      SetCapture(hwnd);
+      StartTracking(hwnd, s);
       if (part == kThumb) {
         const Layout l = LayoutOf(hwnd, s);
         s->trackPos = s->pos;
@@ -218,48 +257,18 @@ LRESULT ScrollBarCtlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
       Redraw(hwnd);
       return 0;
     }
-    case WM_MOUSEMOVE: {
-      if (s->pressed == kNone) return 0;
-      POINT p = PointOf(lParam);
-      if (s->pressed == kThumb) {
-        const Layout l = LayoutOf(hwnd, s);
-        const int track = l.length - 2 * l.arrow - l.thumbSize;
-        const int at =
-            std::clamp((Vertical(hwnd) ? p.y : p.x) - s->grabOffset - l.arrow, 0, std::max(0, track));
-        const int span = MaxPos(s) - s->min;
-        const int next =
-            track > 0 ? s->min + static_cast<int>((static_cast<long long>(at) * span + track / 2) / track)
-                      : s->min;
-        if (next != s->trackPos) {
-          s->trackPos = next;
-          Send(hwnd, SB_THUMBTRACK, next);
-          Redraw(hwnd);
-        }
-        return 0;
-      }
-      const bool inside = HitTest(hwnd, s, p) == s->pressed;
-      if (inside != s->inside) {
-        s->inside = inside;
-        Redraw(hwnd);
-      }
-      return 0;
-    }
+    case WM_MOUSEMOVE:
     case WM_TIMER:
-      if (wParam == kRepeatTimer && s->pressed != kNone && s->pressed != kThumb) {
-        SetTimer(hwnd, kRepeatTimer, 50, nullptr);
-        Act(hwnd, s);
-      }
-      return 0;
     case WM_LBUTTONUP:
     case WM_CAPTURECHANGED: {
-      if (s->pressed == kNone) return 0;
-      const Part was = s->pressed;
-      s->pressed = kNone;
-      KillTimer(hwnd, kRepeatTimer);
-      if (message == WM_LBUTTONUP) ReleaseCapture();
-      if (was == kThumb) Send(hwnd, SB_THUMBPOSITION, s->trackPos);
-      Send(hwnd, SB_ENDSCROLL);
-      Redraw(hwnd);
+      // A held part follows the mouse through the tracker, which ends on button up or lost capture.
+      if (!s->tracker) return 0;
+      MSG m{};
+      m.hwnd = hwnd;
+      m.message = message;
+      m.wParam = wParam;
+      m.lParam = lParam;
+      s->tracker->Handle(m);
       return 0;
     }
     case WM_KEYDOWN: {
@@ -342,6 +351,14 @@ LRESULT ScrollBarCtlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     }
   }
   return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+constexpr ControlClass<BarState> kClass{.paint = Paint, .keepsFont = false, .handle = Handle};
+
+}  // namespace
+
+LRESULT ScrollBarCtlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return RunControl(kClass, hwnd, message, wParam, lParam);
 }
 
 }  // namespace controls
