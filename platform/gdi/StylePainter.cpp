@@ -492,12 +492,25 @@ void StylePainter::Tab(HDC hdc, RECT r, const CString& text, bool selected) {
 
 // ---- Pieces of bars, headers and trees ---------------------------------------------
 
-void StylePainter::Gripper(HDC hdc, const RECT& r, bool vertical) {
-  const COLORREF light = GetSysColor(COLOR_3DHILIGHT), shadow = GetSysColor(COLOR_3DSHADOW);
-  if (vertical)
-    Draw3dRect(hdc, r.left + 2, r.top + 2, 3, r.bottom - r.top - 4, light, shadow);
-  else
-    Draw3dRect(hdc, r.left + 2, r.top + 2, r.right - r.left - 4, 3, light, shadow);
+void StylePainter::Gripper(HDC hdc, const RECT& r, bool vertical, int ridges) {
+  for (int i = 0; i < ridges; ++i) {
+    RECT ridge = vertical ? RECT{r.left + 2 + 3 * i, r.top + 2, r.left + 5 + 3 * i, r.bottom - 2}
+                          : RECT{r.left + 2, r.top + 2 + 3 * i, r.right - 2, r.top + 5 + 3 * i};
+    if (ridge.right > ridge.left && ridge.bottom > ridge.top) Edge(hdc, &ridge, BDR_RAISEDINNER, BF_RECT);
+  }
+}
+
+void StylePainter::BarBorder(HDC hdc, const RECT& r, UINT sides, bool raised) {
+  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), light = GetSysColor(COLOR_BTNHIGHLIGHT);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (sides & BF_LEFT) FillSolidRect(hdc, r.left, r.top, 1, h, shadow);
+  if (sides & BF_TOP) FillSolidRect(hdc, r.left, r.top, w, 1, shadow);
+  if (sides & BF_RIGHT) FillSolidRect(hdc, r.right - 1, r.top, 1, h, shadow);
+  if (sides & BF_BOTTOM) FillSolidRect(hdc, r.left, r.bottom - 1, w, 1, shadow);
+  if (raised) {
+    if (sides & BF_LEFT) FillSolidRect(hdc, r.left + 1, r.top, 1, h, light);
+    if (sides & BF_TOP) FillSolidRect(hdc, r.left, r.top + 1, w, 1, light);
+  }
 }
 
 void StylePainter::Splitter(HDC hdc, const RECT& r) {

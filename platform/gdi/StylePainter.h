@@ -99,9 +99,12 @@ class StylePainter {
   static void Tab(HDC hdc, RECT tab, const CString& text, bool selected);
 
   // ---- Pieces of bars, headers and trees -----------------------------------------
-  // A raised gripper bar 3 pixels thick along the bar's edge: upright at the left of `r`
-  // (vertical) or lying along its top.
-  static void Gripper(HDC hdc, const RECT& r, bool vertical);
+  // The gripper of a bar: `ridges` raised ridges 3 pixels thick side by side, upright at the
+  // left of `r` (vertical) or lying along its top.
+  static void Gripper(HDC hdc, const RECT& r, bool vertical, int ridges = 1);
+  // The border lines of a bar on the sides given as BF_LEFT, BF_TOP, BF_RIGHT, BF_BOTTOM: a
+  // shadow line on each, and with `raised` a highlight line inside the left and top ones.
+  static void BarBorder(HDC hdc, const RECT& r, UINT sides, bool raised);
   // A splitter bar across `r`: the face between a highlight and a shadow edge.
   static void Splitter(HDC hdc, const RECT& r);
   // The ">>" chevron of a bar that has more than it shows, centred in `r`; pointing down when vertical.
