@@ -22,12 +22,14 @@ CDC::~CDC() {
 BOOL CDC::Attach(HDC dc) {
   if (m_hDC || !dc) return FALSE;
   m_hDC = dc;
+  m_hAttribDC = dc;
   return TRUE;
 }
 
 HDC CDC::Detach() {
   HDC dc = m_hDC;
   m_hDC = nullptr;
+  m_hAttribDC = nullptr;
   m_owned = false;
   return dc;
 }
@@ -35,6 +37,7 @@ HDC CDC::Detach() {
 BOOL CDC::CreateCompatibleDC(CDC* dc) {
   if (m_hDC) return FALSE;
   m_hDC = ::CreateCompatibleDC(dc ? dc->m_hDC : nullptr);
+  m_hAttribDC = m_hDC;
   m_owned = m_hDC != nullptr;
   return m_owned;
 }
@@ -43,6 +46,7 @@ BOOL CDC::DeleteDC() {
   if (!m_hDC) return FALSE;
   const BOOL ok = ::DeleteDC(m_hDC);
   m_hDC = nullptr;
+  m_hAttribDC = nullptr;
   m_owned = false;
   return ok;
 }

@@ -19,6 +19,7 @@ class CDC {
   CDC& operator=(const CDC&) = delete;
 
   HDC m_hDC = nullptr;
+  HDC m_hAttribDC = nullptr;  // where attributes are read: the same DC here
 
   HDC GetSafeHdc() const { return m_hDC; }
   operator HDC() const { return m_hDC; }  // NOLINT(google-explicit-constructor)
@@ -66,6 +67,8 @@ class CDC {
   UINT SetTextAlign(UINT align) { return ::SetTextAlign(m_hDC, align); }
   UINT GetTextAlign() const { return ::GetTextAlign(m_hDC); }
   int SetMapMode(int mode) { return ::SetMapMode(m_hDC, mode); }
+  // The platform maps one logical unit to one pixel (MM_TEXT) only.
+  int GetMapMode() const { return m_hDC ? MM_TEXT : 0; }
   int SetStretchBltMode(int mode) { return ::SetStretchBltMode(m_hDC, mode); }
   int SetPolyFillMode(int mode) { return ::SetPolyFillMode(m_hDC, mode); }
   POINT SetWindowOrg(int x, int y);

@@ -67,6 +67,8 @@ TEST_F(DrawingClasses, SelectionGivesBackTheOldObjectAsATemporary) {
   ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
   CBitmap bitmap;
   ASSERT_TRUE(bitmap.CreateBitmap(8, 8, 1, 32, nullptr));
+  EXPECT_EQ(dc.m_hAttribDC, dc.m_hDC);
+  EXPECT_EQ(dc.GetMapMode(), MM_TEXT);
   CBitmap* oldBitmap = dc.SelectObject(&bitmap);
   ASSERT_NE(oldBitmap, nullptr);
   EXPECT_EQ(oldBitmap->GetObjectType(), static_cast<UINT>(OBJ_BITMAP));
