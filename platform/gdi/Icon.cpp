@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/StylePainter.h"
 #include "platform/gdi/Surface.h"
 #include "platform/gdi/SystemTables.h"
 
@@ -388,9 +389,8 @@ BOOL DrawState(HDC hdc, HBRUSH brush, DRAWSTATEPROC output, LPARAM lData, WPARAM
     if (plain) {
       paint(0, 0, 0, false);
     } else if (flags & DSS_DISABLED) {
-      // Embossed: the shape in the highlight colour one pixel down-right, then in the shadow colour.
-      paint(1, 1, GetSysColor(COLOR_3DHILIGHT), true);
-      paint(0, 0, GetSysColor(COLOR_3DSHADOW), true);
+      StylePainter::EmbossedShape(hdc, x, y, cx, cy,
+                                  [&](int xx, int yy) { return (img->pixel(xx, yy) & 0xFFFFFF) != 0xFFFFFF; });
     } else {
       LOGBRUSH lb;
       COLORREF c = GetTextColor(hdc);

@@ -340,6 +340,16 @@ void StylePainter::EmbossedText(HDC hdc, const CString& text, const RECT& r, UIN
   DrawText(hdc, text, text.GetLength(), &main, format);
 }
 
+void StylePainter::EmbossedShape(HDC hdc, int x, int y, int cx, int cy,
+                                 const std::function<bool(int, int)>& ink) {
+  for (const auto& [offset, color] : {std::pair{1, COLOR_3DHILIGHT}, std::pair{0, COLOR_3DSHADOW}}) {
+    const COLORREF c = GetSysColor(color);
+    for (int yy = 0; yy < cy; ++yy)
+      for (int xx = 0; xx < cx; ++xx)
+        if (ink(xx, yy)) SetPixel(hdc, x + xx + offset, y + yy + offset, c);
+  }
+}
+
 // ---- Buttons -----------------------------------------------------------------------
 
 RECT StylePainter::PushButtonFace(HDC hdc, const RECT& face, UINT state) {

@@ -5,6 +5,8 @@
 // names for the first of them.
 #pragma once
 
+#include <functional>
+
 #include "platform/gdi/Gdi.h"
 
 class StylePainter {
@@ -54,6 +56,9 @@ class StylePainter {
   // Text as disabled controls show it: a highlight copy one pixel down and right
   // under grey text. The DC's text colour is left grey.
   static void EmbossedText(HDC hdc, const CString& text, const RECT& r, UINT format);
+  // A shape as disabled images show it: the pixels `ink` marks in a cx x cy box at (x, y),
+  // in the highlight colour one pixel down and right, then in the shadow colour.
+  static void EmbossedShape(HDC hdc, int x, int y, int cx, int cy, const std::function<bool(int, int)>& ink);
 
   // ---- Buttons -------------------------------------------------------------------
   // Push button faces, combined as flags.
