@@ -4,6 +4,7 @@
 // every kind of bad file.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -513,6 +514,33 @@ TEST_F(PCFileTest, FirmwareIsReadForTheDeviceAndNeedsAnExtension) {
   EXPECT_EQ(m_boxes.Last().text.Left(5 + Path("image.S19").GetLength()), "File " + Path("image.S19"));
   EXPECT_NE(m_boxes.Last().text.Find("Is not suitable for the device"), -1);
   EXPECT_EQ(wrongDevice.GetDataLength(), 0u);
+
+  // An image the file cannot hold is no loaded firmware.
+  CPCFile small;
+  small.SetDevice(207, 0);
+  small.SetFileKind(kPCFileFirmware);
+  small.SetMaxLength(50);
+  m_boxes.Clear();
+  m_dialogs.Answer({Path("image.S19")});
+  EXPECT_FALSE(small.LoadFromDisk());
+  ASSERT_EQ(m_boxes.Count(), 1u);
+  EXPECT_EQ(m_boxes.Last().text.Left(33), "File data exceeds maximum length.");
+  EXPECT_EQ(small.GetDataLength(), 0u);
+  EXPECT_EQ(small.GetText(), "");
+
+  // Intel hex goes through the other reader.
+  std::vector<BYTE> code(0x1000);
+  for (size_t i = 0; i < code.size(); ++i) code[i] = static_cast<BYTE>(i ^ (i >> 8));
+  TempDir::WriteBytes(Path("code.bin"), code);
+  ASSERT_EQ(Shell("srec_cat " + Path("code.bin").str() + " -binary -o " + Path("fw.hex").str() + " -intel"), 0);
+  CPCFile hex;
+  hex.SetDevice(165, 1);
+  hex.SetFileKind(kPCFileFirmware);
+  m_dialogs.Answer({Path("fw.hex")});
+  ASSERT_TRUE(hex.LoadFromDisk());
+  EXPECT_EQ(hex.GetDataLength(), 32u + 0x1000 - 0x720);
+  EXPECT_EQ(hex.GetName(), "fw.hex");
+  EXPECT_TRUE(std::equal(code.begin() + 0x720, code.end(), hex.Data().begin() + 32));
 
   BYTE* image = nullptr;
   const int length = file.LoadSRecord(Path("image.S19"), &image);
