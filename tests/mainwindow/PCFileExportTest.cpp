@@ -193,14 +193,14 @@ TEST_F(PCFileExportTest, OtherFilesAreWrittenByteForByteReplacingAnOldOne) {
 
 // ---- DMX scene listings -------------------------------------------------------------------------
 
-struct SceneSpec {
+struct SceneRecipe {
   int number;
   const char* name;
   std::vector<std::pair<int, int>> levels;
 };
 
-const std::vector<SceneSpec>& Scenes() {
-  static const std::vector<SceneSpec> scenes = {
+const std::vector<SceneRecipe>& Scenes() {
+  static const std::vector<SceneRecipe> scenes = {
       {5, "Five channels", {{1, 0}, {2, 64}, {3, 128}, {4, 254}, {512, 255}}},
       {6, "", {{10, 1}, {20, 2}, {30, 3}, {40, 100}, {50, 200}, {60, 250}}},
       {70, "Stage wash", {}},
@@ -219,7 +219,7 @@ class PCFileListingTest : public PCFileExportTest {
     }
     CTPDMXIndexData index;
     ASSERT_TRUE(index.Load(kCode, kBox));
-    for (const SceneSpec& s : Scenes()) {
+    for (const SceneRecipe& s : Scenes()) {
       auto* scene = new CTPDMXScene;
       scene->SetNumber(s.number);
       scene->SetArea(s.number % 7 + 1);
@@ -292,7 +292,7 @@ TEST_F(PCFileListingTest, CsvListingReadsBackToTheLevelsInPercent) {
   std::map<std::pair<int, int>, int> read;
   for (int scene, channel, percent; rows >> scene >> channel >> percent;) read[{scene, channel}] = percent;
   std::map<std::pair<int, int>, int> expected;
-  for (const SceneSpec& s : Scenes())
+  for (const SceneRecipe& s : Scenes())
     for (auto [c, l] : s.levels) expected[{s.number, c}] = LevelToPercent(l);
   for (int c = 1; c <= 512; ++c) expected[{300, c}] = LevelToPercent((c * 7) % 256);
   EXPECT_EQ(read, expected);
