@@ -9,10 +9,12 @@
 #include <fstream>
 
 #include "PCFileTestSupport.h"
+#include "tests/panelcontent/ir/CcfBuilder.h"
 #include "mainwindow/PCFileConversion.h"
 #include "pageeditor/PanelResources.h"
 #include "pageeditor/TPLCDFont.h"
 #include "pageeditor/TPLCDFontEnum.h"
+#include "panelcontent/ir/TPDIRFileInfo.h"
 #include "platform/registry/Profile.h"
 
 namespace pcfile_test {
@@ -549,6 +551,33 @@ TEST_F(PCFileTest, FirmwareIsReadForTheDeviceAndNeedsAnExtension) {
   EXPECT_TRUE(CPCFile::IsSRecordFile(Path("image.S19"), "S19"));
   EXPECT_FALSE(CPCFile::IsIntelHexFile(Path("image.S19"), "S19"));
   EXPECT_FALSE(CPCFile::IsSRecordFile(Path("image.S19"), ""));
+}
+
+TEST_F(PCFileTest, CcfFileAddsItsModelsToTheDeviceButLoadsNoFile) {
+  irtest::CcfBuilder c;
+  const size_t list = c.ActionList({{1, static_cast<unsigned>(c.Code("Power", {0x0000, 0x006D, 0x0001}))}});
+  const size_t tv = c.Device("TV", {static_cast<unsigned>(list)});
+  TempDir::WriteBytes(Path("living.CCF"), c.Finish(2, 0, static_cast<unsigned>(tv), 0));
+  CPCFile file;
+  Own(&file);
+  {
+    // The device's IR files, empty, as the IR editor first writes them.
+    CTPDIRFileInfo empty;
+    empty.Read(file.DeviceInfo());
+    ASSERT_TRUE(empty.Save(TRUE));
+  }
+  m_dialogs.Answer({Path("living.CCF")});
+  EXPECT_FALSE(file.LoadFromDisk()) << "the file itself is not loaded";
+  EXPECT_EQ(m_boxes.Count(), 0u);
+  EXPECT_EQ(file.GetDataLength(), 0u);
+  CTPDIRFileInfo database;
+  database.Read(file.DeviceInfo());
+  CStringArray names;
+  CDWordArray ids;
+  database.GetModelList(names, ids);
+  ASSERT_EQ(names.GetSize(), 1);
+  EXPECT_EQ(names[0], "living TV");
+  EXPECT_EQ(AfxGetProfile()->GetProfileString("Settings", "LastLoadExt", "none"), "none");
 }
 
 TEST_F(PCFileTest, UnreadableCcfFileAddsNothing) {
