@@ -464,6 +464,14 @@ TEST(PCFileConversion, FontCheckWantsAWholeFontWithAKnownLayout) {
   const std::vector<BYTE> fixed = {0x00, 5, 3, 0x00, 0xFF, 0x01, 0xFF, 1, 0, 2, 'A', 'A', 0x88, 0xA8};
   EXPECT_TRUE(CheckPanelFontData(fixed.data(), fixed.size()));
   EXPECT_TRUE(CheckPanelFontData(nullptr, 0)) << "nothing read yet";
+  // Proportional: one range 'M'..'N', the offset table, then each record and its bits.
+  const std::vector<BYTE> proportional = {0x07, 8, 10, 0, 0xFE, 1, 0, 1, 1, 0, 'M', 'N', 0, 0, 0, 9,
+                                          5,    7, 0,  0, 0x8C, 0x6B, 0x18, 0xC6, 0x20,
+                                          3,    2, 0,  0, 0xA8};
+  EXPECT_TRUE(CheckPanelFontData(proportional.data(), proportional.size()));
+  std::vector<BYTE> lost = proportional;
+  lost[15] = 40;  // 'N' points past the end
+  EXPECT_FALSE(CheckPanelFontData(lost.data(), lost.size()));
   std::vector<BYTE> flags = fixed;
   flags[0] = 3;
   EXPECT_FALSE(CheckPanelFontData(flags.data(), flags.size()));
