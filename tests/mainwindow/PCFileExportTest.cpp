@@ -335,6 +335,44 @@ TEST_F(PCFileListingTest, ExportWithoutASceneIndexLeavesANewOneAndNativeKeepsThe
   EXPECT_EQ(TempDir::ReadBytes(Path("SCENE001SCN_")), data);
 }
 
+TEST_F(PCFileExportTest, ExportFileDialogWorksFromTheKeyboard) {
+  struct Case {
+    std::vector<int> keys;  // pressed once the focus has gone round to the chosen format
+    int result;
+    int format;
+  } cases[] = {
+      {{VK_RETURN}, IDOK, kExportCsv},
+      {{VK_ESCAPE}, IDCANCEL, kExportNative},
+      {{VK_UP, VK_RETURN}, IDOK, kExportText},
+      // Going round the group passes over the greyed choice.
+      {{VK_DOWN, VK_RETURN}, IDOK, kExportText},
+      {{VK_UP, VK_UP, VK_RETURN}, IDOK, kExportCsv},
+  };
+  for (const Case& c : cases) {
+    CPCFileExport dialog;
+    std::vector<int> order;
+    ModalScript script;
+    for (int i = 0; i < 3; ++i)
+      script.Then([&](CWnd*) {
+        order.push_back(::GetDlgCtrlID(::GetFocus()));
+        PressKey(::GetFocus(), VK_TAB);
+      });
+    // Round once: the keys below are pressed on the chosen format again.
+    script.Then([&](CWnd*) {
+      order.push_back(::GetDlgCtrlID(::GetFocus()));
+      PressKey(::GetFocus(), c.keys[0]);
+    });
+    for (size_t k = 1; k < c.keys.size(); ++k) script.Then([&c, k](CWnd*) { PressKey(::GetFocus(), c.keys[k]); });
+    EXPECT_EQ(dialog.DoModal(), c.result);
+    // The checked choice holds the group's stop; the greyed choice is passed over.
+    EXPECT_EQ(order, (std::vector<int>{IDC_EXPORT_CSV, IDOK, IDCANCEL, IDC_EXPORT_CSV}));
+    EXPECT_TRUE(script.Done());
+    if (c.result == IDOK) {
+      EXPECT_EQ(dialog.m_nFormat, c.format);
+    }
+  }
+}
+
 TEST(PCFileListing, ListingEndsWithAMarkWhenItReachesItsLimit) {
   std::string listing;
   CPCFile::AppendText(&listing, "0123456789", 40);
