@@ -172,6 +172,37 @@ TEST_F(PCFileTest, LastExtensionIsRememberedShortenedToItsEnd) {
   EXPECT_EQ(m_dialogs.m_fileRequests.back().filterIndex, 3);
 }
 
+TEST_F(PCFileTest, BridgeFiltersAndOtherKindsLoadAsTheyAreWithoutConversions) {
+  const std::vector<BYTE> bmp = {'B', 'M', 1, 2, 3};
+  TempDir::WriteBytes(Path("filter.kpf"), {7, 7, 7});
+  TempDir::WriteBytes(Path("pic.bmp"), bmp);
+  struct Case {
+    int kind;
+    const char* file;
+    int filterIndex;
+    const char* filter0;
+  } cases[] = {
+      {kPCFileBridgeFilter, "filter.kpf", 2, "Bridge Filter images(*BIN_)"},
+      {kPCFileBridgeFilter, "pic.bmp", 1, "Bridge Filter images(*BIN_)"},
+      {7, "pic.bmp", 3, "Page data (*PAG_)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    CPCFile file;
+    Own(&file);
+    file.SetFileKind(c.kind);
+    file.SetLoadExt(c.kind == kPCFileBridgeFilter && c.filterIndex == 2 ? "kpf" : "bmp");
+    m_dialogs.Answer({Path(c.file)});
+    ASSERT_TRUE(file.LoadFromDisk());
+    EXPECT_EQ(m_boxes.Count(), 0u) << "no conversion is offered";
+    EXPECT_EQ(m_dialogs.m_fileRequests.back().filterIndex, c.filterIndex);
+    EXPECT_EQ(m_dialogs.m_fileRequests.back().filters[0].first, c.filter0);
+    EXPECT_EQ(file.Data(), TempDir::ReadBytes(Path(c.file)));
+    EXPECT_EQ(file.GetName(), c.file);
+  }
+  EXPECT_EQ(AfxGetProfile()->GetProfileString("Settings", "LastLoadExt"), "bmp");
+}
+
 // ---- Windows bitmaps ----------------------------------------------------------------------------
 
 struct BitmapForm {
