@@ -244,7 +244,12 @@ BOOL CGridCtrl::SetRowCount(int rows) {
   if (m_nFixedRows > rows) m_nFixedRows = rows;
   if (m_idCurrentCell.row >= rows) SetFocusCell(-1, -1);
   if (rows < m_nRows) {
-    for (int r = rows; r < m_nRows; ++r) DestroyRow(r);
+    // Only rows whose cells were made have anything to destroy.
+    std::vector<int> made;
+    m_RowData.ForEachNot(nullptr, [&](int row, GridRow*) {
+      if (row >= rows) made.push_back(row);
+    });
+    for (int r : made) DestroyRow(r);
     m_nRows = rows;
   }
   try {
@@ -464,8 +469,9 @@ BOOL CGridCtrl::DeleteAllItems() {
   ClearSelection();
   m_arColWidths.RemoveAll();
   m_arRowHeights.RemoveAll();
-  for (int r = 0; r < m_RowData.GetSize(); ++r)
-    if (m_RowData.Get(r)) DestroyRow(r);
+  std::vector<int> made;
+  m_RowData.ForEachNot(nullptr, [&](int row, GridRow*) { made.push_back(row); });
+  for (int r : made) DestroyRow(r);
   m_RowData.RemoveAll();
   m_idCurrentCell = CCellID();
   m_idTopLeftCell = CCellID();

@@ -405,7 +405,8 @@ void CGridCtrl::OnMouseMove(UINT /*flags*/, POINT point) {
   m_LastMousePoint = point;
 }
 
-void CGridCtrl::OnLButtonUp(UINT /*flags*/, POINT point) {
+void CGridCtrl::OnLButtonUp(UINT flags, POINT point) {
+  CWnd::DefWindowProc(WM_LBUTTONUP, flags, MAKELPARAM(point.x, point.y));
   m_bLMouseButtonDown = FALSE;
   // The release point itself is not confined: a divider dragged past the column's left edge hides it.
   POINT line = ConfinedPoint(m_LastMousePoint);

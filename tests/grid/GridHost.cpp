@@ -61,6 +61,8 @@ struct XTest {
   int (*sync)(Display*, int) = nullptr;
   int (*motion)(Display*, int, int, int, unsigned long) = nullptr;
   int (*button)(Display*, unsigned, int, unsigned long) = nullptr;
+  int (*key)(Display*, unsigned, int, unsigned long) = nullptr;
+  unsigned char (*keycode)(Display*, unsigned long) = nullptr;
 
   bool Load() {
     x11 = dlopen("libX11.so.6", RTLD_NOW);
@@ -71,7 +73,9 @@ struct XTest {
     sync = reinterpret_cast<decltype(sync)>(dlsym(x11, "XSync"));
     motion = reinterpret_cast<decltype(motion)>(dlsym(xtst, "XTestFakeMotionEvent"));
     button = reinterpret_cast<decltype(button)>(dlsym(xtst, "XTestFakeButtonEvent"));
-    if (!open || !close || !sync || !motion || !button) return false;
+    key = reinterpret_cast<decltype(key)>(dlsym(xtst, "XTestFakeKeyEvent"));
+    keycode = reinterpret_cast<decltype(keycode)>(dlsym(x11, "XKeysymToKeycode"));
+    if (!open || !close || !sync || !motion || !button || !key || !keycode) return false;
     display = open(nullptr);
     return display != nullptr;
   }
@@ -82,6 +86,15 @@ struct XTest {
     motion(display, -1, p.x, p.y, 0);
     sync(display, 0);
     RunFor(60);
+  }
+  // A key (X keysym) pressed and released, with a modifier keysym held (0: none).
+  void Key(unsigned long sym, unsigned long modifier = 0) {
+    if (modifier) key(display, keycode(display, modifier), 1, 0);
+    key(display, keycode(display, sym), 1, 0);
+    key(display, keycode(display, sym), 0, 0);
+    if (modifier) key(display, keycode(display, modifier), 0, 0);
+    sync(display, 0);
+    RunFor(80);
   }
   void Button(bool down) {
     button(display, 1, down ? 1 : 0, 0);
@@ -197,6 +210,24 @@ int Input(const char* path) {
   x.Button(true);
   x.Button(false);
   check(host.grid->GetSelectedCellRange() == CCellRange(6, 1, 6, 7), "a row heading click selects the row");
+  // The keyboard moves the focus as a Windows user expects.
+  constexpr unsigned long kRight = 0xFF53, kDown = 0xFF54, kTab = 0xFF09, kEnd = 0xFF57, kShift = 0xFFE1;
+  x.Move(host.ScreenPoint(3, 2));
+  x.Button(true);
+  x.Button(false);
+  check(host.grid->GetFocusCell() == CCellID(3, 2), "a click gives the cell the focus");
+  x.Key(kDown);
+  x.Key(kRight);
+  check(host.grid->GetFocusCell() == CCellID(4, 3), "Down and Right move the focus");
+  x.Key(kTab);
+  check(host.grid->GetFocusCell() == CCellID(4, 4), "Tab moves right");
+  x.Key(kTab, kShift);
+  check(host.grid->GetFocusCell() == CCellID(4, 3), "Shift+Tab moves left");
+  x.Key(kDown, kShift);
+  check(host.grid->GetSelectedCellRange() == CCellRange(4, 3, 5, 3), "Shift+Down extends the selection");
+  x.Key(kEnd);
+  check(host.grid->GetFocusCell() == CCellID(5, 7), "End goes to the last column");
+  check(host.grid->IsCellShown(5, 7), "the last column is scrolled into view");
   if (!Save(host.frame, path)) ++failures;
   return failures ? 1 : 0;
 }
