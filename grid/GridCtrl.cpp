@@ -385,16 +385,6 @@ int CGridCtrl::InsertRow(LPCSTR heading, int row) {
   m_arRowHeights.InsertAt(index, 0);
   m_RowData.InsertAt(index, nullptr);
   ++m_nRows;
-  // Selection keys of the rows below move down with them.
-  if (index < m_nRows - 1) {
-    std::unordered_map<uint64_t, CCellID> moved;
-    for (auto& [key, id] : m_SelectedCellMap) {
-      CCellID c = id;
-      if (c.row >= index) ++c.row;
-      moved[SelectionKey(c.row, c.col)] = c;
-    }
-    m_SelectedCellMap.swap(moved);
-  }
   for (int c = 0; c < m_nCols; ++c) CellSlot(index, c);
   CGridCellBase* first = GetCell(index, 0);
   if (first) {
@@ -426,15 +416,6 @@ int CGridCtrl::InsertColumn(LPCSTR heading, DWORD format, int col) {
     r->made.insert(r->made.begin() + index, 0);
   }
   ++m_nCols;
-  if (index < m_nCols - 1) {
-    std::unordered_map<uint64_t, CCellID> moved;
-    for (auto& [key, id] : m_SelectedCellMap) {
-      CCellID c = id;
-      if (c.col >= index) ++c.col;
-      moved[SelectionKey(c.row, c.col)] = c;
-    }
-    m_SelectedCellMap.swap(moved);
-  }
   for (int row = 0; row < m_nRows; ++row) CellSlot(row, index);
   CGridCellBase* head = GetCell(0, index);
   if (head) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -202,7 +203,6 @@ class CGridCtrl : public CWnd {
   CGridCellBase* CellSlot(int row, int col) const;
   void ForEachMadeCell(const std::function<void(int row, int col, CGridCellBase* cell)>& visit) const;
   void DestroyRow(int row);
-  void ResetScrollBars();
   void SetScrollPos32(int bar, int pos);
   int GetScrollPos32(int bar, BOOL track = FALSE);
   int ClientBottom() const;
@@ -256,8 +256,7 @@ class CGridCtrl : public CWnd {
   int m_nRowsPerWheelNotch = 3;
   std::unordered_map<uint64_t, CCellID> m_SelectedCellMap;
   std::unordered_map<uint64_t, CCellID> m_PrevSelectedCellMap;
-  // The divider being dragged: the row or column sized, and the confinement of the pointer.
-  int m_nSizingIndex = -1;
+  // While a divider is dragged, the sizing line stays inside this rectangle.
   RECT m_rcConfine{};
   bool m_bConfine = false;
 

@@ -301,7 +301,6 @@ void CGridCtrl::OnLButtonDown(UINT flags, POINT point) {
       if (!GetCellOrigin(0, col, &start)) return;
     }
     m_LeftClickDownCell.col = col;
-    m_nSizingIndex = col;
     m_rcConfine = RECT{start.x + 1, client.top, client.right, client.bottom};
     m_bConfine = true;
     point = ConfinedPoint(point);
@@ -322,7 +321,6 @@ void CGridCtrl::OnLButtonDown(UINT flags, POINT point) {
       if (!GetCellOrigin(row, 0, &start)) return;
     }
     m_LeftClickDownCell.row = row;
-    m_nSizingIndex = row;
     m_rcConfine = RECT{client.left, start.y + 1, client.right, client.bottom};
     m_bConfine = true;
     point = ConfinedPoint(point);
@@ -452,7 +450,6 @@ void CGridCtrl::OnLButtonUp(UINT flags, POINT point) {
     }
   }
   m_MouseMode = MOUSE_NOTHING;
-  m_nSizingIndex = -1;
   SetCursor(LoadCursor(nullptr, IDC_ARROW));
   if (IsValidCell(m_LeftClickDownCell)) {
     CWnd* owner = GetOwner();

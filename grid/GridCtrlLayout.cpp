@@ -271,8 +271,6 @@ void CGridCtrl::UpdateScrollBars() {
   m_idTopLeftCell = CCellID();
 }
 
-void CGridCtrl::ResetScrollBars() { UpdateScrollBars(); }
-
 void CGridCtrl::OnVScroll(UINT code, UINT /*pos*/, CWnd* /*bar*/) {
   EndCellEdit();
   int p = GetScrollPos32(SB_VERT);

@@ -3,6 +3,8 @@
 
 #include "GridTestSupport.h"
 #include "platform/window/ScrollBar.h"
+#include "platform/base/Time.h"
+#include "platform/gdi/Icon.h"
 #include "platform/window/WindowHost.h"
 
 namespace {
@@ -296,6 +298,50 @@ TEST_F(Input, TypingAndClickingTheFocusCellOpenTheEditor) {
   EXPECT_EQ(g_opened.row, 2);
   grid->GetCell(2, 2)->OnEditEnded();
   SetGridEditBoxFactory(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Input, DoubleClickOnACellAndCursors) {
+  MakeGrid(5, 4, 1, 1);
+  POINT p = At(2, 2);
+  Click(p);
+  notices.clear();
+  grid->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+  EXPECT_EQ(Codes(), (std::vector<int>{GridNotifyBeginEdit, static_cast<int>(NM_DBLCLK)}));
+  EXPECT_EQ(notices.back().row, 2);
+  // Over a divider the sizing cursor shows, elsewhere the arrow.
+  grid->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(79, 5));
+  grid->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(grid->m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_SIZEWE));
+  grid->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 39));
+  grid->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(grid->m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_SIZENS));
+  grid->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+  EXPECT_EQ(grid->GetMouseMode(), CGridCtrl::MOUSE_NOTHING);
+}
+
+TEST_F(Input, ThePressStartsTheAutoScrollTimerAndLosingTheCaptureStopsIt) {
+  MakeGrid(20, 4, 1, 1);
+  POINT p = At(2, 2);
+  grid->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+  EXPECT_EQ(GetCapture(), grid->m_hWnd);
+  ReleaseCapture();
+  grid->SendMessage(WM_CAPTURECHANGED, 0, 0);
+  // With the timer gone, no tick arrives to scroll.
+  POINT below{p.x, 150};
+  ClientToScreen(grid->m_hWnd, &below);
+  SetCursorPos(below.x, below.y);
+  MSG msg;
+  bool tick = false;
+  for (int i = 0; i < 5; ++i) {
+    Sleep(30);
+    while (PeekMessage(&msg, grid->m_hWnd, WM_TIMER, WM_TIMER, PM_REMOVE)) tick = true;
+  }
+  EXPECT_FALSE(tick);
+  grid->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
 }
 
 }  // namespace

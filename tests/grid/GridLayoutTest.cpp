@@ -195,3 +195,18 @@ TEST_F(Layout, SystemColourChangeFollowsOnlyDefaultColours) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Layout, ResizingTheWindowUpdatesTheBars) {
+  MakeGrid(5, 4, 1, 0, 200, 100, 40, 20);
+  EXPECT_EQ(grid->GetScrollBarState(), 0);
+  RECT r = GridWindowRect(10, 10, 100, 60);
+  MoveWindow(grid->m_hWnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+  EXPECT_EQ(grid->GetScrollBarState(), 3);
+  r = GridWindowRect(10, 10, 300, 200);
+  MoveWindow(grid->m_hWnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+  EXPECT_EQ(grid->GetScrollBarState(), 0);
+}
+
+}  // namespace
