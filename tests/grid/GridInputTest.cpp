@@ -345,3 +345,35 @@ TEST_F(Input, ThePressStartsTheAutoScrollTimerAndLosingTheCaptureStopsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Input, HomeAndEndStepOverHiddenColumnsAndRows) {
+  struct Case {
+    const char* what;
+    std::initializer_list<int> hiddenCols;
+    std::initializer_list<int> hiddenRows;
+    CCellID from;
+    int key;
+    CCellID to;
+  };
+  // 7 rows x 6 columns, one fixed row and column.
+  const Case cases[] = {
+      {"home skips a hidden first column", {1}, {}, {3, 4}, VK_HOME, {3, 2}},
+      {"end skips hidden last columns", {4, 5}, {}, {3, 1}, VK_END, {3, 3}},
+      {"end stops at the second scrolled column", {2, 3, 4, 5}, {}, {3, 1}, VK_END, {3, 2}},
+      {"home moves off a hidden row downwards", {}, {3}, {3, 4}, VK_HOME, {4, 1}},
+      {"end moves off a hidden row upwards", {}, {3}, {3, 1}, VK_END, {2, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeGrid(7, 6, 1, 1, 400, 200);
+    for (int col : c.hiddenCols) grid->SetColumnWidth(col, 0);
+    for (int row : c.hiddenRows) grid->SetRowHeight(row, 0);
+    grid->SetFocusCell(c.from);
+    Key(c.key);
+    EXPECT_EQ(grid->GetFocusCell(), c.to);
+  }
+}
+
+}  // namespace

@@ -122,7 +122,9 @@ TEST_F(Structure, BadPositionsAndEmptySlotsAreNothingToDo) {
   EXPECT_EQ(grid->GetColumnWidth(-1), -1);
   EXPECT_FALSE(grid->SetCellText(5, 5, "x"));
   // An empty slot: no cell, so no selection key either.
-  grid->PutCell(2, 2, nullptr);
+  CGridCellBase* old = grid->GetCell(2, 2);
+  grid->PutCell(2, 2, nullptr);  // the caller keeps the cell that was there
+  delete old;
   EXPECT_EQ(grid->GetCellState(2, 2), 0u);
   EXPECT_FALSE(grid->SetCellState(2, 2, GVIS_SELECTED));
   grid->SelectRange(1, 1, 2, 2);
@@ -193,6 +195,24 @@ TEST_F(Structure, NotificationsGoToTheParentWithThePosition) {
   EXPECT_EQ(notices[0].code, GridNotifyBeginEdit);
   EXPECT_EQ(notices[0].row, 2);
   EXPECT_EQ(notices[0].col, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Structure, TheObjectOutlivesItsWindow) {
+  MakeGrid(5, 4, 1, 1);
+  grid->SetFocusCell(2, 2);
+  grid->SelectRange(1, 1, 3, 3);
+  DestroyWindow(parent);
+  parent = nullptr;
+  EXPECT_EQ(grid->m_hWnd, nullptr);
+  EXPECT_EQ(grid->GetCellText(2, 2), CString("2,2"));
+  grid->ClearSelection();
+  grid->SetRowCount(2);
+  EXPECT_EQ(grid->GetRowCount(), 2);
+  grid.reset();
 }
 
 }  // namespace
