@@ -13,7 +13,7 @@
 template <typename T>
 class CChunkedArray {
  public:
-  static constexpr int kChunk = 64;
+  static constexpr int kChunk = 256;
 
   int GetSize() const { return m_count; }
   T Get(int i) const {
@@ -50,6 +50,7 @@ class CChunkedArray {
         m_count += upto - used;
         Resum(m_chunks.size() - 1);
       }
+      m_chunks.reserve(static_cast<size_t>((n + kChunk - 1) / kChunk));
       while (m_count < n) {
         int take = std::min(kChunk, n - m_count);
         Chunk c;
