@@ -11,28 +11,28 @@
 IMPLEMENT_DYNCREATE(CGridCtrl, CWnd)
 
 BEGIN_MESSAGE_MAP(CGridCtrl, CWnd)
-  ON_WM_PAINT()
-  ON_WM_ERASEBKGND()
-  ON_WM_SIZE()
-  ON_WM_HSCROLL()
-  ON_WM_VSCROLL()
-  ON_MESSAGE(WM_MOUSEWHEEL, &CGridCtrl::OnMouseWheel)
-  ON_MESSAGE(WM_SETFONT, &CGridCtrl::OnSetFont)
-  ON_MESSAGE(WM_GETFONT, &CGridCtrl::OnGetFont)
-  ON_MESSAGE(WM_SYSCOLORCHANGE, &CGridCtrl::OnSysColorChange)
-  ON_WM_LBUTTONDOWN()
-  ON_WM_MOUSEMOVE()
-  ON_WM_LBUTTONUP()
-  ON_WM_LBUTTONDBLCLK()
-  ON_WM_RBUTTONUP()
-  ON_WM_SETCURSOR()
-  ON_WM_TIMER()
-  ON_MESSAGE(WM_CAPTURECHANGED, &CGridCtrl::OnCaptureChanged)
-  ON_WM_KEYDOWN()
-  ON_WM_CHAR()
-  ON_MESSAGE(WM_IME_CHAR, &CGridCtrl::OnImeChar)
-  ON_MESSAGE(WM_SYSKEYDOWN, &CGridCtrl::OnSysKeyDown)
-  ON_MESSAGE(WM_GETDLGCODE, &CGridCtrl::OnGetDlgCode)
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_SIZE()
+ON_WM_HSCROLL()
+ON_WM_VSCROLL()
+ON_MESSAGE(WM_MOUSEWHEEL, &CGridCtrl::OnMouseWheel)
+ON_MESSAGE(WM_SETFONT, &CGridCtrl::OnSetFont)
+ON_MESSAGE(WM_GETFONT, &CGridCtrl::OnGetFont)
+ON_MESSAGE(WM_SYSCOLORCHANGE, &CGridCtrl::OnSysColorChange)
+ON_WM_LBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_RBUTTONUP()
+ON_WM_SETCURSOR()
+ON_WM_TIMER()
+ON_MESSAGE(WM_CAPTURECHANGED, &CGridCtrl::OnCaptureChanged)
+ON_WM_KEYDOWN()
+ON_WM_CHAR()
+ON_MESSAGE(WM_IME_CHAR, &CGridCtrl::OnImeChar)
+ON_MESSAGE(WM_SYSKEYDOWN, &CGridCtrl::OnSysKeyDown)
+ON_MESSAGE(WM_GETDLGCODE, &CGridCtrl::OnGetDlgCode)
 END_MESSAGE_MAP()
 
 CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols)
@@ -44,7 +44,8 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols)
       m_pRtcDefault(RUNTIME_CLASS(CGridCell)) {
   RegisterWindowClass();
   m_nRowsPerWheelNotch = ReadWheelScrollLines();
-  CGridDefaultCell* defaults[] = {&m_cellDefault, &m_cellFixedColDef, &m_cellFixedRowDef, &m_cellFixedRowColDef};
+  CGridDefaultCell* defaults[] = {&m_cellDefault, &m_cellFixedColDef, &m_cellFixedRowDef,
+                                  &m_cellFixedRowColDef};
   for (CGridDefaultCell* d : defaults) {
     d->SetGrid(this);
     d->SetTextColour(m_crWindowText);
@@ -152,12 +153,15 @@ void CGridCtrl::DestroyRow(int row) {
 }
 
 BOOL CGridCtrl::SetCellType(int row, int col, const CRuntimeClass* cellClass) {
-  if (!IsValidCell(row, col) || !cellClass || !cellClass->IsDerivedFrom(RUNTIME_CLASS(CGridCellBase))) return FALSE;
+  if (!IsValidCell(row, col) || !cellClass || !cellClass->IsDerivedFrom(RUNTIME_CLASS(CGridCellBase)))
+    return FALSE;
   auto* cell = static_cast<CGridCellBase*>(cellClass->CreateObject());
   if (!cell) return FALSE;
   CGridCellBase* old = GetCell(row, col);
-  if (old) cell->CopyFrom(*old);
-  else cell->SetGrid(this);
+  if (old)
+    cell->CopyFrom(*old);
+  else
+    cell->SetGrid(this);
   PutCell(row, col, cell);
   delete old;
   return TRUE;
@@ -200,8 +204,10 @@ BOOL CGridCtrl::SetCellState(int row, int col, UINT state) {
   uint64_t key = SelectionKey(row, col);
   bool was = (cell->GetCellState() & GVIS_SELECTED) != 0;
   bool now = (state & GVIS_SELECTED) != 0;
-  if (was && !now) m_SelectedCellMap.erase(key);
-  else if (!was && now) m_SelectedCellMap[key] = CCellID(row, col);
+  if (was && !now)
+    m_SelectedCellMap.erase(key);
+  else if (!was && now)
+    m_SelectedCellMap[key] = CCellID(row, col);
   cell->SetCellState(state);
   return TRUE;
 }
@@ -231,7 +237,8 @@ void CGridCtrl::MarkModified(BOOL modified, int row, int col) {
     }
   }
   if (!m_bModified)
-    ForEachMadeCell([](int, int, CGridCellBase* cell) { cell->SetCellState(cell->GetCellState() & ~GVIS_MODIFIED); });
+    ForEachMadeCell(
+        [](int, int, CGridCellBase* cell) { cell->SetCellState(cell->GetCellState() & ~GVIS_MODIFIED); });
 }
 
 // ---- Rows and columns ------------------------------------------------------------------
@@ -356,13 +363,17 @@ BOOL CGridCtrl::SetFixedColumnCount(int fixedCols) {
   if (fixedCols > m_nCols && !SetColumnCount(fixedCols)) return FALSE;
   int old = m_nFixedCols;
   m_RowData.ForEachNot(nullptr, [&](int row, GridRow* r) {
-    for (int c = std::min(old, fixedCols); c < std::max(old, fixedCols) && c < static_cast<int>(r->cells.size()); ++c) {
+    for (int c = std::min(old, fixedCols);
+         c < std::max(old, fixedCols) && c < static_cast<int>(r->cells.size()); ++c) {
       CGridCellBase* cell = r->cells[static_cast<size_t>(c)];
       if (!cell) continue;
       DWORD state = cell->GetCellState();
-      if (c < fixedCols) state |= GVIS_FIXED | GVIS_FIXEDCOL;
-      else if (row < m_nFixedRows) state &= ~GVIS_FIXEDCOL;
-      else state &= ~(GVIS_FIXED | GVIS_FIXEDCOL);
+      if (c < fixedCols)
+        state |= GVIS_FIXED | GVIS_FIXEDCOL;
+      else if (row < m_nFixedRows)
+        state &= ~GVIS_FIXEDCOL;
+      else
+        state &= ~(GVIS_FIXED | GVIS_FIXEDCOL);
       SetCellState(row, c, state);
       cell->SetBackColour(CLR_DEFAULT);
       cell->SetTextColour(CLR_DEFAULT);
@@ -392,8 +403,10 @@ int CGridCtrl::InsertRow(LPCSTR heading, int row) {
     MarkModified(TRUE, index, 0);
   }
   int height = 0;
-  if (heading && *heading && first) height = first->GetTextExtent(heading).cy;
-  else height = m_cellFixedRowDef.GetHeight();
+  if (heading && *heading && first)
+    height = first->GetTextExtent(heading).cy;
+  else
+    height = m_cellFixedRowDef.GetHeight();
   m_arRowHeights.Set(index, height);
   UpdateScrollBars();
   MarkModified(TRUE, -1, -1);

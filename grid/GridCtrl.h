@@ -44,7 +44,8 @@ class CGridCtrl : public CWnd {
   ~CGridCtrl() override;
 
   static BOOL RegisterWindowClass();
-  BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_BORDER | WS_TABSTOP | WS_VISIBLE);
+  BOOL Create(const RECT& rect, CWnd* parent, UINT id,
+              DWORD style = WS_CHILD | WS_BORDER | WS_TABSTOP | WS_VISIBLE);
 
   // ---- Structure -----------------------------------------------------------
   int GetRowCount() const { return m_nRows; }
@@ -139,7 +140,8 @@ class CGridCtrl : public CWnd {
   int GetSelectedCount() const { return static_cast<int>(m_SelectedCellMap.size()); }
   BOOL IsCellSelected(int row, int col) const;
   BOOL IsCellEditable(int row, int col) const;
-  BOOL SelectRange(int minRow, int minCol, int maxRow, int maxCol, BOOL forceRepaint = FALSE, BOOL select = TRUE);
+  BOOL SelectRange(int minRow, int minCol, int maxRow, int maxCol, BOOL forceRepaint = FALSE,
+                   BOOL select = TRUE);
   void SelectAllCells();
   void SelectColumnsTo(CCellID cell, BOOL forceRepaint = FALSE, BOOL select = TRUE);
   void SelectRowsTo(CCellID cell, BOOL forceRepaint = FALSE, BOOL select = TRUE);

@@ -9,15 +9,21 @@ namespace {
 
 constexpr UINT kF2 = VK_F1 + 1;
 
-bool KeyHeld(int vk) { return GetKeyState(vk) < 0; }
+bool KeyHeld(int vk) {
+  return GetKeyState(vk) < 0;
+}
 
-bool InRect(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+bool InRect(const RECT& r, POINT p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 }  // namespace
 
 // ---- Focus ------------------------------------------------------------------------------------
 
-CCellID CGridCtrl::SetFocusCell(CCellID cell) { return SetFocusCell(cell.row, cell.col); }
+CCellID CGridCtrl::SetFocusCell(CCellID cell) {
+  return SetFocusCell(cell.row, cell.col);
+}
 
 CCellID CGridCtrl::SetFocusCell(int row, int col) {
   if (CCellID(row, col) == m_idCurrentCell) return m_idCurrentCell;
@@ -84,8 +90,10 @@ BOOL CGridCtrl::SelectRange(int minRow, int minCol, int maxRow, int maxCol, BOOL
     bool rowShown = row < m_nFixedRows || (row >= vis.GetMinRow() && row <= vis.GetMaxRow());
     bool colShown = col < m_nFixedCols || (col >= vis.GetMinCol() && col <= vis.GetMaxCol());
     if (!m_hWnd || !rowShown || !colShown) return;
-    if (dc) RepaintCell(row, col, dc);
-    else InvalidateCell(row, col);
+    if (dc)
+      RepaintCell(row, col, dc);
+    else
+      InvalidateCell(row, col);
   };
   if (minRow >= 0 && minRow < m_nFixedRows) minRow = m_nFixedRows;
   if (maxRow >= 0 && maxRow < m_nFixedRows) maxRow = m_nFixedRows;
@@ -111,8 +119,8 @@ BOOL CGridCtrl::SelectRange(int minRow, int minCol, int maxRow, int maxCol, BOOL
       }
     }
   }
-  if (!done && minRow >= 0 && minCol >= 0 && maxRow >= 0 && maxCol >= 0 && maxRow < m_nRows && maxCol < m_nCols &&
-      maxCol >= minCol) {
+  if (!done && minRow >= 0 && minCol >= 0 && maxRow >= 0 && maxCol >= 0 && maxRow < m_nRows &&
+      maxCol < m_nCols && maxCol >= minCol) {
     for (int row = minRow; row <= maxRow; ++row)
       for (int col = minCol; col <= maxCol; ++col) {
         CGridCellBase* cell = GetCell(row, col);
@@ -127,7 +135,9 @@ BOOL CGridCtrl::SelectRange(int minRow, int minCol, int maxRow, int maxCol, BOOL
   return TRUE;
 }
 
-void CGridCtrl::SelectAllCells() { SelectRange(m_nFixedRows, m_nFixedCols, m_nRows - 1, m_nCols - 1); }
+void CGridCtrl::SelectAllCells() {
+  SelectRange(m_nFixedRows, m_nFixedCols, m_nRows - 1, m_nCols - 1);
+}
 
 void CGridCtrl::SelectCellsTo(CCellID cell, BOOL forceRepaint, BOOL select) {
   if (!IsValidCell(cell) || cell.row < m_nFixedRows || cell.col < m_nFixedCols) return;
@@ -150,11 +160,20 @@ void CGridCtrl::SelectColumnsTo(CCellID cell, BOOL forceRepaint, BOOL select) {
 
 void CGridCtrl::ExtendSelection(CCellID cell) {
   switch (m_MouseMode) {
-    case MOUSE_SELECT_ALL: SelectAllCells(); break;
-    case MOUSE_SELECT_COL: SelectColumnsTo(cell); break;
-    case MOUSE_SELECT_ROW: SelectRowsTo(cell); break;
-    case MOUSE_SELECT_CELLS: SelectCellsTo(cell); break;
-    default: break;
+    case MOUSE_SELECT_ALL:
+      SelectAllCells();
+      break;
+    case MOUSE_SELECT_COL:
+      SelectColumnsTo(cell);
+      break;
+    case MOUSE_SELECT_ROW:
+      SelectRowsTo(cell);
+      break;
+    case MOUSE_SELECT_CELLS:
+      SelectCellsTo(cell);
+      break;
+    default:
+      break;
   }
 }
 
@@ -202,7 +221,8 @@ BOOL CGridCtrl::IsOnColumnDivider(POINT point) {
   POINT origin;
   if (!IsValidCell(cell) || !GetCellOrigin(cell.row, cell.col, &origin)) return FALSE;
   int end = origin.x + GetColumnWidth(cell.col);
-  return (point.x - origin.x <= m_nResizeCaptureRange && cell.col != 0) || end - point.x <= m_nResizeCaptureRange;
+  return (point.x - origin.x <= m_nResizeCaptureRange && cell.col != 0) ||
+         end - point.x <= m_nResizeCaptureRange;
 }
 
 BOOL CGridCtrl::IsOnRowDivider(POINT point) {
@@ -211,7 +231,8 @@ BOOL CGridCtrl::IsOnRowDivider(POINT point) {
   POINT origin;
   if (!IsValidCell(cell) || !GetCellOrigin(cell.row, cell.col, &origin)) return FALSE;
   int end = origin.y + GetRowHeight(cell.row);
-  return (point.y - origin.y <= m_nResizeCaptureRange && cell.row != 0) || end - point.y <= m_nResizeCaptureRange;
+  return (point.y - origin.y <= m_nResizeCaptureRange && cell.row != 0) ||
+         end - point.y <= m_nResizeCaptureRange;
 }
 
 void CGridCtrl::DrawSizingLine(int pos, bool vertical) {
@@ -219,7 +240,8 @@ void CGridCtrl::DrawSizingLine(int pos, bool vertical) {
   if (!dc) return;
   RECT client;
   ::GetClientRect(m_hWnd, &client);
-  RECT line = vertical ? RECT{pos, client.top, pos + 2, client.bottom} : RECT{client.left, pos, client.right, pos + 2};
+  RECT line = vertical ? RECT{pos, client.top, pos + 2, client.bottom}
+                       : RECT{client.left, pos, client.right, pos + 2};
   InvertRect(dc, &line);
   ReleaseDC(m_hWnd, dc);
 }
@@ -296,7 +318,8 @@ void CGridCtrl::OnLButtonDown(UINT flags, POINT point) {
     }
     POINT start;
     if (!GetCellOrigin(0, col, &start)) return;
-    if (point.x - start.x < m_nResizeCaptureRange && !(col == last && GetColumnWidth(last) >= m_nResizeCaptureRange)) {
+    if (point.x - start.x < m_nResizeCaptureRange &&
+        !(col == last && GetColumnWidth(last) >= m_nResizeCaptureRange)) {
       --col;
       if (!GetCellOrigin(0, col, &start)) return;
     }
@@ -316,7 +339,8 @@ void CGridCtrl::OnLButtonDown(UINT flags, POINT point) {
     }
     POINT start;
     if (!GetCellOrigin(row, 0, &start)) return;
-    if (point.y - start.y < m_nResizeCaptureRange && !(row == last && GetRowHeight(last) >= m_nResizeCaptureRange)) {
+    if (point.y - start.y < m_nResizeCaptureRange &&
+        !(row == last && GetRowHeight(last) >= m_nResizeCaptureRange)) {
       --row;
       if (!GetCellOrigin(row, 0, &start)) return;
     }
@@ -422,8 +446,8 @@ void CGridCtrl::OnLButtonUp(UINT flags, POINT point) {
     case MOUSE_SIZING_COL: {
       DrawSizingLine(line.x, true);
       POINT start;
-      if ((point.x != m_LeftClickDownPoint.x || point.y != m_LeftClickDownPoint.y) && (point.x != 0 || point.y != 0) &&
-          GetCellOrigin(0, m_LeftClickDownCell.col, &start)) {
+      if ((point.x != m_LeftClickDownPoint.x || point.y != m_LeftClickDownPoint.y) &&
+          (point.x != 0 || point.y != 0) && GetCellOrigin(0, m_LeftClickDownCell.col, &start)) {
         SetColumnWidth(m_LeftClickDownCell.col, std::max(0, static_cast<int>(point.x - start.x)));
         UpdateScrollBars();
         Invalidate();
@@ -433,8 +457,8 @@ void CGridCtrl::OnLButtonUp(UINT flags, POINT point) {
     case MOUSE_SIZING_ROW: {
       DrawSizingLine(line.y, false);
       POINT start;
-      if ((point.x != m_LeftClickDownPoint.x || point.y != m_LeftClickDownPoint.y) && (point.x != 0 || point.y != 0) &&
-          GetCellOrigin(m_LeftClickDownCell.row, 0, &start)) {
+      if ((point.x != m_LeftClickDownPoint.x || point.y != m_LeftClickDownPoint.y) &&
+          (point.x != 0 || point.y != 0) && GetCellOrigin(m_LeftClickDownCell.row, 0, &start)) {
         SetRowHeight(m_LeftClickDownCell.row, std::max(0, static_cast<int>(point.y - start.y)));
         UpdateScrollBars();
         Invalidate();
@@ -455,7 +479,8 @@ void CGridCtrl::OnLButtonUp(UINT flags, POINT point) {
     CWnd* owner = GetOwner();
     if (!owner || !owner->m_hWnd) owner = GetParent();
     if (owner && owner->m_hWnd)
-      ::PostMessage(owner->m_hWnd, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), 0), reinterpret_cast<LPARAM>(m_hWnd));
+      ::PostMessage(owner->m_hWnd, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), 0),
+                    reinterpret_cast<LPARAM>(m_hWnd));
   }
 }
 
@@ -467,8 +492,10 @@ void CGridCtrl::OnLButtonDblClk(UINT flags, POINT point) {
   }
   // The release before a double click ended any mode; the pointer's place decides afresh.
   if (m_MouseMode == MOUSE_NOTHING) {
-    if (IsOnColumnDivider(point)) m_MouseMode = MOUSE_OVER_COL_DIVIDE;
-    else if (IsOnRowDivider(point)) m_MouseMode = MOUSE_OVER_ROW_DIVIDE;
+    if (IsOnColumnDivider(point))
+      m_MouseMode = MOUSE_OVER_COL_DIVIDE;
+    else if (IsOnRowDivider(point))
+      m_MouseMode = MOUSE_OVER_ROW_DIVIDE;
   }
   POINT origin{};
   if (m_MouseMode == MOUSE_OVER_COL_DIVIDE) {
@@ -562,8 +589,8 @@ void CGridCtrl::OnRButtonUp(UINT flags, POINT point) {
 
 BOOL CGridCtrl::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
   if (hitTest != HTCLIENT)
-    return static_cast<BOOL>(
-        CWnd::DefWindowProc(WM_SETCURSOR, reinterpret_cast<WPARAM>(wnd ? wnd->m_hWnd : nullptr), MAKELPARAM(hitTest, message)));
+    return static_cast<BOOL>(CWnd::DefWindowProc(
+        WM_SETCURSOR, reinterpret_cast<WPARAM>(wnd ? wnd->m_hWnd : nullptr), MAKELPARAM(hitTest, message)));
   if (m_MouseMode == MOUSE_OVER_ROW_DIVIDE) {
     SetCursor(LoadCursor(nullptr, IDC_SIZENS));
   } else if (m_MouseMode == MOUSE_OVER_COL_DIVIDE) {
@@ -599,11 +626,21 @@ void CGridCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     bool handled = true;
     switch (key) {
       case VK_INSERT:
-      case 'C': OnEditCopy(); break;
-      case 'A': OnEditSelectAll(); break;
-      case 'V': OnEditPaste(); break;
-      case 'X': OnEditCut(); break;
-      default: handled = false; break;
+      case 'C':
+        OnEditCopy();
+        break;
+      case 'A':
+        OnEditSelectAll();
+        break;
+      case 'V':
+        OnEditPaste();
+        break;
+      case 'X':
+        OnEditCut();
+        break;
+      default:
+        handled = false;
+        break;
     }
     if (handled) {
       defaultKey();
@@ -688,8 +725,10 @@ void CGridCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
       SendMessage(WM_VSCROLL, SB_PAGEUP, 0);
       vScrolled = true;
       int after = GetTopLeftScrolledCell().row;
-      if (after == before) next.row = m_nFixedRows;
-      else next.row = std::max(m_nFixedRows, r + (after - before));
+      if (after == before)
+        next.row = m_nFixedRows;
+      else
+        next.row = std::max(m_nFixedRows, r + (after - before));
       break;
     }
     case VK_NEXT: {
@@ -697,8 +736,10 @@ void CGridCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
       SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
       vScrolled = true;
       int after = GetTopLeftScrolledCell().row;
-      if (after == before) next.row = m_nRows - 1;
-      else next.row = std::min(m_nRows - 1, r + (after - before));
+      if (after == before)
+        next.row = m_nRows - 1;
+      else
+        next.row = std::min(m_nRows - 1, r + (after - before));
       break;
     }
     case VK_HOME: {
@@ -763,7 +804,8 @@ void CGridCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
           case VK_RIGHT:
           case VK_TAB:
           case VK_END:
-            SendMessage(WM_HSCROLL, shift && key == static_cast<UINT>(VK_TAB) ? SB_LINELEFT : SB_LINERIGHT, 0);
+            SendMessage(WM_HSCROLL, shift && key == static_cast<UINT>(VK_TAB) ? SB_LINELEFT : SB_LINERIGHT,
+                        0);
             hScrolled = true;
             break;
           case VK_LEFT:

@@ -13,7 +13,8 @@ bool g_inOnSize = false;
 bool g_inAddClientEdge = false;
 
 RECT Intersect(const RECT& a, const RECT& b) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+         std::min(a.bottom, b.bottom)};
   return r;
 }
 
@@ -70,10 +71,18 @@ int CGridCtrl::ClientRight() const {
   return r.right;
 }
 
-int CGridCtrl::GetFixedRowHeight() const { return static_cast<int>(m_arRowHeights.Prefix(m_nFixedRows)); }
-int CGridCtrl::GetFixedColumnWidth() const { return static_cast<int>(m_arColWidths.Prefix(m_nFixedCols)); }
-int CGridCtrl::GetTotalWidth() const { return static_cast<int>(m_arColWidths.Total()); }
-int CGridCtrl::GetTotalHeight() const { return static_cast<int>(m_arRowHeights.Total()); }
+int CGridCtrl::GetFixedRowHeight() const {
+  return static_cast<int>(m_arRowHeights.Prefix(m_nFixedRows));
+}
+int CGridCtrl::GetFixedColumnWidth() const {
+  return static_cast<int>(m_arColWidths.Prefix(m_nFixedCols));
+}
+int CGridCtrl::GetTotalWidth() const {
+  return static_cast<int>(m_arColWidths.Total());
+}
+int CGridCtrl::GetTotalHeight() const {
+  return static_cast<int>(m_arRowHeights.Total());
+}
 
 BOOL CGridCtrl::SetRowHeight(int row, int height) {
   if (row < 0 || row >= m_nRows || height < 0) return FALSE;
@@ -144,8 +153,8 @@ BOOL CGridCtrl::GetCellOrigin(int row, int col, POINT* point) {
   if (col >= m_nFixedCols && col < tl.col) return FALSE;
   if (row >= m_nFixedRows && row < tl.row) return FALSE;
   int x = col < m_nFixedCols ? static_cast<int>(m_arColWidths.Prefix(col))
-                             : GetFixedColumnWidth() + static_cast<int>(m_arColWidths.Prefix(col) -
-                                                                        m_arColWidths.Prefix(tl.col));
+                             : GetFixedColumnWidth() +
+                                   static_cast<int>(m_arColWidths.Prefix(col) - m_arColWidths.Prefix(tl.col));
   int y = row < m_nFixedRows ? static_cast<int>(m_arRowHeights.Prefix(row))
                              : GetFixedRowHeight() + static_cast<int>(m_arRowHeights.Prefix(row) -
                                                                       m_arRowHeights.Prefix(tl.row));
@@ -239,7 +248,8 @@ void CGridCtrl::UpdateScrollBars() {
   if (m_nBarState & 1) client.bottom += GetSystemMetrics(SM_CYHSCROLL);
   int fixedH = GetFixedRowHeight();
   int fixedW = GetFixedColumnWidth();
-  if (client.right - fixedW <= 0 || client.bottom - fixedH <= 0 || (m_nRows == m_nFixedRows && m_nCols == m_nFixedCols)) {
+  if (client.right - fixedW <= 0 || client.bottom - fixedH <= 0 ||
+      (m_nRows == m_nFixedRows && m_nCols == m_nFixedCols)) {
     ShowScrollBar(m_hWnd, SB_BOTH, FALSE);
     m_nBarState = 0;
     m_nVScrollMax = m_nHScrollMax = 0;
@@ -457,7 +467,9 @@ void CGridCtrl::ScrollToCell(int row, int col) {
 
 // ---- Painting -----------------------------------------------------------------------------------
 
-BOOL CGridCtrl::OnEraseBkgnd(HDC) { return TRUE; }
+BOOL CGridCtrl::OnEraseBkgnd(HDC) {
+  return TRUE;
+}
 
 void CGridCtrl::OnPaint() {
   PAINTSTRUCT ps;
@@ -722,13 +734,16 @@ LRESULT CGridCtrl::OnSetFont(WPARAM wParam, LPARAM lParam) {
   return result;
 }
 
-LRESULT CGridCtrl::OnGetFont(WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(m_cellDefault.GetFontObject()); }
+LRESULT CGridCtrl::OnGetFont(WPARAM, LPARAM) {
+  return reinterpret_cast<LRESULT>(m_cellDefault.GetFontObject());
+}
 
 LRESULT CGridCtrl::OnSysColorChange(WPARAM wParam, LPARAM lParam) {
   CWnd::DefWindowProc(WM_SYSCOLORCHANGE, wParam, lParam);
   COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
   COLORREF window = GetSysColor(COLOR_WINDOW);
-  for (CGridDefaultCell* d : {&m_cellDefault, &m_cellFixedRowDef, &m_cellFixedColDef, &m_cellFixedRowColDef}) {
+  for (CGridDefaultCell* d :
+       {&m_cellDefault, &m_cellFixedRowDef, &m_cellFixedColDef, &m_cellFixedRowColDef}) {
     if (d->GetTextColour() == m_crWindowText) d->SetTextColour(text);
     if (d->GetBackColour() == m_crWindowColour) d->SetBackColour(window);
   }

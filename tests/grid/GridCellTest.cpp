@@ -89,7 +89,8 @@ TEST_F(Cells, StartEditOnAnEditingCellOnlyForwardsTheCharacter) {
   wc.lpszClassName = "GridTestEditor";
   RegisterClass(&wc);
   MakeGrid(3, 3, 1, 1);
-  g_editor = CreateWindowEx(0, "GridTestEditor", "", WS_CHILD, 0, 0, 10, 10, grid->m_hWnd, nullptr, nullptr, nullptr);
+  g_editor = CreateWindowEx(0, "GridTestEditor", "", WS_CHILD, 0, 0, 10, 10, grid->m_hWnd, nullptr, nullptr,
+                            nullptr);
   SetGridEditBoxFactory(OpenEditor);
   g_opens = g_chars = 0;
   CGridCellBase* cell = grid->GetCell(1, 1);

@@ -41,7 +41,8 @@ void RunFor(int milliseconds) {
 
 bool Save(HWND hwnd, const char* path) {
   RunFor(50);
-  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RedrawWindow(hwnd, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   if (!SaveWindowPng(hwnd, path)) {
     std::fprintf(stderr, "could not write %s\n", path);
     return false;
@@ -113,8 +114,8 @@ struct Host {
     wc.hbrBackground = GetSysColorBrush(COLOR_3DFACE);
     wc.lpszClassName = "GridHostFrame";
     RegisterClass(&wc);
-    frame = CreateWindowEx(WS_EX_APPWINDOW, "GridHostFrame", "Grid", WS_POPUP | WS_VISIBLE, 40, 40, 440, 240, nullptr,
-                           nullptr, nullptr, nullptr);
+    frame = CreateWindowEx(WS_EX_APPWINDOW, "GridHostFrame", "Grid", WS_POPUP | WS_VISIBLE, 40, 40, 440, 240,
+                           nullptr, nullptr, nullptr, nullptr);
     if (!frame) return false;
     grid = std::make_unique<CGridCtrl>();
     if (!grid->Create(RECT{8, 8, 432, 232}, CWnd::FromHandle(frame), 101, WS_CHILD | WS_VISIBLE | WS_TABSTOP))

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "GridTestSupport.h"
-#include "platform/window/ScrollBar.h"
 #include "platform/base/Time.h"
 #include "platform/gdi/Icon.h"
+#include "platform/window/ScrollBar.h"
 #include "platform/window/WindowHost.h"
 
 namespace {
@@ -41,7 +41,8 @@ TEST_F(Input, ClickSelectsAndNotifiesInOrder) {
   EXPECT_EQ(Codes(), (std::vector<int>{GridNotifySelChanging}));
   grid->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
   Pump();
-  EXPECT_EQ(Codes(), (std::vector<int>{GridNotifySelChanging, GridNotifySelChanged, static_cast<int>(NM_CLICK), 1000}));
+  EXPECT_EQ(Codes(), (std::vector<int>{GridNotifySelChanging, GridNotifySelChanged,
+                                       static_cast<int>(NM_CLICK), 1000}));
   EXPECT_EQ(notices[1].row, 2);
   EXPECT_EQ(notices[2].col, 2);
   EXPECT_EQ(grid->GetFocusCell(), CCellID(2, 2));
@@ -127,7 +128,8 @@ TEST_F(Input, ColumnAndRowDividers) {
     SCOPED_TRACE(c.what);
     MakeGrid(5, 4, 1, 1);
     grid->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(c.down.x, c.down.y));
-    EXPECT_EQ(grid->GetMouseMode(), c.column ? CGridCtrl::MOUSE_OVER_COL_DIVIDE : CGridCtrl::MOUSE_OVER_ROW_DIVIDE);
+    EXPECT_EQ(grid->GetMouseMode(),
+              c.column ? CGridCtrl::MOUSE_OVER_COL_DIVIDE : CGridCtrl::MOUSE_OVER_ROW_DIVIDE);
     grid->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.down.x, c.down.y));
     EXPECT_EQ(grid->GetMouseMode(), c.column ? CGridCtrl::MOUSE_SIZING_COL : CGridCtrl::MOUSE_SIZING_ROW);
     grid->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(c.up.x, c.up.y));

@@ -109,7 +109,8 @@ TEST_F(Layout, WheelPostsScrollRequests) {
   struct Case {
     int lines, delta, lineUps, lineDowns, pageUps, pageDowns;
   };
-  const Case cases[] = {{3, 120, 3, 0, 0, 0}, {-1, 120, 0, 0, 1, 0}, {3, -240, 0, 6, 0, 0}, {-1, -360, 0, 0, 0, 3}};
+  const Case cases[] = {
+      {3, 120, 3, 0, 0, 0}, {-1, 120, 0, 0, 1, 0}, {3, -240, 0, 6, 0, 0}, {-1, -360, 0, 0, 0, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.lines << " lines, " << c.delta);
     MakeGrid(3, 3, 1, 0);

@@ -184,7 +184,8 @@ TEST_F(Structure, FixedRowsChangeBitsAndColours) {
   EXPECT_EQ(grid->GetCell(1, 0)->GetDefaultCell(), grid->GetDefaultCell(TRUE, TRUE));
   grid->SetFixedRowCount(1);
   EXPECT_EQ(grid->GetCellState(1, 1) & (GVIS_FIXED | GVIS_FIXEDROW), 0u);
-  EXPECT_EQ(grid->GetCellState(1, 0) & (GVIS_FIXED | GVIS_FIXEDROW | GVIS_FIXEDCOL), GVIS_FIXED | GVIS_FIXEDCOL);
+  EXPECT_EQ(grid->GetCellState(1, 0) & (GVIS_FIXED | GVIS_FIXEDROW | GVIS_FIXEDCOL),
+            GVIS_FIXED | GVIS_FIXEDCOL);
 }
 
 TEST_F(Structure, NotificationsGoToTheParentWithThePosition) {
