@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "grid/GridCtrl.h"
@@ -175,8 +176,12 @@ int Input(const char* path) {
   if (!host.Make()) return 1;
   RunFor(300);
   int failures = 0;
-  auto check = [&](bool ok, const char* what) {
-    if (!ok) {
+  // Waits (pumping events) until the condition holds: the X server and the
+  // event loop may take their time on a busy machine.
+  auto check = [&](const std::function<bool()>& ok, const char* what) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!ok() && std::chrono::steady_clock::now() < end) RunFor(20);
+    if (!ok()) {
       std::fprintf(stderr, "FAILED: %s\n", what);
       ++failures;
     }
@@ -187,10 +192,10 @@ int Input(const char* path) {
   x.Move(host.ScreenPoint(3, 2));
   x.Move(host.ScreenPoint(4, 3));
   x.Button(false);
-  CCellRange sel = host.grid->GetSelectedCellRange();
-  check(sel == CCellRange(2, 1, 4, 3), "the drag selects rows 2-4, columns 1-3");
-  check(host.grid->GetSelectedCount() == 9, "nine cells are selected");
-  check(host.grid->GetFocusCell() == CCellID(4, 3), "the focus follows the drag");
+  check([&] { return host.grid->GetSelectedCellRange() == CCellRange(2, 1, 4, 3); },
+        "the drag selects rows 2-4, columns 1-3");
+  check([&] { return host.grid->GetSelectedCount() == 9; }, "nine cells are selected");
+  check([&] { return host.grid->GetFocusCell() == CCellID(4, 3); }, "the focus follows the drag");
   // Widen column 2 by dragging its divider in the heading row 30 pixels right.
   int before = host.grid->GetColumnWidth(2);
   RECT head{};
@@ -202,33 +207,35 @@ int Input(const char* path) {
   x.Move(POINT{divider.x + 15, divider.y});
   x.Move(POINT{divider.x + 30, divider.y});
   x.Button(false);
-  int after = host.grid->GetColumnWidth(2);
-  std::fprintf(stderr, "column 2: %d -> %d\n", before, after);
   // The new width runs from the column's left edge to where the pointer was let go.
-  check(after == head.right - 1 + 30 - head.left, "the divider drag widens column 2 to the release point");
+  check([&] { return host.grid->GetColumnWidth(2) == head.right - 1 + 30 - head.left; },
+        "the divider drag widens column 2 to the release point");
+  std::fprintf(stderr, "column 2: %d -> %d\n", before, host.grid->GetColumnWidth(2));
   // A click on a row heading selects the row.
   x.Move(host.ScreenPoint(6, 0));
   x.Button(true);
   x.Button(false);
-  check(host.grid->GetSelectedCellRange() == CCellRange(6, 1, 6, 7), "a row heading click selects the row");
+  check([&] { return host.grid->GetSelectedCellRange() == CCellRange(6, 1, 6, 7); },
+        "a row heading click selects the row");
   // The keyboard moves the focus as a Windows user expects.
   constexpr unsigned long kRight = 0xFF53, kDown = 0xFF54, kTab = 0xFF09, kEnd = 0xFF57, kShift = 0xFFE1;
   x.Move(host.ScreenPoint(3, 2));
   x.Button(true);
   x.Button(false);
-  check(host.grid->GetFocusCell() == CCellID(3, 2), "a click gives the cell the focus");
+  check([&] { return host.grid->GetFocusCell() == CCellID(3, 2); }, "a click gives the cell the focus");
   x.Key(kDown);
   x.Key(kRight);
-  check(host.grid->GetFocusCell() == CCellID(4, 3), "Down and Right move the focus");
+  check([&] { return host.grid->GetFocusCell() == CCellID(4, 3); }, "Down and Right move the focus");
   x.Key(kTab);
-  check(host.grid->GetFocusCell() == CCellID(4, 4), "Tab moves right");
+  check([&] { return host.grid->GetFocusCell() == CCellID(4, 4); }, "Tab moves right");
   x.Key(kTab, kShift);
-  check(host.grid->GetFocusCell() == CCellID(4, 3), "Shift+Tab moves left");
+  check([&] { return host.grid->GetFocusCell() == CCellID(4, 3); }, "Shift+Tab moves left");
   x.Key(kDown, kShift);
-  check(host.grid->GetSelectedCellRange() == CCellRange(4, 3, 5, 3), "Shift+Down extends the selection");
+  check([&] { return host.grid->GetSelectedCellRange() == CCellRange(4, 3, 5, 3); },
+        "Shift+Down extends the selection");
   x.Key(kEnd);
-  check(host.grid->GetFocusCell() == CCellID(5, 7), "End goes to the last column");
-  check(host.grid->IsCellShown(5, 7), "the last column is scrolled into view");
+  check([&] { return host.grid->GetFocusCell() == CCellID(5, 7); }, "End goes to the last column");
+  check([&] { return host.grid->IsCellShown(5, 7); }, "the last column is scrolled into view");
   if (!Save(host.frame, path)) ++failures;
   return failures ? 1 : 0;
 }
