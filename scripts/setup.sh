@@ -12,7 +12,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation xvfb xauth libxtst6
-  python3 srecord xfonts-base pcf2bdf netpbm
+  python3 srecord xfonts-base pcf2bdf netpbm xdotool
   clang libclang-rt-14-dev
 )
 
