@@ -57,6 +57,8 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols)
   SetFixedColumnCount(fixedCols);
   m_SelectedCellMap.clear();
   m_PrevSelectedCellMap.clear();
+  m_SelectedRanges.clear();
+  m_PrevSelectedRanges.clear();
 }
 
 CGridCtrl::~CGridCtrl() {
@@ -103,8 +105,14 @@ CGridCellBase* CGridCtrl::CellSlot(int row, int col) const {
   GridRow* r = MakeRow(row);
   auto c = static_cast<size_t>(col);
   if (!r->made[c]) {
+    auto* self = const_cast<CGridCtrl*>(this);
     r->made[c] = 1;
-    r->cells[c] = const_cast<CGridCtrl*>(this)->CreateCell(row, col);
+    CGridCellBase* cell = self->CreateCell(row, col);
+    r->cells[c] = cell;
+    if (cell && self->InSelectedRanges(row, col)) {
+      cell->SetCellState(cell->GetCellState() | GVIS_SELECTED);
+      self->m_SelectedCellMap[SelectionKey(row, col)] = CCellID(row, col);
+    }
   }
   return r->cells[c];
 }
@@ -119,6 +127,37 @@ void CGridCtrl::ForEachMadeCell(const std::function<void(int, int, CGridCellBase
     for (size_t c = 0; c < r->cells.size(); ++c)
       if (r->made[c] && r->cells[c]) visit(row, static_cast<int>(c), r->cells[c]);
   });
+}
+
+void CGridCtrl::ForEachMadeCellIn(const CCellRange& range,
+                                  const std::function<void(int row, int col, CGridCellBase* cell)>& visit) {
+  std::vector<std::pair<int, GridRow*>> rows;
+  m_RowData.ForEachNot(nullptr, [&](int row, GridRow* r) {
+    if (row >= range.GetMinRow() && row <= range.GetMaxRow()) rows.emplace_back(row, r);
+  });
+  for (auto& [row, r] : rows)
+    for (int c = std::max(0, range.GetMinCol());
+         c <= range.GetMaxCol() && c < static_cast<int>(r->cells.size()); ++c)
+      if (r->made[static_cast<size_t>(c)] && r->cells[static_cast<size_t>(c)])
+        visit(row, c, r->cells[static_cast<size_t>(c)]);
+}
+
+bool CGridCtrl::InSelectedRanges(int row, int col) const {
+  for (const CCellRange& r : m_SelectedRanges)
+    if (r.InRange(row, col)) return true;
+  return false;
+}
+
+void CGridCtrl::ClipSelectedRanges() {
+  for (auto* ranges : {&m_SelectedRanges, &m_PrevSelectedRanges}) {
+    std::vector<CCellRange> kept;
+    for (CCellRange r : *ranges) {
+      r.SetMaxRow(std::min(r.GetMaxRow(), m_nRows - 1));
+      r.SetMaxCol(std::min(r.GetMaxCol(), m_nCols - 1));
+      if (r.IsValid()) kept.push_back(r);
+    }
+    ranges->swap(kept);
+  }
 }
 
 CGridCellBase* CGridCtrl::CreateCell(int row, int col) {
@@ -265,6 +304,7 @@ BOOL CGridCtrl::SetRowCount(int rows) {
     m_RowData.SetSize(rows, nullptr);
     // The new rows' cells are made when they are first shown or used.
     m_nRows = rows;
+    ClipSelectedRanges();
   } catch (const std::bad_alloc&) {
     m_arRowHeights.SetSize(m_nRows, 0);
     m_RowData.SetSize(m_nRows, nullptr);
@@ -294,6 +334,7 @@ BOOL CGridCtrl::SetColumnCount(int cols) {
       r->made.resize(static_cast<size_t>(cols), 0);
     });
     m_nCols = cols;
+    ClipSelectedRanges();
   } catch (const std::bad_alloc&) {
     // Keep every row array as long as the column count says.
     m_RowData.ForEachNot(nullptr, [&](int, GridRow* r) {
@@ -313,6 +354,7 @@ BOOL CGridCtrl::SetFixedRowCount(int fixedRows) {
   if (fixedRows < 0) return FALSE;
   if (fixedRows == m_nFixedRows) return TRUE;
   m_PrevSelectedCellMap.clear();
+  m_PrevSelectedRanges.clear();
   SelectRange(-1, -1, -1, -1);
   SetFocusCell(-1, -1);
   m_idTopLeftCell = CCellID();
@@ -357,6 +399,7 @@ BOOL CGridCtrl::SetFixedColumnCount(int fixedCols) {
   if (fixedCols < 0) return FALSE;
   if (fixedCols == m_nFixedCols) return TRUE;
   m_PrevSelectedCellMap.clear();
+  m_PrevSelectedRanges.clear();
   SelectRange(-1, -1, -1, -1);
   SetFocusCell(-1, -1);
   m_idTopLeftCell = CCellID();
@@ -389,6 +432,7 @@ int CGridCtrl::InsertRow(LPCSTR heading, int row) {
   if (row >= 0 && (row < m_nFixedRows || row >= m_nRows)) return -1;
   m_idTopLeftCell = CCellID();
   m_PrevSelectedCellMap.clear();
+  m_PrevSelectedRanges.clear();
   SelectRange(-1, -1, -1, -1);
   SetFocusCell(-1, -1);
   if (m_nCols < 1) SetColumnCount(1);
@@ -417,6 +461,7 @@ int CGridCtrl::InsertColumn(LPCSTR heading, DWORD format, int col) {
   if (col >= 0 && (col < m_nFixedCols || col > m_nCols)) return -1;
   m_idTopLeftCell = CCellID();
   m_PrevSelectedCellMap.clear();
+  m_PrevSelectedRanges.clear();
   SelectRange(-1, -1, -1, -1);
   SetFocusCell(-1, -1);
   if (m_nRows < 1) SetRowCount(1);

@@ -137,7 +137,7 @@ class CGridCtrl : public CWnd {
     GetSelectedCellRange(&r);
     return r;
   }
-  int GetSelectedCount() const { return static_cast<int>(m_SelectedCellMap.size()); }
+  int GetSelectedCount() const;
   BOOL IsCellSelected(int row, int col) const;
   BOOL IsCellEditable(int row, int col) const;
   BOOL SelectRange(int minRow, int minCol, int maxRow, int maxCol, BOOL forceRepaint = FALSE,
@@ -204,6 +204,12 @@ class CGridCtrl : public CWnd {
   GridRow* MakeRow(int row) const;
   CGridCellBase* CellSlot(int row, int col) const;
   void ForEachMadeCell(const std::function<void(int row, int col, CGridCellBase* cell)>& visit) const;
+  void ForEachMadeCellIn(const CCellRange& range,
+                         const std::function<void(int row, int col, CGridCellBase* cell)>& visit);
+  bool InSelectedRanges(int row, int col) const;
+  // Keeps the selected ranges inside the grid when it shrinks, so that rows
+  // and columns added later are not selected.
+  void ClipSelectedRanges();
   void DestroyRow(int row);
   void SetScrollPos32(int bar, int pos);
   int GetScrollPos32(int bar, BOOL track = FALSE);
@@ -258,6 +264,11 @@ class CGridCtrl : public CWnd {
   int m_nRowsPerWheelNotch = 3;
   std::unordered_map<uint64_t, CCellID> m_SelectedCellMap;
   std::unordered_map<uint64_t, CCellID> m_PrevSelectedCellMap;
+  // Selected ranges whose cells are not all made yet: a cell made inside one
+  // is made selected and joins the map, so selecting a whole column or all
+  // cells costs what is made, not what the grid holds.
+  std::vector<CCellRange> m_SelectedRanges;
+  std::vector<CCellRange> m_PrevSelectedRanges;
   // While a divider is dragged, the sizing line stays inside this rectangle.
   RECT m_rcConfine{};
   bool m_bConfine = false;

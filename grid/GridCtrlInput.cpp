@@ -60,15 +60,40 @@ void CGridCtrl::RepaintFixedColCells(int row) {
 
 BOOL CGridCtrl::GetSelectedCellRange(CCellRange* range) const {
   int minRow = m_nRows, minCol = m_nCols, maxRow = -1, maxCol = -1;
-  for (const auto& [key, cell] : m_SelectedCellMap) {
-    if (!IsValidCell(cell)) continue;
-    minRow = std::min(minRow, cell.row);
-    minCol = std::min(minCol, cell.col);
-    maxRow = std::max(maxRow, cell.row);
-    maxCol = std::max(maxCol, cell.col);
+  auto take = [&](int row, int col) {
+    minRow = std::min(minRow, row);
+    minCol = std::min(minCol, col);
+    maxRow = std::max(maxRow, row);
+    maxCol = std::max(maxCol, col);
+  };
+  for (const auto& [key, cell] : m_SelectedCellMap)
+    if (IsValidCell(cell)) take(cell.row, cell.col);
+  // Cells of a selected range that are not made yet are selected too.
+  for (const CCellRange& r : m_SelectedRanges) {
+    take(r.GetMinRow(), r.GetMinCol());
+    take(r.GetMaxRow(), r.GetMaxCol());
   }
   range->Set(minRow, minCol, maxRow, maxCol);
   return TRUE;
+}
+
+int CGridCtrl::GetSelectedCount() const {
+  // The made cells the map holds, and the cells of the ranges that are not made yet (ranges may overlap).
+  int64_t count = static_cast<int64_t>(m_SelectedCellMap.size());
+  std::vector<CCellRange> seen;
+  for (const CCellRange& r : m_SelectedRanges) {
+    for (int row = r.GetMinRow(); row <= r.GetMaxRow(); ++row) {
+      GridRow* cells = m_RowData.Get(row);
+      for (int col = r.GetMinCol(); col <= r.GetMaxCol(); ++col) {
+        if (cells && cells->made[static_cast<size_t>(col)]) continue;
+        bool before = false;
+        for (const CCellRange& s : seen) before = before || s.InRange(row, col);
+        if (!before) ++count;
+      }
+    }
+    seen.push_back(r);
+  }
+  return static_cast<int>(count);
 }
 
 BOOL CGridCtrl::IsCellSelected(int row, int col) const {
@@ -95,15 +120,25 @@ BOOL CGridCtrl::SelectRange(int minRow, int minCol, int maxRow, int maxCol, BOOL
     else
       InvalidateCell(row, col);
   };
+  auto setBit = [&](int row, int col, CGridCellBase* cell, bool on) {
+    if (cell->IsSelected() == on) return;
+    UINT state = cell->GetCellState();
+    SetCellState(row, col, on ? (state | GVIS_SELECTED) : (state & ~GVIS_SELECTED));
+    repaint(row, col);
+  };
   if (minRow >= 0 && minRow < m_nFixedRows) minRow = m_nFixedRows;
   if (maxRow >= 0 && maxRow < m_nFixedRows) maxRow = m_nFixedRows;
   if (minCol >= 0 && minCol < m_nFixedCols) minCol = m_nFixedCols;
   if (maxCol >= 0 && maxCol < m_nFixedCols) maxCol = m_nFixedCols;
   CCellRange range(minRow, minCol, maxRow, maxCol);
+  bool usable = minRow >= 0 && minCol >= 0 && maxRow >= 0 && maxCol >= 0 && maxRow < m_nRows &&
+                maxCol < m_nCols && maxCol >= minCol;
   bool done = false;
   if (select) {
+    // Cells not made yet were never drawn: only made cells lose their bit and are repainted.
     auto selected = std::move(m_SelectedCellMap);
     m_SelectedCellMap.clear();
+    m_SelectedRanges.clear();
     for (const auto& [key, cell] : selected) {
       if (!IsValidCell(cell)) continue;
       if (CGridCellBase* c = GetCell(cell.row, cell.col)) c->SetCellState(c->GetCellState() & ~GVIS_SELECTED);
@@ -114,21 +149,24 @@ BOOL CGridCtrl::SelectRange(int minRow, int minCol, int maxRow, int maxCol, BOOL
     } else if (minCol >= 0 && maxRow >= 0 && maxCol >= 0) {
       for (const auto& [key, cell] : m_PrevSelectedCellMap) {
         if (!IsValidCell(cell)) continue;
-        SetCellState(cell.row, cell.col, GetCellState(cell.row, cell.col) | GVIS_SELECTED);
-        repaint(cell.row, cell.col);
+        if (CGridCellBase* c = GetCell(cell.row, cell.col)) setBit(cell.row, cell.col, c, true);
+      }
+      for (const CCellRange& r : m_PrevSelectedRanges) {
+        ForEachMadeCellIn(r, [&](int row, int col, CGridCellBase* c) { setBit(row, col, c, true); });
+        m_SelectedRanges.push_back(r);
       }
     }
   }
-  if (!done && minRow >= 0 && minCol >= 0 && maxRow >= 0 && maxCol >= 0 && maxRow < m_nRows &&
-      maxCol < m_nCols && maxCol >= minCol) {
-    for (int row = minRow; row <= maxRow; ++row)
-      for (int col = minCol; col <= maxCol; ++col) {
-        CGridCellBase* cell = GetCell(row, col);
-        if (!cell || cell->IsSelected() == static_cast<bool>(select)) continue;
-        UINT state = cell->GetCellState();
-        SetCellState(row, col, select ? (state | GVIS_SELECTED) : (state & ~GVIS_SELECTED));
-        repaint(row, col);
-      }
+  if (!done && usable) {
+    if (select) {
+      // Made cells take the bit now; the others take it when they are made.
+      ForEachMadeCellIn(range, [&](int row, int col, CGridCellBase* c) { setBit(row, col, c, true); });
+      m_SelectedRanges.push_back(range);
+    } else {
+      for (int row = minRow; row <= maxRow; ++row)
+        for (int col = minCol; col <= maxCol; ++col)
+          if (CGridCellBase* c = GetCell(row, col)) setBit(row, col, c, false);
+    }
   }
   if (dc) ReleaseDC(m_hWnd, dc);
   SetCursor(oldCursor);
@@ -179,6 +217,7 @@ void CGridCtrl::ExtendSelection(CCellID cell) {
 
 void CGridCtrl::ClearSelection() {
   m_PrevSelectedCellMap.clear();
+  m_PrevSelectedRanges.clear();
   SelectRange(-1, -1, -1, -1);
   SetFocusCell(-1, -1);
 }
@@ -352,7 +391,11 @@ void CGridCtrl::OnLButtonDown(UINT flags, POINT point) {
   } else {
     NotifyParent(m_LeftClickDownCell.row, m_LeftClickDownCell.col, GridNotifySelChanging);
     m_PrevSelectedCellMap.clear();
-    if (ctrl) m_PrevSelectedCellMap = m_SelectedCellMap;
+    m_PrevSelectedRanges.clear();
+    if (ctrl) {
+      m_PrevSelectedCellMap = m_SelectedCellMap;
+      m_PrevSelectedRanges = m_SelectedRanges;
+    }
     if (m_LeftClickDownCell.row < m_nFixedRows) {
       OnColumnHeaderClick(m_LeftClickDownCell);
     } else if (m_LeftClickDownCell.col < m_nFixedCols) {
@@ -782,6 +825,7 @@ void CGridCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
   if (next != m_idCurrentCell) {
     if (m_MouseMode == MOUSE_NOTHING) {
       m_PrevSelectedCellMap.clear();
+      m_PrevSelectedRanges.clear();
       m_MouseMode = MOUSE_SELECT_CELLS;
       if (!shift || key == static_cast<UINT>(VK_TAB)) m_SelectionStartCell = next;
       NotifyParent(next.row, next.col, GridNotifySelChanging);
