@@ -62,6 +62,7 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols)
 }
 
 CGridCtrl::~CGridCtrl() {
+  m_pSizingTracker.reset();
   DeleteAllItems();
   if (m_hWnd) DestroyWindow();
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "grid/ChunkedArray.h"
 #include "grid/GridCell.h"
 #include "platform/framework/Wnd.h"
+#include "platform/window/TrackLoop.h"
 
 // The window class every grid window is made of.
 constexpr const char* GRIDCTRL_CLASSNAME = "KGridCtrlWnd";
@@ -195,6 +197,11 @@ class CGridCtrl : public CWnd {
 
  protected:
   void PreSubclassWindow() override;
+  // Feeds the divider drag's tracker before the message map sees the message.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void BeginSizing(POINT point);
+  void SizingMove(POINT point);
+  void EndSizing(TrackEnd end);
   void AddClientEdge();
   // Row storage: a row's cells are made when one of them is first needed.
   struct GridRow {
@@ -269,7 +276,9 @@ class CGridCtrl : public CWnd {
   // cells costs what is made, not what the grid holds.
   std::vector<CCellRange> m_SelectedRanges;
   std::vector<CCellRange> m_PrevSelectedRanges;
-  // While a divider is dragged, the sizing line stays inside this rectangle.
+  // While a divider is dragged: the tracker that holds the mouse, and the
+  // rectangle the sizing line stays inside.
+  std::unique_ptr<MouseTracker> m_pSizingTracker;
   RECT m_rcConfine{};
   bool m_bConfine = false;
 

@@ -367,6 +367,7 @@ void CGridCtrl::OnLButtonDown(UINT flags, POINT point) {
     m_bConfine = true;
     point = ConfinedPoint(point);
     DrawSizingLine(point.x, true);
+    BeginSizing(point);
   } else if (m_MouseMode == MOUSE_OVER_ROW_DIVIDE) {
     m_MouseMode = MOUSE_SIZING_ROW;
     int row = m_LeftClickDownCell.row;
@@ -388,6 +389,7 @@ void CGridCtrl::OnLButtonDown(UINT flags, POINT point) {
     m_bConfine = true;
     point = ConfinedPoint(point);
     DrawSizingLine(point.y, false);
+    BeginSizing(point);
   } else {
     NotifyParent(m_LeftClickDownCell.row, m_LeftClickDownCell.col, GridNotifySelChanging);
     m_PrevSelectedCellMap.clear();
@@ -407,6 +409,65 @@ void CGridCtrl::OnLButtonDown(UINT flags, POINT point) {
     }
   }
   m_LastMousePoint = point;
+}
+
+// ---- Divider drags --------------------------------------------------------------------------------------
+
+// The drag of a divider runs on the platform's tracker, fed from this window's
+// own messages: it holds the capture, takes the moves, and ends on the release
+// (which then finishes the resize in OnLButtonUp) or when the capture is lost.
+void CGridCtrl::BeginSizing(POINT point) {
+  m_LastMousePoint = point;
+  TrackOptions options;
+  options.endButtons = MK_LBUTTON;
+  options.escapeCancels = false;
+  TrackHandlers handlers;
+  handlers.move = [this](const MSG& m) {
+    if (m.message == WM_MOUSEMOVE)
+      SizingMove(POINT{static_cast<SHORT>(LOWORD(m.lParam)), static_cast<SHORT>(HIWORD(m.lParam))});
+    return true;
+  };
+  handlers.end = [this](TrackEnd end) { EndSizing(end); };
+  m_pSizingTracker = std::make_unique<MouseTracker>(m_hWnd, options, handlers);
+  m_pSizingTracker->Begin();
+}
+
+void CGridCtrl::SizingMove(POINT point) {
+  point = ConfinedPoint(point);
+  bool vertical = m_MouseMode == MOUSE_SIZING_COL;
+  DrawSizingLine(vertical ? m_LastMousePoint.x : m_LastMousePoint.y, vertical);
+  DrawSizingLine(vertical ? point.x : point.y, vertical);
+  m_LastMousePoint = point;
+}
+
+void CGridCtrl::EndSizing(TrackEnd end) {
+  if (end == TrackEnd::ButtonUp) return;  // OnLButtonUp finishes the resize
+  // The capture went elsewhere: the line goes and the sizes stay.
+  if (m_MouseMode == MOUSE_SIZING_COL || m_MouseMode == MOUSE_SIZING_ROW) {
+    bool vertical = m_MouseMode == MOUSE_SIZING_COL;
+    DrawSizingLine(vertical ? m_LastMousePoint.x : m_LastMousePoint.y, vertical);
+  }
+  m_MouseMode = MOUSE_NOTHING;
+  m_bLMouseButtonDown = FALSE;
+  m_bConfine = false;
+}
+
+LRESULT CGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (m_pSizingTracker && m_pSizingTracker->Tracking()) {
+    MSG m;
+    m.hwnd = m_hWnd;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.time = static_cast<DWORD>(GetMessageTime());
+    if (m_pSizingTracker->Handle(m)) {
+      if (message == WM_LBUTTONUP)
+        OnLButtonUp(static_cast<UINT>(wParam),
+                    POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
+      return 0;
+    }
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
 }
 
 void CGridCtrl::OnColumnHeaderClick(CCellID cell) {
@@ -438,15 +499,9 @@ void CGridCtrl::OnMouseMove(UINT /*flags*/, POINT point) {
         }
         break;
       case MOUSE_SIZING_ROW:
-        point = ConfinedPoint(point);
-        DrawSizingLine(m_LastMousePoint.y, false);
-        DrawSizingLine(point.y, false);
-        break;
       case MOUSE_SIZING_COL:
-        point = ConfinedPoint(point);
-        DrawSizingLine(m_LastMousePoint.x, true);
-        DrawSizingLine(point.x, true);
-        break;
+        SizingMove(point);
+        return;
       default:
         break;
     }

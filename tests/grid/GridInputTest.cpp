@@ -379,3 +379,23 @@ TEST_F(Input, HomeAndEndStepOverHiddenColumnsAndRows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Input, ADividerDragThatLosesTheMouseKeepsTheSize) {
+  MakeGrid(5, 4, 1, 1);
+  grid->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(79, 5));
+  grid->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(79, 5));
+  EXPECT_EQ(GetCapture(), grid->m_hWnd);
+  grid->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(120, 5));
+  SetCapture(parent);  // another window takes the mouse
+  grid->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(130, 5));
+  ReleaseCapture();
+  EXPECT_EQ(grid->GetColumnWidth(1), 40);
+  EXPECT_NE(grid->GetMouseMode(), CGridCtrl::MOUSE_SIZING_COL);
+  // The grid answers the mouse as before.
+  Click(At(2, 2));
+  EXPECT_EQ(grid->GetFocusCell(), CCellID(2, 2));
+}
+
+}  // namespace
