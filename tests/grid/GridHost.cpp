@@ -236,6 +236,13 @@ int Input(const char* path) {
   x.Key(kEnd);
   check([&] { return host.grid->GetFocusCell() == CCellID(5, 7); }, "End goes to the last column");
   check([&] { return host.grid->IsCellShown(5, 7); }, "the last column is scrolled into view");
+  // One notch of the wheel down scrolls three rows.
+  constexpr unsigned kWheelDown = 5;
+  x.Move(host.ScreenPoint(5, 3));
+  x.button(x.display, kWheelDown, 1, 0);
+  x.button(x.display, kWheelDown, 0, 0);
+  x.sync(x.display, 0);
+  check([&] { return host.grid->GetTopLeftScrolledCell().row == 4; }, "a wheel notch scrolls three rows");
   if (!Save(host.frame, path)) ++failures;
   return failures ? 1 : 0;
 }
