@@ -143,6 +143,12 @@ class CChunkedArray {
     --ci;
     int64_t s = m_prefix[ci];
     int len = Length(ci);
+    const Chunk& c = m_chunks[ci];
+    if (!c.items && Weight(c.uniform) > 0) {
+      // Equal entries: the answer is a division away.
+      int64_t k = (target - s + Weight(c.uniform) - 1) / Weight(c.uniform);
+      return k <= len ? static_cast<int>(ci) * kChunk + static_cast<int>(k) : m_count;
+    }
     for (int k = 0; k < len; ++k) {
       s += Weight(Get(static_cast<int>(ci) * kChunk + k));
       if (s >= target) return static_cast<int>(ci) * kChunk + k + 1;

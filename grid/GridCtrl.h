@@ -139,6 +139,7 @@ class CGridCtrl : public CWnd {
     GetSelectedCellRange(&r);
     return r;
   }
+  // How many cells are selected (it walks the selected ranges: for tests and small grids).
   int GetSelectedCount() const;
   BOOL IsCellSelected(int row, int col) const;
   BOOL IsCellEditable(int row, int col) const;
@@ -219,6 +220,7 @@ class CGridCtrl : public CWnd {
   void ClipSelectedRanges();
   void DestroyRow(int row);
   void SetScrollPos32(int bar, int pos);
+  void ScrollLines(int bar, int count, bool forward);
   int GetScrollPos32(int bar, BOOL track = FALSE);
   int ClientBottom() const;
   int ClientRight() const;

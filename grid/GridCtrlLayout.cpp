@@ -439,14 +439,25 @@ void CGridCtrl::ScrollToCell(int row, int col) {
   if (!IsValidCell(row, col) || !m_hWnd) return;
   HWND focus = ::GetFocus();
   CCellRange vis = GetVisibleScrolledRange();
+  // One line request for each shown column or row between the visible range
+  // and the cell; their effect is worked out at once, so a far cell costs no
+  // more than a near one.
+  int lines = 0;
   for (int c = vis.GetMaxCol() + 1; c <= col; ++c)
-    if (GetColumnWidth(c) > 0) SendMessage(WM_HSCROLL, SB_LINERIGHT, 0);
+    if (GetColumnWidth(c) > 0) ++lines;
+  ScrollLines(SB_HORZ, lines, true);
+  lines = 0;
   for (int c = vis.GetMinCol() - 1; c >= col && c >= m_nFixedCols; --c)
-    if (GetColumnWidth(c) > 0) SendMessage(WM_HSCROLL, SB_LINELEFT, 0);
+    if (GetColumnWidth(c) > 0) ++lines;
+  ScrollLines(SB_HORZ, lines, false);
+  lines = 0;
   for (int r = vis.GetMaxRow() + 1; r <= row; ++r)
-    if (GetRowHeight(r) > 0) SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+    if (GetRowHeight(r) > 0) ++lines;
+  ScrollLines(SB_VERT, lines, true);
+  lines = 0;
   for (int r = vis.GetMinRow() - 1; r >= row && r >= m_nFixedRows; --r)
-    if (GetRowHeight(r) > 0) SendMessage(WM_VSCROLL, SB_LINEUP, 0);
+    if (GetRowHeight(r) > 0) ++lines;
+  ScrollLines(SB_VERT, lines, false);
   // Then line by line until the cell is inside; a request that no longer
   // moves the position ends it (a small window, or the end of the range).
   RECT rect;
@@ -463,6 +474,50 @@ void CGridCtrl::ScrollToCell(int row, int col) {
     if (GetScrollPos32(SB_VERT) == before) break;
   }
   if (focus && IsWindow(focus) && ::GetFocus() != focus) ::SetFocus(focus);
+}
+
+// The position `count` line requests (WM_VSCROLL or WM_HSCROLL, down or
+// right when forward) would leave, set once, with one repaint beside the
+// fixed part; a request that would not move ends the run, as it would end
+// every later one.
+void CGridCtrl::ScrollLines(int bar, int count, bool forward) {
+  if (count <= 0 || !m_hWnd) return;
+  EndCellEdit();
+  bool vert = bar == SB_VERT;
+  const CChunkedArray<int>& sizes = vert ? m_arRowHeights : m_arColWidths;
+  int fixed = vert ? m_nFixedRows : m_nFixedCols;
+  int n = vert ? m_nRows : m_nCols;
+  int max = vert ? m_nVScrollMax : m_nHScrollMax;
+  int64_t base = sizes.Prefix(fixed);
+  int start = GetScrollPos32(bar);
+  int p = start;
+  for (int i = 0; i < count; ++i) {
+    int tl = p <= 0 ? fixed : std::max(fixed, std::min(sizes.LowerBound(base + p), n - 1));
+    int q = p;
+    if (forward) {
+      if (p >= max) break;
+      int r = tl;
+      while (r < n - 1 && sizes.Get(r) == 0) ++r;
+      q = p + sizes.Get(r);
+    } else {
+      if (p < 1 || tl <= fixed) break;
+      int r = tl - 1;
+      while (r > fixed && sizes.Get(r) < 1) --r;
+      q = std::max(0, p - sizes.Get(r));
+    }
+    if (q == p) break;
+    p = q;
+  }
+  if (p == start) return;
+  SetScrollPos32(bar, p);
+  if (GetScrollPos32(bar) == start) return;
+  RECT area;
+  ::GetClientRect(m_hWnd, &area);
+  if (vert)
+    area.top = GetFixedRowHeight();
+  else
+    area.left = GetFixedColumnWidth();
+  InvalidateRect(m_hWnd, &area, TRUE);
 }
 
 // ---- Painting -----------------------------------------------------------------------------------
