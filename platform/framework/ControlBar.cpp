@@ -24,6 +24,7 @@ BEGIN_MESSAGE_MAP(CControlBar, CWnd)
   ON_MESSAGE(WM_SIZEPARENT, &CControlBar::OnSizeParent)
   ON_MESSAGE(WM_IDLEUPDATECMDUI, &CControlBar::OnIdleUpdateCmdUI)
   ON_WM_DESTROY()
+  ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 BOOL CControlBar::CreateBar(CWnd* parent, DWORD style, UINT id) {
@@ -42,6 +43,16 @@ void CControlBar::OnDestroy() {
   if (m_pDockSite) m_pDockSite->RemoveControlBar(this);
   m_pDockSite = nullptr;
   Default();
+}
+
+void CControlBar::OnPaint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(m_hWnd, &ps);
+  RECT client;
+  GetClientRect(&client);
+  FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+  if (IsVisible()) DoPaint(dc);
+  EndPaint(m_hWnd, &ps);
 }
 
 SIZE CControlBar::CalcFixedLayout(BOOL stretch, BOOL horizontal) {

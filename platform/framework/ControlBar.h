@@ -119,6 +119,8 @@ class CControlBar : public CWnd {
   // Takes the window's style bits and the bar's own (CBRS_) bits apart and
   // joins the frame's bar list.
   BOOL CreateBar(CWnd* parent, DWORD style, UINT id);
+  // The bar's face, then DoPaint while it is visible.
+  void OnPaint();
   LRESULT OnSizeParent(WPARAM, LPARAM lParam);
   LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM);
   void OnDestroy();
