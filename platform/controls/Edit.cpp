@@ -9,7 +9,7 @@
 
 #include "platform/controls/ControlsInternal.h"
 #include "platform/gdi/Icon.h"
-#include "platform/qt/Clipboard.h"
+#include "platform/window/Clipboard.h"
 
 namespace controls {
 namespace {

@@ -628,14 +628,20 @@ UINT RunMenuLoop(const LoopRequest& request, bool* shown) {
                        request.hasExclude ? &request.exclude : nullptr);
     loop.done = !*shown;
   }
-  MSG msg;
-  while (!loop.done) {
-    if (!IsWindow(request.owner)) break;
-    if (!GetMessage(&msg, nullptr, 0, 0)) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    if (CallMsgFilter(&msg, MSGF_MENU)) continue;
+  // The menu keeps no capture of its own: the tracker pumps, hands the mouse
+  // and the keys to the menu, and dispatches the rest until the menu is done.
+  TrackOptions options;
+  options.takeCapture = false;
+  options.endButtons = 0;
+  options.escapeCancels = false;
+  options.messageFilter = MSGF_MENU;
+  TrackHandlers handlers;
+  handlers.proceed = [&] { return !loop.done; };
+  handlers.move = [&](const MSG& msg) {
+    Mouse(&loop, msg);
+    return true;
+  };
+  handlers.message = [&](const MSG& msg) {
     const UINT m = msg.message;
     if ((m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK)) {
       Mouse(&loop, msg);
@@ -649,9 +655,11 @@ UINT RunMenuLoop(const LoopRequest& request, bool* shown) {
     } else if (m == WM_CANCELMODE) {
       loop.done = true;
     } else {
-      DispatchMessage(&msg);
+      return false;
     }
-  }
+    return true;
+  };
+  if (!loop.done) RunTrackLoop(request.owner, options, handlers);
   CloseFrom(&loop, 0);
   if (GetCapture() && (GetCapture() == request.owner)) ReleaseCapture();
   if (request.bar && IsWindow(request.owner)) PaintMenuBar(request.owner, -1, false);

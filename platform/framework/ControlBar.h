@@ -91,6 +91,10 @@ class CControlBar : public CWnd {
   // frame's message pane; FALSE when there is no frame to show it.
   virtual BOOL SetStatusText(int hit);
 
+  // What the bar's children report (commands, notifications, owner drawing)
+  // goes to the bar's own message map first, then to its owner.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
   DWORD GetBarStyle() const { return m_dwStyle; }
   void SetBarStyle(DWORD style);
   void SetBorders(int left = 0, int top = 0, int right = 0, int bottom = 0);
