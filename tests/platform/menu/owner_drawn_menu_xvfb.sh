@@ -30,12 +30,12 @@ QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
   "$demo" "$out" &
   pid=$!
   if bar=$(point bar); then
-    xdotool mousemove $bar click 1
+    xdotool mousemove --sync $bar click 1
     if item=$(point item); then
       # Two steps, so that the loop sees the pointer move over the item.
       xdotool mousemove $(echo $item | awk "{print \$1 - 10, \$2}")
       sleep 0.2
-      xdotool mousemove $item
+      xdotool mousemove --sync $item
       sleep 0.5
       xdotool click 1
     fi
