@@ -52,7 +52,8 @@ LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       LRESULT result = 0;
       if (OnWndMsg(message, wParam, lParam, &result)) return result;
       CWnd* owner = GetOwner();
-      if (owner && owner->m_hWnd && owner->m_hWnd != m_hWnd) return owner->SendMessage(message, wParam, lParam);
+      if (owner && owner->m_hWnd && owner->m_hWnd != m_hWnd)
+        return owner->SendMessage(message, wParam, lParam);
       break;
     }
     default:
@@ -142,8 +143,9 @@ void CControlBar::DrawGripper(HDC dc, const CRect& rect) {
   if ((m_dwStyle & (CBRS_GRIPPER | CBRS_FLOATING)) != CBRS_GRIPPER) return;
   const bool horizontal = m_dwStyle & CBRS_ORIENT_HORZ;
   for (int i = 0; i < 2; ++i) {
-    RECT ridge = horizontal ? RECT{rect.left + 2 + 3 * i, rect.top + 2, rect.left + 5 + 3 * i, rect.bottom - 2}
-                            : RECT{rect.left + 2, rect.top + 2 + 3 * i, rect.right - 2, rect.top + 5 + 3 * i};
+    RECT ridge = horizontal
+                     ? RECT{rect.left + 2 + 3 * i, rect.top + 2, rect.left + 5 + 3 * i, rect.bottom - 2}
+                     : RECT{rect.left + 2, rect.top + 2 + 3 * i, rect.right - 2, rect.top + 5 + 3 * i};
     if (ridge.right > ridge.left && ridge.bottom > ridge.top) DrawEdge(dc, &ridge, BDR_RAISEDINNER, BF_RECT);
   }
 }
@@ -227,7 +229,8 @@ LRESULT CControlBar::OnSizeParent(WPARAM, LPARAM lParam) {
   auto* layout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
   const DWORD style = RecalcDelayShow(layout);
   if (!(style & WS_VISIBLE)) return 0;
-  const bool floating = (m_dwStyle & (CBRS_FLOATING | CBRS_SIZE_DYNAMIC)) == (CBRS_FLOATING | CBRS_SIZE_DYNAMIC);
+  const bool floating =
+      (m_dwStyle & (CBRS_FLOATING | CBRS_SIZE_DYNAMIC)) == (CBRS_FLOATING | CBRS_SIZE_DYNAMIC);
   if (!floating && !(m_dwStyle & CBRS_ALIGN_ANY)) return 0;
   CRect rect = layout->rect;
   const LONG availX = std::max<LONG>(0, rect.Width()), availY = std::max<LONG>(0, rect.Height());

@@ -62,7 +62,9 @@ class ControlSkeletonTest : public ControlTest {
     g_log = Log{};
     static bool registered = [] {
       WNDCLASS wc;
-      wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) { return controls::RunControl(kProbe, h, m, w, l); };
+      wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) {
+        return controls::RunControl(kProbe, h, m, w, l);
+      };
       wc.lpszClassName = "SkeletonProbe";
       WNDCLASS plain;
       plain.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -150,7 +152,8 @@ TEST_F(ControlSkeletonTest, OwnerDrawMessagesCarryTheItemToTheOwner) {
   };
   wc.lpszClassName = "SkeletonMenuOwner";
   RegisterClass(&wc);
-  HWND owner = CreateWindowEx(0, "SkeletonMenuOwner", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND owner =
+      CreateWindowEx(0, "SkeletonMenuOwner", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   HDC dc = GetDC(owner);
   const RECT r{1, 2, 30, 40};
   controls::SendDrawItem(controls::MenuOwnerItem(owner, menu, 77, 0x55), dc, r, ODS_SELECTED | ODS_CHECKED);

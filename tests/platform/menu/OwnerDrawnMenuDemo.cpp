@@ -141,7 +141,8 @@ int main(int argc, char** argv) {
 
   g_colours = CreatePopupMenu();
   AppendMenu(g_colours, MF_OWNERDRAW, kRed, reinterpret_cast<LPCSTR>(static_cast<UINT_PTR>(RGB(220, 0, 0))));
-  AppendMenu(g_colours, MF_OWNERDRAW, kGreen, reinterpret_cast<LPCSTR>(static_cast<UINT_PTR>(RGB(0, 170, 0))));
+  AppendMenu(g_colours, MF_OWNERDRAW, kGreen,
+             reinterpret_cast<LPCSTR>(static_cast<UINT_PTR>(RGB(0, 170, 0))));
   AppendMenu(g_colours, MF_OWNERDRAW, kBlue, reinterpret_cast<LPCSTR>(static_cast<UINT_PTR>(RGB(0, 0, 220))));
   AppendMenu(g_colours, MF_SEPARATOR, 0, nullptr);
   AppendMenu(g_colours, MF_STRING, kPlain, "&Plain text");
@@ -150,8 +151,8 @@ int main(int argc, char** argv) {
              reinterpret_cast<LPCSTR>(kBarData));
   AppendMenu(g_bar, MF_STRING, 600, "&Help");
 
-  HWND w = CreateWindowEx(0, "OwnerDrawnMenuDemo", "Owner-drawn menu", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60,
-                          360, 240, nullptr, nullptr, nullptr, nullptr);
+  HWND w = CreateWindowEx(0, "OwnerDrawnMenuDemo", "Owner-drawn menu", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60,
+                          60, 360, 240, nullptr, nullptr, nullptr, nullptr);
   SetMenu(w, g_bar);
   UpdateWindow(w);
   SetTimer(w, kShownTimer, 300, nullptr);
