@@ -5,6 +5,7 @@
 
 #include "comm/TransferMessages.h"
 #include "comm/VarnetPacketSender.h"
+#include "project/DeviceTable.h"
 #include "project/FirmwareImage.h"
 #include "project/OptKRN.h"
 #include "project/TransferKeywords.h"
@@ -75,30 +76,7 @@ DWORD CD2FTransfer::GetMemorySize(int deviceCode, int board) {
 }
 
 bool CD2FTransfer::HasFlashDirectory(int deviceCode) {
-  switch (deviceCode) {
-    case 72:
-    case 80:
-    case 88:
-    case 96:
-    case 120:
-    case 128:
-    case 136:
-    case 145:
-    case 165:
-    case 167:
-    case 171:
-    case 177:
-    case 184:
-    case 192:
-    case 223:
-    case 234:
-    case 239:
-    case 241:
-    case 246:
-      return false;
-    default:
-      return true;
-  }
+  return GetDeviceRow(deviceCode).Has(kFlashDirectory);
 }
 
 int CD2FTransfer::GetBusyState() {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "project/DeviceTable.h"
 #include "project/TransferKeywords.h"
 
 CD2FTransferStack::CD2FTransferStack(CVarnet* serial, IBaseVarnetPacketSender* sender) {
@@ -37,20 +38,7 @@ bool CopyImage(const CFFile* image, CD2FTRequest& r, const char* keyword) {
 
 // The keyword a device's firmware is written under: into EEPROM or as a file.
 const char* FirmwareKeyword(int code) {
-  switch (code) {
-    case 80:
-    case 165:
-    case 167:
-    case 171:
-    case 192:
-    case 205:
-    case 234:
-    case 239:
-    case 240:
-      return kKeywordEEFirmware;
-    default:
-      return kKeywordFirmware;
-  }
+  return GetDeviceRow(code).Has(kEepromFirmware) ? kKeywordEEFirmware : kKeywordFirmware;
 }
 
 }  // namespace
@@ -95,7 +83,7 @@ bool CD2FTransferStack::RequestScreenDump(int deviceCode, int box) {
 }
 
 bool CD2FTransferStack::RequestReadEE(int deviceCode, int box, int board) {
-  if (deviceCode == 136) return RequestReadDataFlash(deviceCode, box, board);
+  if (GetDeviceRow(deviceCode).Has(kDataFlashImage)) return RequestReadDataFlash(deviceCode, box, board);
   return RequestReadKeyword(kKeywordReadEE, deviceCode, box, board);
 }
 
@@ -166,7 +154,7 @@ bool CD2FTransferStack::RequestWriteEE(const CFFile* image) {
   if (!m_worker || !image) return false;
   int code = 0, box = 0;
   image->GetDevice(&code, &box);
-  if (code == 136) return RequestWriteDataFlash(image);
+  if (GetDeviceRow(code).Has(kDataFlashImage)) return RequestWriteDataFlash(image);
   return RequestImageWrite(image, kKeywordWriteEE, 0);
 }
 

@@ -17,6 +17,7 @@
 #include "comm/VarnetPacketSender.h"
 #include "devicecfg/UpdateFW.h"
 #include "project/DeviceFeatures.h"
+#include "project/DeviceTable.h"
 #include "project/FirmwareImage.h"
 #include "project/OptKRN.h"
 #include "tests/support/ProfileFixture.h"
@@ -112,7 +113,11 @@ std::string SignOns(int code) {
     CVarnet1String().DecodeToString(p, CVarnet1String::kMessage, text);
     out += "|" + text;
   }
-  return out;
+  // A key device's diagnostics report is a key press.
+  BYTE key[8] = {0x5C, static_cast<BYTE>(code), 3, 67, 2, 0, 1, 0};
+  std::string text;
+  CVarnet1String().DecodeToString(key, CVarnet1String::kMessage, text);
+  return out + "|" + text;
 }
 
 // One line per device code, as old_switches.txt has it.
@@ -128,6 +133,27 @@ std::string Describe(int code) {
   line += std::string(" t") + (type ? type : "-");
   line += Windows(code) + Header(code) + Features(code) + SignOns(code);
   return line;
+}
+
+// The start of a line as the row itself gives it, up to the type code.
+std::string DescribeRow(int code) {
+  const DeviceRow& row = GetDeviceRow(code);
+  std::string line = std::to_string(code);
+  for (int board = 0; board < 5; ++board) line += " m" + std::to_string(row.MemorySize(board));
+  line += row.Has(kFlashDirectory) ? " dir" : " nodir";
+  line += " v1:";
+  for (int version : {0, 0x100, 0x110, 0x111}) line += row.IsV1Eeprom(version) ? '1' : '0';
+  line += row.Has(kEepromFirmware) ? " EEfirmware" : " firmware";
+  line += " b" + Hex(static_cast<unsigned>(row.firmwareBase));
+  line += std::string(" t") + (*row.typeCode ? row.typeCode : "-");
+  return line + " ";
+}
+
+std::vector<std::string> ReadExpected() {
+  std::ifstream in(TestDataPath("old_switches.txt").str());
+  std::vector<std::string> expected;
+  for (std::string line; std::getline(in, line);) expected.push_back(line);
+  return expected;
 }
 
 class DeviceTable : public ProfileTest {
@@ -147,10 +173,21 @@ class DeviceTable : public ProfileTest {
 }  // namespace
 
 TEST_F(DeviceTable, EveryCodeGivesWhatTheOldSwitchesGave) {
-  std::ifstream in(TestDataPath("old_switches.txt").str());
-  ASSERT_TRUE(in) << "old_switches.txt is missing";
-  std::vector<std::string> expected;
-  for (std::string line; std::getline(in, line);) expected.push_back(line);
-  ASSERT_EQ(expected.size(), 256u);
+  std::vector<std::string> expected = ReadExpected();
+  ASSERT_EQ(expected.size(), 256u) << "old_switches.txt is missing or cut short";
   for (int code = 0; code < 256; ++code) EXPECT_EQ(Describe(code), expected[static_cast<size_t>(code)]);
+}
+
+TEST_F(DeviceTable, EachRowHoldsWhatTheOldSwitchesGave) {
+  std::vector<std::string> expected = ReadExpected();
+  ASSERT_EQ(expected.size(), 256u);
+  for (int code = 0; code < 256; ++code) {
+    const std::string row = DescribeRow(code);
+    EXPECT_EQ(expected[static_cast<size_t>(code)].compare(0, row.size(), row), 0)
+        << row << "\n" << expected[static_cast<size_t>(code)];
+    EXPECT_EQ(GetDeviceRow(code).code, code);
+  }
+  // A code outside the table's range gets the defaults, as unlisted codes do.
+  EXPECT_EQ(GetDeviceRow(-1).memory, GetDeviceRow(0).memory);
+  EXPECT_EQ(GetDeviceRow(256).flags, GetDeviceRow(0).flags);
 }
