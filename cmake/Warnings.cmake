@@ -8,3 +8,8 @@ endif()
 if(KESTRUNE_WERROR)
   target_compile_options(kestrune_warnings INTERFACE -Werror)
 endif()
+# With clang, locks marked in platform/base/ThreadAnnotations.h are checked,
+# and a breach fails the build.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  target_compile_options(kestrune_warnings INTERFACE -Wthread-safety -Werror=thread-safety-analysis)
+endif()
