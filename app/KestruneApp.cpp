@@ -11,6 +11,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/resources/Resources.h"
 #include "platform/window/Window.h"
+#include "project/TransferKeywords.h"
 
 #ifndef KESTRUNE_FILE_VERSION_MAJOR
 #define KESTRUNE_FILE_VERSION_MAJOR 0
@@ -383,7 +384,7 @@ int CKestruneApp::OnTimerWork() {
     }
   }
   if (finished) {
-    if (finished->GetName() == "screendump") {
+    if (finished->GetName() == kKeywordScreenDump) {
       // A screen capture is saved as a picture, never filed into the project.
       CFFile capture;
       capture.SetName("ScrnDumpBMP_");
