@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/controls/ControlsInternal.h"
+#include "platform/gdi/StylePainter.h"
 
 namespace controls {
 namespace {
@@ -183,40 +184,42 @@ void StartTracking(HWND hwnd, BarState* s) {
 
 void Paint(HWND hwnd, BarState* s, HDC dc) {
   const Layout l = LayoutOf(hwnd, s);
-  const bool v = Vertical(hwnd);
   const bool enabled = IsWindowEnabled(hwnd);
-  // The track: a dither of the face and highlight colours.
-  RECT track = PartRect(hwnd, l, kPage1);
-  RECT rest = PartRect(hwnd, l, kPage2);
-  UnionRect(&track, &track, &rest);
   RECT c;
   GetClientRect(hwnd, &c);
-  RECT whole =
-      v ? RECT{0, l.arrow, c.right, l.length - l.arrow} : RECT{l.arrow, 0, l.length - l.arrow, c.bottom};
-  const COLORREF face = GetSysColor(COLOR_3DFACE), light = GetSysColor(COLOR_3DHILIGHT);
-  for (int y = whole.top; y < whole.bottom; ++y)
-    for (int x = whole.left; x < whole.right; ++x) SetPixel(dc, x, y, ((x + y) & 1) ? face : light);
-  if (s->pressed == kPage1 && s->inside) {
-    RECT r = PartRect(hwnd, l, kPage1);
-    FillSolidRect(dc, &r, GetSysColor(COLOR_3DDKSHADOW));
+  StylePainter::ScrollBarLook look;
+  look.vertical = Vertical(hwnd);
+  look.track = look.vertical ? RECT{0, l.arrow, c.right, l.length - l.arrow}
+                             : RECT{l.arrow, 0, l.length - l.arrow, c.bottom};
+  look.arrow1 = PartRect(hwnd, l, kArrow1);
+  look.arrow2 = PartRect(hwnd, l, kArrow2);
+  look.page1 = PartRect(hwnd, l, kPage1);
+  look.page2 = PartRect(hwnd, l, kPage2);
+  if (l.thumbSize) look.thumb = PartRect(hwnd, l, kThumb);
+  look.arrow1Inactive = !enabled || (s->disabledArrows & ESB_DISABLE_LTUP);
+  look.arrow2Inactive = !enabled || (s->disabledArrows & ESB_DISABLE_RTDN);
+  if (s->inside) {
+    switch (s->pressed) {
+      case kArrow1:
+        look.pressed = StylePainter::kScrollArrow1;
+        break;
+      case kArrow2:
+        look.pressed = StylePainter::kScrollArrow2;
+        break;
+      case kPage1:
+        look.pressed = StylePainter::kScrollPage1;
+        break;
+      case kPage2:
+        look.pressed = StylePainter::kScrollPage2;
+        break;
+      case kThumb:
+        look.pressed = StylePainter::kScrollThumb;
+        break;
+      default:
+        break;
+    }
   }
-  if (s->pressed == kPage2 && s->inside) {
-    RECT r = PartRect(hwnd, l, kPage2);
-    FillSolidRect(dc, &r, GetSysColor(COLOR_3DDKSHADOW));
-  }
-  const UINT off1 = (!enabled || (s->disabledArrows & ESB_DISABLE_LTUP)) ? DFCS_INACTIVE : 0;
-  const UINT off2 = (!enabled || (s->disabledArrows & ESB_DISABLE_RTDN)) ? DFCS_INACTIVE : 0;
-  RECT a1 = PartRect(hwnd, l, kArrow1), a2 = PartRect(hwnd, l, kArrow2);
-  DrawFrameControl(dc, &a1, DFC_SCROLL,
-                   (v ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | off1 |
-                       (s->pressed == kArrow1 && s->inside ? DFCS_PUSHED | DFCS_FLAT : 0));
-  DrawFrameControl(dc, &a2, DFC_SCROLL,
-                   (v ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | off2 |
-                       (s->pressed == kArrow2 && s->inside ? DFCS_PUSHED | DFCS_FLAT : 0));
-  if (l.thumbSize) {
-    RECT t = PartRect(hwnd, l, kThumb);
-    DrawEdge(dc, &t, EDGE_RAISED, BF_RECT | BF_MIDDLE);
-  }
+  StylePainter::ScrollBar(dc, look);
 }
 
 int SetPos(HWND hwnd, BarState* s, int pos, bool redraw) {
@@ -226,24 +229,8 @@ int SetPos(HWND hwnd, BarState* s, int pos, bool redraw) {
   return old;
 }
 
-}  // namespace
-
-LRESULT ScrollBarCtlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    AttachState<BarState>(hwnd);
-    return DefWindowProc(hwnd, message, wParam, lParam);
-  }
-  auto* s = StateOf<BarState>(hwnd);
-  if (!s) return DefWindowProc(hwnd, message, wParam, lParam);
+LRESULT Handle(HWND hwnd, BarState* s, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_NCDESTROY:
-      DetachState(hwnd);
-      return DefWindowProc(hwnd, message, wParam, lParam);
-    case WM_PAINT: {
-      return PaintMessage(hwnd, wParam, [&](HDC dc) { Paint(hwnd, s, dc); });
-    }
-    case WM_ERASEBKGND:
-      return 1;
     case WM_SIZE:
     case WM_ENABLE:
       Redraw(hwnd);
@@ -364,6 +351,14 @@ LRESULT ScrollBarCtlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     }
   }
   return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+constexpr ControlClass<BarState> kClass{.paint = Paint, .keepsFont = false, .handle = Handle};
+
+}  // namespace
+
+LRESULT ScrollBarCtlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return RunControl(kClass, hwnd, message, wParam, lParam);
 }
 
 }  // namespace controls

@@ -16,7 +16,12 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
+#include <time.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -150,6 +155,25 @@ void RouteKey(QKeyEvent* e, bool down) {
   PostInputMessage(target, msg, static_cast<WPARAM>(vk), lp, cursor, ch);
 }
 
+// For start-up measurements from outside: with KESTRUNE_FIRST_PAINT_FD set,
+// the moment the first top-level window has painted (and the event loop has
+// gone round once more, so that its children have painted too) is written to
+// that descriptor as CLOCK_MONOTONIC nanoseconds.
+void NoteFirstPaint() {
+  static bool noted = false;
+  if (noted) return;
+  noted = true;
+  const char* fd = std::getenv("KESTRUNE_FIRST_PAINT_FD");
+  if (!fd || !*fd) return;
+  const int out = std::atoi(fd);
+  QTimer::singleShot(0, [out] {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    dprintf(out, "%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    close(out);
+  });
+}
+
 class HostWidget : public QWidget {
  public:
   HostWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), m_hwnd(hwnd) {
@@ -166,6 +190,7 @@ class HostWidget : public QWidget {
     if (!s) return;
     QPainter p(this);
     p.drawImage(e->rect(), *s, e->rect());
+    if (isWindow()) NoteFirstPaint();
   }
   void mouseMoveEvent(QMouseEvent* e) override { RouteMouse(m_hwnd, e, 0); }
   void mousePressEvent(QMouseEvent* e) override { RouteMouse(m_hwnd, e, 1); }
