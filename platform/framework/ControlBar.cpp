@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/framework/FrameWnd.h"
+#include "platform/gdi/StylePainter.h"
 #include "platform/gdi/SystemTables.h"
 
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
@@ -119,17 +120,10 @@ void CControlBar::DoPaint(HDC dc) {
 void CControlBar::DrawBorders(HDC dc, CRect& rect) {
   const DWORD style = m_dwStyle;
   if (!(style & CBRS_BORDER_ANY)) return;
-  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), light = GetSysColor(COLOR_BTNHIGHLIGHT);
-  const bool raised = style & CBRS_BORDER_3D;
-  const int w = rect.Width(), h = rect.Height();
-  if (style & CBRS_BORDER_LEFT) FillSolidRect(dc, rect.left, rect.top, 1, h, shadow);
-  if (style & CBRS_BORDER_TOP) FillSolidRect(dc, rect.left, rect.top, w, 1, shadow);
-  if (style & CBRS_BORDER_RIGHT) FillSolidRect(dc, rect.right - 1, rect.top, 1, h, shadow);
-  if (style & CBRS_BORDER_BOTTOM) FillSolidRect(dc, rect.left, rect.bottom - 1, w, 1, shadow);
-  if (raised) {
-    if (style & CBRS_BORDER_LEFT) FillSolidRect(dc, rect.left + 1, rect.top, 1, h, light);
-    if (style & CBRS_BORDER_TOP) FillSolidRect(dc, rect.left, rect.top + 1, w, 1, light);
-  }
+  const UINT sides = ((style & CBRS_BORDER_LEFT) ? BF_LEFT : 0) | ((style & CBRS_BORDER_TOP) ? BF_TOP : 0) |
+                     ((style & CBRS_BORDER_RIGHT) ? BF_RIGHT : 0) |
+                     ((style & CBRS_BORDER_BOTTOM) ? BF_BOTTOM : 0);
+  StylePainter::BarBorder(dc, rect, sides, style & CBRS_BORDER_3D);
   const int cx2 = 2 * GetSystemMetrics(SM_CXBORDER), cy2 = 2 * GetSystemMetrics(SM_CYBORDER);
   if (style & CBRS_BORDER_LEFT) rect.left += cx2;
   if (style & CBRS_BORDER_TOP) rect.top += cy2;
@@ -141,13 +135,8 @@ void CControlBar::DrawBorders(HDC dc, CRect& rect) {
 // a horizontal bar, lying at the top of a vertical one.
 void CControlBar::DrawGripper(HDC dc, const CRect& rect) {
   if ((m_dwStyle & (CBRS_GRIPPER | CBRS_FLOATING)) != CBRS_GRIPPER) return;
-  const bool horizontal = m_dwStyle & CBRS_ORIENT_HORZ;
-  for (int i = 0; i < 2; ++i) {
-    RECT ridge = horizontal
-                     ? RECT{rect.left + 2 + 3 * i, rect.top + 2, rect.left + 5 + 3 * i, rect.bottom - 2}
-                     : RECT{rect.left + 2, rect.top + 2 + 3 * i, rect.right - 2, rect.top + 5 + 3 * i};
-    if (ridge.right > ridge.left && ridge.bottom > ridge.top) DrawEdge(dc, &ridge, BDR_RAISEDINNER, BF_RECT);
-  }
+  // Upright ridges for a horizontal bar, lying ones for a vertical bar.
+  StylePainter::Gripper(dc, rect, m_dwStyle & CBRS_ORIENT_HORZ, 2);
 }
 
 void CControlBar::DelayShow(BOOL show) {

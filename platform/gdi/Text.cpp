@@ -2,11 +2,13 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <map>
 #include <mutex>
 
 #include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/Text.h"
 #include "platform/gdi/Surface.h"
 #include "platform/window/WindowHost.h"
 
@@ -292,6 +294,25 @@ struct Line {
   int underline = -1;
 };
 
+// The one reading of '&' prefixes, over any string of characters: calls
+// keep(i) for each character i that stays and returns the index (counted in
+// kept characters) of the mnemonic, or -1.
+template <class Text, class Char, class Keep>
+int ReadPrefixes(const Text& s, int length, Char amp, Keep keep) {
+  int mnemonic = -1, kept = 0;
+  for (int i = 0; i < length; ++i) {
+    if (s[i] == amp && i + 1 < length) {
+      ++i;
+      if (s[i] != amp && mnemonic < 0) mnemonic = kept;
+    } else if (s[i] == amp) {
+      continue;
+    }
+    keep(i);
+    ++kept;
+  }
+  return mnemonic;
+}
+
 // Takes '&' prefixes out of a line: "&&" is one '&', "&x" underlines x.
 Line StripPrefix(const QString& s, bool noPrefix, bool hidePrefix) {
   Line l;
@@ -299,15 +320,9 @@ Line StripPrefix(const QString& s, bool noPrefix, bool hidePrefix) {
     l.text = s;
     return l;
   }
-  for (int i = 0; i < s.size(); ++i) {
-    if (s[i] == u'&' && i + 1 < s.size()) {
-      ++i;
-      if (s[i] != u'&' && l.underline < 0 && !hidePrefix) l.underline = static_cast<int>(l.text.size());
-    } else if (s[i] == u'&') {
-      continue;
-    }
-    l.text.append(s[i]);
-  }
+  l.text.reserve(s.size());
+  const int mnemonic = ReadPrefixes(s, static_cast<int>(s.size()), QChar(u'&'), [&](int i) { l.text.append(s[i]); });
+  if (!hidePrefix) l.underline = mnemonic;
   return l;
 }
 
@@ -326,6 +341,21 @@ QString ExpandTabs(const QString& s, int tabWidth, const QFontMetrics& fm) {
 }
 
 }  // namespace
+
+PrefixedText ParsePrefixedText(const CString& text) {
+  PrefixedText out;
+  const char* s = text.GetString();
+  std::string shown;
+  shown.reserve(static_cast<size_t>(text.GetLength()));
+  out.mnemonic = ReadPrefixes(s, text.GetLength(), '&', [&](int i) { shown += s[i]; });
+  out.text = CString(shown.c_str(), static_cast<int>(shown.size()));
+  return out;
+}
+
+int MnemonicOf(const CString& text) {
+  const PrefixedText p = ParsePrefixedText(text);
+  return p.mnemonic < 0 ? -1 : std::tolower(static_cast<unsigned char>(p.text[p.mnemonic]));
+}
 
 int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
   Dc* dc = LookupDc(hdc);
