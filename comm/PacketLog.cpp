@@ -1,5 +1,6 @@
 #include "comm/PacketLog.h"
 
+#include <chrono>
 #include <mutex>
 #include <random>
 #include <vector>
@@ -14,6 +15,7 @@ namespace {
 
 const char* const kHeaderLine = "\r\nDate,Time,Pkt Delay,Message,From,To,Data,XData\r\n";
 const char* const kFirstDelay = "00 00 00.000";
+constexpr int kGatherMs = 3;
 
 // English abbreviations: the 7-bit packing holds no other characters.
 const char* MonthName(int month) {
@@ -103,15 +105,31 @@ void CPacketLog::WriterLoop() {
     {
       std::unique_lock<std::mutex> q(m_queueLock);
       m_batchInHand = false;
-      m_queueChanged.notify_all();
+      m_queueChanged.notify_all();  // for Flush
+      m_writerWaiting = true;
       m_queueChanged.wait(q, [this] { return !m_queue.empty() || m_stopWriter; });
+      m_writerWaiting = false;
       if (m_queue.empty()) return;  // stopping, and everything is written
       batch.swap(m_queue);
       m_batchInHand = true;
     }
+    const bool busy = batch.size() > 1;
     WriteBatch(batch);
     batch.clear();
+    // While packets keep coming, lines are gathered for a few milliseconds
+    // so that each open and write of the file carries many of them.
+    if (busy) std::this_thread::sleep_for(std::chrono::milliseconds(kGatherMs));
   }
+}
+
+void CPacketLog::Queue(PendingLine&& line) {
+  bool wake;
+  {
+    std::lock_guard<std::mutex> q(m_queueLock);
+    m_queue.push_back(std::move(line));
+    wake = m_writerWaiting;
+  }
+  if (wake) m_queueChanged.notify_all();
 }
 
 void CPacketLog::WriteBatch(std::deque<PendingLine>& batch) {
@@ -176,10 +194,17 @@ CString CPacketLog::CurrentFilePath() const {
 CString CPacketLog::PathForNow() const {
   SYSTEMTIME now;
   GetLocalTime(&now);
+  // The name changes with the hour: it is made again only then.
+  const std::tuple<int, int, int, int> hour{now.wYear, now.wMonth, now.wDay, now.wHour};
+  if (m_pathHour == hour && m_pathFolder == m_folder && m_pathProgram == m_programName) return m_path;
+  m_pathHour = hour;
+  m_pathFolder = m_folder;
+  m_pathProgram = m_programName;
   CString name;
   name.Format("%s Log m%02dd%02dh%02d.elg", m_programName.GetString(), now.wMonth, now.wDay, now.wHour);
   // The folder is stored as typed: join with a separator when it has none.
-  return PathJoin(m_folder, name);
+  m_path = PathJoin(m_folder, name);
+  return m_path;
 }
 
 bool CPacketLog::OpenFile() {
@@ -198,11 +223,7 @@ void CPacketLog::Open() {
       PendingLine line;
       line.path = PathForNow();
       line.text = kHeaderLine;
-      {
-        std::lock_guard<std::mutex> q(m_queueLock);
-        m_queue.push_back(std::move(line));
-      }
-      m_queueChanged.notify_all();
+      Queue(std::move(line));
     }
   }
   if (queued) {
@@ -276,11 +297,7 @@ void CPacketLog::LogPacket(const VarnetRawPacket& record) {
     PendingLine line;
     line.path = PathForNow();
     line.record = record;
-    {
-      std::lock_guard<std::mutex> q(m_queueLock);
-      m_queue.push_back(std::move(line));
-    }
-    m_queueChanged.notify_all();
+    Queue(std::move(line));
     return;
   }
   std::lock_guard<std::mutex> fileGuard(m_fileLock);

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "comm/VarnetRawPacket.h"
@@ -82,6 +83,7 @@ class CPacketLog {
     const char* text = nullptr;
   };
   void WriterLoop();
+  void Queue(PendingLine&& line);
   void WriteBatch(std::deque<PendingLine>& batch);
   // Formats the line of one record into pieces, advancing the delay's clock.
   void AddLinePieces(const VarnetRawPacket& record, std::vector<std::string>& pieces);
@@ -93,6 +95,7 @@ class CPacketLog {
   std::condition_variable m_queueChanged;
   std::deque<PendingLine> m_queue;
   bool m_batchInHand = false;
+  bool m_writerWaiting = false;
   bool m_stopWriter = false;
   bool m_background = false;
   std::thread m_writer;
@@ -103,6 +106,11 @@ class CPacketLog {
   SYSTEMTIME m_previous;
   bool m_hasPrevious = false;
   HeaderSource m_headerSource;
+  // The last file name made, and what it was made from.
+  mutable CString m_path;
+  mutable std::tuple<int, int, int, int> m_pathHour{-1, -1, -1, -1};
+  mutable CString m_pathFolder;
+  mutable CString m_pathProgram;
 };
 
 // The delay between two receive times of one day; 0 when the previous one is
