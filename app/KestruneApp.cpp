@@ -4,6 +4,8 @@
 
 #include "app/KestruneDocTemplate.h"
 #include "comm/ClientEventSinkPrimitive.h"
+#include "mainwindow/PCFile.h"
+#include "mainwindow/PCFileExport.h"
 #include "mainwindow/ViewDefault.h"
 #include "platform/base/MessageBox.h"
 #include "platform/controls/Controls.h"
@@ -48,6 +50,7 @@ void RegisterKestruneResources() {
                             MenuCommand(32865, "&Tree Only")}),
     };
     AddMenuResource(IDR_MAINFRAME, menu);
+    RegisterPCFileResources();
     return true;
   }();
   (void)done;
@@ -58,6 +61,7 @@ END_MESSAGE_MAP()
 
 CKestruneApp::CKestruneApp() : CWinApp("Kestrune") {
   m_versionSource = BuildFileVersion;
+  m_screenExport = ExportScreenCapture;
   m_packetLog.SetProgramName("Kestrune");
 }
 
