@@ -13,11 +13,13 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "grid/GridCtrl.h"
 #include "platform/gdi/Surface.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/qt/QtHost.h"
+#include "platform/window/ScrollBar.h"
 
 namespace {
 
@@ -243,6 +245,34 @@ int Input(const char* path) {
   x.button(x.display, kWheelDown, 0, 0);
   x.sync(x.display, 0);
   check([&] { return host.grid->GetTopLeftScrolledCell().row == 4; }, "a wheel notch scrolls three rows");
+  // Dragging the vertical bar's thumb scrolls while it moves.
+  ScrollBarLayout bar = GetScrollBarLayout(host.grid->m_hWnd, SB_VERT);
+  RECT frame;
+  GetWindowRect(host.grid->m_hWnd, &frame);
+  POINT thumb{frame.left + (bar.thumb.left + bar.thumb.right) / 2,
+              frame.top + (bar.thumb.top + bar.thumb.bottom) / 2};
+  int rowBefore = host.grid->GetTopLeftScrolledCell().row;
+  x.Move(thumb);
+  // The bar's own drag loop runs while the button is held, so the pointer is
+  // driven from another thread and this one keeps pumping.
+  std::thread driver([&] {
+    auto pause = [] { usleep(150000); };
+    x.button(x.display, 1, 1, 0);
+    x.sync(x.display, 0);
+    pause();
+    x.motion(x.display, -1, thumb.x, thumb.y + 20, 0);
+    x.sync(x.display, 0);
+    pause();
+    x.motion(x.display, -1, thumb.x, thumb.y + 40, 0);
+    x.sync(x.display, 0);
+    pause();
+    x.button(x.display, 1, 0, 0);
+    x.sync(x.display, 0);
+  });
+  RunFor(1000);
+  driver.join();
+  check([&] { return host.grid->GetTopLeftScrolledCell().row > rowBefore + 3; },
+        "dragging the thumb scrolls");
   if (!Save(host.frame, path)) ++failures;
   return failures ? 1 : 0;
 }
