@@ -28,6 +28,10 @@ BEGIN_MESSAGE_MAP(CControlBar, CWnd)
   ON_WM_PAINT()
 END_MESSAGE_MAP()
 
+CControlBar::~CControlBar() {
+  if (m_pDockSite) m_pDockSite->RemoveControlBar(this);
+}
+
 BOOL CControlBar::CreateBar(CWnd* parent, DWORD style, UINT id) {
   m_dwStyle = style & CBRS_ALL;
   const DWORD windowStyle = (style & kWindowStyleMask) | WS_CHILD | WS_CLIPSIBLINGS;

@@ -67,6 +67,8 @@ class CControlBar : public CWnd {
   DECLARE_DYNAMIC(CControlBar)
  public:
   CControlBar() = default;
+  // A bar that goes before its window leaves its frame's bar list.
+  ~CControlBar() override;
 
   // Sizes: fixed ones for bars that do not wrap, dynamic ones for bars that
   // do (the default asks the fixed size). A length of -1 asks the bar's own.

@@ -128,6 +128,17 @@ TEST_F(ControlBarTest, BarsTakeTheirSidesInTheOrderTheyWereMade) {
   }
 }
 
+TEST_F(ControlBarTest, ABarDeletedBeforeItsWindowLeavesTheFrame) {
+  auto bar = std::make_unique<CBlockBar>(SIZE{kWide, 20});
+  ASSERT_TRUE(bar->Create(m_frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0xE830));
+  EXPECT_EQ(m_frame->GetControlBar(0xE830), bar.get());
+  bar.reset();
+  EXPECT_TRUE(m_frame->m_listControlBars.empty());
+  EXPECT_EQ(m_frame->GetControlBar(0xE830), nullptr);
+  m_frame->RecalcLayout();
+  EXPECT_TRUE(SameRect(ViewRect(), {0, 0, 300, 200}));
+}
+
 TEST_F(ControlBarTest, HiddenAndUnalignedBarsTakeNothing) {
   CBlockBar* hidden = AddBar({kWide, 20}, CBRS_TOP, 0xE820);
   hidden->ShowWindow(SW_HIDE);
