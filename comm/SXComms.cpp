@@ -90,7 +90,7 @@ int SXComms::StoreReceived(VarnetRawPacket* record) {
   record->storeTime = Now();
   CheckPacket(record);  // adds the cause bits; the record is kept either way
   {
-    std::lock_guard<std::mutex> guard(m_ringLock);
+    CMutexLock guard(m_ringLock);
     int next = (m_writeIndex + 1) % kRingSlots;
     if (next == m_readIndex) return 0;  // full: the newest record is dropped
     CopyPacketRecord(record, &m_ring[next]);
@@ -102,7 +102,7 @@ int SXComms::StoreReceived(VarnetRawPacket* record) {
 
 bool SXComms::PopReceived(VarnetRawPacket* record) {
   if (!m_ringReady || !record) return false;
-  std::lock_guard<std::mutex> guard(m_ringLock);
+  CMutexLock guard(m_ringLock);
   if (m_readIndex == m_writeIndex) return false;
   m_readIndex = (m_readIndex + 1) % kRingSlots;
   CopyPacketRecord(&m_ring[m_readIndex], record);

@@ -56,12 +56,12 @@ class SXComms {
   std::atomic<HANDLE> m_transmitEvent{nullptr};
   HANDLE m_readerThread = nullptr;
   HANDLE m_writerThread = nullptr;
-  VarnetRawPacket m_ring[kRingSlots];
+  CMutex m_ringLock;  // the received records
+  VarnetRawPacket m_ring[kRingSlots] GUARDED_BY(m_ringLock);
   VarnetRawPacket m_transmitSlot;
   std::atomic<DWORD> m_transmitBusy{0};  // the slot's occupied bit, published after its contents
-  int m_readIndex = 0;
-  int m_writeIndex = 0;
-  std::mutex m_ringLock;
+  int m_readIndex GUARDED_BY(m_ringLock) = 0;
+  int m_writeIndex GUARDED_BY(m_ringLock) = 0;
   bool m_ringReady = false;
   DWORD m_baud = 0;
   HANDLE m_packetReady;
