@@ -60,10 +60,10 @@ class SXComms {
   std::atomic<HANDLE> m_transmitEvent{nullptr};
   HANDLE m_readerThread = nullptr;
   HANDLE m_writerThread = nullptr;
-  std::deque<VarnetRawPacket> m_received;
+  mutable CMutex m_ringLock;  // the received records
+  std::deque<VarnetRawPacket> m_received GUARDED_BY(m_ringLock);
   VarnetRawPacket m_transmitSlot;
   std::atomic<DWORD> m_transmitBusy{0};  // the slot's occupied bit, published after its contents
-  mutable std::mutex m_ringLock;
   DWORD m_baud = 0;
   HANDLE m_packetReady;
   HANDLE m_lineIdle;

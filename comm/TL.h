@@ -49,15 +49,16 @@ class CTL {
   const WORD m_ownBox;
   HANDLE m_packetReady;
   HANDLE m_wake;
-  LONGLONG m_sendDelayUs = 30000;
-  LONGLONG m_nextSendTime = 0;
-  LONGLONG m_lastSendTime = 0;
-  int m_writeIndex = 0;
-  int m_sendIndex = 0;
-  TransmitRecord m_ring[kRingSlots];
-  std::unique_ptr<SXComms> m_driver;
-  mutable std::mutex m_ringLock;
-  mutable std::mutex m_driverLock;
-  CString m_lastOpenError;
-  ILineControl* m_lines = nullptr;
+  // Tick takes the driver's lock before the ring's.
+  mutable CMutex m_driverLock;
+  mutable CMutex m_ringLock;
+  LONGLONG m_sendDelayUs GUARDED_BY(m_ringLock) = 30000;
+  LONGLONG m_nextSendTime GUARDED_BY(m_ringLock) = 0;
+  LONGLONG m_lastSendTime GUARDED_BY(m_ringLock) = 0;
+  int m_writeIndex GUARDED_BY(m_ringLock) = 0;
+  int m_sendIndex GUARDED_BY(m_ringLock) = 0;
+  TransmitRecord m_ring[kRingSlots] GUARDED_BY(m_ringLock);
+  std::unique_ptr<SXComms> m_driver GUARDED_BY(m_driverLock);
+  CString m_lastOpenError GUARDED_BY(m_driverLock);
+  ILineControl* m_lines GUARDED_BY(m_driverLock) = nullptr;
 };

@@ -15,6 +15,13 @@
 // So a worker sending while the user-interface thread stops it never hangs:
 // either the stopping thread waits with WaitServingSends and serves the send,
 // or it gives up waiting, destroys the window and the send is refused.
+//
+// Threads: any thread may look windows up, post, send, invalidate and read
+// their state (style, placement, visibility, the cursor position). Focus,
+// activation, capture, the cursor shape and LockWindowUpdate belong to the
+// user-interface thread: only it calls the "State and input" functions below
+// that change them (SetFocus, SetActiveWindow, SetCapture, ReleaseCapture,
+// SetCursor, LockWindowUpdate), and what they return is only meaningful there.
 #pragma once
 
 #include <functional>

@@ -130,7 +130,9 @@ struct ThreadQueue {
 extern std::unordered_map<std::uintptr_t, std::shared_ptr<Wnd>> g_windows GUARDED_BY(g_mutex);
 extern std::map<std::string, std::shared_ptr<ClassEntry>> g_classes GUARDED_BY(g_mutex);  // by lower-case name
 extern std::vector<HWND> g_topLevel GUARDED_BY(g_mutex);  // z-order, top first
-extern std::unordered_map<DWORD, std::weak_ptr<ThreadQueue>> g_queues GUARDED_BY(g_mutex);
+// Threads still running at exit take their queue out of it when they end, after
+// the program's own globals are gone: it is never destroyed.
+extern std::unordered_map<DWORD, std::weak_ptr<ThreadQueue>>& g_queues GUARDED_BY(g_mutex);
 extern std::uintptr_t g_nextHandle GUARDED_BY(g_mutex);
 extern std::uintptr_t g_nextHook GUARDED_BY(g_mutex);
 // Set once, before windows are made.

@@ -6,7 +6,7 @@ RecursiveMutex g_mutex;
 std::unordered_map<std::uintptr_t, std::shared_ptr<Wnd>> g_windows;
 std::map<std::string, std::shared_ptr<ClassEntry>> g_classes;
 std::vector<HWND> g_topLevel;
-std::unordered_map<DWORD, std::weak_ptr<ThreadQueue>> g_queues;
+std::unordered_map<DWORD, std::weak_ptr<ThreadQueue>>& g_queues = *new std::unordered_map<DWORD, std::weak_ptr<ThreadQueue>>;
 std::uintptr_t g_nextHandle = 0x10020;
 std::uintptr_t g_nextHook = 0x20000;
 IWindowHost* g_host = nullptr;
