@@ -31,8 +31,11 @@ class CPacketLog {
   void SetProgramName(const CString& name);
   void SetHeaderSource(HeaderSource source);
 
-  // Writes the column header line into the current hour's file.
-  void Open();
+  // Writes the column header line into the current hour's file. False when
+  // logging is on and the file cannot be written: OpenProblem() then says
+  // which folder and why, for the user.
+  bool Open();
+  CString OpenProblem() const;
   // Writes one line for a received record, good or bad.
   void LogPacket(const VarnetRawPacket& record);
 
@@ -71,6 +74,7 @@ class CPacketLog {
   SYSTEMTIME m_previous;
   bool m_hasPrevious = false;
   HeaderSource m_headerSource;
+  CString m_openProblem;
 };
 
 // The delay between two receive times of one day; 0 when the previous one is

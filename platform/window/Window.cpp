@@ -1,6 +1,7 @@
 #include "platform/window/Window.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -577,8 +578,17 @@ LRESULT DefaultHitTest(HWND hwnd, POINT screen) {
   }
   RECT ins = NonClientInsets(w->style & ~(WS_VSCROLL | WS_HSCROLL), w->exStyle, DecoratedTopLevel(*w));
   if ((w->style & WS_CAPTION) == WS_CAPTION && screen.y >= cr.top - (ins.top - ins.bottom) && screen.y < cr.top &&
-      screen.x >= cr.left && screen.x < cr.right)
+      screen.x >= cr.left && screen.x < cr.right) {
+    // The close box where the caption painter draws it: a square at the
+    // caption's right end, inside the frame and two pixels in.
+    const int h = (w->exStyle & WS_EX_TOOLWINDOW) ? 15 : 18;
+    const int frame = ins.left - ((w->exStyle & WS_EX_CLIENTEDGE) ? 2 : 0) - ((w->exStyle & WS_EX_STATICEDGE) ? 1 : 0);
+    const LONG right = wr.right - frame, top = wr.top + frame;
+    if ((w->style & WS_SYSMENU) && screen.x >= right - h + 1 && screen.x < right - 2 && screen.y >= top + 2 &&
+        screen.y < top + h - 3)
+      return HTCLOSE;
     return HTCAPTION;
+  }
   if (w->style & WS_THICKFRAME) {
     const int corner = 16;
     bool left = screen.x < wr.left + ins.left, right = screen.x >= wr.right - ins.right;
@@ -878,10 +888,18 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
       HWND root = GetAncestor(parent, GA_ROOT);
       w->owner = root ? root : parent;
     }
-    if (x == CW_USEDEFAULT) x = y = 0;
     if (width == CW_USEDEFAULT) {
       width = 640;
       height = 480;
+    }
+    if (x == CW_USEDEFAULT) {
+      // A top-level window the program does not place starts in the middle of
+      // the screen, where the window manager would put it too.
+      x = y = 0;
+      if (!IsChildStyle(*w)) {
+        x = g_screen.left + std::max(0, (static_cast<int>(g_screen.right - g_screen.left) - width) / 2);
+        y = g_screen.top + std::max(0, (static_cast<int>(g_screen.bottom - g_screen.top) - height) / 2);
+      }
     }
     w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
     w->normal = w->rect;
@@ -1177,6 +1195,31 @@ HANDLE RemoveProp(HWND hwnd, LPCSTR name) {
 
 namespace {
 
+// A caption button pressed: true when the button is released over the same
+// button (the mouse is the window's until then; Escape cancels).
+bool TrackCaptionButton(HWND hwnd, LRESULT button) {
+  SetCapture(hwnd);
+  bool chosen = false;
+  MSG m;
+  while (GetCapture() == hwnd) {
+    if (!GetMessage(&m, nullptr, 0, 0)) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      break;
+    }
+    if (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP) {
+      chosen = SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(static_cast<unsigned>(m.pt.x) & 0xFFFF,
+                                                             static_cast<unsigned>(m.pt.y) & 0xFFFF)) == button;
+      break;
+    }
+    if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) break;
+    if ((m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) || m.message == WM_NCMOUSEMOVE) continue;
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+  if (GetCapture() == hwnd) ReleaseCapture();
+  return chosen && IsWindow(hwnd);
+}
+
 // The system's move and size loop: the window follows the mouse until the
 // button is released (Escape puts it back), within the WM_GETMINMAXINFO limits.
 void MoveSizeLoop(HWND hwnd, int edge, bool move, POINT start) {
@@ -1347,8 +1390,17 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                   MAKELPARAM(static_cast<unsigned>(p.x) & 0xFFFF, static_cast<unsigned>(p.y) & 0xFFFF));
       return 0;
     }
+    case WM_SYSCHAR:
+      // Alt with a letter is the menu's, whichever child has the focus: it
+      // goes up to the window whose menu bar takes it.
+      if (IsChildStyle(*w) && w->parent) return SendMessage(w->parent, message, wParam, lParam);
+      return 0;
     case WM_KEYUP:
     case WM_SYSKEYDOWN:
+      // F10 alone opens the menu bar, from a child too.
+      if (message == WM_SYSKEYDOWN && wParam == VK_F1 + 9 && !(GetKeyState(VK_SHIFT) & 0x8000) &&
+          IsChildStyle(*w) && w->parent)
+        return SendMessage(w->parent, message, wParam, lParam);
       // From the keyboard (the menu key, or Shift+F10) the point is (-1, -1).
       if ((message == WM_KEYUP && wParam == VK_APPS) ||
           (message == WM_SYSKEYDOWN && wParam == VK_F1 + 9 && (GetKeyState(VK_SHIFT) & 0x8000)))
@@ -1377,6 +1429,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam);
       } else if (ht >= HTLEFT && ht <= HTBOTTOMRIGHT && (w->style & WS_THICKFRAME)) {
         SendMessage(hwnd, WM_SYSCOMMAND, SC_SIZE + (ht - HTLEFT + 1), lParam);
+      } else if (ht == HTCLOSE && TrackCaptionButton(hwnd, ht)) {
+        SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
       }
       return 0;
     }
@@ -1547,10 +1601,22 @@ BOOL TranslateMessage(const MSG* msg) {
   return TRUE;
 }
 
+namespace {
+std::atomic<ThreadMessageHandler> g_threadMessageHandler{nullptr};
+}
+
+ThreadMessageHandler SetThreadMessageHandler(ThreadMessageHandler handler) {
+  return g_threadMessageHandler.exchange(handler);
+}
+
 LRESULT DispatchMessage(const MSG* msg) {
   if (!msg) return 0;
   if (msg->message == WM_TIMER && msg->lParam) {
     reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
+    return 0;
+  }
+  if (!msg->hwnd) {
+    if (ThreadMessageHandler handler = g_threadMessageHandler.load()) handler(msg);
     return 0;
   }
   if (!msg->hwnd || !IsWindow(msg->hwnd)) return 0;  // dropped: thread messages and dead windows
