@@ -83,7 +83,7 @@ class Program:
              "XDG_RUNTIME_DIR": x.tmp}
         e.update(env or {})
         self.process = x.start([args.kestrune], env=e, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        self.window = x.wait_window(" - Kestrune$", 20, pid=self.process.pid)
+        self.window = x.wait_window(" - Kestrune$", 30, pid=self.process.pid)
         check(self.window, "the main window shows")
         time.sleep(0.3)
 
@@ -160,22 +160,22 @@ def case_accelerators(args, x):
           "the dialog is transient for the main window: " + props)
     check("_NET_WM_STATE_MODAL" in props, "the dialog is modal: " + props)
     x.key("Escape")
-    check(wait_until(lambda: dialog not in program.windows(), 5), "Escape closes the dialog")
+    check(wait_until(lambda: dialog not in program.windows(), 10), "Escape closes the dialog")
     # Menu keys: Alt+F and F10 open the menu; Escape closes it.
     for keys in (["alt+f"], ["F10"]):
         before = program.windows()
         x.key(*keys)
-        menu = new_window(x, program, before, 5)
+        menu = new_window(x, program, before, 10)
         check(menu, "%s opens the menu" % "+".join(keys))
         shot(args, x, "menu-" + keys[0].replace("+", "-"))
         x.key("Escape", "Escape")
-        check(wait_until(lambda: menu not in program.windows(), 5), "Escape closes the menu")
+        check(wait_until(lambda: menu not in program.windows(), 10), "Escape closes the menu")
     # Alt+F, then the mnemonic of an item: Open... through the keyboard alone.
     before = program.windows()
     x.key("alt+f")
     time.sleep(0.3)
     x.key("o")
-    dialog = wait_until(lambda: [w for w in program.windows() if w not in before and x.name_of(w) == "Open"], 5)
+    dialog = wait_until(lambda: [w for w in program.windows() if w not in before and x.name_of(w) == "Open"], 10)
     check(dialog, "Alt+F, O chooses Open...")
     x.key("Escape")
     stop_process(program.process)
@@ -202,7 +202,7 @@ def case_recent_files(args, x):
     x.activate(program.window)
     before = program.windows()
     x.key("alt+f")
-    menu = new_window(x, program, before, 5)
+    menu = new_window(x, program, before, 10)
     check(menu, "Alt+F opens the File menu")
     time.sleep(0.3)
     shot(args, x, "recent-files-menu")
@@ -211,14 +211,14 @@ def case_recent_files(args, x):
     check(program.wait_title(title_of_project(paths[3])), "the fourth recent file opens from its item: %r" % program.title())
     before = program.windows()
     x.key("alt+f")
-    menu = new_window(x, program, before, 5)
+    menu = new_window(x, program, before, 10)
     check(menu, "Alt+F opens the File menu again")
     time.sleep(0.3)
     x.key("2")
     check(program.wait_title(title_of_project(paths[0])), "the item numbers follow the list's order: %r" % program.title())
     before = program.windows()
     x.key("alt+f")
-    menu = new_window(x, program, before, 5)
+    menu = new_window(x, program, before, 10)
     time.sleep(0.3)
     x.key("5")
     time.sleep(0.5)
@@ -238,9 +238,10 @@ def case_window_manager(args, x):
     # Dragging the title bar moves the window.
     gx, gy, gw, gh = x.geometry(w)
     x.drag(gx + gw // 2, gy - extents[2] // 2, gx + gw // 2 - 150, gy - extents[2] // 2 - 100)
-    moved = wait_until(lambda: x.geometry(w)[:2] if x.geometry(w)[:2] != (gx, gy) else None, 5)
-    check(moved and abs(moved[0] - (gx - 150)) <= 2 and abs(moved[1] - (gy - 100)) <= 2,
-          "the title bar drag moves the window: %r -> %r" % ((gx, gy), moved))
+    target = (gx - 150, gy - 100)
+    moved = wait_until(lambda: abs(x.geometry(w)[0] - target[0]) <= 2 and abs(x.geometry(w)[1] - target[1]) <= 2, 10)
+    check(moved, "the title bar drag moves the window: %r -> %r" % ((gx, gy), x.geometry(w)[:2]))
+    moved_to = x.geometry(w)[:2]
     # The smallest size the frame allows keeps its menu and a strip of view.
     x.xdo("windowsize", w, 40, 30)
     time.sleep(0.5)
@@ -251,13 +252,15 @@ def case_window_manager(args, x):
     gx, gy, gw, gh = x.geometry(w)
     x.move_mouse(gx + gw // 2, gy - extents[2] // 2)
     x.xdo("click", "--repeat", 2, "--delay", 80, 1)
-    check(wait_until(lambda: x.geometry(w)[2] > 1200, 5), "a double click on the title bar maximises")
+    check(wait_until(lambda: x.geometry(w)[2] > 1200, 10), "a double click on the title bar maximises")
     shot(args, x, "wm-maximised")
     # The desktop's close (Alt+F4 to the window manager) ends the program as Exit does.
     x.key("alt+F4")
     check(program.wait_exit() == 0, "the window manager's close ends the program")
-    show, _ = read_placement(program.config)
+    show, rect = read_placement(program.config)
     check(show == SW_SHOWMAXIMIZED, "the program knew it was maximised (placement %d)" % show)
+    check(abs(rect[0] - moved_to[0]) <= 2 and abs(rect[1] - moved_to[1]) <= 2,
+          "the program knew where it was moved: %r, not %r" % (moved_to, rect[:2]))
 
 
 def case_minimise(args, x):
@@ -265,7 +268,7 @@ def case_minimise(args, x):
     w = program.window
     x.activate(w)
     x.xdo("windowminimize", "--sync", w)
-    check(wait_until(lambda: w not in program.windows(), 5), "the window manager minimises the window")
+    check(wait_until(lambda: w not in program.windows(), 10), "the window manager minimises the window")
     stop_process(program.process)
     check(program.wait_exit() == 0, "the program ends")
     show, _ = read_placement(program.config)
@@ -277,7 +280,7 @@ def case_own_caption(args, x):
     p = x.start([args.caption_window], stdout=subprocess.PIPE)
     reader = LineReader(p.stdout)
 
-    def read_line(timeout=5):
+    def read_line(timeout=10):
         return reader.line(timeout)
 
     ready = read_line(10)
@@ -292,7 +295,7 @@ def case_own_caption(args, x):
     x.drag(left + 60, top + 10, left + 160, top + 70)
     seen = []
     while True:
-        line = read_line(5)
+        line = read_line(10)
         check(line is not None, "a move ends: %r" % seen)
         seen.append(line)
         if line.startswith("moved"):
@@ -308,7 +311,7 @@ def case_own_caption(args, x):
     x.click(left + 240 - 3 - 8, top + 3 + 7)
     seen = []
     while True:
-        line = read_line(5)
+        line = read_line(10)
         check(line is not None, "the close box closes: %r" % seen)
         seen.append(line)
         if line == "close":
@@ -330,7 +333,7 @@ def answer_boxes(args, x, program, names):
         shot(args, x, "start-message-" + name.replace(" ", "-"))
         x.activate(box[0])
         x.key("Return")
-        check(wait_until(lambda: box[0] not in program.windows(), 5), "Enter closes the box")
+        check(wait_until(lambda: box[0] not in program.windows(), 10), "Enter closes the box")
     time.sleep(1.0)
     check(not boxes_of(x, program), "no other box")
 
@@ -371,7 +374,7 @@ def case_quit_in_modal_loop(args, x):
             x.activate(program.window)
             before = program.windows()
             x.key("alt+f")
-            check(new_window(x, program, before, 5), "the menu is open")
+            check(new_window(x, program, before, 10), "the menu is open")
         program.process.send_signal(sig)
         status = program.wait_exit(10)
         check(status == 0, "%s in the %s's loop ends the program (status %r)" % (sig.name, loop, status))

@@ -114,15 +114,13 @@ class XSession:
         return r.stdout.strip()
 
     def windows(self, name=None, pid=None, visible=True):
-        args = ["search"]
+        """Windows whose title matches the pattern and (given a pid) that belong to that process."""
+        args = ["search", "--all"]
         if visible:
             args.append("--onlyvisible")
         if pid is not None:
             args += ["--pid", pid]
-        if name is not None:
-            args += ["--name", name]
-        else:
-            args += ["--name", ""]
+        args += ["--name", name if name is not None else ""]
         out = self.xdo(*args)
         return [w for w in out.split() if w]
 
