@@ -121,9 +121,7 @@ BOOL CKestruneApp::InitInstance() {
   std::vector<CString> notices;
   if (CString report = RegTakeLoadReport(); !report.IsEmpty()) notices.push_back(report);
   // 6. The packet log.
-  m_packetLog.SetPath(COptKRN::GetLogFilePath());
-  m_packetLog.SetEnabled(COptKRN::GetLogToFile());
-  if (!m_packetLog.Open()) notices.push_back(m_packetLog.OpenProblem());
+  if (CString problem = OpenPacketLog(); !problem.IsEmpty()) notices.push_back(problem);
   // 7. The document template.
   AddDocTemplate(new CKestruneDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CKestruneDoc), RUNTIME_CLASS(CMainFrame),
                                           RUNTIME_CLASS(CViewDefault)));
@@ -223,6 +221,17 @@ void CKestruneApp::ChooseLink(int connection) {
     // Shown outside the lock: the box's loop runs the timer work, which takes it.
     ReportPortProblem(portProblem);
   }
+}
+
+CString CKestruneApp::OpenPacketLog() {
+  m_packetLog.SetPath(COptKRN::GetLogFilePath());
+  m_packetLog.SetEnabled(COptKRN::GetLogToFile());
+  return m_packetLog.Open() ? CString() : m_packetLog.OpenProblem();
+}
+
+void CKestruneApp::RestartPacketLog() {
+  const CString problem = OpenPacketLog();
+  if (!problem.IsEmpty()) AfxMessageBox(problem, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CKestruneApp::ReportPortProblem(const CString& problem) {

@@ -82,6 +82,9 @@ class CKestruneApp : public CWinApp,
   // Reopens the serial link on another port; a port that does not open is
   // reported on screen with its name and the reason.
   bool SetSerialPort(int port, int baud);
+  // Starts the packet log again as the settings now have it (after they
+  // change); a folder it cannot write to is reported on screen.
+  void RestartPacketLog();
   void SetViewMode(UINT commandId) override;
 
   COptKRN& Options() { return m_opt; }
@@ -111,6 +114,8 @@ class CKestruneApp : public CWinApp,
   void RunUiConsumers(const BYTE* packet);
   void StopSerialLink();
   void ReportPortProblem(const CString& problem);
+  // The packet log as the settings have it; what keeps it from writing, or empty.
+  CString OpenPacketLog();
   void OnFileNewCommand();
 
   // Members in the order the application keeps them.

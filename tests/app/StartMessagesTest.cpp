@@ -189,6 +189,23 @@ TEST_F(StartMessagesTest, APacketLogFolderThatCannotBeWrittenIsReportedWhenLoggi
   }
 }
 
+TEST_F(StartMessagesTest, LoggingStartedLaterReportsItsFolderThen) {
+  SetInt("Options", "LogToFile", 0);
+  UseOpenPort();
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  SetString("Options", "LogFilePath", m_dir.File("missing"));
+  SetInt("Options", "LogToFile", 1);
+  m_app->RestartPacketLog();
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  EXPECT_NE(m_boxes->Last().text.Find("the folder does not exist"), -1);
+  // A folder that works: logging starts without a word, and packets are logged.
+  SetString("Options", "LogFilePath", m_dir.Path());
+  m_app->RestartPacketLog();
+  EXPECT_EQ(m_boxes->Count(), 1u);
+  EXPECT_TRUE(CFile::Exists(m_app->GetPacketLog().CurrentFilePath()));
+}
+
 // The request a signal posts is taken by whatever loop runs; a modal loop
 // ends (as its Cancel would end it), and the program's loop then closes the
 // main window as Exit does.
