@@ -5,6 +5,8 @@
 
 #include "app/KestruneDocTemplate.h"
 #include "comm/ClientEventSinkPrimitive.h"
+#include "mainwindow/PCFile.h"
+#include "mainwindow/PCFileExport.h"
 #include "mainwindow/ViewDefault.h"
 #include "platform/base/MessageBox.h"
 #include "platform/controls/Controls.h"
@@ -66,6 +68,7 @@ void RegisterKestruneResources() {
     AddAcceleratorResource(IDR_MAINFRAME, {{FVIRTKEY | FCONTROL, 'N', static_cast<WORD>(ID_FILE_NEW)},
                                            {FVIRTKEY | FCONTROL, 'O', static_cast<WORD>(ID_FILE_OPEN)},
                                            {FVIRTKEY | FCONTROL, 'S', static_cast<WORD>(ID_FILE_SAVE)}});
+    RegisterPCFileResources();
     return true;
   }();
   (void)done;
@@ -76,6 +79,7 @@ END_MESSAGE_MAP()
 
 CKestruneApp::CKestruneApp() : CWinApp("Kestrune") {
   m_versionSource = BuildFileVersion;
+  m_screenExport = ExportScreenCapture;
   m_packetLog.SetProgramName("Kestrune");
 }
 

@@ -101,8 +101,9 @@ class CKestruneApp : public CWinApp,
   // Where the file version comes from (the build's own by default); false: not readable.
   using VersionSource = std::function<bool(FileVersion*)>;
   void SetVersionSource(VersionSource source) { m_versionSource = std::move(source); }
-  // What becomes of a received screen capture: the main window's export of a
-  // panel bitmap. Without one the capture is dropped.
+  // What becomes of a received screen capture: by default the PC-file export,
+  // which offers it as a Windows bitmap in the save-file dialog. Without one
+  // the capture is dropped.
   using ScreenCaptureExport = std::function<void(CFFile* capture)>;
   void SetScreenCaptureExport(ScreenCaptureExport exporter) { m_screenExport = std::move(exporter); }
 

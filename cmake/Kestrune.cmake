@@ -26,6 +26,7 @@ function(kestrune_test name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KESTRUNE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}"
+               LABELS ${name}
                ${ARG_PROPERTIES}
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -1,14 +1,13 @@
 #include "comm/D2FTransfer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
-#include "comm/D2FTransferStack.h"
 #include "comm/TransferMessages.h"
 #include "comm/VarnetPacketSender.h"
-#include "devicecfg/UpdateFW.h"
+#include "project/FirmwareImage.h"
 #include "project/OptKRN.h"
+#include "project/TransferKeywords.h"
 
 using namespace transfer;
 
@@ -33,26 +32,41 @@ CD2FTransfer::CD2FTransfer(CVarnet* serial, IBaseVarnetPacketSender* sender)
     : m_sender(sender), m_serial(serial), m_clock(std::make_shared<CTransferClock>()) {}
 
 CD2FTransfer::~CD2FTransfer() {
-  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
-  Reset();
+  StoppedRun stopped = [&] {
+    CMutexLock guard(m_lock);
+    return Reset();
+  }();
+}
+
+CD2FTransfer::StoppedRun::~StoppedRun() {
+  if (!m_run) return;
+  if (m_run->thread.joinable()) {
+    if (m_run->thread.get_id() == std::this_thread::get_id()) {
+      m_run->thread.detach();  // not reached by the worker's own handlers; kept safe all the same
+    } else {
+      m_run->thread.join();
+    }
+  }
+  if (m_run->stop) CloseHandle(m_run->stop);
+  if (m_run->kick) CloseHandle(m_run->kick);
 }
 
 void CD2FTransfer::SetClock(std::shared_ptr<ITransferClock> clock) {
-  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  CMutexLock guard(m_lock);
   if (clock) m_clock = std::move(clock);
 }
 
 void CD2FTransfer::SetRetryDelay(int ms) {
   int lo = 0, hi = 0;
   COpt::GetRetryDelayLimits(&lo, &hi);
-  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  CMutexLock guard(m_lock);
   if (ms >= lo && ms <= hi) m_retryDelay = ms;
 }
 
 void CD2FTransfer::SetRetries(int count) {
   int lo = 0, hi = 0;
   COpt::GetRetryCountLimits(&lo, &hi);
-  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  CMutexLock guard(m_lock);
   if (count >= lo && count <= hi) m_retries = count;
 }
 
@@ -88,63 +102,63 @@ bool CD2FTransfer::HasFlashDirectory(int deviceCode) {
 }
 
 int CD2FTransfer::GetBusyState() {
-  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  CMutexLock guard(m_lock);
   if (m_resultReady) return 2;
   return m_state != DFTIDLE ? 1 : 0;
 }
 
 bool CD2FTransfer::GetName(char* buffer) {
-  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  CMutexLock guard(m_lock);
   if (m_name[0] == 0) return false;
   if (buffer) std::memcpy(buffer, m_name, sizeof m_name);
   return true;
 }
 
 DWORD CD2FTransfer::GetData(BYTE** data) {
-  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  CMutexLock guard(m_lock);
   if (data) *data = m_data.empty() ? nullptr : m_data.data();
   return static_cast<DWORD>(m_data.size());
 }
 
 int CD2FTransfer::GetState() {
-  return ReadLocked(m_state);
+  return ReadLocked(&CD2FTransfer::m_state);
 }
 int CD2FTransfer::GetOperation() {
-  return ReadLocked(m_operation);
+  return ReadLocked(&CD2FTransfer::m_operation);
 }
 int CD2FTransfer::GetCurrentRequestId() {
-  return ReadLocked(m_currentRequestId);
+  return ReadLocked(&CD2FTransfer::m_currentRequestId);
 }
 void CD2FTransfer::SetCurrentRequestId(int id) {
-  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  CMutexLock guard(m_lock);
   m_currentRequestId = id;
 }
 bool CD2FTransfer::IsResultReady() {
-  return ReadLocked(m_resultReady);
+  return ReadLocked(&CD2FTransfer::m_resultReady);
 }
 void CD2FTransfer::GetTarget(int* deviceCode, int* box, int* board) {
-  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  CMutexLock guard(m_lock);
   if (deviceCode) *deviceCode = m_deviceCode;
   if (box) *box = m_box;
   if (board) *board = m_board;
 }
 int CD2FTransfer::GetTries() {
-  return ReadLocked(m_tries);
+  return ReadLocked(&CD2FTransfer::m_tries);
 }
 int CD2FTransfer::GetPacketSize() {
-  return ReadLocked(m_packetSize);
+  return ReadLocked(&CD2FTransfer::m_packetSize);
 }
 unsigned CD2FTransfer::GetChunk() {
-  return ReadLocked(m_chunk);
+  return ReadLocked(&CD2FTransfer::m_chunk);
 }
 
 void CD2FTransfer::SetReportNumber(int number) {
-  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  CMutexLock guard(m_lock);
   m_report.SetLineNumber(number);
 }
 
 int CD2FTransfer::GetReportNumber() {
-  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  CMutexLock guard(m_lock);
   return m_report.GetLineNumber();
 }
 
@@ -154,19 +168,19 @@ int CD2FTransfer::GetReportNumber() {
 int CD2FTransfer::OperationForName(const char* name, bool read) const {
   const bool forceD1 = COpt::GetSearchForceD1() != 0;
   if (read) {
-    if (!std::strcmp(name, "directory")) return DFTOPDIR;
-    if (!std::strcmp(name, "screendump")) return DFTOPSCNCAP;
-    if (!std::strcmp(name, "readee")) return DFTOPEEIMAGEREAD;
-    if (!std::strcmp(name, "readeerange")) return DFTOPEERANGEREAD;
-    if (!std::strcmp(name, "RdDFlsh")) return DFTOPDFREAD;
-    if (!std::strcmp(name, "FWRange")) return forceD1 ? DFTOPFWRANGESEARCHD1 : DFTOPFWRANGESEARCH;
+    if (!std::strcmp(name, kKeywordDirectory)) return DFTOPDIR;
+    if (!std::strcmp(name, kKeywordScreenDump)) return DFTOPSCNCAP;
+    if (!std::strcmp(name, kKeywordReadEE)) return DFTOPEEIMAGEREAD;
+    if (!std::strcmp(name, kKeywordReadEERange)) return DFTOPEERANGEREAD;
+    if (!std::strcmp(name, kKeywordReadDataFlash)) return DFTOPDFREAD;
+    if (!std::strcmp(name, kKeywordFirmwareRange)) return forceD1 ? DFTOPFWRANGESEARCHD1 : DFTOPFWRANGESEARCH;
     return DFTOPREAD;
   }
-  if (!std::strcmp(name, "firmware")) return forceD1 ? DFTOPFWWRITE : DFTOPFWWRITEa5;
-  if (!std::strcmp(name, "EEfirmware")) return DFTOPEEFIRMWARE;
-  if (!std::strcmp(name, "writeee")) return DFTOPEEIMAGEWRITE;
-  if (!std::strcmp(name, "writeeerange")) return DFTOPEERANGEWRITE;
-  if (!std::strcmp(name, "WrDFlsh")) return DFTOPDFSTART1;
+  if (!std::strcmp(name, kKeywordFirmware)) return forceD1 ? DFTOPFWWRITE : DFTOPFWWRITEa5;
+  if (!std::strcmp(name, kKeywordEEFirmware)) return DFTOPEEFIRMWARE;
+  if (!std::strcmp(name, kKeywordWriteEE)) return DFTOPEEIMAGEWRITE;
+  if (!std::strcmp(name, kKeywordWriteEERange)) return DFTOPEERANGEWRITE;
+  if (!std::strcmp(name, kKeywordWriteDataFlash)) return DFTOPDFSTART1;
   return DFTOPWRITE;
 }
 
@@ -174,12 +188,18 @@ bool CD2FTransfer::StartThread() {
   // Without a sender nothing could ever be sent: the operation would hang in
   // its first state, so it is refused like a thread that cannot start.
   if (!m_sender) return false;
-  m_stopEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
-  m_kickEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
-  if (!m_stopEvent || !m_kickEvent) return false;
-  m_stopping = false;
+  std::shared_ptr<ThreadRun> run;
   try {
-    m_thread = std::thread([this] { Run(); });
+    run = std::make_shared<ThreadRun>();
+  } catch (...) {
+    return false;
+  }
+  m_run = run;  // a reset closes whatever was made of it
+  run->stop = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  run->kick = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+  if (!run->stop || !run->kick) return false;
+  try {
+    run->thread = std::thread([this, run] { RunLoop(*run); });
   } catch (...) {
     return false;
   }
@@ -187,7 +207,7 @@ bool CD2FTransfer::StartThread() {
 }
 
 void CD2FTransfer::Kick() {
-  if (m_kickEvent) SetEvent(m_kickEvent);
+  if (m_run && m_run->kick) SetEvent(m_run->kick);
 }
 
 void CD2FTransfer::ClearFields() {
@@ -207,24 +227,17 @@ void CD2FTransfer::ClearFields() {
   m_closeRefused = false;
 }
 
-void CD2FTransfer::Reset() {
-  // The thread is joined before anything it uses is freed. It never blocks
-  // on the lock while a stop is pending, so joining under the lock is safe,
-  // and no start can begin while the state is unchanged.
-  m_stopping = true;
-  if (m_stopEvent) SetEvent(m_stopEvent);
-  if (m_thread.joinable()) {
-    if (m_thread.get_id() == std::this_thread::get_id()) {
-      m_thread.detach();  // not reached by the worker's own handlers; kept safe all the same
-    } else {
-      m_thread.join();
-    }
+CD2FTransfer::StoppedRun CD2FTransfer::Reset() {
+  // The thread is told to stop under the lock, so it acts on nothing after
+  // this; it is joined once the caller has let go of the lock. A start may
+  // meanwhile begin with a thread and events of its own.
+  std::shared_ptr<ThreadRun> run = std::move(m_run);
+  if (run) {
+    run->stopping = true;
+    if (run->stop) SetEvent(run->stop);
   }
-  if (m_stopEvent) CloseHandle(m_stopEvent);
-  if (m_kickEvent) CloseHandle(m_kickEvent);
-  m_stopEvent = m_kickEvent = nullptr;
-  m_stopping = false;
   ClearFields();
+  return StoppedRun(std::move(run));
 }
 
 bool CD2FTransfer::StartCommon(const char* name, int deviceCode, int box, unsigned mode, int board,
@@ -245,36 +258,47 @@ bool CD2FTransfer::StartCommon(const char* name, int deviceCode, int box, unsign
   return true;
 }
 
-bool CD2FTransfer::StartRead(const char* name, int deviceCode, int box, unsigned mode, int board) {
-  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
-  if (m_state != DFTIDLE || !IsTransferName(name)) return false;
-  StartCommon(name, deviceCode, box, mode, board, true);
+bool CD2FTransfer::Launch(int firstState, StoppedRun* stopped) {
   if (!StartThread()) {
-    Reset();
+    *stopped = Reset();
     return false;
   }
-  m_state = DFTREADREQUEST;
+  m_state = firstState;
   Kick();
   return true;
 }
 
+bool CD2FTransfer::StartRead(const char* name, int deviceCode, int box, unsigned mode, int board) {
+  StoppedRun stopped(nullptr);
+  CMutexLock guard(m_lock);
+  return StartReadLocked(name, deviceCode, box, mode, board, &stopped);
+}
+
+bool CD2FTransfer::StartReadLocked(const char* name, int deviceCode, int box, unsigned mode, int board,
+                                   StoppedRun* stopped) {
+  if (m_state != DFTIDLE || !IsTransferName(name)) return false;
+  StartCommon(name, deviceCode, box, mode, board, true);
+  return Launch(DFTREADREQUEST, stopped);
+}
+
 bool CD2FTransfer::StartReadEERange(int deviceCode, int box, unsigned start, unsigned end, unsigned mode,
                                     int board) {
-  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  StoppedRun stopped(nullptr);
+  CMutexLock guard(m_lock);
   if (m_state != DFTIDLE || end < start) return false;
   m_startAddress = start;
   m_rangeLength = end - start;
   m_chunk = board ? 12 : 64;
   if (m_data.empty()) m_data.assign(m_rangeLength, 0);
-  if (!StartRead("readeerange", deviceCode, box, mode, board)) return false;
-  // StartCommon keeps these; restore them in case a reset ran in between.
-  return true;
+  return StartReadLocked(kKeywordReadEERange, deviceCode, box, mode, board, &stopped);
 }
 
 bool CD2FTransfer::StartFirmwareRange(const CFFile* image, int firstBox, int lastBox, int /*option*/,
                                       const char* reportPath, unsigned mode) {
-  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  StoppedRun stopped(nullptr);
+  CMutexLock guard(m_lock);
   if (m_state != DFTIDLE || !image) return false;
+  m_foundUpdates = FirmwareUpdates();
   {
     // The image's own name plays no part in the update.
     int code = 0, box = 0;
@@ -307,8 +331,9 @@ bool CD2FTransfer::StartFirmwareRange(const CFFile* image, int firstBox, int las
     }
     return false;
   }
-  if (!StartRead("FWRange", owner, firstBox, 0, m_searchImage.GetBoard())) return false;
+  if (!StartReadLocked(kKeywordFirmwareRange, owner, firstBox, 0, m_searchImage.GetBoard(), &stopped)) return false;
   m_mode = mode;
+  m_foundUpdates.bootLoader = (mode & DFTMODE_BOOTLOADER) != 0;
   if (logging) {
     m_report.Log("Scanning for devices to update FW", owner, firstBox, lastBox, version,
                  static_cast<unsigned>(build));
@@ -324,7 +349,13 @@ void CD2FTransfer::ReportFirmwareStart(const char* text) {
 
 bool CD2FTransfer::StartWrite(const char* name, int deviceCode, int box, const BYTE* data, DWORD length,
                               unsigned mode, int board) {
-  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  StoppedRun stopped(nullptr);
+  CMutexLock guard(m_lock);
+  return StartWriteLocked(name, deviceCode, box, data, length, mode, board, &stopped);
+}
+
+bool CD2FTransfer::StartWriteLocked(const char* name, int deviceCode, int box, const BYTE* data, DWORD length,
+                                    unsigned mode, int board, StoppedRun* stopped) {
   if (m_state != DFTIDLE || !IsTransferName(name) || !data || length == 0) return false;
   try {
     m_data.assign(data, data + length);
@@ -341,22 +372,17 @@ bool CD2FTransfer::StartWrite(const char* name, int deviceCode, int box, const B
       m_mode &= ~DFTMODE_V1EEPROM;
     m_offset = 0;
   }
-  if (!StartThread()) {
-    Reset();
-    return false;
-  }
-  m_state = DFTWRITEREQUEST;
   m_checksum = FileChecksum(m_data.data(), length);
-  Kick();
-  return true;
+  return Launch(DFTWRITEREQUEST, stopped);
 }
 
 bool CD2FTransfer::StartWriteEERange(const char* /*name*/, int deviceCode, int box, const BYTE* data,
                                      DWORD length, unsigned mode, int board, unsigned startAddress) {
-  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  StoppedRun stopped(nullptr);
+  CMutexLock guard(m_lock);
   if (m_state != DFTIDLE) return false;
   m_startAddress = startAddress;
-  if (!StartWrite("writeeerange", deviceCode, box, data, length, mode, board)) {
+  if (!StartWriteLocked(kKeywordWriteEERange, deviceCode, box, data, length, mode, board, &stopped)) {
     m_startAddress = 0;
     return false;
   }
@@ -364,51 +390,36 @@ bool CD2FTransfer::StartWriteEERange(const char* /*name*/, int deviceCode, int b
 }
 
 bool CD2FTransfer::StartDelete(const char* name, int deviceCode, int box) {
-  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  StoppedRun stopped(nullptr);
+  CMutexLock guard(m_lock);
   if (m_state != DFTIDLE || !IsTransferName(name)) return false;
   m_data.clear();
   StartCommon(name, deviceCode, box, 0, 0, false);
   m_operation = DFTOPDELETE;
-  if (!StartThread()) {
-    Reset();
-    return false;
-  }
-  m_state = DFTWRITEREQUEST;
-  Kick();
-  return true;
+  return Launch(DFTWRITEREQUEST, &stopped);
 }
 
 bool CD2FTransfer::StartRename(const char* oldName, int deviceCode, int box, const char* newName) {
-  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  StoppedRun stopped(nullptr);
+  CMutexLock guard(m_lock);
   if (m_state != DFTIDLE || !IsTransferName(oldName) || !IsTransferName(newName)) return false;
   m_data.clear();
   StartCommon(oldName, deviceCode, box, 0, 0, false);
   std::memset(m_newName, 0, sizeof m_newName);
   std::memcpy(m_newName, newName, std::strlen(newName));
   m_operation = DFTOPRENAME;
-  if (!StartThread()) {
-    Reset();
-    return false;
-  }
-  m_state = DFTWRITEREQUEST;
-  Kick();
-  return true;
+  return Launch(DFTWRITEREQUEST, &stopped);
 }
 
 bool CD2FTransfer::StartFormat(int deviceCode, int box) {
-  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  StoppedRun stopped(nullptr);
+  CMutexLock guard(m_lock);
   if (m_state != DFTIDLE) return false;
   m_data.clear();
   StartCommon(nullptr, deviceCode, box, 0, 0, false);
   m_name[0] = 0;
   m_operation = DFTOPFORMAT;
-  if (!StartThread()) {
-    Reset();
-    return false;
-  }
-  m_state = DFTWRITEREQUEST;
-  Kick();
-  return true;
+  return Launch(DFTWRITEREQUEST, &stopped);
 }
 
 bool CD2FTransfer::SendCustomPacket(int deviceCode, int box, const BYTE packet[8]) {
@@ -416,7 +427,7 @@ bool CD2FTransfer::SendCustomPacket(int deviceCode, int box, const BYTE packet[8
   IBaseVarnetPacketSender* sender = nullptr;
   std::unique_ptr<CVarnetPacketSender> temporary;
   {
-    std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+    CMutexLock guard(m_lock);
     if (m_state != DFTIDLE || !packet) return false;
     m_deviceCode = deviceCode;
     m_box = box;
@@ -443,30 +454,37 @@ bool CD2FTransfer::SendCustomPacket(int deviceCode, int box, const BYTE packet[8
 // The thread
 
 int CD2FTransfer::Run() {
+  std::shared_ptr<ThreadRun> run;
+  {
+    CMutexLock guard(m_lock);
+    run = m_run;
+  }
+  return run ? RunLoop(*run) : 0;
+}
+
+int CD2FTransfer::RunLoop(ThreadRun& run) {
   if (!m_sender) return 0;
   for (;;) {
-    HANDLE stop = nullptr, kick = nullptr;
     DWORD timeout = 0;
     std::shared_ptr<ITransferClock> clock;
     {
-      while (!m_lock.try_lock_for(std::chrono::milliseconds(2))) {
-        if (m_stopping) return 0;
-      }
-      std::lock_guard<std::recursive_timed_mutex> guard(m_lock, std::adopt_lock);
-      stop = m_stopEvent;
-      kick = m_kickEvent;
-      timeout = ComputeTimeout();
+      CMutexLock guard(m_lock);
+      if (run.stopping) return 0;
+      timeout = ComputeTimeoutLocked();
       clock = m_clock;
     }
-    if (m_stopping) return 0;
-    DWORD r = clock->Wait(stop, kick, timeout);
-    if (r == WAIT_OBJECT_0 || m_stopping) return 0;
-    if (r == WAIT_OBJECT_0 + 1 || r == WAIT_TIMEOUT) Step(m_sender);
+    DWORD r = clock->Wait(run.stop, run.kick, timeout);
+    if (r == WAIT_OBJECT_0 || run.stopping) return 0;
+    if (r == WAIT_OBJECT_0 + 1 || r == WAIT_TIMEOUT) StepFor(m_sender, &run);
   }
 }
 
 DWORD CD2FTransfer::ComputeTimeout() {
-  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  CMutexLock guard(m_lock);
+  return ComputeTimeoutLocked();
+}
+
+DWORD CD2FTransfer::ComputeTimeoutLocked() {
   const int d = m_retryDelay;
   int D = d;
   if (m_state == DFTREADREQUEST && m_operation == DFTOPDIR) {
@@ -484,7 +502,11 @@ DWORD CD2FTransfer::ComputeTimeout() {
 }
 
 int CD2FTransfer::MaxTries() {
-  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  CMutexLock guard(m_lock);
+  return MaxTriesLocked();
+}
+
+int CD2FTransfer::MaxTriesLocked() {
   const int R = m_retries;
   if (m_state == DFTREADREQUEST &&
       (m_operation == DFTOPFWRANGESEARCH || m_operation == DFTOPFWRANGESEARCHD1)) {
@@ -520,15 +542,16 @@ void CD2FTransfer::Send(IBaseVarnetPacketSender* sender, const BYTE* packet) {
 }
 
 void CD2FTransfer::Step(IBaseVarnetPacketSender* sender) {
+  StepFor(sender, nullptr);
+}
+
+void CD2FTransfer::StepFor(IBaseVarnetPacketSender* sender, const ThreadRun* run) {
   BYTE message[kBufferSize] = {};
   bool send = false;
   {
-    // A reset holds the lock while it joins this thread: give up when it stops us.
-    std::unique_lock<std::recursive_timed_mutex> guard(m_lock, std::defer_lock);
-    while (!guard.try_lock_for(std::chrono::milliseconds(2))) {
-      if (m_stopping) return;
-    }
-    if (m_stopping) return;
+    CMutexLock guard(m_lock);
+    // A thread told to stop acts no more, even on a state a new start has made.
+    if (run && run->stopping) return;
     Handler handler = Handler::None;
     switch (m_state) {
       case DFTREADREQUEST:
@@ -546,7 +569,7 @@ void CD2FTransfer::Step(IBaseVarnetPacketSender* sender) {
       default:
         return;
     }
-    if (m_tries < MaxTries()) {
+    if (m_tries < MaxTriesLocked()) {
       send = BuildStepMessage(message);
       ++m_tries;
     } else {
@@ -682,7 +705,7 @@ bool CD2FTransfer::BuildStepMessage(BYTE* out) {
           m_operation = DFTOPFWCONFIRM2;
           return device((m_mode & DFTMODE_BOOTLOADER) ? 0xA5 : WithBoard(30, board));
         case DFTOPFWCONFIRM2: {
-          bool last = m_tries >= MaxTries() - 1;
+          bool last = m_tries >= MaxTriesLocked() - 1;
           m_operation = DFTOPFWCONFIRM1;
           device((m_mode & DFTMODE_BOOTLOADER) ? 0x5A : WithBoard(29, board));
           if (last) {
@@ -848,27 +871,32 @@ void CD2FTransfer::Exhausted(Handler handler) {
 // Replies
 
 bool CD2FTransfer::Poll(int mode, const BYTE* packet, int* progress) {
-  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  StoppedRun stopped(nullptr);  // joined after the lock is let go
+  CMutexLock guard(m_lock);
   bool ok = true;
   if (m_state == DFTFAILED) {
-    Reset();
+    stopped = Reset();
     m_currentRequestId = -1;
     ok = false;
   } else if (m_state == DFTENDED) {
-    Reset();
+    stopped = Reset();
     m_currentRequestId = -1;
   } else if (m_state == DFTFINISHED) {
     m_state = DFTENDED;
     m_resultReady = false;
   }
-  if (mode == 1 && packet) OnPacket(packet);
-  if (progress) GetProgress(progress);
+  if (mode == 1 && packet) OnPacketLocked(packet);
+  if (progress) GetProgressLocked(progress);
   return ok;
 }
 
 void CD2FTransfer::OnPacket(const BYTE* p) {
   if (!p) return;
-  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  CMutexLock guard(m_lock);
+  OnPacketLocked(p);
+}
+
+void CD2FTransfer::OnPacketLocked(const BYTE* p) {
   switch (m_state) {
     case DFTREADREQUEST:
       if (m_operation == DFTOPFWRANGESEARCH || m_operation == DFTOPFWRANGESEARCHD1) {
@@ -1150,7 +1178,7 @@ void CD2FTransfer::OnDataReply(const BYTE* p) {
 void CD2FTransfer::OnCloseReply(const BYTE* p) {
   const bool waitingForSignOn =
       m_operation == DFTOPFWCONFIRM1 || m_operation == DFTOPFWCONFIRM2 || m_operation == DFTOPSIGNONWAIT;
-  auto signedOn = [&](int version, bool varnet2) {
+  auto signedOn = [&](int version, bool varnet2) REQUIRES(m_lock) {
     if (m_closeRefused) {
       // The device discarded the file at its close: the transfer failed.
       m_state = DFTFAILED;
@@ -1191,9 +1219,9 @@ void CD2FTransfer::NextBox() {
 
 void CD2FTransfer::OnRangeReply(const BYTE* p) {
   const bool askBootLoader = (m_mode & DFTMODE_BOOTLOADER) != 0;
-  auto requestUpdate = [&](int box) {
-    m_searchImage.SetDevice(m_deviceCode, box);
-    if (m_queue) m_queue->RequestFirmwareWrite(&m_searchImage, askBootLoader);
+  auto requestUpdate = [&](int box) REQUIRES(m_lock) {
+    m_foundUpdates.boxes.push_back(box);
+    m_foundUpdates.bootLoader = askBootLoader;
   };
   if (m_operation == DFTOPFWRANGESEARCH) {
     if (!IsV2ReplyFrom(p, m_deviceCode, m_box) || p[2] != kDeviceReply) return;
@@ -1227,9 +1255,38 @@ void CD2FTransfer::OnRangeReply(const BYTE* p) {
   }
 }
 
+CD2FTransfer::FirmwareUpdates CD2FTransfer::TakeFirmwareUpdates() {
+  CMutexLock guard(m_lock);
+  FirmwareUpdates taken;
+  taken.bootLoader = m_foundUpdates.bootLoader;
+  taken.boxes.swap(m_foundUpdates.boxes);
+  return taken;
+}
+
+std::unique_ptr<CFFile> CD2FTransfer::CopyRangeImage(int box) {
+  CMutexLock guard(m_lock);
+  const BYTE* data = nullptr;
+  DWORD length = m_searchImage.GetData(&data);
+  if (length == 0) return nullptr;
+  int code = 0, ignored = 0;
+  m_searchImage.GetDevice(&code, &ignored);
+  auto copy = std::make_unique<CFFile>();
+  CString text = m_searchImage.GetText();
+  if (!copy->SetDeviceInfo(m_searchImage.DeviceInfo()) || !copy->SetDevice(code, box) ||
+      !copy->SetBoard(m_searchImage.GetBoard()) || !copy->SetData(data, length) ||
+      !copy->SetText(text, text.GetLength())) {
+    return nullptr;
+  }
+  return copy;
+}
+
 void CD2FTransfer::GetProgress(int* perMille) {
   if (!perMille) return;
-  std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
+  CMutexLock guard(m_lock);
+  GetProgressLocked(perMille);
+}
+
+void CD2FTransfer::GetProgressLocked(int* perMille) {
   const unsigned long long length = m_data.size();
   switch (m_state) {
     case DFTIDLE:
@@ -1243,7 +1300,7 @@ void CD2FTransfer::GetProgress(int* perMille) {
     case DFTREADCLOSE:
     case DFTFINISHED:
     case DFTWRITECLOSE:
-      *perMille = std::min(1000, (1000 / std::max(1, MaxTries())) * m_tries);
+      *perMille = std::min(1000, (1000 / std::max(1, MaxTriesLocked())) * m_tries);
       break;
     case DFTREADDATA:
     case DFTWRITEDATA:

@@ -7,18 +7,17 @@
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "comm/D2FTReport.h"
 #include "comm/SXRunnable.h"
 #include "comm/TransferClock.h"
+#include "platform/base/Sync.h"
 #include "project/FFile.h"
 
 class CVarnet;
 class IBaseVarnetPacketSender;
-class CD2FTransferStack;
 
 // Operations.
 enum : int {
@@ -89,129 +88,176 @@ class CD2FTransfer : public CSXRunnable {
   CD2FTransfer(const CD2FTransfer&) = delete;
   CD2FTransfer& operator=(const CD2FTransfer&) = delete;
 
+  // The body of the running operation's thread; returns when it is stopped.
   int Run() override;
 
-  void SetRetryDelay(int ms);
-  void SetRetries(int count);
-  int GetRetryDelay() const { return m_retryDelay; }
-  int GetRetries() const { return m_retries; }
+  void SetRetryDelay(int ms) EXCLUDES(m_lock);
+  void SetRetries(int count) EXCLUDES(m_lock);
+  int GetRetryDelay() EXCLUDES(m_lock) { return ReadLocked(&CD2FTransfer::m_retryDelay); }
+  int GetRetries() EXCLUDES(m_lock) { return ReadLocked(&CD2FTransfer::m_retries); }
 
   static DWORD GetMemorySize(int deviceCode, int board = 0);
   static bool HasFlashDirectory(int deviceCode);
 
-  int GetBusyState();
-  bool GetName(char* buffer);
-  DWORD GetData(BYTE** data);
+  int GetBusyState() EXCLUDES(m_lock);
+  bool GetName(char* buffer) EXCLUDES(m_lock);
+  DWORD GetData(BYTE** data) EXCLUDES(m_lock);
 
-  bool StartRead(const char* name, int deviceCode, int box, unsigned mode, int board);
-  bool StartReadEERange(int deviceCode, int box, unsigned start, unsigned end, unsigned mode, int board);
+  // Each start answers false when an operation is under way or the request is refused.
+  bool StartRead(const char* name, int deviceCode, int box, unsigned mode, int board) EXCLUDES(m_lock);
+  bool StartReadEERange(int deviceCode, int box, unsigned start, unsigned end, unsigned mode, int board)
+      EXCLUDES(m_lock);
   bool StartFirmwareRange(const CFFile* image, int firstBox, int lastBox, int option, const char* reportPath,
-                          unsigned mode);
+                          unsigned mode) EXCLUDES(m_lock);
   bool StartWrite(const char* name, int deviceCode, int box, const BYTE* data, DWORD length, unsigned mode,
-                  int board);
+                  int board) EXCLUDES(m_lock);
   bool StartWriteEERange(const char* name, int deviceCode, int box, const BYTE* data, DWORD length,
-                         unsigned mode, int board, unsigned startAddress);
-  bool StartDelete(const char* name, int deviceCode, int box);
-  bool StartRename(const char* oldName, int deviceCode, int box, const char* newName);
-  bool StartFormat(int deviceCode, int box);
-  bool SendCustomPacket(int deviceCode, int box, const BYTE packet[8]);
+                         unsigned mode, int board, unsigned startAddress) EXCLUDES(m_lock);
+  bool StartDelete(const char* name, int deviceCode, int box) EXCLUDES(m_lock);
+  bool StartRename(const char* oldName, int deviceCode, int box, const char* newName) EXCLUDES(m_lock);
+  bool StartFormat(int deviceCode, int box) EXCLUDES(m_lock);
+  bool SendCustomPacket(int deviceCode, int box, const BYTE packet[8]) EXCLUDES(m_lock);
 
   // One step of the current state: the next message, or the exhaustion rule.
-  void Step(IBaseVarnetPacketSender* sender);
-  void OnPacket(const BYTE* packet);
-  bool Poll(int mode, const BYTE* packet, int* progress);
-  void GetProgress(int* perMille);
+  void Step(IBaseVarnetPacketSender* sender) EXCLUDES(m_lock);
+  void OnPacket(const BYTE* packet) EXCLUDES(m_lock);
+  // Clears an ended operation (a failed one answers false), then hands the
+  // packet of mode 1 to the handlers and reports the progress.
+  bool Poll(int mode, const BYTE* packet, int* progress) EXCLUDES(m_lock);
+  void GetProgress(int* perMille) EXCLUDES(m_lock);
 
-  void SetReportNumber(int number);
-  int GetReportNumber();
+  void SetReportNumber(int number) EXCLUDES(m_lock);
+  int GetReportNumber() EXCLUDES(m_lock);
+  // The report of range updates; written by the worker while a range update runs.
   CD2FTReport& Report() { return m_report; }
 
-  // The queue that range updates ask for firmware writes (not owned).
-  void SetQueue(CD2FTransferStack* queue) { m_queue = queue; }
-  // The clock of the worker thread's waits; the real one by default.
-  void SetClock(std::shared_ptr<ITransferClock> clock);
+  // The boxes that the range update found wanting its image, in the order
+  // found, each handed over once: the queue asks for their firmware writes.
+  // Empty outside a range update.
+  struct FirmwareUpdates {
+    std::vector<int> boxes;
+    bool bootLoader = false;
+  };
+  FirmwareUpdates TakeFirmwareUpdates() EXCLUDES(m_lock);
+  // A copy of the range update's image addressed to a box; null when none.
+  std::unique_ptr<CFFile> CopyRangeImage(int box) EXCLUDES(m_lock);
 
-  // The lock of the whole state; taken before the queue's lock.
-  std::recursive_timed_mutex& Lock() { return m_lock; }
+  // The clock of the worker thread's waits; the real one by default.
+  void SetClock(std::shared_ptr<ITransferClock> clock) EXCLUDES(m_lock);
 
   // For the queue and for tests.
-  int GetState();
-  int GetOperation();
-  int GetCurrentRequestId();
-  void SetCurrentRequestId(int id);
-  bool IsResultReady();
-  void GetTarget(int* deviceCode, int* box, int* board);
-  int GetTries();
-  int GetPacketSize();
-  unsigned GetChunk();
+  int GetState() EXCLUDES(m_lock);
+  int GetOperation() EXCLUDES(m_lock);
+  int GetCurrentRequestId() EXCLUDES(m_lock);
+  void SetCurrentRequestId(int id) EXCLUDES(m_lock);
+  bool IsResultReady() EXCLUDES(m_lock);
+  void GetTarget(int* deviceCode, int* box, int* board) EXCLUDES(m_lock);
+  int GetTries() EXCLUDES(m_lock);
+  int GetPacketSize() EXCLUDES(m_lock);
+  unsigned GetChunk() EXCLUDES(m_lock);
   // The wait that follows the current tries in the current state, in ms.
-  DWORD ComputeTimeout();
-  int MaxTries();
+  DWORD ComputeTimeout() EXCLUDES(m_lock);
+  int MaxTries() EXCLUDES(m_lock);
 
  private:
+  // The thread of one operation: its own events and stop flag, so that a
+  // thread being stopped never acts on the next operation's.
+  struct ThreadRun {
+    HANDLE stop = nullptr;
+    HANDLE kick = nullptr;
+    std::atomic<bool> stopping{false};
+    std::thread thread;
+  };
+  // A thread taken out of the worker under the lock; stopped and joined
+  // outside it, since the thread takes the lock itself.
+  class StoppedRun {
+   public:
+    explicit StoppedRun(std::shared_ptr<ThreadRun> run) : m_run(std::move(run)) {}
+    StoppedRun(StoppedRun&&) = default;
+    // The run held before is stopped and joined as the other one goes.
+    StoppedRun& operator=(StoppedRun&& other) noexcept {
+      std::swap(m_run, other.m_run);
+      return *this;
+    }
+    ~StoppedRun();
+
+   private:
+    std::shared_ptr<ThreadRun> m_run;
+  };
+
   // A copy of one field, read under the worker's lock.
   template <class T>
-  T ReadLocked(const T& field) {
-    std::lock_guard<std::recursive_timed_mutex> guard(m_lock);
-    return field;
+  T ReadLocked(T CD2FTransfer::*field) EXCLUDES(m_lock) {
+    CMutexLock guard(m_lock);
+    return this->*field;
   }
   enum class Handler { None, Request, Data, Close };
-  bool StartThread();
-  void Reset();
-  void ClearFields();
-  bool StartCommon(const char* name, int deviceCode, int box, unsigned mode, int board, bool read);
+  int RunLoop(ThreadRun& run) EXCLUDES(m_lock);
+  void StepFor(IBaseVarnetPacketSender* sender, const ThreadRun* run) EXCLUDES(m_lock);
+  bool StartThread() REQUIRES(m_lock);
+  [[nodiscard]] StoppedRun Reset() REQUIRES(m_lock);
+  void ClearFields() REQUIRES(m_lock);
+  bool StartCommon(const char* name, int deviceCode, int box, unsigned mode, int board, bool read)
+      REQUIRES(m_lock);
   int OperationForName(const char* name, bool read) const;
-  void Kick();
+  void Kick() REQUIRES(m_lock);
+  bool StartReadLocked(const char* name, int deviceCode, int box, unsigned mode, int board, StoppedRun* stopped)
+      REQUIRES(m_lock);
+  bool StartWriteLocked(const char* name, int deviceCode, int box, const BYTE* data, DWORD length,
+                        unsigned mode, int board, StoppedRun* stopped) REQUIRES(m_lock);
+  // Starts the thread of an operation whose fields are set and enters its first state.
+  bool Launch(int firstState, StoppedRun* stopped) REQUIRES(m_lock);
+  DWORD ComputeTimeoutLocked() REQUIRES(m_lock);
+  int MaxTriesLocked() REQUIRES(m_lock);
+  void OnPacketLocked(const BYTE* packet) REQUIRES(m_lock);
+  void GetProgressLocked(int* perMille) REQUIRES(m_lock);
 
   // Builds the message of the current state into out; false when nothing is to be sent.
-  bool BuildStepMessage(BYTE* out);
-  void Exhausted(Handler handler);
-  void OnRequestReply(const BYTE* p);
-  void OnDataReply(const BYTE* p);
-  void OnCloseReply(const BYTE* p);
-  void OnRangeReply(const BYTE* p);
-  void NextBox();
-  void Finish(bool withResult);
-  void PrepareMemoryRead();
-  void PrepareMemoryWrite(unsigned startAddress);
-  void ReportFirmwareStart(const char* text);
+  bool BuildStepMessage(BYTE* out) REQUIRES(m_lock);
+  void Exhausted(Handler handler) REQUIRES(m_lock);
+  void OnRequestReply(const BYTE* p) REQUIRES(m_lock);
+  void OnDataReply(const BYTE* p) REQUIRES(m_lock);
+  void OnCloseReply(const BYTE* p) REQUIRES(m_lock);
+  void OnRangeReply(const BYTE* p) REQUIRES(m_lock);
+  void NextBox() REQUIRES(m_lock);
+  void Finish(bool withResult) REQUIRES(m_lock);
+  void PrepareMemoryRead() REQUIRES(m_lock);
+  void PrepareMemoryWrite(unsigned startAddress) REQUIRES(m_lock);
+  void ReportFirmwareStart(const char* text) REQUIRES(m_lock);
   void Send(IBaseVarnetPacketSender* sender, const BYTE* packet);
 
-  IBaseVarnetPacketSender* m_sender;
-  CVarnet* m_serial;
-  CD2FTransferStack* m_queue = nullptr;
+  mutable CMutex m_lock;
+  IBaseVarnetPacketSender* const m_sender;
+  CVarnet* const m_serial;
   CD2FTReport m_report;
-  CFFile m_searchImage;
-  int m_rangeEnd = 0;
-  int m_board = 0;
-  int m_retryDelay = 340;
-  int m_retries = 6;
-  BYTE m_customPacket[8] = {};
-  int m_currentRequestId = -1;
-  unsigned m_mode = 0;
-  bool m_resultReady = false;
-  int m_state = DFTIDLE;
-  int m_operation = 0;
-  int m_tries = 0;
-  int m_block = 1;
-  int m_packetSize = 16;
-  int m_handle = 0;
-  char m_name[13] = {};
-  char m_newName[13] = {};
-  int m_deviceCode = 0;
-  int m_box = 0;
-  std::vector<BYTE> m_data;
-  WORD m_checksum = 0;
-  bool m_closeRefused = false;  // the device discarded the file at its close
-  unsigned m_offset = 0;
-  unsigned m_chunk = 0;
-  unsigned m_startAddress = 0;
-  unsigned m_rangeLength = 0;
+  CFFile m_searchImage GUARDED_BY(m_lock);
+  FirmwareUpdates m_foundUpdates GUARDED_BY(m_lock);
+  int m_rangeEnd GUARDED_BY(m_lock) = 0;
+  int m_board GUARDED_BY(m_lock) = 0;
+  int m_retryDelay GUARDED_BY(m_lock) = 340;
+  int m_retries GUARDED_BY(m_lock) = 6;
+  BYTE m_customPacket[8] GUARDED_BY(m_lock) = {};
+  int m_currentRequestId GUARDED_BY(m_lock) = -1;
+  unsigned m_mode GUARDED_BY(m_lock) = 0;
+  bool m_resultReady GUARDED_BY(m_lock) = false;
+  int m_state GUARDED_BY(m_lock) = DFTIDLE;
+  int m_operation GUARDED_BY(m_lock) = 0;
+  int m_tries GUARDED_BY(m_lock) = 0;
+  int m_block GUARDED_BY(m_lock) = 1;
+  int m_packetSize GUARDED_BY(m_lock) = 16;
+  int m_handle GUARDED_BY(m_lock) = 0;
+  char m_name[13] GUARDED_BY(m_lock) = {};
+  char m_newName[13] GUARDED_BY(m_lock) = {};
+  int m_deviceCode GUARDED_BY(m_lock) = 0;
+  int m_box GUARDED_BY(m_lock) = 0;
+  std::vector<BYTE> m_data GUARDED_BY(m_lock);
+  WORD m_checksum GUARDED_BY(m_lock) = 0;
+  bool m_closeRefused GUARDED_BY(m_lock) = false;  // the device discarded the file at its close
+  unsigned m_offset GUARDED_BY(m_lock) = 0;
+  unsigned m_chunk GUARDED_BY(m_lock) = 0;
+  unsigned m_startAddress GUARDED_BY(m_lock) = 0;
+  unsigned m_rangeLength GUARDED_BY(m_lock) = 0;
 
-  std::recursive_timed_mutex m_lock;
-  HANDLE m_stopEvent = nullptr;
-  HANDLE m_kickEvent = nullptr;
-  std::thread m_thread;
-  std::atomic<bool> m_stopping{false};
-  std::shared_ptr<ITransferClock> m_clock;
+  std::shared_ptr<ThreadRun> m_run GUARDED_BY(m_lock);
+  std::shared_ptr<ITransferClock> m_clock GUARDED_BY(m_lock);
 };

@@ -1,12 +1,12 @@
 #include "comm/D2FTransferStack.h"
 
 #include <cstring>
-#include <mutex>
+
+#include "project/TransferKeywords.h"
 
 CD2FTransferStack::CD2FTransferStack(CVarnet* serial, IBaseVarnetPacketSender* sender) {
   try {
     m_worker = std::make_unique<CD2FTransfer>(serial, sender);
-    m_worker->SetQueue(this);
   } catch (...) {
     m_worker.reset();
   }
@@ -14,7 +14,7 @@ CD2FTransferStack::CD2FTransferStack(CVarnet* serial, IBaseVarnetPacketSender* s
 
 CD2FTransferStack::~CD2FTransferStack() {
   m_worker.reset();  // stops a running operation first
-  std::lock_guard<CCriticalSection> guard(m_lock);
+  CMutexLock guard(m_lock);
   for (CFFile* file : m_finished) delete file;
   m_finished.clear();
   m_started.RemoveAll();
@@ -35,6 +35,24 @@ bool CopyImage(const CFFile* image, CD2FTRequest& r, const char* keyword) {
          r.SetBoard(image->GetBoard()) && r.SetData(data, length) && r.SetText(text, text.GetLength());
 }
 
+// The keyword a device's firmware is written under: into EEPROM or as a file.
+const char* FirmwareKeyword(int code) {
+  switch (code) {
+    case 80:
+    case 165:
+    case 167:
+    case 171:
+    case 192:
+    case 205:
+    case 234:
+    case 239:
+    case 240:
+      return kKeywordEEFirmware;
+    default:
+      return kKeywordFirmware;
+  }
+}
+
 }  // namespace
 
 bool CD2FTransferStack::IsIdle() {
@@ -44,7 +62,6 @@ bool CD2FTransferStack::IsIdle() {
 template <typename Fill>
 void CD2FTransferStack::Queue(int kind, Fill fill) {
   auto request = std::make_unique<CD2FTRequest>();
-  std::lock_guard<CCriticalSection> guard(m_lock);
   request->m_id = m_nextId++;
   request->m_kind = kind;
   if (!fill(*request)) return;  // dropped silently
@@ -53,7 +70,7 @@ void CD2FTransferStack::Queue(int kind, Fill fill) {
 
 bool CD2FTransferStack::RequestReadKeyword(const char* keyword, int deviceCode, int box, int board) {
   if (!m_worker || BadTarget(deviceCode, box)) return false;
-  std::lock_guard<std::recursive_timed_mutex> worker(m_worker->Lock());
+  CMutexLock guard(m_lock);
   if (IsIdle()) {
     m_worker->StartRead(keyword, deviceCode, box, 0, board);
     return true;
@@ -70,26 +87,26 @@ bool CD2FTransferStack::RequestRead(const char* name, int deviceCode, int box) {
 }
 
 bool CD2FTransferStack::RequestDirectory(int deviceCode, int box) {
-  return RequestReadKeyword("directory", deviceCode, box, 0);
+  return RequestReadKeyword(kKeywordDirectory, deviceCode, box, 0);
 }
 
 bool CD2FTransferStack::RequestScreenDump(int deviceCode, int box) {
-  return RequestReadKeyword("screendump", deviceCode, box, 0);
+  return RequestReadKeyword(kKeywordScreenDump, deviceCode, box, 0);
 }
 
 bool CD2FTransferStack::RequestReadEE(int deviceCode, int box, int board) {
   if (deviceCode == 136) return RequestReadDataFlash(deviceCode, box, board);
-  return RequestReadKeyword("readee", deviceCode, box, board);
+  return RequestReadKeyword(kKeywordReadEE, deviceCode, box, board);
 }
 
 bool CD2FTransferStack::RequestReadDataFlash(int deviceCode, int box, int board) {
-  return RequestReadKeyword("RdDFlsh", deviceCode, box, board);
+  return RequestReadKeyword(kKeywordReadDataFlash, deviceCode, box, board);
 }
 
 bool CD2FTransferStack::RequestReadEERange(int deviceCode, int box, int board, unsigned start, unsigned end,
                                            int mode) {
   if (!m_worker || end < start || BadTarget(deviceCode, box)) return false;
-  std::lock_guard<std::recursive_timed_mutex> worker(m_worker->Lock());
+  CMutexLock guard(m_lock);
   if (IsIdle()) {
     m_worker->StartReadEERange(deviceCode, box, start, end, static_cast<unsigned>(mode), board);
     return true;
@@ -98,7 +115,7 @@ bool CD2FTransferStack::RequestReadEERange(int deviceCode, int box, int board, u
     r.m_length = end - start;
     r.m_startAddress = start;
     r.m_mode = mode;
-    return r.SetName("readeerange") && r.SetDevice(deviceCode, box) && r.SetBoard(board);
+    return r.SetName(kKeywordReadEERange) && r.SetDevice(deviceCode, box) && r.SetBoard(board);
   });
   return true;
 }
@@ -111,7 +128,7 @@ bool CD2FTransferStack::RequestWrite(const CFFile* file, int deleteFirst) {
   if (length == 0 || file->GetName(name) == 0) return true;
   int code = 0, box = 0;
   file->GetDevice(&code, &box);
-  std::lock_guard<std::recursive_timed_mutex> worker(m_worker->Lock());
+  CMutexLock guard(m_lock);
   if (IsIdle()) {
     m_worker->StartWrite(name, code, box, data, length, static_cast<unsigned>(deleteFirst), file->GetBoard());
     return true;
@@ -129,16 +146,20 @@ bool CD2FTransferStack::RequestImageWrite(const CFFile* image, const char* keywo
   if (length == 0) return true;
   int code = 0, box = 0;
   image->GetDevice(&code, &box);
-  std::lock_guard<std::recursive_timed_mutex> worker(m_worker->Lock());
+  CMutexLock guard(m_lock);
   if (IsIdle()) {
     m_worker->StartWrite(keyword, code, box, data, length, static_cast<unsigned>(mode), image->GetBoard());
     return true;
   }
+  QueueImageWrite(image, keyword, mode);
+  return true;
+}
+
+void CD2FTransferStack::QueueImageWrite(const CFFile* image, const char* keyword, int mode) {
   Queue(kRequestWrite, [&](CD2FTRequest& r) {
     r.m_mode = mode;
     return CopyImage(image, r, keyword);
   });
-  return true;
 }
 
 bool CD2FTransferStack::RequestWriteEE(const CFFile* image) {
@@ -146,46 +167,31 @@ bool CD2FTransferStack::RequestWriteEE(const CFFile* image) {
   int code = 0, box = 0;
   image->GetDevice(&code, &box);
   if (code == 136) return RequestWriteDataFlash(image);
-  return RequestImageWrite(image, "writeee", 0);
+  return RequestImageWrite(image, kKeywordWriteEE, 0);
 }
 
 bool CD2FTransferStack::RequestWriteDataFlash(const CFFile* image) {
   if (!m_worker || !image) return false;
-  return RequestImageWrite(image, "WrDFlsh", 0);
+  return RequestImageWrite(image, kKeywordWriteDataFlash, 0);
 }
 
 bool CD2FTransferStack::RequestFirmwareWrite(const CFFile* image, bool bootLoader) {
   if (!m_worker || !image) return false;
   int code = 0, box = 0;
   image->GetDevice(&code, &box);
-  const char* keyword = "firmware";
-  switch (code) {
-    case 80:
-    case 165:
-    case 167:
-    case 171:
-    case 192:
-    case 205:
-    case 234:
-    case 239:
-    case 240:
-      keyword = "EEfirmware";
-      break;
-    default:
-      break;
-  }
-  return RequestImageWrite(image, keyword, bootLoader ? 2 : 0);
+  return RequestImageWrite(image, FirmwareKeyword(code), bootLoader ? 2 : 0);
 }
 
 bool CD2FTransferStack::RequestWriteEERange(int deviceCode, int box, int board, unsigned start, unsigned end,
                                             const BYTE* data, int mode, const char* description) {
   if (!m_worker || end < start) return false;
+  CMutexLock guard(m_lock);
   Queue(kRequestWriteEERange, [&](CD2FTRequest& r) {
     r.m_description = description ? description : "";
     r.m_startAddress = start;
     r.m_mode = mode;
     return data && r.SetData(data, end - start) && r.SetDevice(deviceCode, box) && r.SetBoard(board) &&
-           r.SetName("writeee");
+           r.SetName(kKeywordWriteEE);
   });
   return true;
 }
@@ -194,7 +200,7 @@ bool CD2FTransferStack::RequestFirmwareRange(const CFFile* image, int firstBox, 
                                              const char* reportPath, bool bootLoader) {
   if (!m_worker || !image) return false;
   const int mode = bootLoader ? 2 : 0;
-  std::lock_guard<std::recursive_timed_mutex> worker(m_worker->Lock());
+  CMutexLock guard(m_lock);
   if (IsIdle()) {
     m_worker->StartFirmwareRange(image, firstBox, lastBox, option, reportPath, static_cast<unsigned>(mode));
     return true;
@@ -206,14 +212,14 @@ bool CD2FTransferStack::RequestFirmwareRange(const CFFile* image, int firstBox, 
     r.m_option = option;
     r.m_reportPath = reportPath ? reportPath : "";
     r.m_lastBox = lastBox;
-    return CopyImage(image, r, "FWRange") && r.SetDevice(code, firstBox);
+    return CopyImage(image, r, kKeywordFirmwareRange) && r.SetDevice(code, firstBox);
   });
   return true;
 }
 
 bool CD2FTransferStack::RequestDeleteByName(const char* name, int deviceCode, int box) {
   if (!m_worker || !name || !*name) return false;
-  std::lock_guard<std::recursive_timed_mutex> worker(m_worker->Lock());
+  CMutexLock guard(m_lock);
   if (IsIdle()) {
     m_worker->StartDelete(name, deviceCode, box);
     return true;
@@ -225,7 +231,7 @@ bool CD2FTransferStack::RequestDeleteByName(const char* name, int deviceCode, in
 bool CD2FTransferStack::RequestRename(const char* oldName, int deviceCode, int box, const char* newName) {
   if (!m_worker || !oldName || !*oldName || !newName || !*newName || IsValidFlashName(newName) == 0)
     return false;
-  std::lock_guard<std::recursive_timed_mutex> worker(m_worker->Lock());
+  CMutexLock guard(m_lock);
   if (IsIdle()) {
     m_worker->StartRename(oldName, deviceCode, box, newName);
     return true;
@@ -239,7 +245,7 @@ bool CD2FTransferStack::RequestRename(const char* oldName, int deviceCode, int b
 
 bool CD2FTransferStack::RequestFormat(int deviceCode, int box) {
   if (!m_worker) return false;
-  std::lock_guard<std::recursive_timed_mutex> worker(m_worker->Lock());
+  CMutexLock guard(m_lock);
   if (IsIdle()) {
     m_worker->StartFormat(deviceCode, box);
     return false;
@@ -251,6 +257,7 @@ bool CD2FTransferStack::RequestFormat(int deviceCode, int box) {
 bool CD2FTransferStack::RequestCustomPacket(int deviceCode, int box, const char* description,
                                             const BYTE packet[8]) {
   if (!m_worker) return false;
+  CMutexLock guard(m_lock);
   Queue(kRequestCustomPacket, [&](CD2FTRequest& r) {
     if (!packet) return false;
     r.m_description = description ? description : "";
@@ -281,12 +288,12 @@ int CD2FTransferStack::GetReportNumber() {
 }
 
 int CD2FTransferStack::GetFinishedCount() {
-  std::lock_guard<CCriticalSection> guard(m_lock);
+  CMutexLock guard(m_lock);
   return static_cast<int>(m_finished.size());
 }
 
 CFFile* CD2FTransferStack::GetFinishedFile(int index, bool remove) {
-  std::lock_guard<CCriticalSection> guard(m_lock);
+  CMutexLock guard(m_lock);
   if (index < 0 || index >= static_cast<int>(m_finished.size())) return nullptr;
   CFFile* file = m_finished[static_cast<size_t>(index)];
   if (remove) m_finished.erase(m_finished.begin() + index);
@@ -294,17 +301,17 @@ CFFile* CD2FTransferStack::GetFinishedFile(int index, bool remove) {
 }
 
 int CD2FTransferStack::GetPendingCount() {
-  std::lock_guard<CCriticalSection> guard(m_lock);
+  CMutexLock guard(m_lock);
   return static_cast<int>(m_pending.GetSize());
 }
 
 int CD2FTransferStack::GetStartedCount() {
-  std::lock_guard<CCriticalSection> guard(m_lock);
+  CMutexLock guard(m_lock);
   return static_cast<int>(m_started.GetSize());
 }
 
 bool CD2FTransferStack::GetStartedOutcome(int id, bool* failed) {
-  std::lock_guard<CCriticalSection> guard(m_lock);
+  CMutexLock guard(m_lock);
   const CD2FTRequest* r = m_started.FindById(id);
   if (!r) return false;
   if (failed) *failed = r->m_failed;
@@ -312,7 +319,7 @@ bool CD2FTransferStack::GetStartedOutcome(int id, bool* failed) {
 }
 
 DWORD CD2FTransferStack::GetStartedDataBytes() {
-  std::lock_guard<CCriticalSection> guard(m_lock);
+  CMutexLock guard(m_lock);
   DWORD total = 0;
   for (INT_PTR i = 0; i < m_started.GetSize(); ++i) total += m_started.GetAt(i)->GetDataLength();
   return total;
@@ -331,7 +338,6 @@ void CD2FTransferStack::PickUpResult() {
   bool ok = file->SetDevice(code, box) && file->SetName(name);
   if (length > 0) ok = ok && file->SetData(data, length) && file->SetBoard(board);
   if (!ok) return;
-  std::lock_guard<CCriticalSection> guard(m_lock);
   // Only an older result of the same file, device and board is replaced;
   // results for other devices stay until the application takes them.
   for (size_t i = 0; i < m_finished.size(); ++i) {
@@ -348,7 +354,6 @@ void CD2FTransferStack::PickUpResult() {
 }
 
 void CD2FTransferStack::MarkStarted(int id, bool failed) {
-  std::lock_guard<CCriticalSection> guard(m_lock);
   if (CD2FTRequest* r = m_started.FindById(id)) r->m_failed = failed;
 }
 
@@ -401,21 +406,20 @@ bool CD2FTransferStack::StartNext(CD2FTRequest* r) {
 
 bool CD2FTransferStack::OnPacket(int mode, const BYTE* packet, int* progress) {
   if (!m_worker) return false;
-  std::lock_guard<std::recursive_timed_mutex> worker(m_worker->Lock());
+  CMutexLock guard(m_lock);
   PickUpResult();
   const int id = m_worker->GetCurrentRequestId();
   if (mode == 1) {
     // A packet can clear a failed operation too; its failure is kept.
     if (!m_worker->Poll(1, packet, nullptr) && id != -1) MarkStarted(id, true);
+    QueueFirmwareUpdates();
     return false;
   }
   const bool ok = m_worker->Poll(0, nullptr, progress);
+  QueueFirmwareUpdates();
   if (IsIdle()) {
     std::unique_ptr<CD2FTRequest> next;
-    {
-      std::lock_guard<CCriticalSection> guard(m_lock);
-      if (m_pending.GetSize() > 0) next.reset(m_pending.RemoveAt(0));
-    }
+    if (m_pending.GetSize() > 0) next.reset(m_pending.RemoveAt(0));
     if (id != -1) MarkStarted(id, !ok);
     if (next) {
       bool started = StartNext(next.get());
@@ -429,9 +433,20 @@ bool CD2FTransferStack::OnPacket(int mode, const BYTE* packet, int* progress) {
       int code = 0, box = 0;
       next->GetDevice(&code, &box);
       kept->SetDevice(code, box);
-      std::lock_guard<CCriticalSection> guard(m_lock);
       if (m_started.Add(kept.get())) kept.release();
     }
   }
   return false;
+}
+
+void CD2FTransferStack::QueueFirmwareUpdates() {
+  CD2FTransfer::FirmwareUpdates found = m_worker->TakeFirmwareUpdates();
+  for (int box : found.boxes) {
+    // The range update is still under way, so these wait their turn.
+    std::unique_ptr<CFFile> image = m_worker->CopyRangeImage(box);
+    if (!image) continue;
+    int code = 0, ignored = 0;
+    image->GetDevice(&code, &ignored);
+    QueueImageWrite(image.get(), FirmwareKeyword(code), found.bootLoader ? 2 : 0);
+  }
 }

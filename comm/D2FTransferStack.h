@@ -63,21 +63,27 @@ class CD2FTransferStack {
   bool BadTarget(int deviceCode, int box) const {
     return deviceCode < 0 || deviceCode > 255 || box < 0 || box > 65535;
   }
-  bool IsIdle();
+  // Only the queue starts and clears the worker, always under its lock: an
+  // idle worker stays idle until the queue's next call.
+  bool IsIdle() REQUIRES(m_lock);
   // Gives the request the next id, lets fill complete it and appends it; a
   // request that cannot be filled is dropped.
   template <typename Fill>
-  void Queue(int kind, Fill fill);
-  bool StartNext(CD2FTRequest* request);
-  void PickUpResult();
-  void MarkStarted(int id, bool failed);
-  bool RequestReadKeyword(const char* keyword, int deviceCode, int box, int board);
-  bool RequestImageWrite(const CFFile* image, const char* keyword, int mode);
+  void Queue(int kind, Fill fill) REQUIRES(m_lock);
+  bool StartNext(CD2FTRequest* request) REQUIRES(m_lock);
+  void PickUpResult() REQUIRES(m_lock);
+  void MarkStarted(int id, bool failed) REQUIRES(m_lock);
+  // Queues the firmware writes that a range update asked for since the last call.
+  void QueueFirmwareUpdates() REQUIRES(m_lock);
+  void QueueImageWrite(const CFFile* image, const char* keyword, int mode) REQUIRES(m_lock);
+  bool RequestReadKeyword(const char* keyword, int deviceCode, int box, int board) EXCLUDES(m_lock);
+  bool RequestImageWrite(const CFFile* image, const char* keyword, int mode) EXCLUDES(m_lock);
 
-  CD2FTRequests m_pending;
-  CD2FTRequests m_started;
-  std::vector<CFFile*> m_finished;
-  std::unique_ptr<CD2FTransfer> m_worker;
-  int m_nextId = 1;
-  CCriticalSection m_lock;
+  // Taken before the worker's own lock; the worker never calls back.
+  CMutex m_lock;
+  CD2FTRequests m_pending GUARDED_BY(m_lock);
+  CD2FTRequests m_started GUARDED_BY(m_lock);
+  std::vector<CFFile*> m_finished GUARDED_BY(m_lock);
+  std::unique_ptr<CD2FTransfer> m_worker;  // set once by the constructor
+  int m_nextId GUARDED_BY(m_lock) = 1;
 };

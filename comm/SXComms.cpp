@@ -20,8 +20,7 @@ LONGLONG Now() {
 
 }  // namespace
 
-SXComms::SXComms(CTL* owner, HANDLE packetReady, HANDLE lineIdle)
-    : m_packetReady(packetReady), m_lineIdle(lineIdle), m_owner(owner) {
+SXComms::SXComms(HANDLE packetReady, HANDLE lineIdle) : m_packetReady(packetReady), m_lineIdle(lineIdle) {
   m_ringReady = true;
 }
 

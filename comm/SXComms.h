@@ -11,15 +11,13 @@
 #include "platform/base/Sync.h"
 #include "platform/serial/SerialPort.h"
 
-class CTL;
-
 class SXComms {
  public:
   static constexpr int kRingSlots = 100;
 
   // lineIdle (optional, not owned) is signalled whenever the line turns idle:
   // the owner's dispatch can then send without waiting for its next time-out.
-  SXComms(CTL* owner, HANDLE packetReady, HANDLE lineIdle = nullptr);
+  explicit SXComms(HANDLE packetReady, HANDLE lineIdle = nullptr);
   virtual ~SXComms();
   SXComms(const SXComms&) = delete;
   SXComms& operator=(const SXComms&) = delete;
@@ -68,7 +66,6 @@ class SXComms {
   DWORD m_baud = 0;
   HANDLE m_packetReady;
   HANDLE m_lineIdle;
-  [[maybe_unused]] CTL* m_owner;  // the transport layer that created the driver
   int m_open = 0;
   CSerialPort m_serial;
   int m_port = 0;

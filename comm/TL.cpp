@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "comm/Varnet.h"
+#include "comm/VarnetRawPacket.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ LONGLONG MicrosecondsToTicks(LONGLONG us) {
 
 }  // namespace
 
-CTL::CTL(int port, DWORD baud, CVarnet* owner, HANDLE packetReady, HANDLE wake)
-    : m_owner(owner), m_packetReady(packetReady), m_wake(wake) {
+CTL::CTL(int port, DWORD baud, WORD ownBox, HANDLE packetReady, HANDLE wake)
+    : m_ownBox(ownBox), m_packetReady(packetReady), m_wake(wake) {
   m_lastSendTime = Now();
   m_nextSendTime = m_lastSendTime + MicrosecondsToTicks(m_sendDelayUs);
   Open(port, baud);
@@ -29,12 +29,10 @@ CTL::CTL(int port, DWORD baud, CVarnet* owner, HANDLE packetReady, HANDLE wake)
 
 CTL::~CTL() { Close(); }
 
-WORD CTL::OwnBox() const { return m_owner ? m_owner->GetOwnBox() : 1; }
-
 bool CTL::Open(int port, DWORD baud) {
   std::lock_guard<std::mutex> guard(m_driverLock);
   if (m_driver) return false;
-  auto driver = std::make_unique<SXComms>(this, m_packetReady, m_wake);
+  auto driver = std::make_unique<SXComms>(m_packetReady, m_wake);
   if (m_lines) driver->SetLineControl(m_lines);
   if (!driver->Open(port, baud)) {
     m_lastOpenError = driver->LastError();
@@ -92,7 +90,7 @@ int CTL::SendRaw(const BYTE* bytes) {
 }
 
 int CTL::Frame(TransmitRecord& record) {
-  int length = CompleteOutgoingPacket(record.packet.bytes, OwnBox());
+  int length = CompleteOutgoingPacket(record.packet.bytes, m_ownBox);
   if (length == 0) return 0;
   record.packet.receivedCount = static_cast<DWORD>(length);
   record.packet.announcedLength = static_cast<DWORD>(length);

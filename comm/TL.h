@@ -8,8 +8,6 @@
 
 #include "comm/SXComms.h"
 
-class CVarnet;
-
 struct TransmitRecord {
   DWORD state = 0;     // 1 waiting to be sent; 0 free or sent
   WORD progress = 0;   // 1 completed; 2 handed to the driver
@@ -23,7 +21,8 @@ class CTL {
   // Opens the port at once; a port that does not open leaves the layer without a driver.
   // wake (optional, not owned) is signalled when a packet is queued or the
   // line turns idle: a moment at which Tick may have something to do.
-  CTL(int port, DWORD baud, CVarnet* owner, HANDLE packetReady, HANDLE wake = nullptr);
+  // ownBox is the box number that completes outgoing packets.
+  CTL(int port, DWORD baud, WORD ownBox, HANDLE packetReady, HANDLE wake = nullptr);
   virtual ~CTL();
   CTL(const CTL&) = delete;
   CTL& operator=(const CTL&) = delete;
@@ -45,9 +44,7 @@ class CTL {
   void SetLineControl(ILineControl* lines);
 
  private:
-  WORD OwnBox() const;
-
-  CVarnet* m_owner;
+  const WORD m_ownBox;
   HANDLE m_packetReady;
   HANDLE m_wake;
   LONGLONG m_sendDelayUs = 30000;

@@ -21,7 +21,7 @@ CVarnet::CVarnet(IClientEventSinkPrimitiveListener* listener) : m_listener(liste
   m_packetReady = CreateEvent(nullptr, FALSE, FALSE, nullptr);
   m_stopEvent = CreateEvent(nullptr, FALSE, FALSE, nullptr);
   m_wake = CreateEvent(nullptr, FALSE, FALSE, nullptr);
-  m_transport = std::make_unique<CTL>(port, baud, this, m_packetReady, m_wake);
+  m_transport = std::make_unique<CTL>(port, baud, m_ownBox, m_packetReady, m_wake);
   m_transport->SetDelay(delay);
   m_dispatchThread = CreateThread(nullptr, 0, DispatchThreadProc, this, 0, nullptr);
 }

@@ -8,6 +8,7 @@
 
 #include "platform/base/Types.h"
 #include "project/DeviceInfo.h"
+#include "project/FirmwareImage.h"
 
 // The 32-byte header in front of every download image. Multi-byte numbers
 // are big-endian in the image.
@@ -84,12 +85,3 @@ FirmwareLoadResult LoadFirmwareImage(const char* path, const CDeviceInfo& target
 // First-line format tests. The extension is only checked for being non-empty.
 bool IsSRecordFile(const char* path, const char* extension);
 bool IsIntelHexFile(const char* path, const char* extension);
-
-// Device code, version and build from the firmware's own header at the start
-// of the image data; false (outputs untouched) unless the image is a
-// format-2 image long enough to hold them.
-bool GetFirmwareImageInfo(const BYTE* image, unsigned length, int* deviceCode, int* version, int* build);
-
-// EEPROM address where an EEPROM-firmware write begins. The board does not
-// change it.
-int GetEEFirmwareBaseAddress(int deviceCode, int board = 0);

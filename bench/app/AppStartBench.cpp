@@ -1,5 +1,8 @@
-// Start-up to a shown main window against a bare platform window shown in
-// the same run, and the open of a 5 MB project.
+// In-process start-up: the program's start to a shown main window and a bare
+// platform window, each shown and its events run, in the same process; and
+// the open of a 5 MB project. The comparison that counts, whole process
+// against a bare QWidget, is startup_bench's; this one shows where inside the
+// process the time goes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -66,6 +69,7 @@ void BM_BarePlatformWindowShown(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BarePlatformWindowShown)->Unit(benchmark::kMillisecond);
+
 
 // A server that takes every packet, so that the start has a working link.
 struct QuietServer : IServerMain, IServerSender {

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "platform/controls/ControlsInternal.h"
+#include "platform/controls/OwnerDraw.h"
 #include "platform/gdi/Icon.h"
 #include "platform/window/WindowHost.h"
 
@@ -130,16 +131,8 @@ void Paint(HWND hwnd, ButtonState* s, HDC dc) {
   const CString text = GetWindowTextString(hwnd);
 
   if (type == BS_OWNERDRAW) {
-    DRAWITEMSTRUCT dis;
-    dis.CtlType = ODT_BUTTON;
-    dis.CtlID = static_cast<UINT>(ControlId(hwnd));
-    dis.itemAction = ODA_DRAWENTIRE;
-    dis.itemState =
-        (s->pushed ? ODS_SELECTED : 0) | (disabled ? ODS_DISABLED : 0) | (s->focused ? ODS_FOCUS : 0);
-    dis.hwndItem = hwnd;
-    dis.hDC = dc;
-    dis.rcItem = client;
-    if (HWND p = NotifyTarget(hwnd)) SendMessage(p, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+    SendDrawItem(ControlOwnerItem(hwnd, ODT_BUTTON), dc, client,
+                 (s->pushed ? ODS_SELECTED : 0) | (disabled ? ODS_DISABLED : 0) | (s->focused ? ODS_FOCUS : 0));
     return;
   }
 
@@ -288,20 +281,14 @@ void Click(HWND hwnd, ButtonState* s) {
   NotifyCommand(hwnd, BN_CLICKED);
 }
 
-}  // namespace
+void FontChanged(HWND hwnd, ButtonState* s, BOOL redraw) {
+  if (TypeOf(StyleOf(hwnd)) == BS_GROUPBOX) ShapeGroupBox(hwnd, s);
+  if (redraw) Redraw(hwnd);
+}
 
-LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    AttachState<ButtonState>(hwnd);
-    return DefWindowProc(hwnd, message, wParam, lParam);
-  }
-  auto* s = StateOf<ButtonState>(hwnd);
-  if (!s) return DefWindowProc(hwnd, message, wParam, lParam);
+LRESULT Handle(HWND hwnd, ButtonState* s, UINT message, WPARAM wParam, LPARAM lParam) {
   const DWORD type = TypeOf(StyleOf(hwnd));
   switch (message) {
-    case WM_NCDESTROY:
-      DetachState(hwnd);
-      return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_CREATE:
       if (type == BS_GROUPBOX) ShapeGroupBox(hwnd, s);
       return 0;
@@ -309,11 +296,6 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (type == BS_GROUPBOX) ShapeGroupBox(hwnd, s);
       Redraw(hwnd);
       return 0;
-    case WM_PAINT: {
-      return PaintMessage(hwnd, wParam, [&](HDC dc) { Paint(hwnd, s, dc); });
-    }
-    case WM_ERASEBKGND:
-      return 1;
     case WM_NCHITTEST:
       return type == BS_GROUPBOX ? HTTRANSPARENT : HTCLIENT;
     case WM_GETDLGCODE:
@@ -338,13 +320,6 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       Redraw(hwnd);
       return r;
     }
-    case WM_SETFONT:
-      s->font = reinterpret_cast<HFONT>(wParam);
-      if (type == BS_GROUPBOX) ShapeGroupBox(hwnd, s);
-      if (LOWORD(lParam)) Redraw(hwnd);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(s->font);
     case WM_ENABLE:
       Redraw(hwnd);
       return 0;
@@ -483,6 +458,14 @@ LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
   }
   return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+constexpr ControlClass<ButtonState> kClass{.paint = Paint, .fontChanged = FontChanged, .handle = Handle};
+
+}  // namespace
+
+LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return RunControl(kClass, hwnd, message, wParam, lParam);
 }
 
 }  // namespace controls

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/controls/ControlsInternal.h"
+#include "platform/controls/OwnerDraw.h"
 #include "platform/controls/ListBoxInternal.h"
 
 namespace controls {
@@ -190,18 +191,10 @@ void Paint(HWND hwnd, ComboState* s, HDC dc) {
   const int sel = static_cast<int>(List(s, LB_GETCURSEL));
   const bool focusLook = s->focused && !s->dropped;
   if (StyleOf(hwnd) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) {
-    DRAWITEMSTRUCT dis;
-    dis.CtlType = ODT_COMBOBOX;
-    dis.CtlID = static_cast<UINT>(ControlId(hwnd));
-    dis.itemID = static_cast<UINT>(sel);
-    dis.itemAction = ODA_DRAWENTIRE;
-    dis.itemState =
-        ODS_COMBOBOXEDIT | (focusLook ? ODS_SELECTED | ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
-    dis.hwndItem = hwnd;
-    dis.hDC = dc;
-    dis.rcItem = field;
-    dis.itemData = sel >= 0 ? static_cast<ULONG_PTR>(List(s, LB_GETITEMDATA, static_cast<WPARAM>(sel))) : 0;
-    if (HWND p = NotifyTarget(hwnd)) SendMessage(p, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+    const ULONG_PTR data =
+        sel >= 0 ? static_cast<ULONG_PTR>(List(s, LB_GETITEMDATA, static_cast<WPARAM>(sel))) : 0;
+    SendDrawItem(ControlOwnerItem(hwnd, ODT_COMBOBOX, static_cast<UINT>(sel), data), dc, field,
+                 ODS_COMBOBOXEDIT | (focusLook ? ODS_SELECTED | ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED));
     return;
   }
   if (focusLook) FillRect(dc, &field, GetSysColorBrush(COLOR_HIGHLIGHT));
@@ -218,22 +211,27 @@ void Paint(HWND hwnd, ComboState* s, HDC dc) {
   if (focusLook) DrawFocusRect(dc, &field);
 }
 
-}  // namespace
+void Create(HWND hwnd, ComboState* s, const CREATESTRUCT* cs) {
+  if (cs) s->droppedHeight = cs->cy;
+  // Scroll bar styles belong to the dropped list, not to the field.
+  SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG_PTR>(StyleOf(hwnd) & ~(WS_VSCROLL | WS_HSCROLL)));
+}
 
-LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* s = AttachState<ComboState>(hwnd);
-    if (auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam)) s->droppedHeight = cs->cy;
-    // Scroll bar styles belong to the dropped list, not to the field.
-    SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG_PTR>(StyleOf(hwnd) & ~(WS_VSCROLL | WS_HSCROLL)));
-    return DefWindowProc(hwnd, message, wParam, lParam);
-  }
-  auto* s = StateOf<ComboState>(hwnd);
-  if (!s) return DefWindowProc(hwnd, message, wParam, lParam);
+// The list and the field take the font too, and the field its new height.
+void FontChanged(HWND hwnd, ComboState* s, BOOL redraw) {
+  const WPARAM font = reinterpret_cast<WPARAM>(s->font);
+  if (s->list) SendMessage(s->list, WM_SETFONT, font, MAKELPARAM(redraw, 0));
+  if (s->edit) SendMessage(s->edit, WM_SETFONT, font, MAKELPARAM(redraw, 0));
+  s->resizing = true;
+  RECT wr;
+  GetWindowRect(hwnd, &wr);
+  SetWindowPos(hwnd, nullptr, 0, 0, RectWidth(wr), FieldHeight(s), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  s->resizing = false;
+  LayoutEdit(hwnd, s);
+}
+
+LRESULT Handle(HWND hwnd, ComboState* s, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_NCDESTROY:
-      DetachState(hwnd);
-      return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_CREATE: {
       const DWORD style = StyleOf(hwnd);
       DWORD listStyle = WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY;
@@ -280,27 +278,6 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       LayoutEdit(hwnd, s);
       Redraw(hwnd);
       return 0;
-    case WM_PAINT: {
-      return PaintMessage(hwnd, wParam, [&](HDC dc) { Paint(hwnd, s, dc); });
-    }
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_SETFONT:
-      s->font = reinterpret_cast<HFONT>(wParam);
-      if (s->list) SendMessage(s->list, WM_SETFONT, wParam, lParam);
-      if (s->edit) SendMessage(s->edit, WM_SETFONT, wParam, lParam);
-      s->resizing = true;
-      {
-        RECT wr;
-        GetWindowRect(hwnd, &wr);
-        SetWindowPos(hwnd, nullptr, 0, 0, RectWidth(wr), FieldHeight(s),
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-      }
-      s->resizing = false;
-      LayoutEdit(hwnd, s);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(s->font);
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS | (s->dropped ? DLGC_WANTMESSAGE : 0);
     case WM_ENABLE:
@@ -506,6 +483,14 @@ LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
   }
   return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+constexpr ControlClass<ComboState> kClass{.create = Create, .paint = Paint, .fontChanged = FontChanged, .handle = Handle};
+
+}  // namespace
+
+LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return RunControl(kClass, hwnd, message, wParam, lParam);
 }
 
 }  // namespace controls

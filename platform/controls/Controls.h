@@ -8,6 +8,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/window/ScrollBar.h"
+#include "platform/window/TrackLoop.h"
 #include "platform/window/Window.h"
 
 // Registers the classes "Button", "Static", "Edit", "ListBox", "ComboBox",
@@ -37,7 +38,6 @@ constexpr UINT WM_NEXTDLGCTL = 0x0028;
 constexpr UINT WM_UNINITMENUPOPUP = 0x0125;
 constexpr UINT WM_MENURBUTTONUP = 0x0122;
 constexpr UINT WM_UNDO = 0x0304;
-constexpr UINT WM_MOUSELEAVE = 0x02A3;
 
 // WM_GETDLGCODE results.
 constexpr LRESULT DLGC_WANTARROWS = 0x0001;

@@ -4,46 +4,12 @@
 
 #include <memory>
 
+#include "platform/controls/ControlSkeleton.h"
 #include "platform/controls/Controls.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/window/ScrollBar.h"
 
 namespace controls {
-
-// Every control keeps its state in one object hung on the window.
-struct ControlState {
-  virtual ~ControlState() = default;
-  HFONT font = nullptr;
-};
-
-inline constexpr const char* kStateProp = "Kestrune.ControlState";
-
-template <class T>
-T* StateOf(HWND hwnd) {
-  return dynamic_cast<T*>(static_cast<ControlState*>(GetProp(hwnd, kStateProp)));
-}
-
-// WM_NCCREATE and WM_NCDESTROY bookkeeping; returns the state (new on NCCREATE).
-template <class T>
-T* AttachState(HWND hwnd) {
-  auto* s = new T;
-  SetProp(hwnd, kStateProp, static_cast<ControlState*>(s));
-  return s;
-}
-inline void DetachState(HWND hwnd) {
-  delete static_cast<ControlState*>(RemoveProp(hwnd, kStateProp));
-}
-
-// WM_PAINT and WM_PRINTCLIENT alike: paints into the DC given in wParam, or
-// into the window's own paint DC.
-template <class PaintFn>
-LRESULT PaintMessage(HWND hwnd, WPARAM wParam, PaintFn paint) {
-  PAINTSTRUCT ps;
-  HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(hwnd, &ps);
-  paint(dc);
-  if (!wParam) EndPaint(hwnd, &ps);
-  return 0;
-}
 
 inline int ControlId(HWND hwnd) {
   return GetDlgCtrlID(hwnd);

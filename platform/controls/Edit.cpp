@@ -9,7 +9,7 @@
 
 #include "platform/controls/ControlsInternal.h"
 #include "platform/gdi/Icon.h"
-#include "platform/qt/Clipboard.h"
+#include "platform/window/Clipboard.h"
 
 namespace controls {
 namespace {
@@ -441,29 +441,25 @@ void ScrollLines(HWND hwnd, EditState* s, int delta) {
   }
 }
 
-}  // namespace
+void Create(HWND hwnd, EditState* s, const CREATESTRUCT* cs) {
+  if (cs && cs->lpszName) s->text = cs->lpszName;
+  if (cs && (cs->style & ES_PASSWORD)) s->passwordChar = '*';
+  if (cs && (cs->style & ES_MULTILINE)) s->limit = kUnlimited;
+  DefWindowProc(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s->text.GetString()));
+}
 
-LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* s = AttachState<EditState>(hwnd);
-    auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-    if (cs && cs->lpszName) s->text = cs->lpszName;
-    if (cs && (cs->style & ES_PASSWORD)) s->passwordChar = '*';
-    if (cs && (cs->style & ES_MULTILINE)) s->limit = kUnlimited;
-    DefWindowProc(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s->text.GetString()));
-    return DefWindowProc(hwnd, message, wParam, lParam);
+// The caret takes the new line height.
+void FontChanged(HWND hwnd, EditState* s, BOOL redraw) {
+  if (s->focused) {
+    CreateCaret(hwnd, nullptr, 1, LineHeightOf(s));
+    ShowCaret(hwnd);
   }
-  auto* s = StateOf<EditState>(hwnd);
-  if (!s) return DefWindowProc(hwnd, message, wParam, lParam);
+  ScrollToCaret(hwnd, s);
+  if (redraw) Redraw(hwnd);
+}
+
+LRESULT Handle(HWND hwnd, EditState* s, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_NCDESTROY:
-      DetachState(hwnd);
-      return DefWindowProc(hwnd, message, wParam, lParam);
-    case WM_PAINT: {
-      return PaintMessage(hwnd, wParam, [&](HDC dc) { Paint(hwnd, s, dc); });
-    }
-    case WM_ERASEBKGND:
-      return 1;
     case WM_SIZE:
       ScrollToCaret(hwnd, s);
       UpdateScrollBars(hwnd, s);
@@ -474,17 +470,6 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (Multi(hwnd)) code |= DLGC_WANTALLKEYS;
       return code;
     }
-    case WM_SETFONT:
-      s->font = reinterpret_cast<HFONT>(wParam);
-      if (s->focused) {
-        CreateCaret(hwnd, nullptr, 1, LineHeightOf(s));
-        ShowCaret(hwnd);
-      }
-      ScrollToCaret(hwnd, s);
-      if (LOWORD(lParam)) Redraw(hwnd);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(s->font);
     case WM_SETTEXT: {
       s->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
       s->anchor = s->caret = 0;
@@ -729,6 +714,14 @@ LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
           MAKELONG(static_cast<unsigned>(s->leftMargin), static_cast<unsigned>(s->rightMargin)));
   }
   return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+constexpr ControlClass<EditState> kClass{.create = Create, .paint = Paint, .fontChanged = FontChanged, .handle = Handle};
+
+}  // namespace
+
+LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return RunControl(kClass, hwnd, message, wParam, lParam);
 }
 
 }  // namespace controls

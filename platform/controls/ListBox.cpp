@@ -6,6 +6,7 @@
 
 #include "platform/controls/ControlsInternal.h"
 #include "platform/controls/ListBoxInternal.h"
+#include "platform/controls/OwnerDraw.h"
 
 namespace controls {
 namespace {
@@ -37,6 +38,13 @@ bool OwnerDraw(HWND hwnd) {
 }
 bool HasStrings(HWND hwnd) {
   return !OwnerDraw(hwnd) || (StyleOf(hwnd) & LBS_HASSTRINGS);
+}
+// A dropped list's items belong to its combo box: the combo box's owner
+// draws them under the combo box's id.
+OwnerDrawItem OwnerItemOf(HWND hwnd, const ListState* s, UINT index, ULONG_PTR data) {
+  OwnerDrawItem item = ControlOwnerItem(s->combo ? s->combo : hwnd, s->combo ? ODT_COMBOBOX : ODT_LISTBOX, index, data);
+  item.item = hwnd;
+  return item;
 }
 int Count(const ListState* s) {
   return static_cast<int>(s->items.size());
@@ -187,19 +195,9 @@ void Paint(HWND hwnd, ListState* s, HDC dc) {
     const bool sel = IsSelected(hwnd, s, i);
     const bool focus = s->focused && i == s->caret && !s->combo;
     if (OwnerDraw(hwnd)) {
-      DRAWITEMSTRUCT dis;
-      dis.CtlType = s->combo ? ODT_COMBOBOX : ODT_LISTBOX;
-      dis.CtlID = static_cast<UINT>(ControlId(s->combo ? s->combo : hwnd));
-      dis.itemID = static_cast<UINT>(i);
-      dis.itemAction = ODA_DRAWENTIRE;
-      dis.itemState =
-          (sel ? ODS_SELECTED : 0) | (focus ? ODS_FOCUS : 0) | (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED);
-      dis.hwndItem = hwnd;
-      dis.hDC = dc;
-      dis.rcItem = r;
-      dis.itemData = s->items[static_cast<size_t>(i)].data;
-      if (HWND p = NotifyTarget(s->combo ? s->combo : hwnd))
-        SendMessage(p, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+      OwnerDrawItem item = OwnerItemOf(hwnd, s, static_cast<UINT>(i), s->items[static_cast<size_t>(i)].data);
+      SendDrawItem(item, dc, r,
+                   (sel ? ODS_SELECTED : 0) | (focus ? ODS_FOCUS : 0) | (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED));
       continue;
     }
     if (sel) FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
@@ -224,38 +222,24 @@ int ItemFromPoint(HWND hwnd, const ListState* s, POINT p) {
   return p.y < 0 ? s->top - 1 : i;
 }
 
-}  // namespace
+// A dropped list learns its combo box from the creation parameters.
+void Create(HWND, ListState* s, const CREATESTRUCT* cs) {
+  if (cs && cs->lpCreateParams && (cs->style & WS_POPUP)) s->combo = static_cast<HWND>(cs->lpCreateParams);
+}
 
-LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* s = AttachState<ListState>(hwnd);
-    auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-    if (cs && cs->lpCreateParams && (cs->style & WS_POPUP)) s->combo = static_cast<HWND>(cs->lpCreateParams);
-    return DefWindowProc(hwnd, message, wParam, lParam);
-  }
-  auto* s = StateOf<ListState>(hwnd);
-  if (!s) return DefWindowProc(hwnd, message, wParam, lParam);
+void FontChanged(HWND hwnd, ListState* s, BOOL) {
+  Changed(hwnd, s);
+}
+
+LRESULT Handle(HWND hwnd, ListState* s, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_NCDESTROY:
-      DetachState(hwnd);
-      return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_CREATE:
       if (StyleOf(hwnd) & LBS_OWNERDRAWFIXED) {
-        MEASUREITEMSTRUCT mis;
-        mis.CtlType = s->combo ? ODT_COMBOBOX : ODT_LISTBOX;
-        mis.CtlID = static_cast<UINT>(ControlId(s->combo ? s->combo : hwnd));
-        mis.itemHeight = static_cast<UINT>(ItemHeight(s));
-        if (HWND p = NotifyTarget(s->combo ? s->combo : hwnd))
-          SendMessage(p, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+        const MEASUREITEMSTRUCT mis = SendMeasureItem(OwnerItemOf(hwnd, s, 0, 0), 0, static_cast<UINT>(ItemHeight(s)));
         if (mis.itemHeight > 0) s->itemHeight = static_cast<int>(mis.itemHeight);
       }
       UpdateScroll(hwnd, s);
       return 0;
-    case WM_PAINT: {
-      return PaintMessage(hwnd, wParam, [&](HDC dc) { Paint(hwnd, s, dc); });
-    }
-    case WM_ERASEBKGND:
-      return 1;
     case WM_SIZE:
       Changed(hwnd, s);
       return 0;
@@ -263,12 +247,6 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       s->noRedraw = !wParam;
       if (wParam) Redraw(hwnd);
       return 0;
-    case WM_SETFONT:
-      s->font = reinterpret_cast<HFONT>(wParam);
-      Changed(hwnd, s);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(s->font);
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
@@ -594,6 +572,14 @@ LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return Count(s);
   }
   return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+constexpr ControlClass<ListState> kClass{.create = Create, .paint = Paint, .fontChanged = FontChanged, .handle = Handle};
+
+}  // namespace
+
+LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return RunControl(kClass, hwnd, message, wParam, lParam);
 }
 
 LRESULT ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -10,6 +10,7 @@
 
 #include "platform/controls/ControlsInternal.h"
 #include "platform/controls/MenuInternal.h"
+#include "platform/controls/OwnerDraw.h"
 #include "platform/window/WindowHost.h"
 
 namespace menus {
@@ -45,6 +46,15 @@ int MnemonicOf(const CString& text) {
     return std::tolower(static_cast<unsigned char>(text[i + 1]));
   }
   return -1;
+}
+
+// WM_MENUCHAR for a key no item's text claims: the bar item the owner
+// selects or executes, or -1.
+int OwnerMnemonic(HWND owner, HMENU menu, unsigned ch, size_t count) {
+  const LRESULT r = SendMessage(owner, WM_MENUCHAR, MAKEWPARAM(ch, 0), reinterpret_cast<LPARAM>(menu));
+  const WORD action = HIWORD(r);
+  if ((action != MNC_EXECUTE && action != MNC_SELECT) || LOWORD(r) >= count) return -1;
+  return LOWORD(r);
 }
 
 void Track(HWND hwnd, int index, bool keyboard) {
@@ -88,7 +98,11 @@ LRESULT BarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_NCPAINT: {
       LRESULT r = CallWindowProc(bar.original, hwnd, message, wParam, lParam);
-      if (bar.menu) PaintMenuBar(hwnd, -1, false);
+      // A frame repainted while its menu is open keeps the open item pressed.
+      if (bar.menu) {
+        const int open = ActiveBarItem(hwnd);
+        PaintMenuBar(hwnd, open, open >= 0);
+      }
       return r;
     }
     case WM_NCHITTEST: {
@@ -125,6 +139,12 @@ LRESULT BarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             Track(hwnd, static_cast<int>(i), true);
             return 0;
           }
+        // Owner-drawn items have no text: the owner names the item.
+        const int index = OwnerMnemonic(hwnd, bar.menu, static_cast<unsigned>(wParam), items.size());
+        if (index >= 0) {
+          Track(hwnd, index, true);
+          return 0;
+        }
       }
       break;
     case WM_SYSKEYDOWN:
@@ -162,12 +182,20 @@ std::vector<RECT> MenuBarItemRects(HWND hwnd) {
   HGDIOBJ old = SelectObject(dc, MenuFont());
   int x = b.left;
   for (const MenuItem& it : ItemsOf(bar.menu)) {
-    RECT t{0, 0, 0, 0};
-    CString text = it.text;
-    const int tab = text.Find('\t');
-    if (tab >= 0) text = text.Left(tab);
-    DrawText(dc, text, text.GetLength(), &t, DT_CALCRECT | DT_SINGLELINE);
-    const int w = Separator(it) ? 6 : RectWidth(t) + 14;
+    int w = 6;
+    if (it.type & MFT_OWNERDRAW) {
+      // The owner gives the width; the bar's height is the bar's.
+      const MEASUREITEMSTRUCT mis = controls::SendMeasureItem(
+          controls::MenuOwnerItem(hwnd, bar.menu, it.id, it.data), 0, static_cast<UINT>(RectHeight(b)));
+      w = static_cast<int>(std::min<UINT>(mis.itemWidth, 2000));
+    } else if (!Separator(it)) {
+      RECT t{0, 0, 0, 0};
+      CString text = it.text;
+      const int tab = text.Find('\t');
+      if (tab >= 0) text = text.Left(tab);
+      DrawText(dc, text, text.GetLength(), &t, DT_CALCRECT | DT_SINGLELINE);
+      w = RectWidth(t) + 14;
+    }
     out.push_back(RECT{x, b.top, x + w, b.bottom});
     x += w;
   }
@@ -189,6 +217,17 @@ void PaintMenuBar(HWND hwnd, int hot, bool pressed) {
   for (size_t i = 0; i < items.size() && i < rects.size(); ++i) {
     if (Separator(items[i])) continue;
     RECT r = rects[i];
+    if (items[i].type & MFT_OWNERDRAW) {
+      const bool isHot = static_cast<int>(i) == hot;
+      const UINT state = (isHot ? (pressed ? ODS_SELECTED : ODS_HOTLIGHT) : 0) |
+                         ((items[i].state & MF_GRAYED) ? ODS_GRAYED : 0) |
+                         ((items[i].state & MF_DISABLED) ? ODS_DISABLED : 0);
+      controls::SendDrawItem(controls::MenuOwnerItem(hwnd, bar.menu, items[i].id, items[i].data), dc, r, state);
+      // The owner may have changed the DC's font and colours.
+      SelectObject(dc, MenuFont());
+      SetBkMode(dc, TRANSPARENT);
+      continue;
+    }
     if (static_cast<int>(i) == hot) {
       RECT e = r;
       DrawEdge(dc, &e, pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);

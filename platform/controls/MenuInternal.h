@@ -55,6 +55,8 @@ struct LoopRequest {
 UINT RunMenuLoop(const LoopRequest& request, bool* shown);
 
 HWND OpenMenuWindow();
+// The bar item the running menu loop of this window holds pressed, or -1.
+int ActiveBarItem(HWND owner);
 bool EndActiveMenu();
 bool ActiveItemRect(HMENU menu, UINT position, RECT* rect);
 

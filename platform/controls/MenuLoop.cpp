@@ -10,6 +10,7 @@
 
 #include "platform/controls/ControlsInternal.h"
 #include "platform/controls/MenuInternal.h"
+#include "platform/controls/OwnerDraw.h"
 #include "platform/gdi/Icon.h"
 
 namespace menus {
@@ -85,12 +86,8 @@ SIZE Layout(Level* level) {
       continue;
     }
     if (it.type & MFT_OWNERDRAW) {
-      MEASUREITEMSTRUCT mis;
-      mis.CtlType = ODT_MENU;
-      mis.itemID = it.id;
-      mis.itemData = it.data;
-      mis.itemHeight = static_cast<UINT>(itemHeight);
-      if (level->owner) SendMessage(level->owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
+      const MEASUREITEMSTRUCT mis = controls::SendMeasureItem(
+          controls::MenuOwnerItem(level->owner, level->menu, it.id, it.data), 0, static_cast<UINT>(itemHeight));
       heights.push_back(static_cast<int>(std::min<UINT>(mis.itemHeight, 1000)));
       maxOwner = std::max(maxOwner, static_cast<int>(std::min<UINT>(mis.itemWidth, 2000)));
       continue;
@@ -155,18 +152,10 @@ void PaintLevel(HWND hwnd, Level* level, HDC dc) {
       continue;
     }
     if (it.type & MFT_OWNERDRAW) {
-      DRAWITEMSTRUCT dis;
-      dis.CtlType = ODT_MENU;
-      dis.itemID = it.id;
-      dis.itemAction = ODA_DRAWENTIRE;
-      dis.itemState = (selected ? ODS_SELECTED : 0) | ((it.state & MF_GRAYED) ? ODS_GRAYED : 0) |
-                      ((it.state & MF_DISABLED) ? ODS_DISABLED : 0) |
-                      ((it.state & MF_CHECKED) ? ODS_CHECKED : 0);
-      dis.hwndItem = reinterpret_cast<HWND>(level->menu);
-      dis.hDC = dc;
-      dis.rcItem = r;
-      dis.itemData = it.data;
-      if (level->owner) SendMessage(level->owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
+      controls::SendDrawItem(controls::MenuOwnerItem(level->owner, level->menu, it.id, it.data), dc, r,
+                             (selected ? ODS_SELECTED : 0) | ((it.state & MF_GRAYED) ? ODS_GRAYED : 0) |
+                                 ((it.state & MF_DISABLED) ? ODS_DISABLED : 0) |
+                                 ((it.state & MF_CHECKED) ? ODS_CHECKED : 0));
       continue;
     }
     if (selected) FillSolidRect(dc, &r, GetSysColor(COLOR_HIGHLIGHT));
@@ -495,9 +484,19 @@ void Char(Loop* loop, unsigned ch) {
   if (loop->levels.empty()) {
     if (!loop->req.bar) return;
     const std::vector<MenuItem> bar = ItemsOf(loop->req.menu);
+    bool matched = false;
     for (size_t i = 0; i < bar.size(); ++i)
-      if (MnemonicOf(bar[i].text) == std::tolower(static_cast<int>(ch)))
+      if (MnemonicOf(bar[i].text) == std::tolower(static_cast<int>(ch))) {
         OpenBarItem(loop, static_cast<int>(i), true);
+        matched = true;
+      }
+    // Owner-drawn bar items have no text: the owner names the item.
+    if (!matched && loop->notify && IsWindow(loop->req.owner)) {
+      const LRESULT r =
+          SendMessage(loop->req.owner, WM_MENUCHAR, MAKEWPARAM(ch, 0), reinterpret_cast<LPARAM>(loop->req.menu));
+      if ((HIWORD(r) == MNC_EXECUTE || HIWORD(r) == MNC_SELECT) && LOWORD(r) < bar.size())
+        OpenBarItem(loop, LOWORD(r), true);
+    }
     return;
   }
   const size_t li = loop->levels.size() - 1;
@@ -629,14 +628,20 @@ UINT RunMenuLoop(const LoopRequest& request, bool* shown) {
                        request.hasExclude ? &request.exclude : nullptr);
     loop.done = !*shown;
   }
-  MSG msg;
-  while (!loop.done) {
-    if (!IsWindow(request.owner)) break;
-    if (!GetMessage(&msg, nullptr, 0, 0)) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    if (CallMsgFilter(&msg, MSGF_MENU)) continue;
+  // The menu keeps no capture of its own: the tracker pumps, hands the mouse
+  // and the keys to the menu, and dispatches the rest until the menu is done.
+  TrackOptions options;
+  options.takeCapture = false;
+  options.endButtons = 0;
+  options.escapeCancels = false;
+  options.messageFilter = MSGF_MENU;
+  TrackHandlers handlers;
+  handlers.proceed = [&] { return !loop.done; };
+  handlers.move = [&](const MSG& msg) {
+    Mouse(&loop, msg);
+    return true;
+  };
+  handlers.message = [&](const MSG& msg) {
     const UINT m = msg.message;
     if ((m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >= WM_NCMOUSEMOVE && m <= WM_NCMBUTTONDBLCLK)) {
       Mouse(&loop, msg);
@@ -650,9 +655,11 @@ UINT RunMenuLoop(const LoopRequest& request, bool* shown) {
     } else if (m == WM_CANCELMODE) {
       loop.done = true;
     } else {
-      DispatchMessage(&msg);
+      return false;
     }
-  }
+    return true;
+  };
+  if (!loop.done) RunTrackLoop(request.owner, options, handlers);
   CloseFrom(&loop, 0);
   if (GetCapture() && (GetCapture() == request.owner)) ReleaseCapture();
   if (request.bar && IsWindow(request.owner)) PaintMenuBar(request.owner, -1, false);
@@ -664,6 +671,9 @@ UINT RunMenuLoop(const LoopRequest& request, bool* shown) {
 
 HWND OpenMenuWindow() {
   return t_loop && !t_loop->levels.empty() ? t_loop->levels.back()->window : nullptr;
+}
+int ActiveBarItem(HWND owner) {
+  return t_loop && t_loop->req.bar && t_loop->req.owner == owner ? t_loop->barHot : -1;
 }
 bool EndActiveMenu() {
   if (!t_loop) return false;

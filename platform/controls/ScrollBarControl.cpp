@@ -4,8 +4,10 @@
 // WM_VSCROLL with the control's handle; as with the classic control, the
 // parent moves the position.
 #include <algorithm>
+#include <memory>
 
 #include "platform/controls/ControlsInternal.h"
+#include "platform/gdi/StylePainter.h"
 
 namespace controls {
 namespace {
@@ -25,6 +27,7 @@ struct BarState : ControlState {
   bool inside = false;  // the pointer is over the pressed part
   int grabOffset = 0;   // where in the thumb it was grabbed
   int dragThumbStart = -1;
+  std::unique_ptr<MouseTracker> tracker;  // while a part is held down
 };
 
 bool Vertical(HWND hwnd) {
@@ -126,42 +129,97 @@ void Act(HWND hwnd, BarState* s) {
   }
 }
 
+void MouseMoved(HWND hwnd, BarState* s, POINT p) {
+  if (s->pressed == kThumb) {
+    const Layout l = LayoutOf(hwnd, s);
+    const int track = l.length - 2 * l.arrow - l.thumbSize;
+    const int at = std::clamp((Vertical(hwnd) ? p.y : p.x) - s->grabOffset - l.arrow, 0, std::max(0, track));
+    const int span = MaxPos(s) - s->min;
+    const int next =
+        track > 0 ? s->min + static_cast<int>((static_cast<long long>(at) * span + track / 2) / track) : s->min;
+    if (next != s->trackPos) {
+      s->trackPos = next;
+      Send(hwnd, SB_THUMBTRACK, next);
+      Redraw(hwnd);
+    }
+    return;
+  }
+  const bool inside = HitTest(hwnd, s, p) == s->pressed;
+  if (inside != s->inside) {
+    s->inside = inside;
+    Redraw(hwnd);
+  }
+}
+
+// Holding a part down: the tracker takes the capture; its end (button up, or
+// the capture lost) reports the final position and the end of the scroll.
+void StartTracking(HWND hwnd, BarState* s) {
+  if (s->tracker && s->tracker->Tracking()) return;
+  TrackHandlers h;
+  h.move = [hwnd, s](const MSG& m) {
+    if (m.message == WM_MOUSEMOVE) MouseMoved(hwnd, s, PointOf(m.lParam));
+    return true;
+  };
+  h.timer = [hwnd, s](UINT_PTR id) {
+    if (id != kRepeatTimer) return false;
+    if (s->pressed != kNone && s->pressed != kThumb) {
+      SetTimer(hwnd, kRepeatTimer, 50, nullptr);
+      Act(hwnd, s);
+    }
+    return true;
+  };
+  h.end = [hwnd, s](TrackEnd) {
+    const Part was = s->pressed;
+    s->pressed = kNone;
+    KillTimer(hwnd, kRepeatTimer);
+    if (was == kThumb) Send(hwnd, SB_THUMBPOSITION, s->trackPos);
+    Send(hwnd, SB_ENDSCROLL);
+    Redraw(hwnd);
+  };
+  TrackOptions o;
+  o.escapeCancels = false;
+  s->tracker = std::make_unique<MouseTracker>(hwnd, o, h);
+  s->tracker->Begin();
+}
+
 void Paint(HWND hwnd, BarState* s, HDC dc) {
   const Layout l = LayoutOf(hwnd, s);
-  const bool v = Vertical(hwnd);
   const bool enabled = IsWindowEnabled(hwnd);
-  // The track: a dither of the face and highlight colours.
-  RECT track = PartRect(hwnd, l, kPage1);
-  RECT rest = PartRect(hwnd, l, kPage2);
-  UnionRect(&track, &track, &rest);
   RECT c;
   GetClientRect(hwnd, &c);
-  RECT whole =
-      v ? RECT{0, l.arrow, c.right, l.length - l.arrow} : RECT{l.arrow, 0, l.length - l.arrow, c.bottom};
-  const COLORREF face = GetSysColor(COLOR_3DFACE), light = GetSysColor(COLOR_3DHILIGHT);
-  for (int y = whole.top; y < whole.bottom; ++y)
-    for (int x = whole.left; x < whole.right; ++x) SetPixel(dc, x, y, ((x + y) & 1) ? face : light);
-  if (s->pressed == kPage1 && s->inside) {
-    RECT r = PartRect(hwnd, l, kPage1);
-    FillSolidRect(dc, &r, GetSysColor(COLOR_3DDKSHADOW));
+  StylePainter::ScrollBarLook look;
+  look.vertical = Vertical(hwnd);
+  look.track = look.vertical ? RECT{0, l.arrow, c.right, l.length - l.arrow}
+                             : RECT{l.arrow, 0, l.length - l.arrow, c.bottom};
+  look.arrow1 = PartRect(hwnd, l, kArrow1);
+  look.arrow2 = PartRect(hwnd, l, kArrow2);
+  look.page1 = PartRect(hwnd, l, kPage1);
+  look.page2 = PartRect(hwnd, l, kPage2);
+  if (l.thumbSize) look.thumb = PartRect(hwnd, l, kThumb);
+  look.arrow1Inactive = !enabled || (s->disabledArrows & ESB_DISABLE_LTUP);
+  look.arrow2Inactive = !enabled || (s->disabledArrows & ESB_DISABLE_RTDN);
+  if (s->inside) {
+    switch (s->pressed) {
+      case kArrow1:
+        look.pressed = StylePainter::kScrollArrow1;
+        break;
+      case kArrow2:
+        look.pressed = StylePainter::kScrollArrow2;
+        break;
+      case kPage1:
+        look.pressed = StylePainter::kScrollPage1;
+        break;
+      case kPage2:
+        look.pressed = StylePainter::kScrollPage2;
+        break;
+      case kThumb:
+        look.pressed = StylePainter::kScrollThumb;
+        break;
+      default:
+        break;
+    }
   }
-  if (s->pressed == kPage2 && s->inside) {
-    RECT r = PartRect(hwnd, l, kPage2);
-    FillSolidRect(dc, &r, GetSysColor(COLOR_3DDKSHADOW));
-  }
-  const UINT off1 = (!enabled || (s->disabledArrows & ESB_DISABLE_LTUP)) ? DFCS_INACTIVE : 0;
-  const UINT off2 = (!enabled || (s->disabledArrows & ESB_DISABLE_RTDN)) ? DFCS_INACTIVE : 0;
-  RECT a1 = PartRect(hwnd, l, kArrow1), a2 = PartRect(hwnd, l, kArrow2);
-  DrawFrameControl(dc, &a1, DFC_SCROLL,
-                   (v ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | off1 |
-                       (s->pressed == kArrow1 && s->inside ? DFCS_PUSHED | DFCS_FLAT : 0));
-  DrawFrameControl(dc, &a2, DFC_SCROLL,
-                   (v ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | off2 |
-                       (s->pressed == kArrow2 && s->inside ? DFCS_PUSHED | DFCS_FLAT : 0));
-  if (l.thumbSize) {
-    RECT t = PartRect(hwnd, l, kThumb);
-    DrawEdge(dc, &t, EDGE_RAISED, BF_RECT | BF_MIDDLE);
-  }
+  StylePainter::ScrollBar(dc, look);
 }
 
 int SetPos(HWND hwnd, BarState* s, int pos, bool redraw) {
@@ -171,24 +229,8 @@ int SetPos(HWND hwnd, BarState* s, int pos, bool redraw) {
   return old;
 }
 
-}  // namespace
-
-LRESULT ScrollBarCtlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    AttachState<BarState>(hwnd);
-    return DefWindowProc(hwnd, message, wParam, lParam);
-  }
-  auto* s = StateOf<BarState>(hwnd);
-  if (!s) return DefWindowProc(hwnd, message, wParam, lParam);
+LRESULT Handle(HWND hwnd, BarState* s, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_NCDESTROY:
-      DetachState(hwnd);
-      return DefWindowProc(hwnd, message, wParam, lParam);
-    case WM_PAINT: {
-      return PaintMessage(hwnd, wParam, [&](HDC dc) { Paint(hwnd, s, dc); });
-    }
-    case WM_ERASEBKGND:
-      return 1;
     case WM_SIZE:
     case WM_ENABLE:
       Redraw(hwnd);
@@ -203,7 +245,7 @@ LRESULT ScrollBarCtlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
       s->pressed = part;
       s->inside = true;
-      SetCapture(hwnd);
+      StartTracking(hwnd, s);
       if (part == kThumb) {
         const Layout l = LayoutOf(hwnd, s);
         s->trackPos = s->pos;
@@ -215,48 +257,18 @@ LRESULT ScrollBarCtlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
       Redraw(hwnd);
       return 0;
     }
-    case WM_MOUSEMOVE: {
-      if (s->pressed == kNone) return 0;
-      POINT p = PointOf(lParam);
-      if (s->pressed == kThumb) {
-        const Layout l = LayoutOf(hwnd, s);
-        const int track = l.length - 2 * l.arrow - l.thumbSize;
-        const int at =
-            std::clamp((Vertical(hwnd) ? p.y : p.x) - s->grabOffset - l.arrow, 0, std::max(0, track));
-        const int span = MaxPos(s) - s->min;
-        const int next =
-            track > 0 ? s->min + static_cast<int>((static_cast<long long>(at) * span + track / 2) / track)
-                      : s->min;
-        if (next != s->trackPos) {
-          s->trackPos = next;
-          Send(hwnd, SB_THUMBTRACK, next);
-          Redraw(hwnd);
-        }
-        return 0;
-      }
-      const bool inside = HitTest(hwnd, s, p) == s->pressed;
-      if (inside != s->inside) {
-        s->inside = inside;
-        Redraw(hwnd);
-      }
-      return 0;
-    }
+    case WM_MOUSEMOVE:
     case WM_TIMER:
-      if (wParam == kRepeatTimer && s->pressed != kNone && s->pressed != kThumb) {
-        SetTimer(hwnd, kRepeatTimer, 50, nullptr);
-        Act(hwnd, s);
-      }
-      return 0;
     case WM_LBUTTONUP:
     case WM_CAPTURECHANGED: {
-      if (s->pressed == kNone) return 0;
-      const Part was = s->pressed;
-      s->pressed = kNone;
-      KillTimer(hwnd, kRepeatTimer);
-      if (message == WM_LBUTTONUP) ReleaseCapture();
-      if (was == kThumb) Send(hwnd, SB_THUMBPOSITION, s->trackPos);
-      Send(hwnd, SB_ENDSCROLL);
-      Redraw(hwnd);
+      // A held part follows the mouse through the tracker, which ends on button up or lost capture.
+      if (!s->tracker) return 0;
+      MSG m{};
+      m.hwnd = hwnd;
+      m.message = message;
+      m.wParam = wParam;
+      m.lParam = lParam;
+      s->tracker->Handle(m);
       return 0;
     }
     case WM_KEYDOWN: {
@@ -339,6 +351,14 @@ LRESULT ScrollBarCtlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     }
   }
   return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+constexpr ControlClass<BarState> kClass{.paint = Paint, .keepsFont = false, .handle = Handle};
+
+}  // namespace
+
+LRESULT ScrollBarCtlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return RunControl(kClass, hwnd, message, wParam, lParam);
 }
 
 }  // namespace controls

@@ -1,5 +1,6 @@
 // Static controls: text, rectangles and frames, etched lines, icons and bitmaps.
 #include "platform/controls/ControlsInternal.h"
+#include "platform/controls/OwnerDraw.h"
 #include "platform/gdi/Icon.h"
 #include "platform/window/WindowHost.h"
 
@@ -80,15 +81,7 @@ void Paint(HWND hwnd, StaticState* s, HDC dc) {
       return;
     }
     case SS_OWNERDRAW: {
-      DRAWITEMSTRUCT dis;
-      dis.CtlType = ODT_STATIC;
-      dis.CtlID = static_cast<UINT>(ControlId(hwnd));
-      dis.itemAction = ODA_DRAWENTIRE;
-      dis.itemState = IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED;
-      dis.hwndItem = hwnd;
-      dis.hDC = dc;
-      dis.rcItem = client;
-      if (HWND p = NotifyTarget(hwnd)) SendMessage(p, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+      SendDrawItem(ControlOwnerItem(hwnd, ODT_STATIC), dc, client, IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED);
       return;
     }
     default:
@@ -165,25 +158,9 @@ HANDLE SetImage(HWND hwnd, StaticState* s, HANDLE image) {
   return old;
 }
 
-}  // namespace
-
-LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    AttachState<StaticState>(hwnd);
-    return DefWindowProc(hwnd, message, wParam, lParam);
-  }
-  auto* s = StateOf<StaticState>(hwnd);
-  if (!s) return DefWindowProc(hwnd, message, wParam, lParam);
+LRESULT Handle(HWND hwnd, StaticState* s, UINT message, WPARAM wParam, LPARAM lParam) {
   const DWORD type = StyleOf(hwnd) & SS_TYPEMASK;
   switch (message) {
-    case WM_NCDESTROY:
-      DetachState(hwnd);
-      return DefWindowProc(hwnd, message, wParam, lParam);
-    case WM_PAINT: {
-      return PaintMessage(hwnd, wParam, [&](HDC dc) { Paint(hwnd, s, dc); });
-    }
-    case WM_ERASEBKGND:
-      return 1;
     case WM_CREATE:
       ShapeFrame(hwnd);
       return 0;
@@ -211,12 +188,6 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       Redraw(hwnd);
       return r;
     }
-    case WM_SETFONT:
-      s->font = reinterpret_cast<HFONT>(wParam);
-      if (LOWORD(lParam)) Redraw(hwnd);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(s->font);
     case STM_SETICON:
       return type == SS_ICON ? reinterpret_cast<LRESULT>(SetImage(hwnd, s, reinterpret_cast<HANDLE>(wParam)))
                              : 0;
@@ -232,6 +203,14 @@ LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
   }
   return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+constexpr ControlClass<StaticState> kClass{.paint = Paint, .handle = Handle};
+
+}  // namespace
+
+LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return RunControl(kClass, hwnd, message, wParam, lParam);
 }
 
 }  // namespace controls

@@ -294,38 +294,20 @@ void Paint(HWND hwnd, TipState* s, HDC dc) {
   SelectObject(dc, old);
 }
 
-}  // namespace
+// The tools' windows stop relaying to a tip that is gone.
+void Destroy(HWND hwnd, TipState* s) {
+  for (const Tool& t : s->tools)
+    if ((t.flags & TTF_SUBCLASS) && IsWindow(ToolWindow(t)) && GetProp(ToolWindow(t), kRelayTipProp) == hwnd)
+      SetProp(ToolWindow(t), kRelayTipProp, nullptr);
+}
 
-LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    AttachState<TipState>(hwnd);
-    return DefWindowProc(hwnd, message, wParam, lParam);
-  }
-  auto* s = StateOf<TipState>(hwnd);
-  if (!s) return DefWindowProc(hwnd, message, wParam, lParam);
+LRESULT Handle(HWND hwnd, TipState* s, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* ti = reinterpret_cast<TOOLINFO*>(lParam);
   switch (message) {
-    case WM_NCDESTROY:
-      for (const Tool& t : s->tools)
-        if ((t.flags & TTF_SUBCLASS) && IsWindow(ToolWindow(t)) &&
-            GetProp(ToolWindow(t), kRelayTipProp) == hwnd)
-          SetProp(ToolWindow(t), kRelayTipProp, nullptr);
-      DetachState(hwnd);
-      return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_NCHITTEST:
       return HTTRANSPARENT;
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
-    case WM_PAINT: {
-      return PaintMessage(hwnd, wParam, [&](HDC dc) { Paint(hwnd, s, dc); });
-    }
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_SETFONT:
-      s->font = reinterpret_cast<HFONT>(wParam);
-      return 0;
-    case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(s->font);
     case WM_TIMER:
       if (wParam == kShowTimer) {
         KillTimer(hwnd, kShowTimer);
@@ -511,6 +493,14 @@ LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
   }
   return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+constexpr ControlClass<TipState> kClass{.destroy = Destroy, .paint = Paint, .handle = Handle};
+
+}  // namespace
+
+LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return RunControl(kClass, hwnd, message, wParam, lParam);
 }
 
 }  // namespace controls

@@ -231,29 +231,17 @@ void Paint(HWND hwnd, UpDownState* s, HDC dc) {
   }
 }
 
-}  // namespace
+// The buddy no longer answers to a control that is gone.
+void Destroy(HWND hwnd, UpDownState* s) {
+  if (s->buddy && IsWindow(s->buddy) && GetProp(s->buddy, kBuddyOwnerProp) == hwnd)
+    SetProp(s->buddy, kBuddyOwnerProp, nullptr);
+}
 
-LRESULT UpDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    AttachState<UpDownState>(hwnd);
-    return DefWindowProc(hwnd, message, wParam, lParam);
-  }
-  auto* s = StateOf<UpDownState>(hwnd);
-  if (!s) return DefWindowProc(hwnd, message, wParam, lParam);
+LRESULT Handle(HWND hwnd, UpDownState* s, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_NCDESTROY:
-      if (s->buddy && IsWindow(s->buddy) && GetProp(s->buddy, kBuddyOwnerProp) == hwnd)
-        SetProp(s->buddy, kBuddyOwnerProp, nullptr);
-      DetachState(hwnd);
-      return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_CREATE:
       if (StyleOf(hwnd) & UDS_AUTOBUDDY) SetBuddy(hwnd, s, GetWindow(hwnd, GW_HWNDPREV));
       return 0;
-    case WM_PAINT: {
-      return PaintMessage(hwnd, wParam, [&](HDC dc) { Paint(hwnd, s, dc); });
-    }
-    case WM_ERASEBKGND:
-      return 1;
     case WM_LBUTTONDOWN: {
       if (!IsWindowEnabled(hwnd)) return 0;
       RECT c;
@@ -347,6 +335,14 @@ LRESULT UpDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
   }
   return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+constexpr ControlClass<UpDownState> kClass{.destroy = Destroy, .paint = Paint, .keepsFont = false, .handle = Handle};
+
+}  // namespace
+
+LRESULT UpDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return RunControl(kClass, hwnd, message, wParam, lParam);
 }
 
 }  // namespace controls

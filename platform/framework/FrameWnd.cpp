@@ -9,8 +9,6 @@
 #include "platform/gdi/SystemTables.h"
 #include "platform/resources/Resources.h"
 
-IMPLEMENT_DYNAMIC(CControlBarBase, CWnd)
-IMPLEMENT_DYNAMIC(CStatusBar, CControlBarBase)
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
 FrameMenuSupport StandardFrameMenus();
@@ -21,212 +19,6 @@ FrameMenuSupport g_menu = StandardFrameMenus();
 
 void SetFrameMenuSupport(const FrameMenuSupport& support) { g_menu = support; }
 const FrameMenuSupport& GetFrameMenuSupport() { return g_menu; }
-
-// ---- CControlBarBase ---------------------------------------------------------
-
-BEGIN_MESSAGE_MAP(CControlBarBase, CWnd)
-  ON_MESSAGE(WM_IDLEUPDATECMDUI, &CControlBarBase::OnIdleUpdateCmdUI)
-END_MESSAGE_MAP()
-
-LRESULT CControlBarBase::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM) {
-  if (!(GetStyle() & WS_VISIBLE)) return 0;
-  CFrameWnd* target = DynamicDowncast<CFrameWnd>(GetOwner());
-  if (!target) target = GetParentFrame();
-  if (target) OnUpdateCmdUI(target, static_cast<BOOL>(wParam));
-  return 0;
-}
-
-// ---- CStatusBar ----------------------------------------------------------------
-
-BEGIN_MESSAGE_MAP(CStatusBar, CControlBarBase)
-  ON_WM_PAINT()
-  ON_MESSAGE(WM_SETTEXT, &CStatusBar::OnSetText)
-END_MESSAGE_MAP()
-
-BOOL CStatusBar::Create(CWnd* parent, DWORD style, UINT id) {
-  m_dwBarStyle = style & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
-  if (!m_dwBarStyle) m_dwBarStyle = CBRS_ALIGN_BOTTOM;
-  DWORD windowStyle = (style & ~(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) | WS_CHILD | WS_CLIPSIBLINGS;
-  RECT r{0, 0, 0, 0};
-  if (!CreateEx(0, AfxWndClassName(), nullptr, windowStyle, r, parent, id)) return FALSE;
-  if (auto* frame = DynamicDowncast<CFrameWnd>(parent)) frame->AddControlBar(this);
-  return TRUE;
-}
-
-HFONT CStatusBar::Font() const { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
-
-BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
-  m_panes.clear();
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, Font());
-  for (int i = 0; i < count; ++i) {
-    Pane p;
-    p.id = ids[i];
-    if (p.id != ID_SEPARATOR) {
-      p.text = AfxFrameworkString(p.id);
-      SIZE size;
-      GetTextExtentPoint32(dc, p.text, p.text.GetLength(), &size);
-      p.width = size.cx;
-    } else {
-      p.style = SBPS_NOBORDERS | SBPS_STRETCH;
-      p.width = 1;
-    }
-    m_panes.push_back(p);
-  }
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  if (m_hWnd) Invalidate(TRUE);
-  return TRUE;
-}
-
-int CStatusBar::CommandToIndex(UINT id) const {
-  for (size_t i = 0; i < m_panes.size(); ++i)
-    if (m_panes[i].id == id) return static_cast<int>(i);
-  return -1;
-}
-
-UINT CStatusBar::GetItemID(int index) const {
-  return index >= 0 && index < GetCount() ? m_panes[static_cast<size_t>(index)].id : 0;
-}
-
-BOOL CStatusBar::SetPaneText(int index, const char* text, BOOL update) {
-  if (index < 0 || index >= GetCount()) return FALSE;
-  Pane& p = m_panes[static_cast<size_t>(index)];
-  if (p.text == (text ? text : "")) return TRUE;
-  p.text = text ? text : "";
-  if (update && m_hWnd) {
-    RECT r;
-    GetItemRect(index, &r);
-    InvalidateRect(m_hWnd, &r, TRUE);
-  }
-  return TRUE;
-}
-
-CString CStatusBar::GetPaneText(int index) const {
-  return index >= 0 && index < GetCount() ? m_panes[static_cast<size_t>(index)].text : CString();
-}
-
-void CStatusBar::SetPaneInfo(int index, UINT id, UINT style, int width) {
-  if (index < 0 || index >= GetCount()) return;
-  Pane& p = m_panes[static_cast<size_t>(index)];
-  p.id = id;
-  p.style = style;
-  p.width = width;
-  if (m_hWnd) Invalidate(TRUE);
-}
-
-void CStatusBar::GetPaneInfo(int index, UINT& id, UINT& style, int& width) const {
-  if (index < 0 || index >= GetCount()) return;
-  const Pane& p = m_panes[static_cast<size_t>(index)];
-  id = p.id;
-  style = p.style;
-  width = p.width;
-}
-
-// Panes lie left to right with 2-pixel gaps and 2-pixel borders each side;
-// a stretchy pane takes the room the others leave.
-void CStatusBar::GetItemRect(int index, RECT* rect) const {
-  *rect = RECT{};
-  if (index < 0 || index >= GetCount()) return;
-  RECT client;
-  GetClientRect(&client);
-  const int border = 2, gap = 2, pad = 8;
-  int fixed = 0, stretch = -1;
-  for (int i = 0; i < GetCount(); ++i) {
-    const Pane& p = m_panes[static_cast<size_t>(i)];
-    if ((p.style & SBPS_STRETCH) && stretch < 0)
-      stretch = i;
-    else
-      fixed += p.width + pad;
-  }
-  const int avail = std::max(0, static_cast<int>(client.right) - 2 * border - gap * (GetCount() - 1));
-  int x = border;
-  for (int i = 0; i < GetCount(); ++i) {
-    const Pane& p = m_panes[static_cast<size_t>(i)];
-    int w = i == stretch ? std::max(p.width, avail - fixed) : p.width + pad;
-    if (i == index) {
-      *rect = RECT{x, border, x + w, client.bottom - 1};
-      return;
-    }
-    x += w + gap;
-  }
-}
-
-SIZE CStatusBar::CalcFixedLayout(BOOL, BOOL) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, Font());
-  TEXTMETRIC tm;
-  GetTextMetrics(dc, &tm);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  return SIZE{32767, tm.tmHeight + 8};
-}
-
-void CStatusBar::OnPaint() {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(m_hWnd, &ps);
-  RECT client;
-  GetClientRect(&client);
-  FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-  HGDIOBJ old = SelectObject(dc, Font());
-  SetBkMode(dc, TRANSPARENT);
-  for (int i = 0; i < GetCount(); ++i) {
-    const Pane& p = m_panes[static_cast<size_t>(i)];
-    RECT r;
-    GetItemRect(i, &r);
-    if (!(p.style & SBPS_NOBORDERS)) {
-      RECT edge = r;
-      DrawEdge(dc, &edge, BDR_SUNKENOUTER, BF_RECT);
-    }
-    SetTextColor(dc, GetSysColor((p.style & SBPS_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
-    RECT text = r;
-    InflateRect(&text, -3, 0);
-    DrawText(dc, p.text, p.text.GetLength(), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
-  }
-  SelectObject(dc, old);
-  EndPaint(m_hWnd, &ps);
-}
-
-LRESULT CStatusBar::OnSetText(WPARAM, LPARAM lParam) {
-  // The window text is the first pane's (the message pane).
-  int index = CommandToIndex(ID_SEPARATOR);
-  if (index < 0) index = 0;
-  SetPaneText(index, reinterpret_cast<const char*>(lParam));
-  return TRUE;
-}
-
-void CStatusBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) {
-  class CPaneCmdUI : public CCmdUI {
-   public:
-    CStatusBar* bar = nullptr;
-    void Enable(BOOL on) override {
-      m_bEnableChanged = TRUE;
-      UINT id, style;
-      int width;
-      bar->GetPaneInfo(static_cast<int>(m_nIndex), id, style, width);
-      UINT next = on ? (style & ~SBPS_DISABLED) : (style | SBPS_DISABLED);
-      if (next != style) bar->SetPaneInfo(static_cast<int>(m_nIndex), id, next, width);
-    }
-    void SetCheck(int check) override {
-      UINT id, style;
-      int width;
-      bar->GetPaneInfo(static_cast<int>(m_nIndex), id, style, width);
-      UINT next = check ? (style | SBPS_POPOUT) : (style & ~SBPS_POPOUT);
-      if (next != style) bar->SetPaneInfo(static_cast<int>(m_nIndex), id, next, width);
-    }
-    void SetText(const char* text) override { bar->SetPaneText(static_cast<int>(m_nIndex), text); }
-  } ui;
-  ui.bar = this;
-  ui.m_pOther = this;
-  ui.m_nIndexMax = static_cast<UINT>(GetCount());
-  for (int i = 0; i < GetCount(); ++i) {
-    ui.m_nID = m_panes[static_cast<size_t>(i)].id;
-    ui.m_nIndex = static_cast<UINT>(i);
-    if (ui.m_nID == ID_SEPARATOR) continue;
-    // Indicator panes are disabled when nothing updates them.
-    ui.DoUpdate(target, disableIfNoHandler);
-  }
-}
 
 // ---- CFrameWnd -----------------------------------------------------------------
 
@@ -256,15 +48,20 @@ void CFrameWnd::OnGetMinMaxInfo(MINMAXINFO* info) {
   ::GetWindowRect(m_hWnd, &window);
   ::GetClientRect(m_hWnd, &client);
   LONG height = (window.bottom - window.top) - (client.bottom - client.top) + kMinimumViewHeight;
-  for (CControlBarBase* bar : m_listControlBars) {
+  LONG width = (window.right - window.left) - (client.right - client.left) + kMinimumViewWidth;
+  for (CControlBar* bar : m_listControlBars) {
     // Its own style: the frame may not be showing yet when it is asked.
-    if (!bar || !bar->m_hWnd || !(::GetWindowLong(bar->m_hWnd, GWL_STYLE) & WS_VISIBLE)) continue;
+    if (!bar || !bar->m_hWnd || bar->IsFloating() || !(::GetWindowLong(bar->m_hWnd, GWL_STYLE) & WS_VISIBLE))
+      continue;
     RECT r;
     ::GetWindowRect(bar->m_hWnd, &r);
-    height += r.bottom - r.top;
+    if (bar->GetBarStyle() & CBRS_ORIENT_VERT)
+      width += r.right - r.left;
+    else
+      height += r.bottom - r.top;
   }
   info->ptMinTrackSize.y = std::max(info->ptMinTrackSize.y, height);
-  info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, kMinimumViewWidth);
+  info->ptMinTrackSize.x = std::max(info->ptMinTrackSize.x, width);
 }
 
 CFrameWnd::~CFrameWnd() {
@@ -381,59 +178,83 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* msg) {
   return FALSE;
 }
 
-void CFrameWnd::AddControlBar(CControlBarBase* bar) {
+void CFrameWnd::AddControlBar(CControlBar* bar) {
   if (std::find(m_listControlBars.begin(), m_listControlBars.end(), bar) == m_listControlBars.end())
     m_listControlBars.push_back(bar);
 }
 
-void CFrameWnd::RemoveControlBar(CControlBarBase* bar) {
+void CFrameWnd::RemoveControlBar(CControlBar* bar) {
   m_listControlBars.erase(std::remove(m_listControlBars.begin(), m_listControlBars.end(), bar),
                           m_listControlBars.end());
 }
 
-CControlBarBase* CFrameWnd::GetControlBar(UINT id) const {
-  for (CControlBarBase* bar : m_listControlBars)
+CControlBar* CFrameWnd::GetControlBar(UINT id) const {
+  for (CControlBar* bar : m_listControlBars)
     if (bar->m_hWnd && static_cast<UINT>(bar->GetDlgCtrlID()) == id) return bar;
   return nullptr;
 }
 
-void CFrameWnd::ShowControlBar(CControlBarBase* bar, BOOL show, BOOL delay) {
-  bar->ShowWindow(show ? SW_SHOWNA : SW_HIDE);
-  if (delay)
+void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL delay) {
+  if (delay) {
+    // Shown or hidden with the next layout, so that several changes cost one.
+    bar->DelayShow(show);
     DelayRecalcLayout();
-  else
+  } else {
+    bar->ShowWindow(show ? SW_SHOWNA : SW_HIDE);
     RecalcLayout();
+  }
 }
 
-void CFrameWnd::RepositionBars(UINT first, UINT last, UINT leftOver, RECT* clientOut) {
-  RECT client;
-  GetClientRect(&client);
-  // Top bars stack downwards, bottom bars upwards, in the order they were added.
-  for (CControlBarBase* bar : m_listControlBars) {
-    if (!bar->m_hWnd) continue;
-    UINT id = static_cast<UINT>(bar->GetDlgCtrlID());
-    if (id < first || id > last) continue;
-    if (!bar->IsWindowVisible()) continue;
-    SIZE size = bar->CalcFixedLayout(TRUE, TRUE);
-    int h = std::min(static_cast<int>(size.cy), static_cast<int>(client.bottom - client.top));
-    if (bar->m_dwBarStyle & CBRS_ALIGN_BOTTOM) {
-      ::MoveWindow(bar->m_hWnd, client.left, client.bottom - h, client.right - client.left, h, TRUE);
-      client.bottom -= h;
-    } else {
-      ::MoveWindow(bar->m_hWnd, client.left, client.top, client.right - client.left, h, TRUE);
-      client.top += h;
-    }
+void CFrameWnd::RepositionBars(UINT first, UINT last, UINT leftOver, UINT flags, RECT* rectParam,
+                               const RECT* rectClient, BOOL stretch) {
+  AFX_SIZEPARENTPARAMS layout;
+  layout.bStretch = stretch;
+  if (rectClient)
+    layout.rect = *rectClient;
+  else
+    GetClientRect(&layout.rect);
+  layout.hDWP = (flags & reposQuery) ? nullptr : ::BeginDeferWindowPos(8);
+  // Bars take their strips in the order they were created: a bar made
+  // later lies inside the ones made before it.
+  HWND rest = nullptr;
+  for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    const UINT id = static_cast<UINT>(::GetDlgCtrlID(child));
+    if (id == leftOver)
+      rest = child;
+    else if (id >= first && id <= last)
+      ::SendMessage(child, WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&layout));
   }
-  if (clientOut) *clientOut = client;
-  if (HWND rest = ::GetDlgItem(m_hWnd, static_cast<int>(leftOver)))
-    ::MoveWindow(rest, client.left, client.top, client.right - client.left, client.bottom - client.top, TRUE);
+  if (flags & reposQuery) {
+    if (rectParam)
+      *rectParam = stretch ? layout.rect : RECT{0, 0, layout.sizeTotal.cx, layout.sizeTotal.cy};
+    return;
+  }
+  if ((flags & reposExtra) && rectParam) {
+    layout.rect.left += rectParam->left;
+    layout.rect.top += rectParam->top;
+    layout.rect.right -= rectParam->right;
+    layout.rect.bottom -= rectParam->bottom;
+  }
+  if (rest && !(flags & reposNoPosLeftOver)) AfxRepositionWindow(&layout, rest, &layout.rect);
+  if (layout.hDWP) ::EndDeferWindowPos(layout.hDWP);
 }
 
 void CFrameWnd::RecalcLayout(BOOL) {
   if (m_bInRecalcLayout || !m_hWnd) return;
   m_bInRecalcLayout = TRUE;
   m_nIdleFlags &= ~idleLayout;
-  RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST);
+  if (m_dwFrameStyle & FWS_SNAPTOBARS) {
+    // A floating bar's frame: its client area is what its bars need.
+    RECT need{0, 0, 32767, 32767};
+    RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposQuery, &need, &need, FALSE);
+    RECT window{0, 0, need.right + m_rectBorder.left + m_rectBorder.right,
+                need.bottom + m_rectBorder.top + m_rectBorder.bottom};
+    ::AdjustWindowRectEx(&window, GetStyle(), g_menu.getMenu && g_menu.getMenu(m_hWnd),
+                         static_cast<DWORD>(GetWindowLong(m_hWnd, GWL_EXSTYLE)));
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, window.right - window.left, window.bottom - window.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposExtra, &m_rectBorder);
   m_bInRecalcLayout = FALSE;
 }
 
@@ -572,20 +393,20 @@ void CFrameWnd::OnInitMenuPopup(HMENU popup, UINT, BOOL sysMenu) {
 }
 
 void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* ui) {
-  CControlBarBase* bar = GetControlBar(ui->m_nID);
+  CControlBar* bar = GetControlBar(ui->m_nID);
   if (!bar) {
     // No such bar here: the item does nothing unless a later target takes it.
     ui->Enable(FALSE);
     ui->ContinueRouting();
     return;
   }
-  ui->SetCheck(bar->IsWindowVisible() ? 1 : 0);
+  ui->SetCheck(bar->IsVisible() ? 1 : 0);
 }
 
 BOOL CFrameWnd::OnBarCheck(UINT id) {
-  CControlBarBase* bar = GetControlBar(id);
+  CControlBar* bar = GetControlBar(id);
   if (!bar) return FALSE;
-  ShowControlBar(bar, !bar->IsWindowVisible(), FALSE);
+  ShowControlBar(bar, !bar->IsVisible(), FALSE);
   return TRUE;
 }
 

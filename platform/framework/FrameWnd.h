@@ -1,10 +1,11 @@
 // CFrameWnd: the frame around the views, with its control bars, status
 // pane texts, accelerators and title; commands reach the active view first.
-// CStatusBar: the framework's status bar, panes named by indicator ids.
 #pragma once
 
 #include <vector>
 
+#include "platform/framework/ControlBar.h"
+#include "platform/framework/StatusBar.h"
 #include "platform/framework/View.h"
 
 class CDocument;
@@ -35,61 +36,6 @@ const FrameMenuSupport& GetFrameMenuSupport();
 constexpr DWORD FWS_ADDTOTITLE = 0x00008000;
 constexpr DWORD FWS_PREFIXTITLE = 0x00004000;
 constexpr DWORD FWS_SNAPTOBARS = 0x00002000;
-constexpr DWORD CBRS_ALIGN_TOP = 0x1000;
-constexpr DWORD CBRS_ALIGN_BOTTOM = 0x4000;
-constexpr UINT SBPS_NORMAL = 0x0000;
-constexpr UINT SBPS_NOBORDERS = 0x0100;
-constexpr UINT SBPS_POPOUT = 0x0200;
-constexpr UINT SBPS_DISABLED = 0x04000000;
-constexpr UINT SBPS_STRETCH = 0x08000000;
-
-// A bar the frame lays out around the view: it takes a strip of the client
-// area at the top or the bottom.
-class CControlBarBase : public CWnd {
-  DECLARE_DYNAMIC(CControlBarBase)
- public:
-  virtual SIZE CalcFixedLayout(BOOL stretch, BOOL horizontal) = 0;
-  virtual void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) = 0;
-  DWORD m_dwBarStyle = CBRS_ALIGN_TOP;
-
- protected:
-  LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM);
-  DECLARE_MESSAGE_MAP()
-};
-
-class CStatusBar : public CControlBarBase {
-  DECLARE_DYNAMIC(CStatusBar)
- public:
-  BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM, UINT id = AFX_IDW_STATUS_BAR);
-  // Panes in order; each takes its default text (and width) from the string of its id.
-  BOOL SetIndicators(const UINT* ids, int count);
-  int CommandToIndex(UINT id) const;
-  UINT GetItemID(int index) const;
-  int GetCount() const { return static_cast<int>(m_panes.size()); }
-  BOOL SetPaneText(int index, const char* text, BOOL update = TRUE);
-  CString GetPaneText(int index) const;
-  void SetPaneInfo(int index, UINT id, UINT style, int width);
-  void GetPaneInfo(int index, UINT& id, UINT& style, int& width) const;
-  void GetItemRect(int index, RECT* rect) const;
-
-  SIZE CalcFixedLayout(BOOL stretch, BOOL horizontal) override;
-  void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
-
- protected:
-  struct Pane {
-    UINT id = 0;
-    UINT style = 0;
-    int width = 0;
-    CString text;
-  };
-  HFONT Font() const;
-  void OnPaint();
-  LRESULT OnSetText(WPARAM, LPARAM);
-  std::vector<Pane> m_panes;
-
-  DECLARE_MESSAGE_MAP()
-};
-
 class CFrameWnd : public CWnd {
   DECLARE_DYNCREATE(CFrameWnd)
  public:
@@ -113,14 +59,23 @@ class CFrameWnd : public CWnd {
   CWnd* CreateView(CCreateContext* context, UINT id = AFX_IDW_PANE_FIRST);
   void InitialUpdateFrame(CDocument* doc, BOOL makeVisible);
 
-  // Layout: bars take their strips, the view gets the rest.
+  // Layout: bars take their strips, the view gets the rest. A frame with
+  // FWS_SNAPTOBARS (a floating bar's frame) is sized around its bars.
   virtual void RecalcLayout(BOOL notify = TRUE);
-  void RepositionBars(UINT first, UINT last, UINT leftOver, RECT* clientOut = nullptr);
+  enum RepositionFlags { reposDefault = 0, reposQuery = 1, reposExtra = 2, reposNoPosLeftOver = 0x8000 };
+  // Sends WM_SIZEPARENT to the children with ids first..last, in their
+  // order, each taking a strip of the rectangle (the client area, or
+  // rectClient); the child leftOver gets what remains. reposQuery moves
+  // nothing and answers in rectParam the rectangle left (stretch) or the
+  // size the bars need (no stretch); reposExtra first insets the rest by
+  // rectParam's four values.
+  void RepositionBars(UINT first, UINT last, UINT leftOver, UINT flags = reposDefault, RECT* rectParam = nullptr,
+                      const RECT* rectClient = nullptr, BOOL stretch = TRUE);
   void DelayRecalcLayout(BOOL notify = TRUE);
-  void AddControlBar(CControlBarBase* bar);
-  void RemoveControlBar(CControlBarBase* bar);
-  CControlBarBase* GetControlBar(UINT id) const;
-  void ShowControlBar(CControlBarBase* bar, BOOL show, BOOL delay);
+  void AddControlBar(CControlBar* bar);
+  void RemoveControlBar(CControlBar* bar);
+  CControlBar* GetControlBar(UINT id) const;
+  void ShowControlBar(CControlBar* bar, BOOL show, BOOL delay);
   BOOL m_bInRecalcLayout = FALSE;
 
   // Title, prompts and the status bar's message pane.
@@ -135,7 +90,8 @@ class CFrameWnd : public CWnd {
   HACCEL m_hAccelTable = nullptr;
   HMENU m_hMenuDefault = nullptr;
   UINT m_nIDHelp = 0;
-  std::vector<CControlBarBase*> m_listControlBars;
+  std::vector<CControlBar*> m_listControlBars;
+  CRect m_rectBorder{0, 0, 0, 0};  // room kept free inside the bars
 
  protected:
   int OnCreate(LPCREATESTRUCT cs);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -90,5 +91,42 @@ const LOGFONT& SelectedLogFont(Dc& dc);
 QFont SelectedQFont(Dc& dc);
 COLORREF SysColor(int index);
 QString ToQString(LPCSTR text, int count);
+
+// The lock over the object, DC and surface tables.
+extern std::recursive_mutex g_mutex;
+
+// The object table.
+HGDIOBJ Register(ObjectPtr o);
+HGDIOBJ HandleOf(const ObjectPtr& o);
+void InitStock();
+ObjectPtr StockObjectPtr(int index);
+ObjectPtr DefaultBitmap();  // the 1 x 1 monochrome bitmap of new memory DCs
+
+// Regions as lists of non-overlapping rectangles.
+std::vector<RECT> Subtract(const std::vector<RECT>& a, const RECT& b);
+std::vector<RECT> Subtract(const std::vector<RECT>& a, const std::vector<RECT>& b);
+std::vector<RECT> Intersect(const std::vector<RECT>& a, const std::vector<RECT>& b);
+std::vector<RECT> Union(const std::vector<RECT>& a, const std::vector<RECT>& b);
+RECT Box(const std::vector<RECT>& rects);
+int Complexity(const std::vector<RECT>& rects);
+
+// Selection counts of a DC state's objects.
+void Deselect(State& s);
+void Reselect(State& s);
+// Tells the host that a window DC changed its surface.
+void Touch(Dc& dc);
+// Ends the painters of every DC that draws into hwnd's surface.
+void EndPaintersOf(HWND hwnd);
+// A logical rectangle in the DC's device coordinates.
+RECT DeviceRect(const Dc& dc, int l, int t, int r, int b);
+std::vector<RECT> CurrentClip(Dc& dc);
+
+// Pixels.
+inline unsigned* Row(QImage* img, int y) { return reinterpret_cast<unsigned*>(const_cast<uchar*>(img->constScanLine(y))); }
+bool InClip(Dc& dc, int x, int y);
+unsigned Rop2(int rop2, unsigned p, unsigned d);
+void PlotRop2(Dc& dc, QImage* img, int x, int y, unsigned rgb);
+// The brush's colour at a device pixel, as 0x00RRGGBB on the DC's target.
+unsigned BrushPixel(Dc& dc, const ObjectPtr& b, int x, int y);
 
 }  // namespace gdi

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/gdi/Gdi.h"
+#include "platform/window/SystemMetrics.h"
 
 struct ICONINFO {
   BOOL fIcon = TRUE;
@@ -24,22 +25,7 @@ constexpr UINT DI_NORMAL = 0x0003;
 BOOL DrawIconEx(HDC hdc, int x, int y, HICON icon, int cx, int cy, UINT step, HBRUSH flickerFree, UINT flags);
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
 
-// System cursors and icons by their documented identifiers.
-#define MAKEINTRESOURCE(i) (reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(static_cast<WORD>(i))))
-#define IDC_ARROW MAKEINTRESOURCE(32512)
-#define IDC_IBEAM MAKEINTRESOURCE(32513)
-#define IDC_WAIT MAKEINTRESOURCE(32514)
-#define IDC_CROSS MAKEINTRESOURCE(32515)
-#define IDC_UPARROW MAKEINTRESOURCE(32516)
-#define IDC_SIZENWSE MAKEINTRESOURCE(32642)
-#define IDC_SIZENESW MAKEINTRESOURCE(32643)
-#define IDC_SIZEWE MAKEINTRESOURCE(32644)
-#define IDC_SIZENS MAKEINTRESOURCE(32645)
-#define IDC_SIZEALL MAKEINTRESOURCE(32646)
-#define IDC_NO MAKEINTRESOURCE(32648)
-#define IDC_HAND MAKEINTRESOURCE(32649)
-#define IDC_APPSTARTING MAKEINTRESOURCE(32650)
-#define IDC_HELP MAKEINTRESOURCE(32651)
+// System icons by their documented identifiers (cursors: platform/window/SystemMetrics.h).
 #define IDI_APPLICATION MAKEINTRESOURCE(32512)
 #define IDI_WINLOGO MAKEINTRESOURCE(32517)
 // A system cursor (instance null, a documented identifier); resource cursors

@@ -1,8 +1,11 @@
-// System colours, metrics and parameters as fixed tables (a classic scheme at
-// 96 DPI), so drawing is the same on every machine. Tests may override them.
+// System colours and parameters as fixed tables (a classic scheme at 96 DPI),
+// so drawing is the same on every machine. Tests may override them. The
+// metrics live with the window core (platform/window/SystemMetrics.h), which
+// sizes frames and drags from the same table.
 #pragma once
 
 #include "platform/gdi/Gdi.h"
+#include "platform/window/SystemMetrics.h"
 
 constexpr int COLOR_SCROLLBAR = 0;
 constexpr int COLOR_BACKGROUND = 1;
@@ -44,63 +47,6 @@ constexpr int kSysColorCount = 31;
 COLORREF GetSysColor(int index);
 BOOL SetSysColors(int count, const INT* indices, const COLORREF* colors);
 
-constexpr int SM_CXSCREEN = 0;
-constexpr int SM_CYSCREEN = 1;
-constexpr int SM_CXVSCROLL = 2;
-constexpr int SM_CYHSCROLL = 3;
-constexpr int SM_CYCAPTION = 4;
-constexpr int SM_CXBORDER = 5;
-constexpr int SM_CYBORDER = 6;
-constexpr int SM_CXDLGFRAME = 7;
-constexpr int SM_CYDLGFRAME = 8;
-constexpr int SM_CXFIXEDFRAME = 7;
-constexpr int SM_CYFIXEDFRAME = 8;
-constexpr int SM_CYVTHUMB = 9;
-constexpr int SM_CXHTHUMB = 10;
-constexpr int SM_CXICON = 11;
-constexpr int SM_CYICON = 12;
-constexpr int SM_CXCURSOR = 13;
-constexpr int SM_CYCURSOR = 14;
-constexpr int SM_CYMENU = 15;
-constexpr int SM_CXFULLSCREEN = 16;
-constexpr int SM_CYFULLSCREEN = 17;
-constexpr int SM_CYVSCROLL = 20;
-constexpr int SM_CXHSCROLL = 21;
-constexpr int SM_CXMIN = 28;
-constexpr int SM_CYMIN = 29;
-constexpr int SM_CXSIZE = 30;
-constexpr int SM_CYSIZE = 31;
-constexpr int SM_CXFRAME = 32;
-constexpr int SM_CYFRAME = 33;
-constexpr int SM_CXSIZEFRAME = 32;
-constexpr int SM_CYSIZEFRAME = 33;
-constexpr int SM_CXDOUBLECLK = 36;
-constexpr int SM_CYDOUBLECLK = 37;
-constexpr int SM_CMOUSEBUTTONS = 43;
-constexpr int SM_CXEDGE = 45;
-constexpr int SM_CYEDGE = 46;
-constexpr int SM_CXSMICON = 49;
-constexpr int SM_CYSMICON = 50;
-constexpr int SM_CYSMCAPTION = 51;
-constexpr int SM_CXSMSIZE = 52;
-constexpr int SM_CYSMSIZE = 53;
-constexpr int SM_CXMENUSIZE = 54;
-constexpr int SM_CYMENUSIZE = 55;
-constexpr int SM_CXMAXIMIZED = 61;
-constexpr int SM_CYMAXIMIZED = 62;
-constexpr int SM_CXDRAG = 68;
-constexpr int SM_CYDRAG = 69;
-constexpr int SM_CXMENUCHECK = 71;
-constexpr int SM_CYMENUCHECK = 72;
-constexpr int SM_MOUSEWHEELPRESENT = 75;
-constexpr int SM_CXVIRTUALSCREEN = 78;
-constexpr int SM_CYVIRTUALSCREEN = 79;
-constexpr int SM_CMONITORS = 80;
-constexpr int kSystemMetricCount = 100;
-
-int GetSystemMetrics(int index);
-// Test hook: replaces one metric (or restores the table value with -1 ... see ResetSystemTables).
-void SetSystemMetricOverride(int index, int value);
 // Restores the colour and metric tables and the parameters to their fixed values.
 void ResetSystemTables();
 

@@ -183,11 +183,6 @@ void DrawRun(Dc& dc, QPoint at, const QString& s, int underline, const RECT* cli
   p->restore();
 }
 
-void Touch(Dc& dc) {
-  if (dc.hwnd && dc.type != Dc::kDesktop)
-    if (auto* host = GetWindowHost()) host->SurfaceChanged(dc.hwnd);
-}
-
 }  // namespace
 
 BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count, const INT* dx) {

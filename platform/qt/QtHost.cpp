@@ -16,7 +16,12 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
+#include <time.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -152,6 +157,25 @@ void RouteKey(QKeyEvent* e, bool down) {
   PostInputMessage(target, msg, static_cast<WPARAM>(vk), lp, cursor, ch);
 }
 
+// For start-up measurements from outside: with KESTRUNE_FIRST_PAINT_FD set,
+// the moment the first top-level window has painted (and the event loop has
+// gone round once more, so that its children have painted too) is written to
+// that descriptor as CLOCK_MONOTONIC nanoseconds.
+void NoteFirstPaint() {
+  static bool noted = false;
+  if (noted) return;
+  noted = true;
+  const char* fd = std::getenv("KESTRUNE_FIRST_PAINT_FD");
+  if (!fd || !*fd) return;
+  const int out = std::atoi(fd);
+  QTimer::singleShot(0, [out] {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    dprintf(out, "%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    close(out);
+  });
+}
+
 class HostWidget : public QWidget {
  public:
   HostWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), m_hwnd(hwnd) {
@@ -168,6 +192,7 @@ class HostWidget : public QWidget {
     if (!s) return;
     QPainter p(this);
     p.drawImage(e->rect(), *s, e->rect());
+    if (isWindow()) NoteFirstPaint();
   }
   void mouseMoveEvent(QMouseEvent* e) override { RouteMouse(e, 0); }
   void mousePressEvent(QMouseEvent* e) override { RouteMouse(e, 1); }
@@ -194,32 +219,33 @@ class HostWidget : public QWidget {
     e->ignore();
     if (IsWindow(m_hwnd) && IsWindowEnabled(m_hwnd)) PostMessage(m_hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
   }
+  void ScheduleSyncFromWindowManager() {
+    if (g_syncing || !isWindow()) return;
+    if (!m_syncTimer) {
+      m_syncTimer = new QTimer(this);
+      m_syncTimer->setSingleShot(true);
+      QObject::connect(m_syncTimer, &QTimer::timeout, this, [this] { SyncFromWindowManager(); });
+    }
+    m_syncTimer->start(kWindowManagerSettleMs);
+  }
+
   // Minimise, maximise and restore by the window manager reach the window
   // procedure as the system commands; changes the procedure made itself
   // already match its style and send nothing.
   void changeEvent(QEvent* e) override {
     QWidget::changeEvent(e);
-    if (e->type() != QEvent::WindowStateChange || !isWindow() || !IsWindow(m_hwnd) || !IsDecoratedTopLevel(m_hwnd))
-      return;
-    const Qt::WindowStates state = windowState();
-    const DWORD style = static_cast<DWORD>(GetWindowLong(m_hwnd, GWL_STYLE));
-    WPARAM command = 0;
-    if (state & Qt::WindowMinimized) {
-      if (!(style & WS_MINIMIZE)) command = SC_MINIMIZE;
-    } else if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
-      if (!(style & WS_MAXIMIZE)) command = SC_MAXIMIZE;
-    } else if (style & (WS_MINIMIZE | WS_MAXIMIZE)) {
-      command = SC_RESTORE;
-    }
-    if (command) PostMessage(m_hwnd, WM_SYSCOMMAND, command, 0);
+    if (e->type() == QEvent::WindowStateChange) SyncStateFromWindowManager();
   }
+  // A window manager that maximises may size the window before it says so;
+  // the size is taken a moment later, after the state, so that the window
+  // core keeps the normal place as the normal one.
   void moveEvent(QMoveEvent* e) override {
     QWidget::moveEvent(e);
-    SyncFromWindowManager();
+    ScheduleSyncFromWindowManager();
   }
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
-    SyncFromWindowManager();
+    ScheduleSyncFromWindowManager();
   }
   bool event(QEvent* e) override {
     if (e->type() == QEvent::WindowActivate && isWindow() && GetActiveWindow() != m_hwnd && IsWindowEnabled(m_hwnd))
@@ -231,6 +257,9 @@ class HostWidget : public QWidget {
   // A top-level window moved or sized by the window manager tells its procedure.
   void SyncFromWindowManager() {
     if (g_syncing || !isWindow() || !IsWindow(m_hwnd)) return;
+    // The state first: the size a maximised window gets is not its normal one.
+    SyncStateFromWindowManager();
+    if (!IsWindow(m_hwnd) || !isWindow()) return;
     RECT wr;
     GetWindowRect(m_hwnd, &wr);
     QRect g = geometry();
@@ -240,7 +269,27 @@ class HostWidget : public QWidget {
     g_syncing = false;
   }
 
+  // Minimise, maximise and restore by the window manager reach the window
+  // procedure as the system commands, at once; changes the procedure made
+  // itself already match its style and send nothing.
+  void SyncStateFromWindowManager() {
+    if (!isWindow() || !IsWindow(m_hwnd) || !IsDecoratedTopLevel(m_hwnd)) return;
+    const Qt::WindowStates state = windowState();
+    const DWORD style = static_cast<DWORD>(GetWindowLong(m_hwnd, GWL_STYLE));
+    WPARAM command = 0;
+    if (state & Qt::WindowMinimized) {
+      if (!(style & WS_MINIMIZE)) command = SC_MINIMIZE;
+    } else if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+      if (!(style & WS_MAXIMIZE)) command = SC_MAXIMIZE;
+    } else if (style & (WS_MINIMIZE | WS_MAXIMIZE)) {
+      command = SC_RESTORE;
+    }
+    if (command) SendMessage(m_hwnd, WM_SYSCOMMAND, command, 0);
+  }
+
+  static constexpr int kWindowManagerSettleMs = 30;
   HWND m_hwnd;
+  QTimer* m_syncTimer = nullptr;
 };
 
 HostWidget* WidgetOf(HWND hwnd) {

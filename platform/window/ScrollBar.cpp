@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/window/SystemMetrics.h"
+#include "platform/window/TrackLoop.h"
 #include "platform/window/WindowHost.h"
 
 namespace {
@@ -191,7 +193,7 @@ ScrollBarLayout GetScrollBarLayout(HWND hwnd, int bar) {
   Bar* b = Get(hwnd, bar, true);
   // The bar lies along the client area's right or bottom edge.
   RECT c = GetClientOffsetRect(hwnd);
-  const int size = 16;
+  const int size = GetSystemMetrics(bar == SB_VERT ? SM_CXVSCROLL : SM_CYHSCROLL);
   const bool vert = bar == SB_VERT;
   if (vert)
     l.bar = RECT{c.right, c.top, c.right + size, c.bottom};
@@ -260,50 +262,47 @@ void TrackWindowScrollBar(HWND hwnd, int bar, POINT screen) {
   // Held arrows and page areas repeat, first after a pause.
   const UINT_PTR timer = 0xFFF0;
   SetTimer(hwnd, timer, 350, nullptr);
-  SetCapture(hwnd);
-  MSG m;
-  while (GetCapture() == hwnd && GetMessage(&m, nullptr, 0, 0)) {
-    if (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP) break;
-    if (m.message == WM_TIMER && m.hwnd == hwnd && m.wParam == timer) {
-      SetTimer(hwnd, timer, 50, nullptr);
-      if (code != 0xFFFF) {
-        l = GetScrollBarLayout(hwnd, bar);
-        POINT cur;
-        GetCursorPos(&cur);
-        cur = local(cur);
-        // Page repeats stop once the thumb reaches the cursor.
-        bool go = part != 0 || (code == SB_PAGEUP ? (vert ? cur.y < l.thumb.top : cur.x < l.thumb.left)
-                                                  : (vert ? cur.y >= l.thumb.bottom : cur.x >= l.thumb.right));
-        if (go) SendMessage(hwnd, message, MAKEWPARAM(code, 0), 0);
-      }
-      continue;
+  TrackHandlers handlers;
+  handlers.timer = [&](UINT_PTR id) {
+    if (id != timer) return false;
+    SetTimer(hwnd, timer, 50, nullptr);
+    if (code == 0xFFFF) return true;
+    l = GetScrollBarLayout(hwnd, bar);
+    POINT cur;
+    GetCursorPos(&cur);
+    cur = local(cur);
+    // Page repeats stop once the thumb reaches the cursor.
+    bool go = part != 0 || (code == SB_PAGEUP ? (vert ? cur.y < l.thumb.top : cur.x < l.thumb.left)
+                                              : (vert ? cur.y >= l.thumb.bottom : cur.x >= l.thumb.right));
+    if (go) SendMessage(hwnd, message, MAKEWPARAM(code, 0), 0);
+    return true;
+  };
+  handlers.move = [&](const MSG& m) {
+    if (m.message != WM_MOUSEMOVE || m.hwnd != hwnd || part != 3) return true;
+    l = GetScrollBarLayout(hwnd, bar);
+    const int track = vert ? RectHeight(l.bar) - RectHeight(l.arrow1) - RectHeight(l.arrow2)
+                           : RectWidth(l.bar) - RectWidth(l.arrow1) - RectWidth(l.arrow2);
+    const int thumb = vert ? RectHeight(l.thumb) : RectWidth(l.thumb);
+    POINT c{static_cast<SHORT>(LOWORD(m.lParam)), static_cast<SHORT>(HIWORD(m.lParam))};
+    ClientToScreen(hwnd, &c);
+    c = local(c);
+    const int offset = (vert ? c.y - l.arrow1.bottom : c.x - l.arrow1.right) - grab;
+    const SCROLLINFO& s = b->info;
+    const int span = MaxPos(s) - s.nMin;
+    int pos = track > thumb ? s.nMin + static_cast<int>(static_cast<long long>(offset) * span / (track - thumb)) : s.nMin;
+    pos = std::clamp(pos, s.nMin, MaxPos(s));
+    if (pos != s.nTrackPos) {
+      b->info.nTrackPos = pos;
+      Redraw(hwnd);
+      SendMessage(hwnd, message, MAKEWPARAM(SB_THUMBTRACK, static_cast<unsigned>(pos)), 0);
     }
-    if (m.message == WM_MOUSEMOVE && m.hwnd == hwnd && part == 3) {
-      l = GetScrollBarLayout(hwnd, bar);
-      const int track = vert ? RectHeight(l.bar) - RectHeight(l.arrow1) - RectHeight(l.arrow2)
-                             : RectWidth(l.bar) - RectWidth(l.arrow1) - RectWidth(l.arrow2);
-      const int thumb = vert ? RectHeight(l.thumb) : RectWidth(l.thumb);
-      POINT c{static_cast<SHORT>(LOWORD(m.lParam)), static_cast<SHORT>(HIWORD(m.lParam))};
-      ClientToScreen(hwnd, &c);
-      c = local(c);
-      const int offset = (vert ? c.y - l.arrow1.bottom : c.x - l.arrow1.right) - grab;
-      const SCROLLINFO& s = b->info;
-      const int span = MaxPos(s) - s.nMin;
-      int pos = track > thumb ? s.nMin + static_cast<int>(static_cast<long long>(offset) * span / (track - thumb)) : s.nMin;
-      pos = std::clamp(pos, s.nMin, MaxPos(s));
-      if (pos != s.nTrackPos) {
-        b->info.nTrackPos = pos;
-        Redraw(hwnd);
-        SendMessage(hwnd, message, MAKEWPARAM(SB_THUMBTRACK, static_cast<unsigned>(pos)), 0);
-      }
-      continue;
-    }
-    if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) continue;
-    TranslateMessage(&m);
-    DispatchMessage(&m);
-  }
+    return true;
+  };
+  // Escape is the window's, as a key like any other.
+  TrackOptions options;
+  options.escapeCancels = false;
+  RunTrackLoop(hwnd, options, handlers);
   KillTimer(hwnd, timer);
-  if (GetCapture() == hwnd) ReleaseCapture();
   if (!IsWindow(hwnd)) return;
   if (part == 3)
     SendMessage(hwnd, message, MAKEWPARAM(SB_THUMBPOSITION, static_cast<unsigned>(b->info.nTrackPos)), 0);

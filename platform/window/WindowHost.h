@@ -66,6 +66,9 @@ void PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POI
 void SetAsyncKeyDown(int virtualKey, bool down);
 // Records the cursor position without moving anything (host mouse moves).
 void NoteCursorPos(POINT screenPoint);
+// The mouse left every window of the program: a window tracking the leave
+// (TrackMouseEvent) gets its WM_MOUSELEAVE.
+void NoteMouseLeft();
 
 // True while drawing in the window is held back by LockWindowUpdate.
 bool IsWindowUpdateLocked(HWND hwnd);

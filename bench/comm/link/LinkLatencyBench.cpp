@@ -19,6 +19,7 @@
 #include <mutex>
 #include <vector>
 
+#include "bench/support/BenchSupport.h"
 #include "comm/Varnet.h"
 #include "tools/varnet-sim/SimBus.h"
 
@@ -127,5 +128,6 @@ int main(int argc, char** argv) {
   std::printf("reply to listener:     median %8.1f us   p99 %8.1f us\n", l.median, l.p99);
   std::printf("bare pseudo-terminal:  median %8.1f us   p99 %8.1f us\n", b.median, b.p99);
   std::printf("ratio link / bare:     median %8.1f      p99 %8.1f\n", l.median / b.median, l.p99 / b.p99);
+  bench::TableRow("link: reply to listener / bare pty read (median)", l.median, b.median, "us", "small");
   return 0;
 }

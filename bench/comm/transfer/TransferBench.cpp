@@ -1,14 +1,15 @@
 // A file written to and read back from a simulated device over the serial
-// link, the device's bytes paced at 115200 baud, against the protocol's own
-// floor. Each exchange takes at least the longer of the hold of (length + 10)
-// ms after each packet this system sends, and the line time of the packet
-// and of the device's answer followed by the reader's quiet wait of 10 ms
-// that must pass before the line is free again. The ratio shows what the
-// engine and the link's threads add on top; the engine's own share, from a
-// reply reaching the listener to the next packet handed to the sender, is
-// shown on its own.
+// link, against the protocol's own floor. A paced line between the program
+// and the simulated bus carries the bytes of both directions no faster than a
+// real line at the baud rate. Each exchange takes at least the longer of the
+// hold of (length + 10) ms after each packet this system sends, and the line
+// time of the packet and of the device's answer followed by the reader's
+// quiet wait of 10 ms that must pass before the line is free again. The
+// ratio shows what the engine and the link's threads add on top; the
+// engine's own share, from a reply reaching the listener to the next packet
+// handed to the sender, is shown on its own. Runs at 9600 and 115200 baud.
 //
-//   transfer_bench [bytes]       (default 65536)
+//   transfer_bench [--bytes N] [--baud B] [--quick]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +19,8 @@
 #include <random>
 #include <thread>
 
+#include "bench/comm/transfer/PacedLine.h"
+#include "bench/support/BenchSupport.h"
 #include "comm/D2FTransferStack.h"
 #include "comm/Varnet.h"
 #include "comm/VarnetPacketSender.h"
@@ -27,11 +30,11 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr double kBaud = 115200;
 constexpr double kQuietMs = 10;
+double g_baud = 115200;
 
 double LineMs(double bytes) {
-  return bytes * 10.0 * 1000.0 / kBaud;
+  return bytes * 10.0 * 1000.0 / g_baud;
 }
 // One exchange: a packet of this system and the device's answer (0 for none).
 double ExchangeMs(double sent, double answer) {
@@ -80,20 +83,25 @@ bool RunUntilIdle(CD2FTransferStack& stack, int seconds) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const size_t size = argc > 1 ? static_cast<size_t>(std::atol(argv[1])) : 65536;
+// Writes and reads back one file at one rate; false when the file did not come back whole.
+bool RunAtRate(double baud, size_t size) {
+  g_baud = baud;
   varnetsim::SimBus bus;
   auto owned = std::make_unique<varnetsim::SimFlashDevice>(207, 2);
   varnetsim::SimFlashDevice* device = owned.get();
   bus.AddDevice(std::move(owned));
-  bus.SetLineRate(static_cast<unsigned>(kBaud));
-  setenv("KESTRUNE_COM1", bus.SlavePath().c_str(), 1);
   bus.Start();
+  PacedLine line(bus.SlavePath(), static_cast<unsigned>(baud));
+  if (!line.IsValid()) {
+    std::fprintf(stderr, "no paced line\n");
+    return false;
+  }
+  setenv("KESTRUNE_COM1", line.ProgramPath().c_str(), 1);
   Listener listener;
   CVarnet link(&listener);
   if (!link.IsPortOpen()) {
     std::fprintf(stderr, "port: %s\n", link.LastOpenError().GetString());
-    return 1;
+    return false;
   }
   CVarnetPacketSender linkSender(nullptr, nullptr, 0, &link);
   TimedSender sender(linkSender, listener);
@@ -143,7 +151,8 @@ int main(int argc, char** argv) {
 
   // The 200 ms poll adds up to one period after the last reply: it is the
   // application's, so it is shown apart from the ratio.
-  std::printf("file of %zu bytes at %.0f baud, %.0f blocks\n", size, kBaud, blocks);
+  std::printf("file of %zu bytes at %.0f baud, %.0f blocks (load average %.1f)\n", size, baud, blocks,
+              bench::LoadAverage());
   std::printf("write: %9.0f ms, floor %9.0f ms, ratio %.3f, %zu packets sent (%s)\n", writeMs, writeFloor,
               writeMs / writeFloor, writePackets, wrote && stored ? "stored byte for byte" : "FAILED");
   std::printf("read:  %9.0f ms, floor %9.0f ms, ratio %.3f, %zu packets sent (%s)\n", readMs, readFloor,
@@ -158,5 +167,23 @@ int main(int argc, char** argv) {
     std::lock_guard<std::mutex> g(listener.lock);
     listener.stack = nullptr;
   }
-  return wrote && stored && read && same ? 0 : 1;
+  const std::string at = " at " + std::to_string(static_cast<int>(baud)) + " baud, " + std::to_string(size) + " bytes";
+  bench::TableRow("transfer write" + at + " / protocol floor", writeMs, writeFloor, "ms", ">= 1, near 1");
+  bench::TableRow("transfer read" + at + " / protocol floor", readMs, readFloor, "ms", ">= 1, near 1");
+  return wrote && stored && read && same;
+}
+
+int main(int argc, char** argv) {
+  const bool quick = bench::HasFlag(argc, argv, "--quick");
+  std::vector<std::pair<double, size_t>> runs;
+  if (const char* b = bench::FlagValue(argc, argv, "--baud")) {
+    runs.emplace_back(std::atof(b), 8192);
+  } else {
+    runs = {{9600, quick ? 540 : 8192}, {115200, quick ? 540 : 32768}};
+  }
+  if (const char* n = bench::FlagValue(argc, argv, "--bytes"))
+    for (auto& r : runs) r.second = static_cast<size_t>(std::atol(n));
+  bool ok = true;
+  for (const auto& [baud, size] : runs) ok = RunAtRate(baud, size) && ok;
+  return ok ? 0 : 1;
 }

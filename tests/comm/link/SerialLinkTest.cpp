@@ -353,7 +353,7 @@ TEST(SerialDriver, DtrWaitsForTheLastBytesInThePortsOwnBuffer) {
 
 TEST(Transport, CompletesQueuesAndSendsInOrderOnePerTick) {
   Network net;
-  CTL tl(1, 115200, nullptr, nullptr);
+  CTL tl(1, 115200, 1, nullptr);
   ASSERT_TRUE(tl.HasDriver()) << tl.LastOpenError().GetString();
   BYTE v1[8] = {0x5C, 0xD6, 0, 0, 0, 0, 0, 0x77};
   EXPECT_EQ(tl.SendRaw(v1), 1);
@@ -381,7 +381,7 @@ TEST(Transport, CompletesQueuesAndSendsInOrderOnePerTick) {
 
 TEST(Transport, AFullRingLosesTheHundredthPacketAndTheRestGoOutInOrder) {
   Network net;
-  CTL tl(1, 230400, nullptr, nullptr);
+  CTL tl(1, 230400, 1, nullptr);
   ASSERT_TRUE(tl.HasDriver());
   for (int i = 0; i < 100; ++i) {
     BYTE p[8] = {0x1C, static_cast<BYTE>(i), 0, 0, 0, 0, 0, 0};

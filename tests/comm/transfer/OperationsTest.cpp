@@ -97,11 +97,15 @@ TEST_F(Operations, AWriteWithoutDeleteFirstLeavesAnExistingFileAndEndsQuietly) {
   ASSERT_TRUE(stack->RequestWrite(file.get(), 1));
   ASSERT_TRUE(Idle());
   net.Inspect([&] { EXPECT_EQ(panel.files["BMP000000001"], (Bytes{9, 9, 9, 9})); });
-  // The delete went first, then the plain write request.
-  auto requests = SentWith(0x90);
-  ASSERT_GE(requests.size(), 3u);
-  EXPECT_EQ(requests[1][9], 0x82);
-  EXPECT_EQ(requests[2][9], 0x01);
+  // The delete went first, then the plain write request. A slow machine may
+  // repeat a request after its scaled-down timeout, so repeats are folded.
+  std::vector<int> kinds;
+  for (auto& r : SentWith(0x90)) {
+    if (kinds.empty() || kinds.back() != r[9]) kinds.push_back(r[9]);
+  }
+  ASSERT_GE(kinds.size(), 3u);
+  EXPECT_EQ(kinds[1], 0x82);
+  EXPECT_EQ(kinds[2], 0x01);
 }
 
 TEST_F(Operations, ADirectoryReadFillsTheListing) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "../controls/ControlTestSupport.h"
@@ -447,6 +448,185 @@ TEST_F(MenuBarTest, ClickingABarItemOpensItsPopupAndPostsTheCommand) {
   SetMenu(owner, nullptr);
   DestroyMenu(bar);
   menu = CreatePopupMenu();
+}
+
+
+// An owner that paints its owner-drawn items: green at rest, red selected,
+// blue hot; it measures its bar item 70 wide and pop-up items 90 x 26, and
+// names bar item 1 by the letter 'q'.
+constexpr COLORREF kRest = RGB(0, 160, 0);
+constexpr COLORREF kSelected = RGB(200, 0, 0);
+constexpr COLORREF kHot = RGB(0, 0, 200);
+std::vector<DRAWITEMSTRUCT> g_painted;
+std::vector<MEASUREITEMSTRUCT> g_sized;
+
+LRESULT PaintingOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_MEASUREITEM: {
+      auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+      g_sized.push_back(*m);
+      const bool onTheBar = m->itemData == 0xBA;
+      m->itemWidth = onTheBar ? 70 : 90;
+      if (!onTheBar) m->itemHeight = 26;
+      return TRUE;
+    }
+    case WM_DRAWITEM: {
+      auto* d = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+      g_painted.push_back(*d);
+      const COLORREF c = (d->itemState & ODS_SELECTED) ? kSelected : (d->itemState & ODS_HOTLIGHT) ? kHot : kRest;
+      FillSolidRect(d->hDC, &d->rcItem, c);
+      return TRUE;
+    }
+    case WM_MENUCHAR:
+      g_seen.push_back({message, wParam, lParam});
+      return LOWORD(wParam) == 'q' ? MAKELONG(1, MNC_EXECUTE) : 0;
+  }
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+class OwnerDrawnMenuTest : public MenuLoopTest {
+ protected:
+  void SetUp() override {
+    MenuLoopTest::SetUp();
+    static bool registered = [] {
+      WNDCLASS wc;
+      wc.lpfnWndProc = PaintingOwnerProc;
+      wc.hbrBackground = GetSysColorBrush(COLOR_3DFACE);
+      wc.lpszClassName = "PaintingMenuOwner";
+      return RegisterClass(&wc) != 0;
+    }();
+    ASSERT_TRUE(registered);
+    painter = CreateWindowEx(0, "PaintingMenuOwner", "Painter", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 120, 120, 400,
+                             300, nullptr, nullptr, nullptr, nullptr);
+    g_painted.clear();
+    g_sized.clear();
+    swatches = CreatePopupMenu();
+    AppendMenu(swatches, MF_OWNERDRAW, 55, reinterpret_cast<LPCSTR>(static_cast<UINT_PTR>(0x5A)));
+    AppendMenu(swatches, MF_STRING, 56, "&Plain");
+    bar = CreateMenu();
+    AppendMenu(bar, MF_STRING, 900, "&File");
+    AppendMenu(bar, MF_POPUP | MF_OWNERDRAW, reinterpret_cast<UINT_PTR>(swatches),
+               reinterpret_cast<LPCSTR>(static_cast<UINT_PTR>(0xBA)));
+    ASSERT_TRUE(SetMenu(painter, bar));
+  }
+  void TearDown() override {
+    DestroyWindow(painter);
+    DestroyMenu(bar);
+    MenuLoopTest::TearDown();
+  }
+  // Colour at the middle of a rectangle in screen coordinates, read from
+  // the window's whole surface.
+  static COLORREF MiddleOf(HWND hwnd, const RECT& screen) {
+    RECT wr;
+    GetWindowRect(hwnd, &wr);
+    HDC dc = GetWindowDC(hwnd);
+    const COLORREF c =
+        GetPixel(dc, (screen.left + screen.right) / 2 - wr.left, (screen.top + screen.bottom) / 2 - wr.top);
+    ReleaseDC(hwnd, dc);
+    return c;
+  }
+  // What the open menus look like a moment after the loop started; the
+  // loop is then ended.
+  struct Open {
+    COLORREF barItem = CLR_INVALID;
+    COLORREF ownerItem = CLR_INVALID;
+    COLORREF plainItem = CLR_INVALID;
+    RECT ownerRect{};
+  };
+  static Open LookWhileOpen(HWND window, HMENU barMenu, HMENU popup, const std::function<void()>& start) {
+    static Open seen;
+    static HWND who;
+    static HMENU top, pop;
+    seen = Open{};
+    who = window;
+    top = barMenu;
+    pop = popup;
+    SetTimer(window, 83, 1, [](HWND, UINT, UINT_PTR id, DWORD) {
+      KillTimer(who, id);
+      RECT r;
+      if (GetMenuItemRect(who, top, 1, &r)) seen.barItem = MiddleOf(who, r);
+      if (HWND open = GetOpenMenuWindow()) {
+        if (GetMenuItemRect(who, pop, 0, &seen.ownerRect)) seen.ownerItem = MiddleOf(open, seen.ownerRect);
+        if (GetMenuItemRect(who, pop, 1, &r)) seen.plainItem = MiddleOf(open, r);
+      }
+      EndMenu();
+    });
+    start();
+    Pump();
+    return seen;
+  }
+  HWND painter = nullptr;
+  HMENU bar = nullptr;
+  HMENU swatches = nullptr;
+};
+
+TEST_F(OwnerDrawnMenuTest, BarItemsTakeTheOwnersWidthAndPicture) {
+  RECT first, item;
+  ASSERT_TRUE(GetMenuItemRect(painter, bar, 0, &first));
+  ASSERT_TRUE(GetMenuItemRect(painter, bar, 1, &item));
+  EXPECT_EQ(RectWidth(item), 70);
+  EXPECT_EQ(RectHeight(item), GetSystemMetrics(SM_CYMENU));
+  EXPECT_EQ(item.left, first.right);
+  ASSERT_FALSE(g_sized.empty());
+  EXPECT_EQ(g_sized.back().CtlType, ODT_MENU);
+  EXPECT_EQ(g_sized.back().itemData, 0xBAu);
+  g_painted.clear();
+  PaintNow(painter);
+  EXPECT_EQ(MiddleOf(painter, item), kRest);
+  ASSERT_FALSE(g_painted.empty());
+  const DRAWITEMSTRUCT& d = g_painted.back();
+  EXPECT_EQ(d.CtlType, ODT_MENU);
+  EXPECT_EQ(reinterpret_cast<HMENU>(d.hwndItem), bar);
+  EXPECT_EQ(d.itemData, 0xBAu);
+  EXPECT_EQ(d.itemState, 0u);
+  // The text item beside it is drawn by the bar as before.
+  int dark = 0;
+  RECT wr;
+  GetWindowRect(painter, &wr);
+  HDC dc = GetWindowDC(painter);
+  for (int y = first.top; y < first.bottom; ++y)
+    for (int x = first.left; x < first.right; ++x) dark += GetPixel(dc, x - wr.left, y - wr.top) == GetSysColor(COLOR_MENUTEXT);
+  ReleaseDC(painter, dc);
+  EXPECT_GT(dark, 10);
+}
+
+TEST_F(OwnerDrawnMenuTest, ClickingAnOwnerDrawnBarItemShowsItPressedAndItsOwnerDrawnPopup) {
+  RECT item;
+  ASSERT_TRUE(GetMenuItemRect(painter, bar, 1, &item));
+  const Open seen = LookWhileOpen(painter, bar, swatches, [&] {
+    SendMessage(painter, WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTMENU), MAKELPARAM(item.left + 3, item.top + 3));
+  });
+  EXPECT_EQ(seen.barItem, kSelected);
+  EXPECT_EQ(seen.ownerItem, kRest);  // opened by the mouse: nothing selected yet
+  EXPECT_NE(seen.plainItem, kRest);  // the string item is the menu's own
+  EXPECT_EQ(RectHeight(seen.ownerRect), 26);
+  // The pop-up's owner-drawn item was measured with its own data.
+  bool measured = false;
+  for (const MEASUREITEMSTRUCT& m : g_sized) measured |= m.itemID == 55 && m.itemData == 0x5Au;
+  EXPECT_TRUE(measured);
+  // Closed, the bar item is at rest again.
+  PaintNow(painter);
+  EXPECT_EQ(MiddleOf(painter, item), kRest);
+}
+
+TEST_F(OwnerDrawnMenuTest, TheOwnersLetterOpensAnOwnerDrawnBarItemWithItsFirstItemSelected) {
+  const Open seen = LookWhileOpen(painter, bar, swatches, [&] { SendMessage(painter, WM_SYSCHAR, 'q', 0); });
+  auto chars = Of(WM_MENUCHAR);
+  ASSERT_FALSE(chars.empty());
+  EXPECT_EQ(LOWORD(chars[0].wParam), 'q');
+  EXPECT_EQ(HIWORD(chars[0].wParam), 0);  // asked for the bar, not a pop-up
+  EXPECT_EQ(reinterpret_cast<HMENU>(chars[0].lParam), bar);
+  EXPECT_EQ(seen.barItem, kSelected);
+  EXPECT_EQ(seen.ownerItem, kSelected);
+  bool selectedState = false;
+  for (const DRAWITEMSTRUCT& d : g_painted) selectedState |= d.itemID == 55 && (d.itemState & ODS_SELECTED);
+  EXPECT_TRUE(selectedState);
+  // A letter the owner does not know opens nothing.
+  g_seen.clear();
+  SendMessage(painter, WM_SYSCHAR, 'k', 0);
+  Pump();
+  EXPECT_EQ(GetOpenMenuWindow(), nullptr);
+  EXPECT_EQ(Of(WM_MENUCHAR).size(), 1u);
 }
 
 }  // namespace

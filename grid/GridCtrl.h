@@ -1,0 +1,265 @@
+// The grid window: a child window showing a table of cells in rows and
+// columns, with fixed heading rows and columns that stay in place while the
+// rest scrolls. It keeps one cell object per position (made when the
+// position is first needed, so that cost grows with what is shown and used,
+// not with the number of rows), lets the user select cells, move the focus
+// with the mouse and the keyboard and resize columns and rows by their
+// dividers, and reports to its owner with WM_NOTIFY.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "grid/CellID.h"
+#include "grid/ChunkedArray.h"
+#include "grid/GridCell.h"
+#include "platform/framework/Wnd.h"
+
+// The window class every grid window is made of.
+constexpr const char* GRIDCTRL_CLASSNAME = "KGridCtrlWnd";
+// The control id of the in-place editor and the auto-scroll timer's id.
+constexpr UINT IDC_INPLACE_CONTROL = 8;
+constexpr UINT_PTR GRID_AUTOSCROLL_TIMER = 513;
+
+class CGridCtrl : public CWnd {
+  DECLARE_DYNCREATE(CGridCtrl)
+ public:
+  // Mouse modes.
+  enum MouseMode {
+    MOUSE_NOTHING = 0,
+    MOUSE_SELECT_ALL = 1,
+    MOUSE_SELECT_COL = 2,
+    MOUSE_SELECT_ROW = 3,
+    MOUSE_SELECT_CELLS = 4,
+    MOUSE_OVER_ROW_DIVIDE = 6,
+    MOUSE_SIZING_ROW = 7,
+    MOUSE_OVER_COL_DIVIDE = 8,
+    MOUSE_SIZING_COL = 9,
+    MOUSE_PREPARE_EDIT = 10,
+  };
+
+  explicit CGridCtrl(int rows = 0, int cols = 0, int fixedRows = 0, int fixedCols = 0);
+  ~CGridCtrl() override;
+
+  static BOOL RegisterWindowClass();
+  BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_BORDER | WS_TABSTOP | WS_VISIBLE);
+
+  // ---- Structure -----------------------------------------------------------
+  int GetRowCount() const { return m_nRows; }
+  int GetColumnCount() const { return m_nCols; }
+  int GetFixedRowCount() const { return m_nFixedRows; }
+  int GetFixedColumnCount() const { return m_nFixedCols; }
+  BOOL SetRowCount(int rows = 10);
+  BOOL SetColumnCount(int cols = 10);
+  BOOL SetFixedRowCount(int fixedRows = 1);
+  BOOL SetFixedColumnCount(int fixedCols = 1);
+  int InsertRow(LPCSTR heading, int row = -1);
+  int InsertColumn(LPCSTR heading, DWORD format = DT_CENTER | DT_VCENTER | DT_SINGLELINE, int col = -1);
+  BOOL DeleteRow(int row);
+  BOOL DeleteAllItems();
+
+  CGridCellBase* GetCell(int row, int col) const;
+  BOOL SetCellType(int row, int col, const CRuntimeClass* cellClass);
+  BOOL SetDefaultCellClass(const CRuntimeClass* cellClass);
+  const CRuntimeClass* GetDefaultCellClass() const { return m_pRtcDefault; }
+  BOOL PutCell(int row, int col, CGridCellBase* cell);
+  // The default cell for cells in a fixed row and/or a fixed column.
+  CGridDefaultCell* GetDefaultCell(BOOL fixedRow, BOOL fixedCol) const;
+
+  UINT GetCellState(int row, int col) const;
+  BOOL SetCellState(int row, int col, UINT state);
+  CString GetCellText(int row, int col) const;
+  BOOL SetCellText(int row, int col, LPCSTR text);
+  void MarkModified(BOOL modified = TRUE, int row = -1, int col = -1);
+  BOOL GetModified() const { return m_bModified; }
+
+  int GetRowHeight(int row) const;
+  int GetColumnWidth(int col) const;
+  BOOL SetRowHeight(int row, int height);
+  BOOL SetColumnWidth(int col, int width);
+  BOOL IsValidCell(int row, int col) const { return row >= 0 && row < m_nRows && col >= 0 && col < m_nCols; }
+  BOOL IsValidCell(const CCellID& cell) const { return IsValidCell(cell.row, cell.col); }
+
+  COLORREF GetGridLineColour() const { return m_crGridColour; }
+  void SetGridLineColour(COLORREF colour) { m_crGridColour = colour; }
+  COLORREF GetGridBkColour() const { return m_crGridBkColour; }
+  void SetGridBkColour(COLORREF colour) { m_crGridBkColour = colour; }
+
+  LRESULT NotifyParent(int row, int col, int code);
+
+  // ---- Geometry and scrolling --------------------------------------------------
+  int GetFixedRowHeight() const;
+  int GetFixedColumnWidth() const;
+  int GetTotalWidth() const;
+  int GetTotalHeight() const;
+  CCellID GetTopLeftScrolledCell(BOOL recompute = FALSE);
+  CCellRange GetVisibleScrolledRange(RECT* rect = nullptr, BOOL recompute = FALSE);
+  BOOL GetCellOrigin(int row, int col, POINT* point);
+  virtual BOOL GetCellRect(int row, int col, RECT* rect);
+  CCellID CellFromPoint(POINT point, BOOL allowFixed = TRUE);
+  BOOL IsCellShown(int row, int col);
+  POINT PointInCell(int row, int col, POINT point);
+  void UpdateScrollBars();
+  void ScrollToCell(int row, int col);
+  int GetScrollBarState() const { return m_nBarState; }
+  int GetVScrollMax() const { return m_nVScrollMax; }
+  int GetHScrollMax() const { return m_nHScrollMax; }
+  int GetWheelScrollLines() const { return m_nRowsPerWheelNotch; }
+  void SetWheelScrollLines(int lines) { m_nRowsPerWheelNotch = lines; }
+  static int ReadWheelScrollLines();
+
+  // ---- Painting ----------------------------------------------------------------
+  virtual void OnDraw(HDC dc);
+  void PaintBackground(HDC dc);
+  BOOL RepaintCell(int row, int col, HDC dc = nullptr);
+  BOOL InvalidateCell(int row, int col);
+
+  // ---- Content sizing -------------------------------------------------------------
+  BOOL SizeColumnToContent(int col, UINT style = 0, BOOL updateScrollBars = TRUE);
+  BOOL SizeRowToContent(int row, BOOL updateScrollBars = TRUE);
+  void SizeColumnsToContent(UINT style = 0);
+  void SpreadColumnsToWidth(BOOL includeFixed = TRUE);
+
+  // ---- Focus and selection -----------------------------------------------------------
+  virtual CCellID SetFocusCell(CCellID cell);
+  virtual CCellID SetFocusCell(int row, int col);
+  CCellID GetFocusCell() const { return m_idCurrentCell; }
+  CCellID GetSelectionStartCell() const { return m_SelectionStartCell; }
+  CCellID GetClickCell() const { return m_LeftClickDownCell; }
+  int GetMouseMode() const { return m_MouseMode; }
+  int GetResizeZone() const { return m_nResizeCaptureRange; }
+  BOOL GetSelectedCellRange(CCellRange* range) const;
+  CCellRange GetSelectedCellRange() const {
+    CCellRange r;
+    GetSelectedCellRange(&r);
+    return r;
+  }
+  int GetSelectedCount() const { return static_cast<int>(m_SelectedCellMap.size()); }
+  BOOL IsCellSelected(int row, int col) const;
+  BOOL IsCellEditable(int row, int col) const;
+  BOOL SelectRange(int minRow, int minCol, int maxRow, int maxCol, BOOL forceRepaint = FALSE, BOOL select = TRUE);
+  void SelectAllCells();
+  void SelectColumnsTo(CCellID cell, BOOL forceRepaint = FALSE, BOOL select = TRUE);
+  void SelectRowsTo(CCellID cell, BOOL forceRepaint = FALSE, BOOL select = TRUE);
+  void SelectCellsTo(CCellID cell, BOOL forceRepaint = FALSE, BOOL select = TRUE);
+  void ExtendSelection(CCellID cell);
+  void ClearSelection();
+  BOOL IsOnColumnDivider(POINT point);
+  BOOL IsOnRowDivider(POINT point);
+
+  // ---- Editing and clipboard (the editors and the clipboard build on these) -------------------
+  virtual void ClearSelectedText() {}
+  virtual void OnEditCut() {}
+  virtual void OnEditCopy() {}
+  virtual void OnEditPaste() {}
+  virtual void OnEditSelectAll();
+  virtual void OnRowHeaderClick(CCellID cell);
+  virtual void OnColumnHeaderClick(CCellID cell);
+  virtual void BeginCellEdit(int row, int col, POINT point, UINT ch);
+  virtual void OnCellEditEnd(int /*row*/, int /*col*/, LPCSTR /*text*/) {}
+  virtual BOOL ValidateCellText(int row, int col, LPCSTR text);
+  virtual void EndCellEdit();
+
+  // ---- Cells made and deleted ----------------------------------------------------------
+  virtual CGridCellBase* CreateCell(int row, int col);
+  virtual void DestroyCell(int row, int col);
+
+  // The message handlers, public so that tests and subclasses can drive them.
+  void OnPaint();
+  BOOL OnEraseBkgnd(HDC dc);
+  void OnSize(UINT type, int cx, int cy);
+  void OnHScroll(UINT code, UINT pos, CWnd* bar);
+  void OnVScroll(UINT code, UINT pos, CWnd* bar);
+  LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam);
+  LRESULT OnSetFont(WPARAM wParam, LPARAM lParam);
+  LRESULT OnGetFont(WPARAM wParam, LPARAM lParam);
+  LRESULT OnSysColorChange(WPARAM wParam, LPARAM lParam);
+  void OnLButtonDown(UINT flags, POINT point);
+  void OnMouseMove(UINT flags, POINT point);
+  void OnLButtonUp(UINT flags, POINT point);
+  void OnLButtonDblClk(UINT flags, POINT point);
+  void OnRButtonDown(UINT flags, POINT point);
+  void OnRButtonUp(UINT flags, POINT point);
+  BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+  void OnTimer(UINT_PTR id);
+  LRESULT OnCaptureChanged(WPARAM wParam, LPARAM lParam);
+  void OnKeyDown(UINT key, UINT repeat, UINT flags);
+  void OnChar(UINT ch, UINT repeat, UINT flags);
+  LRESULT OnImeChar(WPARAM wParam, LPARAM lParam);
+  LRESULT OnSysKeyDown(WPARAM wParam, LPARAM lParam);
+  LRESULT OnGetDlgCode(WPARAM wParam, LPARAM lParam);
+
+ protected:
+  void PreSubclassWindow() override;
+  void AddClientEdge();
+  // Row storage: a row's cells are made when one of them is first needed.
+  struct GridRow {
+    std::vector<CGridCellBase*> cells;
+    std::vector<unsigned char> made;
+  };
+  GridRow* MakeRow(int row) const;
+  CGridCellBase* CellSlot(int row, int col) const;
+  void ForEachMadeCell(const std::function<void(int row, int col, CGridCellBase* cell)>& visit) const;
+  void DestroyRow(int row);
+  void ResetScrollBars();
+  void SetScrollPos32(int bar, int pos);
+  int GetScrollPos32(int bar, BOOL track = FALSE);
+  int ClientBottom() const;
+  int ClientRight() const;
+  void RepaintFixedRowCells(int col);
+  void RepaintFixedColCells(int row);
+  void DrawSizingLine(int pos, bool vertical);
+  POINT ConfinedPoint(POINT point) const;
+  static uint64_t SelectionKey(int row, int col) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(row)) << 32) | static_cast<uint32_t>(col);
+  }
+
+  // Colours.
+  COLORREF m_crGridBkColour;
+  COLORREF m_crGridColour = RGB(192, 192, 192);
+  COLORREF m_crWindowText;
+  COLORREF m_crWindowColour;
+  COLORREF m_cr3DFace;
+  COLORREF m_crShadow;
+
+  // Structure.
+  BOOL m_bModified = FALSE;
+  int m_nBarState = 0;
+  int m_nRows = 0;
+  int m_nFixedRows = 0;
+  int m_nCols = 0;
+  int m_nFixedCols = 0;
+  CChunkedArray<int> m_arRowHeights;
+  CChunkedArray<int> m_arColWidths;
+  int m_nVScrollMax = 0;
+  int m_nHScrollMax = 0;
+  const CRuntimeClass* m_pRtcDefault;
+  CGridDefaultCell m_cellDefault;
+  CGridDefaultCell m_cellFixedColDef;
+  CGridDefaultCell m_cellFixedRowDef;
+  CGridDefaultCell m_cellFixedRowColDef;
+  mutable CChunkedArray<GridRow*> m_RowData;
+
+  // Interaction.
+  int m_MouseMode = MOUSE_NOTHING;
+  BOOL m_bLMouseButtonDown = FALSE;
+  POINT m_LeftClickDownPoint{};
+  POINT m_LastMousePoint{};
+  CCellID m_LeftClickDownCell;
+  CCellID m_SelectionStartCell;
+  CCellID m_idCurrentCell;
+  CCellID m_idTopLeftCell;
+  UINT_PTR m_nTimerID = 0;
+  int m_nTimerInterval = 25;
+  int m_nResizeCaptureRange = 3;
+  int m_nRowsPerWheelNotch = 3;
+  std::unordered_map<uint64_t, CCellID> m_SelectedCellMap;
+  std::unordered_map<uint64_t, CCellID> m_PrevSelectedCellMap;
+  // The divider being dragged: the row or column sized, and the confinement of the pointer.
+  int m_nSizingIndex = -1;
+  RECT m_rcConfine{};
+  bool m_bConfine = false;
+
+  DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,813 @@
+// The grid's focus cell, selection, mouse and keyboard.
+#include <algorithm>
+
+#include "grid/GridCtrl.h"
+#include "platform/gdi/Icon.h"
+#include "platform/window/ScrollBar.h"
+
+namespace {
+
+constexpr UINT kF2 = VK_F1 + 1;
+
+bool KeyHeld(int vk) { return GetKeyState(vk) < 0; }
+
+bool InRect(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+
+}  // namespace
+
+// ---- Focus ------------------------------------------------------------------------------------
+
+CCellID CGridCtrl::SetFocusCell(CCellID cell) { return SetFocusCell(cell.row, cell.col); }
+
+CCellID CGridCtrl::SetFocusCell(int row, int col) {
+  if (CCellID(row, col) == m_idCurrentCell) return m_idCurrentCell;
+  CCellID prev = m_idCurrentCell;
+  if (row != -1 && row < m_nFixedRows) row = m_nFixedRows;
+  if (col != -1 && col < m_nFixedCols) col = m_nFixedCols;
+  m_idCurrentCell = CCellID(row, col);
+  if (IsValidCell(prev)) {
+    SetCellState(prev.row, prev.col, GetCellState(prev.row, prev.col) & ~GVIS_FOCUSED);
+    RepaintCell(prev.row, prev.col);
+    if (prev.col != col) RepaintFixedRowCells(prev.col);
+    if (prev.row != row) RepaintFixedColCells(prev.row);
+  }
+  if (IsValidCell(m_idCurrentCell)) {
+    SetCellState(row, col, GetCellState(row, col) | GVIS_FOCUSED);
+    RepaintCell(row, col);
+    if (prev.col != col) RepaintFixedRowCells(col);
+    if (prev.row != row) RepaintFixedColCells(row);
+  }
+  return prev;
+}
+
+void CGridCtrl::RepaintFixedRowCells(int col) {
+  if (col < 0 || col >= m_nCols) return;
+  for (int row = 0; row < m_nFixedRows; ++row) RepaintCell(row, col);
+}
+
+void CGridCtrl::RepaintFixedColCells(int row) {
+  if (row < 0 || row >= m_nRows) return;
+  for (int col = 0; col < m_nFixedCols; ++col) RepaintCell(row, col);
+}
+
+// ---- Selection ------------------------------------------------------------------------------------
+
+BOOL CGridCtrl::GetSelectedCellRange(CCellRange* range) const {
+  int minRow = m_nRows, minCol = m_nCols, maxRow = -1, maxCol = -1;
+  for (const auto& [key, cell] : m_SelectedCellMap) {
+    if (!IsValidCell(cell)) continue;
+    minRow = std::min(minRow, cell.row);
+    minCol = std::min(minCol, cell.col);
+    maxRow = std::max(maxRow, cell.row);
+    maxCol = std::max(maxCol, cell.col);
+  }
+  range->Set(minRow, minCol, maxRow, maxCol);
+  return TRUE;
+}
+
+BOOL CGridCtrl::IsCellSelected(int row, int col) const {
+  CGridCellBase* cell = GetCell(row, col);
+  return cell && cell->IsSelected();
+}
+
+BOOL CGridCtrl::IsCellEditable(int row, int col) const {
+  CGridCellBase* cell = GetCell(row, col);
+  return !cell || !cell->IsReadOnly();
+}
+
+BOOL CGridCtrl::SelectRange(int minRow, int minCol, int maxRow, int maxCol, BOOL forceRepaint, BOOL select) {
+  HCURSOR oldCursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  HDC dc = (forceRepaint && m_hWnd) ? GetDC(m_hWnd) : nullptr;
+  CCellRange vis = m_hWnd ? GetVisibleScrolledRange() : CCellRange();
+  auto repaint = [&](int row, int col) {
+    // Only what can be seen is drawn again; fixed cells are always in view.
+    bool rowShown = row < m_nFixedRows || (row >= vis.GetMinRow() && row <= vis.GetMaxRow());
+    bool colShown = col < m_nFixedCols || (col >= vis.GetMinCol() && col <= vis.GetMaxCol());
+    if (!m_hWnd || !rowShown || !colShown) return;
+    if (dc) RepaintCell(row, col, dc);
+    else InvalidateCell(row, col);
+  };
+  if (minRow >= 0 && minRow < m_nFixedRows) minRow = m_nFixedRows;
+  if (maxRow >= 0 && maxRow < m_nFixedRows) maxRow = m_nFixedRows;
+  if (minCol >= 0 && minCol < m_nFixedCols) minCol = m_nFixedCols;
+  if (maxCol >= 0 && maxCol < m_nFixedCols) maxCol = m_nFixedCols;
+  CCellRange range(minRow, minCol, maxRow, maxCol);
+  bool done = false;
+  if (select) {
+    auto selected = std::move(m_SelectedCellMap);
+    m_SelectedCellMap.clear();
+    for (const auto& [key, cell] : selected) {
+      if (!IsValidCell(cell)) continue;
+      if (CGridCellBase* c = GetCell(cell.row, cell.col)) c->SetCellState(c->GetCellState() & ~GVIS_SELECTED);
+      if (!range.InRange(cell)) repaint(cell.row, cell.col);
+    }
+    if (minRow < 0) {
+      done = true;
+    } else if (minCol >= 0 && maxRow >= 0 && maxCol >= 0) {
+      for (const auto& [key, cell] : m_PrevSelectedCellMap) {
+        if (!IsValidCell(cell)) continue;
+        SetCellState(cell.row, cell.col, GetCellState(cell.row, cell.col) | GVIS_SELECTED);
+        repaint(cell.row, cell.col);
+      }
+    }
+  }
+  if (!done && minRow >= 0 && minCol >= 0 && maxRow >= 0 && maxCol >= 0 && maxRow < m_nRows && maxCol < m_nCols &&
+      maxCol >= minCol) {
+    for (int row = minRow; row <= maxRow; ++row)
+      for (int col = minCol; col <= maxCol; ++col) {
+        CGridCellBase* cell = GetCell(row, col);
+        if (!cell || cell->IsSelected() == static_cast<bool>(select)) continue;
+        UINT state = cell->GetCellState();
+        SetCellState(row, col, select ? (state | GVIS_SELECTED) : (state & ~GVIS_SELECTED));
+        repaint(row, col);
+      }
+  }
+  if (dc) ReleaseDC(m_hWnd, dc);
+  SetCursor(oldCursor);
+  return TRUE;
+}
+
+void CGridCtrl::SelectAllCells() { SelectRange(m_nFixedRows, m_nFixedCols, m_nRows - 1, m_nCols - 1); }
+
+void CGridCtrl::SelectCellsTo(CCellID cell, BOOL forceRepaint, BOOL select) {
+  if (!IsValidCell(cell) || cell.row < m_nFixedRows || cell.col < m_nFixedCols) return;
+  SelectRange(std::min(m_SelectionStartCell.row, cell.row), std::min(m_SelectionStartCell.col, cell.col),
+              std::max(m_SelectionStartCell.row, cell.row), std::max(m_SelectionStartCell.col, cell.col),
+              forceRepaint, select);
+}
+
+void CGridCtrl::SelectRowsTo(CCellID cell, BOOL forceRepaint, BOOL select) {
+  if (!IsValidCell(cell) || cell.row < m_nFixedRows) return;
+  SelectRange(std::min(m_SelectionStartCell.row, cell.row), m_nFixedCols,
+              std::max(m_SelectionStartCell.row, cell.row), m_nCols - 1, forceRepaint, select);
+}
+
+void CGridCtrl::SelectColumnsTo(CCellID cell, BOOL forceRepaint, BOOL select) {
+  if (!IsValidCell(cell) || cell.col < m_nFixedCols) return;
+  SelectRange(m_nFixedRows, std::min(m_SelectionStartCell.col, cell.col), m_nRows - 1,
+              std::max(m_SelectionStartCell.col, cell.col), forceRepaint, select);
+}
+
+void CGridCtrl::ExtendSelection(CCellID cell) {
+  switch (m_MouseMode) {
+    case MOUSE_SELECT_ALL: SelectAllCells(); break;
+    case MOUSE_SELECT_COL: SelectColumnsTo(cell); break;
+    case MOUSE_SELECT_ROW: SelectRowsTo(cell); break;
+    case MOUSE_SELECT_CELLS: SelectCellsTo(cell); break;
+    default: break;
+  }
+}
+
+void CGridCtrl::ClearSelection() {
+  m_PrevSelectedCellMap.clear();
+  SelectRange(-1, -1, -1, -1);
+  SetFocusCell(-1, -1);
+}
+
+void CGridCtrl::OnEditSelectAll() {
+  NotifyParent(m_LeftClickDownCell.row, m_LeftClickDownCell.col, GridNotifySelChanging);
+  SelectAllCells();
+  NotifyParent(m_idCurrentCell.row, m_idCurrentCell.col, GridNotifySelChanged);
+}
+
+// ---- Editing seam ------------------------------------------------------------------------------------
+
+BOOL CGridCtrl::ValidateCellText(int row, int col, LPCSTR text) {
+  CGridCellBase* cell = GetCell(row, col);
+  return cell ? cell->ValidateEdit(text) : TRUE;
+}
+
+void CGridCtrl::BeginCellEdit(int row, int col, POINT point, UINT ch) {
+  CGridCellBase* cell = GetCell(row, col);
+  if (!cell || cell->IsReadOnly() || !m_hWnd) return;
+  ScrollToCell(row, col);
+  RECT rect;
+  if (!GetCellRect(row, col, &rect)) return;
+  if (NotifyParent(row, col, GridNotifyBeginEdit) < 0) return;
+  CString text = cell->GetText();
+  cell->SetText(text);
+  cell->StartEdit(row, col, rect, point, IDC_INPLACE_CONTROL, ch);
+}
+
+void CGridCtrl::EndCellEdit() {
+  if (CGridCellBase* cell = GetCell(m_idCurrentCell.row, m_idCurrentCell.col))
+    if (cell->IsEditing()) cell->EndEdit();
+}
+
+// ---- Dividers ------------------------------------------------------------------------------------
+
+BOOL CGridCtrl::IsOnColumnDivider(POINT point) {
+  if (point.y >= GetFixedRowHeight()) return FALSE;
+  CCellID cell = CellFromPoint(point);
+  POINT origin;
+  if (!IsValidCell(cell) || !GetCellOrigin(cell.row, cell.col, &origin)) return FALSE;
+  int end = origin.x + GetColumnWidth(cell.col);
+  return (point.x - origin.x <= m_nResizeCaptureRange && cell.col != 0) || end - point.x <= m_nResizeCaptureRange;
+}
+
+BOOL CGridCtrl::IsOnRowDivider(POINT point) {
+  if (point.x >= GetFixedColumnWidth()) return FALSE;
+  CCellID cell = CellFromPoint(point);
+  POINT origin;
+  if (!IsValidCell(cell) || !GetCellOrigin(cell.row, cell.col, &origin)) return FALSE;
+  int end = origin.y + GetRowHeight(cell.row);
+  return (point.y - origin.y <= m_nResizeCaptureRange && cell.row != 0) || end - point.y <= m_nResizeCaptureRange;
+}
+
+void CGridCtrl::DrawSizingLine(int pos, bool vertical) {
+  HDC dc = GetDC(m_hWnd);
+  if (!dc) return;
+  RECT client;
+  ::GetClientRect(m_hWnd, &client);
+  RECT line = vertical ? RECT{pos, client.top, pos + 2, client.bottom} : RECT{client.left, pos, client.right, pos + 2};
+  InvertRect(dc, &line);
+  ReleaseDC(m_hWnd, dc);
+}
+
+POINT CGridCtrl::ConfinedPoint(POINT point) const {
+  if (!m_bConfine) return point;
+  point.x = std::clamp(point.x, m_rcConfine.left, std::max(m_rcConfine.left, m_rcConfine.right - 1));
+  point.y = std::clamp(point.y, m_rcConfine.top, std::max(m_rcConfine.top, m_rcConfine.bottom - 1));
+  return point;
+}
+
+// ---- Mouse ---------------------------------------------------------------------------------------------
+
+void CGridCtrl::OnLButtonDown(UINT flags, POINT point) {
+  ::SetFocus(m_hWnd);
+  m_LeftClickDownPoint = point;
+  m_bLMouseButtonDown = TRUE;
+  m_LeftClickDownCell = CellFromPoint(point);
+  if (!IsValidCell(m_LeftClickDownCell)) return;
+  bool shift = (flags & MK_SHIFT) != 0;
+  bool ctrl = (flags & MK_CONTROL) != 0;
+  if (shift) {
+    if (!IsValidCell(m_SelectionStartCell)) m_SelectionStartCell = m_idCurrentCell;
+  } else {
+    m_SelectionStartCell = m_LeftClickDownCell;
+  }
+  EndCellEdit();
+  CGridCellBase* clicked = GetCell(m_LeftClickDownCell.row, m_LeftClickDownCell.col);
+  if (clicked) clicked->OnClickDown(PointInCell(m_LeftClickDownCell.row, m_LeftClickDownCell.col, point));
+
+  if (m_LeftClickDownCell == m_idCurrentCell && !ctrl && clicked) {
+    RECT text;
+    if (GetCellRect(m_idCurrentCell.row, m_idCurrentCell.col, &text)) {
+      clicked->GetTextRect(&text);
+      RECT inclusive{text.left, text.top, text.right + 1, text.bottom + 1};
+      if (InRect(inclusive, point) && IsCellEditable(m_idCurrentCell.row, m_idCurrentCell.col)) {
+        m_MouseMode = MOUSE_PREPARE_EDIT;
+        return;
+      }
+    }
+  }
+
+  bool isFixed = m_LeftClickDownCell.row < m_nFixedRows || m_LeftClickDownCell.col < m_nFixedCols;
+  if (!IsCellSelected(m_LeftClickDownCell.row, m_LeftClickDownCell.col)) {
+    if (m_MouseMode != MOUSE_OVER_COL_DIVIDE && m_MouseMode != MOUSE_OVER_ROW_DIVIDE)
+      SetFocusCell(isFixed ? CCellID(-1, -1) : m_LeftClickDownCell);
+  } else if (ctrl) {
+    SetFocusCell(m_LeftClickDownCell);
+    SelectCellsTo(m_LeftClickDownCell, TRUE, FALSE);
+    return;
+  }
+
+  SetCapture(m_hWnd);
+  if (m_MouseMode == MOUSE_NOTHING) {
+    if (IsOnColumnDivider(point)) {
+      SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
+      m_MouseMode = MOUSE_OVER_COL_DIVIDE;
+    } else if (IsOnRowDivider(point)) {
+      SetCursor(LoadCursor(nullptr, IDC_SIZENS));
+      m_MouseMode = MOUSE_OVER_ROW_DIVIDE;
+    }
+  }
+
+  RECT client;
+  ::GetClientRect(m_hWnd, &client);
+  if (m_MouseMode == MOUSE_OVER_COL_DIVIDE) {
+    m_MouseMode = MOUSE_SIZING_COL;
+    int col = m_LeftClickDownCell.col;
+    int last = m_nCols - 1;
+    if (GetColumnWidth(last) < m_nResizeCaptureRange) {
+      RECT vis;
+      GetVisibleScrolledRange(&vis);
+      if (std::abs(point.x - vis.right) < m_nResizeCaptureRange) col = last;
+    }
+    POINT start;
+    if (!GetCellOrigin(0, col, &start)) return;
+    if (point.x - start.x < m_nResizeCaptureRange && !(col == last && GetColumnWidth(last) >= m_nResizeCaptureRange)) {
+      --col;
+      if (!GetCellOrigin(0, col, &start)) return;
+    }
+    m_LeftClickDownCell.col = col;
+    m_nSizingIndex = col;
+    m_rcConfine = RECT{start.x + 1, client.top, client.right, client.bottom};
+    m_bConfine = true;
+    point = ConfinedPoint(point);
+    DrawSizingLine(point.x, true);
+  } else if (m_MouseMode == MOUSE_OVER_ROW_DIVIDE) {
+    m_MouseMode = MOUSE_SIZING_ROW;
+    int row = m_LeftClickDownCell.row;
+    int last = m_nRows - 1;
+    if (GetRowHeight(last) < m_nResizeCaptureRange) {
+      RECT vis;
+      GetVisibleScrolledRange(&vis);
+      if (std::abs(point.y - vis.bottom) < m_nResizeCaptureRange) row = last;
+    }
+    POINT start;
+    if (!GetCellOrigin(row, 0, &start)) return;
+    if (point.y - start.y < m_nResizeCaptureRange && !(row == last && GetRowHeight(last) >= m_nResizeCaptureRange)) {
+      --row;
+      if (!GetCellOrigin(row, 0, &start)) return;
+    }
+    m_LeftClickDownCell.row = row;
+    m_nSizingIndex = row;
+    m_rcConfine = RECT{client.left, start.y + 1, client.right, client.bottom};
+    m_bConfine = true;
+    point = ConfinedPoint(point);
+    DrawSizingLine(point.y, false);
+  } else {
+    NotifyParent(m_LeftClickDownCell.row, m_LeftClickDownCell.col, GridNotifySelChanging);
+    m_PrevSelectedCellMap.clear();
+    if (ctrl) m_PrevSelectedCellMap = m_SelectedCellMap;
+    if (m_LeftClickDownCell.row < m_nFixedRows) {
+      OnColumnHeaderClick(m_LeftClickDownCell);
+    } else if (m_LeftClickDownCell.col < m_nFixedCols) {
+      OnRowHeaderClick(m_LeftClickDownCell);
+    } else {
+      m_MouseMode = MOUSE_SELECT_CELLS;
+      ExtendSelection(m_LeftClickDownCell);
+      m_nTimerID = SetTimer(GRID_AUTOSCROLL_TIMER, static_cast<UINT>(m_nTimerInterval));
+    }
+  }
+  m_LastMousePoint = point;
+}
+
+void CGridCtrl::OnColumnHeaderClick(CCellID cell) {
+  if (!IsValidCell(cell)) return;
+  m_MouseMode = cell.col < m_nFixedCols ? MOUSE_SELECT_ALL : MOUSE_SELECT_COL;
+  ExtendSelection(cell);
+}
+
+void CGridCtrl::OnRowHeaderClick(CCellID cell) {
+  if (!IsValidCell(cell)) return;
+  m_MouseMode = cell.row < m_nFixedRows ? MOUSE_SELECT_ALL : MOUSE_SELECT_ROW;
+  ExtendSelection(cell);
+}
+
+void CGridCtrl::OnMouseMove(UINT /*flags*/, POINT point) {
+  if (m_bLMouseButtonDown && m_MouseMode != MOUSE_NOTHING) {
+    switch (m_MouseMode) {
+      case MOUSE_SELECT_COL:
+      case MOUSE_SELECT_ROW:
+      case MOUSE_SELECT_CELLS:
+        if (IsValidCell(m_LeftClickDownCell)) {
+          CCellID cell = CellFromPoint(point);
+          if (!IsValidCell(cell)) return;
+          if (cell != m_idCurrentCell) {
+            ExtendSelection(cell);
+            bool fixed = cell.row < m_nFixedRows || cell.col < m_nFixedCols;
+            if (m_MouseMode != MOUSE_SELECT_CELLS || !fixed) SetFocusCell(cell);
+          }
+        }
+        break;
+      case MOUSE_SIZING_ROW:
+        point = ConfinedPoint(point);
+        DrawSizingLine(m_LastMousePoint.y, false);
+        DrawSizingLine(point.y, false);
+        break;
+      case MOUSE_SIZING_COL:
+        point = ConfinedPoint(point);
+        DrawSizingLine(m_LastMousePoint.x, true);
+        DrawSizingLine(point.x, true);
+        break;
+      default:
+        break;
+    }
+    m_LastMousePoint = point;
+    return;
+  }
+  if (IsOnColumnDivider(point)) {
+    SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
+    m_MouseMode = MOUSE_OVER_COL_DIVIDE;
+  } else if (IsOnRowDivider(point)) {
+    SetCursor(LoadCursor(nullptr, IDC_SIZENS));
+    m_MouseMode = MOUSE_OVER_ROW_DIVIDE;
+  } else if (m_MouseMode != MOUSE_NOTHING) {
+    m_MouseMode = MOUSE_NOTHING;
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+  }
+  if (m_MouseMode == MOUSE_NOTHING) {
+    CCellID cell = CellFromPoint(point);
+    if (CGridCellBase* c = GetCell(cell.row, cell.col)) c->OnMouseOver();
+  }
+  m_LastMousePoint = point;
+}
+
+void CGridCtrl::OnLButtonUp(UINT /*flags*/, POINT point) {
+  m_bLMouseButtonDown = FALSE;
+  // The release point itself is not confined: a divider dragged past the column's left edge hides it.
+  POINT line = ConfinedPoint(m_LastMousePoint);
+  m_bConfine = false;
+  if (::GetCapture() == m_hWnd) {
+    ReleaseCapture();
+    if (m_nTimerID) KillTimer(m_nTimerID);
+    m_nTimerID = 0;
+  }
+  switch (m_MouseMode) {
+    case MOUSE_PREPARE_EDIT:
+      BeginCellEdit(m_idCurrentCell.row, m_idCurrentCell.col,
+                    PointInCell(m_idCurrentCell.row, m_idCurrentCell.col, point), VK_LBUTTON);
+      break;
+    case MOUSE_SIZING_COL: {
+      DrawSizingLine(line.x, true);
+      POINT start;
+      if ((point.x != m_LeftClickDownPoint.x || point.y != m_LeftClickDownPoint.y) && (point.x != 0 || point.y != 0) &&
+          GetCellOrigin(0, m_LeftClickDownCell.col, &start)) {
+        SetColumnWidth(m_LeftClickDownCell.col, std::max(0, static_cast<int>(point.x - start.x)));
+        UpdateScrollBars();
+        Invalidate();
+      }
+      break;
+    }
+    case MOUSE_SIZING_ROW: {
+      DrawSizingLine(line.y, false);
+      POINT start;
+      if ((point.x != m_LeftClickDownPoint.x || point.y != m_LeftClickDownPoint.y) && (point.x != 0 || point.y != 0) &&
+          GetCellOrigin(m_LeftClickDownCell.row, 0, &start)) {
+        SetRowHeight(m_LeftClickDownCell.row, std::max(0, static_cast<int>(point.y - start.y)));
+        UpdateScrollBars();
+        Invalidate();
+      }
+      break;
+    }
+    default: {
+      NotifyParent(m_idCurrentCell.row, m_idCurrentCell.col, GridNotifySelChanged);
+      if (CGridCellBase* focus = GetCell(m_idCurrentCell.row, m_idCurrentCell.col))
+        focus->OnClick(PointInCell(m_idCurrentCell.row, m_idCurrentCell.col, point));
+      NotifyParent(m_LeftClickDownCell.row, m_LeftClickDownCell.col, static_cast<int>(NM_CLICK));
+      break;
+    }
+  }
+  m_MouseMode = MOUSE_NOTHING;
+  m_nSizingIndex = -1;
+  SetCursor(LoadCursor(nullptr, IDC_ARROW));
+  if (IsValidCell(m_LeftClickDownCell)) {
+    CWnd* owner = GetOwner();
+    if (!owner || !owner->m_hWnd) owner = GetParent();
+    if (owner && owner->m_hWnd)
+      ::PostMessage(owner->m_hWnd, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), 0), reinterpret_cast<LPARAM>(m_hWnd));
+  }
+}
+
+void CGridCtrl::OnLButtonDblClk(UINT flags, POINT point) {
+  CCellID cell = CellFromPoint(point);
+  if (!IsValidCell(cell)) {
+    CWnd::DefWindowProc(WM_LBUTTONDBLCLK, flags, MAKELPARAM(point.x, point.y));
+    return;
+  }
+  // The release before a double click ended any mode; the pointer's place decides afresh.
+  if (m_MouseMode == MOUSE_NOTHING) {
+    if (IsOnColumnDivider(point)) m_MouseMode = MOUSE_OVER_COL_DIVIDE;
+    else if (IsOnRowDivider(point)) m_MouseMode = MOUSE_OVER_ROW_DIVIDE;
+  }
+  POINT origin{};
+  if (m_MouseMode == MOUSE_OVER_COL_DIVIDE) {
+    int col = cell.col;
+    if (GetCellOrigin(cell.row, cell.col, &origin) && point.x - origin.x <= m_nResizeCaptureRange) --col;
+    while (col >= 0 && GetColumnWidth(col) == 0) --col;
+    if (col >= 0) {
+      SizeColumnToContent(col, 3, TRUE);
+      Invalidate();
+    }
+  } else if (m_MouseMode == MOUSE_OVER_ROW_DIVIDE) {
+    int row = cell.row;
+    if (GetCellOrigin(cell.row, cell.col, &origin) && point.y - origin.y <= m_nResizeCaptureRange) --row;
+    while (row >= 0 && GetRowHeight(row) == 0) --row;
+    if (row >= 0) {
+      SizeRowToContent(row, TRUE);
+      Invalidate();
+    }
+  } else if (m_MouseMode == MOUSE_NOTHING) {
+    CGridCellBase* c = GetCell(cell.row, cell.col);
+    POINT rel = PointInCell(cell.row, cell.col, point);
+    if (cell.row >= m_nFixedRows && cell.col >= m_nFixedCols && IsValidCell(m_LeftClickDownCell) && c) {
+      RECT text;
+      if (GetCellRect(cell.row, cell.col, &text)) {
+        c->GetTextRect(&text);
+        RECT inclusive{text.left, text.top, text.right + 1, text.bottom + 1};
+        if (InRect(inclusive, point)) BeginCellEdit(cell.row, cell.col, rel, VK_LBUTTON);
+      }
+    }
+    if (c) c->OnDoubleClick(rel);
+    NotifyParent(cell.row, cell.col, static_cast<int>(NM_DBLCLK));
+  }
+  CWnd::DefWindowProc(WM_LBUTTONDBLCLK, flags, MAKELPARAM(point.x, point.y));
+}
+
+void CGridCtrl::OnTimer(UINT_PTR id) {
+  if (id != GRID_AUTOSCROLL_TIMER) {
+    CWnd::DefWindowProc(WM_TIMER, id, 0);
+    return;
+  }
+  POINT pt;
+  if (!GetCursorPos(&pt)) return;
+  ::ScreenToClient(m_hWnd, &pt);
+  RECT rect;
+  ::GetClientRect(m_hWnd, &rect);
+  int fixedH = GetFixedRowHeight();
+  int fixedW = GetFixedColumnWidth();
+  int x = std::clamp(pt.x, rect.left, rect.right);
+  int y = std::clamp(pt.y, rect.top, rect.bottom);
+  if (pt.y > rect.bottom) {
+    SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    ExtendSelection(CellFromPoint(POINT{x, rect.bottom}));
+  } else if (pt.y < fixedH) {
+    SendMessage(WM_KEYDOWN, VK_UP, 0);
+    ExtendSelection(CellFromPoint(POINT{x, fixedH + 1}));
+  }
+  if (pt.x > rect.right) {
+    SendMessage(WM_KEYDOWN, VK_RIGHT, 0);
+    ExtendSelection(CellFromPoint(POINT{rect.right, y}));
+  } else if (pt.x < fixedW) {
+    SendMessage(WM_KEYDOWN, VK_LEFT, 0);
+    ExtendSelection(CellFromPoint(POINT{fixedW + 1, y}));
+  }
+}
+
+LRESULT CGridCtrl::OnCaptureChanged(WPARAM, LPARAM lParam) {
+  if (reinterpret_cast<HWND>(lParam) != m_hWnd) {
+    if (m_nTimerID) KillTimer(m_nTimerID);
+    m_nTimerID = 0;
+  }
+  return 0;
+}
+
+void CGridCtrl::OnRButtonDown(UINT flags, POINT point) {
+  CWnd::DefWindowProc(WM_RBUTTONDOWN, flags, MAKELPARAM(point.x, point.y));
+}
+
+void CGridCtrl::OnRButtonUp(UINT flags, POINT point) {
+  CWnd::DefWindowProc(WM_RBUTTONUP, flags, MAKELPARAM(point.x, point.y));
+  CCellID cell = CellFromPoint(point);
+  EndCellEdit();
+  if (!IsValidCell(cell)) {
+    NotifyParent(-1, -1, static_cast<int>(NM_RCLICK));
+    return;
+  }
+  SetFocusCell(-1, -1);
+  SetFocusCell(cell.row, cell.col);
+  if (CGridCellBase* c = GetCell(cell.row, cell.col)) c->OnRightClick(PointInCell(cell.row, cell.col, point));
+  NotifyParent(cell.row, cell.col, static_cast<int>(NM_RCLICK));
+}
+
+BOOL CGridCtrl::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
+  if (hitTest != HTCLIENT)
+    return static_cast<BOOL>(
+        CWnd::DefWindowProc(WM_SETCURSOR, reinterpret_cast<WPARAM>(wnd ? wnd->m_hWnd : nullptr), MAKELPARAM(hitTest, message)));
+  if (m_MouseMode == MOUSE_OVER_ROW_DIVIDE) {
+    SetCursor(LoadCursor(nullptr, IDC_SIZENS));
+  } else if (m_MouseMode == MOUSE_OVER_COL_DIVIDE) {
+    SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
+  } else {
+    DWORD pos = GetMessagePos();
+    POINT pt{static_cast<SHORT>(LOWORD(pos)), static_cast<SHORT>(HIWORD(pos))};
+    ::ScreenToClient(m_hWnd, &pt);
+    CCellID cell = CellFromPoint(pt);
+    if (CGridCellBase* c = GetCell(cell.row, cell.col)) return c->OnSetCursor();
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+  }
+  return TRUE;
+}
+
+// ---- Keyboard ---------------------------------------------------------------------------------------------
+
+LRESULT CGridCtrl::OnGetDlgCode(WPARAM, LPARAM) {
+  LRESULT code = DLGC_WANTARROWS | DLGC_WANTCHARS;
+  if (!KeyHeld(VK_CONTROL)) code |= DLGC_WANTTAB;
+  return code;
+}
+
+void CGridCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+  auto defaultKey = [&] { CWnd::DefWindowProc(WM_KEYDOWN, key, MAKELPARAM(repeat, flags)); };
+  if (!IsValidCell(m_idCurrentCell)) {
+    defaultKey();
+    return;
+  }
+  bool ctrl = KeyHeld(VK_CONTROL);
+  bool shift = KeyHeld(VK_SHIFT);
+  if (ctrl) {
+    bool handled = true;
+    switch (key) {
+      case VK_INSERT:
+      case 'C': OnEditCopy(); break;
+      case 'A': OnEditSelectAll(); break;
+      case 'V': OnEditPaste(); break;
+      case 'X': OnEditCut(); break;
+      default: handled = false; break;
+    }
+    if (handled) {
+      defaultKey();
+      return;
+    }
+  }
+  if (shift && key == static_cast<UINT>(VK_INSERT)) {
+    OnEditPaste();
+    defaultKey();
+    return;
+  }
+
+  CCellID next = m_idCurrentCell;
+  int r = next.row;
+  int c = next.col;
+  bool vScrolled = false, hScrolled = false;
+  int wrapped = 0;  // 1: Tab wrapped to the next row; -1: Shift+Tab wrapped to the row above
+  auto colLeft = [&](int from) {
+    for (int k = from - 1; k >= m_nFixedCols; --k)
+      if (GetColumnWidth(k) > 0) return k;
+    return -1;
+  };
+  auto colRight = [&](int from) {
+    for (int k = from + 1; k < m_nCols; ++k)
+      if (GetColumnWidth(k) > 0) return k;
+    return -1;
+  };
+  auto rowUp = [&](int from) {
+    for (int k = from - 1; k >= m_nFixedRows; --k)
+      if (GetRowHeight(k) > 0) return k;
+    return -1;
+  };
+  auto rowDown = [&](int from) {
+    for (int k = from + 1; k < m_nRows; ++k)
+      if (GetRowHeight(k) > 0) return k;
+    return -1;
+  };
+  switch (key) {
+    case VK_LEFT:
+      if (int k = colLeft(c); k >= 0) next.col = k;
+      break;
+    case VK_RIGHT:
+      if (int k = colRight(c); k >= 0) next.col = k;
+      break;
+    case VK_UP:
+      if (int k = rowUp(r); k >= 0) next.row = k;
+      break;
+    case VK_DOWN:
+      if (int k = rowDown(r); k >= 0) next.row = k;
+      break;
+    case VK_TAB:
+      if (!shift) {
+        if (c < m_nCols - 1) {
+          if (int k = colRight(c); k >= 0) next.col = k;
+        } else {
+          int k = rowDown(r);
+          if (r >= m_nRows - 1 || k < 0) {
+            defaultKey();
+            return;
+          }
+          next = CCellID(k, m_nFixedCols);
+          wrapped = 1;
+        }
+      } else {
+        if (c > m_nFixedCols) {
+          if (int k = colLeft(c); k >= 0) next.col = k;
+        } else {
+          int k = rowUp(r);
+          if (r <= m_nFixedRows || k < 0) {
+            defaultKey();
+            return;
+          }
+          int last = m_nCols - 1;
+          while (last > m_nFixedCols && GetColumnWidth(last) == 0) --last;
+          next = CCellID(k, last);
+          wrapped = -1;
+        }
+      }
+      break;
+    case VK_PRIOR: {
+      int before = GetTopLeftScrolledCell().row;
+      SendMessage(WM_VSCROLL, SB_PAGEUP, 0);
+      vScrolled = true;
+      int after = GetTopLeftScrolledCell().row;
+      if (after == before) next.row = m_nFixedRows;
+      else next.row = std::max(m_nFixedRows, r + (after - before));
+      break;
+    }
+    case VK_NEXT: {
+      int before = GetTopLeftScrolledCell().row;
+      SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+      vScrolled = true;
+      int after = GetTopLeftScrolledCell().row;
+      if (after == before) next.row = m_nRows - 1;
+      else next.row = std::min(m_nRows - 1, r + (after - before));
+      break;
+    }
+    case VK_HOME: {
+      SendMessage(WM_HSCROLL, SB_TOP, 0);
+      hScrolled = true;
+      if (ctrl) {
+        SendMessage(WM_VSCROLL, SB_TOP, 0);
+        vScrolled = true;
+        next.row = m_nFixedRows;
+      }
+      next.col = m_nFixedCols;
+      while (next.col < m_nCols - 1 && GetColumnWidth(next.col) == 0) ++next.col;
+      while (next.row < m_nRows - 1 && GetRowHeight(next.row) == 0) ++next.row;
+      break;
+    }
+    case VK_END: {
+      SendMessage(WM_HSCROLL, SB_BOTTOM, 0);
+      hScrolled = true;
+      if (ctrl) {
+        SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+        vScrolled = true;
+        next.row = m_nRows - 1;
+      }
+      next.col = m_nCols - 1;
+      while (next.col > m_nFixedCols + 1 && GetColumnWidth(next.col) == 0) --next.col;
+      while (next.row > m_nFixedRows + 1 && GetRowHeight(next.row) == 0) --next.row;
+      break;
+    }
+    case VK_DELETE:
+      ClearSelectedText();
+      break;
+    case kF2:
+      BeginCellEdit(m_idCurrentCell.row, m_idCurrentCell.col, POINT{-1, -1}, VK_LBUTTON);
+      break;
+    default:
+      defaultKey();
+      return;
+  }
+
+  if (next != m_idCurrentCell) {
+    if (m_MouseMode == MOUSE_NOTHING) {
+      m_PrevSelectedCellMap.clear();
+      m_MouseMode = MOUSE_SELECT_CELLS;
+      if (!shift || key == static_cast<UINT>(VK_TAB)) m_SelectionStartCell = next;
+      NotifyParent(next.row, next.col, GridNotifySelChanging);
+      ExtendSelection(next);
+      NotifyParent(next.row, next.col, GridNotifySelChanged);
+      m_MouseMode = MOUSE_NOTHING;
+    }
+    SetFocusCell(next);
+    if (!IsCellShown(next.row, next.col)) {
+      if (wrapped == 1) {
+        SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+        SetScrollPos32(SB_HORZ, 0);
+        vScrolled = hScrolled = true;
+      } else if (wrapped == -1) {
+        SendMessage(WM_VSCROLL, SB_LINEUP, 0);
+        SetScrollPos32(SB_HORZ, m_nHScrollMax);
+        vScrolled = hScrolled = true;
+      } else {
+        switch (key) {
+          case VK_RIGHT:
+          case VK_TAB:
+          case VK_END:
+            SendMessage(WM_HSCROLL, shift && key == static_cast<UINT>(VK_TAB) ? SB_LINELEFT : SB_LINERIGHT, 0);
+            hScrolled = true;
+            break;
+          case VK_LEFT:
+          case VK_HOME:
+            SendMessage(WM_HSCROLL, SB_LINELEFT, 0);
+            hScrolled = true;
+            break;
+          case VK_DOWN:
+          case VK_NEXT:
+            SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+            vScrolled = true;
+            break;
+          case VK_UP:
+          case VK_PRIOR:
+            SendMessage(WM_VSCROLL, SB_LINEUP, 0);
+            vScrolled = true;
+            break;
+          default:
+            break;
+        }
+      }
+      ScrollToCell(next.row, next.col);
+      Invalidate();
+    }
+    ScrollToCell(next.row, next.col);
+    if (hScrolled) SendMessage(WM_HSCROLL, SB_ENDSCROLL, 0);
+    if (vScrolled) SendMessage(WM_VSCROLL, SB_ENDSCROLL, 0);
+  }
+}
+
+void CGridCtrl::OnChar(UINT ch, UINT repeat, UINT flags) {
+  if (!KeyHeld(VK_CONTROL) && m_MouseMode == MOUSE_NOTHING && ch != 27 && ch != 9)
+    BeginCellEdit(m_idCurrentCell.row, m_idCurrentCell.col, POINT{-1, -1}, ch);
+  CWnd::DefWindowProc(WM_CHAR, ch, MAKELPARAM(repeat, flags));
+}
+
+LRESULT CGridCtrl::OnImeChar(WPARAM wParam, LPARAM) {
+  if (!KeyHeld(VK_CONTROL) && m_MouseMode == MOUSE_NOTHING && wParam != 27)
+    BeginCellEdit(m_idCurrentCell.row, m_idCurrentCell.col, POINT{-1, -1}, static_cast<UINT>(wParam));
+  return 0;
+}
+
+LRESULT CGridCtrl::OnSysKeyDown(WPARAM wParam, LPARAM lParam) {
+  return CWnd::DefWindowProc(WM_SYSKEYDOWN, wParam, lParam);
+}

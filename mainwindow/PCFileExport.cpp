@@ -1,0 +1,58 @@
+#include "mainwindow/PCFileExport.h"
+
+#include "platform/controls/Controls.h"
+
+namespace {
+
+DialogItemTemplate Item(const char* cls, int id, const char* text, DWORD style, short x, short y, short cx, short cy) {
+  DialogItemTemplate item;
+  item.className = cls;
+  item.id = id;
+  item.text = text;
+  item.style = WS_VISIBLE | style;
+  item.x = x;
+  item.y = y;
+  item.cx = cx;
+  item.cy = cy;
+  return item;
+}
+
+}  // namespace
+
+void RegisterPCFileResources() {
+  DialogTemplate dialog;
+  dialog.caption = "Export File";
+  dialog.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
+  dialog.cx = 186;
+  dialog.cy = 103;
+  dialog.items = {
+      Item(WC_BUTTON, -1, "Export file as...", BS_GROUPBOX, 7, 7, 110, 89),
+      Item(WC_BUTTON, IDC_EXPORT_NATIVE, "Vesk native binary", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 16, 24,
+           95, 10),
+      Item(WC_BUTTON, IDC_EXPORT_TEXT, "Text", BS_AUTORADIOBUTTON, 16, 44, 95, 10),
+      Item(WC_BUTTON, IDC_EXPORT_CSV, "CSV", BS_AUTORADIOBUTTON, 16, 64, 95, 10),
+      Item(WC_BUTTON, IDOK, "OK", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 129, 7, 50, 14),
+      Item(WC_BUTTON, IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 129, 24, 50, 14),
+  };
+  AddDialogResource(IDD_PCFILE_EXPORT, dialog);
+}
+
+CPCFileExport::CPCFileExport(CWnd* parent) : CDialog(IDD_PCFILE_EXPORT, parent) {}
+
+BOOL CPCFileExport::OnInitDialog() {
+  CDialog::OnInitDialog();
+  m_nFormat = kExportNative;
+  if (!m_bAllowNative) ::EnableWindow(::GetDlgItem(m_hWnd, IDC_EXPORT_NATIVE), FALSE);
+  CheckDlgButton(m_hWnd, IDC_EXPORT_CSV, BST_CHECKED);
+  return TRUE;
+}
+
+void CPCFileExport::OnOK() {
+  if (IsDlgButtonChecked(m_hWnd, IDC_EXPORT_NATIVE) == BST_CHECKED)
+    m_nFormat = kExportNative;
+  else if (IsDlgButtonChecked(m_hWnd, IDC_EXPORT_TEXT) == BST_CHECKED)
+    m_nFormat = kExportText;
+  else
+    m_nFormat = kExportCsv;
+  EndDialog(IDOK);
+}

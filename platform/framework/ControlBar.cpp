@@ -1,0 +1,242 @@
+#include "platform/framework/ControlBar.h"
+
+#include <algorithm>
+
+#include "platform/framework/FrameWnd.h"
+#include "platform/gdi/SystemTables.h"
+
+IMPLEMENT_DYNAMIC(CControlBar, CWnd)
+
+namespace {
+// A gripper is two 3-pixel ridges with a 2-pixel margin on each side.
+constexpr int kGripperExtent = 7;
+// Window style bits that a bar's style argument carries (the rest are CBRS_ bits).
+constexpr DWORD kWindowStyleMask = 0xFFFF0000 & ~CBRS_GRIPPER;
+}  // namespace
+
+void AfxRepositionWindow(AFX_SIZEPARENTPARAMS* layout, HWND hwnd, const RECT* rect) {
+  if (!layout->hDWP) return;
+  layout->hDWP = DeferWindowPos(layout->hDWP, hwnd, nullptr, rect->left, rect->top, rect->right - rect->left,
+                                rect->bottom - rect->top, SWP_NOACTIVATE | SWP_NOZORDER);
+}
+
+BEGIN_MESSAGE_MAP(CControlBar, CWnd)
+  ON_MESSAGE(WM_SIZEPARENT, &CControlBar::OnSizeParent)
+  ON_MESSAGE(WM_IDLEUPDATECMDUI, &CControlBar::OnIdleUpdateCmdUI)
+  ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+BOOL CControlBar::CreateBar(CWnd* parent, DWORD style, UINT id) {
+  m_dwStyle = style & CBRS_ALL;
+  const DWORD windowStyle = (style & kWindowStyleMask) | WS_CHILD | WS_CLIPSIBLINGS;
+  RECT r{0, 0, 0, 0};
+  if (!CreateEx(0, AfxWndClassName(), nullptr, windowStyle, r, parent, id)) return FALSE;
+  if (auto* frame = DynamicDowncast<CFrameWnd>(parent)) {
+    m_pDockSite = frame;
+    frame->AddControlBar(this);
+  }
+  return TRUE;
+}
+
+void CControlBar::OnDestroy() {
+  if (m_pDockSite) m_pDockSite->RemoveControlBar(this);
+  m_pDockSite = nullptr;
+  Default();
+}
+
+SIZE CControlBar::CalcFixedLayout(BOOL stretch, BOOL horizontal) {
+  // Stretched along its side; across it, nothing but what a subclass adds.
+  return SIZE{stretch && horizontal ? 32767 : 0, stretch && !horizontal ? 32767 : 0};
+}
+
+SIZE CControlBar::CalcDynamicLayout(int, DWORD mode) {
+  return CalcFixedLayout((mode & LM_STRETCH) != 0, (mode & LM_HORZ) != 0);
+}
+
+void CControlBar::CalcInsideRect(CRect& rect, BOOL horizontal) const {
+  const int cx2 = 2 * GetSystemMetrics(SM_CXBORDER), cy2 = 2 * GetSystemMetrics(SM_CYBORDER);
+  if (m_dwStyle & CBRS_BORDER_LEFT) rect.left += cx2;
+  if (m_dwStyle & CBRS_BORDER_TOP) rect.top += cy2;
+  if (m_dwStyle & CBRS_BORDER_RIGHT) rect.right -= cx2;
+  if (m_dwStyle & CBRS_BORDER_BOTTOM) rect.bottom -= cy2;
+  const bool gripper = (m_dwStyle & (CBRS_GRIPPER | CBRS_FLOATING)) == CBRS_GRIPPER;
+  if (horizontal) {
+    rect.left += m_cxLeftBorder + (gripper ? kGripperExtent : 0);
+    rect.top += m_cyTopBorder;
+    rect.right -= m_cxRightBorder;
+    rect.bottom -= m_cyBottomBorder;
+  } else {
+    rect.left += m_cyTopBorder;
+    rect.top += m_cxLeftBorder + (gripper ? kGripperExtent : 0);
+    rect.right -= m_cyBottomBorder;
+    rect.bottom -= m_cxRightBorder;
+  }
+}
+
+void CControlBar::DoPaint(HDC dc) {
+  CRect rect;
+  GetClientRect(&rect);
+  DrawBorders(dc, rect);
+  DrawGripper(dc, rect);
+}
+
+// A shadow line on each side with a border bit, and a light line inside it
+// with CBRS_BORDER_3D; the rectangle shrinks by what was drawn.
+void CControlBar::DrawBorders(HDC dc, CRect& rect) {
+  const DWORD style = m_dwStyle;
+  if (!(style & CBRS_BORDER_ANY)) return;
+  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), light = GetSysColor(COLOR_BTNHIGHLIGHT);
+  const bool raised = style & CBRS_BORDER_3D;
+  const int w = rect.Width(), h = rect.Height();
+  if (style & CBRS_BORDER_LEFT) FillSolidRect(dc, rect.left, rect.top, 1, h, shadow);
+  if (style & CBRS_BORDER_TOP) FillSolidRect(dc, rect.left, rect.top, w, 1, shadow);
+  if (style & CBRS_BORDER_RIGHT) FillSolidRect(dc, rect.right - 1, rect.top, 1, h, shadow);
+  if (style & CBRS_BORDER_BOTTOM) FillSolidRect(dc, rect.left, rect.bottom - 1, w, 1, shadow);
+  if (raised) {
+    if (style & CBRS_BORDER_LEFT) FillSolidRect(dc, rect.left + 1, rect.top, 1, h, light);
+    if (style & CBRS_BORDER_TOP) FillSolidRect(dc, rect.left, rect.top + 1, w, 1, light);
+  }
+  const int cx2 = 2 * GetSystemMetrics(SM_CXBORDER), cy2 = 2 * GetSystemMetrics(SM_CYBORDER);
+  if (style & CBRS_BORDER_LEFT) rect.left += cx2;
+  if (style & CBRS_BORDER_TOP) rect.top += cy2;
+  if (style & CBRS_BORDER_RIGHT) rect.right -= cx2;
+  if (style & CBRS_BORDER_BOTTOM) rect.bottom -= cy2;
+}
+
+// Two raised ridges across the bar's leading end: standing at the left of
+// a horizontal bar, lying at the top of a vertical one.
+void CControlBar::DrawGripper(HDC dc, const CRect& rect) {
+  if ((m_dwStyle & (CBRS_GRIPPER | CBRS_FLOATING)) != CBRS_GRIPPER) return;
+  const bool horizontal = m_dwStyle & CBRS_ORIENT_HORZ;
+  for (int i = 0; i < 2; ++i) {
+    RECT ridge = horizontal ? RECT{rect.left + 2 + 3 * i, rect.top + 2, rect.left + 5 + 3 * i, rect.bottom - 2}
+                            : RECT{rect.left + 2, rect.top + 2 + 3 * i, rect.right - 2, rect.top + 5 + 3 * i};
+    if (ridge.right > ridge.left && ridge.bottom > ridge.top) DrawEdge(dc, &ridge, BDR_RAISEDINNER, BF_RECT);
+  }
+}
+
+void CControlBar::DelayShow(BOOL show) {
+  m_nStateFlags &= ~(delayHide | delayShow);
+  const bool visible = m_hWnd && (GetStyle() & WS_VISIBLE);
+  if (show && !visible)
+    m_nStateFlags |= delayShow;
+  else if (!show && visible)
+    m_nStateFlags |= delayHide;
+}
+
+BOOL CControlBar::IsVisible() const {
+  if (m_nStateFlags & delayHide) return FALSE;
+  return (m_nStateFlags & delayShow) || (m_hWnd && (GetStyle() & WS_VISIBLE));
+}
+
+DWORD CControlBar::RecalcDelayShow(AFX_SIZEPARENTPARAMS* layout) {
+  DWORD style = GetStyle();
+  if (m_nStateFlags & delayShow) style |= WS_VISIBLE;
+  if (m_nStateFlags & delayHide) style &= ~WS_VISIBLE;
+  // Only a layout that moves windows carries the change out.
+  if (layout->hDWP && (m_nStateFlags & (delayShow | delayHide))) {
+    layout->hDWP = DeferWindowPos(layout->hDWP, m_hWnd, nullptr, 0, 0, 0, 0,
+                                  SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE |
+                                      ((m_nStateFlags & delayShow) ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
+    m_nStateFlags &= ~(delayShow | delayHide);
+  }
+  return style;
+}
+
+void CControlBar::OnBarStyleChange(DWORD, DWORD) {}
+
+void CControlBar::SetBarStyle(DWORD style) {
+  style &= CBRS_ALL;
+  if (m_dwStyle == style) return;
+  const DWORD old = m_dwStyle;
+  m_dwStyle = style;
+  OnBarStyleChange(old, style);
+}
+
+void CControlBar::SetBorders(int left, int top, int right, int bottom) {
+  m_cxLeftBorder = left;
+  m_cyTopBorder = top;
+  m_cxRightBorder = right;
+  m_cyBottomBorder = bottom;
+}
+
+void CControlBar::EnableDocking(DWORD dockStyle) {
+  m_dwDockStyle = dockStyle & CBRS_ALIGN_ANY;
+  if (!GetOwner() && GetParent()) SetOwner(GetParent());
+}
+
+CFrameWnd* CControlBar::GetDockingFrame() const {
+  return m_pDockSite ? m_pDockSite : GetParentFrame();
+}
+
+BOOL CControlBar::SetStatusText(int hit) {
+  CWnd* owner = GetOwner();
+  if (!owner) owner = GetParent();
+  if (!owner) return FALSE;
+  if (hit == -1) {
+    if (!(m_nStateFlags & statusSet)) return FALSE;
+    owner->SendMessage(WM_POPMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+    m_nStateFlags &= ~statusSet;
+    return TRUE;
+  }
+  if ((m_nStateFlags & statusSet) && m_nLastStatus == hit) return FALSE;
+  owner->SendMessage(WM_SETMESSAGESTRING, static_cast<WPARAM>(hit));
+  m_nStateFlags |= statusSet;
+  m_nLastStatus = hit;
+  return TRUE;
+}
+
+// The bar takes its strip from the free rectangle: along the top or bottom
+// (its height, the width it asks up to the width free), along the left or
+// right (its width, the height it asks). A floating bar in a frame that
+// snaps to its bars asks its most recent floating width.
+LRESULT CControlBar::OnSizeParent(WPARAM, LPARAM lParam) {
+  auto* layout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
+  const DWORD style = RecalcDelayShow(layout);
+  if (!(style & WS_VISIBLE)) return 0;
+  const bool floating = (m_dwStyle & (CBRS_FLOATING | CBRS_SIZE_DYNAMIC)) == (CBRS_FLOATING | CBRS_SIZE_DYNAMIC);
+  if (!floating && !(m_dwStyle & CBRS_ALIGN_ANY)) return 0;
+  CRect rect = layout->rect;
+  const LONG availX = std::max<LONG>(0, rect.Width()), availY = std::max<LONG>(0, rect.Height());
+  DWORD mode = layout->bStretch ? LM_STRETCH : 0;
+  if (floating)
+    mode |= LM_HORZ | LM_MRUWIDTH;
+  else if (m_dwStyle & CBRS_ORIENT_HORZ)
+    mode |= LM_HORZ | LM_HORZDOCK;
+  else
+    mode |= LM_VERTDOCK;
+  SIZE size = CalcDynamicLayout(-1, mode);
+  size.cx = std::clamp<LONG>(size.cx, 0, availX);
+  size.cy = std::clamp<LONG>(size.cy, 0, availY);
+  if (floating || (m_dwStyle & CBRS_ORIENT_HORZ)) {
+    layout->sizeTotal.cy += size.cy;
+    layout->sizeTotal.cx = std::max(layout->sizeTotal.cx, size.cx);
+    if (m_dwStyle & CBRS_ALIGN_BOTTOM) {
+      rect.top = rect.bottom - size.cy;
+      layout->rect.bottom -= size.cy;
+    } else {
+      layout->rect.top += size.cy;
+    }
+  } else {
+    layout->sizeTotal.cx += size.cx;
+    layout->sizeTotal.cy = std::max(layout->sizeTotal.cy, size.cy);
+    if (m_dwStyle & CBRS_ALIGN_RIGHT) {
+      rect.left = rect.right - size.cx;
+      layout->rect.right -= size.cx;
+    } else {
+      layout->rect.left += size.cx;
+    }
+  }
+  rect.right = rect.left + size.cx;
+  rect.bottom = rect.top + size.cy;
+  AfxRepositionWindow(layout, m_hWnd, &rect);
+  return 0;
+}
+
+LRESULT CControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM) {
+  if (!(GetStyle() & WS_VISIBLE)) return 0;
+  CFrameWnd* target = DynamicDowncast<CFrameWnd>(GetOwner());
+  if (!target) target = GetParentFrame();
+  if (target) OnUpdateCmdUI(target, static_cast<BOOL>(wParam));
+  return 0;
+}

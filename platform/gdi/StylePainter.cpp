@@ -1,0 +1,348 @@
+// The classic look: edges, frame controls, focus and drag frames, window
+// borders and captions, scroll bars.
+#include "platform/gdi/StylePainter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/SystemTables.h"
+
+using namespace gdi;
+
+// ---- Edges and frame controls ----------------------------------------------------
+
+namespace {
+void EdgeLines(HDC hdc, const RECT& r, UINT flags, COLORREF tl, COLORREF br) {
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (flags & BF_TOP) FillSolidRect(hdc, r.left, r.top, w, 1, tl);
+  if (flags & BF_LEFT) FillSolidRect(hdc, r.left, r.top, 1, h, tl);
+  if (flags & BF_BOTTOM) FillSolidRect(hdc, r.left, r.bottom - 1, w, 1, br);
+  if (flags & BF_RIGHT) FillSolidRect(hdc, r.right - 1, r.top, 1, h, br);
+}
+void Deflate(RECT& r, UINT flags) {
+  if (flags & BF_LEFT) r.left++;
+  if (flags & BF_TOP) r.top++;
+  if (flags & BF_RIGHT) r.right--;
+  if (flags & BF_BOTTOM) r.bottom--;
+}
+}  // namespace
+
+BOOL StylePainter::Edge(HDC hdc, RECT* rect, UINT edge, UINT flags) {
+  Dc* dc = LookupDc(hdc);
+  if (!dc || !rect) return FALSE;
+  const COLORREF oldBk = dc->s.bk;
+  RECT r = *rect;
+  const COLORREF light = GetSysColor(COLOR_3DLIGHT), hilight = GetSysColor(COLOR_3DHILIGHT),
+                 shadow = GetSysColor(COLOR_3DSHADOW), dark = GetSysColor(COLOR_3DDKSHADOW);
+  if (flags & BF_MONO) {
+    if (edge & (BDR_RAISEDOUTER | BDR_SUNKENOUTER)) {
+      EdgeLines(hdc, r, flags, GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_WINDOWFRAME));
+      Deflate(r, flags);
+    }
+  } else if (flags & BF_FLAT) {
+    if (edge & (BDR_RAISEDOUTER | BDR_SUNKENOUTER)) {
+      EdgeLines(hdc, r, flags, shadow, shadow);
+      Deflate(r, flags);
+    }
+    if (edge & (BDR_RAISEDINNER | BDR_SUNKENINNER)) {
+      EdgeLines(hdc, r, flags, GetSysColor(COLOR_3DFACE), GetSysColor(COLOR_3DFACE));
+      Deflate(r, flags);
+    }
+  } else {
+    if (edge & BDR_RAISEDOUTER) {
+      EdgeLines(hdc, r, flags, (flags & BF_SOFT) ? hilight : light, dark);
+      Deflate(r, flags);
+    } else if (edge & BDR_SUNKENOUTER) {
+      EdgeLines(hdc, r, flags, (flags & BF_SOFT) ? dark : shadow, hilight);
+      Deflate(r, flags);
+    }
+    if (edge & BDR_RAISEDINNER) {
+      EdgeLines(hdc, r, flags, (flags & BF_SOFT) ? light : hilight, shadow);
+      Deflate(r, flags);
+    } else if (edge & BDR_SUNKENINNER) {
+      EdgeLines(hdc, r, flags, (flags & BF_SOFT) ? shadow : dark, light);
+      Deflate(r, flags);
+    }
+  }
+  if (flags & BF_MIDDLE) FillSolidRect(hdc, &r, GetSysColor((flags & BF_MONO) ? COLOR_WINDOW : COLOR_3DFACE));
+  if (flags & BF_ADJUST) *rect = r;
+  dc->s.bk = oldBk;
+  return TRUE;
+}
+
+BOOL StylePainter::FocusRect(HDC hdc, const RECT& rect) {
+  Dc* dc = LookupDc(hdc);
+  if (!dc || IsRectEmpty(&rect)) return FALSE;
+  QImage* img = Target(*dc);
+  if (!img) return FALSE;
+  EndPainter(*dc);
+  RECT r = DeviceRect(*dc, rect.left, rect.top, rect.right, rect.bottom);
+  // Every other pixel of the frame is inverted, so drawing it twice removes it.
+  auto flip = [&](int x, int y) {
+    if (((x - r.left) + (y - r.top)) % 2 != 0 || !InClip(*dc, x, y)) return;
+    unsigned* p = Row(img, y) + x;
+    *p = 0xFF000000u | (~*p & 0xFFFFFF);
+  };
+  for (int x = r.left; x < r.right; ++x) {
+    flip(x, r.top);
+    if (r.bottom - 1 > r.top) flip(x, r.bottom - 1);
+  }
+  for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+    flip(r.left, y);
+    if (r.right - 1 > r.left) flip(r.right - 1, y);
+  }
+  Touch(*dc);
+  return TRUE;
+}
+
+BOOL StylePainter::FrameControl(HDC hdc, RECT* rect, UINT type, UINT state) {
+  Dc* dc = LookupDc(hdc);
+  if (!dc || !rect) return FALSE;
+  RECT r = *rect;
+  const COLORREF oldBk = dc->s.bk;
+  if (type == DFC_BUTTON && !(state & DFCS_BUTTONPUSH)) {
+    // Check box: a sunken white box with a tick when checked.
+    Edge(hdc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST | ((state & DFCS_FLAT) ? BF_FLAT : 0));
+    FillSolidRect(hdc, &r, GetSysColor((state & DFCS_INACTIVE) ? COLOR_3DFACE : COLOR_WINDOW));
+    if (state & DFCS_CHECKED) {
+      COLORREF c = GetSysColor((state & DFCS_INACTIVE) ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
+      int cx = (r.left + r.right) / 2 - 3, cy = (r.top + r.bottom) / 2 - 1;
+      for (int i = 0; i < 7; ++i) {
+        int yy = i < 3 ? cy + i : cy + 4 - i;
+        FillSolidRect(hdc, cx + i, yy, 1, 3, c);
+      }
+    }
+    dc->s.bk = oldBk;
+    return TRUE;
+  }
+  const bool pushed = state & DFCS_PUSHED;
+  if (state & DFCS_FLAT)
+    Edge(hdc, &r, pushed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT | BF_ADJUST | BF_MIDDLE | BF_FLAT);
+  else
+    Edge(hdc, &r, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_ADJUST | BF_MIDDLE);
+  if (type == DFC_BUTTON) {
+    dc->s.bk = oldBk;
+    return TRUE;
+  }
+  if (pushed) OffsetRect(&r, 1, 1);
+  const bool inactive = state & DFCS_INACTIVE;
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  const int size = std::max(1, std::min(w, h) - 4);
+  const int gx = r.left + (w - size) / 2, gy = r.top + (h - size) / 2;
+  auto glyph = [&](int ox, int oy, COLORREF c) {
+    const UINT kind = state & 0xFF;
+    if (type == DFC_CAPTION) {
+      switch (kind) {
+        case DFCS_CAPTIONCLOSE:
+          for (int i = 0; i < size - 1; ++i) {
+            FillSolidRect(hdc, gx + ox + i, gy + oy + i, 2, 1, c);
+            FillSolidRect(hdc, gx + ox + size - 2 - i, gy + oy + i, 2, 1, c);
+          }
+          break;
+        case DFCS_CAPTIONMIN:
+          FillSolidRect(hdc, gx + ox + 1, gy + oy + size - 3, std::max(2, size - 4), 2, c);
+          break;
+        case DFCS_CAPTIONMAX:
+          FillSolidRect(hdc, gx + ox, gy + oy, size - 1, 2, c);
+          Draw3dRect(hdc, gx + ox, gy + oy, size - 1, size - 1, c, c);
+          break;
+        case DFCS_CAPTIONRESTORE: {
+          int s2 = std::max(3, size * 2 / 3);
+          FillSolidRect(hdc, gx + ox + size - 1 - s2, gy + oy, s2, 2, c);
+          Draw3dRect(hdc, gx + ox + size - 1 - s2, gy + oy, s2, s2, c, c);
+          FillSolidRect(hdc, gx + ox, gy + oy + size - 1 - s2, s2, s2, GetSysColor(COLOR_3DFACE));
+          FillSolidRect(hdc, gx + ox, gy + oy + size - 1 - s2, s2, 2, c);
+          Draw3dRect(hdc, gx + ox, gy + oy + size - 1 - s2, s2, s2, c, c);
+          break;
+        }
+        case DFCS_CAPTIONHELP:
+          FillSolidRect(hdc, gx + ox + size / 2 - 1, gy + oy + size - 2, 2, 2, c);
+          FillSolidRect(hdc, gx + ox + size / 2 - 1, gy + oy + size / 2, 2, size / 4, c);
+          Draw3dRect(hdc, gx + ox + size / 4, gy + oy, size / 2, size / 2, c, c);
+          break;
+      }
+    } else if (type == DFC_SCROLL) {
+      // A filled triangle pointing the way the button scrolls.
+      const int half = std::max(1, size / 3);
+      const int cx = gx + ox + size / 2, cy = gy + oy + size / 2;
+      for (int i = 0; i < half; ++i) {
+        switch (kind) {
+          case DFCS_SCROLLUP:
+            FillSolidRect(hdc, cx - i, cy - half / 2 + i, 2 * i + 1, 1, c);
+            break;
+          case DFCS_SCROLLDOWN:
+          case DFCS_SCROLLCOMBOBOX:
+            FillSolidRect(hdc, cx - i, cy + half / 2 - i, 2 * i + 1, 1, c);
+            break;
+          case DFCS_SCROLLLEFT:
+            FillSolidRect(hdc, cx - half / 2 + i, cy - i, 1, 2 * i + 1, c);
+            break;
+          case DFCS_SCROLLRIGHT:
+            FillSolidRect(hdc, cx + half / 2 - i, cy - i, 1, 2 * i + 1, c);
+            break;
+        }
+      }
+    }
+  };
+  if (inactive) {
+    glyph(1, 1, GetSysColor(COLOR_3DHILIGHT));
+    glyph(0, 0, GetSysColor(COLOR_3DSHADOW));
+  } else {
+    glyph(0, 0, GetSysColor(COLOR_BTNTEXT));
+  }
+  dc->s.bk = oldBk;
+  return TRUE;
+}
+
+void StylePainter::SolidFrame(HDC hdc, RECT r, int width, COLORREF color) {
+  for (int i = 0; i < width; ++i) {
+    Draw3dRect(hdc, r.left, r.top, r.right - r.left, r.bottom - r.top, color, color);
+    InflateRect(&r, -1, -1);
+  }
+}
+
+// ---- Drag feedback ---------------------------------------------------------------
+
+namespace {
+std::vector<RECT> Frame(const RECT& r, SIZE size) {
+  RECT inner{r.left + size.cx, r.top + size.cy, r.right - size.cx, r.bottom - size.cy};
+  return IsRectEmpty(&inner) ? std::vector<RECT>{r} : Subtract({r}, inner);
+}
+void InvertRects(HDC hdc, const std::vector<RECT>& rects, HBRUSH brush) {
+  HGDIOBJ old = SelectObject(hdc, brush);
+  // The halftone pattern takes the DC's colours: keep them black and white.
+  COLORREF text = SetTextColor(hdc, RGB(0, 0, 0)), bk = SetBkColor(hdc, RGB(255, 255, 255));
+  for (const RECT& r : rects) PatBlt(hdc, r.left, r.top, r.right - r.left, r.bottom - r.top, PATINVERT);
+  SetTextColor(hdc, text);
+  SetBkColor(hdc, bk);
+  SelectObject(hdc, old);
+}
+}  // namespace
+
+void StylePainter::DragRect(HDC hdc, const RECT* rect, SIZE size, const RECT* last, SIZE sizeLast,
+                            HBRUSH brush, HBRUSH brushLast) {
+  if (!brush) brush = GetHalftoneBrush();
+  if (!brushLast) brushLast = brush;
+  std::vector<RECT> now = rect ? Frame(*rect, size) : std::vector<RECT>{};
+  std::vector<RECT> before = last ? Frame(*last, sizeLast) : std::vector<RECT>{};
+  if (brush == brushLast) {
+    // Only where the frames differ: inverting twice would leave no trace.
+    InvertRects(hdc, Union(Subtract(now, before), Subtract(before, now)), brush);
+  } else {
+    InvertRects(hdc, before, brushLast);
+    InvertRects(hdc, now, brush);
+  }
+}
+
+// ---- Window frame and caption ----------------------------------------------------
+
+void StylePainter::WindowBorder(HDC hdc, RECT* r, DWORD style, DWORD ex) {
+  if (style & WS_THICKFRAME) {
+    Edge(hdc, r, EDGE_RAISED, BF_RECT | BF_ADJUST);
+    SolidFrame(hdc, *r, 2, GetSysColor(COLOR_ACTIVEBORDER));
+    InflateRect(r, -2, -2);
+  } else if ((style & WS_DLGFRAME) || (ex & WS_EX_DLGMODALFRAME)) {
+    Edge(hdc, r, EDGE_RAISED, BF_RECT | BF_ADJUST);
+    SolidFrame(hdc, *r, 1, GetSysColor(COLOR_3DFACE));
+    InflateRect(r, -1, -1);
+  } else if (style & WS_BORDER) {
+    SolidFrame(hdc, *r, 1, GetSysColor(COLOR_WINDOWFRAME));
+    InflateRect(r, -1, -1);
+  }
+}
+
+void StylePainter::Caption(HDC hdc, RECT* r, const CString& title, bool active, bool toolWindow,
+                           bool closeBox) {
+  const int h = toolWindow ? 15 : 18;
+  RECT cap{r->left, r->top, r->right, r->top + h - 1};
+  FillSolidRect(hdc, &cap, GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+  RECT line{r->left, r->top + h - 1, r->right, r->top + h};
+  FillSolidRect(hdc, &line, GetSysColor(COLOR_3DFACE));
+  LOGFONT lf{};
+  lf.lfHeight = -11;
+  lf.lfWeight = FW_BOLD;
+  std::strcpy(lf.lfFaceName, "Tahoma");
+  HFONT font = CreateFontIndirect(&lf);
+  HGDIOBJ old = SelectObject(hdc, font);
+  SetBkMode(hdc, TRANSPARENT);
+  SetTextColor(hdc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+  RECT text = cap;
+  text.left += 3;
+  text.right -= closeBox ? h + 2 : 2;
+  DrawText(hdc, title, title.GetLength(), &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
+  SelectObject(hdc, old);
+  DeleteObject(font);
+  if (closeBox) {
+    RECT button{cap.right - h + 1, cap.top + 2, cap.right - 2, cap.bottom - 2};
+    FrameControl(hdc, &button, DFC_CAPTION, DFCS_CAPTIONCLOSE | (active ? 0 : DFCS_INACTIVE));
+  }
+  r->top += h;
+}
+
+void StylePainter::ClientEdges(HDC hdc, RECT* r, DWORD ex) {
+  if (ex & WS_EX_CLIENTEDGE) Edge(hdc, r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+  if (ex & WS_EX_STATICEDGE) Edge(hdc, r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+}
+
+// ---- Scroll bars -----------------------------------------------------------------
+
+void StylePainter::ScrollBar(HDC hdc, const ScrollBarLook& l) {
+  // The track: the classic dither of highlight and face, anchored at the DC's logical origin.
+  if (!IsRectEmpty(&l.track)) {
+    BYTE rows[16] = {};
+    for (int k = 0; k < 8; ++k) rows[2 * k] = (k & 1) ? 0x55 : 0xAA;
+    HBITMAP pattern = CreateBitmap(8, 8, 1, 1, rows);
+    HBRUSH brush = CreatePatternBrush(pattern);
+    POINT view{}, window{}, oldOrg{};
+    GetViewportOrgEx(hdc, &view);
+    GetWindowOrgEx(hdc, &window);
+    SetBrushOrgEx(hdc, view.x - window.x, view.y - window.y, &oldOrg);
+    const COLORREF oldText = SetTextColor(hdc, GetSysColor(COLOR_3DFACE));
+    const COLORREF oldBk = SetBkColor(hdc, GetSysColor(COLOR_3DHILIGHT));
+    FillRect(hdc, &l.track, brush);
+    SetTextColor(hdc, oldText);
+    SetBkColor(hdc, oldBk);
+    SetBrushOrgEx(hdc, oldOrg.x, oldOrg.y, nullptr);
+    DeleteObject(brush);
+    DeleteObject(pattern);
+  }
+  if (l.pressed == kScrollPage1 && !IsRectEmpty(&l.page1))
+    FillSolidRect(hdc, &l.page1, GetSysColor(COLOR_3DDKSHADOW));
+  if (l.pressed == kScrollPage2 && !IsRectEmpty(&l.page2))
+    FillSolidRect(hdc, &l.page2, GetSysColor(COLOR_3DDKSHADOW));
+  RECT a1 = l.arrow1, a2 = l.arrow2;
+  FrameControl(hdc, &a1, DFC_SCROLL,
+               (l.vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) | (l.arrow1Inactive ? DFCS_INACTIVE : 0) |
+                   (l.pressed == kScrollArrow1 ? DFCS_PUSHED | DFCS_FLAT : 0));
+  FrameControl(hdc, &a2, DFC_SCROLL,
+               (l.vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) | (l.arrow2Inactive ? DFCS_INACTIVE : 0) |
+                   (l.pressed == kScrollArrow2 ? DFCS_PUSHED | DFCS_FLAT : 0));
+  if (!IsRectEmpty(&l.thumb)) {
+    RECT t = l.thumb;
+    Edge(hdc, &t, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+  }
+}
+
+void StylePainter::ScrollBarCorner(HDC hdc, const RECT& r) {
+  FillSolidRect(hdc, &r, GetSysColor(COLOR_3DFACE));
+}
+
+// ---- The API's names ---------------------------------------------------------------
+
+BOOL DrawEdge(HDC hdc, RECT* rect, UINT edge, UINT flags) {
+  return StylePainter::Edge(hdc, rect, edge, flags);
+}
+
+BOOL DrawFocusRect(HDC hdc, const RECT* rect) {
+  return rect ? StylePainter::FocusRect(hdc, *rect) : FALSE;
+}
+
+BOOL DrawFrameControl(HDC hdc, RECT* rect, UINT type, UINT state) {
+  return StylePainter::FrameControl(hdc, rect, type, state);
+}
+
+void DrawDragRect(HDC hdc, const RECT* rect, SIZE size, const RECT* last, SIZE sizeLast, HBRUSH brush,
+                  HBRUSH brushLast) {
+  StylePainter::DragRect(hdc, rect, size, last, sizeLast, brush, brushLast);
+}

@@ -1,0 +1,240 @@
+// Window surfaces, their composition into pictures, and the default painting
+// of windows (paint validation, background, WM_PRINT).
+#include "platform/gdi/Surface.h"
+
+#include <QPainterPath>
+#include <QPolygon>
+#include <QRegion>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/Icon.h"
+#include "platform/gdi/StylePainter.h"
+#include "platform/gdi/SystemTables.h"
+#include "platform/window/ScrollBar.h"
+#include "platform/window/WindowHost.h"
+
+namespace gdi {
+namespace {
+
+std::map<HWND, QImage> g_surfaces;
+
+void DefaultPaint(HWND hwnd) {
+  PAINTSTRUCT ps;
+  BeginPaint(hwnd, &ps);
+  EndPaint(hwnd, &ps);
+}
+
+LRESULT DefaultErase(HWND hwnd, HDC hdc) {
+  HBRUSH brush = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(GetClassLong(hwnd, GCL_HBRBACKGROUND)));
+  if (!brush || !hdc) return 0;
+  RECT r;
+  GetClientRect(hwnd, &r);
+  FillRect(hdc, &r, brush);
+  return 1;
+}
+
+// WM_PRINTCLIENT: what the window last painted, from its surface.
+void DefaultPrintClient(HWND hwnd, HDC hdc, LPARAM) {
+  QImage* s = WindowSurface(hwnd);
+  Dc* dc = LookupDc(hdc);
+  if (!s || !dc) return;
+  RECT c = GetClientOffsetRect(hwnd);
+  HDC src = GetDC(hwnd);
+  BitBlt(hdc, 0, 0, c.right - c.left, c.bottom - c.top, src, 0, 0, SRCCOPY);
+  ReleaseDC(hwnd, src);
+}
+
+// WM_PRINT: the parts the flags ask for, drawn into the DC in window coordinates.
+void DefaultPrint(HWND hwnd, HDC hdc, LPARAM flags) {
+  if ((flags & PRF_CHECKVISIBLE) && !IsWindowVisible(hwnd)) return;
+  Dc* dc = LookupDc(hdc);
+  if (!dc) return;
+  RECT wr;
+  GetWindowRect(hwnd, &wr);
+  RECT c = GetClientOffsetRect(hwnd);
+  if (flags & PRF_NONCLIENT) {
+    SendMessage(hwnd, WM_NCPAINT, 1, 0);
+    HDC src = GetWindowDC(hwnd);
+    BitBlt(hdc, 0, 0, wr.right - wr.left, wr.bottom - wr.top, src, 0, 0, SRCCOPY);
+    ReleaseDC(hwnd, src);
+  }
+  POINT old;
+  OffsetViewportOrgEx(hdc, c.left, c.top, &old);
+  if (flags & PRF_ERASEBKGND) SendMessage(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0);
+  if (flags & PRF_CLIENT) SendMessage(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(hdc), flags);
+  if (flags & PRF_CHILDREN) {
+    std::vector<HWND> kids;
+    for (HWND k = GetWindow(hwnd, GW_CHILD); k; k = GetWindow(k, GW_HWNDNEXT)) kids.push_back(k);
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+      if (!IsWindowVisible(*it)) continue;
+      RECT kr;
+      GetWindowRect(*it, &kr);
+      POINT inner;
+      OffsetViewportOrgEx(hdc, kr.left - wr.left - c.left, kr.top - wr.top - c.top, &inner);
+      SendMessage(*it, WM_PRINT, reinterpret_cast<WPARAM>(hdc), flags);
+      SetViewportOrgEx(hdc, inner.x, inner.y, nullptr);
+    }
+  }
+  SetViewportOrgEx(hdc, old.x, old.y, nullptr);
+}
+
+// WM_NCPAINT: the border, caption, client edges and scroll bars the styles ask for.
+void DefaultNonClient(HWND hwnd) {
+  if (IsDecoratedTopLevel(hwnd)) return;
+  DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+  DWORD ex = static_cast<DWORD>(GetWindowLong(hwnd, GWL_EXSTYLE));
+  RECT ins = NonClientInsets(style, ex, false);
+  if (ins.left == 0 && ins.top == 0 && ins.right == 0 && ins.bottom == 0) return;
+  HDC hdc = GetWindowDC(hwnd);
+  RECT wr;
+  GetWindowRect(hwnd, &wr);
+  RECT r{0, 0, wr.right - wr.left, wr.bottom - wr.top};
+  StylePainter::WindowBorder(hdc, &r, style, ex);
+  if ((style & WS_CAPTION) == WS_CAPTION)
+    StylePainter::Caption(hdc, &r, GetWindowTextString(hwnd), GetActiveWindow() == GetAncestor(hwnd, GA_ROOT),
+                          ex & WS_EX_TOOLWINDOW, style & WS_SYSMENU);
+  StylePainter::ClientEdges(hdc, &r, ex);
+  ScrollBarLayout bars[2] = {GetScrollBarLayout(hwnd, SB_HORZ), GetScrollBarLayout(hwnd, SB_VERT)};
+  for (int i = 0; i < 2; ++i) {
+    const ScrollBarLayout& l = bars[i];
+    if (!l.visible) continue;
+    StylePainter::ScrollBarLook look;
+    look.vertical = i == SB_VERT;
+    look.arrow1 = l.arrow1;
+    look.arrow2 = l.arrow2;
+    look.track = l.bar;
+    if (look.vertical) {
+      look.track.top = l.arrow1.bottom;
+      look.track.bottom = l.arrow2.top;
+    } else {
+      look.track.left = l.arrow1.right;
+      look.track.right = l.arrow2.left;
+    }
+    look.thumb = l.thumb;
+    look.arrow1Inactive = !l.enabled || (l.disabledArrows & ESB_DISABLE_LTUP);
+    look.arrow2Inactive = !l.enabled || (l.disabledArrows & ESB_DISABLE_RTDN);
+    look.pressed = l.pressedPart == 1   ? StylePainter::kScrollArrow1
+                   : l.pressedPart == 2 ? StylePainter::kScrollArrow2
+                   : l.pressedPart == 3 ? StylePainter::kScrollThumb
+                                        : StylePainter::kScrollNone;
+    StylePainter::ScrollBar(hdc, look);
+  }
+  if (bars[0].visible && bars[1].visible)
+    StylePainter::ScrollBarCorner(
+        hdc, RECT{bars[1].bar.left, bars[0].bar.top, bars[1].bar.right, bars[0].bar.bottom});
+  ReleaseDC(hwnd, hdc);
+}
+
+}  // namespace
+}  // namespace gdi
+
+void InstallDefaultPainters() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  using namespace gdi;
+  DefaultPainters p;
+  p.paint = DefaultPaint;
+  p.eraseBackground = DefaultErase;
+  p.paintNonClient = DefaultNonClient;
+  p.print = DefaultPrint;
+  p.printClient = DefaultPrintClient;
+  SetDefaultPainters(p);
+}
+
+using namespace gdi;
+
+// ---- Surfaces ----------------------------------------------------------------
+
+QImage* WindowSurface(HWND hwnd) {
+  RECT wr;
+  if (!hwnd || !IsWindow(hwnd) || hwnd == GetDesktopWindow() || !GetWindowRect(hwnd, &wr)) return nullptr;
+  const int w = std::max<LONG>(1, wr.right - wr.left), h = std::max<LONG>(1, wr.bottom - wr.top);
+  std::lock_guard lock(g_mutex);
+  auto it = g_surfaces.find(hwnd);
+  if (it == g_surfaces.end()) {
+    for (auto s = g_surfaces.begin(); s != g_surfaces.end();)
+      s = IsWindow(s->first) ? std::next(s) : g_surfaces.erase(s);
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(0xFFFFFFFFu);
+    it = g_surfaces.emplace(hwnd, std::move(img)).first;
+  } else if (it->second.width() != w || it->second.height() != h) {
+    // End painters that still point at the old pixels.
+    EndPaintersOf(hwnd);
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(0xFFFFFFFFu);
+    QPainter p(&img);
+    p.drawImage(0, 0, it->second);
+    p.end();
+    it->second = std::move(img);
+  }
+  return &it->second;
+}
+
+void DropWindowSurface(HWND hwnd) {
+  std::lock_guard lock(g_mutex);
+  EndPaintersOf(hwnd);
+  g_surfaces.erase(hwnd);
+}
+
+namespace {
+void ComposeInto(QPainter& p, HWND hwnd, QPoint at) {
+  QImage* s = WindowSurface(hwnd);
+  if (!s) return;
+  p.save();
+  bool shaped = GetWindowShape(hwnd, [](const RECT&) {});
+  if (shaped) {
+    QRegion region;
+    GetWindowShape(hwnd, [&](const RECT& r) {
+      region += QRect(at.x() + r.left, at.y() + r.top, r.right - r.left, r.bottom - r.top);
+    });
+    p.setClipRegion(region, Qt::IntersectClip);
+  }
+  p.drawImage(at, *s);
+  RECT client = GetClientOffsetRect(hwnd);
+  p.setClipRect(QRect(at.x() + client.left, at.y() + client.top, client.right - client.left,
+                      client.bottom - client.top),
+                Qt::IntersectClip);
+  // Children bottom first, so the top of the z-order ends on top.
+  std::vector<HWND> kids;
+  for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) kids.push_back(c);
+  for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+    if (!(GetWindowLong(*it, GWL_STYLE) & WS_VISIBLE)) continue;
+    RECT cr, pr;
+    GetWindowRect(*it, &cr);
+    GetWindowRect(hwnd, &pr);
+    ComposeInto(p, *it, QPoint(at.x() + cr.left - pr.left, at.y() + cr.top - pr.top));
+  }
+  p.restore();
+}
+}  // namespace
+
+QImage ComposeWindow(HWND hwnd) {
+  QImage* s = WindowSurface(hwnd);
+  if (!s) return QImage();
+  QImage out(s->size(), QImage::Format_RGB32);
+  out.fill(0xFFFFFFFFu);
+  QPainter p(&out);
+  ComposeInto(p, hwnd, QPoint(0, 0));
+  p.end();
+  return out;
+}
+
+bool SaveWindowPng(HWND hwnd, const char* path) {
+  QImage img = ComposeWindow(hwnd);
+  return !img.isNull() && path && img.save(QString::fromUtf8(path), "PNG");
+}
+
+QImage* DcImage(HDC hdc) {
+  Dc* dc = LookupDc(hdc);
+  if (!dc) return nullptr;
+  EndPainter(*dc);
+  return Target(*dc);
+}

@@ -1,0 +1,209 @@
+#include "platform/window/WindowCore.h"
+
+#include "platform/window/TrackLoop.h"
+
+using namespace wincore;
+
+namespace {
+
+// The window waiting for WM_MOUSELEAVE (the user-interface thread's).
+HWND g_leaveWindow = nullptr;
+
+void PostMouseLeave() {
+  HWND h = g_leaveWindow;
+  g_leaveWindow = nullptr;
+  if (h && IsWindow(h)) PostMessage(h, WM_MOUSELEAVE, 0, 0);
+}
+
+bool IsMouseInput(UINT message) {
+  return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+         (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK);
+}
+
+}  // namespace
+
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* request) {
+  if (!request) return FALSE;
+  if (request->dwFlags & TME_CANCEL) {
+    if ((request->dwFlags & TME_LEAVE) && g_leaveWindow == request->hwndTrack) g_leaveWindow = nullptr;
+    return TRUE;
+  }
+  if (!(request->dwFlags & TME_LEAVE)) return TRUE;
+  if (!IsWindow(request->hwndTrack)) return FALSE;
+  g_leaveWindow = request->hwndTrack;
+  return TRUE;
+}
+
+void NoteMouseLeft() { PostMouseLeave(); }
+
+void PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screenPoint, DWORD ch) {
+  StoreCursorPos(screenPoint);
+  // Mouse input elsewhere, or on the window's own frame, ends its stay.
+  if (g_leaveWindow && IsMouseInput(message) && (hwnd != g_leaveWindow || message < WM_MOUSEFIRST))
+    PostMouseLeave();
+  auto w = Find(hwnd);
+  if (!w) return;
+  auto q = QueueOf(w->threadId);
+  if (!q) return;
+  MSG m;
+  m.hwnd = hwnd;
+  m.message = message;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  m.time = TickNow();
+  m.pt = screenPoint;
+  m.lPrivate = ch;
+  {
+    MutexLock lock(q->m);
+    q->posted.push_back(m);
+  }
+  WakeQueue(q.get());
+}
+
+void SetAsyncKeyDown(int vk, bool down) {
+  if (vk < 0 || vk > 255) return;
+  g_asyncKeys[vk].store(down ? 0x80 : 0, std::memory_order_relaxed);
+}
+
+void NoteCursorPos(POINT screenPoint) { StoreCursorPos(screenPoint); }
+
+// ---- State and input --------------------------------------------------------
+
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
+  auto w = FindOrFail(hwnd);
+  if (!w) return FALSE;
+  const bool wasDisabled = w->style & WS_DISABLED;
+  if (wasDisabled == !enable) return wasDisabled;
+  {
+    LockGuard lock(g_mutex);
+    if (enable)
+      w->style &= ~WS_DISABLED;
+    else
+      w->style |= WS_DISABLED;
+  }
+  if (!enable) {
+    if (g_focus == hwnd || IsChild(hwnd, g_focus)) SetFocus(nullptr);
+    if (g_capture == hwnd) ReleaseCapture();
+  }
+  NotifyHost(hwnd, kChangeEnabled);
+  SendMessage(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);
+  return wasDisabled;
+}
+
+BOOL IsWindowEnabled(HWND hwnd) {
+  auto w = Find(hwnd);
+  return w && !(w->style & WS_DISABLED);
+}
+
+HWND SetFocus(HWND hwnd) {
+  if (hwnd && !IsWindow(hwnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return nullptr;
+  }
+  HWND old = g_focus;
+  if (hwnd == old) return old;
+  if (CallHooks(WH_CBT, HCBT_SETFOCUS, reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(old)) != 0)
+    return nullptr;
+  if (hwnd) {
+    HWND root = GetAncestor(hwnd, GA_ROOT);
+    if (root && root != g_active) SetActiveWindow(root);
+    if (g_focus != old) return old;  // activation moved the focus already
+  }
+  g_focus = hwnd;
+  if (old && IsWindow(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+  if (g_focus == hwnd && hwnd && IsWindow(hwnd)) SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  if (g_host) g_host->FocusChanged(g_focus);
+  return old;
+}
+
+HWND GetFocus() { return g_focus; }
+
+HWND SetActiveWindow(HWND hwnd) {
+  if (hwnd) hwnd = GetAncestor(hwnd, GA_ROOT);
+  HWND old = g_active;
+  if (hwnd == old) return old;
+  if (CallHooks(WH_CBT, HCBT_ACTIVATE, reinterpret_cast<WPARAM>(hwnd), 0) != 0) return nullptr;
+  if (old && IsWindow(old)) {
+    SendMessage(old, WM_NCACTIVATE, FALSE, 0);
+    SendMessage(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(hwnd));
+  }
+  g_active = hwnd;
+  if (hwnd) {
+    if (!old) SendMessage(hwnd, WM_ACTIVATEAPP, TRUE, 0);
+    SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
+    SendMessage(hwnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
+  }
+  return old;
+}
+
+HWND GetActiveWindow() { return g_active; }
+BOOL SetForegroundWindow(HWND hwnd) { return SetActiveWindow(hwnd) != nullptr || g_active == hwnd; }
+HWND GetForegroundWindow() { return g_active; }
+
+HWND SetCapture(HWND hwnd) {
+  HWND old = g_capture;
+  if (hwnd == old) return old;
+  g_capture = hwnd;
+  if (old && IsWindow(old)) SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hwnd));
+  if (g_host) g_host->CaptureChanged(g_capture);
+  return old;
+}
+
+BOOL ReleaseCapture() {
+  HWND old = g_capture;
+  g_capture = nullptr;
+  if (old && IsWindow(old)) SendMessage(old, WM_CAPTURECHANGED, 0, 0);
+  if (old && g_host) g_host->CaptureChanged(nullptr);
+  return TRUE;
+}
+
+HWND GetCapture() { return g_capture; }
+
+BOOL GetCursorPos(POINT* pt) {
+  if (!pt) return FALSE;
+  *pt = CursorPos();
+  return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y) {
+  StoreCursorPos(POINT{x, y});
+  return TRUE;
+}
+
+SHORT GetKeyState(int vk) {
+  if (vk < 0 || vk > 255) return 0;
+  BYTE s = CurrentQueue()->keyState[vk];
+  return static_cast<SHORT>(((s & 0x80) ? 0x8000 : 0) | (s & 1));
+}
+
+SHORT GetAsyncKeyState(int vk) {
+  if (vk < 0 || vk > 255) return 0;
+  return static_cast<SHORT>((g_asyncKeys[vk].load(std::memory_order_relaxed) & 0x80) ? 0x8000 : 0);
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+  HCURSOR old = g_cursor;
+  g_cursor = cursor;
+  if (g_host && old != cursor) g_host->CursorChanged(cursor);
+  return old;
+}
+
+HCURSOR GetCursor() { return g_cursor; }
+
+BOOL DragDetect(HWND hwnd, POINT start) {
+  if (!IsWindow(hwnd)) return FALSE;
+  const int cx = GetSystemMetrics(SM_CXDRAG), cy = GetSystemMetrics(SM_CYDRAG);
+  RECT drag{start.x - cx / 2, start.y - cy / 2, start.x + cx / 2 + 1, start.y + cy / 2 + 1};
+  TrackOptions options;
+  options.endButtons = MK_LBUTTON | MK_RBUTTON;
+  options.swallowKeys = true;
+  options.restoreCapture = true;
+  TrackHandlers handlers;
+  handlers.move = [&](const MSG& m) { return m.message != WM_MOUSEMOVE || PtInRect(&drag, m.pt); };
+  return RunTrackLoop(hwnd, options, handlers) == TrackEnd::Stopped ? TRUE : FALSE;
+}
+
+BOOL MessageBeep(UINT) {
+  if (g_host) g_host->Beep();
+  return TRUE;
+}

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds and runs every benchmark and prints one table of ratios: what was
+# measured, what it is compared with in the same run, and the ratio.
+#   scripts/bench.sh           the full runs (several minutes)
+#   scripts/bench.sh quick     each benchmark once, briefly (as CI does)
+# The raw output of every benchmark is kept in build/bench-output.txt.
+# BENCH_BUILD=0 skips the build (the benchmarks as they were last built).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+mode="${1:-full}"
+build=build
+if [ "${BENCH_BUILD:-1}" != 0 ]; then
+  if [ ! -f "$build/build.ninja" ]; then
+    cmake --preset default >/dev/null
+  fi
+  cmake --build "$build" -j "$(nproc)" >/dev/null
+fi
+
+out="${BENCH_OUTPUT:-$build/bench-output.txt}"
+: >"$out"
+run() {
+  echo "== $*" >>"$out"
+  if ! "$@" >>"$out" 2>&1; then
+    echo "   (failed: $*)" >>"$out"
+    echo "@table|$(basename "$1") FAILED|-|-|-|see $out" >>"$out"
+  fi
+}
+
+load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
+b="$build/bench"
+if [ "$mode" = quick ]; then
+  q=--quick
+  gb=--benchmark_min_time=0.0001
+else
+  q=
+  gb=
+fi
+run "$b/startup/startup_bench" $q
+run "$b/app/app_bench" $gb
+run "$b/devicecfg/devicecfg_bench" $q
+run "$b/comm/transfer/transfer_bench" $q
+if [ "$mode" = quick ]; then
+  run "$b/app/fanout_bench" --quick
+else
+  run "$b/app/fanout_bench" --rate 1440 --seconds 3 --baud 115200 --runs 1
+  run "$b/app/fanout_bench" --rate 3200 --seconds 3 --baud 256000 --busy --runs 5
+  run "$b/app/fanout_bench" --mix --seconds 3 --baud 256000 --busy --runs 5
+  run "$b/app/fanout_bench" --rate 14400 --seconds 2 --baud 256000 --runs 5
+fi
+run "$b/app/idle_bench" $q
+run "$b/comm/link/link_latency_bench" $([ "$mode" = quick ] && echo 10 || echo 300)
+run "$b/comm/comm_bench" $gb
+load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
+
+echo "Benchmarks ($mode), $(nproc) cores, load average before: $load_before, after: $load_after"
+{
+  echo "benchmark|measured|baseline|ratio|goal"
+  grep '^@table|' "$out" | cut -d'|' -f2-
+} | column -t -s'|'
