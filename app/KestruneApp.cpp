@@ -1,6 +1,7 @@
 #include "app/KestruneApp.h"
 
 #include <cstring>
+#include <vector>
 
 #include "app/KestruneDocTemplate.h"
 #include "comm/ClientEventSinkPrimitive.h"
@@ -9,6 +10,7 @@
 #include "mainwindow/ViewDefault.h"
 #include "platform/base/MessageBox.h"
 #include "platform/controls/Controls.h"
+#include "platform/registry/Registry.h"
 #include "platform/resources/Resources.h"
 #include "platform/window/Window.h"
 #include "project/TransferKeywords.h"
@@ -33,6 +35,18 @@ bool BuildFileVersion(FileVersion* version) {
 }
 }  // namespace
 
+namespace {
+CKestruneApp* g_quitTarget = nullptr;
+
+// A quit request that a modal loop took from the queue: the loops are ended
+// as the program's end ends them (each passes the quit on outwards), and the
+// program's own loop then closes the main window as Exit does.
+void OnThreadMessageInModalLoop(const MSG* msg) {
+  if (msg->message != WM_KESTRUNE_QUIT || !g_quitTarget) return;
+  g_quitTarget->RequestQuitFromModalLoop();
+}
+}  // namespace
+
 void RegisterKestruneResources() {
   static bool done = [] {
     AddStringResources({
@@ -51,6 +65,10 @@ void RegisterKestruneResources() {
                             MenuCommand(32865, "&Tree Only")}),
     };
     AddMenuResource(IDR_MAINFRAME, menu);
+    // The shortcuts the File menu shows.
+    AddAcceleratorResource(IDR_MAINFRAME, {{FVIRTKEY | FCONTROL, 'N', static_cast<WORD>(ID_FILE_NEW)},
+                                           {FVIRTKEY | FCONTROL, 'O', static_cast<WORD>(ID_FILE_OPEN)},
+                                           {FVIRTKEY | FCONTROL, 'S', static_cast<WORD>(ID_FILE_SAVE)}});
     RegisterPCFileResources();
     return true;
   }();
@@ -76,11 +94,18 @@ CKestruneApp::~CKestruneApp() {
   m_pServerMain.reset();
   m_pEventSink.reset();
   if (GetAppOptions() == &m_opt) SetAppOptions(nullptr);
+  if (g_quitTarget == this) {
+    SetThreadMessageHandler(nullptr);
+    g_quitTarget = nullptr;
+  }
 }
 
 // ---- Start-up ------------------------------------------------------------------------------
 
 BOOL CKestruneApp::InitInstance() {
+  // Quit requests (SIGTERM, SIGINT) are not lost in a modal loop.
+  g_quitTarget = this;
+  SetThreadMessageHandler(OnThreadMessageInModalLoop);
   // 1. Common controls and the base start.
   RegisterStandardControls();
   RegisterKestruneResources();
@@ -96,12 +121,14 @@ BOOL CKestruneApp::InitInstance() {
   // 5. Settings.
   m_opt.Load();
   SetAppOptions(&m_opt);
+  // A damaged settings file was set aside while the profile was read; the
+  // user hears of it once the main window is up.
+  std::vector<CString> notices;
+  if (CString report = RegTakeLoadReport(); !report.IsEmpty()) notices.push_back(report);
   // 6. The packet log. Its lines are written by its own thread, so that the
   // receive path never waits for the disk.
   m_packetLog.SetBackgroundWriting(true);
-  m_packetLog.SetPath(COptKRN::GetLogFilePath());
-  m_packetLog.SetEnabled(COptKRN::GetLogToFile());
-  m_packetLog.Open();
+  if (CString problem = OpenPacketLog(); !problem.IsEmpty()) notices.push_back(problem);
   // 7. The document template.
   AddDocTemplate(new CKestruneDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CKestruneDoc), RUNTIME_CLASS(CMainFrame),
                                           RUNTIME_CLASS(CViewDefault)));
@@ -114,6 +141,7 @@ BOOL CKestruneApp::InitInstance() {
   m_handOnWindow.store(frame->m_hWnd);
   frame->RestoreLayout(SW_SHOW);
   frame->UpdateWindow();
+  for (const CString& notice : notices) AfxMessageBox(notice, MB_OK | MB_ICONEXCLAMATION);
   // 10. No shell registration on this system.
   // 11. The link in force for the whole run. Only the serial link is ever
   // queried for the PC node; for the others the question is settled now, so
@@ -187,13 +215,34 @@ void CKestruneApp::ChooseLink(int connection) {
       AfxMessageBox(CString("Could not connect to Sorvex32Server\n") + error.ErrorMessage());
     }
   } else if (connection == kConnectionSerial) {
-    std::lock_guard<std::mutex> guard(m_linkLock);
-    try {
-      m_pVarnet = std::make_unique<CVarnet>(this);
-    } catch (const std::bad_alloc&) {
-      m_pVarnet.reset();
+    CString portProblem;
+    {
+      std::lock_guard<std::mutex> guard(m_linkLock);
+      try {
+        m_pVarnet = std::make_unique<CVarnet>(this);
+      } catch (const std::bad_alloc&) {
+        m_pVarnet.reset();
+      }
+      if (m_pVarnet && !m_pVarnet->IsPortOpen()) portProblem = m_pVarnet->LastOpenError();
     }
+    // Shown outside the lock: the box's loop runs the timer work, which takes it.
+    ReportPortProblem(portProblem);
   }
+}
+
+CString CKestruneApp::OpenPacketLog() {
+  m_packetLog.SetPath(COptKRN::GetLogFilePath());
+  m_packetLog.SetEnabled(COptKRN::GetLogToFile());
+  return m_packetLog.Open() ? CString() : m_packetLog.OpenProblem();
+}
+
+void CKestruneApp::RestartPacketLog() {
+  const CString problem = OpenPacketLog();
+  if (!problem.IsEmpty()) AfxMessageBox(problem, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CKestruneApp::ReportPortProblem(const CString& problem) {
+  if (!problem.IsEmpty()) AfxMessageBox(problem, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CKestruneApp::ReloadLastProject() {
@@ -201,6 +250,24 @@ void CKestruneApp::ReloadLastProject() {
   if (path.IsEmpty()) return;
   CKestruneDoc* doc = GetDocument();
   if (doc && doc->OnOpenDocument(path)) doc->SetPathName(path, FALSE);
+}
+
+void CKestruneApp::RequestQuitFromModalLoop() {
+  m_quitRequested = true;
+  PostQuitMessage(0);
+}
+
+BOOL CKestruneApp::PumpMessage() {
+  if (CWinApp::PumpMessage()) return TRUE;
+  if (!m_quitRequested) return FALSE;
+  m_quitRequested = false;
+  if (m_pMainWnd && m_pMainWnd->m_hWnd && ::IsWindow(m_pMainWnd->m_hWnd)) {
+    // Closing posts the quit that ends this loop; a user who cancels the
+    // question about a changed project keeps the program running.
+    m_pMainWnd->SendMessage(WM_CLOSE);
+    return TRUE;
+  }
+  return FALSE;
 }
 
 BOOL CKestruneApp::PreTranslateMessage(MSG* msg) {
@@ -414,7 +481,10 @@ int CKestruneApp::OnTimerWork() {
   if (polled) {
     if (CKestruneDoc* doc = GetDocument()) doc->SetProgress(progress);
   }
-  if (m_nTicks < kPCNodeWarningTick) {
+  if (m_nStartup != 0) {
+    // Boxes shown while the program starts (a port that does not open, damaged
+    // settings) run this work in their loops: the PC node has not been asked yet.
+  } else if (m_nTicks < kPCNodeWarningTick) {
     ++m_nTicks;
   } else if (m_nTicks == kPCNodeWarningTick && !m_bPCNodeAnswered.load()) {
     // Counted first: ticks that arrive while the box is open do not show it again.
@@ -463,8 +533,16 @@ void CKestruneApp::ApplyTransferSettings() {
 }
 
 bool CKestruneApp::SetSerialPort(int port, int baud) {
-  std::lock_guard<std::mutex> guard(m_linkLock);
-  return m_pVarnet && m_pVarnet->SetPort(port, static_cast<DWORD>(baud));
+  bool opened = false;
+  CString problem;
+  {
+    std::lock_guard<std::mutex> guard(m_linkLock);
+    if (!m_pVarnet) return false;
+    opened = m_pVarnet->SetPort(port, static_cast<DWORD>(baud));
+    if (!opened) problem = m_pVarnet->LastOpenError();
+  }
+  ReportPortProblem(problem);
+  return opened;
 }
 
 void CKestruneApp::SetViewMode(UINT commandId) {

@@ -47,6 +47,10 @@ class CKestruneApp : public CWinApp,
 
   BOOL InitInstance() override;
   BOOL PreTranslateMessage(MSG* msg) override;
+  BOOL PumpMessage() override;
+  // A quit request taken by a modal loop: ends the loops, then closes the
+  // main window as Exit does once the program's own loop has it again.
+  void RequestQuitFromModalLoop();
   int ExitInstance() override;
 
   // Received packets: every record from either link ends here.
@@ -75,7 +79,12 @@ class CKestruneApp : public CWinApp,
   bool RequestRead(const char* name, int code, int box) override;
   bool RequestRename(const CSelObj& selection, const char* newName) override;
   void ApplyTransferSettings();
+  // Reopens the serial link on another port; a port that does not open is
+  // reported on screen with its name and the reason.
   bool SetSerialPort(int port, int baud);
+  // Starts the packet log again as the settings now have it (after they
+  // change); a folder it cannot write to is reported on screen.
+  void RestartPacketLog();
   void SetViewMode(UINT commandId) override;
 
   COptKRN& Options() { return m_opt; }
@@ -105,6 +114,9 @@ class CKestruneApp : public CWinApp,
   void HandOnToUiThread(const BYTE* packet);
   void RunUiConsumers(const BYTE* packet);
   void StopSerialLink();
+  void ReportPortProblem(const CString& problem);
+  // The packet log as the settings have it; what keeps it from writing, or empty.
+  CString OpenPacketLog();
   void OnFileNewCommand();
 
   // Members in the order the application keeps them.
@@ -137,6 +149,7 @@ class CKestruneApp : public CWinApp,
   std::mutex m_handOnLock;
   std::atomic<HWND> m_handOnWindow{nullptr};
   int m_nTicks = 0;
+  bool m_quitRequested = false;  // user-interface thread only
   VersionSource m_versionSource;
   ScreenCaptureExport m_screenExport;
 

@@ -1,6 +1,10 @@
 #include "comm/PacketLog.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <random>
 #include <vector>
@@ -213,31 +217,52 @@ bool CPacketLog::OpenFile() {
                                        CFile::typeBinary, &error);
 }
 
-void CPacketLog::Open() {
-  bool queued = false;
+bool CPacketLog::Open() {
+  bool background = false;
   {
     std::lock_guard<CCriticalSection> guard(m_lock);
-    if (!m_enabled) return;
-    if (m_background) {
-      queued = true;
-      PendingLine line;
-      line.path = PathForNow();
-      line.text = kHeaderLine;
-      Queue(std::move(line));
-    }
+    m_openProblem.Empty();
+    if (!m_enabled) return true;
+    background = m_background;
   }
-  if (queued) {
-    Flush();  // the file is there when the start is over
-    return;
-  }
+  // Lines logged before reach their files ahead of the header.
+  if (background) Flush();
   std::lock_guard<CCriticalSection> guard(m_lock);
   std::lock_guard<std::mutex> fileGuard(m_fileLock);
-  if (!m_enabled || !OpenFile()) return;
-  try {
-    WriteLine(kHeaderLine);
-  } catch (const CFileException&) {
+  if (!m_enabled) return true;
+  CFileException error;
+  const CString path = PathForNow();
+  bool written = m_file.Open(path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite |
+                                       CFile::typeBinary, &error);
+  if (written) {
+    try {
+      WriteLine(kHeaderLine);
+    } catch (const CFileException& e) {
+      error = e;
+      written = false;
+    }
+    m_file.Abort();
   }
-  m_file.Abort();
+  if (written) return true;
+  // Say what is wrong with the folder itself before the file's own error.
+  const CString folder = PathFolder(path).IsEmpty() ? CString(".") : PathFolder(path);
+  struct stat st {};
+  CString why;
+  if (::stat(folder.GetString(), &st) != 0)
+    why = errno == ENOENT ? CString("the folder does not exist") : CString::FromUtf8(std::strerror(errno));
+  else if (!S_ISDIR(st.st_mode))
+    why = "it is not a folder";
+  else if (error.m_lOsError == EACCES || error.m_lOsError == EPERM || error.m_lOsError == EROFS)
+    why = "the folder is read-only";
+  else
+    why = error.m_lOsError ? CString::FromUtf8(std::strerror(error.m_lOsError)) : error.GetErrorMessage();
+  m_openProblem = CString::Formatted("Packets cannot be logged to \"%s\": %s.", folder.GetString(), why.GetString());
+  return false;
+}
+
+CString CPacketLog::OpenProblem() const {
+  std::lock_guard<CCriticalSection> guard(m_lock);
+  return m_openProblem;
 }
 
 std::string CPacketLog::FormatLine(const VarnetRawPacket& record, const std::string& delay) {

@@ -43,8 +43,11 @@ class CPacketLog {
   // Waits until every line logged so far is in its file.
   void Flush();
 
-  // Writes the column header line into the current hour's file.
-  void Open();
+  // Writes the column header line into the current hour's file. False when
+  // logging is on and the file cannot be written: OpenProblem() then says
+  // which folder and why, for the user.
+  bool Open();
+  CString OpenProblem() const;
   // Writes one line for a received record, good or bad.
   void LogPacket(const VarnetRawPacket& record);
 
@@ -111,6 +114,7 @@ class CPacketLog {
   mutable std::tuple<int, int, int, int> m_pathHour{-1, -1, -1, -1};
   mutable CString m_pathFolder;
   mutable CString m_pathProgram;
+  CString m_openProblem;
 };
 
 // The delay between two receive times of one day; 0 when the previous one is

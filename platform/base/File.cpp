@@ -1,5 +1,6 @@
 #include "platform/base/File.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -372,13 +373,60 @@ std::vector<BYTE> CMemFile::Detach() {
 
 // ---------------------------------------------------------------- CAtomicFile
 
+namespace {
+
+// A temporary file is "<target>.<6 letters or digits>.kestrune-tmp"; the
+// letters are mkstemps's.
+constexpr char kTemporarySuffix[] = ".kestrune-tmp";
+constexpr size_t kTemporaryLetters = 6;
+
+bool IsTemporaryNameOf(const std::string& name, const std::string& target) {
+  const size_t suffix = sizeof kTemporarySuffix - 1;
+  if (name.size() != target.size() + 1 + kTemporaryLetters + suffix) return false;
+  if (name.compare(0, target.size(), target) != 0 || name[target.size()] != '.') return false;
+  if (name.compare(name.size() - suffix, suffix, kTemporarySuffix) != 0) return false;
+  for (size_t i = target.size() + 1; i < target.size() + 1 + kTemporaryLetters; ++i) {
+    const char c = name[i];
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void RemoveStaleTemporaries(const CString& target) {
+  CString folder = PathFolder(target);
+  if (folder.IsEmpty()) folder = ".";
+  const std::string base = PathFileName(target).str();
+  DIR* dir = ::opendir(folder.GetString());
+  if (!dir) return;
+  std::vector<std::string> stale;
+  while (dirent* entry = ::readdir(dir)) {
+    if (IsTemporaryNameOf(entry->d_name, base)) stale.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : stale) {
+    const CString path = PathJoin(folder, CString(name));
+    // Only plain files, and only those no writer holds: a save still
+    // running in another program keeps its lock until it renames.
+    int fd = ::open(path.GetString(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlink(path.GetString());
+    ::close(fd);
+  }
+}
+
 CAtomicFile::~CAtomicFile() { Abort(); }
 
 bool CAtomicFile::Open(const char* path, UINT flags, CFileException* error) {
   Abort();
   m_target = path ? path : "";
-  std::string tmpl = m_target.str() + ".XXXXXX";
-  int fd = ::mkstemp(tmpl.data());
+  std::string tmpl = m_target.str() + "." + std::string(kTemporaryLetters, 'X') + kTemporarySuffix;
+  int fd = ::mkstemps(tmpl.data(), static_cast<int>(sizeof kTemporarySuffix - 1));
+  // Held until the rename, so that no other save takes this file for stale.
+  if (fd >= 0) ::flock(fd, LOCK_EX | LOCK_NB);
   if (fd < 0) {
     if (error) {
       *error = CFileException(CFileException::CauseFromErrno(errno), errno, m_target);
@@ -415,6 +463,8 @@ void CAtomicFile::Commit() {
     throw e;
   }
   m_path = m_target;
+  // Saves killed halfway left their temporaries; this one succeeded.
+  RemoveStaleTemporaries(m_target);
 }
 
 void CAtomicFile::Abort() {

@@ -160,7 +160,8 @@ class CAtomicFile : public CFile {
  public:
   CAtomicFile() = default;
   ~CAtomicFile() override;
-  // Creates the temporary file beside path (flags: modeWrite and typeText/typeBinary).
+  // Creates the temporary file "<path>.XXXXXX.kestrune-tmp" beside path
+  // (flags: modeWrite and typeText/typeBinary).
   bool Open(const char* path, UINT flags, CFileException* error = nullptr) override;
   // Flushes to disk and renames over the target. Throws CFileException.
   void Commit();
@@ -170,6 +171,11 @@ class CAtomicFile : public CFile {
  private:
   CString m_target;
 };
+
+// Removes temporary files that CAtomicFile saves of target left behind when
+// they were killed before the rename (its own naming pattern only, and only
+// files no running save holds). A successful Commit calls it.
+void RemoveStaleTemporaries(const CString& target);
 
 // Path helpers for '/'-separated paths.
 CString PathJoin(const CString& folder, const CString& name);

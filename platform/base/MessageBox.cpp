@@ -64,6 +64,15 @@ int MessageBoxDefaultResult(UINT type) {
   return buttons[index];
 }
 
+int MessageBoxCancelResult(UINT type) {
+  int buttons[3] = {IDOK, IDOK, IDOK};
+  const int count = MessageBoxButtons(type, buttons);
+  for (int wanted : {IDCANCEL, IDNO, IDABORT})
+    for (int i = 0; i < count; ++i)
+      if (buttons[i] == wanted) return wanted;
+  return buttons[0];
+}
+
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   MessageBoxRequest request{owner, CString(text), CString(caption ? caption : "Error"), type};
   if (IMessageBoxService* service = g_service.load()) return service->Show(request);

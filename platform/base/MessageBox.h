@@ -69,3 +69,6 @@ int AfxMessageBox(const char* text, UINT type = MB_OK, UINT helpId = 0);
 // The buttons a box of this type has, in order, and the one that is default.
 int MessageBoxButtons(UINT type, int buttons[3]);
 int MessageBoxDefaultResult(UINT type);
+// The answer of a box that is closed without one (the program ends while it
+// is up): the one that changes nothing, Cancel, else No, else Abort, else OK.
+int MessageBoxCancelResult(UINT type);

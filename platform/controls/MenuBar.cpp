@@ -72,6 +72,21 @@ LRESULT BarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return r;
     }
+    case WM_GETMINMAXINFO: {
+      // Never narrower than the bar's items in one row.
+      LRESULT r = CallWindowProc(bar.original, hwnd, message, wParam, lParam);
+      auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+      const std::vector<RECT> items = bar.menu && info ? MenuBarItemRects(hwnd) : std::vector<RECT>{};
+      if (!items.empty()) {
+        RECT wr;
+        GetWindowRect(hwnd, &wr);
+        const RECT client = GetClientOffsetRect(hwnd);
+        const LONG right = RectWidth(wr) - client.right, bottom = RectHeight(wr) - client.bottom;
+        info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, items.back().right + right);
+        info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, client.top + bottom);
+      }
+      return r;
+    }
     case WM_NCPAINT: {
       LRESULT r = CallWindowProc(bar.original, hwnd, message, wParam, lParam);
       // A frame repainted while its menu is open keeps the open item pressed.

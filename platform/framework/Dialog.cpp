@@ -111,10 +111,15 @@ BOOL CDialog::CreateFromTemplate(HWND parent, BOOL child) {
     style |= WS_POPUP;
     if (style & DS_MODALFRAME) style |= WS_DLGFRAME;
   }
+  // A top-level dialog gets the window manager's frame (title bar, move,
+  // close); a tool window keeps the caption drawn here.
+  DWORD exStyle = t.exStyle | ((style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0);
+  if (!(style & WS_CHILD) && (style & WS_CAPTION) == WS_CAPTION && !(exStyle & WS_EX_TOOLWINDOW))
+    exStyle |= WS_EX_APPWINDOW;
   RECT outer = client;
-  AdjustWindowRectEx(&outer, style & ~0xFFFFu, FALSE, t.exStyle);
+  AdjustWindowRectEx(&outer, style & ~0xFFFFu, FALSE, exStyle);
   m_defId = IDOK;
-  if (!CreateEx(t.exStyle | ((style & DS_MODALFRAME) ? WS_EX_DLGMODALFRAME : 0), DialogClass(), t.caption,
+  if (!CreateEx(exStyle, DialogClass(), t.caption,
                 style & ~0xFFFFu, outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top, parent,
                 nullptr))
     return FALSE;

@@ -28,6 +28,10 @@ FrameMenuSupport StandardFrameMenus() {
     CheckMenuItem(menu, position, MF_BYPOSITION | MF_UNCHECKED);
     return TRUE;
   };
+  s.insertItem = [](HMENU menu, UINT position, UINT id, const char* text) {
+    return InsertMenu(menu, position, MF_BYPOSITION | MF_STRING, id, text);
+  };
+  s.deleteItem = [](HMENU menu, UINT position) { return DeleteMenu(menu, position, MF_BYPOSITION); };
   s.loadAccelerators = [](HINSTANCE module, LPCSTR name) { return LoadAccelerators(module, name); };
   s.translateAccelerator = [](HWND hwnd, HACCEL table, MSG* msg) { return TranslateAccelerator(hwnd, table, msg); };
   return s;

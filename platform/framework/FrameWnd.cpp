@@ -31,6 +31,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_WM_ERASEBKGND()
   ON_WM_INITMENUPOPUP()
   ON_WM_MENUSELECT()
+  ON_WM_GETMINMAXINFO()
   ON_MESSAGE(WM_SETMESSAGESTRING, &CFrameWnd::OnSetMessageString)
   ON_MESSAGE(WM_POPMESSAGESTRING, &CFrameWnd::OnPopMessageString)
   ON_MESSAGE(WM_IDLEUPDATECMDUI, &CFrameWnd::OnIdleUpdateCmdUI)
@@ -38,6 +39,30 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_COMMAND_EX_RANGE(AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST, &CFrameWnd::OnBarCheck)
   ON_UPDATE_COMMAND_UI_RANGE(ID_INDICATOR_CAPS, ID_INDICATOR_SCRL, &CFrameWnd::OnUpdateKeyIndicator)
 END_MESSAGE_MAP()
+
+void CFrameWnd::OnGetMinMaxInfo(MINMAXINFO* info) {
+  Default();
+  // Never so small that the bars crowd out the view: the frame, the menu,
+  // every visible bar and a strip of view stay.
+  RECT window, client;
+  ::GetWindowRect(m_hWnd, &window);
+  ::GetClientRect(m_hWnd, &client);
+  LONG height = (window.bottom - window.top) - (client.bottom - client.top) + kMinimumViewHeight;
+  LONG width = (window.right - window.left) - (client.right - client.left) + kMinimumViewWidth;
+  for (CControlBar* bar : m_listControlBars) {
+    // Its own style: the frame may not be showing yet when it is asked.
+    if (!bar || !bar->m_hWnd || bar->IsFloating() || !(::GetWindowLong(bar->m_hWnd, GWL_STYLE) & WS_VISIBLE))
+      continue;
+    RECT r;
+    ::GetWindowRect(bar->m_hWnd, &r);
+    if (bar->GetBarStyle() & CBRS_ORIENT_VERT)
+      width += r.right - r.left;
+    else
+      height += r.bottom - r.top;
+  }
+  info->ptMinTrackSize.y = std::max(info->ptMinTrackSize.y, height);
+  info->ptMinTrackSize.x = std::max(info->ptMinTrackSize.x, width);
+}
 
 CFrameWnd::~CFrameWnd() {
   CWinApp* app = AfxGetApp();
@@ -49,6 +74,9 @@ BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
   // The frame draws its title itself from the document's name.
   cs.style &= ~static_cast<LONG>(FWS_ADDTOTITLE | FWS_PREFIXTITLE | FWS_SNAPTOBARS);
   cs.style |= WS_CLIPCHILDREN;
+  // A top-level frame is the window manager's (title bar, move, size,
+  // minimise, maximise, close); floating tool windows draw their own caption.
+  if (!(cs.style & WS_CHILD) && !(cs.dwExStyle & WS_EX_TOOLWINDOW)) cs.dwExStyle |= WS_EX_APPWINDOW;
   return TRUE;
 }
 

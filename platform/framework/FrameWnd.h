@@ -25,6 +25,8 @@ struct FrameMenuSupport {
   DWORD (*checkItem)(HMENU, UINT, UINT) = nullptr;
   BOOL (*setItemText)(HMENU, UINT position, const char* text) = nullptr;
   BOOL (*setRadioCheck)(HMENU, UINT position, BOOL on) = nullptr;
+  BOOL (*insertItem)(HMENU, UINT position, UINT id, const char* text) = nullptr;  // a command item
+  BOOL (*deleteItem)(HMENU, UINT position) = nullptr;
   HACCEL (*loadAccelerators)(HINSTANCE, LPCSTR) = nullptr;
   int (*translateAccelerator)(HWND, HACCEL, MSG*) = nullptr;
 };
@@ -100,6 +102,7 @@ class CFrameWnd : public CWnd {
   BOOL OnEraseBkgnd(HDC) { return TRUE; }
   void OnInitMenuPopup(HMENU popup, UINT index, BOOL sysMenu);
   void OnMenuSelect(UINT item, UINT flags, HMENU menu);
+  void OnGetMinMaxInfo(MINMAXINFO* info);
   LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
   LRESULT OnPopMessageString(WPARAM wParam, LPARAM lParam);
   LRESULT OnIdleUpdateCmdUI(WPARAM, LPARAM);
@@ -107,6 +110,10 @@ class CFrameWnd : public CWnd {
   BOOL OnBarCheck(UINT id);
   void OnUpdateKeyIndicator(CCmdUI* ui);
   virtual BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context);
+
+  // The least of the view a frame can be sized down to.
+  static constexpr LONG kMinimumViewWidth = 120;
+  static constexpr LONG kMinimumViewHeight = 48;
 
   CView* m_pViewActive = nullptr;
   UINT m_nIDTracking = 0;

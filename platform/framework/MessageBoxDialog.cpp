@@ -105,7 +105,8 @@ CMessageBoxDialog::CMessageBoxDialog(const MessageBoxRequest& request) : m_reque
 
 INT_PTR CMessageBoxDialog::DoModal() {
   INT_PTR r = CDialog::DoModal();
-  return r < 0 ? MessageBoxDefaultResult(m_request.type) : r;
+  // Ended without an answer (the program is ending): the answer that changes nothing.
+  return r < 0 ? MessageBoxCancelResult(m_request.type) : r;
 }
 
 BOOL CMessageBoxDialog::OnInitDialog() {

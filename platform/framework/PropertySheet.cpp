@@ -262,9 +262,11 @@ BOOL CPropertySheet::CreateSheet(HWND owner) {
   const int clientH = kMargin + tabsH + kMargin + kButtonH + kMargin;
   DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME | WS_CLIPCHILDREN;
   RECT outer{0, 0, clientW, clientH};
-  AdjustWindowRectEx(&outer, style, FALSE, WS_EX_DLGMODALFRAME);
+  // A top-level sheet gets the window manager's frame, as a dialog does.
+  const DWORD exStyle = WS_EX_DLGMODALFRAME | WS_EX_APPWINDOW;
+  AdjustWindowRectEx(&outer, style, FALSE, exStyle);
   LPCSTR cls = AfxRegisterWndClass(CS_DBLCLKS, nullptr, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
-  if (!CreateEx(WS_EX_DLGMODALFRAME, cls, m_strCaption, style, 0, 0, outer.right - outer.left,
+  if (!CreateEx(exStyle, cls, m_strCaption, style, 0, 0, outer.right - outer.left,
                 outer.bottom - outer.top, owner, nullptr)) {
     delete tabs;
     return FALSE;

@@ -4,6 +4,7 @@
 
 #include "platform/base/MessageBox.h"
 #include "platform/framework/CommonDialogs.h"
+#include "platform/framework/FrameWnd.h"
 #include "platform/framework/FrameworkStrings.h"
 #include "platform/resources/Resources.h"
 
@@ -77,6 +78,20 @@ CString CRecentFileList::GetMenuText(int index) const {
 }
 
 void CRecentFileList::UpdateMenu(CCmdUI* ui) {
+  // The first item stands for the list: it takes the other entries' items
+  // after it, as many as the list holds now.
+  const FrameMenuSupport& menus = GetFrameMenuSupport();
+  if (ui->m_nID == m_nStart && ui->m_pMenu && menus.getItemCount && menus.getItemId && menus.insertItem &&
+      menus.deleteItem) {
+    for (int i = menus.getItemCount(ui->m_pMenu) - 1; i > static_cast<int>(ui->m_nIndex); --i) {
+      UINT id = menus.getItemId(ui->m_pMenu, i);
+      if (id > m_nStart && id < m_nStart + 16) menus.deleteItem(ui->m_pMenu, static_cast<UINT>(i));
+    }
+    for (int i = 1; i < GetSize(); ++i)
+      menus.insertItem(ui->m_pMenu, ui->m_nIndex + static_cast<UINT>(i), m_nStart + static_cast<UINT>(i),
+                       GetMenuText(i));
+    ui->m_nIndexMax = static_cast<UINT>(menus.getItemCount(ui->m_pMenu));
+  }
   if (GetSize() == 0) {
     ui->SetText("Recent File");
     ui->Enable(FALSE);

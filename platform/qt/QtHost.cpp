@@ -40,10 +40,12 @@ std::map<HWND, HostWidget*> g_widgets;
 QApplication* g_ownedApp = nullptr;
 bool g_syncing = false;  // geometry changes that come from the message core
 
-POINT ScreenPoint(HWND hwnd, QPointF local) {
-  RECT wr;
-  GetWindowRect(hwnd, &wr);
-  return POINT{wr.left + static_cast<LONG>(std::floor(local.x())), wr.top + static_cast<LONG>(std::floor(local.y()))};
+// The screen point of an input event: the position the display server gave
+// it on the screen, not one worked out from the window's rectangle, which a
+// window being moved (a caption drag) has changed before the events made at
+// its old place arrive.
+POINT ScreenPoint(QPointF global) {
+  return POINT{static_cast<LONG>(std::floor(global.x())), static_cast<LONG>(std::floor(global.y()))};
 }
 
 WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
@@ -60,8 +62,8 @@ LPARAM PointParam(POINT p) { return MAKELPARAM(static_cast<unsigned>(p.x) & 0xFF
 
 // Mouse input goes to the capture window, else to the window under the
 // cursor; WM_NCHITTEST decides between client and non-client messages.
-void RouteMouse(HWND source, QMouseEvent* e, int kind /*0 move, 1 down, 2 up, 3 double*/) {
-  POINT screen = ScreenPoint(source, e->position());
+void RouteMouse(QMouseEvent* e, int kind /*0 move, 1 down, 2 up, 3 double*/) {
+  POINT screen = ScreenPoint(e->globalPosition());
   NoteCursorPos(screen);
   HWND target = GetCapture();
   const bool captured = target != nullptr;
@@ -192,12 +194,12 @@ class HostWidget : public QWidget {
     p.drawImage(e->rect(), *s, e->rect());
     if (isWindow()) NoteFirstPaint();
   }
-  void mouseMoveEvent(QMouseEvent* e) override { RouteMouse(m_hwnd, e, 0); }
-  void mousePressEvent(QMouseEvent* e) override { RouteMouse(m_hwnd, e, 1); }
-  void mouseReleaseEvent(QMouseEvent* e) override { RouteMouse(m_hwnd, e, 2); }
-  void mouseDoubleClickEvent(QMouseEvent* e) override { RouteMouse(m_hwnd, e, 3); }
+  void mouseMoveEvent(QMouseEvent* e) override { RouteMouse(e, 0); }
+  void mousePressEvent(QMouseEvent* e) override { RouteMouse(e, 1); }
+  void mouseReleaseEvent(QMouseEvent* e) override { RouteMouse(e, 2); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override { RouteMouse(e, 3); }
   void wheelEvent(QWheelEvent* e) override {
-    POINT screen = ScreenPoint(m_hwnd, e->position());
+    POINT screen = ScreenPoint(e->globalPosition());
     HWND target = GetFocus();
     if (!target) target = WindowFromPoint(screen);
     if (!target) return;
@@ -211,17 +213,39 @@ class HostWidget : public QWidget {
   // Context menus come from DefWindowProc (right button up, menu key, Shift+F10), not from Qt.
   void contextMenuEvent(QContextMenuEvent* e) override { e->accept(); }
   bool focusNextPrevChild(bool) override { return false; }  // Tab belongs to the windows
+  // The window manager's close button (or its menu, or Alt+F4 there) asks
+  // as the system menu's Close does; a window a modal loop disabled refuses.
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
-    PostMessage(m_hwnd, WM_SYSCOMMAND, 0xF060 /* SC_CLOSE */, 0);
+    if (IsWindow(m_hwnd) && IsWindowEnabled(m_hwnd)) PostMessage(m_hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
   }
+  void ScheduleSyncFromWindowManager() {
+    if (g_syncing || !isWindow()) return;
+    if (!m_syncTimer) {
+      m_syncTimer = new QTimer(this);
+      m_syncTimer->setSingleShot(true);
+      QObject::connect(m_syncTimer, &QTimer::timeout, this, [this] { SyncFromWindowManager(); });
+    }
+    m_syncTimer->start(kWindowManagerSettleMs);
+  }
+
+  // Minimise, maximise and restore by the window manager reach the window
+  // procedure as the system commands; changes the procedure made itself
+  // already match its style and send nothing.
+  void changeEvent(QEvent* e) override {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange) SyncStateFromWindowManager();
+  }
+  // A window manager that maximises may size the window before it says so;
+  // the size is taken a moment later, after the state, so that the window
+  // core keeps the normal place as the normal one.
   void moveEvent(QMoveEvent* e) override {
     QWidget::moveEvent(e);
-    SyncFromWindowManager();
+    ScheduleSyncFromWindowManager();
   }
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
-    SyncFromWindowManager();
+    ScheduleSyncFromWindowManager();
   }
   bool event(QEvent* e) override {
     if (e->type() == QEvent::WindowActivate && isWindow() && GetActiveWindow() != m_hwnd && IsWindowEnabled(m_hwnd))
@@ -233,6 +257,9 @@ class HostWidget : public QWidget {
   // A top-level window moved or sized by the window manager tells its procedure.
   void SyncFromWindowManager() {
     if (g_syncing || !isWindow() || !IsWindow(m_hwnd)) return;
+    // The state first: the size a maximised window gets is not its normal one.
+    SyncStateFromWindowManager();
+    if (!IsWindow(m_hwnd) || !isWindow()) return;
     RECT wr;
     GetWindowRect(m_hwnd, &wr);
     QRect g = geometry();
@@ -242,7 +269,27 @@ class HostWidget : public QWidget {
     g_syncing = false;
   }
 
+  // Minimise, maximise and restore by the window manager reach the window
+  // procedure as the system commands, at once; changes the procedure made
+  // itself already match its style and send nothing.
+  void SyncStateFromWindowManager() {
+    if (!isWindow() || !IsWindow(m_hwnd) || !IsDecoratedTopLevel(m_hwnd)) return;
+    const Qt::WindowStates state = windowState();
+    const DWORD style = static_cast<DWORD>(GetWindowLong(m_hwnd, GWL_STYLE));
+    WPARAM command = 0;
+    if (state & Qt::WindowMinimized) {
+      if (!(style & WS_MINIMIZE)) command = SC_MINIMIZE;
+    } else if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+      if (!(style & WS_MAXIMIZE)) command = SC_MAXIMIZE;
+    } else if (style & (WS_MINIMIZE | WS_MAXIMIZE)) {
+      command = SC_RESTORE;
+    }
+    if (command) SendMessage(m_hwnd, WM_SYSCOMMAND, command, 0);
+  }
+
+  static constexpr int kWindowManagerSettleMs = 30;
   HWND m_hwnd;
+  QTimer* m_syncTimer = nullptr;
 };
 
 HostWidget* WidgetOf(HWND hwnd) {
@@ -252,14 +299,59 @@ HostWidget* WidgetOf(HWND hwnd) {
 
 bool IsChildWindow(HWND hwnd) { return (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD) != 0; }
 
+bool IsDecorated(HWND hwnd) { return !IsChildWindow(hwnd) && IsDecoratedTopLevel(hwnd); }
+
+HWND OwnerOf(HWND hwnd) { return IsChildWindow(hwnd) ? nullptr : GetWindow(hwnd, GW_OWNER); }
+
 Qt::WindowFlags FlagsFor(HWND hwnd) {
   if (IsChildWindow(hwnd)) return Qt::Widget;
   const DWORD ex = static_cast<DWORD>(GetWindowLong(hwnd, GWL_EXSTYLE));
-  if (IsDecoratedTopLevel(hwnd)) return Qt::Window;
+  if (IsDecoratedTopLevel(hwnd)) {
+    // The window manager's frame, with the buttons the style asks for; an
+    // owned window is a dialog, kept above its owner.
+    const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+    Qt::WindowFlags f = OwnerOf(hwnd) ? Qt::Dialog : Qt::Window;
+    f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (style & WS_SYSMENU) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (style & WS_MINIMIZEBOX) f |= Qt::WindowMinimizeButtonHint;
+    if (style & WS_MAXIMIZEBOX) f |= Qt::WindowMaximizeButtonHint;
+    if (ex & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
+    return f;
+  }
   Qt::WindowFlags f = Qt::FramelessWindowHint;
   f |= GetWindow(hwnd, GW_OWNER) || (ex & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
   if (ex & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
   return f;
+}
+
+// The widget a window's widget lives in: the parent's for a child window,
+// the owner's for a decorated owned window (which makes it transient for its
+// owner), none otherwise.
+QWidget* ParentWidgetFor(HWND hwnd) {
+  if (IsChildWindow(hwnd)) return WidgetOf(GetParent(hwnd));
+  if (HWND owner = OwnerOf(hwnd); owner && IsDecoratedTopLevel(hwnd)) return WidgetOf(owner);
+  return nullptr;
+}
+
+// The size limits of a window the window manager sizes: what the procedure
+// answers to WM_GETMINMAXINFO, or the size it has when it has no sizing frame.
+void ApplySizeLimits(HWND hwnd, HostWidget* w, QSize size) {
+  const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+  QSize minimum(1, 1), maximum(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  if (!(style & WS_THICKFRAME)) {
+    minimum = maximum = size;
+  } else {
+    MINMAXINFO mm{};
+    mm.ptMinTrackSize = POINT{1, 1};
+    mm.ptMaxTrackSize = POINT{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mm));
+    if (!IsWindow(hwnd)) return;
+    minimum = QSize(std::max<LONG>(1, mm.ptMinTrackSize.x), std::max<LONG>(1, mm.ptMinTrackSize.y));
+    maximum = QSize(std::max<LONG>(minimum.width(), std::min<LONG>(mm.ptMaxTrackSize.x, QWIDGETSIZE_MAX)),
+                    std::max<LONG>(minimum.height(), std::min<LONG>(mm.ptMaxTrackSize.y, QWIDGETSIZE_MAX)));
+  }
+  if (w->minimumSize() != minimum) w->setMinimumSize(minimum);
+  if (w->maximumSize() != maximum) w->setMaximumSize(maximum);
 }
 
 void ApplyGeometry(HWND hwnd, HostWidget* w) {
@@ -271,14 +363,45 @@ void ApplyGeometry(HWND hwnd, HostWidget* w) {
     GetWindowRect(GetParent(hwnd), &pr);
     g.translate(-pr.left, -pr.top);
   }
+  const bool decorated = IsDecorated(hwnd);
+  // Minimised and maximised, the window manager places the window.
+  if (decorated && (w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) return;
   if (w->geometry() == g) return;
   g_syncing = true;
+  if (decorated) {
+    // Limits first, so that they never refuse the size the window core set.
+    w->setMinimumSize(1, 1);
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
   w->setGeometry(g);
   g_syncing = false;
+  // A size below the minimum grows back, and the window core hears of it.
+  if (decorated && w->isVisible()) ApplySizeLimits(hwnd, w, g.size());
 }
 
 void ApplyVisibility(HWND hwnd, HostWidget* w) {
   const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+  if (IsDecorated(hwnd) && w->isWindow()) {
+    // The window manager shows a minimised or maximised window as such.
+    if (!(style & WS_VISIBLE)) {
+      if (w->isVisible()) w->hide();
+      return;
+    }
+    const Qt::WindowStates want = (style & WS_MINIMIZE)   ? Qt::WindowMinimized
+                                  : (style & WS_MAXIMIZE) ? Qt::WindowMaximized
+                                                          : Qt::WindowNoState;
+    if (!w->isVisible()) {
+      // A dialog whose owner a modal loop disabled is modal for the window manager too.
+      HWND owner = OwnerOf(hwnd);
+      w->setWindowModality(owner && !IsWindowEnabled(owner) ? Qt::WindowModal : Qt::NonModal);
+      RECT wr;
+      GetWindowRect(hwnd, &wr);
+      ApplySizeLimits(hwnd, w, QSize(std::max<LONG>(1, wr.right - wr.left), std::max<LONG>(1, wr.bottom - wr.top)));
+    }
+    if ((w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) != want) w->setWindowState(want);
+    if (!w->isVisible()) w->show();
+    return;
+  }
   const bool show = (style & WS_VISIBLE) && !(style & WS_MINIMIZE);
   if (w->isVisibleTo(w->parentWidget()) == show && !w->isWindow()) return;
   if (w->isWindow() && w->isVisible() == show) return;
@@ -342,8 +465,7 @@ class QtHost : public IWindowHost {
   QtHost() : m_thread(GetCurrentThreadId()), m_pump(&m_depth) {}
   DWORD HostThreadId() const override { return m_thread; }
   void WindowCreated(HWND hwnd) override {
-    QWidget* parent = nullptr;
-    if (IsChildWindow(hwnd)) parent = WidgetOf(GetParent(hwnd));
+    QWidget* parent = ParentWidgetFor(hwnd);
     auto* w = new HostWidget(hwnd, parent, FlagsFor(hwnd));
     g_widgets[hwnd] = w;
     w->setWindowTitle(QString::fromStdU16String(GetWindowTextString(hwnd).ToUtf16()));
@@ -354,7 +476,13 @@ class QtHost : public IWindowHost {
     if (it == g_widgets.end()) return;
     HostWidget* w = it->second;
     g_widgets.erase(it);
-    // Child widgets of this one belong to windows already destroyed.
+    // Windows it owned that still live keep their widgets (child windows of
+    // this one are destroyed already).
+    const QObjectList children = w->children();
+    for (QObject* o : children) {
+      auto* owned = dynamic_cast<HostWidget*>(o);
+      if (owned && owned->isWindow() && WidgetOf(owned->hwnd()) == owned) owned->setParent(nullptr, owned->windowFlags());
+    }
     w->hide();
     w->deleteLater();
     w->setParent(nullptr);
@@ -364,7 +492,7 @@ class QtHost : public IWindowHost {
     HostWidget* w = WidgetOf(hwnd);
     if (!w) return;
     if (changes & kChangeParent) {
-      QWidget* parent = IsChildWindow(hwnd) ? WidgetOf(GetParent(hwnd)) : nullptr;
+      QWidget* parent = ParentWidgetFor(hwnd);
       w->setParent(parent, FlagsFor(hwnd));
       changes |= kChangeGeometry | kChangeVisibility;
     }

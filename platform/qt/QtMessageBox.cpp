@@ -75,7 +75,7 @@ int QtMessageBoxService::Show(const MessageBoxRequest& request) {
     TranslateMessage(&m);
     DispatchMessage(&m);
   }
-  int result = buttons.size() == 1 ? buttons[0].id : IDCANCEL;
+  int result = MessageBoxCancelResult(request.type);
   if (box) {
     QAbstractButton* clicked = box->clickedButton();
     for (const auto& b : buttons)

@@ -134,6 +134,12 @@ class Store {
 
   bool Flush() { return !m_dirty || (m_root && Save()); }
 
+  CString TakeLoadReport() {
+    CString report = m_loadReport;
+    m_loadReport.Empty();
+    return report;
+  }
+
  private:
   Store() = default;
 
@@ -143,6 +149,7 @@ class Store {
     m_blocked = false;
     m_dirty = false;
     m_writeFailureReported = false;
+    m_loadReport.Empty();
   }
 
   void Load() {
@@ -182,6 +189,9 @@ class Store {
                    "Kestrune: the settings file \"%s\" is damaged%s (%s); it is kept as \"%s\" and the settings "
                    "start empty.\n",
                    path.GetString(), where.GetString(), error.reason.GetString(), backup.GetString());
+      m_loadReport = CString::Formatted(
+          "The settings file \"%s\" is damaged%s (%s).\nIt is kept as \"%s\" and the settings start empty.",
+          path.GetString(), where.GetString(), error.reason.GetString(), backup.GetString());
       return;
     }
     m_blocked = true;
@@ -189,6 +199,10 @@ class Store {
                  "Kestrune: the settings file \"%s\" is damaged%s (%s) and could not be set aside; the settings start "
                  "empty and changes will not be saved.\n",
                  path.GetString(), where.GetString(), error.reason.GetString());
+    m_loadReport = CString::Formatted(
+        "The settings file \"%s\" is damaged%s (%s) and could not be set aside.\nThe settings start empty and "
+        "changes will not be saved.",
+        path.GetString(), where.GetString(), error.reason.GetString());
   }
 
   void ReportWriteFailure(const char* why) {
@@ -205,6 +219,7 @@ class Store {
   bool m_blocked = false;
   bool m_dirty = false;
   bool m_writeFailureReported = false;
+  CString m_loadReport;  // what the last load found wrong, until taken
 };
 
 // Splits "a\b\c" into names; one trailing backslash is allowed.
@@ -482,6 +497,13 @@ CString RegGetStoreFolder() {
   Store& store = Store::Instance();
   std::lock_guard lock(store.Mutex());
   return store.Folder();
+}
+
+CString RegTakeLoadReport() {
+  Store& store = Store::Instance();
+  std::lock_guard lock(store.Mutex());
+  store.Root();  // loads the file if nothing has yet
+  return store.TakeLoadReport();
 }
 
 CString RegGetStorePath() {

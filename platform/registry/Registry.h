@@ -104,3 +104,7 @@ LONG RegFlushKey(HKEY key);
 void RegSetStoreFolder(const char* folder);
 CString RegGetStoreFolder();
 CString RegGetStorePath();  // the folder plus "user.reg"
+// What loading the store found wrong (a damaged file set aside), once: the
+// first call after that load returns the text for the user, later calls an
+// empty string. Loads the store if it is not loaded yet.
+CString RegTakeLoadReport();

@@ -20,8 +20,17 @@ LRESULT DefaultHitTest(HWND hwnd, POINT screen) {
   }
   RECT ins = NonClientInsets(w->style & ~(WS_VSCROLL | WS_HSCROLL), w->exStyle, DecoratedTopLevel(*w));
   if ((w->style & WS_CAPTION) == WS_CAPTION && screen.y >= cr.top - (ins.top - ins.bottom) && screen.y < cr.top &&
-      screen.x >= cr.left && screen.x < cr.right)
+      screen.x >= cr.left && screen.x < cr.right) {
+    // The close box where the caption painter draws it: a square at the
+    // caption's right end, inside the frame and two pixels in.
+    const int h = (w->exStyle & WS_EX_TOOLWINDOW) ? 15 : 18;
+    const int frame = ins.left - ((w->exStyle & WS_EX_CLIENTEDGE) ? 2 : 0) - ((w->exStyle & WS_EX_STATICEDGE) ? 1 : 0);
+    const LONG right = wr.right - frame, top = wr.top + frame;
+    if ((w->style & WS_SYSMENU) && screen.x >= right - h + 1 && screen.x < right - 2 && screen.y >= top + 2 &&
+        screen.y < top + h - 3)
+      return HTCLOSE;
     return HTCAPTION;
+  }
   if (w->style & WS_THICKFRAME) {
     const int corner = 16;
     bool left = screen.x < wr.left + ins.left, right = screen.x >= wr.right - ins.right;
@@ -47,6 +56,20 @@ using namespace wincore;
 // ---- Procedures and messages -----------------------------------------------
 
 namespace {
+
+// A caption button pressed: true when the button is released over the same
+// button (Escape or a lost capture cancels).
+bool TrackCaptionButton(HWND hwnd, LRESULT button, POINT pressed) {
+  POINT last = pressed;
+  TrackHandlers handlers;
+  handlers.move = [&last](const MSG& m) {
+    last = m.pt;
+    return true;
+  };
+  if (RunTrackLoop(hwnd, TrackOptions{}, handlers) != TrackEnd::ButtonUp || !IsWindow(hwnd)) return false;
+  return SendMessage(hwnd, WM_NCHITTEST, 0,
+                     MAKELPARAM(static_cast<unsigned>(last.x) & 0xFFFF, static_cast<unsigned>(last.y) & 0xFFFF)) == button;
+}
 
 // The system's move and size loop: the window follows the mouse until the
 // button is released (Escape puts it back), within the WM_GETMINMAXINFO limits.
@@ -208,8 +231,17 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                   MAKELPARAM(static_cast<unsigned>(p.x) & 0xFFFF, static_cast<unsigned>(p.y) & 0xFFFF));
       return 0;
     }
+    case WM_SYSCHAR:
+      // Alt with a letter is the menu's, whichever child has the focus: it
+      // goes up to the window whose menu bar takes it.
+      if (IsChildStyle(*w) && w->parent) return SendMessage(w->parent, message, wParam, lParam);
+      return 0;
     case WM_KEYUP:
     case WM_SYSKEYDOWN:
+      // F10 alone opens the menu bar, from a child too.
+      if (message == WM_SYSKEYDOWN && wParam == VK_F1 + 9 && !(GetKeyState(VK_SHIFT) & 0x8000) &&
+          IsChildStyle(*w) && w->parent)
+        return SendMessage(w->parent, message, wParam, lParam);
       // From the keyboard (the menu key, or Shift+F10) the point is (-1, -1).
       if ((message == WM_KEYUP && wParam == VK_APPS) ||
           (message == WM_SYSKEYDOWN && wParam == VK_F1 + 9 && (GetKeyState(VK_SHIFT) & 0x8000)))
@@ -238,6 +270,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam);
       } else if (ht >= HTLEFT && ht <= HTBOTTOMRIGHT && (w->style & WS_THICKFRAME)) {
         SendMessage(hwnd, WM_SYSCOMMAND, SC_SIZE + (ht - HTLEFT + 1), lParam);
+      } else if (ht == HTCLOSE && TrackCaptionButton(hwnd, ht, at)) {
+        SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
       }
       return 0;
     }

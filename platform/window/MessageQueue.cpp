@@ -1,5 +1,7 @@
 #include "platform/window/WindowCore.h"
 
+#include <atomic>
+
 namespace wincore {
 
 DWORD TickNow() {
@@ -457,10 +459,22 @@ BOOL TranslateMessage(const MSG* msg) {
   return TRUE;
 }
 
+namespace {
+std::atomic<ThreadMessageHandler> g_threadMessageHandler{nullptr};
+}
+
+ThreadMessageHandler SetThreadMessageHandler(ThreadMessageHandler handler) {
+  return g_threadMessageHandler.exchange(handler);
+}
+
 LRESULT DispatchMessage(const MSG* msg) {
   if (!msg) return 0;
   if (msg->message == WM_TIMER && msg->lParam) {
     reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
+    return 0;
+  }
+  if (!msg->hwnd) {
+    if (ThreadMessageHandler handler = g_threadMessageHandler.load()) handler(msg);
     return 0;
   }
   if (!msg->hwnd || !IsWindow(msg->hwnd)) return 0;  // dropped: thread messages and dead windows

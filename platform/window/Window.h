@@ -78,6 +78,13 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
+// Thread messages (no window) reach DispatchMessage when a modal loop (a
+// message box, a dialog, a menu, a drag) takes them from the queue instead of
+// the program's own loop. They go to this handler rather than being dropped,
+// so that a request the program posts to itself is not lost. Returns the
+// previous handler; null sets none.
+using ThreadMessageHandler = void (*)(const MSG* msg);
+ThreadMessageHandler SetThreadMessageHandler(ThreadMessageHandler handler);
 BOOL WaitMessage();
 BOOL InSendMessage();
 LONG GetMessageTime();

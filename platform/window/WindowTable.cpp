@@ -300,10 +300,18 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
       HWND root = GetAncestor(parent, GA_ROOT);
       w->owner = root ? root : parent;
     }
-    if (x == CW_USEDEFAULT) x = y = 0;
     if (width == CW_USEDEFAULT) {
       width = 640;
       height = 480;
+    }
+    if (x == CW_USEDEFAULT) {
+      // A top-level window the program does not place starts in the middle of
+      // the screen, where the window manager would put it too.
+      x = y = 0;
+      if (!IsChildStyle(*w)) {
+        x = g_screen.left + std::max(0, (static_cast<int>(g_screen.right - g_screen.left) - width) / 2);
+        y = g_screen.top + std::max(0, (static_cast<int>(g_screen.bottom - g_screen.top) - height) / 2);
+      }
     }
     w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
     w->normal = w->rect;

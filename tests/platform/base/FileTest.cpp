@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+#include <string>
+#include <vector>
 
 #include "platform/base/File.h"
 #include "tests/support/TempDir.h"
@@ -94,6 +101,62 @@ TEST(CAtomicFile, OldFileStaysWholeUntilCommit) {
   // Only the target is left in the folder.
   CFile probe;
   EXPECT_FALSE(CFile::Exists(path + ".tmp"));
+}
+
+// A save killed before its rename leaves its temporary file; the next
+// successful save of the same file removes those, and nothing else.
+TEST(CAtomicFile, NextSaveRemovesTemporariesOfKilledSaves) {
+  TempDir dir;
+  const CString path = dir.File("project.qnp");
+  TempDir::WriteBytes(path, {'o', 'l', 'd'});
+  for (int i = 0; i < 3; ++i) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      CAtomicFile f;
+      if (!f.Open(path, CFile::modeWrite)) _exit(1);
+      f.Write("half", 4);
+      _exit(0);  // killed halfway: no commit, no destructor
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  auto names = [&dir] {
+    std::set<std::string> found;
+    DIR* d = opendir(dir.Path().GetString());
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') found.insert(e->d_name);
+    closedir(d);
+    return found;
+  };
+  ASSERT_EQ(names().size(), 4u) << "three temporaries beside the project";
+  // Files of the user's that look alike, and temporaries of another file, stay.
+  const std::vector<std::string> kept = {
+      "project.qnp.backup",        "project.qnp.ABC123",          "project.qnp.ABC12.kestrune-tmp",
+      "project.qnp.ABC1234.kestrune-tmp", "project.qnp.AB-123.kestrune-tmp", "project.qnp.ABC123.kestrune-tmp.txt",
+      "other.qnp.ABC123.kestrune-tmp", "xproject.qnp.ABC123.kestrune-tmp"};
+  for (const std::string& name : kept) TempDir::WriteBytes(dir.File(name.c_str()), {'u'});
+  // A directory of the pattern is not ours either.
+  ASSERT_EQ(mkdir(dir.File("project.qnp.DIR123.kestrune-tmp").GetString(), 0755), 0);
+  // Nor is a temporary that a save still running holds.
+  CAtomicFile running;
+  ASSERT_TRUE(running.Open(path, CFile::modeWrite));
+  {
+    CAtomicFile f;
+    ASSERT_TRUE(f.Open(path, CFile::modeWrite));
+    f.Write("new!", 4);
+    f.Commit();
+  }
+  EXPECT_EQ(TempDir::ReadBytes(path), (std::vector<BYTE>{'n', 'e', 'w', '!'}));
+  std::set<std::string> expected(kept.begin(), kept.end());
+  expected.insert("project.qnp");
+  expected.insert("project.qnp.DIR123.kestrune-tmp");
+  std::set<std::string> left = names();
+  for (const std::string& name : expected) EXPECT_EQ(left.count(name), 1u) << name;
+  EXPECT_EQ(left.size(), expected.size() + 1) << "only the running save's temporary besides";
+  running.Abort();
+  EXPECT_EQ(names(), expected);
 }
 
 TEST(Paths, JoinFolderAndName) {

@@ -24,6 +24,23 @@ TEST(MessageBox, DefaultResultFollowsTheDefaultButton) {
   EXPECT_EQ(MessageBoxDefaultResult(MB_OK | MB_DEFBUTTON3), IDOK);  // no third button
 }
 
+// A box closed without an answer (the program ends under it) answers what changes nothing.
+TEST(MessageBox, CancelResultChangesNothing) {
+  const struct {
+    UINT type;
+    int result;
+  } cases[] = {
+      {MB_OK, IDOK},
+      {MB_OKCANCEL, IDCANCEL},
+      {MB_YESNO, IDNO},
+      {MB_YESNO | MB_DEFBUTTON1, IDNO},
+      {MB_YESNOCANCEL, IDCANCEL},
+      {MB_RETRYCANCEL, IDCANCEL},
+      {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDABORT},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MessageBoxCancelResult(c.type), c.result) << c.type;
+}
+
 TEST(MessageBox, ExceptionsReportThroughTheService) {
   ScriptedMessageBox boxes;
   CFileException e(CFileException::accessDenied, EACCES, "/x/y.qnp");

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "FrameworkTestSupport.h"
 #include "SampleApp.h"
@@ -324,6 +326,53 @@ TEST_F(SdiTest, MenuBarTakesUpdatesAndAcceleratorsRunCommands) {
   while (PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE)) m_app->PumpMessage();
   EXPECT_EQ(TempDir::ReadBytes(path), SampleFile(64, "Keys", 0));
   EXPECT_FALSE(Doc()->IsModified());
+}
+
+// The File menu has one item per recent file, up to the list's size, each
+// time it opens, whatever the list held the time before.
+TEST_F(SdiTest, RecentFileItemsFollowTheWholeList) {
+  HMENU file = GetSubMenu(GetMenu(m_app->Frame()->m_hWnd), 0);
+  const int itemsWithoutList = GetMenuItemCount(file);
+  auto items = [&] {
+    m_app->Frame()->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file), 0);
+    std::vector<std::string> texts;
+    for (UINT id = ID_FILE_MRU_FILE1; id < ID_FILE_MRU_FILE1 + 16; ++id) {
+      char text[64] = {};
+      if (GetMenuString(file, id, text, sizeof text, MF_BYCOMMAND) > 0) texts.push_back(text);
+    }
+    return texts;
+  };
+  EXPECT_EQ(items(), std::vector<std::string>{"Recent File"});
+  const char* names[] = {"a.smp", "b.smp", "c.smp", "d.smp", "e.smp"};
+  const std::vector<std::vector<std::string>> expected = {
+      {"&1 a.smp"},
+      {"&1 b.smp", "&2 a.smp"},
+      {"&1 c.smp", "&2 b.smp", "&3 a.smp"},
+      {"&1 d.smp", "&2 c.smp", "&3 b.smp", "&4 a.smp"},
+      {"&1 e.smp", "&2 d.smp", "&3 c.smp", "&4 b.smp"},  // four at most
+  };
+  for (size_t i = 0; i < 5; ++i) {
+    m_dialogs.Answer({m_files.File(names[i])});
+    Command(ID_FILE_SAVE_AS);
+    EXPECT_EQ(items(), expected[i]) << i;
+    EXPECT_EQ(items(), expected[i]) << "opened again, the same items";
+    EXPECT_EQ(GetMenuItemCount(file), itemsWithoutList + static_cast<int>(expected[i].size()) - 1);
+    // The items sit together where the first one was, in the list's order.
+    const int first = [&] {
+      for (int p = 0; p < GetMenuItemCount(file); ++p)
+        if (GetMenuItemID(file, p) == ID_FILE_MRU_FILE1) return p;
+      return -1;
+    }();
+    for (size_t k = 0; k < expected[i].size(); ++k)
+      EXPECT_EQ(GetMenuItemID(file, first + static_cast<int>(k)), ID_FILE_MRU_FILE1 + k);
+  }
+  // Each item opens its own file.
+  Command(ID_FILE_MRU_FILE1 + 2);
+  EXPECT_EQ(PathFileName(Doc()->GetPathName()), "c.smp");
+  // A list emptied shows the placeholder again.
+  while (m_app->m_pRecentFileList->GetSize() > 0) m_app->m_pRecentFileList->Remove(0);
+  EXPECT_EQ(items(), std::vector<std::string>{"Recent File"});
+  EXPECT_EQ(GetMenuItemCount(file), itemsWithoutList);
 }
 
 TEST_F(SdiTest, RunUpdatesWhenIdleAndEndsWhenTheMainWindowCloses) {

@@ -145,6 +145,14 @@ TEST_P(DamagedFileTest, IsReportedOnceKeptBesideAndTreatedAsEmpty) {
   if (c.line > 0) {
     EXPECT_NE(err.find("line " + std::to_string(c.line)), std::string::npos) << err;
   }
+  // The same report waits, once, for the program to show the user.
+  const CString report = RegTakeLoadReport();
+  EXPECT_NE(report.Find(StorePath()), -1) << report.GetString();
+  EXPECT_NE(report.Find(StorePath() + ".damaged"), -1) << report.GetString();
+  if (c.line > 0) {
+    EXPECT_NE(report.Find(CString::Formatted("line %d", c.line)), -1) << report.GetString();
+  }
+  EXPECT_TRUE(RegTakeLoadReport().IsEmpty());
 
   // The damaged file is kept whole beside, and the next write starts afresh.
   CString backup = StorePath() + ".damaged";

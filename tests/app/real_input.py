@@ -1,0 +1,417 @@
+#!/usr/bin/env python3
+"""The real program under a virtual X display and a window manager, driven by
+real key and mouse events (XTEST, through xdotool), as a person would use it.
+
+    real_input.py --kestrune PATH --sim PATH --caption-window PATH CASE [--shots DIR]
+
+Each CASE starts its own display. The program talks to the simulated network
+behind the communications server, so no box interrupts unless a case asks
+for one.
+"""
+
+import argparse
+import os
+import re
+import signal
+import struct
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from xsession import LineReader, XSession, stop_process, wait_until  # noqa: E402
+
+KEY = "HKEY_CURRENT_USER\\Software\\Orvelion\\Kestrune"
+SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED = 2, 3
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def write_profile(folder, sections):
+    """A user.reg with the given {section: {name: value}} (ints are DWORDs)."""
+    lines = ["REGEDIT4", ""]
+    for section, values in sections.items():
+        lines.append("[%s\\%s]" % (KEY, section))
+        for name, value in values.items():
+            if isinstance(value, int):
+                lines.append('"%s"=dword:%08x' % (name, value))
+            else:
+                lines.append('"%s"="%s"' % (name, value.replace("\\", "\\\\")))
+        lines.append("")
+    with open(os.path.join(folder, "user.reg"), "w", newline="") as f:
+        f.write("\r\n".join(lines) + "\r\n")
+
+
+def read_placement(folder):
+    """showCmd and the normal rectangle of the main window's stored placement."""
+    with open(os.path.join(folder, "user.reg"), encoding="latin-1") as f:
+        text = f.read()
+    m = re.search(r'"Placement"=hex:((?:[0-9a-f]{2},?|\\\r?\n\s*)+)', text)
+    check(m, "the main window's placement was saved")
+    data = bytes(int(b, 16) for b in re.findall(r"[0-9a-f]{2}", m.group(1)))
+    check(len(data) == 44, "the placement is the 44-byte record")
+    show = struct.unpack_from("<I", data, 8)[0]
+    rect = struct.unpack_from("<4i", data, 28)
+    return show, rect
+
+
+class Program:
+    """The program on the session's display, with a fresh profile and the simulated network."""
+
+    def __init__(self, x, args, profile=None, connection=0, env=None):
+        self.x = x
+        self.args = args
+        self.config = os.path.join(x.tmp, "config")
+        os.makedirs(self.config, exist_ok=True)
+        self.socket = os.path.join(x.tmp, "server.sock")
+        if connection in (0, 1) and not any(p.args[0] == args.sim for p in x.processes):
+            sim = x.start([args.sim, "--server", self.socket, "--quiet"], stdout=subprocess.PIPE)
+            check(wait_until(lambda: os.path.exists(self.socket), 10), "the simulated network serves")
+        sections = {"Options": {"Connection": connection, "LogFilePath": x.tmp}}
+        for section, values in (profile or {}).items():
+            sections.setdefault(section, {}).update(values)
+        if profile is not False:
+            write_profile(self.config, sections)
+        e = {"KESTRUNE_CONFIG_DIR": self.config, "KESTRUNE_SERVER": self.socket, "HOME": x.tmp,
+             "XDG_RUNTIME_DIR": x.tmp}
+        e.update(env or {})
+        self.process = x.start([args.kestrune], env=e, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        self.window = x.wait_window(" - Kestrune$", 30, pid=self.process.pid)
+        check(self.window, "the main window shows")
+        time.sleep(0.3)
+
+    def title(self):
+        return self.x.name_of(self.window)
+
+    def windows(self):
+        return self.x.windows(pid=self.process.pid)
+
+    def wait_title(self, pattern, timeout=10):
+        return wait_until(lambda: re.search(pattern, self.title()), timeout)
+
+    def wait_exit(self, timeout=15):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+
+def shot(args, x, name):
+    if args.shots:
+        os.makedirs(args.shots, exist_ok=True)
+        x.screenshot(os.path.join(args.shots, name + ".png"))
+
+
+def new_window(x, program, before, timeout=10, name=None):
+    """A window of the program's that was not there before (with that title, if given)."""
+    found = wait_until(lambda: [w for w in program.windows()
+                                if w not in before and (name is None or x.name_of(w) == name)], timeout)
+    return found[0] if found else None
+
+
+def title_of_project(path):
+    """The main window's title for a project: its file name, with or without the extension."""
+    stem = re.escape(os.path.splitext(os.path.basename(path))[0])
+    return r"^%s(\.qnp)? - Kestrune$" % stem
+
+
+def save_as(x, program, path):
+    """Ctrl+S on an untitled project: the Save As dialog takes the path typed into it."""
+    before = program.windows()
+    x.key("ctrl+s")
+    dialog = new_window(x, program, before, name="Save As")
+    check(dialog, "Ctrl+S opens the Save As dialog")
+    x.type_text(path)
+    x.key("Return")
+    check(wait_until(lambda: os.path.exists(path), 10), "the project is saved as " + path)
+    check(program.wait_title(title_of_project(path)), "the title names the saved project: %r" % program.title())
+
+
+# ---- cases ----------------------------------------------------------------------------------------
+
+
+def case_accelerators(args, x):
+    program = Program(x, args)
+    check(program.title().startswith("Untitled"), "a new project at the start")
+    x.activate(program.window)
+    # The view has the focus, not the frame: the keys must still reach the frame's table.
+    project = os.path.join(x.tmp, "first.qnp")
+    save_as(x, program, project)
+    shot(args, x, "accelerators-saved")
+    x.key("ctrl+n")
+    check(program.wait_title("^Untitled"), "Ctrl+N starts a new project")
+    before = program.windows()
+    x.key("ctrl+o")
+    dialog = new_window(x, program, before, name="Open")
+    check(dialog, "Ctrl+O opens the Open dialog")
+    shot(args, x, "accelerators-open")
+    # The dialog is the window manager's: framed, transient for the frame, modal.
+    check(x.frame_extents(dialog) not in (None, (0, 0, 0, 0)), "the dialog has the window manager's frame")
+    props = subprocess.run(["xprop", "-id", dialog, "WM_TRANSIENT_FOR", "_NET_WM_STATE"], env=x.env,
+                           capture_output=True, text=True).stdout
+    check("window id # " in props and int(props.split("window id # ")[1].split()[0], 16) == int(program.window),
+          "the dialog is transient for the main window: " + props)
+    check("_NET_WM_STATE_MODAL" in props, "the dialog is modal: " + props)
+    x.key("Escape")
+    check(wait_until(lambda: dialog not in program.windows(), 10), "Escape closes the dialog")
+    # Menu keys: Alt+F and F10 open the menu; Escape closes it.
+    for keys in (["alt+f"], ["F10"]):
+        before = program.windows()
+        x.key(*keys)
+        menu = new_window(x, program, before, 10)
+        check(menu, "%s opens the menu" % "+".join(keys))
+        shot(args, x, "menu-" + keys[0].replace("+", "-"))
+        x.key("Escape", "Escape")
+        check(wait_until(lambda: menu not in program.windows(), 10), "Escape closes the menu")
+    # Alt+F, then the mnemonic of an item: Open... through the keyboard alone.
+    before = program.windows()
+    x.key("alt+f")
+    time.sleep(0.3)
+    x.key("o")
+    dialog = wait_until(lambda: [w for w in program.windows() if w not in before and x.name_of(w) == "Open"], 10)
+    check(dialog, "Alt+F, O chooses Open...")
+    x.key("Escape")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+
+
+def case_recent_files(args, x):
+    # A first run saves a project; copies of it fill a longer list than the menu holds.
+    program = Program(x, args)
+    x.activate(program.window)
+    first = os.path.join(x.tmp, "p1.qnp")
+    save_as(x, program, first)
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the first run ends")
+    paths = [first]
+    for n in range(2, 7):
+        path = os.path.join(x.tmp, "p%d.qnp" % n)
+        with open(first, "rb") as src, open(path, "wb") as dst:
+            dst.write(src.read())
+        paths.append(path)
+    recent = {"File%d" % (i + 1): p for i, p in enumerate(paths)}
+    write_profile(program.config, {"Options": {"Connection": 0}, "Recent File List": recent})
+    program = Program(x, args, profile=False)
+    x.activate(program.window)
+    before = program.windows()
+    x.key("alt+f")
+    menu = new_window(x, program, before, 10)
+    check(menu, "Alt+F opens the File menu")
+    time.sleep(0.3)
+    shot(args, x, "recent-files-menu")
+    # Every entry up to the list's size (four) has its numbered item.
+    x.key("4")
+    check(program.wait_title(title_of_project(paths[3])), "the fourth recent file opens from its item: %r" % program.title())
+    before = program.windows()
+    x.key("alt+f")
+    menu = new_window(x, program, before, 10)
+    check(menu, "Alt+F opens the File menu again")
+    time.sleep(0.3)
+    x.key("2")
+    check(program.wait_title(title_of_project(paths[0])), "the item numbers follow the list's order: %r" % program.title())
+    before = program.windows()
+    x.key("alt+f")
+    menu = new_window(x, program, before, 10)
+    time.sleep(0.3)
+    x.key("5")
+    time.sleep(0.5)
+    check(menu in program.windows(), "no fifth item: the list holds four")
+    x.key("Escape", "Escape")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+
+
+def case_window_manager(args, x):
+    program = Program(x, args)
+    w = program.window
+    x.activate(w)
+    extents = x.frame_extents(w)
+    check(extents and extents[2] > 0, "the main window has the window manager's title bar: %r" % (extents,))
+    shot(args, x, "wm-frame")
+    # Dragging the title bar moves the window.
+    gx, gy, gw, gh = x.geometry(w)
+    x.drag(gx + gw // 2, gy - extents[2] // 2, gx + gw // 2 - 150, gy - extents[2] // 2 - 100)
+    target = (gx - 150, gy - 100)
+    moved = wait_until(lambda: abs(x.geometry(w)[0] - target[0]) <= 2 and abs(x.geometry(w)[1] - target[1]) <= 2, 10)
+    check(moved, "the title bar drag moves the window: %r -> %r" % ((gx, gy), x.geometry(w)[:2]))
+    moved_to = x.geometry(w)[:2]
+    # The smallest size the frame allows keeps its menu and a strip of view.
+    x.xdo("windowsize", w, 40, 30)
+    time.sleep(0.5)
+    _, _, sw, sh = x.geometry(w)
+    check(sw >= 120 and sh >= 60, "the frame is not shrunk below its minimum: %dx%d" % (sw, sh))
+    shot(args, x, "wm-smallest")
+    # Double-clicking the title bar maximises; the program hears it (its placement says so).
+    gx, gy, gw, gh = x.geometry(w)
+    x.move_mouse(gx + gw // 2, gy - extents[2] // 2)
+    x.xdo("click", "--repeat", 2, "--delay", 80, 1)
+    check(wait_until(lambda: x.geometry(w)[2] > 1200, 10), "a double click on the title bar maximises")
+    shot(args, x, "wm-maximised")
+    # The desktop's close (Alt+F4 to the window manager) ends the program as Exit does.
+    x.key("alt+F4")
+    check(program.wait_exit() == 0, "the window manager's close ends the program")
+    show, rect = read_placement(program.config)
+    check(show == SW_SHOWMAXIMIZED, "the program knew it was maximised (placement %d)" % show)
+    check(abs(rect[0] - moved_to[0]) <= 2 and abs(rect[1] - moved_to[1]) <= 2,
+          "the program knew where it was moved: %r, not %r" % (moved_to, rect[:2]))
+
+
+def case_minimise(args, x):
+    program = Program(x, args)
+    w = program.window
+    x.activate(w)
+    x.xdo("windowminimize", "--sync", w)
+    check(wait_until(lambda: w not in program.windows(), 10), "the window manager minimises the window")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+    show, _ = read_placement(program.config)
+    check(show == SW_SHOWMINIMIZED, "the program knew it was minimised (placement %d)" % show)
+
+
+def case_own_caption(args, x):
+    # A floating bar draws its own caption: its drag and its close box work with the real mouse.
+    p = x.start([args.caption_window], stdout=subprocess.PIPE)
+    reader = LineReader(p.stdout)
+
+    def read_line(timeout=10):
+        return reader.line(timeout)
+
+    ready = read_line(10)
+    check(ready and ready.startswith("ready"), "the window shows: %r" % ready)
+    _, left, top = ready.split()
+    left, top = int(left), int(top)
+    w = x.wait_window("Floating bar", 10, pid=p.pid)
+    check(w, "the floating window is on the screen")
+    check(x.frame_extents(w) in (None, (0, 0, 0, 0)), "the window manager leaves its caption to it")
+    shot(args, x, "caption-before")
+    # The caption starts after a 3-pixel frame and is 15 pixels high; drag its middle.
+    x.drag(left + 60, top + 10, left + 160, top + 70)
+    seen = []
+    while True:
+        line = read_line(10)
+        check(line is not None, "a move ends: %r" % seen)
+        seen.append(line)
+        if line.startswith("moved"):
+            break
+    check("syscommand f010" in seen, "the drag is the move command: %r" % seen)
+    _, nx, ny = seen[-1].split()
+    check((int(nx), int(ny)) == (left + 100, top + 60), "the window follows the mouse: %r" % seen[-1])
+    gx, gy, _, _ = x.geometry(w)
+    check((gx, gy) == (left + 100, top + 60), "on the screen too: %r" % ((gx, gy),))
+    shot(args, x, "caption-moved")
+    # Its close box: 240 wide, the box ends 2 pixels in from the 3-pixel frame.
+    left, top = left + 100, top + 60
+    x.click(left + 240 - 3 - 8, top + 3 + 7)
+    seen = []
+    while True:
+        line = read_line(10)
+        check(line is not None, "the close box closes: %r" % seen)
+        seen.append(line)
+        if line == "close":
+            break
+    check("syscommand f060" in seen, "the close box is the close command: %r" % seen)
+    check(p.wait(10) == 0, "the window ends its program")
+
+
+def boxes_of(x, program):
+    return [v for v in program.windows() if v != program.window and x.name_of(v) == "Kestrune"]
+
+
+def answer_boxes(args, x, program, names):
+    """Each named problem comes in a box of its own, in order; Enter closes it."""
+    for name in names:
+        box = wait_until(lambda: boxes_of(x, program), 10)
+        check(box, "a box reports the %s" % name)
+        time.sleep(0.3)
+        shot(args, x, "start-message-" + name.replace(" ", "-"))
+        x.activate(box[0])
+        x.key("Return")
+        check(wait_until(lambda: box[0] not in program.windows(), 10), "Enter closes the box")
+    time.sleep(1.0)
+    check(not boxes_of(x, program), "no other box")
+
+
+def case_start_messages(args, x):
+    # A damaged settings file: reported once in a box, set aside, the program runs on.
+    config = os.path.join(x.tmp, "config")
+    os.makedirs(config)
+    with open(os.path.join(config, "user.reg"), "w") as f:
+        f.write("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\broken\r\n")
+    program = Program(x, args, profile=False)
+    answer_boxes(args, x, program, ["damaged settings"])
+    check(os.path.exists(os.path.join(config, "user.reg.damaged")), "the damaged settings are kept aside")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+    # A log folder that is a file and a serial port that does not exist.
+    not_a_folder = os.path.join(x.tmp, "logs")
+    with open(not_a_folder, "w") as f:
+        f.write("a file, not a folder")
+    profile = {"Options": {"SerialPort": 1, "LogToFile": 1, "LogFilePath": not_a_folder}}
+    program = Program(x, args, profile=profile, connection=2,
+                      env={"KESTRUNE_COM1": os.path.join(x.tmp, "no-such-port")})
+    answer_boxes(args, x, program, ["log folder", "serial port"])
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+
+
+def case_quit_in_modal_loop(args, x):
+    # SIGTERM and SIGINT end the program even while a modal loop runs: a message box
+    # (the missing port's), then the menu loop.
+    for sig, loop in ((signal.SIGTERM, "box"), (signal.SIGINT, "box"), (signal.SIGTERM, "menu")):
+        env = {"KESTRUNE_COM1": os.path.join(x.tmp, "no-such-port")} if loop == "box" else None
+        program = Program(x, args, connection=2 if loop == "box" else 0, env=env)
+        if loop == "box":
+            box = wait_until(lambda: [v for v in program.windows() if v != program.window], 10)
+            check(box, "the port's box is up")
+        else:
+            x.activate(program.window)
+            before = program.windows()
+            x.key("alt+f")
+            check(new_window(x, program, before, 10), "the menu is open")
+        program.process.send_signal(sig)
+        status = program.wait_exit(10)
+        check(status == 0, "%s in the %s's loop ends the program (status %r)" % (sig.name, loop, status))
+        # It ended as Exit ends it: the layout was saved.
+        read_placement(program.config)
+        os.remove(os.path.join(program.config, "user.reg"))
+
+
+CASES = {
+    "accelerators": case_accelerators,
+    "recent-files": case_recent_files,
+    "window-manager": case_window_manager,
+    "minimise": case_minimise,
+    "own-caption": case_own_caption,
+    "start-messages": case_start_messages,
+    "quit-in-modal-loop": case_quit_in_modal_loop,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--kestrune", required=True)
+    parser.add_argument("--sim", required=True)
+    parser.add_argument("--caption-window", required=True)
+    parser.add_argument("--shots")
+    parser.add_argument("case", choices=sorted(CASES))
+    args = parser.parse_args()
+    with XSession(window_manager=True) as x:
+        try:
+            CASES[args.case](args, x)
+        except Failure as e:
+            shot(args, x, "failed-" + args.case)
+            print("FAILED %s: %s" % (args.case, e))
+            return 1
+    print("passed %s" % args.case)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

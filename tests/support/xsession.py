@@ -1,0 +1,225 @@
+"""A virtual X display for tests of the real program driven by real input.
+
+XSession starts Xvfb (and, when asked, a small window manager, openbox), runs
+programs on it and sends them real key and mouse events through xdotool, which
+uses the XTEST extension: what the program gets is what a person's keyboard and
+mouse would give it. Tests skip (exit 77) when a tool is missing.
+"""
+
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+
+
+def need(*tools):
+    missing = [t for t in tools if shutil.which(t) is None]
+    if missing:
+        print("skipped: missing " + " ".join(missing))
+        sys.exit(SKIP)
+
+
+def wait_until(predicate, timeout=10.0, step=0.05):
+    """Polls predicate until it returns something true; returns that, or None at the time-out."""
+    end = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() >= end:
+            return None
+        time.sleep(step)
+
+
+class XSession:
+    def __init__(self, window_manager=True, size="1280x1024"):
+        need("Xvfb", "xdotool", "xwininfo", "xprop")
+        if window_manager:
+            need("openbox")
+        self.tmp = tempfile.mkdtemp(prefix="kestrune-x-")
+        self.processes = []
+        read_fd, write_fd = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", size + "x24", "-nolisten", "tcp"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        number = b""
+        with os.fdopen(read_fd, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    raise RuntimeError("Xvfb did not start")
+                number += chunk
+        self.display = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.display, QT_QPA_PLATFORM="xcb")
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.wm = None
+        if window_manager:
+            self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+            # The manager is ready once it has claimed the screen.
+            ok = wait_until(lambda: "_NET_SUPPORTING_WM_CHECK" in self.root_properties(), 30)
+            if not ok:
+                raise RuntimeError("the window manager did not start")
+
+    def root_properties(self):
+        if shutil.which("xprop") is None:
+            time.sleep(0.5)
+            return "_NET_SUPPORTING_WM_CHECK"
+        r = subprocess.run(["xprop", "-root"], env=self.env, capture_output=True, text=True)
+        return r.stdout
+
+    # ---- programs ----------------------------------------------------------------------
+
+    def start(self, argv, env=None, **kwargs):
+        e = dict(self.env)
+        if env:
+            e.update(env)
+        p = subprocess.Popen(argv, env=e, **kwargs)
+        self.processes.append(p)
+        return p
+
+    def close(self):
+        for p in reversed(self.processes):
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+        for p in (self.wm, self.xvfb):
+            if p and p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    # ---- input and windows -------------------------------------------------------------
+
+    def xdo(self, *args):
+        r = subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env, capture_output=True, text=True)
+        return r.stdout.strip()
+
+    def windows(self, name=None, pid=None, visible=True):
+        """Windows whose title matches the pattern and (given a pid) that belong to that process."""
+        args = ["search", "--all"]
+        if visible:
+            args.append("--onlyvisible")
+        if pid is not None:
+            args += ["--pid", pid]
+        args += ["--name", name if name is not None else ""]
+        out = self.xdo(*args)
+        return [w for w in out.split() if w]
+
+    def wait_window(self, name, timeout=10.0, pid=None):
+        found = wait_until(lambda: self.windows(name, pid), timeout)
+        return found[0] if found else None
+
+    def name_of(self, window):
+        return self.xdo("getwindowname", window)
+
+    def geometry(self, window):
+        """The window's own area on the screen, without the manager's frame: (x, y, width, height)."""
+        # xwininfo, not xdotool's getwindowgeometry, which counts a frame's offset twice.
+        out = subprocess.run(["xwininfo", "-id", str(window)], env=self.env, capture_output=True, text=True).stdout
+        values = {}
+        for line in out.splitlines():
+            if ":" in line:
+                key, _, value = line.strip().partition(":")
+                values[key.strip()] = value.strip()
+        return tuple(int(values[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+    def frame_extents(self, window):
+        """The window manager's frame widths (left, right, top, bottom), or None without a frame."""
+        if shutil.which("xprop") is None:
+            return None
+        r = subprocess.run(["xprop", "-id", window, "_NET_FRAME_EXTENTS"], env=self.env, capture_output=True,
+                           text=True)
+        m = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", r.stdout)
+        return tuple(int(v) for v in m.groups()) if m else None
+
+    def active_window(self):
+        return self.xdo("getactivewindow")
+
+    def activate(self, window):
+        self.xdo("windowactivate", "--sync", window)
+
+    def key(self, *keys, window=None):
+        """Real key presses (XTEST) to whatever window has the focus."""
+        for k in keys:
+            self.xdo("key", "--clearmodifiers", k)
+            time.sleep(0.05)
+
+    def type_text(self, text):
+        self.xdo("type", "--delay", "20", text)
+
+    def move_mouse(self, x, y):
+        self.xdo("mousemove", "--sync", x, y)
+
+    def click(self, x, y, button=1):
+        self.move_mouse(x, y)
+        self.xdo("click", button)
+
+    def drag(self, x0, y0, x1, y1, steps=8):
+        self.move_mouse(x0, y0)
+        self.xdo("mousedown", 1)
+        time.sleep(0.05)
+        for i in range(1, steps + 1):
+            self.move_mouse(x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
+            time.sleep(0.03)
+        self.xdo("mouseup", 1)
+
+    def screenshot(self, path):
+        """A picture of the whole screen (needs ImageMagick's import); False without it."""
+        if shutil.which("import") is None:
+            return False
+        r = subprocess.run(["import", "-window", "root", path], env=self.env, capture_output=True)
+        return r.returncode == 0
+
+
+class LineReader:
+    """Reads a child's output line by line with a time-out (the pipe is read
+    directly: a buffered reader would hold lines that select() no longer sees)."""
+
+    def __init__(self, pipe):
+        self.fd = pipe.fileno()
+        self.buffer = b""
+
+    def line(self, timeout=5.0):
+        end = time.monotonic() + timeout
+        while b"\n" not in self.buffer:
+            left = end - time.monotonic()
+            if left <= 0:
+                return None
+            ready, _, _ = select.select([self.fd], [], [], left)
+            if not ready:
+                return None
+            chunk = os.read(self.fd, 4096)
+            if not chunk:
+                return None
+            self.buffer += chunk
+        line, _, self.buffer = self.buffer.partition(b"\n")
+        return line.decode(errors="replace").strip()
+
+
+def stop_process(p, sig=signal.SIGTERM, timeout=10.0):
+    """Sends a signal and waits; returns the exit status, or None when it did not end."""
+    if p.poll() is None:
+        p.send_signal(sig)
+    try:
+        return p.wait(timeout)
+    except subprocess.TimeoutExpired:
+        return None
