@@ -2,11 +2,15 @@
 // share, written as PNG files into the folder named on the command line so
 // that a person can look at them and the offscreen and Xvfb sets can be
 // compared.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <functional>
 #include <string>
 
 #include "app/dialogs/DeviceSelectCombo.h"
+#include "app/dialogs/DirDialog.h"
+#include "platform/framework/StandardDialogs.h"
 #include "platform/controls/Controls.h"
 #include "platform/framework/Dialog.h"
 #include "platform/gdi/Surface.h"
@@ -104,11 +108,62 @@ void Pickers() {
   dialog.DoModal();
 }
 
+// Refuses the folder named "Projects", as an owner may.
+class LogFolderDialog : public CDirDialog {
+ public:
+  bool SelChanged(const char* path, CString* statusText) override {
+    const CString p = path;
+    if (p.Right(9) == "/Projects") {
+      *statusText = "The packet log cannot go into the projects folder.";
+      return false;
+    }
+    *statusText = p;
+    return true;
+  }
+};
+
+void SelectEntry(CWnd* d, const char* entry) {
+  HWND list = ::GetDlgItem(d->m_hWnd, IDC_FILE_LIST);
+  LRESULT i = ::SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(entry));
+  ::SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+  d->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FILE_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+}
+
+// The folder picker on a tree of the same name in both runs.
+void FolderPicker(const std::string& tree) {
+  ::mkdir(tree.c_str(), 0755);
+  for (const char* name : {"Logs", "Projects", "Reports"}) ::mkdir((tree + "/" + name).c_str(), 0755);
+  InstallStandardCommonDialogs();
+  {
+    CDirDialog plain;
+    plain.m_strSelDir = (tree + "/").c_str();
+    SetModalIdleHook([](CWnd* d) {
+      SetModalIdleHook(nullptr);
+      SelectEntry(d, "[Logs]");
+      Shot(d->m_hWnd, "folder-picker.png");
+      d->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    plain.DoBrowse(nullptr);
+  }
+  LogFolderDialog status;
+  status.m_strSelDir = tree.c_str();
+  status.m_strWindowTitle = "Packet Log Folder";
+  status.m_strTitle = "Choose the folder the packet log is written to:";
+  status.m_bStatus = true;
+  SetModalIdleHook([](CWnd* d) {
+    SetModalIdleHook(nullptr);
+    SelectEntry(d, "[Projects]");
+    Shot(d->m_hWnd, "folder-picker-refused.png");
+    d->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  });
+  status.DoBrowse(nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s output-folder\n", argv[0]);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s output-folder scratch-folder\n", argv[0]);
     return 2;
   }
   g_out = argv[1];
@@ -116,6 +171,7 @@ int main(int argc, char** argv) {
   InstallDefaultPainters();
   RegisterStandardControls();
   Pickers();
+  FolderPicker(argv[2]);
   StopQtHost();
   return g_failures == 0 ? 0 : 1;
 }
