@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "app/KestruneDocTemplate.h"
+#include "app/dialogs/AboutDlg.h"
+#include "app/dialogs/VersionInfo.h"
 #include "comm/ClientEventSinkPrimitive.h"
 #include "mainwindow/PCFile.h"
 #include "mainwindow/PCFileExport.h"
@@ -48,8 +50,12 @@ void RegisterKestruneResources() {
                             MenuCommand(ID_APP_EXIT, "E&xit")}),
         MenuPopup("&View", {MenuCommand(32863, "Page &Editor"), MenuCommand(32864, "&Default"),
                             MenuCommand(32865, "&Tree Only")}),
+        MenuPopup("&Help", {MenuCommand(ID_APP_ABOUT, "&About Kestrune...")}),
     };
     AddMenuResource(IDR_MAINFRAME, menu);
+    AddVersionResource(KESTRUNE_FILE_VERSION_MAJOR, KESTRUNE_FILE_VERSION_MINOR, KESTRUNE_FILE_VERSION_PATCH,
+                       KESTRUNE_FILE_VERSION_BUILD);
+    RegisterAboutResources();
     RegisterPCFileResources();
     return true;
   }();
@@ -57,7 +63,13 @@ void RegisterKestruneResources() {
 }
 
 BEGIN_MESSAGE_MAP(CKestruneApp, CWinApp)
+  ON_COMMAND(ID_APP_ABOUT, &CKestruneApp::OnAppAbout)
 END_MESSAGE_MAP()
+
+void CKestruneApp::OnAppAbout() {
+  CAboutDlg about(GetMainFrame());
+  about.DoModal();
+}
 
 CKestruneApp::CKestruneApp() : CWinApp("Kestrune") {
   m_versionSource = BuildFileVersion;

@@ -106,6 +106,8 @@ class CKestruneApp : public CWinApp,
   void RunUiConsumers(const BYTE* packet);
   void StopSerialLink();
   void OnFileNewCommand();
+  // Help/About: the About box, modal.
+  void OnAppAbout();
 
   // Members in the order the application keeps them.
   COptKRN m_opt;

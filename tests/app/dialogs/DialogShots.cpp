@@ -9,7 +9,9 @@
 #include <string>
 
 #include "app/dialogs/DeviceSelectCombo.h"
+#include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/DirDialog.h"
+#include "app/dialogs/VersionInfo.h"
 #include "platform/framework/StandardDialogs.h"
 #include "platform/controls/Controls.h"
 #include "platform/framework/Dialog.h"
@@ -159,6 +161,19 @@ void FolderPicker(const std::string& tree) {
   status.DoBrowse(nullptr);
 }
 
+// The About box of a fixed version, so the pictures do not change with the build.
+void About() {
+  AddVersionResource(1, 1, 0, 67);
+  RegisterAboutResources();
+  CAboutDlg about;
+  SetModalIdleHook([](CWnd* d) {
+    SetModalIdleHook(nullptr);
+    Shot(d->m_hWnd, "about.png");
+    d->SendMessage(WM_COMMAND, IDOK, 0);
+  });
+  about.DoModal();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,6 +187,7 @@ int main(int argc, char** argv) {
   RegisterStandardControls();
   Pickers();
   FolderPicker(argv[2]);
+  About();
   StopQtHost();
   return g_failures == 0 ? 0 : 1;
 }
