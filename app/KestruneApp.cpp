@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "app/KestruneDocTemplate.h"
+#include "app/dialogs/AboutDlg.h"
+#include "app/dialogs/VersionInfo.h"
 #include "comm/ClientEventSinkPrimitive.h"
 #include "mainwindow/PCFile.h"
 #include "mainwindow/PCFileExport.h"
@@ -63,12 +65,16 @@ void RegisterKestruneResources() {
                             MenuCommand(ID_APP_EXIT, "E&xit")}),
         MenuPopup("&View", {MenuCommand(32863, "Page &Editor"), MenuCommand(32864, "&Default"),
                             MenuCommand(32865, "&Tree Only")}),
+        MenuPopup("&Help", {MenuCommand(ID_APP_ABOUT, "&About Kestrune...")}),
     };
     AddMenuResource(IDR_MAINFRAME, menu);
     // The shortcuts the File menu shows.
     AddAcceleratorResource(IDR_MAINFRAME, {{FVIRTKEY | FCONTROL, 'N', static_cast<WORD>(ID_FILE_NEW)},
                                            {FVIRTKEY | FCONTROL, 'O', static_cast<WORD>(ID_FILE_OPEN)},
                                            {FVIRTKEY | FCONTROL, 'S', static_cast<WORD>(ID_FILE_SAVE)}});
+    AddVersionResource(KESTRUNE_FILE_VERSION_MAJOR, KESTRUNE_FILE_VERSION_MINOR, KESTRUNE_FILE_VERSION_PATCH,
+                       KESTRUNE_FILE_VERSION_BUILD);
+    RegisterAboutResources();
     RegisterPCFileResources();
     return true;
   }();
@@ -76,7 +82,13 @@ void RegisterKestruneResources() {
 }
 
 BEGIN_MESSAGE_MAP(CKestruneApp, CWinApp)
+  ON_COMMAND(ID_APP_ABOUT, &CKestruneApp::OnAppAbout)
 END_MESSAGE_MAP()
+
+void CKestruneApp::OnAppAbout() {
+  CAboutDlg about(GetMainFrame());
+  about.DoModal();
+}
 
 CKestruneApp::CKestruneApp() : CWinApp("Kestrune") {
   m_versionSource = BuildFileVersion;

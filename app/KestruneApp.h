@@ -118,6 +118,8 @@ class CKestruneApp : public CWinApp,
   // The packet log as the settings have it; what keeps it from writing, or empty.
   CString OpenPacketLog();
   void OnFileNewCommand();
+  // Help/About: the About box, modal.
+  void OnAppAbout();
 
   // Members in the order the application keeps them.
   COptKRN m_opt;

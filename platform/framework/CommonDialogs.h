@@ -3,6 +3,8 @@
 // program installs the one that shows real dialogs.
 #pragma once
 
+#include <functional>
+
 #include "platform/framework/Wnd.h"
 
 constexpr DWORD OFN_READONLY = 0x00000001;
@@ -41,6 +43,10 @@ struct FolderDialogRequest {
   CString prompt;
   CString root;
   CString initial;
+  // Asked whenever the folder that OK would choose changes: whether OK may
+  // choose it, and (with statusText) a line shown under the prompt.
+  std::function<bool(const CString& path, CString* status)> selChanged;
+  bool statusText = false;
 };
 struct FolderDialogResult {
   bool ok = false;

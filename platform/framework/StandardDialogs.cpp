@@ -86,6 +86,10 @@ CFileDialogBox::CFileDialogBox(const FileDialogRequest& request, bool folderOnly
   if (folderOnly) {
     m_box.items.push_back(Item(WC_STATIC, IDC_FILE_PROMPT, m_folderRequest.prompt, SS_LEFT, 7, y, 246, 10));
     y = static_cast<short>(y + 14);
+    if (m_folderRequest.statusText) {
+      m_box.items.push_back(Item(WC_STATIC, IDC_FILE_STATUS, "", SS_LEFT | SS_NOPREFIX, 7, y, 246, 10));
+      y = static_cast<short>(y + 14);
+    }
   }
   m_box.items.push_back(Item(WC_STATIC, -1, "Look in:", SS_LEFT, 7, static_cast<short>(y + 2), 40, 8));
   m_box.items.push_back(
@@ -170,6 +174,7 @@ void CFileDialogBox::Fill() {
   ::SendMessage(list, LB_RESETCONTENT, 0, 0);
   for (const CString& entry : ListedEntries())
     ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.GetString()));
+  if (m_folderOnly) NotifySelection();
 }
 
 void CFileDialogBox::Navigate(const CString& folder) {
@@ -193,8 +198,27 @@ bool IsFolderEntry(const CString& entry) {
 }
 }  // namespace
 
+CString CFileDialogBox::ChosenFolder() const {
+  // A selected sub-folder is the choice; else the folder shown.
+  HWND list = ::GetDlgItem(m_hWnd, IDC_FILE_LIST);
+  CString entry = ListText(list, static_cast<int>(::SendMessage(list, LB_GETCURSEL, 0, 0)));
+  if (IsFolderEntry(entry) && entry != "[..]") return PathJoin(m_folder, entry.Mid(1, entry.GetLength() - 2));
+  return m_folder;
+}
+
+void CFileDialogBox::NotifySelection() {
+  if (!m_folderRequest.selChanged) return;
+  CString status;
+  const bool allowed = m_folderRequest.selChanged(ChosenFolder(), &status);
+  ::EnableWindow(::GetDlgItem(m_hWnd, IDOK), allowed ? TRUE : FALSE);
+  if (m_folderRequest.statusText) SetDlgItemText(IDC_FILE_STATUS, status);
+}
+
 void CFileDialogBox::OnListSelChange() {
-  if (m_folderOnly) return;
+  if (m_folderOnly) {
+    NotifySelection();
+    return;
+  }
   HWND list = ::GetDlgItem(m_hWnd, IDC_FILE_LIST);
   int index = static_cast<int>(::SendMessage(list, LB_GETCURSEL, 0, 0));
   CString entry = ListText(list, index);
@@ -221,11 +245,9 @@ void CFileDialogBox::OnTypeChange() {
 
 void CFileDialogBox::OnOK() {
   if (m_folderOnly) {
-    // A selected sub-folder is the choice; else the folder shown.
-    HWND list = ::GetDlgItem(m_hWnd, IDC_FILE_LIST);
-    CString entry = ListText(list, static_cast<int>(::SendMessage(list, LB_GETCURSEL, 0, 0)));
-    m_result = m_folder;
-    if (IsFolderEntry(entry) && entry != "[..]") m_result = PathJoin(m_folder, entry.Mid(1, entry.GetLength() - 2));
+    // Enter reaches here even when the owner has refused the folder.
+    if (!::IsWindowEnabled(::GetDlgItem(m_hWnd, IDOK))) return;
+    m_result = ChosenFolder();
     EndDialog(IDOK);
     return;
   }

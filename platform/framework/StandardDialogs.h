@@ -14,6 +14,7 @@ constexpr int IDC_FILE_LIST = 1121;
 constexpr int IDC_FILE_NAME = 1122;
 constexpr int IDC_FILE_TYPE = 1123;
 constexpr int IDC_FILE_PROMPT = 1124;
+constexpr int IDC_FILE_STATUS = 1125;
 
 // True when the file name matches one of the ";"-separated patterns ("*.qnp;*.bmp", "*"),
 // letters compared without case as the program's file types are.
@@ -35,6 +36,9 @@ class CFileDialogBox : public CDialog {
   void OnOK() override;
   void Fill();
   void OnListSelChange();
+  // The folder OK would choose, and the owner's say on it.
+  CString ChosenFolder() const;
+  void NotifySelection();
   void OnListDblClk();
   void OnTypeChange();
   DECLARE_MESSAGE_MAP()

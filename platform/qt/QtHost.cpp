@@ -637,6 +637,8 @@ void StopQtHost() {
 
 QWidget* WidgetOfWindow(HWND hwnd) { return WidgetOf(hwnd); }
 
+const char* QtRuntimeVersion() { return qVersion(); }
+
 int VirtualKeyFromQt(int key, bool keypad) {
   if (keypad) {
     if (key >= Qt::Key_0 && key <= Qt::Key_9) return VK_NUMPAD0 + (key - Qt::Key_0);

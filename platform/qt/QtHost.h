@@ -15,6 +15,8 @@ class QWidget;
 bool StartQtHost(int& argc, char** argv);
 // Detaches the host; windows still alive lose their widgets.
 void StopQtHost();
+// The version of the toolkit the host runs on, as it reports it ("6.4.2").
+const char* QtRuntimeVersion();
 // The widget that shows a window (null without one), for tests and the framework.
 QWidget* WidgetOfWindow(HWND hwnd);
 

@@ -6,6 +6,9 @@
 
 #include "AppFixture.h"
 #include "app/IRPowerTypeCombo.h"
+#include "app/dialogs/AboutDlg.h"
+#include "app/dialogs/VersionInfo.h"
+#include "platform/controls/Menu.h"
 #include "platform/controls/Controls.h"
 
 namespace {
@@ -127,6 +130,41 @@ TEST_F(FrameTest, TheQuitMessageClosesTheMainWindowAsExitDoes) {
   ASSERT_TRUE(m_app->PumpMessage());
   EXPECT_FALSE(::IsWindow(frame));
   EXPECT_FALSE(m_app->PumpMessage()) << "the loop ends with the quit that follows";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameTest, HelpAboutShowsTheProgramsVersion) {
+  SetInt("Options", "Connection", kConnectionServerLite);
+  ASSERT_TRUE(Start());
+  HWND frame = m_app->GetMainFrame()->m_hWnd;
+  HMENU bar = GetMenu(frame);
+  ASSERT_NE(bar, nullptr);
+  const int last = GetMenuItemCount(bar) - 1;
+  char title[32] = {};
+  GetMenuString(bar, static_cast<UINT>(last), title, sizeof title, MF_BYPOSITION);
+  EXPECT_STREQ(title, "&Help");
+  EXPECT_EQ(GetMenuItemID(GetSubMenu(bar, last), 0), ID_APP_ABOUT);
+
+  const CVersionInfo version;
+  ASSERT_TRUE(version.IsValid()) << "the program carries its version";
+  CString caption, text;
+  HWND owner = nullptr;
+  SetModalIdleHook([&](CWnd* d) {
+    SetModalIdleHook(nullptr);
+    caption = GetWindowTextString(d->m_hWnd);
+    text = GetWindowTextString(::GetDlgItem(d->m_hWnd, IDC_ABOUT_VERSION));
+    owner = ::GetWindow(d->m_hWnd, GW_OWNER);
+    d->SendMessage(WM_COMMAND, IDOK, 0);
+  });
+  ::SendMessage(frame, WM_COMMAND, MAKEWPARAM(ID_APP_ABOUT, 0), 0);
+  SetModalIdleHook(nullptr);
+  EXPECT_EQ(caption, "About Kestrune");
+  EXPECT_EQ(text, AboutVersionText(version));
+  EXPECT_EQ(text.Left(8), "Version ");
+  EXPECT_EQ(owner, frame);
 }
 
 }  // namespace

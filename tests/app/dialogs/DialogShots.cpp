@@ -1,0 +1,193 @@
+// Pictures of the application's dialogs and of the pickers other dialogs
+// share, written as PNG files into the folder named on the command line so
+// that a person can look at them and the offscreen and Xvfb sets can be
+// compared.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "app/dialogs/DeviceSelectCombo.h"
+#include "app/dialogs/AboutDlg.h"
+#include "app/dialogs/DirDialog.h"
+#include "app/dialogs/VersionInfo.h"
+#include "platform/framework/StandardDialogs.h"
+#include "platform/controls/Controls.h"
+#include "platform/framework/Dialog.h"
+#include "platform/gdi/Surface.h"
+#include "platform/qt/QtHost.h"
+#include "platform/window/Window.h"
+
+namespace {
+
+std::string g_out;
+int g_failures = 0;
+
+void Settle() {
+  MSG m;
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+    if (m.message != WM_QUIT) DispatchMessage(&m);
+}
+
+void Shot(HWND hwnd, const char* name) {
+  Settle();
+  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+  const std::string path = g_out + "/" + name;
+  if (!SaveWindowPng(hwnd, path.c_str())) {
+    std::fprintf(stderr, "could not write %s\n", path.c_str());
+    ++g_failures;
+  }
+}
+
+HWND DroppedList() {
+  for (HWND t = GetWindow(GetDesktopWindow(), GW_CHILD); t; t = GetWindow(t, GW_HWNDNEXT)) {
+    char cls[32] = {};
+    GetClassName(t, cls, sizeof cls);
+    if (std::string(cls) == "ComboLBox" && IsWindowVisible(t)) return t;
+  }
+  return nullptr;
+}
+
+// The device, board and box controls as the dialogs that name a device lay them out.
+constexpr int kDeviceCombo = 1005;
+constexpr int kBoardCombo = 1006;
+constexpr int kBoxEdit = 1007;
+constexpr int kBoxSpin = 1008;
+
+class PickerDialog : public CDialog {
+ public:
+  explicit PickerDialog(const DialogTemplate* t) : CDialog(t, nullptr) {}
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    CDeviceSelectCombo picker;
+    picker.FillDeviceTypes(::GetDlgItem(m_hWnd, kDeviceCombo), 243, true, false);
+    picker.FillBoards(::GetDlgItem(m_hWnd, kBoardCombo), 2);
+    picker.SetBoxSpin(::GetDlgItem(m_hWnd, kBoxSpin), 70000);
+    return TRUE;
+  }
+};
+
+DialogTemplate PickerTemplate() {
+  DialogTemplate t;
+  t.caption = "Device";
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+  t.cx = 196;
+  t.cy = 86;
+  t.items = {
+      {"Static", -1, "&Device", SS_LEFT, 0, 7, 9, 66, 8},
+      {"ComboBox", kDeviceCombo, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, 76, 7, 113, 160},
+      {"Static", -1, "&Accessory Module", SS_LEFT, 0, 7, 27, 66, 8},
+      {"ComboBox", kBoardCombo, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, 76, 25, 60, 80},
+      {"Static", -1, "&Box", SS_LEFT, 0, 7, 45, 66, 8},
+      {"Edit", kBoxEdit, "", ES_AUTOHSCROLL | ES_NUMBER | WS_BORDER | WS_TABSTOP, 0, 76, 43, 50, 12},
+      {UPDOWN_CLASS, kBoxSpin, "",
+       UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ALIGNRIGHT | UDS_ARROWKEYS, 0, 0, 0, 10, 12},
+      {"Button", IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 0, 85, 65, 50, 14},
+      {"Button", IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 0, 139, 65, 50, 14},
+  };
+  for (DialogItemTemplate& item : t.items) item.style |= WS_VISIBLE;
+  return t;
+}
+
+void Pickers() {
+  static const DialogTemplate t = PickerTemplate();
+  PickerDialog dialog(&t);
+  SetModalIdleHook([](CWnd* d) {
+    SetModalIdleHook(nullptr);
+    Shot(d->m_hWnd, "pickers.png");
+    HWND combo = ::GetDlgItem(d->m_hWnd, kDeviceCombo);
+    ::SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    if (HWND list = DroppedList()) {
+      Shot(list, "pickers-device-list.png");
+    } else {
+      std::fprintf(stderr, "no dropped list\n");
+      ++g_failures;
+    }
+    ::SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
+    d->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  });
+  dialog.DoModal();
+}
+
+// Refuses the folder named "Projects", as an owner may.
+class LogFolderDialog : public CDirDialog {
+ public:
+  bool SelChanged(const char* path, CString* statusText) override {
+    const CString p = path;
+    if (p.Right(9) == "/Projects") {
+      *statusText = "The packet log cannot go into the projects folder.";
+      return false;
+    }
+    *statusText = p;
+    return true;
+  }
+};
+
+void SelectEntry(CWnd* d, const char* entry) {
+  HWND list = ::GetDlgItem(d->m_hWnd, IDC_FILE_LIST);
+  LRESULT i = ::SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(entry));
+  ::SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+  d->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FILE_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+}
+
+// The folder picker on a tree of the same name in both runs.
+void FolderPicker(const std::string& tree) {
+  ::mkdir(tree.c_str(), 0755);
+  for (const char* name : {"Logs", "Projects", "Reports"}) ::mkdir((tree + "/" + name).c_str(), 0755);
+  InstallStandardCommonDialogs();
+  {
+    CDirDialog plain;
+    plain.m_strSelDir = (tree + "/").c_str();
+    SetModalIdleHook([](CWnd* d) {
+      SetModalIdleHook(nullptr);
+      SelectEntry(d, "[Logs]");
+      Shot(d->m_hWnd, "folder-picker.png");
+      d->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    plain.DoBrowse(nullptr);
+  }
+  LogFolderDialog status;
+  status.m_strSelDir = tree.c_str();
+  status.m_strWindowTitle = "Packet Log Folder";
+  status.m_strTitle = "Choose the folder the packet log is written to:";
+  status.m_bStatus = true;
+  SetModalIdleHook([](CWnd* d) {
+    SetModalIdleHook(nullptr);
+    SelectEntry(d, "[Projects]");
+    Shot(d->m_hWnd, "folder-picker-refused.png");
+    d->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  });
+  status.DoBrowse(nullptr);
+}
+
+// The About box of a fixed version, so the pictures do not change with the build.
+void About() {
+  AddVersionResource(1, 1, 0, 67);
+  RegisterAboutResources();
+  CAboutDlg about;
+  SetModalIdleHook([](CWnd* d) {
+    SetModalIdleHook(nullptr);
+    Shot(d->m_hWnd, "about.png");
+    d->SendMessage(WM_COMMAND, IDOK, 0);
+  });
+  about.DoModal();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s output-folder scratch-folder\n", argv[0]);
+    return 2;
+  }
+  g_out = argv[1];
+  if (!StartQtHost(argc, argv)) return 1;
+  InstallDefaultPainters();
+  RegisterStandardControls();
+  Pickers();
+  FolderPicker(argv[2]);
+  About();
+  StopQtHost();
+  return g_failures == 0 ? 0 : 1;
+}
