@@ -1,7 +1,9 @@
 // Grid positions and ranges, and the record every grid notification carries.
 #pragma once
 
+#include "platform/base/String.h"
 #include "platform/controls/Controls.h"
+#include "platform/gdi/Gdi.h"
 
 // A cell position; -1 in either part means no cell.
 class CCellID {
@@ -77,3 +79,29 @@ constexpr UINT GVIS_FIXED = 0x10;
 constexpr UINT GVIS_FIXEDROW = 0x20;
 constexpr UINT GVIS_FIXEDCOL = 0x40;
 constexpr UINT GVIS_MODIFIED = 0x80;
+
+// What an in-place editor hands the grid when an edit ends: the edited
+// position, the key that ended the edit (lParam) and the text.
+constexpr UINT GVIF_TEXT = 0x01;
+constexpr UINT GVIF_PARAM = 0x04;
+struct GV_ITEM {
+  int row = -1;
+  int col = -1;
+  UINT mask = 0;
+  UINT nState = 0;
+  UINT nFormat = 0;
+  int iImage = -1;
+  COLORREF crBkClr = 0;
+  COLORREF crFgClr = 0;
+  LPARAM lParam = 0;
+  LOGFONT lfFont{};
+  UINT nMargin = 0;
+  CString strText;
+};
+struct GridDispInfo {
+  NMHDR hdr{};
+  GV_ITEM item;
+};
+
+// Sent by the grid to its open in-place editor: close without reporting.
+constexpr UINT WM_GRIDEDITOR_CANCEL = 0x8000 + 0x106;  // WM_APP + 0x106

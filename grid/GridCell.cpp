@@ -1,6 +1,7 @@
 #include "grid/GridCell.h"
 
 #include "grid/GridCtrl.h"
+#include "grid/InPlaceEdit.h"
 #include "platform/gdi/SystemTables.h"
 
 IMPLEMENT_DYNCREATE(CGridCell, CGridCellBase)
@@ -8,7 +9,7 @@ IMPLEMENT_DYNCREATE(CGridDefaultCell, CGridCell)
 
 namespace {
 
-GridEditBoxFactory g_editBoxFactory = nullptr;
+GridEditBoxFactory g_editBoxFactory = &OpenInPlaceEdit;
 
 // The one font object that cells with a font of their own draw with; valid
 // until the next cell asks for it.

@@ -33,6 +33,7 @@ ON_WM_CHAR()
 ON_MESSAGE(WM_IME_CHAR, &CGridCtrl::OnImeChar)
 ON_MESSAGE(WM_SYSKEYDOWN, &CGridCtrl::OnSysKeyDown)
 ON_MESSAGE(WM_GETDLGCODE, &CGridCtrl::OnGetDlgCode)
+ON_NOTIFY(GridNotifyEndEdit, IDC_INPLACE_CONTROL, &CGridCtrl::OnEditorEndEdit)
 END_MESSAGE_MAP()
 
 CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols)
@@ -68,6 +69,8 @@ CGridCtrl::~CGridCtrl() {
 }
 
 BOOL CGridCtrl::RegisterWindowClass() {
+  // The in-place editors are edit and combo boxes.
+  RegisterStandardControls();
   WNDCLASS wc;
   if (GetClassInfo(nullptr, GRIDCTRL_CLASSNAME, &wc)) return TRUE;
   wc = WNDCLASS{};

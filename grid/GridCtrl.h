@@ -163,9 +163,13 @@ class CGridCtrl : public CWnd {
   virtual void OnRowHeaderClick(CCellID cell);
   virtual void OnColumnHeaderClick(CCellID cell);
   virtual void BeginCellEdit(int row, int col, POINT point, UINT ch);
-  virtual void OnCellEditEnd(int /*row*/, int /*col*/, LPCSTR /*text*/) {}
+  virtual void OnCellEditEnd(int row, int col, LPCSTR text);
   virtual BOOL ValidateCellText(int row, int col, LPCSTR text);
   virtual void EndCellEdit();
+  // Closes an open editor without storing its text: before the cells under it go away.
+  void CancelCellEdit();
+  // The editor's end-of-edit notice: stores the text and moves on by the key that ended it.
+  void OnEditorEndEdit(NMHDR* header, LRESULT* result);
 
   // ---- Cells made and deleted ----------------------------------------------------------
   virtual CGridCellBase* CreateCell(int row, int col);

@@ -228,30 +228,6 @@ void CGridCtrl::OnEditSelectAll() {
   NotifyParent(m_idCurrentCell.row, m_idCurrentCell.col, GridNotifySelChanged);
 }
 
-// ---- Editing seam ------------------------------------------------------------------------------------
-
-BOOL CGridCtrl::ValidateCellText(int row, int col, LPCSTR text) {
-  CGridCellBase* cell = GetCell(row, col);
-  return cell ? cell->ValidateEdit(text) : TRUE;
-}
-
-void CGridCtrl::BeginCellEdit(int row, int col, POINT point, UINT ch) {
-  CGridCellBase* cell = GetCell(row, col);
-  if (!cell || cell->IsReadOnly() || !m_hWnd) return;
-  ScrollToCell(row, col);
-  RECT rect;
-  if (!GetCellRect(row, col, &rect)) return;
-  if (NotifyParent(row, col, GridNotifyBeginEdit) < 0) return;
-  CString text = cell->GetText();
-  cell->SetText(text);
-  cell->StartEdit(row, col, rect, point, IDC_INPLACE_CONTROL, ch);
-}
-
-void CGridCtrl::EndCellEdit() {
-  if (CGridCellBase* cell = GetCell(m_idCurrentCell.row, m_idCurrentCell.col))
-    if (cell->IsEditing()) cell->EndEdit();
-}
-
 // ---- Dividers ------------------------------------------------------------------------------------
 
 BOOL CGridCtrl::IsOnColumnDivider(POINT point) {

@@ -1,0 +1,124 @@
+// The in-place editors' keys and the grid's handling of the end of an edit.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "GridTestSupport.h"
+#include "grid/InPlaceEdit.h"
+#include "platform/window/WindowHost.h"
+
+namespace {
+
+class Edit : public GridTest {
+ protected:
+  CGridCtrl* Grid() {
+    MakeGrid(5, 4, 1, 1, 200, 100, 40, 20);
+    ::SetFocus(grid->m_hWnd);
+    grid->SetFocusCell(1, 1);
+    return grid.get();
+  }
+  HWND Editor(int row, int col) {
+    CGridCellBase* cell = grid->GetCell(row, col);
+    return cell && cell->IsEditing() ? cell->GetEditor() : nullptr;
+  }
+  static CString Text(HWND h) { return GetWindowTextString(h); }
+  static std::pair<int, int> Sel(HWND h) {
+    DWORD from = 0, to = 0;
+    ::SendMessage(h, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    return {static_cast<int>(from), static_cast<int>(to)};
+  }
+  // A key pressed in a window as the user would: down (with its character) and up.
+  static void Press(HWND h, UINT vk, DWORD ch = 0, bool ctrl = false) {
+    if (ctrl) PostInputMessage(h, WM_KEYDOWN, VK_CONTROL, 1, POINT{0, 0});
+    PostInputMessage(h, WM_KEYDOWN, vk, 1, POINT{0, 0}, ch);
+    PostInputMessage(h, WM_KEYUP, vk, 1, POINT{0, 0});
+    if (ctrl) PostInputMessage(h, WM_KEYUP, VK_CONTROL, 1, POINT{0, 0});
+    Pump();
+  }
+  int Count(int code) const {
+    int n = 0;
+    for (const GridNotice& g : notices) n += g.message == WM_NOTIFY && g.code == code;
+    return n;
+  }
+};
+
+TEST_F(Edit, FirstCharacterSetsCaretSelectionAndText) {
+  struct Case {
+    UINT ch;
+    std::pair<int, int> sel;  // after the first character is handled
+    const char* text;
+    bool exitOnArrows;
+  };
+  // Cell (1,1) reads "1,1".
+  const Case cases[] = {
+      {VK_LBUTTON, {3, 3}, "1,1", false}, {VK_RETURN, {3, 3}, "1,1", true},
+      {VK_BACK, {2, 2}, "1,", true},      {VK_TAB, {0, 3}, "1,1", true},
+      {VK_SPACE, {0, 3}, "1,1", true},    {VK_LEFT, {0, 3}, "1,1", true},
+      {VK_NEXT, {0, 3}, "1,1", true},     {'x', {1, 1}, "x", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ch);
+    Grid();
+    grid->BeginCellEdit(1, 1, POINT{-1, -1}, c.ch);
+    HWND ed = Editor(1, 1);
+    ASSERT_NE(ed, nullptr);
+    EXPECT_EQ(::GetFocus(), ed);
+    Pump();
+    EXPECT_EQ(Sel(ed), c.sel);
+    EXPECT_STREQ(Text(ed), c.text);
+    auto* box = dynamic_cast<CInPlaceEdit*>(CWnd::FromHandlePermanent(ed));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->ExitsOnArrows(), c.exitOnArrows);
+    EXPECT_EQ(GetDlgCtrlID(ed), static_cast<int>(IDC_INPLACE_CONTROL));
+    EXPECT_EQ(::SendMessage(ed, WM_GETDLGCODE, 0, 0), DLGC_WANTALLKEYS);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(Edit, KeysThatEndTheEdit) {
+  struct Case {
+    UINT opener;         // first character
+    UINT message;        // the key gives a character (WM_CHAR) or only WM_KEYDOWN
+    UINT key;
+    bool ctrl;
+    const char* stored;  // text of (1,1) afterwards
+    CCellID focus;       // the grid's focus cell afterwards
+    bool stillOpen;      // the box at (1,1) is still open
+    bool nextOpen;       // an editor is open on the new focus cell
+  };
+  const Case cases[] = {
+      {'x', WM_CHAR, VK_RETURN, false, "x", {1, 1}, false, false},
+      {'x', WM_CHAR, VK_TAB, false, "x", {1, 2}, false, true},
+      {'x', WM_CHAR, VK_ESCAPE, false, "1,1", {1, 1}, false, false},
+      {'x', WM_KEYDOWN, VK_RIGHT, false, "x", {1, 2}, false, true},
+      {'x', WM_KEYDOWN, VK_DOWN, false, "x", {2, 1}, false, true},
+      {'x', WM_KEYDOWN, VK_NEXT, false, "x", {4, 1}, false, true},
+      {VK_LBUTTON, WM_KEYDOWN, VK_RIGHT, false, "1,1", {1, 1}, true, false},
+      {VK_LBUTTON, WM_KEYDOWN, VK_RIGHT, true, "1,1", {1, 2}, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.opener << " " << c.key << " " << c.ctrl);
+    Grid();
+    grid->BeginCellEdit(1, 1, POINT{-1, -1}, c.opener);
+    Pump();
+    HWND ed = Editor(1, 1);
+    ASSERT_NE(ed, nullptr);
+    notices.clear();
+    Press(ed, c.key, c.message == WM_CHAR ? c.key : 0, c.ctrl);
+    EXPECT_STREQ(grid->GetCellText(1, 1), c.stored);
+    EXPECT_EQ(grid->GetFocusCell(), c.focus);
+    EXPECT_EQ(Editor(1, 1) != nullptr, c.stillOpen);
+    EXPECT_EQ(::IsWindow(ed) != FALSE, c.stillOpen);
+    if (!c.stillOpen) {
+      CCellID f = grid->GetFocusCell();
+      EXPECT_EQ(Editor(f.row, f.col) != nullptr, c.nextOpen);
+    }
+    // The parent hears of a change only when the text changed.
+    EXPECT_EQ(Count(GridNotifyEndEdit), std::strcmp(c.stored, "1,1") != 0 ? 1 : 0);
+    TearDown();
+    SetUp();
+  }
+}
+
+}  // namespace
