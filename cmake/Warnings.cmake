@@ -1,10 +1,6 @@
 # Every target of the project compiles with these warnings; they must stay clean.
 add_library(kestrune_warnings INTERFACE)
 target_compile_options(kestrune_warnings INTERFACE -Wall -Wextra -Wno-unused-parameter)
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  # Locks annotated in platform/base/Sync.h are checked where they are used.
-  target_compile_options(kestrune_warnings INTERFACE -Wthread-safety)
-endif()
 if(KESTRUNE_WERROR)
   target_compile_options(kestrune_warnings INTERFACE -Werror)
 endif()

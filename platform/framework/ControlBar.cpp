@@ -25,6 +25,7 @@ BEGIN_MESSAGE_MAP(CControlBar, CWnd)
   ON_MESSAGE(WM_SIZEPARENT, &CControlBar::OnSizeParent)
   ON_MESSAGE(WM_IDLEUPDATECMDUI, &CControlBar::OnIdleUpdateCmdUI)
   ON_WM_DESTROY()
+  ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 BOOL CControlBar::CreateBar(CWnd* parent, DWORD style, UINT id) {
@@ -39,10 +40,43 @@ BOOL CControlBar::CreateBar(CWnd* parent, DWORD style, UINT id) {
   return TRUE;
 }
 
+LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_NOTIFY:
+    case WM_COMMAND:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_DELETEITEM:
+    case WM_COMPAREITEM:
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM: {
+      LRESULT result = 0;
+      if (OnWndMsg(message, wParam, lParam, &result)) return result;
+      CWnd* owner = GetOwner();
+      if (owner && owner->m_hWnd && owner->m_hWnd != m_hWnd)
+        return owner->SendMessage(message, wParam, lParam);
+      break;
+    }
+    default:
+      break;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
 void CControlBar::OnDestroy() {
   if (m_pDockSite) m_pDockSite->RemoveControlBar(this);
   m_pDockSite = nullptr;
   Default();
+}
+
+void CControlBar::OnPaint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(m_hWnd, &ps);
+  RECT client;
+  GetClientRect(&client);
+  FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+  if (IsVisible()) DoPaint(dc);
+  EndPaint(m_hWnd, &ps);
 }
 
 SIZE CControlBar::CalcFixedLayout(BOOL stretch, BOOL horizontal) {
@@ -184,7 +218,8 @@ LRESULT CControlBar::OnSizeParent(WPARAM, LPARAM lParam) {
   auto* layout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
   const DWORD style = RecalcDelayShow(layout);
   if (!(style & WS_VISIBLE)) return 0;
-  const bool floating = (m_dwStyle & (CBRS_FLOATING | CBRS_SIZE_DYNAMIC)) == (CBRS_FLOATING | CBRS_SIZE_DYNAMIC);
+  const bool floating =
+      (m_dwStyle & (CBRS_FLOATING | CBRS_SIZE_DYNAMIC)) == (CBRS_FLOATING | CBRS_SIZE_DYNAMIC);
   if (!floating && !(m_dwStyle & CBRS_ALIGN_ANY)) return 0;
   CRect rect = layout->rect;
   const LONG availX = std::max<LONG>(0, rect.Width()), availY = std::max<LONG>(0, rect.Height());

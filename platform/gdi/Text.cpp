@@ -5,7 +5,9 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <set>
 #include <mutex>
+#include <string>
 
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/Text.h"
@@ -32,18 +34,21 @@ constexpr Face kSubstitutes[] = {
 };
 
 const char* const kFontDir = "/usr/share/fonts/truetype/liberation/";
-const char* const kFontFiles[] = {
-    "LiberationSans-Regular.ttf",  "LiberationSans-Bold.ttf",  "LiberationSans-Italic.ttf",
-    "LiberationSans-BoldItalic.ttf", "LiberationMono-Regular.ttf", "LiberationMono-Bold.ttf",
-    "LiberationMono-Italic.ttf",   "LiberationMono-BoldItalic.ttf", "LiberationSerif-Regular.ttf",
-    "LiberationSerif-Bold.ttf",    "LiberationSerif-Italic.ttf", "LiberationSerif-BoldItalic.ttf",
-};
 
-void LoadFonts() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    for (const char* f : kFontFiles) QFontDatabase::addApplicationFont(QString::fromUtf8(kFontDir) + f);
-  });
+// A family's upright or italic files are loaded the first time a font of that
+// family and slant is made: reading and parsing a font file is a good part of
+// a window's first paint, and most runs need two of the twelve.
+void LoadFonts(const CString& family, bool italic) {
+  static std::mutex mutex;
+  static std::set<std::string> loaded;
+  std::string name = family.GetString();
+  name.erase(std::remove(name.begin(), name.end(), ' '), name.end());  // "LiberationSans"
+  std::lock_guard lock(mutex);
+  if (!loaded.insert(name + (italic ? "/italic" : "/upright")).second) return;
+  static const char* const kUpright[] = {"Regular", "Bold"};
+  static const char* const kItalic[] = {"Italic", "BoldItalic"};
+  for (const char* style : italic ? kItalic : kUpright)
+    QFontDatabase::addApplicationFont(QString::fromUtf8(kFontDir) + QString::fromStdString(name) + "-" + style + ".ttf");
 }
 
 struct Metrics {
@@ -79,7 +84,7 @@ QFont MakeFont(const LOGFONT& lf, int pixelSize) {
 }
 
 const std::pair<QFont, Metrics>& Resolve(const LOGFONT& lf) {
-  LoadFonts();
+  LoadFonts(SubstituteFace(lf.lfFaceName), lf.lfItalic != 0);
   std::lock_guard lock(g_fontMutex);
   std::string key = FontKey(lf);
   auto it = g_fonts.find(key);
