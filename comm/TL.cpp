@@ -141,7 +141,7 @@ int CTL::Tick() {
 }
 
 bool CTL::HasWaiting() const {
-  std::lock_guard<std::mutex> guard(m_ringLock);
+  CMutexLock guard(m_ringLock);
   const TransmitRecord& slot = m_ring[m_sendIndex];
   return m_sendIndex != m_writeIndex || (slot.state == 1 && slot.progress == 1);
 }

@@ -125,26 +125,14 @@ SIZE CDC::GetTextExtent(LPCSTR text, int count) const {
   return size;
 }
 
-CPaintDC::CPaintDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr) {
-  Attach(::BeginPaint(m_hWnd, &m_ps));
-}
-
 CPaintDC::~CPaintDC() {
   if (m_hDC) ::EndPaint(m_hWnd, &m_ps);
   Detach();
 }
 
-CClientDC::CClientDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr) {
-  Attach(::GetDC(m_hWnd));
-}
-
 CClientDC::~CClientDC() {
   if (m_hDC) ::ReleaseDC(m_hWnd, m_hDC);
   Detach();
-}
-
-CWindowDC::CWindowDC(CWnd* wnd) : m_hWnd(wnd ? wnd->m_hWnd : nullptr) {
-  Attach(::GetWindowDC(m_hWnd));
 }
 
 CWindowDC::~CWindowDC() {
