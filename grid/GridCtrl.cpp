@@ -1,6 +1,7 @@
 // The grid's structure: construction, the window, cell storage, the row and
 // column operations, cell state and text, and the notifications.
 #include "grid/GridCtrl.h"
+#include "grid/InPlaceEdit.h"
 
 #include <new>
 
@@ -44,6 +45,7 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols)
       m_crShadow(GetSysColor(COLOR_3DSHADOW)),
       m_pRtcDefault(RUNTIME_CLASS(CGridCell)) {
   RegisterWindowClass();
+  if (!GetGridEditBoxFactory()) SetGridEditBoxFactory(&OpenInPlaceEdit);
   m_nRowsPerWheelNotch = ReadWheelScrollLines();
   CGridDefaultCell* defaults[] = {&m_cellDefault, &m_cellFixedColDef, &m_cellFixedRowDef,
                                   &m_cellFixedRowColDef};
