@@ -66,6 +66,8 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols)
 
 CGridCtrl::~CGridCtrl() {
   m_pSizingTracker.reset();
+  // An open editor must not report into a grid being taken apart.
+  CancelCellEdit();
   DeleteAllItems();
   if (m_hWnd) DestroyWindow();
 }
@@ -200,6 +202,7 @@ void CGridCtrl::DestroyRow(int row) {
 BOOL CGridCtrl::SetCellType(int row, int col, const CRuntimeClass* cellClass) {
   if (!IsValidCell(row, col) || !cellClass || !cellClass->IsDerivedFrom(RUNTIME_CLASS(CGridCellBase)))
     return FALSE;
+  CancelCellEdit();
   auto* cell = static_cast<CGridCellBase*>(cellClass->CreateObject());
   if (!cell) return FALSE;
   CGridCellBase* old = GetCell(row, col);
@@ -291,6 +294,7 @@ void CGridCtrl::MarkModified(BOOL modified, int row, int col) {
 BOOL CGridCtrl::SetRowCount(int rows) {
   if (rows < 0) return FALSE;
   if (rows == m_nRows) return TRUE;
+  if (rows < m_nRows) CancelCellEdit();
   BOOL result = TRUE;
   m_idTopLeftCell = CCellID();
   if (m_nFixedRows > rows) m_nFixedRows = rows;
@@ -325,6 +329,7 @@ BOOL CGridCtrl::SetRowCount(int rows) {
 BOOL CGridCtrl::SetColumnCount(int cols) {
   if (cols < 0) return FALSE;
   if (cols == m_nCols) return TRUE;
+  if (cols < m_nCols) CancelCellEdit();
   BOOL result = TRUE;
   m_idTopLeftCell = CCellID();
   if (m_nFixedCols > cols) m_nFixedCols = cols;
@@ -498,6 +503,7 @@ int CGridCtrl::InsertColumn(LPCSTR heading, DWORD format, int col) {
 
 BOOL CGridCtrl::DeleteRow(int row) {
   if (row < 0 || row >= m_nRows) return FALSE;
+  CancelCellEdit();
   ClearSelection();
   DestroyRow(row);
   m_RowData.RemoveAt(row);
@@ -511,6 +517,7 @@ BOOL CGridCtrl::DeleteRow(int row) {
 }
 
 BOOL CGridCtrl::DeleteAllItems() {
+  CancelCellEdit();
   ClearSelection();
   m_arColWidths.RemoveAll();
   m_arRowHeights.RemoveAll();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "GridTestSupport.h"
 #include "grid/InPlaceEdit.h"
@@ -244,6 +245,80 @@ TEST_F(List, TypingOpensWithTheCharacterInTheField) {
   Open(-1, "On", 'T');
   Pump();
   EXPECT_STREQ(GetWindowTextString(Field()), "T");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Edit, TypingWidensTheBoxUpToTheGridsEdge) {
+  Grid();
+  grid->BeginCellEdit(1, 1, POINT{-1, -1}, 'a');
+  Pump();
+  HWND ed = Editor(1, 1);
+  ASSERT_NE(ed, nullptr);
+  auto width = [&] {
+    RECT r;
+    ::GetWindowRect(ed, &r);
+    return r.right - r.left;
+  };
+  RECT cellRect{};
+  grid->GetCellRect(1, 1, &cellRect);
+  EXPECT_EQ(width(), cellRect.right - cellRect.left);  // the cell's width while the text fits
+  for (const char* piece : {"bcdefgh", "ijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"}) {
+    int before = width();
+    for (const char* p = piece; *p; ++p) ::SendMessage(ed, WM_CHAR, static_cast<WPARAM>(*p), 0);
+    EXPECT_GE(width(), before);  // never shrinks
+  }
+  RECT cell{}, box{}, client{};
+  grid->GetCellRect(1, 1, &cell);
+  ::GetWindowRect(ed, &box);
+  ::ScreenToClient(grid->m_hWnd, reinterpret_cast<POINT*>(&box.left));
+  ::ScreenToClient(grid->m_hWnd, reinterpret_cast<POINT*>(&box.right));
+  ::GetClientRect(grid->m_hWnd, &client);
+  EXPECT_EQ(box.left, cell.left);
+  EXPECT_EQ(box.right, client.right);  // stopped at the grid's right edge
+}
+
+TEST_F(Edit, AnOpenEditorClosesWithoutStoringWhenItsCellsGoAway) {
+  struct Case {
+    const char* name;
+    std::function<void(CGridCtrl*)> change;
+  };
+  const Case cases[] = {
+      {"delete the row", [](CGridCtrl* g) { g->DeleteRow(1); }},
+      {"fewer rows", [](CGridCtrl* g) { g->SetRowCount(1); }},
+      {"another cell type", [](CGridCtrl* g) { g->SetCellType(1, 1, RUNTIME_CLASS(CGridCell)); }},
+      {"delete everything", [](CGridCtrl* g) { g->DeleteAllItems(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Grid();
+    grid->BeginCellEdit(1, 1, POINT{-1, -1}, 'z');
+    Pump();
+    HWND ed = Editor(1, 1);
+    ASSERT_NE(ed, nullptr);
+    notices.clear();
+    c.change(grid.get());
+    Pump();
+    EXPECT_FALSE(::IsWindow(ed));
+    EXPECT_EQ(Count(GridNotifyEndEdit), 0);
+    if (grid->GetRowCount() > 1 && grid->GetColumnCount() > 1) {
+      EXPECT_STRNE(grid->GetCellText(1, 1), "z");
+    }
+    TearDown();
+    SetUp();
+  }
+  // A grid destroyed under an open list editor: the cell is not touched.
+  OptionCell option;
+  Grid();
+  RECT r{};
+  grid->GetCellRect(1, 1, &r);
+  new CInPlaceList(grid.get(), r, CBS_DROPDOWN, IDC_INPLACE_CONTROL, 1, 1, 0, 0, {"a", "b"}, "a", {1, 2}, -1,
+                   &option, VK_LBUTTON);
+  grid.reset();
+  Pump();
+  EXPECT_TRUE(option.handed.empty());
 }
 
 }  // namespace
