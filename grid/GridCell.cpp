@@ -1,7 +1,6 @@
 #include "grid/GridCell.h"
 
 #include "grid/GridCtrl.h"
-#include "grid/InPlaceEdit.h"
 #include "platform/gdi/SystemTables.h"
 
 IMPLEMENT_DYNCREATE(CGridCell, CGridCellBase)
@@ -9,7 +8,7 @@ IMPLEMENT_DYNCREATE(CGridDefaultCell, CGridCell)
 
 namespace {
 
-GridEditBoxFactory g_editBoxFactory = &OpenInPlaceEdit;
+GridEditBoxFactory g_editBoxFactory = nullptr;
 
 // The one font object that cells with a font of their own draw with; valid
 // until the next cell asks for it.
@@ -25,6 +24,10 @@ SharedCellFont g_cellFont;
 
 void SetGridEditBoxFactory(GridEditBoxFactory factory) {
   g_editBoxFactory = factory;
+}
+
+GridEditBoxFactory GetGridEditBoxFactory() {
+  return g_editBoxFactory;
 }
 
 void CGridCell::SetFont(const LOGFONT* font) {

@@ -8,10 +8,12 @@
 #include "grid/GridCellBase.h"
 
 // Opens the in-place edit box over a cell and returns its window; the
-// editors live beside the grid and install themselves here.
+// grid puts its edit box (CInPlaceEdit) here when it is made and none is
+// set; tests put their own.
 using GridEditBoxFactory = HWND (*)(CGridCtrl* grid, RECT rect, DWORD style, UINT id, int row, int col,
                                     const CString& text, UINT firstChar);
 void SetGridEditBoxFactory(GridEditBoxFactory factory);
+GridEditBoxFactory GetGridEditBoxFactory();
 
 class CGridCell : public CGridCellBase {
   DECLARE_DYNCREATE(CGridCell)

@@ -1,6 +1,7 @@
 // The grid's structure: construction, the window, cell storage, the row and
 // column operations, cell state and text, and the notifications.
 #include "grid/GridCtrl.h"
+#include "grid/InPlaceEdit.h"
 
 #include <new>
 
@@ -44,6 +45,7 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols)
       m_crShadow(GetSysColor(COLOR_3DSHADOW)),
       m_pRtcDefault(RUNTIME_CLASS(CGridCell)) {
   RegisterWindowClass();
+  if (!GetGridEditBoxFactory()) SetGridEditBoxFactory(&OpenInPlaceEdit);
   m_nRowsPerWheelNotch = ReadWheelScrollLines();
   CGridDefaultCell* defaults[] = {&m_cellDefault, &m_cellFixedColDef, &m_cellFixedRowDef,
                                   &m_cellFixedRowColDef};
@@ -64,6 +66,8 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols)
 
 CGridCtrl::~CGridCtrl() {
   m_pSizingTracker.reset();
+  // An open editor must not report into a grid being taken apart.
+  CancelCellEdit();
   DeleteAllItems();
   if (m_hWnd) DestroyWindow();
 }
@@ -198,6 +202,7 @@ void CGridCtrl::DestroyRow(int row) {
 BOOL CGridCtrl::SetCellType(int row, int col, const CRuntimeClass* cellClass) {
   if (!IsValidCell(row, col) || !cellClass || !cellClass->IsDerivedFrom(RUNTIME_CLASS(CGridCellBase)))
     return FALSE;
+  CancelCellEdit();
   auto* cell = static_cast<CGridCellBase*>(cellClass->CreateObject());
   if (!cell) return FALSE;
   CGridCellBase* old = GetCell(row, col);
@@ -289,6 +294,7 @@ void CGridCtrl::MarkModified(BOOL modified, int row, int col) {
 BOOL CGridCtrl::SetRowCount(int rows) {
   if (rows < 0) return FALSE;
   if (rows == m_nRows) return TRUE;
+  if (rows < m_nRows) CancelCellEdit();
   BOOL result = TRUE;
   m_idTopLeftCell = CCellID();
   if (m_nFixedRows > rows) m_nFixedRows = rows;
@@ -323,6 +329,7 @@ BOOL CGridCtrl::SetRowCount(int rows) {
 BOOL CGridCtrl::SetColumnCount(int cols) {
   if (cols < 0) return FALSE;
   if (cols == m_nCols) return TRUE;
+  if (cols < m_nCols) CancelCellEdit();
   BOOL result = TRUE;
   m_idTopLeftCell = CCellID();
   if (m_nFixedCols > cols) m_nFixedCols = cols;
@@ -496,6 +503,7 @@ int CGridCtrl::InsertColumn(LPCSTR heading, DWORD format, int col) {
 
 BOOL CGridCtrl::DeleteRow(int row) {
   if (row < 0 || row >= m_nRows) return FALSE;
+  CancelCellEdit();
   ClearSelection();
   DestroyRow(row);
   m_RowData.RemoveAt(row);
@@ -509,6 +517,7 @@ BOOL CGridCtrl::DeleteRow(int row) {
 }
 
 BOOL CGridCtrl::DeleteAllItems() {
+  CancelCellEdit();
   ClearSelection();
   m_arColWidths.RemoveAll();
   m_arRowHeights.RemoveAll();

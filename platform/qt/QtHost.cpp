@@ -33,6 +33,15 @@
 
 namespace {
 
+// Dropped lists and menus are caption-less tool pop-ups; the desktop may
+// activate them when they are shown, but they never take the activation
+// (or the focus) from the window they belong to.
+bool IsNeverActivated(HWND hwnd) {
+  const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+  const DWORD ex = static_cast<DWORD>(GetWindowLong(hwnd, GWL_EXSTYLE));
+  return (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION && (ex & WS_EX_TOOLWINDOW);
+}
+
 class HostWidget;
 std::map<HWND, HostWidget*> g_widgets;
 // Not a static owner: a QApplication torn down by exit handlers would outlive
@@ -248,7 +257,8 @@ class HostWidget : public QWidget {
     ScheduleSyncFromWindowManager();
   }
   bool event(QEvent* e) override {
-    if (e->type() == QEvent::WindowActivate && isWindow() && GetActiveWindow() != m_hwnd && IsWindowEnabled(m_hwnd))
+    if (e->type() == QEvent::WindowActivate && isWindow() && GetActiveWindow() != m_hwnd && IsWindowEnabled(m_hwnd) &&
+        !IsNeverActivated(m_hwnd))
       SetActiveWindow(m_hwnd);
     return QWidget::event(e);
   }

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "GridTestSupport.h"
 #include "grid/InPlaceEdit.h"
+#include "grid/InPlaceList.h"
+#include "platform/gdi/SystemTables.h"
 #include "platform/window/WindowHost.h"
 
 namespace {
@@ -13,6 +16,7 @@ class Edit : public GridTest {
  protected:
   CGridCtrl* Grid() {
     MakeGrid(5, 4, 1, 1, 200, 100, 40, 20);
+    Pump();  // the host activates the new parent window
     ::SetFocus(grid->m_hWnd);
     grid->SetFocusCell(1, 1);
     return grid.get();
@@ -28,11 +32,14 @@ class Edit : public GridTest {
     return {static_cast<int>(from), static_cast<int>(to)};
   }
   // A key pressed in a window as the user would: down (with its character) and up.
-  static void Press(HWND h, UINT vk, DWORD ch = 0, bool ctrl = false) {
+  // The releases go to the parent, which outlives an editor the key closes.
+  void Press(HWND h, UINT vk, DWORD ch = 0, bool ctrl = false) {
     if (ctrl) PostInputMessage(h, WM_KEYDOWN, VK_CONTROL, 1, POINT{0, 0});
     PostInputMessage(h, WM_KEYDOWN, vk, 1, POINT{0, 0}, ch);
-    PostInputMessage(h, WM_KEYUP, vk, 1, POINT{0, 0});
-    if (ctrl) PostInputMessage(h, WM_KEYUP, VK_CONTROL, 1, POINT{0, 0});
+    Pump();
+    PostInputMessage(::IsWindow(h) ? h : parent, WM_KEYUP, vk, 1, POINT{0, 0});
+    Pump();
+    if (ctrl) PostInputMessage(parent, WM_KEYUP, VK_CONTROL, 1, POINT{0, 0});
     Pump();
   }
   int Count(int code) const {
@@ -119,6 +126,199 @@ TEST_F(Edit, KeysThatEndTheEdit) {
     TearDown();
     SetUp();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The option cell's side of the list editor: the value it holds and each value handed to it.
+struct OptionCell : CInPlaceListCell {
+  int value = -1;
+  std::vector<int> handed;
+  int GetValue() const override { return value; }
+  void SetValue(int v) override {
+    handed.push_back(v);
+    value = v;
+  }
+};
+
+class List : public Edit {
+ protected:
+  CInPlaceList* Open(int cellValue, const char* text, UINT firstChar = VK_LBUTTON) {
+    Grid();
+    cell.value = cellValue;
+    cell.handed.clear();
+    grid->SetCellText(1, 1, text);
+    RECT r{};
+    EXPECT_TRUE(grid->GetCellRect(1, 1, &r));
+    auto* list = new CInPlaceList(grid.get(), r, CBS_DROPDOWN, IDC_INPLACE_CONTROL, 1, 1, 0, 0,
+                                  {"Off", "On", "Toggle", "On again"}, text, {10, 20, 30, 20}, -1, &cell,
+                                  firstChar);
+    EXPECT_NE(list->m_hWnd, nullptr);
+    hwnd = list->m_hWnd;
+    return list;
+  }
+  int Selected() const { return static_cast<int>(::SendMessage(hwnd, CB_GETCURSEL, 0, 0)); }
+  HWND Field() const { return ::GetDlgItem(hwnd, 1001); }
+  OptionCell cell;
+  HWND hwnd = nullptr;
+};
+
+TEST_F(List, PreselectsByValueElseByText) {
+  struct Case {
+    int value;
+    const char* text;
+    int selected;
+    const char* field;
+  };
+  const Case cases[] = {
+      {20, "Off", 3, "On again"},  // the value wins; the last option with it stays selected
+      {30, "", 2, "Toggle"},       {-1, "tog", 2, "Toggle"},  // a prefix, without regard to case
+      {-1, "On", 1, "On"},         {-1, "xyz", -1, "xyz"},    // no option: the text stays
+      {99, "Off", 0, "Off"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    CInPlaceList* list = Open(c.value, c.text);
+    EXPECT_EQ(Selected(), c.selected);
+    EXPECT_STREQ(GetWindowTextString(hwnd), c.field);
+    EXPECT_TRUE(::SendMessage(hwnd, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(::GetFocus(), Field());
+    EXPECT_EQ(&list->GetEditField(), CWnd::FromHandlePermanent(Field()));
+    EXPECT_EQ(::SendMessage(hwnd, WM_GETDLGCODE, 0, 0), DLGC_WANTALLKEYS);
+    const int width = list->GetCorrectDropWidth();
+    EXPECT_GT(width, GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_LE(width, 200);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(List, EndingKeysHandTheValueOnce) {
+  struct Case {
+    const char* name;
+    UINT key;
+    bool ctrl;
+    std::vector<int> handed;  // values the cell received
+    const char* stored;       // text of (1,1) afterwards
+    CCellID focus;
+  };
+  // Opened on "On" (value 20), the user moves down to "Toggle" first.
+  const Case cases[] = {
+      {"enter keeps the choice", VK_RETURN, false, {30}, "Toggle", {1, 1}},
+      {"tab keeps it and moves on", VK_TAB, false, {30}, "Toggle", {1, 2}},
+      {"escape hands no value", VK_ESCAPE, false, {}, "On", {1, 1}},
+      {"ctrl+down ends and moves", VK_DOWN, true, {30}, "Toggle", {2, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CInPlaceList* list = Open(-1, "On");
+    (void)list;
+    Pump();
+    Press(Field(), VK_DOWN);
+    EXPECT_EQ(Selected(), 2);
+    Press(Field(), c.key, 0, c.ctrl);
+    EXPECT_EQ(cell.handed, c.handed);
+    EXPECT_STREQ(grid->GetCellText(1, 1), c.stored);
+    EXPECT_EQ(grid->GetFocusCell(), c.focus);
+    EXPECT_FALSE(::IsWindow(hwnd));  // closed by the posted close
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(List, LosingTheFocusEndsOnceAndASecondEndChangesNothing) {
+  CInPlaceList* list = Open(10, "Off");
+  notices.clear();
+  ::SetFocus(grid->m_hWnd);  // a click elsewhere
+  EXPECT_EQ(cell.handed, (std::vector<int>{10}));
+  EXPECT_EQ(list->GetLastKey(), 0u);
+  list->EndEdit();  // before the posted close arrives
+  EXPECT_EQ(cell.handed, (std::vector<int>{10}));
+  EXPECT_EQ(grid->GetFocusCell(), CCellID(1, 1));
+  Pump();
+  EXPECT_FALSE(::IsWindow(hwnd));
+}
+
+TEST_F(List, TypingOpensWithTheCharacterInTheField) {
+  Open(-1, "On", 'T');
+  Pump();
+  EXPECT_STREQ(GetWindowTextString(Field()), "T");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Edit, TypingWidensTheBoxUpToTheGridsEdge) {
+  Grid();
+  grid->BeginCellEdit(1, 1, POINT{-1, -1}, 'a');
+  Pump();
+  HWND ed = Editor(1, 1);
+  ASSERT_NE(ed, nullptr);
+  auto width = [&] {
+    RECT r;
+    ::GetWindowRect(ed, &r);
+    return r.right - r.left;
+  };
+  RECT cellRect{};
+  grid->GetCellRect(1, 1, &cellRect);
+  EXPECT_EQ(width(), cellRect.right - cellRect.left);  // the cell's width while the text fits
+  for (const char* piece : {"bcdefgh", "ijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"}) {
+    int before = width();
+    for (const char* p = piece; *p; ++p) ::SendMessage(ed, WM_CHAR, static_cast<WPARAM>(*p), 0);
+    EXPECT_GE(width(), before);  // never shrinks
+  }
+  RECT cell{}, box{}, client{};
+  grid->GetCellRect(1, 1, &cell);
+  ::GetWindowRect(ed, &box);
+  ::ScreenToClient(grid->m_hWnd, reinterpret_cast<POINT*>(&box.left));
+  ::ScreenToClient(grid->m_hWnd, reinterpret_cast<POINT*>(&box.right));
+  ::GetClientRect(grid->m_hWnd, &client);
+  EXPECT_EQ(box.left, cell.left);
+  EXPECT_EQ(box.right, client.right);  // stopped at the grid's right edge
+}
+
+TEST_F(Edit, AnOpenEditorClosesWithoutStoringWhenItsCellsGoAway) {
+  struct Case {
+    const char* name;
+    std::function<void(CGridCtrl*)> change;
+  };
+  const Case cases[] = {
+      {"delete the row", [](CGridCtrl* g) { g->DeleteRow(1); }},
+      {"fewer rows", [](CGridCtrl* g) { g->SetRowCount(1); }},
+      {"another cell type", [](CGridCtrl* g) { g->SetCellType(1, 1, RUNTIME_CLASS(CGridCell)); }},
+      {"delete everything", [](CGridCtrl* g) { g->DeleteAllItems(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Grid();
+    grid->BeginCellEdit(1, 1, POINT{-1, -1}, 'z');
+    Pump();
+    HWND ed = Editor(1, 1);
+    ASSERT_NE(ed, nullptr);
+    notices.clear();
+    c.change(grid.get());
+    Pump();
+    EXPECT_FALSE(::IsWindow(ed));
+    EXPECT_EQ(Count(GridNotifyEndEdit), 0);
+    if (grid->GetRowCount() > 1 && grid->GetColumnCount() > 1) {
+      EXPECT_STRNE(grid->GetCellText(1, 1), "z");
+    }
+    TearDown();
+    SetUp();
+  }
+  // A grid destroyed under an open list editor: the cell is not touched.
+  OptionCell option;
+  Grid();
+  RECT r{};
+  grid->GetCellRect(1, 1, &r);
+  new CInPlaceList(grid.get(), r, CBS_DROPDOWN, IDC_INPLACE_CONTROL, 1, 1, 0, 0, {"a", "b"}, "a", {1, 2}, -1,
+                   &option, VK_LBUTTON);
+  grid.reset();
+  Pump();
+  EXPECT_TRUE(option.handed.empty());
 }
 
 }  // namespace

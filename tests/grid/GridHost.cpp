@@ -1,6 +1,8 @@
 // A small program that hosts a grid the way the editors will: a window with a
 // grid of headings, row numbers, a selection and a focused cell.
 //   grid_host shot FILE.png   draws it and writes its picture
+//   grid_host edit FILE.png   the same with an edit box open and typed into
+//   grid_host list FILE.png   the same with a drop-down list editor open
 //   grid_host input FILE.png  under an X display, selects and resizes with
 //                             real pointer events (XTest), checks the result
 //                             and writes the picture afterwards
@@ -16,6 +18,7 @@
 #include <thread>
 
 #include "grid/GridCtrl.h"
+#include "grid/InPlaceList.h"
 #include "platform/gdi/Surface.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/qt/QtHost.h"
@@ -168,6 +171,32 @@ int Shot(const char* path) {
   return Save(host.frame, path) ? 0 : 1;
 }
 
+// The grid with an edit box open over (2, 2), typed into.
+int EditShot(const char* path) {
+  Host host;
+  if (!host.Make()) return 1;
+  host.grid->SetFocusCell(2, 2);
+  host.grid->BeginCellEdit(2, 2, POINT{-1, -1}, 'L');
+  RunFor(50);
+  HWND ed = ::GetFocus();
+  for (const char* p = "obby lights, east wall"; *p; ++p) ::SendMessage(ed, WM_CHAR, static_cast<WPARAM>(*p), 0);
+  RunFor(50);
+  return Save(host.frame, path) ? 0 : 1;
+}
+
+// The grid with a drop-down list editor open over (2, 2).
+int ListShot(const char* path) {
+  Host host;
+  if (!host.Make()) return 1;
+  host.grid->SetFocusCell(2, 2);
+  RECT r{};
+  host.grid->GetCellRect(2, 2, &r);
+  new CInPlaceList(host.grid.get(), r, CBS_DROPDOWN, IDC_INPLACE_CONTROL, 2, 2, 0, 0, {"Off", "On", "Toggle", "Momentary"},
+                   "On", {0, 1, 2, 3}, -1, nullptr, VK_LBUTTON);
+  RunFor(50);
+  return Save(host.frame, path) ? 0 : 1;
+}
+
 int Input(const char* path) {
   XTest x;
   if (!x.Load()) {
@@ -286,7 +315,10 @@ int main(int argc, char** argv) {
   }
   int one = 1;
   if (!StartQtHost(one, argv)) return std::strcmp(argv[1], "input") == 0 ? 77 : 1;
-  int code = std::strcmp(argv[1], "shot") == 0 ? Shot(argv[2]) : Input(argv[2]);
+  int code = std::strcmp(argv[1], "shot") == 0   ? Shot(argv[2])
+             : std::strcmp(argv[1], "edit") == 0 ? EditShot(argv[2])
+             : std::strcmp(argv[1], "list") == 0 ? ListShot(argv[2])
+                                                 : Input(argv[2]);
   StopQtHost();
   return code;
 }
