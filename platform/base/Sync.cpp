@@ -242,7 +242,7 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     if (milliseconds == 0) return WAIT_TIMEOUT;
     if (milliseconds == INFINITE) {
       g_changed.wait(lock);
-    } else if (g_changed.wait_until(lock, deadline) == std::cv_status::timeout &&
+    } else if (g_changed.wait_until(lock, deadline) == std::cv_status::timeout &&  // NOLINT(bugprone-spuriously-wake-up-functions): the loop looks again
                std::chrono::steady_clock::now() >= deadline) {
       // One last look: the object may have been signalled as time ran out.
       milliseconds = 0;
