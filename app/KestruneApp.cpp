@@ -96,7 +96,9 @@ BOOL CKestruneApp::InitInstance() {
   // 5. Settings.
   m_opt.Load();
   SetAppOptions(&m_opt);
-  // 6. The packet log.
+  // 6. The packet log. Its lines are written by its own thread, so that the
+  // receive path never waits for the disk.
+  m_packetLog.SetBackgroundWriting(true);
   m_packetLog.SetPath(COptKRN::GetLogFilePath());
   m_packetLog.SetEnabled(COptKRN::GetLogToFile());
   m_packetLog.Open();

@@ -25,8 +25,8 @@ function(kestrune_test name)
   # measure time and must not share the machine with the rest of the suite.
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KESTRUNE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}"
-               LABELS ${name}
+    PROPERTIES LABELS ${name}
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KESTRUNE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}"
                ${ARG_PROPERTIES}
     DISCOVERY_TIMEOUT 60)
 endfunction()

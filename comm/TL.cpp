@@ -140,6 +140,12 @@ int CTL::Tick() {
   return 1;
 }
 
+bool CTL::HasWaiting() const {
+  std::lock_guard<std::mutex> guard(m_ringLock);
+  const TransmitRecord& slot = m_ring[m_sendIndex];
+  return m_sendIndex != m_writeIndex || (slot.state == 1 && slot.progress == 1);
+}
+
 bool CTL::PopReceived(VarnetRawPacket* record) {
   std::lock_guard<std::mutex> guard(m_driverLock);
   return m_driver && m_driver->PopReceived(record);

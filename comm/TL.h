@@ -36,6 +36,8 @@ class CTL {
   int Enqueue(const TransmitRecord& record);
   // Hands at most one waiting record to an idle driver.
   int Tick();
+  // A record is waiting to be handed to the driver.
+  bool HasWaiting() const;
   bool PopReceived(VarnetRawPacket* record);
 
   bool HasDriver() const;

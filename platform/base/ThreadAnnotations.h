@@ -71,6 +71,8 @@ class SCOPED_CAPABILITY UniqueMutexLock {
  public:
   explicit UniqueMutexLock(Mutex& mutex) ACQUIRE(mutex) : m_lock(mutex.native()) {}
   ~UniqueMutexLock() RELEASE() {}
+  // Gives the lock up before the end of the scope.
+  void Unlock() RELEASE() { m_lock.unlock(); }
   UniqueMutexLock(const UniqueMutexLock&) = delete;
   UniqueMutexLock& operator=(const UniqueMutexLock&) = delete;
   std::unique_lock<std::mutex>& native() { return m_lock; }

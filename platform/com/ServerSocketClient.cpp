@@ -140,11 +140,12 @@ std::shared_ptr<CServerSocketClient> CServerSocketClient::Connect(const CString&
   std::vector<BYTE> hello;
   Put16(hello, kProtocolVersion);
   if (!client->WriteFrame(kHello, hello)) return fail(RPC_E_DISCONNECTED, kGoneText);
-  std::unique_lock lock(client->m_lock);
-  bool answered = client->m_answered.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                              [&] { return client->m_welcomed || client->m_disconnected; });
+  UniqueMutexLock lock(client->m_lock);
+  bool answered = client->m_answered.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&]() REQUIRES(client->m_lock) {
+    return client->m_welcomed || client->m_disconnected;
+  });
   if (!client->m_welcomed) {
-    lock.unlock();
+    lock.Unlock();
     return fail(answered ? RPC_E_DISCONNECTED : RPC_E_TIMEOUT, answered ? kGoneText : kTimeoutText);
   }
   return client;
@@ -156,7 +157,7 @@ CServerSocketClient::~CServerSocketClient() {
   shutdown(m_fd, SHUT_RDWR);
   if (m_reader.joinable()) m_reader.join();
   close(m_fd);
-  std::lock_guard lock(m_sinkLock);
+  MutexLock lock(m_sinkLock);
   m_sinks.clear();
 }
 
@@ -167,7 +168,7 @@ bool CServerSocketClient::WriteFrame(BYTE type, const std::vector<BYTE>& payload
   frame.push_back(type);
   Put16(frame, static_cast<unsigned>(payload.size()));
   frame.insert(frame.end(), payload.begin(), payload.end());
-  std::lock_guard lock(m_writeLock);
+  MutexLock lock(m_writeLock);
   if (m_disconnected) return false;
   size_t done = 0;
   while (done < frame.size()) {
@@ -187,7 +188,7 @@ bool CServerSocketClient::WriteFrame(BYTE type, const std::vector<BYTE>& payload
 CServerSocketClient::Answer CServerSocketClient::Call(BYTE type, std::vector<BYTE> payload) {
   DWORD seq;
   {
-    std::lock_guard lock(m_lock);
+    MutexLock lock(m_lock);
     if (m_disconnected) throw CServerError(RPC_E_DISCONNECTED, kGoneText);
     seq = m_nextSeq++;
     m_answers[seq] = Answer();
@@ -196,13 +197,13 @@ CServerSocketClient::Answer CServerSocketClient::Call(BYTE type, std::vector<BYT
   Put32(framed, seq);
   framed.insert(framed.end(), payload.begin(), payload.end());
   if (!WriteFrame(type, framed)) {
-    std::lock_guard lock(m_lock);
+    MutexLock lock(m_lock);
     m_answers.erase(seq);
     throw CServerError(RPC_E_DISCONNECTED, kGoneText);
   }
-  std::unique_lock lock(m_lock);
+  UniqueMutexLock lock(m_lock);
   bool done = m_answered.wait_for(lock, std::chrono::milliseconds(m_timeoutMs.load()),
-                                  [&] { return m_answers[seq].done || m_disconnected; });
+                                  [&]() REQUIRES(m_lock) { return m_answers[seq].done || m_disconnected; });
   Answer answer = m_answers[seq];
   m_answers.erase(seq);
   if (!answer.done) throw CServerError(done ? RPC_E_DISCONNECTED : RPC_E_TIMEOUT, done ? kGoneText : kTimeoutText);
@@ -274,14 +275,14 @@ HRESULT CServerSocketClient::Advise(IServerEvents* sink, DWORD* cookie) {
   if (!queue->IsValid()) return E_FAIL;
   bool first;
   {
-    std::lock_guard lock(m_sinkLock);
+    MutexLock lock(m_sinkLock);
     first = m_sinks.empty();
     *cookie = m_nextCookie++;
     m_sinks[*cookie] = Sink{sink, std::move(queue)};
   }
   if (first && !WriteFrame(kAdvise, {})) {
     std::unique_ptr<CApartmentQueue> drop;
-    std::lock_guard lock(m_sinkLock);
+    MutexLock lock(m_sinkLock);
     drop = std::move(m_sinks[*cookie].queue);
     m_sinks.erase(*cookie);
     return RPC_E_DISCONNECTED;
@@ -293,7 +294,7 @@ HRESULT CServerSocketClient::Unadvise(DWORD cookie) {
   std::unique_ptr<CApartmentQueue> queue;
   bool last;
   {
-    std::lock_guard lock(m_sinkLock);
+    MutexLock lock(m_sinkLock);
     auto it = m_sinks.find(cookie);
     if (it == m_sinks.end()) return E_INVALIDARG;
     queue = std::move(it->second.queue);
@@ -321,7 +322,7 @@ void CServerSocketClient::ReadLoop() {
 
 void CServerSocketClient::Disconnected() {
   {
-    std::lock_guard lock(m_lock);
+    MutexLock lock(m_lock);
     m_disconnected = true;
   }
   m_answered.notify_all();
@@ -334,7 +335,7 @@ void CServerSocketClient::HandleFrame(BYTE type, const std::vector<BYTE>& payloa
       WORD version;
       LONG id;
       if (!in.U16(&version) || !in.I32(&id)) return;
-      std::lock_guard lock(m_lock);
+      MutexLock lock(m_lock);
       m_clientId = id;
       m_welcomed = true;
       break;
@@ -351,7 +352,7 @@ void CServerSocketClient::HandleFrame(BYTE type, const std::vector<BYTE>& payloa
       } else if (!in.Text(&answer.text) || !in.Text(&answer.description)) {
         return;
       }
-      std::lock_guard lock(m_lock);
+      MutexLock lock(m_lock);
       auto it = m_answers.find(seq);
       if (it == m_answers.end()) return;  // its caller gave up waiting
       it->second = answer;
@@ -361,7 +362,7 @@ void CServerSocketClient::HandleFrame(BYTE type, const std::vector<BYTE>& payloa
       LONG number;
       CPacketString packet;
       if (!in.I32(&number) || !in.Units(&packet)) return;
-      std::lock_guard lock(m_sinkLock);
+      MutexLock lock(m_sinkLock);
       for (auto& [cookie, sink] : m_sinks) {
         IServerEvents* events = sink.events;
         sink.queue->Post([events, number, packet] {

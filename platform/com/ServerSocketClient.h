@@ -27,6 +27,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/base/ThreadAnnotations.h"
 #include "platform/com/Apartment.h"
 #include "platform/com/OutsideServer.h"
 
@@ -78,15 +79,15 @@ class CServerSocketClient : public IServerMain, public std::enable_shared_from_t
   int m_fd;
   std::atomic<bool> m_disconnected{false};
   std::atomic<DWORD> m_timeoutMs{5000};
-  std::mutex m_writeLock;
-  std::mutex m_lock;  // answers and the greeting
-  std::condition_variable m_answered;
-  std::map<DWORD, Answer> m_answers;
-  DWORD m_nextSeq = 1;
-  bool m_welcomed = false;
-  LONG m_clientId = 0;
-  std::mutex m_sinkLock;
-  std::map<DWORD, Sink> m_sinks;
-  DWORD m_nextCookie = 1;
+  Mutex m_writeLock;  // one frame on the socket at a time
+  Mutex m_lock;       // answers and the greeting
+  CondVar m_answered;
+  std::map<DWORD, Answer> m_answers GUARDED_BY(m_lock);
+  DWORD m_nextSeq GUARDED_BY(m_lock) = 1;
+  bool m_welcomed GUARDED_BY(m_lock) = false;
+  LONG m_clientId GUARDED_BY(m_lock) = 0;
+  Mutex m_sinkLock;
+  std::map<DWORD, Sink> m_sinks GUARDED_BY(m_sinkLock);
+  DWORD m_nextCookie GUARDED_BY(m_sinkLock) = 1;
   std::thread m_reader;
 };

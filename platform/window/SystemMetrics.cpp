@@ -6,14 +6,9 @@
 
 namespace {
 
-// Overrides are test hooks; -1 means the table value. Atomic because worker
-// threads may read metrics while a test sets one.
+// Overrides are test hooks, kept as value + 1 so that zero (the start) means
+// none. Atomic because worker threads may read metrics while a test sets one.
 std::atomic<int> g_metricOverride[kSystemMetricCount];
-std::atomic<bool> g_initialised{false};
-
-void Init() {
-  if (!g_initialised.exchange(true)) ResetSystemMetrics();
-}
 
 int TableMetric(int index) {
   RECT screen;
@@ -93,20 +88,17 @@ int TableMetric(int index) {
 }  // namespace
 
 int GetSystemMetrics(int index) {
-  Init();
   if (index >= 0 && index < kSystemMetricCount) {
     const int v = g_metricOverride[index].load(std::memory_order_relaxed);
-    if (v != -1) return v;
+    if (v != 0) return v - 1;
   }
   return TableMetric(index);
 }
 
 void SetSystemMetricOverride(int index, int value) {
-  Init();
-  if (index >= 0 && index < kSystemMetricCount) g_metricOverride[index].store(value, std::memory_order_relaxed);
+  if (index >= 0 && index < kSystemMetricCount) g_metricOverride[index].store(value + 1, std::memory_order_relaxed);
 }
 
 void ResetSystemMetrics() {
-  g_initialised = true;
-  for (auto& m : g_metricOverride) m.store(-1, std::memory_order_relaxed);
+  for (auto& m : g_metricOverride) m.store(0, std::memory_order_relaxed);
 }

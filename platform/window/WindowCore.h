@@ -152,8 +152,17 @@ extern RECT g_screen;
 
 // Window table and tree (WindowTable.cpp).
 std::string LowerName(LPCSTR s);
-std::shared_ptr<Wnd> Find(HWND hwnd);
-std::shared_ptr<Wnd> FindOrFail(HWND hwnd);
+// Every call of the API looks its window up: kept inline.
+inline std::shared_ptr<Wnd> Find(HWND hwnd) {
+  LockGuard lock(g_mutex);
+  auto it = g_windows.find(reinterpret_cast<std::uintptr_t>(hwnd));
+  return it == g_windows.end() ? nullptr : it->second;
+}
+inline std::shared_ptr<Wnd> FindOrFail(HWND hwnd) {
+  auto w = Find(hwnd);
+  if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+  return w;
+}
 IWindowHost* HostFor(const Wnd& w);
 POINT WindowScreenOrigin(const Wnd& w);
 POINT ClientScreenOrigin(HWND hwnd);

@@ -44,17 +44,6 @@ std::string LowerName(LPCSTR s) {
   return r;
 }
 
-std::shared_ptr<Wnd> Find(HWND hwnd) {
-  LockGuard lock(g_mutex);
-  auto it = g_windows.find(reinterpret_cast<std::uintptr_t>(hwnd));
-  return it == g_windows.end() ? nullptr : it->second;
-}
-
-std::shared_ptr<Wnd> FindOrFail(HWND hwnd) {
-  auto w = Find(hwnd);
-  if (!w) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-  return w;
-}
 
 IWindowHost* HostFor(const Wnd& w) { return g_host && g_host->HostThreadId() == w.threadId ? g_host : nullptr; }
 
