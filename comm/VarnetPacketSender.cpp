@@ -60,7 +60,7 @@ bool CVarnetPacketSender::CallServer(int method, const std::vector<LONG>& args, 
   } catch (const CServerError& e) {
     // The channel-area request reads the description and carries on.
     if (quietErrors) {
-      CString discarded = e.Description();
+      static_cast<void>(e.Description());
       return true;
     }
     m_connection->ReportServerError(e);

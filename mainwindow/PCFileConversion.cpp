@@ -89,7 +89,7 @@ bool CheckPanelFontData(const BYTE* data, size_t size) {
   CTPLCDFont font;
   if (!font.LoadBytes(data, size)) return false;
   const int ranges = static_cast<int>(font.GetNumRanges());
-  if (ranges < 1 || ranges > 3 || size < static_cast<size_t>(CTPLCDFont::kHeaderSize + 2 * ranges)) return false;
+  if (ranges < 1 || ranges > 3 || size < static_cast<size_t>(CTPLCDFont::kHeaderSize) + 2 * static_cast<size_t>(ranges)) return false;
   int characters = 0;
   for (int r = 0; r < ranges; ++r) {
     int first = 0, last = -1;

@@ -7,6 +7,9 @@
 #include "project/FFile.h"
 
 namespace {
+
+// A byte that holds a two's-complement offset.
+int SignedByte(BYTE b) { return b < 0x80 ? b : b - 0x100; }
 constexpr int kCodes = 256;
 
 size_t BitsBytes(int width, int height) {
@@ -101,8 +104,8 @@ bool CTPLCDFont::LocateGlyph(int ch, Glyph* glyph) const {
     if (record + 4 > m_data.size()) return false;
     g.width = m_data[record];
     g.height = m_data[record + 1];
-    g.xOffset = static_cast<signed char>(m_data[record + 2]);
-    g.yOffset = static_cast<signed char>(m_data[record + 3]);
+    g.xOffset = SignedByte(m_data[record + 2]);
+    g.yOffset = SignedByte(m_data[record + 3]);
     g.bits = record + 4;
     g.bitsLength = BitsBytes(g.width, g.height);
   }
@@ -144,8 +147,8 @@ bool CTPLCDFont::GetCharSize(int ch, int* width, int* height) const {
 bool CTPLCDFont::GetCharOffset(int ch, int* x, int* y) const {
   BYTE box[4];
   if (!GetCharBox(ch, box)) return false;
-  if (x) *x = static_cast<signed char>(box[2]);
-  if (y) *y = static_cast<signed char>(box[3]);
+  if (x) *x = SignedByte(box[2]);
+  if (y) *y = SignedByte(box[3]);
   return true;
 }
 

@@ -113,12 +113,11 @@ void WriteLongName(char* buffer, const DeviceTypeEntry* entry, int deviceCode) {
 void WriteShortName(char* buffer, const DeviceTypeEntry* entry, int deviceCode, int style, int box) {
   const int code = deviceCode & 0xFF;
   char suffix[32] = "";
-  if (box == -1) {
-    // Bare prefix: only the kind of device is shown.
+  // A bare prefix shows only the kind of device, and 170 (all devices) has no box.
+  if (box == -1 || code == 170) {
+    // no suffix
   } else if (code == 169 && style != 5) {
     std::snprintf(suffix, sizeof suffix, style == 4 ? "%03d" : " B%d", box + 256);
-  } else if (code == 170) {
-    // All devices: no box.
   } else if (style == 4 || style == 5) {
     std::snprintf(suffix, sizeof suffix, "%03d", box);
   } else {

@@ -2,7 +2,7 @@
 # Sets up, builds and runs every test: the normal build, then the same tests
 # under AddressSanitizer and UndefinedBehaviorSanitizer, then the tests of the
 # threaded parts (window core, serial link, transfer engine, application)
-# under ThreadSanitizer.
+# under ThreadSanitizer; clang-tidy checks the program's sources first.
 # "scripts/test.sh quick" runs the normal build only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,6 +13,7 @@ scripts/setup.sh default
 ctest --preset default -j "$jobs"
 
 if [ "${1:-}" != quick ]; then
+  scripts/tidy.sh
   scripts/setup.sh asan
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS=suppressions="$PWD/scripts/lsan.supp":print_suppressions=0 \

@@ -1,5 +1,6 @@
 #include "panelcontent/dmx/DMXDimCh.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -36,14 +37,14 @@ CString LongDeviceName(const CDeviceInfo& device) {
 }
 
 void PutHeader(BYTE* image, int channels) {
-  std::memcpy(image, "DIMMER", 6);
+  std::copy_n("DIMMER", 6, image);  // a fixed-width field, no terminator
   WriteU16BE(image + 6, 1);
   WriteU16BE(image + 8, static_cast<unsigned>(channels));
   image[10] = 0xEF;
   image[11] = 0xFF;
   WriteU16BE(image + 16, 100);
   std::memset(image + 24, 0xFF, 5);
-  std::memcpy(image + 38, "SCENE001SCN_", 12);
+  std::copy_n("SCENE001SCN_", 12, image + 38);
 }
 
 void PutRecord(BYTE* r, const CTPDMXDimCh& ch, unsigned nameOffset) {

@@ -34,7 +34,7 @@ constexpr DWORD kDatasetMaxLength = 0xFFFF;  // every offset must fit 16 bits
 // Models file "IR_MODL_IMO_".
 constexpr unsigned kModelsV2HeaderSize = 24;
 constexpr unsigned kModelRecordV2Size = 22;
-constexpr unsigned kOperationRecordV2Size = 13;
+[[maybe_unused]] constexpr unsigned kOperationRecordV2Size = 13;  // part of the layout, not read here
 
 constexpr unsigned kMaxStringLength = 255;
 constexpr DWORD kMaxCodeBytes = 0xFFFF;  // the code length field is 16 bits

@@ -255,7 +255,7 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     bool timedOut = false;
     if (milliseconds == INFINITE) {
       t_changed.wait(lock);
-    } else if (t_changed.wait_until(lock, deadline) == std::cv_status::timeout &&
+    } else if (t_changed.wait_until(lock, deadline) == std::cv_status::timeout &&  // NOLINT(bugprone-spuriously-wake-up-functions): the loop looks again
                std::chrono::steady_clock::now() >= deadline) {
       timedOut = true;
     }

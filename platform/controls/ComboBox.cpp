@@ -129,7 +129,7 @@ void StepSelection(HWND hwnd, ComboState* s, int to) {
 
 bool KeyDown(HWND hwnd, ComboState* s, WPARAM vk) {
   const bool alt = controls::KeyDown(VK_MENU);
-  if (vk == static_cast<WPARAM>(VK_F1 + 3) || ((vk == VK_DOWN || vk == VK_UP) && alt)) {
+  if (vk == static_cast<WPARAM>(VK_F1) + 3 || ((vk == VK_DOWN || vk == VK_UP) && alt)) {
     if (s->dropped)
       CloseUp(hwnd, s, true);
     else

@@ -139,7 +139,7 @@ LRESULT BarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case WM_SYSKEYDOWN:
-      if (bar.menu && wParam == static_cast<WPARAM>(VK_F1 + 9)) {
+      if (bar.menu && wParam == static_cast<WPARAM>(VK_F1) + 9) {
         Track(hwnd, 0, true);
         return 0;
       }

@@ -507,7 +507,7 @@ void Char(Loop* loop, unsigned ch) {
 }
 
 void Key(Loop* loop, WPARAM vk) {
-  if (vk == VK_MENU || vk == static_cast<WPARAM>(VK_F1 + 9)) {
+  if (vk == VK_MENU || vk == static_cast<WPARAM>(VK_F1) + 9) {
     loop->done = true;
     return;
   }

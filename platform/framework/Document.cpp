@@ -158,7 +158,7 @@ BOOL CDocument::DoSave(const char* path, BOOL replace) {
         newName += ext;
     }
     CWinApp* app = AfxGetApp();
-    if (!app || !app->DoPromptFileName(newName, replace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILE,
+    if (!app || !app->DoPromptFileName(newName, AFX_IDS_SAVEFILE,
                                        0x00000002 | 0x00000004, FALSE, m_pDocTemplate))
       return FALSE;
   }

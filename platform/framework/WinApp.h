@@ -16,6 +16,7 @@ class CWinApp;
 class CRecentFileList {
  public:
   CRecentFileList(UINT start, const char* section, const char* entryFormat, int size, int maxDisplayLength = 32);
+  virtual ~CRecentFileList() = default;
 
   int GetSize() const { return static_cast<int>(m_names.size()); }
   const CString& operator[](int index) const { return m_names[static_cast<size_t>(index)]; }

@@ -95,7 +95,8 @@ const std::pair<QFont, Metrics>& Resolve(const LOGFONT& lf) {
   } else if (lf.lfHeight > 0) {
     // Cell height: scale the em so that ascent plus descent matches.
     QFontMetricsF ref(MakeFont(lf, 100));
-    pixel = static_cast<int>(lf.lfHeight * 100.0 / (ref.ascent() + ref.descent()) + 0.5);
+    // Positive, so adding a half rounds to nearest.
+    pixel = static_cast<int>(lf.lfHeight * 100.0 / (ref.ascent() + ref.descent()) + 0.5);  // NOLINT(bugprone-incorrect-roundings)
   } else {
     pixel = 11;
   }

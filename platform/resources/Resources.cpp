@@ -224,7 +224,7 @@ void AddBinaryResource(ResourceName type, ResourceName name, std::vector<BYTE> d
   Add(module, std::move(e));
 }
 
-bool RemoveResource(ResourceName type, ResourceName name, HINSTANCE module) {
+bool RemoveResource(const ResourceName& type, const ResourceName& name, HINSTANCE module) {
   Tables& t = T();
   std::lock_guard<std::mutex> g(t.lock);
   if (type == ResourceName(RT_STRING)) {

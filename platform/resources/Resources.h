@@ -178,7 +178,7 @@ void AddToolbarResource(ResourceName name, WORD width, WORD height, const std::v
 // Bitmaps are the bytes of a BMP file (with or without its 14-byte file header).
 void AddBitmapResource(ResourceName name, std::vector<BYTE> bmpFile, HINSTANCE module = nullptr);
 void AddBinaryResource(ResourceName type, ResourceName name, std::vector<BYTE> data, HINSTANCE module = nullptr);
-bool RemoveResource(ResourceName type, ResourceName name, HINSTANCE module = nullptr);
+bool RemoveResource(const ResourceName& type, const ResourceName& name, HINSTANCE module = nullptr);
 
 // The loaders.
 DECLARE_HANDLE(HRSRC);

@@ -51,7 +51,7 @@ bool IsDecoratedTopLevel(HWND hwnd) {
   return w && DecoratedTopLevel(*w);
 }
 
-bool GetWindowShape(HWND hwnd, std::function<void(const RECT&)> visit) {
+bool GetWindowShape(HWND hwnd, const std::function<void(const RECT&)>& visit) {
   auto w = Find(hwnd);
   if (!w || !w->hasShape) return false;
   for (auto& r : w->shape) visit(r);

@@ -78,5 +78,5 @@ RECT GetClientOffsetRect(HWND hwnd);
 // True for top-level windows that keep the window manager's decoration.
 bool IsDecoratedTopLevel(HWND hwnd);
 // The window's shape as set by SetWindowRgn, as rectangles in window coordinates (empty: none).
-bool GetWindowShape(HWND hwnd, std::function<void(const RECT&)> visit);
+bool GetWindowShape(HWND hwnd, const std::function<void(const RECT&)>& visit);
 void SetWindowShape(HWND hwnd, const RECT* rects, int count, bool hasShape, BOOL redraw);

@@ -35,7 +35,7 @@ Bytes MakeV2(std::uint8_t opcode, std::uint8_t sourceCode, std::uint16_t sourceB
   // Head (9) + body + checksums (2) in 4n + 4 bytes.
   std::size_t needed = 9 + body.size() + 2;
   int n = minimumN < 2 ? 2 : minimumN;
-  while (static_cast<std::size_t>(4 * n + 4) < needed) ++n;
+  while (4 * static_cast<std::size_t>(n) + 4 < needed) ++n;
   if (n > 31) return {};
   Bytes p(static_cast<std::size_t>(4 * n + 4), 0);
   p[0] = 0xAC;
