@@ -11,6 +11,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/resources/Resources.h"
 #include "platform/window/Window.h"
+#include "project/TransferKeywords.h"
 
 #ifndef KESTRUNE_FILE_VERSION_MAJOR
 #define KESTRUNE_FILE_VERSION_MAJOR 0
@@ -95,7 +96,9 @@ BOOL CKestruneApp::InitInstance() {
   // 5. Settings.
   m_opt.Load();
   SetAppOptions(&m_opt);
-  // 6. The packet log.
+  // 6. The packet log. Its lines are written by its own thread, so that the
+  // receive path never waits for the disk.
+  m_packetLog.SetBackgroundWriting(true);
   m_packetLog.SetPath(COptKRN::GetLogFilePath());
   m_packetLog.SetEnabled(COptKRN::GetLogToFile());
   m_packetLog.Open();
@@ -383,7 +386,7 @@ int CKestruneApp::OnTimerWork() {
     }
   }
   if (finished) {
-    if (finished->GetName() == "screendump") {
+    if (finished->GetName() == kKeywordScreenDump) {
       // A screen capture is saved as a picture, never filed into the project.
       CFFile capture;
       capture.SetName("ScrnDumpBMP_");

@@ -5,6 +5,7 @@
 
 #include "comm/TransferMessages.h"
 #include "comm/VarnetPacketSender.h"
+#include "project/DeviceTable.h"
 #include "project/FirmwareImage.h"
 #include "project/OptKRN.h"
 #include "project/TransferKeywords.h"
@@ -33,7 +34,7 @@ CD2FTransfer::CD2FTransfer(CVarnet* serial, IBaseVarnetPacketSender* sender)
 
 CD2FTransfer::~CD2FTransfer() {
   StoppedRun stopped = [&] {
-    CMutexLock guard(m_lock);
+    MutexLock guard(m_lock);
     return Reset();
   }();
 }
@@ -52,21 +53,21 @@ CD2FTransfer::StoppedRun::~StoppedRun() {
 }
 
 void CD2FTransfer::SetClock(std::shared_ptr<ITransferClock> clock) {
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   if (clock) m_clock = std::move(clock);
 }
 
 void CD2FTransfer::SetRetryDelay(int ms) {
   int lo = 0, hi = 0;
   COpt::GetRetryDelayLimits(&lo, &hi);
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   if (ms >= lo && ms <= hi) m_retryDelay = ms;
 }
 
 void CD2FTransfer::SetRetries(int count) {
   int lo = 0, hi = 0;
   COpt::GetRetryCountLimits(&lo, &hi);
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   if (count >= lo && count <= hi) m_retries = count;
 }
 
@@ -75,47 +76,24 @@ DWORD CD2FTransfer::GetMemorySize(int deviceCode, int board) {
 }
 
 bool CD2FTransfer::HasFlashDirectory(int deviceCode) {
-  switch (deviceCode) {
-    case 72:
-    case 80:
-    case 88:
-    case 96:
-    case 120:
-    case 128:
-    case 136:
-    case 145:
-    case 165:
-    case 167:
-    case 171:
-    case 177:
-    case 184:
-    case 192:
-    case 223:
-    case 234:
-    case 239:
-    case 241:
-    case 246:
-      return false;
-    default:
-      return true;
-  }
+  return GetDeviceRow(deviceCode).Has(kFlashDirectory);
 }
 
 int CD2FTransfer::GetBusyState() {
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   if (m_resultReady) return 2;
   return m_state != DFTIDLE ? 1 : 0;
 }
 
 bool CD2FTransfer::GetName(char* buffer) {
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   if (m_name[0] == 0) return false;
   if (buffer) std::memcpy(buffer, m_name, sizeof m_name);
   return true;
 }
 
 DWORD CD2FTransfer::GetData(BYTE** data) {
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   if (data) *data = m_data.empty() ? nullptr : m_data.data();
   return static_cast<DWORD>(m_data.size());
 }
@@ -130,14 +108,14 @@ int CD2FTransfer::GetCurrentRequestId() {
   return ReadLocked(&CD2FTransfer::m_currentRequestId);
 }
 void CD2FTransfer::SetCurrentRequestId(int id) {
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   m_currentRequestId = id;
 }
 bool CD2FTransfer::IsResultReady() {
   return ReadLocked(&CD2FTransfer::m_resultReady);
 }
 void CD2FTransfer::GetTarget(int* deviceCode, int* box, int* board) {
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   if (deviceCode) *deviceCode = m_deviceCode;
   if (box) *box = m_box;
   if (board) *board = m_board;
@@ -153,12 +131,12 @@ unsigned CD2FTransfer::GetChunk() {
 }
 
 void CD2FTransfer::SetReportNumber(int number) {
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   m_report.SetLineNumber(number);
 }
 
 int CD2FTransfer::GetReportNumber() {
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   return m_report.GetLineNumber();
 }
 
@@ -270,7 +248,7 @@ bool CD2FTransfer::Launch(int firstState, StoppedRun* stopped) {
 
 bool CD2FTransfer::StartRead(const char* name, int deviceCode, int box, unsigned mode, int board) {
   StoppedRun stopped(nullptr);
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   return StartReadLocked(name, deviceCode, box, mode, board, &stopped);
 }
 
@@ -284,7 +262,7 @@ bool CD2FTransfer::StartReadLocked(const char* name, int deviceCode, int box, un
 bool CD2FTransfer::StartReadEERange(int deviceCode, int box, unsigned start, unsigned end, unsigned mode,
                                     int board) {
   StoppedRun stopped(nullptr);
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   if (m_state != DFTIDLE || end < start) return false;
   m_startAddress = start;
   m_rangeLength = end - start;
@@ -296,7 +274,7 @@ bool CD2FTransfer::StartReadEERange(int deviceCode, int box, unsigned start, uns
 bool CD2FTransfer::StartFirmwareRange(const CFFile* image, int firstBox, int lastBox, int /*option*/,
                                       const char* reportPath, unsigned mode) {
   StoppedRun stopped(nullptr);
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   if (m_state != DFTIDLE || !image) return false;
   m_foundUpdates = FirmwareUpdates();
   {
@@ -350,7 +328,7 @@ void CD2FTransfer::ReportFirmwareStart(const char* text) {
 bool CD2FTransfer::StartWrite(const char* name, int deviceCode, int box, const BYTE* data, DWORD length,
                               unsigned mode, int board) {
   StoppedRun stopped(nullptr);
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   return StartWriteLocked(name, deviceCode, box, data, length, mode, board, &stopped);
 }
 
@@ -379,7 +357,7 @@ bool CD2FTransfer::StartWriteLocked(const char* name, int deviceCode, int box, c
 bool CD2FTransfer::StartWriteEERange(const char* /*name*/, int deviceCode, int box, const BYTE* data,
                                      DWORD length, unsigned mode, int board, unsigned startAddress) {
   StoppedRun stopped(nullptr);
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   if (m_state != DFTIDLE) return false;
   m_startAddress = startAddress;
   if (!StartWriteLocked(kKeywordWriteEERange, deviceCode, box, data, length, mode, board, &stopped)) {
@@ -391,7 +369,7 @@ bool CD2FTransfer::StartWriteEERange(const char* /*name*/, int deviceCode, int b
 
 bool CD2FTransfer::StartDelete(const char* name, int deviceCode, int box) {
   StoppedRun stopped(nullptr);
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   if (m_state != DFTIDLE || !IsTransferName(name)) return false;
   m_data.clear();
   StartCommon(name, deviceCode, box, 0, 0, false);
@@ -401,7 +379,7 @@ bool CD2FTransfer::StartDelete(const char* name, int deviceCode, int box) {
 
 bool CD2FTransfer::StartRename(const char* oldName, int deviceCode, int box, const char* newName) {
   StoppedRun stopped(nullptr);
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   if (m_state != DFTIDLE || !IsTransferName(oldName) || !IsTransferName(newName)) return false;
   m_data.clear();
   StartCommon(oldName, deviceCode, box, 0, 0, false);
@@ -413,7 +391,7 @@ bool CD2FTransfer::StartRename(const char* oldName, int deviceCode, int box, con
 
 bool CD2FTransfer::StartFormat(int deviceCode, int box) {
   StoppedRun stopped(nullptr);
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   if (m_state != DFTIDLE) return false;
   m_data.clear();
   StartCommon(nullptr, deviceCode, box, 0, 0, false);
@@ -427,7 +405,7 @@ bool CD2FTransfer::SendCustomPacket(int deviceCode, int box, const BYTE packet[8
   IBaseVarnetPacketSender* sender = nullptr;
   std::unique_ptr<CVarnetPacketSender> temporary;
   {
-    CMutexLock guard(m_lock);
+    MutexLock guard(m_lock);
     if (m_state != DFTIDLE || !packet) return false;
     m_deviceCode = deviceCode;
     m_box = box;
@@ -456,7 +434,7 @@ bool CD2FTransfer::SendCustomPacket(int deviceCode, int box, const BYTE packet[8
 int CD2FTransfer::Run() {
   std::shared_ptr<ThreadRun> run;
   {
-    CMutexLock guard(m_lock);
+    MutexLock guard(m_lock);
     run = m_run;
   }
   return run ? RunLoop(*run) : 0;
@@ -468,7 +446,7 @@ int CD2FTransfer::RunLoop(ThreadRun& run) {
     DWORD timeout = 0;
     std::shared_ptr<ITransferClock> clock;
     {
-      CMutexLock guard(m_lock);
+      MutexLock guard(m_lock);
       if (run.stopping) return 0;
       timeout = ComputeTimeoutLocked();
       clock = m_clock;
@@ -480,7 +458,7 @@ int CD2FTransfer::RunLoop(ThreadRun& run) {
 }
 
 DWORD CD2FTransfer::ComputeTimeout() {
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   return ComputeTimeoutLocked();
 }
 
@@ -502,7 +480,7 @@ DWORD CD2FTransfer::ComputeTimeoutLocked() {
 }
 
 int CD2FTransfer::MaxTries() {
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   return MaxTriesLocked();
 }
 
@@ -549,7 +527,7 @@ void CD2FTransfer::StepFor(IBaseVarnetPacketSender* sender, const ThreadRun* run
   BYTE message[kBufferSize] = {};
   bool send = false;
   {
-    CMutexLock guard(m_lock);
+    MutexLock guard(m_lock);
     // A thread told to stop acts no more, even on a state a new start has made.
     if (run && run->stopping) return;
     Handler handler = Handler::None;
@@ -872,7 +850,7 @@ void CD2FTransfer::Exhausted(Handler handler) {
 
 bool CD2FTransfer::Poll(int mode, const BYTE* packet, int* progress) {
   StoppedRun stopped(nullptr);  // joined after the lock is let go
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   bool ok = true;
   if (m_state == DFTFAILED) {
     stopped = Reset();
@@ -892,7 +870,7 @@ bool CD2FTransfer::Poll(int mode, const BYTE* packet, int* progress) {
 
 void CD2FTransfer::OnPacket(const BYTE* p) {
   if (!p) return;
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   OnPacketLocked(p);
 }
 
@@ -1256,7 +1234,7 @@ void CD2FTransfer::OnRangeReply(const BYTE* p) {
 }
 
 CD2FTransfer::FirmwareUpdates CD2FTransfer::TakeFirmwareUpdates() {
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   FirmwareUpdates taken;
   taken.bootLoader = m_foundUpdates.bootLoader;
   taken.boxes.swap(m_foundUpdates.boxes);
@@ -1264,7 +1242,7 @@ CD2FTransfer::FirmwareUpdates CD2FTransfer::TakeFirmwareUpdates() {
 }
 
 std::unique_ptr<CFFile> CD2FTransfer::CopyRangeImage(int box) {
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   const BYTE* data = nullptr;
   DWORD length = m_searchImage.GetData(&data);
   if (length == 0) return nullptr;
@@ -1282,7 +1260,7 @@ std::unique_ptr<CFFile> CD2FTransfer::CopyRangeImage(int box) {
 
 void CD2FTransfer::GetProgress(int* perMille) {
   if (!perMille) return;
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   GetProgressLocked(perMille);
 }
 

@@ -14,6 +14,7 @@
 #include "comm/SXRunnable.h"
 #include "comm/TransferClock.h"
 #include "platform/base/Sync.h"
+#include "platform/base/ThreadAnnotations.h"
 #include "project/FFile.h"
 
 class CVarnet;
@@ -188,7 +189,7 @@ class CD2FTransfer : public CSXRunnable {
   // A copy of one field, read under the worker's lock.
   template <class T>
   T ReadLocked(T CD2FTransfer::*field) EXCLUDES(m_lock) {
-    CMutexLock guard(m_lock);
+    MutexLock guard(m_lock);
     return this->*field;
   }
   enum class Handler { None, Request, Data, Close };
@@ -226,7 +227,7 @@ class CD2FTransfer : public CSXRunnable {
   void ReportFirmwareStart(const char* text) REQUIRES(m_lock);
   void Send(IBaseVarnetPacketSender* sender, const BYTE* packet);
 
-  mutable CMutex m_lock;
+  mutable Mutex m_lock;
   IBaseVarnetPacketSender* const m_sender;
   CVarnet* const m_serial;
   CD2FTReport m_report;

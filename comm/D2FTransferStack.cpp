@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "project/DeviceTable.h"
 #include "project/TransferKeywords.h"
 
 CD2FTransferStack::CD2FTransferStack(CVarnet* serial, IBaseVarnetPacketSender* sender) {
@@ -14,7 +15,7 @@ CD2FTransferStack::CD2FTransferStack(CVarnet* serial, IBaseVarnetPacketSender* s
 
 CD2FTransferStack::~CD2FTransferStack() {
   m_worker.reset();  // stops a running operation first
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   for (CFFile* file : m_finished) delete file;
   m_finished.clear();
   m_started.RemoveAll();
@@ -37,20 +38,7 @@ bool CopyImage(const CFFile* image, CD2FTRequest& r, const char* keyword) {
 
 // The keyword a device's firmware is written under: into EEPROM or as a file.
 const char* FirmwareKeyword(int code) {
-  switch (code) {
-    case 80:
-    case 165:
-    case 167:
-    case 171:
-    case 192:
-    case 205:
-    case 234:
-    case 239:
-    case 240:
-      return kKeywordEEFirmware;
-    default:
-      return kKeywordFirmware;
-  }
+  return GetDeviceRow(code).Has(kEepromFirmware) ? kKeywordEEFirmware : kKeywordFirmware;
 }
 
 }  // namespace
@@ -70,7 +58,7 @@ void CD2FTransferStack::Queue(int kind, Fill fill) {
 
 bool CD2FTransferStack::RequestReadKeyword(const char* keyword, int deviceCode, int box, int board) {
   if (!m_worker || BadTarget(deviceCode, box)) return false;
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   if (IsIdle()) {
     m_worker->StartRead(keyword, deviceCode, box, 0, board);
     return true;
@@ -95,7 +83,7 @@ bool CD2FTransferStack::RequestScreenDump(int deviceCode, int box) {
 }
 
 bool CD2FTransferStack::RequestReadEE(int deviceCode, int box, int board) {
-  if (deviceCode == 136) return RequestReadDataFlash(deviceCode, box, board);
+  if (GetDeviceRow(deviceCode).Has(kDataFlashImage)) return RequestReadDataFlash(deviceCode, box, board);
   return RequestReadKeyword(kKeywordReadEE, deviceCode, box, board);
 }
 
@@ -106,7 +94,7 @@ bool CD2FTransferStack::RequestReadDataFlash(int deviceCode, int box, int board)
 bool CD2FTransferStack::RequestReadEERange(int deviceCode, int box, int board, unsigned start, unsigned end,
                                            int mode) {
   if (!m_worker || end < start || BadTarget(deviceCode, box)) return false;
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   if (IsIdle()) {
     m_worker->StartReadEERange(deviceCode, box, start, end, static_cast<unsigned>(mode), board);
     return true;
@@ -128,7 +116,7 @@ bool CD2FTransferStack::RequestWrite(const CFFile* file, int deleteFirst) {
   if (length == 0 || file->GetName(name) == 0) return true;
   int code = 0, box = 0;
   file->GetDevice(&code, &box);
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   if (IsIdle()) {
     m_worker->StartWrite(name, code, box, data, length, static_cast<unsigned>(deleteFirst), file->GetBoard());
     return true;
@@ -146,7 +134,7 @@ bool CD2FTransferStack::RequestImageWrite(const CFFile* image, const char* keywo
   if (length == 0) return true;
   int code = 0, box = 0;
   image->GetDevice(&code, &box);
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   if (IsIdle()) {
     m_worker->StartWrite(keyword, code, box, data, length, static_cast<unsigned>(mode), image->GetBoard());
     return true;
@@ -166,7 +154,7 @@ bool CD2FTransferStack::RequestWriteEE(const CFFile* image) {
   if (!m_worker || !image) return false;
   int code = 0, box = 0;
   image->GetDevice(&code, &box);
-  if (code == 136) return RequestWriteDataFlash(image);
+  if (GetDeviceRow(code).Has(kDataFlashImage)) return RequestWriteDataFlash(image);
   return RequestImageWrite(image, kKeywordWriteEE, 0);
 }
 
@@ -185,7 +173,7 @@ bool CD2FTransferStack::RequestFirmwareWrite(const CFFile* image, bool bootLoade
 bool CD2FTransferStack::RequestWriteEERange(int deviceCode, int box, int board, unsigned start, unsigned end,
                                             const BYTE* data, int mode, const char* description) {
   if (!m_worker || end < start) return false;
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   Queue(kRequestWriteEERange, [&](CD2FTRequest& r) {
     r.m_description = description ? description : "";
     r.m_startAddress = start;
@@ -200,7 +188,7 @@ bool CD2FTransferStack::RequestFirmwareRange(const CFFile* image, int firstBox, 
                                              const char* reportPath, bool bootLoader) {
   if (!m_worker || !image) return false;
   const int mode = bootLoader ? 2 : 0;
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   if (IsIdle()) {
     m_worker->StartFirmwareRange(image, firstBox, lastBox, option, reportPath, static_cast<unsigned>(mode));
     return true;
@@ -219,7 +207,7 @@ bool CD2FTransferStack::RequestFirmwareRange(const CFFile* image, int firstBox, 
 
 bool CD2FTransferStack::RequestDeleteByName(const char* name, int deviceCode, int box) {
   if (!m_worker || !name || !*name) return false;
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   if (IsIdle()) {
     m_worker->StartDelete(name, deviceCode, box);
     return true;
@@ -231,7 +219,7 @@ bool CD2FTransferStack::RequestDeleteByName(const char* name, int deviceCode, in
 bool CD2FTransferStack::RequestRename(const char* oldName, int deviceCode, int box, const char* newName) {
   if (!m_worker || !oldName || !*oldName || !newName || !*newName || IsValidFlashName(newName) == 0)
     return false;
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   if (IsIdle()) {
     m_worker->StartRename(oldName, deviceCode, box, newName);
     return true;
@@ -245,7 +233,7 @@ bool CD2FTransferStack::RequestRename(const char* oldName, int deviceCode, int b
 
 bool CD2FTransferStack::RequestFormat(int deviceCode, int box) {
   if (!m_worker) return false;
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   if (IsIdle()) {
     m_worker->StartFormat(deviceCode, box);
     return false;
@@ -257,7 +245,7 @@ bool CD2FTransferStack::RequestFormat(int deviceCode, int box) {
 bool CD2FTransferStack::RequestCustomPacket(int deviceCode, int box, const char* description,
                                             const BYTE packet[8]) {
   if (!m_worker) return false;
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   Queue(kRequestCustomPacket, [&](CD2FTRequest& r) {
     if (!packet) return false;
     r.m_description = description ? description : "";
@@ -288,12 +276,12 @@ int CD2FTransferStack::GetReportNumber() {
 }
 
 int CD2FTransferStack::GetFinishedCount() {
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   return static_cast<int>(m_finished.size());
 }
 
 CFFile* CD2FTransferStack::GetFinishedFile(int index, bool remove) {
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   if (index < 0 || index >= static_cast<int>(m_finished.size())) return nullptr;
   CFFile* file = m_finished[static_cast<size_t>(index)];
   if (remove) m_finished.erase(m_finished.begin() + index);
@@ -301,17 +289,17 @@ CFFile* CD2FTransferStack::GetFinishedFile(int index, bool remove) {
 }
 
 int CD2FTransferStack::GetPendingCount() {
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   return static_cast<int>(m_pending.GetSize());
 }
 
 int CD2FTransferStack::GetStartedCount() {
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   return static_cast<int>(m_started.GetSize());
 }
 
 bool CD2FTransferStack::GetStartedOutcome(int id, bool* failed) {
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   const CD2FTRequest* r = m_started.FindById(id);
   if (!r) return false;
   if (failed) *failed = r->m_failed;
@@ -319,7 +307,7 @@ bool CD2FTransferStack::GetStartedOutcome(int id, bool* failed) {
 }
 
 DWORD CD2FTransferStack::GetStartedDataBytes() {
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   DWORD total = 0;
   for (INT_PTR i = 0; i < m_started.GetSize(); ++i) total += m_started.GetAt(i)->GetDataLength();
   return total;
@@ -406,7 +394,7 @@ bool CD2FTransferStack::StartNext(CD2FTRequest* r) {
 
 bool CD2FTransferStack::OnPacket(int mode, const BYTE* packet, int* progress) {
   if (!m_worker) return false;
-  CMutexLock guard(m_lock);
+  MutexLock guard(m_lock);
   PickUpResult();
   const int id = m_worker->GetCurrentRequestId();
   if (mode == 1) {

@@ -10,6 +10,7 @@
 #include "comm/D2FTRequest.h"
 #include "comm/D2FTransfer.h"
 #include "platform/base/Sync.h"
+#include "platform/base/ThreadAnnotations.h"
 
 class CD2FTransferStack {
  public:
@@ -80,7 +81,7 @@ class CD2FTransferStack {
   bool RequestImageWrite(const CFFile* image, const char* keyword, int mode) EXCLUDES(m_lock);
 
   // Taken before the worker's own lock; the worker never calls back.
-  CMutex m_lock;
+  Mutex m_lock;
   CD2FTRequests m_pending GUARDED_BY(m_lock);
   CD2FTRequests m_started GUARDED_BY(m_lock);
   std::vector<CFFile*> m_finished GUARDED_BY(m_lock);

@@ -1,5 +1,6 @@
 #include "comm/PacketLog.h"
 
+#include <chrono>
 #include <mutex>
 #include <random>
 #include <vector>
@@ -14,6 +15,7 @@ namespace {
 
 const char* const kHeaderLine = "\r\nDate,Time,Pkt Delay,Message,From,To,Data,XData\r\n";
 const char* const kFirstDelay = "00 00 00.000";
+constexpr int kGatherMs = 3;
 
 // English abbreviations: the 7-bit packing holds no other characters.
 const char* MonthName(int month) {
@@ -60,8 +62,108 @@ SYSTEMTIME TimeBetween(const SYSTEMTIME& current, const SYSTEMTIME& previous) {
 CPacketLog::CPacketLog() = default;
 
 CPacketLog::~CPacketLog() {
-  std::lock_guard<CCriticalSection> guard(m_lock);
+  StopWriter();
+  std::lock_guard<std::mutex> guard(m_fileLock);
   if (m_file.IsOpen()) m_file.Abort();
+}
+
+void CPacketLog::SetBackgroundWriting(bool on) {
+  if (!on) StopWriter();
+  std::lock_guard<CCriticalSection> guard(m_lock);
+  if (on && !m_background) {
+    {
+      std::lock_guard<std::mutex> q(m_queueLock);
+      m_stopWriter = false;
+    }
+    m_writer = std::thread([this] { WriterLoop(); });
+    m_background = true;
+  }
+}
+
+void CPacketLog::StopWriter() {
+  {
+    std::lock_guard<CCriticalSection> guard(m_lock);
+    if (!m_background) return;
+    m_background = false;  // what comes now is written at once
+  }
+  {
+    std::lock_guard<std::mutex> q(m_queueLock);
+    m_stopWriter = true;
+  }
+  m_queueChanged.notify_all();
+  if (m_writer.joinable()) m_writer.join();
+}
+
+void CPacketLog::Flush() {
+  std::unique_lock<std::mutex> q(m_queueLock);
+  m_queueChanged.wait(q, [this] { return (m_queue.empty() && !m_batchInHand) || !m_writer.joinable(); });
+}
+
+void CPacketLog::WriterLoop() {
+  std::deque<PendingLine> batch;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> q(m_queueLock);
+      m_batchInHand = false;
+      m_queueChanged.notify_all();  // for Flush
+      m_writerWaiting = true;
+      m_queueChanged.wait(q, [this] { return !m_queue.empty() || m_stopWriter; });
+      m_writerWaiting = false;
+      if (m_queue.empty()) return;  // stopping, and everything is written
+      batch.swap(m_queue);
+      m_batchInHand = true;
+    }
+    const bool busy = batch.size() > 1;
+    WriteBatch(batch);
+    batch.clear();
+    // While packets keep coming, lines are gathered for a few milliseconds
+    // so that each open and write of the file carries many of them.
+    if (busy) std::this_thread::sleep_for(std::chrono::milliseconds(kGatherMs));
+  }
+}
+
+void CPacketLog::Queue(PendingLine&& line) {
+  bool wake;
+  {
+    std::lock_guard<std::mutex> q(m_queueLock);
+    m_queue.push_back(std::move(line));
+    wake = m_writerWaiting;
+  }
+  if (wake) m_queueChanged.notify_all();
+}
+
+void CPacketLog::WriteBatch(std::deque<PendingLine>& batch) {
+  HeaderSource headerSource;
+  {
+    std::lock_guard<CCriticalSection> guard(m_lock);
+    headerSource = m_headerSource;
+  }
+  std::lock_guard<std::mutex> guard(m_fileLock);
+  // Lines for one file go in with one open and one write; each still counts
+  // as its own append, so the bytes are those of one append per line.
+  std::vector<std::string> pieces;
+  for (size_t i = 0; i < batch.size();) {
+    size_t end = i + 1;
+    while (end < batch.size() && batch[end].path == batch[i].path) ++end;
+    CFileException error;
+    if (m_file.Open(batch[i].path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite |
+                                        CFile::typeBinary, &error)) {
+      pieces.clear();
+      for (size_t k = i; k < end; ++k) {
+        if (batch[k].text) {
+          pieces.emplace_back(batch[k].text);
+        } else {
+          AddLinePieces(batch[k].record, pieces);
+        }
+      }
+      try {
+        WritePieces(pieces, headerSource);
+      } catch (const CFileException&) {
+      }
+      m_file.Abort();
+    }
+    i = end;
+  }
 }
 
 void CPacketLog::SetEnabled(bool enabled) {
@@ -92,10 +194,17 @@ CString CPacketLog::CurrentFilePath() const {
 CString CPacketLog::PathForNow() const {
   SYSTEMTIME now;
   GetLocalTime(&now);
+  // The name changes with the hour: it is made again only then.
+  const std::tuple<int, int, int, int> hour{now.wYear, now.wMonth, now.wDay, now.wHour};
+  if (m_pathHour == hour && m_pathFolder == m_folder && m_pathProgram == m_programName) return m_path;
+  m_pathHour = hour;
+  m_pathFolder = m_folder;
+  m_pathProgram = m_programName;
   CString name;
   name.Format("%s Log m%02dd%02dh%02d.elg", m_programName.GetString(), now.wMonth, now.wDay, now.wHour);
   // The folder is stored as typed: join with a separator when it has none.
-  return PathJoin(m_folder, name);
+  m_path = PathJoin(m_folder, name);
+  return m_path;
 }
 
 bool CPacketLog::OpenFile() {
@@ -105,7 +214,24 @@ bool CPacketLog::OpenFile() {
 }
 
 void CPacketLog::Open() {
+  bool queued = false;
+  {
+    std::lock_guard<CCriticalSection> guard(m_lock);
+    if (!m_enabled) return;
+    if (m_background) {
+      queued = true;
+      PendingLine line;
+      line.path = PathForNow();
+      line.text = kHeaderLine;
+      Queue(std::move(line));
+    }
+  }
+  if (queued) {
+    Flush();  // the file is there when the start is over
+    return;
+  }
   std::lock_guard<CCriticalSection> guard(m_lock);
+  std::lock_guard<std::mutex> fileGuard(m_fileLock);
   if (!m_enabled || !OpenFile()) return;
   try {
     WriteLine(kHeaderLine);
@@ -166,7 +292,26 @@ std::vector<std::string> CPacketLog::LineFields(const VarnetRawPacket& record, c
 
 void CPacketLog::LogPacket(const VarnetRawPacket& record) {
   std::lock_guard<CCriticalSection> guard(m_lock);
-  if (!m_enabled || !OpenFile()) return;
+  if (!m_enabled) return;
+  if (m_background) {
+    PendingLine line;
+    line.path = PathForNow();
+    line.record = record;
+    Queue(std::move(line));
+    return;
+  }
+  std::lock_guard<std::mutex> fileGuard(m_fileLock);
+  if (!OpenFile()) return;
+  std::vector<std::string> pieces;
+  AddLinePieces(record, pieces);
+  try {
+    WritePieces(pieces, m_headerSource);
+  } catch (const CFileException&) {
+  }
+  m_file.Abort();
+}
+
+void CPacketLog::AddLinePieces(const VarnetRawPacket& record, std::vector<std::string>& pieces) {
   std::string delay;
   if (m_hasPrevious) {
     const SYSTEMTIME d = TimeBetween(record.receiveTime, m_previous);
@@ -179,16 +324,10 @@ void CPacketLog::LogPacket(const VarnetRawPacket& record) {
   // Every quote, text and comma is its own append. A piece that ends a group
   // at its seventh character closes that group at seven bytes, so one append
   // of the whole line would give a different file.
-  std::vector<std::string> pieces;
   for (const std::string& field : LineFields(record, delay)) {
     pieces.insert(pieces.end(), {"\"", field, "\"", ","});
   }
   pieces.push_back("\r\n");
-  try {
-    WritePieces(pieces);
-  } catch (const CFileException&) {
-  }
-  m_file.Abort();
 }
 
 int CPacketLog::Pack7(const char in[8], BYTE out[8]) {
@@ -214,17 +353,17 @@ int CPacketLog::Unpack7(const BYTE in[7], char out[8]) {
   return count;
 }
 
-void CPacketLog::WriteLine(const std::string& text) { WritePieces({text}); }
+void CPacketLog::WriteLine(const std::string& text) { WritePieces({text}, m_headerSource); }
 
-void CPacketLog::WritePieces(const std::vector<std::string>& pieces) {
+void CPacketLog::WritePieces(const std::vector<std::string>& pieces, const HeaderSource& headerSource) {
   BYTE header[kLogHeaderSize];
   ULONGLONG length = m_file.GetLength();
   if (length < kLogHeaderSize) {
     // A new file, or a damaged one too short to hold its header: its few
     // bytes cannot be read back, so it starts again.
     if (length != 0) m_file.SetLength(0);
-    if (m_headerSource) {
-      m_headerSource(header);
+    if (headerSource) {
+      headerSource(header);
     } else {
       RandomHeader(header);
     }

@@ -2,8 +2,13 @@
 // text, packed into 7-bit characters and scrambled, in "<name> Log mMMdDDhHH.elg".
 #pragma once
 
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "comm/VarnetRawPacket.h"
@@ -30,6 +35,13 @@ class CPacketLog {
   // The application's name, the first part of every file name.
   void SetProgramName(const CString& name);
   void SetHeaderSource(HeaderSource source);
+
+  // With background writing on, LogPacket only queues the record: a thread of
+  // the log's own formats the lines and writes them, so that the receive
+  // path never waits for the disk. The files get the same bytes either way.
+  void SetBackgroundWriting(bool on);
+  // Waits until every line logged so far is in its file.
+  void Flush();
 
   // Writes the column header line into the current hour's file.
   void Open();
@@ -61,9 +73,32 @@ class CPacketLog {
   // Appends a text to the open file in the packed, scrambled form.
   void WriteLine(const std::string& text);
   // Appends several texts as one append each would, with one write.
-  void WritePieces(const std::vector<std::string>& pieces);
+  void WritePieces(const std::vector<std::string>& pieces, const HeaderSource& headerSource);
+
+  // A line waiting for the writer: the record, or the header text, and the
+  // file it goes to (the one current when it was logged).
+  struct PendingLine {
+    CString path;
+    VarnetRawPacket record;
+    const char* text = nullptr;
+  };
+  void WriterLoop();
+  void Queue(PendingLine&& line);
+  void WriteBatch(std::deque<PendingLine>& batch);
+  // Formats the line of one record into pieces, advancing the delay's clock.
+  void AddLinePieces(const VarnetRawPacket& record, std::vector<std::string>& pieces);
+  void StopWriter();
 
   mutable CCriticalSection m_lock;
+  std::mutex m_fileLock;  // the file and the delay's clock, for whichever thread writes
+  std::mutex m_queueLock;
+  std::condition_variable m_queueChanged;
+  std::deque<PendingLine> m_queue;
+  bool m_batchInHand = false;
+  bool m_writerWaiting = false;
+  bool m_stopWriter = false;
+  bool m_background = false;
+  std::thread m_writer;
   bool m_enabled = false;
   CString m_folder;
   CString m_programName = "Kestrune";
@@ -71,6 +106,11 @@ class CPacketLog {
   SYSTEMTIME m_previous;
   bool m_hasPrevious = false;
   HeaderSource m_headerSource;
+  // The last file name made, and what it was made from.
+  mutable CString m_path;
+  mutable std::tuple<int, int, int, int> m_pathHour{-1, -1, -1, -1};
+  mutable CString m_pathFolder;
+  mutable CString m_pathProgram;
 };
 
 // The delay between two receive times of one day; 0 when the previous one is

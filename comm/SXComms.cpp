@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <new>
 
 #include "platform/base/Debug.h"
 #include "platform/base/Time.h"
@@ -10,7 +11,9 @@
 namespace {
 
 constexpr int kReaderWaitMs = 10;
-constexpr int kWriterWaitMs = 50;
+// A silent line with no packet under way has nothing to time: the reader
+// sleeps until a byte comes or the port is closed.
+constexpr int kReaderIdleWait = -1;
 
 LONGLONG Now() {
   LARGE_INTEGER c;
@@ -20,9 +23,7 @@ LONGLONG Now() {
 
 }  // namespace
 
-SXComms::SXComms(HANDLE packetReady, HANDLE lineIdle) : m_packetReady(packetReady), m_lineIdle(lineIdle) {
-  m_ringReady = true;
-}
+SXComms::SXComms(HANDLE packetReady, HANDLE lineIdle) : m_packetReady(packetReady), m_lineIdle(lineIdle) {}
 
 SXComms::~SXComms() { Close(); }
 
@@ -89,24 +90,28 @@ bool SXComms::IsIdle() const {
 int SXComms::StoreReceived(VarnetRawPacket* record) {
   record->storeTime = Now();
   CheckPacket(record);  // adds the cause bits; the record is kept either way
-  {
-    CMutexLock guard(m_ringLock);
-    int next = (m_writeIndex + 1) % kRingSlots;
-    if (next == m_readIndex) return 0;  // full: the newest record is dropped
-    CopyPacketRecord(record, &m_ring[next]);
-    m_writeIndex = next;
+  try {
+    MutexLock guard(m_ringLock);
+    m_received.push_back(*record);
+  } catch (const std::bad_alloc&) {
+    return 0;
   }
   if (m_packetReady) SetEvent(m_packetReady);
   return 1;
 }
 
 bool SXComms::PopReceived(VarnetRawPacket* record) {
-  if (!m_ringReady || !record) return false;
-  CMutexLock guard(m_ringLock);
-  if (m_readIndex == m_writeIndex) return false;
-  m_readIndex = (m_readIndex + 1) % kRingSlots;
-  CopyPacketRecord(&m_ring[m_readIndex], record);
+  if (!record) return false;
+  MutexLock guard(m_ringLock);
+  if (m_received.empty()) return false;
+  CopyPacketRecord(&m_received.front(), record);
+  m_received.pop_front();
   return true;
+}
+
+size_t SXComms::ReceivedWaiting() const {
+  MutexLock guard(m_ringLock);
+  return m_received.size();
 }
 
 int SXComms::Close() {
@@ -202,10 +207,13 @@ void SXComms::ReaderLoop() {
   };
 
   // A read is pending from the start; the line counts as busy until a wait
-  // ends quiet, and again whenever a byte arrives.
+  // ends quiet, and again whenever a byte arrives. Quiet waits of 10 ms run
+  // only while there is something to time: a packet under way, or the quiet
+  // that must follow the last byte before the line counts as idle.
   m_lineBusy.store(1);
   for (;;) {
-    CSerialPort::WaitResult r = m_serial.WaitReadable(kReaderWaitMs, &m_stopSignal);
+    const bool timing = b > 0 || m_lineBusy.load() != 0;
+    CSerialPort::WaitResult r = m_serial.WaitReadable(timing ? kReaderWaitMs : kReaderIdleWait, &m_stopSignal);
     if (r == CSerialPort::kStopped) return;
     if (r == CSerialPort::kTimeout) {
       if (b > 0) {
@@ -249,7 +257,7 @@ void SXComms::WriterLoop() {
   m_transmitEvent.store(transmit);
   HANDLE waits[2] = {m_stopEvent, transmit};
   for (;;) {
-    DWORD r = WaitForMultipleObjects(2, waits, FALSE, kWriterWaitMs);
+    DWORD r = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
     if (r == WAIT_OBJECT_0) break;
     if (r != WAIT_OBJECT_0 + 1) continue;
     if (!(m_transmitBusy.load(std::memory_order_acquire) & kPacketReceived)) continue;

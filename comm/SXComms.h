@@ -1,20 +1,22 @@
 // The serial driver of the direct link: a reader thread that cuts the byte
-// stream into packet records and keeps them in a ring of 100, and a writer
+// stream into packet records and queues them for the dispatch, and a writer
 // thread that sends one packet at a time from a single transmit slot with DTR
-// dropped around the transmission.
+// dropped around the transmission. The receive queue grows as it must: a
+// record is never dropped while there is memory for it, since a packet lost
+// here is data lost to the program.
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <mutex>
 
 #include "comm/VarnetRawPacket.h"
 #include "platform/base/Sync.h"
+#include "platform/base/ThreadAnnotations.h"
 #include "platform/serial/SerialPort.h"
 
 class SXComms {
  public:
-  static constexpr int kRingSlots = 100;
-
   // lineIdle (optional, not owned) is signalled whenever the line turns idle:
   // the owner's dispatch can then send without waiting for its next time-out.
   explicit SXComms(HANDLE packetReady, HANDLE lineIdle = nullptr);
@@ -41,8 +43,11 @@ class SXComms {
   CString LastError() const { return m_lastError; }
   // Tests drive the modem lines through a recorder; null restores the real lines.
   void SetLineControl(ILineControl* lines) { m_serial.SetLineControl(lines); }
-  // Stores a record in the ring as the reader does; 0 when the ring is full.
+  // Stores a record in the receive queue as the reader does; 0 only when
+  // there is no memory for it.
   int StoreReceived(VarnetRawPacket* record);
+  // Records stored and not yet taken.
+  size_t ReceivedWaiting() const;
 
  private:
   static DWORD ReaderThreadProc(void* self);
@@ -56,13 +61,10 @@ class SXComms {
   std::atomic<HANDLE> m_transmitEvent{nullptr};
   HANDLE m_readerThread = nullptr;
   HANDLE m_writerThread = nullptr;
-  CMutex m_ringLock;  // the received records
-  VarnetRawPacket m_ring[kRingSlots] GUARDED_BY(m_ringLock);
+  mutable Mutex m_ringLock;  // the received records
+  std::deque<VarnetRawPacket> m_received GUARDED_BY(m_ringLock);
   VarnetRawPacket m_transmitSlot;
   std::atomic<DWORD> m_transmitBusy{0};  // the slot's occupied bit, published after its contents
-  int m_readIndex GUARDED_BY(m_ringLock) = 0;
-  int m_writeIndex GUARDED_BY(m_ringLock) = 0;
-  bool m_ringReady = false;
   DWORD m_baud = 0;
   HANDLE m_packetReady;
   HANDLE m_lineIdle;

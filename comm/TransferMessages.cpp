@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "project/DeviceTable.h"
+
 namespace transfer {
 
 void PutBig(BYTE* p, int bytes, DWORD value) {
@@ -149,73 +151,11 @@ WORD FileChecksum(const BYTE* data, DWORD length) {
 }
 
 DWORD MemorySize(int deviceCode, int board) {
-  switch (deviceCode) {
-    case 72:
-    case 88:
-    case 104:
-    case 194:
-    case 244:
-    case 245:
-    case 246:
-      return 32768;
-    case 80:
-    case 96:
-    case 145:
-      return board == 0 ? 16384 : 1024;
-    case 120:
-    case 128:
-    case 177:
-    case 207:
-    case 243:
-      return 8192;
-    case 136:
-      return 4096;
-    case 167:
-    case 172:
-    case 184:
-    case 201:
-    case 223:
-    case 241:
-      return 16384;
-    case 239:
-      return 6144;
-    default:
-      return 2048;
-  }
+  return GetDeviceRow(deviceCode).MemorySize(board);
 }
 
 bool IsV1BlockEepromDevice(int deviceCode, int mainVersion) {
-  switch (deviceCode) {
-    case 72:
-    case 80:
-    case 88:
-    case 96:
-    case 120:
-    case 128:
-    case 136:
-    case 145:
-    case 167:
-    case 168:
-    case 172:
-    case 177:
-    case 184:
-    case 201:
-    case 205:
-    case 207:
-    case 223:
-    case 241:
-    case 243:
-    case 244:
-    case 245:
-    case 246:
-      return true;
-    case 166:
-      return (mainVersion & 0x100) && (mainVersion & 0xFF) > 16;
-    case 203:
-      return (mainVersion & 0x100) != 0;
-    default:
-      return deviceCode >= 112 && deviceCode <= 117;
-  }
+  return GetDeviceRow(deviceCode).IsV1Eeprom(mainVersion);
 }
 
 bool IsV2ReplyFrom(const BYTE* p, int deviceCode, int box) {

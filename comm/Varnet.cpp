@@ -64,10 +64,13 @@ DWORD CVarnet::DispatchThreadProc(void* self) {
 void CVarnet::DispatchLoop() {
   // Received records come first; sending waits for a quiet wait of the
   // dispatch thread, or for the moment a packet is queued or the line turns
-  // idle, so that a waiting packet leaves as soon as the line allows.
+  // idle, so that a waiting packet leaves as soon as the line allows. With
+  // nothing waiting to be sent there is nothing to time: the thread sleeps
+  // until a record arrives, a packet is queued or the link stops.
   HANDLE waits[3] = {m_packetReady, m_stopEvent, m_wake};
   for (;;) {
-    DWORD r = WaitForMultipleObjects(3, waits, FALSE, kDispatchWaitMs);
+    const DWORD wait = m_transport && m_transport->HasWaiting() ? kDispatchWaitMs : INFINITE;
+    DWORD r = WaitForMultipleObjects(3, waits, FALSE, wait);
     if (r == WAIT_OBJECT_0) {
       DeliverReceived();
     } else if (r == WAIT_OBJECT_0 + 1) {

@@ -5,6 +5,7 @@
 
 #include "comm/TextFormat.h"
 #include "comm/VarnetRawPacket.h"
+#include "project/DeviceTable.h"
 #include "project/DeviceTypeName.h"
 #include "project/LevelConversion.h"
 
@@ -124,10 +125,7 @@ std::string Temperature(int raw) {
   return Format(v < 0 ? "-%d.%02d deg C" : "%d.%02d deg C", magnitude / 4, 25 * (magnitude % 4));
 }
 
-bool IsKeyDevice(int code) {
-  return (code >= 112 && code <= 117) || code == 161 || code == 162 || code == 164 || code == 166 || code == 167 ||
-         code == 171 || code == 192;
-}
+bool IsKeyDevice(int code) { return GetDeviceRow(code).Has(kKeys); }
 
 }  // namespace
 
@@ -580,32 +578,31 @@ std::string CVarnet1String::SignOn(const BYTE* p) {
   const int b4 = p[4];
   const int b6 = p[6];
   const bool bit7 = (b6 & 0x80) != 0;
+  const DeviceRow& row = GetDeviceRow(d);
   std::string role;
-  bool reset = bit7;
-  switch (d) {
-    case 72: case 88: case 96: case 104: case 145: case 146: case 194: case 246:
+  bool reset = bit7 && (row.resetVersion == 0 || b4 == row.resetVersion);
+  switch (row.role) {
+    case RoleFormat::kRoleModulePort:
       FormatDeviceRole(role, p, true, true);
       break;
-    case 80:
+    case RoleFormat::kRoleModule:
       FormatDeviceRole(role, p, true, false);
       break;
-    case 120: case 128: case 136: case 172: case 177: case 184: case 201: case 207:
-    case 223: case 235: case 241: case 243: case 244: case 245:
+    case RoleFormat::kRolePort:
       FormatDeviceRole(role, p, false, true);
       break;
-    case 239:
+    case RoleFormat::kRoleMasterSlave:
       FormatDeviceRole(role, p, false, false);
       break;
-    case 112: case 113: case 114: case 115: case 116: case 117: case 165: case 166: case 167: case 168:
-    case 169: case 171: case 192: case 203: case 231: case 234:
+    case RoleFormat::kRoleNone:
       break;
-    case 205: reset = bit7 && b4 == 3; break;
-    case 162: reset = b4 == 4 && bit7; break;
-    case 232: case 233: case 240:
+    case RoleFormat::kRoleVariant:
       role = VariantName(d, b4);
       reset = b6 == 0x80;
       break;
-    default: reset = b6 == 0x80; break;
+    case RoleFormat::kRoleUnlisted:
+      reset = b6 == 0x80;
+      break;
   }
   return Format(reset ? "Reset %s v%x.%02x" : "Sign-on %s v%x.%02x", role.c_str(), b4, p[5]);
 }

@@ -8,6 +8,7 @@
 
 #include "platform/base/File.h"
 #include "project/ByteOrder.h"
+#include "project/DeviceTable.h"
 
 namespace {
 
@@ -17,29 +18,13 @@ constexpr size_t kMaxLineLength = 1023;
 // Longest first line the format tests look at.
 constexpr size_t kMaxFirstLineLength = 127;
 
-// Device-type codes written into download headers. Three pairs of device
-// codes share a code because they share a boot loader.
-struct DeviceTypeCode {
-  int deviceCode;
-  char code[5];
-};
-constexpr DeviceTypeCode kDeviceTypeCodes[] = {
-    {72, "DM12"},  {80, "DP12"},  {88, "RLYM"},  {96, "SD12"},  {104, "CHIF"}, {120, "KPAD"}, {128, "WSWP"},
-    {136, "BPDF"}, {145, "DIM4"}, {146, "COMD"}, {165, "MLSN"}, {167, "LCDB"}, {171, "BSPN"}, {172, "IRDV"},
-    {177, "MSEN"}, {184, "NPSU"}, {192, "BPMS"}, {194, "CHIF"}, {201, "NREP"}, {205, "TPIM"}, {207, "TPIM"},
-    {223, "LE12"}, {234, "PS12"}, {235, "LCTL"}, {239, "TPMS"}, {241, "OM12"}, {243, "TPMS"}, {246, "DMXG"},
-};
-
-// Device codes whose S-record files may also start above 0x80000.
-constexpr int kHighStartCodes[] = {72,  88,  96,  104, 120, 128, 136, 145, 146, 172, 177,
-                                   184, 194, 201, 223, 235, 241, 243, 244, 245, 246};
 constexpr unsigned kHighStartAddress = 0x80000;
 constexpr unsigned kSRecordAddressSpace = 0x1000000;
 // Data of either format that ends above this address is never part of an image.
 constexpr unsigned kTopAddress = 0xF9FF;
 
 bool IsHighStartCode(int code) {
-  return std::find(std::begin(kHighStartCodes), std::end(kHighStartCodes), code) != std::end(kHighStartCodes);
+  return GetDeviceRow(code).Has(kHighStart);
 }
 
 constexpr std::array<signed char, 256> MakeHexTable() {
@@ -240,10 +225,8 @@ bool FirmwareDownloadHeader::Unpack(const BYTE* image, unsigned length, Firmware
 }
 
 const char* FirmwareDeviceTypeCode(int deviceCode) {
-  for (const DeviceTypeCode& entry : kDeviceTypeCodes) {
-    if (entry.deviceCode == deviceCode) return entry.code;
-  }
-  return nullptr;
+  const char* code = GetDeviceRow(deviceCode).typeCode;
+  return *code ? code : nullptr;
 }
 
 bool CUpdateFW::SetDeviceInfo(const CDeviceInfo* info) {
@@ -268,23 +251,20 @@ bool CUpdateFW::SetBoard(int board) {
 void CUpdateFW::GetAddressWindow(unsigned* limit, unsigned* start) const {
   unsigned s = 0;
   unsigned l = kSRecordAddressSpace;
-  switch (m_info.m_nDeviceCode) {
-    case 80:
+  switch (GetDeviceRow(m_info.m_nDeviceCode).window) {
+    case FirmwareWindow::kWindowDimmer:
       s = (m_board >= 1 && m_board <= 4) ? 0x980 : 0x8000;
       l = kTopAddress;
       break;
-    case 167:
-    case 234:
+    case FirmwareWindow::kWindow8000:
       s = 0x8000;
       l = kTopAddress;
       break;
-    case 165:
-    case 171:
-    case 192:
+    case FirmwareWindow::kWindowEC00:
       s = 0xEC00;
       l = kTopAddress;
       break;
-    default:
+    case FirmwareWindow::kWindowFull:
       break;
   }
   if (limit) *limit = l;
@@ -292,12 +272,13 @@ void CUpdateFW::GetAddressWindow(unsigned* limit, unsigned* start) const {
 }
 
 void CUpdateFW::GetIntelHexWindow(unsigned* limit, unsigned* start) const {
+  const DeviceRow& row = GetDeviceRow(m_info.m_nDeviceCode);
   unsigned s = 0xB20;
   unsigned l = 0x1FFC;
-  if ((m_info.m_nDeviceCode == 234 || m_info.m_nDeviceCode == 240) && (m_options & 0x2) != 0) {
+  if (row.Has(kAltHexWindow) && (m_options & 0x2) != 0) {
     s = 0x1020;
     l = 0x3FFC;
-  } else if (m_info.m_nDeviceCode == 165) {
+  } else if (row.Has(kLowHexStart)) {
     s = 0x720;
   }
   if (limit) *limit = l;
@@ -409,7 +390,7 @@ bool CUpdateFW::BuildDownloadHeader(BYTE* image, unsigned length) const {
   std::memset(image, 0, FirmwareDownloadHeader::kSize);
   image[0] = 'B';
   image[1] = 2;
-  if (m_oldStyle && (m_info.m_nDeviceCode == 243 || m_info.m_nDeviceCode == 207)) {
+  if (m_oldStyle && GetDeviceRow(m_info.m_nDeviceCode).Has(kOldStyleHeader)) {
     image[1] = 1;
     WriteU32BE(image + 2, length);
   } else {

@@ -13,7 +13,7 @@
 template <typename T>
 class CChunkedArray {
  public:
-  static constexpr int kChunk = 64;
+  static constexpr int kChunk = 256;
 
   int GetSize() const { return m_count; }
   T Get(int i) const {
@@ -50,6 +50,7 @@ class CChunkedArray {
         m_count += upto - used;
         Resum(m_chunks.size() - 1);
       }
+      m_chunks.reserve(static_cast<size_t>((n + kChunk - 1) / kChunk));
       while (m_count < n) {
         int take = std::min(kChunk, n - m_count);
         Chunk c;
@@ -72,8 +73,10 @@ class CChunkedArray {
       SetSize(m_count + 1, value);
       return;
     }
-    if (m_count % kChunk == 0) SetSize(m_count + 1, T{});  // room at the end, overwritten below
-    else ++m_count;
+    if (m_count % kChunk == 0)
+      SetSize(m_count + 1, T{});  // room at the end, overwritten below
+    else
+      ++m_count;
     T carry = value;
     size_t first = static_cast<size_t>(i / kChunk);
     for (size_t ci = first; ci < m_chunks.size(); ++ci) {
@@ -120,7 +123,8 @@ class CChunkedArray {
     int within = i % kChunk;
     if (within) {
       const Chunk& c = m_chunks[ci];
-      if (!c.items) s += Weight(c.uniform) * within;
+      if (!c.items)
+        s += Weight(c.uniform) * within;
       else
         for (int k = 0; k < within; ++k) s += Weight(c.items[k]);
     }
@@ -132,12 +136,19 @@ class CChunkedArray {
     if (target <= 0) return 0;
     BuildPrefix();
     // The last chunk whose start sum is below the target holds the answer (or it is the end).
-    auto it = std::lower_bound(m_prefix.begin(), m_prefix.begin() + static_cast<long>(m_chunks.size()), target);
+    auto it =
+        std::lower_bound(m_prefix.begin(), m_prefix.begin() + static_cast<long>(m_chunks.size()), target);
     size_t ci = static_cast<size_t>(it - m_prefix.begin());
     if (ci == 0) return 0;
     --ci;
     int64_t s = m_prefix[ci];
     int len = Length(ci);
+    const Chunk& c = m_chunks[ci];
+    if (!c.items && Weight(c.uniform) > 0) {
+      // Equal entries: the answer is a division away.
+      int64_t k = (target - s + Weight(c.uniform) - 1) / Weight(c.uniform);
+      return k <= len ? static_cast<int>(ci) * kChunk + static_cast<int>(k) : m_count;
+    }
     for (int k = 0; k < len; ++k) {
       s += Weight(Get(static_cast<int>(ci) * kChunk + k));
       if (s >= target) return static_cast<int>(ci) * kChunk + k + 1;
@@ -165,8 +176,10 @@ class CChunkedArray {
     int64_t sum = 0;
   };
   static int64_t Weight(T v) {
-    if constexpr (std::is_integral_v<T>) return static_cast<int64_t>(v);
-    else return 0;
+    if constexpr (std::is_integral_v<T>)
+      return static_cast<int64_t>(v);
+    else
+      return 0;
   }
   int Length(size_t ci) const { return std::min(kChunk, m_count - static_cast<int>(ci) * kChunk); }
   static void Materialise(Chunk& c) {

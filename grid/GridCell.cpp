@@ -22,7 +22,9 @@ SharedCellFont g_cellFont;
 
 }  // namespace
 
-void SetGridEditBoxFactory(GridEditBoxFactory factory) { g_editBoxFactory = factory; }
+void SetGridEditBoxFactory(GridEditBoxFactory factory) {
+  g_editBoxFactory = factory;
+}
 
 void CGridCell::SetFont(const LOGFONT* font) {
   if (!font) {
@@ -68,8 +70,10 @@ BOOL CGridCell::StartEdit(int row, int col, RECT rect, POINT /*point*/, UINT id,
   }
   DWORD format = GetFormat();
   DWORD style = ES_LEFT;
-  if (format & DT_RIGHT) style = ES_RIGHT;
-  else if (format & DT_CENTER) style = ES_CENTER;
+  if (format & DT_RIGHT)
+    style = ES_RIGHT;
+  else if (format & DT_CENTER)
+    style = ES_CENTER;
   if (!g_editBoxFactory) return FALSE;  // no editor installed in this program
   m_bEditing = true;
   m_pEditWnd = g_editBoxFactory(m_pGrid, rect, style, id, row, col, m_strText, ch);

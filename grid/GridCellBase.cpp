@@ -5,6 +5,7 @@
 #include "grid/GridCell.h"
 #include "grid/GridCtrl.h"
 #include "platform/gdi/Icon.h"
+#include "platform/gdi/StylePainter.h"
 #include "platform/gdi/SystemTables.h"
 
 IMPLEMENT_DYNAMIC(CGridCellBase, CObject)
@@ -83,25 +84,15 @@ BOOL CGridCellBase::Draw(HDC dc, int row, int col, RECT rect, BOOL eraseBkgnd) {
   }
 
   if (IsFixed()) {
+    // Headings of the focus cell's row and column are sunken, the others
+    // raised: button highlight at the top and left, dark shadow at the
+    // bottom and right, around the cell and the pixel after it.
     CCellID focus = grid->GetFocusCell();
-    if (grid->IsValidCell(focus) && (focus.row == row || focus.col == col)) {
-      RECT edge{rect.left, rect.top, rect.right + 1, rect.bottom + 1};
-      DrawEdge(dc, &edge, BDR_SUNKENINNER, BF_RECT);
-    } else {
-      HPEN light = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_3DHIGHLIGHT));
-      HPEN dark = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_3DDKSHADOW));
-      HGDIOBJ old = SelectObject(dc, light);
-      MoveToEx(dc, rect.right, rect.top, nullptr);
-      LineTo(dc, rect.left, rect.top);
-      LineTo(dc, rect.left, rect.bottom);
-      SelectObject(dc, dark);
-      MoveToEx(dc, rect.right, rect.top, nullptr);
-      LineTo(dc, rect.right, rect.bottom);
-      LineTo(dc, rect.left, rect.bottom);
-      SelectObject(dc, old);
-      DeleteObject(light);
-      DeleteObject(dark);
-    }
+    RECT edge{rect.left, rect.top, rect.right + 1, rect.bottom + 1};
+    if (grid->IsValidCell(focus) && (focus.row == row || focus.col == col))
+      StylePainter::Edge(dc, &edge, BDR_SUNKENINNER, BF_RECT);
+    else
+      StylePainter::Edge(dc, &edge, BDR_RAISEDOUTER, BF_RECT | BF_SOFT);
     rect.left += 1;
     rect.top += 1;
     rect.right -= 1;

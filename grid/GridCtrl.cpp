@@ -11,28 +11,28 @@
 IMPLEMENT_DYNCREATE(CGridCtrl, CWnd)
 
 BEGIN_MESSAGE_MAP(CGridCtrl, CWnd)
-  ON_WM_PAINT()
-  ON_WM_ERASEBKGND()
-  ON_WM_SIZE()
-  ON_WM_HSCROLL()
-  ON_WM_VSCROLL()
-  ON_MESSAGE(WM_MOUSEWHEEL, &CGridCtrl::OnMouseWheel)
-  ON_MESSAGE(WM_SETFONT, &CGridCtrl::OnSetFont)
-  ON_MESSAGE(WM_GETFONT, &CGridCtrl::OnGetFont)
-  ON_MESSAGE(WM_SYSCOLORCHANGE, &CGridCtrl::OnSysColorChange)
-  ON_WM_LBUTTONDOWN()
-  ON_WM_MOUSEMOVE()
-  ON_WM_LBUTTONUP()
-  ON_WM_LBUTTONDBLCLK()
-  ON_WM_RBUTTONUP()
-  ON_WM_SETCURSOR()
-  ON_WM_TIMER()
-  ON_MESSAGE(WM_CAPTURECHANGED, &CGridCtrl::OnCaptureChanged)
-  ON_WM_KEYDOWN()
-  ON_WM_CHAR()
-  ON_MESSAGE(WM_IME_CHAR, &CGridCtrl::OnImeChar)
-  ON_MESSAGE(WM_SYSKEYDOWN, &CGridCtrl::OnSysKeyDown)
-  ON_MESSAGE(WM_GETDLGCODE, &CGridCtrl::OnGetDlgCode)
+ON_WM_PAINT()
+ON_WM_ERASEBKGND()
+ON_WM_SIZE()
+ON_WM_HSCROLL()
+ON_WM_VSCROLL()
+ON_MESSAGE(WM_MOUSEWHEEL, &CGridCtrl::OnMouseWheel)
+ON_MESSAGE(WM_SETFONT, &CGridCtrl::OnSetFont)
+ON_MESSAGE(WM_GETFONT, &CGridCtrl::OnGetFont)
+ON_MESSAGE(WM_SYSCOLORCHANGE, &CGridCtrl::OnSysColorChange)
+ON_WM_LBUTTONDOWN()
+ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONUP()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_RBUTTONUP()
+ON_WM_SETCURSOR()
+ON_WM_TIMER()
+ON_MESSAGE(WM_CAPTURECHANGED, &CGridCtrl::OnCaptureChanged)
+ON_WM_KEYDOWN()
+ON_WM_CHAR()
+ON_MESSAGE(WM_IME_CHAR, &CGridCtrl::OnImeChar)
+ON_MESSAGE(WM_SYSKEYDOWN, &CGridCtrl::OnSysKeyDown)
+ON_MESSAGE(WM_GETDLGCODE, &CGridCtrl::OnGetDlgCode)
 END_MESSAGE_MAP()
 
 CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols)
@@ -44,7 +44,8 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols)
       m_pRtcDefault(RUNTIME_CLASS(CGridCell)) {
   RegisterWindowClass();
   m_nRowsPerWheelNotch = ReadWheelScrollLines();
-  CGridDefaultCell* defaults[] = {&m_cellDefault, &m_cellFixedColDef, &m_cellFixedRowDef, &m_cellFixedRowColDef};
+  CGridDefaultCell* defaults[] = {&m_cellDefault, &m_cellFixedColDef, &m_cellFixedRowDef,
+                                  &m_cellFixedRowColDef};
   for (CGridDefaultCell* d : defaults) {
     d->SetGrid(this);
     d->SetTextColour(m_crWindowText);
@@ -56,9 +57,12 @@ CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols)
   SetFixedColumnCount(fixedCols);
   m_SelectedCellMap.clear();
   m_PrevSelectedCellMap.clear();
+  m_SelectedRanges.clear();
+  m_PrevSelectedRanges.clear();
 }
 
 CGridCtrl::~CGridCtrl() {
+  m_pSizingTracker.reset();
   DeleteAllItems();
   if (m_hWnd) DestroyWindow();
 }
@@ -102,8 +106,14 @@ CGridCellBase* CGridCtrl::CellSlot(int row, int col) const {
   GridRow* r = MakeRow(row);
   auto c = static_cast<size_t>(col);
   if (!r->made[c]) {
+    auto* self = const_cast<CGridCtrl*>(this);
     r->made[c] = 1;
-    r->cells[c] = const_cast<CGridCtrl*>(this)->CreateCell(row, col);
+    CGridCellBase* cell = self->CreateCell(row, col);
+    r->cells[c] = cell;
+    if (cell && self->InSelectedRanges(row, col)) {
+      cell->SetCellState(cell->GetCellState() | GVIS_SELECTED);
+      self->m_SelectedCellMap[SelectionKey(row, col)] = CCellID(row, col);
+    }
   }
   return r->cells[c];
 }
@@ -118,6 +128,37 @@ void CGridCtrl::ForEachMadeCell(const std::function<void(int, int, CGridCellBase
     for (size_t c = 0; c < r->cells.size(); ++c)
       if (r->made[c] && r->cells[c]) visit(row, static_cast<int>(c), r->cells[c]);
   });
+}
+
+void CGridCtrl::ForEachMadeCellIn(const CCellRange& range,
+                                  const std::function<void(int row, int col, CGridCellBase* cell)>& visit) {
+  std::vector<std::pair<int, GridRow*>> rows;
+  m_RowData.ForEachNot(nullptr, [&](int row, GridRow* r) {
+    if (row >= range.GetMinRow() && row <= range.GetMaxRow()) rows.emplace_back(row, r);
+  });
+  for (auto& [row, r] : rows)
+    for (int c = std::max(0, range.GetMinCol());
+         c <= range.GetMaxCol() && c < static_cast<int>(r->cells.size()); ++c)
+      if (r->made[static_cast<size_t>(c)] && r->cells[static_cast<size_t>(c)])
+        visit(row, c, r->cells[static_cast<size_t>(c)]);
+}
+
+bool CGridCtrl::InSelectedRanges(int row, int col) const {
+  for (const CCellRange& r : m_SelectedRanges)
+    if (r.InRange(row, col)) return true;
+  return false;
+}
+
+void CGridCtrl::ClipSelectedRanges() {
+  for (auto* ranges : {&m_SelectedRanges, &m_PrevSelectedRanges}) {
+    std::vector<CCellRange> kept;
+    for (CCellRange r : *ranges) {
+      r.SetMaxRow(std::min(r.GetMaxRow(), m_nRows - 1));
+      r.SetMaxCol(std::min(r.GetMaxCol(), m_nCols - 1));
+      if (r.IsValid()) kept.push_back(r);
+    }
+    ranges->swap(kept);
+  }
 }
 
 CGridCellBase* CGridCtrl::CreateCell(int row, int col) {
@@ -152,12 +193,15 @@ void CGridCtrl::DestroyRow(int row) {
 }
 
 BOOL CGridCtrl::SetCellType(int row, int col, const CRuntimeClass* cellClass) {
-  if (!IsValidCell(row, col) || !cellClass || !cellClass->IsDerivedFrom(RUNTIME_CLASS(CGridCellBase))) return FALSE;
+  if (!IsValidCell(row, col) || !cellClass || !cellClass->IsDerivedFrom(RUNTIME_CLASS(CGridCellBase)))
+    return FALSE;
   auto* cell = static_cast<CGridCellBase*>(cellClass->CreateObject());
   if (!cell) return FALSE;
   CGridCellBase* old = GetCell(row, col);
-  if (old) cell->CopyFrom(*old);
-  else cell->SetGrid(this);
+  if (old)
+    cell->CopyFrom(*old);
+  else
+    cell->SetGrid(this);
   PutCell(row, col, cell);
   delete old;
   return TRUE;
@@ -200,8 +244,10 @@ BOOL CGridCtrl::SetCellState(int row, int col, UINT state) {
   uint64_t key = SelectionKey(row, col);
   bool was = (cell->GetCellState() & GVIS_SELECTED) != 0;
   bool now = (state & GVIS_SELECTED) != 0;
-  if (was && !now) m_SelectedCellMap.erase(key);
-  else if (!was && now) m_SelectedCellMap[key] = CCellID(row, col);
+  if (was && !now)
+    m_SelectedCellMap.erase(key);
+  else if (!was && now)
+    m_SelectedCellMap[key] = CCellID(row, col);
   cell->SetCellState(state);
   return TRUE;
 }
@@ -231,7 +277,8 @@ void CGridCtrl::MarkModified(BOOL modified, int row, int col) {
     }
   }
   if (!m_bModified)
-    ForEachMadeCell([](int, int, CGridCellBase* cell) { cell->SetCellState(cell->GetCellState() & ~GVIS_MODIFIED); });
+    ForEachMadeCell(
+        [](int, int, CGridCellBase* cell) { cell->SetCellState(cell->GetCellState() & ~GVIS_MODIFIED); });
 }
 
 // ---- Rows and columns ------------------------------------------------------------------
@@ -244,7 +291,12 @@ BOOL CGridCtrl::SetRowCount(int rows) {
   if (m_nFixedRows > rows) m_nFixedRows = rows;
   if (m_idCurrentCell.row >= rows) SetFocusCell(-1, -1);
   if (rows < m_nRows) {
-    for (int r = rows; r < m_nRows; ++r) DestroyRow(r);
+    // Only rows whose cells were made have anything to destroy.
+    std::vector<int> made;
+    m_RowData.ForEachNot(nullptr, [&](int row, GridRow*) {
+      if (row >= rows) made.push_back(row);
+    });
+    for (int r : made) DestroyRow(r);
     m_nRows = rows;
   }
   try {
@@ -253,6 +305,7 @@ BOOL CGridCtrl::SetRowCount(int rows) {
     m_RowData.SetSize(rows, nullptr);
     // The new rows' cells are made when they are first shown or used.
     m_nRows = rows;
+    ClipSelectedRanges();
   } catch (const std::bad_alloc&) {
     m_arRowHeights.SetSize(m_nRows, 0);
     m_RowData.SetSize(m_nRows, nullptr);
@@ -282,6 +335,7 @@ BOOL CGridCtrl::SetColumnCount(int cols) {
       r->made.resize(static_cast<size_t>(cols), 0);
     });
     m_nCols = cols;
+    ClipSelectedRanges();
   } catch (const std::bad_alloc&) {
     // Keep every row array as long as the column count says.
     m_RowData.ForEachNot(nullptr, [&](int, GridRow* r) {
@@ -301,6 +355,7 @@ BOOL CGridCtrl::SetFixedRowCount(int fixedRows) {
   if (fixedRows < 0) return FALSE;
   if (fixedRows == m_nFixedRows) return TRUE;
   m_PrevSelectedCellMap.clear();
+  m_PrevSelectedRanges.clear();
   SelectRange(-1, -1, -1, -1);
   SetFocusCell(-1, -1);
   m_idTopLeftCell = CCellID();
@@ -345,19 +400,24 @@ BOOL CGridCtrl::SetFixedColumnCount(int fixedCols) {
   if (fixedCols < 0) return FALSE;
   if (fixedCols == m_nFixedCols) return TRUE;
   m_PrevSelectedCellMap.clear();
+  m_PrevSelectedRanges.clear();
   SelectRange(-1, -1, -1, -1);
   SetFocusCell(-1, -1);
   m_idTopLeftCell = CCellID();
   if (fixedCols > m_nCols && !SetColumnCount(fixedCols)) return FALSE;
   int old = m_nFixedCols;
   m_RowData.ForEachNot(nullptr, [&](int row, GridRow* r) {
-    for (int c = std::min(old, fixedCols); c < std::max(old, fixedCols) && c < static_cast<int>(r->cells.size()); ++c) {
+    for (int c = std::min(old, fixedCols);
+         c < std::max(old, fixedCols) && c < static_cast<int>(r->cells.size()); ++c) {
       CGridCellBase* cell = r->cells[static_cast<size_t>(c)];
       if (!cell) continue;
       DWORD state = cell->GetCellState();
-      if (c < fixedCols) state |= GVIS_FIXED | GVIS_FIXEDCOL;
-      else if (row < m_nFixedRows) state &= ~GVIS_FIXEDCOL;
-      else state &= ~(GVIS_FIXED | GVIS_FIXEDCOL);
+      if (c < fixedCols)
+        state |= GVIS_FIXED | GVIS_FIXEDCOL;
+      else if (row < m_nFixedRows)
+        state &= ~GVIS_FIXEDCOL;
+      else
+        state &= ~(GVIS_FIXED | GVIS_FIXEDCOL);
       SetCellState(row, c, state);
       cell->SetBackColour(CLR_DEFAULT);
       cell->SetTextColour(CLR_DEFAULT);
@@ -373,6 +433,7 @@ int CGridCtrl::InsertRow(LPCSTR heading, int row) {
   if (row >= 0 && (row < m_nFixedRows || row >= m_nRows)) return -1;
   m_idTopLeftCell = CCellID();
   m_PrevSelectedCellMap.clear();
+  m_PrevSelectedRanges.clear();
   SelectRange(-1, -1, -1, -1);
   SetFocusCell(-1, -1);
   if (m_nCols < 1) SetColumnCount(1);
@@ -380,16 +441,6 @@ int CGridCtrl::InsertRow(LPCSTR heading, int row) {
   m_arRowHeights.InsertAt(index, 0);
   m_RowData.InsertAt(index, nullptr);
   ++m_nRows;
-  // Selection keys of the rows below move down with them.
-  if (index < m_nRows - 1) {
-    std::unordered_map<uint64_t, CCellID> moved;
-    for (auto& [key, id] : m_SelectedCellMap) {
-      CCellID c = id;
-      if (c.row >= index) ++c.row;
-      moved[SelectionKey(c.row, c.col)] = c;
-    }
-    m_SelectedCellMap.swap(moved);
-  }
   for (int c = 0; c < m_nCols; ++c) CellSlot(index, c);
   CGridCellBase* first = GetCell(index, 0);
   if (first) {
@@ -397,8 +448,10 @@ int CGridCtrl::InsertRow(LPCSTR heading, int row) {
     MarkModified(TRUE, index, 0);
   }
   int height = 0;
-  if (heading && *heading && first) height = first->GetTextExtent(heading).cy;
-  else height = m_cellFixedRowDef.GetHeight();
+  if (heading && *heading && first)
+    height = first->GetTextExtent(heading).cy;
+  else
+    height = m_cellFixedRowDef.GetHeight();
   m_arRowHeights.Set(index, height);
   UpdateScrollBars();
   MarkModified(TRUE, -1, -1);
@@ -409,6 +462,7 @@ int CGridCtrl::InsertColumn(LPCSTR heading, DWORD format, int col) {
   if (col >= 0 && (col < m_nFixedCols || col > m_nCols)) return -1;
   m_idTopLeftCell = CCellID();
   m_PrevSelectedCellMap.clear();
+  m_PrevSelectedRanges.clear();
   SelectRange(-1, -1, -1, -1);
   SetFocusCell(-1, -1);
   if (m_nRows < 1) SetRowCount(1);
@@ -421,15 +475,6 @@ int CGridCtrl::InsertColumn(LPCSTR heading, DWORD format, int col) {
     r->made.insert(r->made.begin() + index, 0);
   }
   ++m_nCols;
-  if (index < m_nCols - 1) {
-    std::unordered_map<uint64_t, CCellID> moved;
-    for (auto& [key, id] : m_SelectedCellMap) {
-      CCellID c = id;
-      if (c.col >= index) ++c.col;
-      moved[SelectionKey(c.row, c.col)] = c;
-    }
-    m_SelectedCellMap.swap(moved);
-  }
   for (int row = 0; row < m_nRows; ++row) CellSlot(row, index);
   CGridCellBase* head = GetCell(0, index);
   if (head) {
@@ -464,8 +509,9 @@ BOOL CGridCtrl::DeleteAllItems() {
   ClearSelection();
   m_arColWidths.RemoveAll();
   m_arRowHeights.RemoveAll();
-  for (int r = 0; r < m_RowData.GetSize(); ++r)
-    if (m_RowData.Get(r)) DestroyRow(r);
+  std::vector<int> made;
+  m_RowData.ForEachNot(nullptr, [&](int row, GridRow*) { made.push_back(row); });
+  for (int r : made) DestroyRow(r);
   m_RowData.RemoveAll();
   m_idCurrentCell = CCellID();
   m_idTopLeftCell = CCellID();

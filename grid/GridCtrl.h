@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "grid/ChunkedArray.h"
 #include "grid/GridCell.h"
 #include "platform/framework/Wnd.h"
+#include "platform/window/TrackLoop.h"
 
 // The window class every grid window is made of.
 constexpr const char* GRIDCTRL_CLASSNAME = "KGridCtrlWnd";
@@ -43,7 +46,8 @@ class CGridCtrl : public CWnd {
   ~CGridCtrl() override;
 
   static BOOL RegisterWindowClass();
-  BOOL Create(const RECT& rect, CWnd* parent, UINT id, DWORD style = WS_CHILD | WS_BORDER | WS_TABSTOP | WS_VISIBLE);
+  BOOL Create(const RECT& rect, CWnd* parent, UINT id,
+              DWORD style = WS_CHILD | WS_BORDER | WS_TABSTOP | WS_VISIBLE);
 
   // ---- Structure -----------------------------------------------------------
   int GetRowCount() const { return m_nRows; }
@@ -135,10 +139,12 @@ class CGridCtrl : public CWnd {
     GetSelectedCellRange(&r);
     return r;
   }
-  int GetSelectedCount() const { return static_cast<int>(m_SelectedCellMap.size()); }
+  // How many cells are selected (it walks the selected ranges: for tests and small grids).
+  int GetSelectedCount() const;
   BOOL IsCellSelected(int row, int col) const;
   BOOL IsCellEditable(int row, int col) const;
-  BOOL SelectRange(int minRow, int minCol, int maxRow, int maxCol, BOOL forceRepaint = FALSE, BOOL select = TRUE);
+  BOOL SelectRange(int minRow, int minCol, int maxRow, int maxCol, BOOL forceRepaint = FALSE,
+                   BOOL select = TRUE);
   void SelectAllCells();
   void SelectColumnsTo(CCellID cell, BOOL forceRepaint = FALSE, BOOL select = TRUE);
   void SelectRowsTo(CCellID cell, BOOL forceRepaint = FALSE, BOOL select = TRUE);
@@ -192,6 +198,11 @@ class CGridCtrl : public CWnd {
 
  protected:
   void PreSubclassWindow() override;
+  // Feeds the divider drag's tracker before the message map sees the message.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void BeginSizing(POINT point);
+  void SizingMove(POINT point);
+  void EndSizing(TrackEnd end);
   void AddClientEdge();
   // Row storage: a row's cells are made when one of them is first needed.
   struct GridRow {
@@ -201,9 +212,15 @@ class CGridCtrl : public CWnd {
   GridRow* MakeRow(int row) const;
   CGridCellBase* CellSlot(int row, int col) const;
   void ForEachMadeCell(const std::function<void(int row, int col, CGridCellBase* cell)>& visit) const;
+  void ForEachMadeCellIn(const CCellRange& range,
+                         const std::function<void(int row, int col, CGridCellBase* cell)>& visit);
+  bool InSelectedRanges(int row, int col) const;
+  // Keeps the selected ranges inside the grid when it shrinks, so that rows
+  // and columns added later are not selected.
+  void ClipSelectedRanges();
   void DestroyRow(int row);
-  void ResetScrollBars();
   void SetScrollPos32(int bar, int pos);
+  void ScrollLines(int bar, int count, bool forward);
   int GetScrollPos32(int bar, BOOL track = FALSE);
   int ClientBottom() const;
   int ClientRight() const;
@@ -256,8 +273,14 @@ class CGridCtrl : public CWnd {
   int m_nRowsPerWheelNotch = 3;
   std::unordered_map<uint64_t, CCellID> m_SelectedCellMap;
   std::unordered_map<uint64_t, CCellID> m_PrevSelectedCellMap;
-  // The divider being dragged: the row or column sized, and the confinement of the pointer.
-  int m_nSizingIndex = -1;
+  // Selected ranges whose cells are not all made yet: a cell made inside one
+  // is made selected and joins the map, so selecting a whole column or all
+  // cells costs what is made, not what the grid holds.
+  std::vector<CCellRange> m_SelectedRanges;
+  std::vector<CCellRange> m_PrevSelectedRanges;
+  // While a divider is dragged: the tracker that holds the mouse, and the
+  // rectangle the sizing line stays inside.
+  std::unique_ptr<MouseTracker> m_pSizingTracker;
   RECT m_rcConfine{};
   bool m_bConfine = false;
 

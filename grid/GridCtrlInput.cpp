@@ -9,15 +9,21 @@ namespace {
 
 constexpr UINT kF2 = VK_F1 + 1;
 
-bool KeyHeld(int vk) { return GetKeyState(vk) < 0; }
+bool KeyHeld(int vk) {
+  return GetKeyState(vk) < 0;
+}
 
-bool InRect(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+bool InRect(const RECT& r, POINT p) {
+  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 
 }  // namespace
 
 // ---- Focus ------------------------------------------------------------------------------------
 
-CCellID CGridCtrl::SetFocusCell(CCellID cell) { return SetFocusCell(cell.row, cell.col); }
+CCellID CGridCtrl::SetFocusCell(CCellID cell) {
+  return SetFocusCell(cell.row, cell.col);
+}
 
 CCellID CGridCtrl::SetFocusCell(int row, int col) {
   if (CCellID(row, col) == m_idCurrentCell) return m_idCurrentCell;
@@ -54,15 +60,40 @@ void CGridCtrl::RepaintFixedColCells(int row) {
 
 BOOL CGridCtrl::GetSelectedCellRange(CCellRange* range) const {
   int minRow = m_nRows, minCol = m_nCols, maxRow = -1, maxCol = -1;
-  for (const auto& [key, cell] : m_SelectedCellMap) {
-    if (!IsValidCell(cell)) continue;
-    minRow = std::min(minRow, cell.row);
-    minCol = std::min(minCol, cell.col);
-    maxRow = std::max(maxRow, cell.row);
-    maxCol = std::max(maxCol, cell.col);
+  auto take = [&](int row, int col) {
+    minRow = std::min(minRow, row);
+    minCol = std::min(minCol, col);
+    maxRow = std::max(maxRow, row);
+    maxCol = std::max(maxCol, col);
+  };
+  for (const auto& [key, cell] : m_SelectedCellMap)
+    if (IsValidCell(cell)) take(cell.row, cell.col);
+  // Cells of a selected range that are not made yet are selected too.
+  for (const CCellRange& r : m_SelectedRanges) {
+    take(r.GetMinRow(), r.GetMinCol());
+    take(r.GetMaxRow(), r.GetMaxCol());
   }
   range->Set(minRow, minCol, maxRow, maxCol);
   return TRUE;
+}
+
+int CGridCtrl::GetSelectedCount() const {
+  // The made cells the map holds, and the cells of the ranges that are not made yet (ranges may overlap).
+  int64_t count = static_cast<int64_t>(m_SelectedCellMap.size());
+  std::vector<CCellRange> seen;
+  for (const CCellRange& r : m_SelectedRanges) {
+    for (int row = r.GetMinRow(); row <= r.GetMaxRow(); ++row) {
+      GridRow* cells = m_RowData.Get(row);
+      for (int col = r.GetMinCol(); col <= r.GetMaxCol(); ++col) {
+        if (cells && cells->made[static_cast<size_t>(col)]) continue;
+        bool before = false;
+        for (const CCellRange& s : seen) before = before || s.InRange(row, col);
+        if (!before) ++count;
+      }
+    }
+    seen.push_back(r);
+  }
+  return static_cast<int>(count);
 }
 
 BOOL CGridCtrl::IsCellSelected(int row, int col) const {
@@ -84,18 +115,30 @@ BOOL CGridCtrl::SelectRange(int minRow, int minCol, int maxRow, int maxCol, BOOL
     bool rowShown = row < m_nFixedRows || (row >= vis.GetMinRow() && row <= vis.GetMaxRow());
     bool colShown = col < m_nFixedCols || (col >= vis.GetMinCol() && col <= vis.GetMaxCol());
     if (!m_hWnd || !rowShown || !colShown) return;
-    if (dc) RepaintCell(row, col, dc);
-    else InvalidateCell(row, col);
+    if (dc)
+      RepaintCell(row, col, dc);
+    else
+      InvalidateCell(row, col);
+  };
+  auto setBit = [&](int row, int col, CGridCellBase* cell, bool on) {
+    if (cell->IsSelected() == on) return;
+    UINT state = cell->GetCellState();
+    SetCellState(row, col, on ? (state | GVIS_SELECTED) : (state & ~GVIS_SELECTED));
+    repaint(row, col);
   };
   if (minRow >= 0 && minRow < m_nFixedRows) minRow = m_nFixedRows;
   if (maxRow >= 0 && maxRow < m_nFixedRows) maxRow = m_nFixedRows;
   if (minCol >= 0 && minCol < m_nFixedCols) minCol = m_nFixedCols;
   if (maxCol >= 0 && maxCol < m_nFixedCols) maxCol = m_nFixedCols;
   CCellRange range(minRow, minCol, maxRow, maxCol);
+  bool usable = minRow >= 0 && minCol >= 0 && maxRow >= 0 && maxCol >= 0 && maxRow < m_nRows &&
+                maxCol < m_nCols && maxCol >= minCol;
   bool done = false;
   if (select) {
+    // Cells not made yet were never drawn: only made cells lose their bit and are repainted.
     auto selected = std::move(m_SelectedCellMap);
     m_SelectedCellMap.clear();
+    m_SelectedRanges.clear();
     for (const auto& [key, cell] : selected) {
       if (!IsValidCell(cell)) continue;
       if (CGridCellBase* c = GetCell(cell.row, cell.col)) c->SetCellState(c->GetCellState() & ~GVIS_SELECTED);
@@ -106,28 +149,33 @@ BOOL CGridCtrl::SelectRange(int minRow, int minCol, int maxRow, int maxCol, BOOL
     } else if (minCol >= 0 && maxRow >= 0 && maxCol >= 0) {
       for (const auto& [key, cell] : m_PrevSelectedCellMap) {
         if (!IsValidCell(cell)) continue;
-        SetCellState(cell.row, cell.col, GetCellState(cell.row, cell.col) | GVIS_SELECTED);
-        repaint(cell.row, cell.col);
+        if (CGridCellBase* c = GetCell(cell.row, cell.col)) setBit(cell.row, cell.col, c, true);
+      }
+      for (const CCellRange& r : m_PrevSelectedRanges) {
+        ForEachMadeCellIn(r, [&](int row, int col, CGridCellBase* c) { setBit(row, col, c, true); });
+        m_SelectedRanges.push_back(r);
       }
     }
   }
-  if (!done && minRow >= 0 && minCol >= 0 && maxRow >= 0 && maxCol >= 0 && maxRow < m_nRows && maxCol < m_nCols &&
-      maxCol >= minCol) {
-    for (int row = minRow; row <= maxRow; ++row)
-      for (int col = minCol; col <= maxCol; ++col) {
-        CGridCellBase* cell = GetCell(row, col);
-        if (!cell || cell->IsSelected() == static_cast<bool>(select)) continue;
-        UINT state = cell->GetCellState();
-        SetCellState(row, col, select ? (state | GVIS_SELECTED) : (state & ~GVIS_SELECTED));
-        repaint(row, col);
-      }
+  if (!done && usable) {
+    if (select) {
+      // Made cells take the bit now; the others take it when they are made.
+      ForEachMadeCellIn(range, [&](int row, int col, CGridCellBase* c) { setBit(row, col, c, true); });
+      m_SelectedRanges.push_back(range);
+    } else {
+      for (int row = minRow; row <= maxRow; ++row)
+        for (int col = minCol; col <= maxCol; ++col)
+          if (CGridCellBase* c = GetCell(row, col)) setBit(row, col, c, false);
+    }
   }
   if (dc) ReleaseDC(m_hWnd, dc);
   SetCursor(oldCursor);
   return TRUE;
 }
 
-void CGridCtrl::SelectAllCells() { SelectRange(m_nFixedRows, m_nFixedCols, m_nRows - 1, m_nCols - 1); }
+void CGridCtrl::SelectAllCells() {
+  SelectRange(m_nFixedRows, m_nFixedCols, m_nRows - 1, m_nCols - 1);
+}
 
 void CGridCtrl::SelectCellsTo(CCellID cell, BOOL forceRepaint, BOOL select) {
   if (!IsValidCell(cell) || cell.row < m_nFixedRows || cell.col < m_nFixedCols) return;
@@ -150,16 +198,26 @@ void CGridCtrl::SelectColumnsTo(CCellID cell, BOOL forceRepaint, BOOL select) {
 
 void CGridCtrl::ExtendSelection(CCellID cell) {
   switch (m_MouseMode) {
-    case MOUSE_SELECT_ALL: SelectAllCells(); break;
-    case MOUSE_SELECT_COL: SelectColumnsTo(cell); break;
-    case MOUSE_SELECT_ROW: SelectRowsTo(cell); break;
-    case MOUSE_SELECT_CELLS: SelectCellsTo(cell); break;
-    default: break;
+    case MOUSE_SELECT_ALL:
+      SelectAllCells();
+      break;
+    case MOUSE_SELECT_COL:
+      SelectColumnsTo(cell);
+      break;
+    case MOUSE_SELECT_ROW:
+      SelectRowsTo(cell);
+      break;
+    case MOUSE_SELECT_CELLS:
+      SelectCellsTo(cell);
+      break;
+    default:
+      break;
   }
 }
 
 void CGridCtrl::ClearSelection() {
   m_PrevSelectedCellMap.clear();
+  m_PrevSelectedRanges.clear();
   SelectRange(-1, -1, -1, -1);
   SetFocusCell(-1, -1);
 }
@@ -202,7 +260,8 @@ BOOL CGridCtrl::IsOnColumnDivider(POINT point) {
   POINT origin;
   if (!IsValidCell(cell) || !GetCellOrigin(cell.row, cell.col, &origin)) return FALSE;
   int end = origin.x + GetColumnWidth(cell.col);
-  return (point.x - origin.x <= m_nResizeCaptureRange && cell.col != 0) || end - point.x <= m_nResizeCaptureRange;
+  return (point.x - origin.x <= m_nResizeCaptureRange && cell.col != 0) ||
+         end - point.x <= m_nResizeCaptureRange;
 }
 
 BOOL CGridCtrl::IsOnRowDivider(POINT point) {
@@ -211,7 +270,8 @@ BOOL CGridCtrl::IsOnRowDivider(POINT point) {
   POINT origin;
   if (!IsValidCell(cell) || !GetCellOrigin(cell.row, cell.col, &origin)) return FALSE;
   int end = origin.y + GetRowHeight(cell.row);
-  return (point.y - origin.y <= m_nResizeCaptureRange && cell.row != 0) || end - point.y <= m_nResizeCaptureRange;
+  return (point.y - origin.y <= m_nResizeCaptureRange && cell.row != 0) ||
+         end - point.y <= m_nResizeCaptureRange;
 }
 
 void CGridCtrl::DrawSizingLine(int pos, bool vertical) {
@@ -219,7 +279,8 @@ void CGridCtrl::DrawSizingLine(int pos, bool vertical) {
   if (!dc) return;
   RECT client;
   ::GetClientRect(m_hWnd, &client);
-  RECT line = vertical ? RECT{pos, client.top, pos + 2, client.bottom} : RECT{client.left, pos, client.right, pos + 2};
+  RECT line = vertical ? RECT{pos, client.top, pos + 2, client.bottom}
+                       : RECT{client.left, pos, client.right, pos + 2};
   InvertRect(dc, &line);
   ReleaseDC(m_hWnd, dc);
 }
@@ -296,16 +357,17 @@ void CGridCtrl::OnLButtonDown(UINT flags, POINT point) {
     }
     POINT start;
     if (!GetCellOrigin(0, col, &start)) return;
-    if (point.x - start.x < m_nResizeCaptureRange && !(col == last && GetColumnWidth(last) >= m_nResizeCaptureRange)) {
+    if (point.x - start.x < m_nResizeCaptureRange &&
+        !(col == last && GetColumnWidth(last) >= m_nResizeCaptureRange)) {
       --col;
       if (!GetCellOrigin(0, col, &start)) return;
     }
     m_LeftClickDownCell.col = col;
-    m_nSizingIndex = col;
     m_rcConfine = RECT{start.x + 1, client.top, client.right, client.bottom};
     m_bConfine = true;
     point = ConfinedPoint(point);
     DrawSizingLine(point.x, true);
+    BeginSizing(point);
   } else if (m_MouseMode == MOUSE_OVER_ROW_DIVIDE) {
     m_MouseMode = MOUSE_SIZING_ROW;
     int row = m_LeftClickDownCell.row;
@@ -317,20 +379,25 @@ void CGridCtrl::OnLButtonDown(UINT flags, POINT point) {
     }
     POINT start;
     if (!GetCellOrigin(row, 0, &start)) return;
-    if (point.y - start.y < m_nResizeCaptureRange && !(row == last && GetRowHeight(last) >= m_nResizeCaptureRange)) {
+    if (point.y - start.y < m_nResizeCaptureRange &&
+        !(row == last && GetRowHeight(last) >= m_nResizeCaptureRange)) {
       --row;
       if (!GetCellOrigin(row, 0, &start)) return;
     }
     m_LeftClickDownCell.row = row;
-    m_nSizingIndex = row;
     m_rcConfine = RECT{client.left, start.y + 1, client.right, client.bottom};
     m_bConfine = true;
     point = ConfinedPoint(point);
     DrawSizingLine(point.y, false);
+    BeginSizing(point);
   } else {
     NotifyParent(m_LeftClickDownCell.row, m_LeftClickDownCell.col, GridNotifySelChanging);
     m_PrevSelectedCellMap.clear();
-    if (ctrl) m_PrevSelectedCellMap = m_SelectedCellMap;
+    m_PrevSelectedRanges.clear();
+    if (ctrl) {
+      m_PrevSelectedCellMap = m_SelectedCellMap;
+      m_PrevSelectedRanges = m_SelectedRanges;
+    }
     if (m_LeftClickDownCell.row < m_nFixedRows) {
       OnColumnHeaderClick(m_LeftClickDownCell);
     } else if (m_LeftClickDownCell.col < m_nFixedCols) {
@@ -342,6 +409,65 @@ void CGridCtrl::OnLButtonDown(UINT flags, POINT point) {
     }
   }
   m_LastMousePoint = point;
+}
+
+// ---- Divider drags --------------------------------------------------------------------------------------
+
+// The drag of a divider runs on the platform's tracker, fed from this window's
+// own messages: it holds the capture, takes the moves, and ends on the release
+// (which then finishes the resize in OnLButtonUp) or when the capture is lost.
+void CGridCtrl::BeginSizing(POINT point) {
+  m_LastMousePoint = point;
+  TrackOptions options;
+  options.endButtons = MK_LBUTTON;
+  options.escapeCancels = false;
+  TrackHandlers handlers;
+  handlers.move = [this](const MSG& m) {
+    if (m.message == WM_MOUSEMOVE)
+      SizingMove(POINT{static_cast<SHORT>(LOWORD(m.lParam)), static_cast<SHORT>(HIWORD(m.lParam))});
+    return true;
+  };
+  handlers.end = [this](TrackEnd end) { EndSizing(end); };
+  m_pSizingTracker = std::make_unique<MouseTracker>(m_hWnd, options, handlers);
+  m_pSizingTracker->Begin();
+}
+
+void CGridCtrl::SizingMove(POINT point) {
+  point = ConfinedPoint(point);
+  bool vertical = m_MouseMode == MOUSE_SIZING_COL;
+  DrawSizingLine(vertical ? m_LastMousePoint.x : m_LastMousePoint.y, vertical);
+  DrawSizingLine(vertical ? point.x : point.y, vertical);
+  m_LastMousePoint = point;
+}
+
+void CGridCtrl::EndSizing(TrackEnd end) {
+  if (end == TrackEnd::ButtonUp) return;  // OnLButtonUp finishes the resize
+  // The capture went elsewhere: the line goes and the sizes stay.
+  if (m_MouseMode == MOUSE_SIZING_COL || m_MouseMode == MOUSE_SIZING_ROW) {
+    bool vertical = m_MouseMode == MOUSE_SIZING_COL;
+    DrawSizingLine(vertical ? m_LastMousePoint.x : m_LastMousePoint.y, vertical);
+  }
+  m_MouseMode = MOUSE_NOTHING;
+  m_bLMouseButtonDown = FALSE;
+  m_bConfine = false;
+}
+
+LRESULT CGridCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (m_pSizingTracker && m_pSizingTracker->Tracking()) {
+    MSG m;
+    m.hwnd = m_hWnd;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.time = static_cast<DWORD>(GetMessageTime());
+    if (m_pSizingTracker->Handle(m)) {
+      if (message == WM_LBUTTONUP)
+        OnLButtonUp(static_cast<UINT>(wParam),
+                    POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
+      return 0;
+    }
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
 }
 
 void CGridCtrl::OnColumnHeaderClick(CCellID cell) {
@@ -373,15 +499,9 @@ void CGridCtrl::OnMouseMove(UINT /*flags*/, POINT point) {
         }
         break;
       case MOUSE_SIZING_ROW:
-        point = ConfinedPoint(point);
-        DrawSizingLine(m_LastMousePoint.y, false);
-        DrawSizingLine(point.y, false);
-        break;
       case MOUSE_SIZING_COL:
-        point = ConfinedPoint(point);
-        DrawSizingLine(m_LastMousePoint.x, true);
-        DrawSizingLine(point.x, true);
-        break;
+        SizingMove(point);
+        return;
       default:
         break;
     }
@@ -405,7 +525,8 @@ void CGridCtrl::OnMouseMove(UINT /*flags*/, POINT point) {
   m_LastMousePoint = point;
 }
 
-void CGridCtrl::OnLButtonUp(UINT /*flags*/, POINT point) {
+void CGridCtrl::OnLButtonUp(UINT flags, POINT point) {
+  CWnd::DefWindowProc(WM_LBUTTONUP, flags, MAKELPARAM(point.x, point.y));
   m_bLMouseButtonDown = FALSE;
   // The release point itself is not confined: a divider dragged past the column's left edge hides it.
   POINT line = ConfinedPoint(m_LastMousePoint);
@@ -423,8 +544,8 @@ void CGridCtrl::OnLButtonUp(UINT /*flags*/, POINT point) {
     case MOUSE_SIZING_COL: {
       DrawSizingLine(line.x, true);
       POINT start;
-      if ((point.x != m_LeftClickDownPoint.x || point.y != m_LeftClickDownPoint.y) && (point.x != 0 || point.y != 0) &&
-          GetCellOrigin(0, m_LeftClickDownCell.col, &start)) {
+      if ((point.x != m_LeftClickDownPoint.x || point.y != m_LeftClickDownPoint.y) &&
+          (point.x != 0 || point.y != 0) && GetCellOrigin(0, m_LeftClickDownCell.col, &start)) {
         SetColumnWidth(m_LeftClickDownCell.col, std::max(0, static_cast<int>(point.x - start.x)));
         UpdateScrollBars();
         Invalidate();
@@ -434,8 +555,8 @@ void CGridCtrl::OnLButtonUp(UINT /*flags*/, POINT point) {
     case MOUSE_SIZING_ROW: {
       DrawSizingLine(line.y, false);
       POINT start;
-      if ((point.x != m_LeftClickDownPoint.x || point.y != m_LeftClickDownPoint.y) && (point.x != 0 || point.y != 0) &&
-          GetCellOrigin(m_LeftClickDownCell.row, 0, &start)) {
+      if ((point.x != m_LeftClickDownPoint.x || point.y != m_LeftClickDownPoint.y) &&
+          (point.x != 0 || point.y != 0) && GetCellOrigin(m_LeftClickDownCell.row, 0, &start)) {
         SetRowHeight(m_LeftClickDownCell.row, std::max(0, static_cast<int>(point.y - start.y)));
         UpdateScrollBars();
         Invalidate();
@@ -451,13 +572,13 @@ void CGridCtrl::OnLButtonUp(UINT /*flags*/, POINT point) {
     }
   }
   m_MouseMode = MOUSE_NOTHING;
-  m_nSizingIndex = -1;
   SetCursor(LoadCursor(nullptr, IDC_ARROW));
   if (IsValidCell(m_LeftClickDownCell)) {
     CWnd* owner = GetOwner();
     if (!owner || !owner->m_hWnd) owner = GetParent();
     if (owner && owner->m_hWnd)
-      ::PostMessage(owner->m_hWnd, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), 0), reinterpret_cast<LPARAM>(m_hWnd));
+      ::PostMessage(owner->m_hWnd, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), 0),
+                    reinterpret_cast<LPARAM>(m_hWnd));
   }
 }
 
@@ -469,8 +590,10 @@ void CGridCtrl::OnLButtonDblClk(UINT flags, POINT point) {
   }
   // The release before a double click ended any mode; the pointer's place decides afresh.
   if (m_MouseMode == MOUSE_NOTHING) {
-    if (IsOnColumnDivider(point)) m_MouseMode = MOUSE_OVER_COL_DIVIDE;
-    else if (IsOnRowDivider(point)) m_MouseMode = MOUSE_OVER_ROW_DIVIDE;
+    if (IsOnColumnDivider(point))
+      m_MouseMode = MOUSE_OVER_COL_DIVIDE;
+    else if (IsOnRowDivider(point))
+      m_MouseMode = MOUSE_OVER_ROW_DIVIDE;
   }
   POINT origin{};
   if (m_MouseMode == MOUSE_OVER_COL_DIVIDE) {
@@ -564,8 +687,8 @@ void CGridCtrl::OnRButtonUp(UINT flags, POINT point) {
 
 BOOL CGridCtrl::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
   if (hitTest != HTCLIENT)
-    return static_cast<BOOL>(
-        CWnd::DefWindowProc(WM_SETCURSOR, reinterpret_cast<WPARAM>(wnd ? wnd->m_hWnd : nullptr), MAKELPARAM(hitTest, message)));
+    return static_cast<BOOL>(CWnd::DefWindowProc(
+        WM_SETCURSOR, reinterpret_cast<WPARAM>(wnd ? wnd->m_hWnd : nullptr), MAKELPARAM(hitTest, message)));
   if (m_MouseMode == MOUSE_OVER_ROW_DIVIDE) {
     SetCursor(LoadCursor(nullptr, IDC_SIZENS));
   } else if (m_MouseMode == MOUSE_OVER_COL_DIVIDE) {
@@ -601,11 +724,21 @@ void CGridCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     bool handled = true;
     switch (key) {
       case VK_INSERT:
-      case 'C': OnEditCopy(); break;
-      case 'A': OnEditSelectAll(); break;
-      case 'V': OnEditPaste(); break;
-      case 'X': OnEditCut(); break;
-      default: handled = false; break;
+      case 'C':
+        OnEditCopy();
+        break;
+      case 'A':
+        OnEditSelectAll();
+        break;
+      case 'V':
+        OnEditPaste();
+        break;
+      case 'X':
+        OnEditCut();
+        break;
+      default:
+        handled = false;
+        break;
     }
     if (handled) {
       defaultKey();
@@ -690,8 +823,10 @@ void CGridCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
       SendMessage(WM_VSCROLL, SB_PAGEUP, 0);
       vScrolled = true;
       int after = GetTopLeftScrolledCell().row;
-      if (after == before) next.row = m_nFixedRows;
-      else next.row = std::max(m_nFixedRows, r + (after - before));
+      if (after == before)
+        next.row = m_nFixedRows;
+      else
+        next.row = std::max(m_nFixedRows, r + (after - before));
       break;
     }
     case VK_NEXT: {
@@ -699,8 +834,10 @@ void CGridCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
       SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
       vScrolled = true;
       int after = GetTopLeftScrolledCell().row;
-      if (after == before) next.row = m_nRows - 1;
-      else next.row = std::min(m_nRows - 1, r + (after - before));
+      if (after == before)
+        next.row = m_nRows - 1;
+      else
+        next.row = std::min(m_nRows - 1, r + (after - before));
       break;
     }
     case VK_HOME: {
@@ -743,6 +880,7 @@ void CGridCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
   if (next != m_idCurrentCell) {
     if (m_MouseMode == MOUSE_NOTHING) {
       m_PrevSelectedCellMap.clear();
+      m_PrevSelectedRanges.clear();
       m_MouseMode = MOUSE_SELECT_CELLS;
       if (!shift || key == static_cast<UINT>(VK_TAB)) m_SelectionStartCell = next;
       NotifyParent(next.row, next.col, GridNotifySelChanging);
@@ -765,7 +903,8 @@ void CGridCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags) {
           case VK_RIGHT:
           case VK_TAB:
           case VK_END:
-            SendMessage(WM_HSCROLL, shift && key == static_cast<UINT>(VK_TAB) ? SB_LINELEFT : SB_LINERIGHT, 0);
+            SendMessage(WM_HSCROLL, shift && key == static_cast<UINT>(VK_TAB) ? SB_LINELEFT : SB_LINERIGHT,
+                        0);
             hScrolled = true;
             break;
           case VK_LEFT:

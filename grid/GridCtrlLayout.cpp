@@ -13,7 +13,8 @@ bool g_inOnSize = false;
 bool g_inAddClientEdge = false;
 
 RECT Intersect(const RECT& a, const RECT& b) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+         std::min(a.bottom, b.bottom)};
   return r;
 }
 
@@ -70,10 +71,18 @@ int CGridCtrl::ClientRight() const {
   return r.right;
 }
 
-int CGridCtrl::GetFixedRowHeight() const { return static_cast<int>(m_arRowHeights.Prefix(m_nFixedRows)); }
-int CGridCtrl::GetFixedColumnWidth() const { return static_cast<int>(m_arColWidths.Prefix(m_nFixedCols)); }
-int CGridCtrl::GetTotalWidth() const { return static_cast<int>(m_arColWidths.Total()); }
-int CGridCtrl::GetTotalHeight() const { return static_cast<int>(m_arRowHeights.Total()); }
+int CGridCtrl::GetFixedRowHeight() const {
+  return static_cast<int>(m_arRowHeights.Prefix(m_nFixedRows));
+}
+int CGridCtrl::GetFixedColumnWidth() const {
+  return static_cast<int>(m_arColWidths.Prefix(m_nFixedCols));
+}
+int CGridCtrl::GetTotalWidth() const {
+  return static_cast<int>(m_arColWidths.Total());
+}
+int CGridCtrl::GetTotalHeight() const {
+  return static_cast<int>(m_arRowHeights.Total());
+}
 
 BOOL CGridCtrl::SetRowHeight(int row, int height) {
   if (row < 0 || row >= m_nRows || height < 0) return FALSE;
@@ -144,8 +153,8 @@ BOOL CGridCtrl::GetCellOrigin(int row, int col, POINT* point) {
   if (col >= m_nFixedCols && col < tl.col) return FALSE;
   if (row >= m_nFixedRows && row < tl.row) return FALSE;
   int x = col < m_nFixedCols ? static_cast<int>(m_arColWidths.Prefix(col))
-                             : GetFixedColumnWidth() + static_cast<int>(m_arColWidths.Prefix(col) -
-                                                                        m_arColWidths.Prefix(tl.col));
+                             : GetFixedColumnWidth() +
+                                   static_cast<int>(m_arColWidths.Prefix(col) - m_arColWidths.Prefix(tl.col));
   int y = row < m_nFixedRows ? static_cast<int>(m_arRowHeights.Prefix(row))
                              : GetFixedRowHeight() + static_cast<int>(m_arRowHeights.Prefix(row) -
                                                                       m_arRowHeights.Prefix(tl.row));
@@ -239,7 +248,8 @@ void CGridCtrl::UpdateScrollBars() {
   if (m_nBarState & 1) client.bottom += GetSystemMetrics(SM_CYHSCROLL);
   int fixedH = GetFixedRowHeight();
   int fixedW = GetFixedColumnWidth();
-  if (client.right - fixedW <= 0 || client.bottom - fixedH <= 0 || (m_nRows == m_nFixedRows && m_nCols == m_nFixedCols)) {
+  if (client.right - fixedW <= 0 || client.bottom - fixedH <= 0 ||
+      (m_nRows == m_nFixedRows && m_nCols == m_nFixedCols)) {
     ShowScrollBar(m_hWnd, SB_BOTH, FALSE);
     m_nBarState = 0;
     m_nVScrollMax = m_nHScrollMax = 0;
@@ -270,8 +280,6 @@ void CGridCtrl::UpdateScrollBars() {
   SetScrollInfo(m_hWnd, SB_VERT, &si, TRUE);
   m_idTopLeftCell = CCellID();
 }
-
-void CGridCtrl::ResetScrollBars() { UpdateScrollBars(); }
 
 void CGridCtrl::OnVScroll(UINT code, UINT /*pos*/, CWnd* /*bar*/) {
   EndCellEdit();
@@ -431,14 +439,25 @@ void CGridCtrl::ScrollToCell(int row, int col) {
   if (!IsValidCell(row, col) || !m_hWnd) return;
   HWND focus = ::GetFocus();
   CCellRange vis = GetVisibleScrolledRange();
+  // One line request for each shown column or row between the visible range
+  // and the cell; their effect is worked out at once, so a far cell costs no
+  // more than a near one.
+  int lines = 0;
   for (int c = vis.GetMaxCol() + 1; c <= col; ++c)
-    if (GetColumnWidth(c) > 0) SendMessage(WM_HSCROLL, SB_LINERIGHT, 0);
+    if (GetColumnWidth(c) > 0) ++lines;
+  ScrollLines(SB_HORZ, lines, true);
+  lines = 0;
   for (int c = vis.GetMinCol() - 1; c >= col && c >= m_nFixedCols; --c)
-    if (GetColumnWidth(c) > 0) SendMessage(WM_HSCROLL, SB_LINELEFT, 0);
+    if (GetColumnWidth(c) > 0) ++lines;
+  ScrollLines(SB_HORZ, lines, false);
+  lines = 0;
   for (int r = vis.GetMaxRow() + 1; r <= row; ++r)
-    if (GetRowHeight(r) > 0) SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+    if (GetRowHeight(r) > 0) ++lines;
+  ScrollLines(SB_VERT, lines, true);
+  lines = 0;
   for (int r = vis.GetMinRow() - 1; r >= row && r >= m_nFixedRows; --r)
-    if (GetRowHeight(r) > 0) SendMessage(WM_VSCROLL, SB_LINEUP, 0);
+    if (GetRowHeight(r) > 0) ++lines;
+  ScrollLines(SB_VERT, lines, false);
   // Then line by line until the cell is inside; a request that no longer
   // moves the position ends it (a small window, or the end of the range).
   RECT rect;
@@ -457,9 +476,55 @@ void CGridCtrl::ScrollToCell(int row, int col) {
   if (focus && IsWindow(focus) && ::GetFocus() != focus) ::SetFocus(focus);
 }
 
+// The position `count` line requests (WM_VSCROLL or WM_HSCROLL, down or
+// right when forward) would leave, set once, with one repaint beside the
+// fixed part; a request that would not move ends the run, as it would end
+// every later one.
+void CGridCtrl::ScrollLines(int bar, int count, bool forward) {
+  if (count <= 0 || !m_hWnd) return;
+  EndCellEdit();
+  bool vert = bar == SB_VERT;
+  const CChunkedArray<int>& sizes = vert ? m_arRowHeights : m_arColWidths;
+  int fixed = vert ? m_nFixedRows : m_nFixedCols;
+  int n = vert ? m_nRows : m_nCols;
+  int max = vert ? m_nVScrollMax : m_nHScrollMax;
+  int64_t base = sizes.Prefix(fixed);
+  int start = GetScrollPos32(bar);
+  int p = start;
+  for (int i = 0; i < count; ++i) {
+    int tl = p <= 0 ? fixed : std::max(fixed, std::min(sizes.LowerBound(base + p), n - 1));
+    int q = p;
+    if (forward) {
+      if (p >= max) break;
+      int r = tl;
+      while (r < n - 1 && sizes.Get(r) == 0) ++r;
+      q = p + sizes.Get(r);
+    } else {
+      if (p < 1 || tl <= fixed) break;
+      int r = tl - 1;
+      while (r > fixed && sizes.Get(r) < 1) --r;
+      q = std::max(0, p - sizes.Get(r));
+    }
+    if (q == p) break;
+    p = q;
+  }
+  if (p == start) return;
+  SetScrollPos32(bar, p);
+  if (GetScrollPos32(bar) == start) return;
+  RECT area;
+  ::GetClientRect(m_hWnd, &area);
+  if (vert)
+    area.top = GetFixedRowHeight();
+  else
+    area.left = GetFixedColumnWidth();
+  InvalidateRect(m_hWnd, &area, TRUE);
+}
+
 // ---- Painting -----------------------------------------------------------------------------------
 
-BOOL CGridCtrl::OnEraseBkgnd(HDC) { return TRUE; }
+BOOL CGridCtrl::OnEraseBkgnd(HDC) {
+  return TRUE;
+}
 
 void CGridCtrl::OnPaint() {
   PAINTSTRUCT ps;
@@ -724,13 +789,16 @@ LRESULT CGridCtrl::OnSetFont(WPARAM wParam, LPARAM lParam) {
   return result;
 }
 
-LRESULT CGridCtrl::OnGetFont(WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(m_cellDefault.GetFontObject()); }
+LRESULT CGridCtrl::OnGetFont(WPARAM, LPARAM) {
+  return reinterpret_cast<LRESULT>(m_cellDefault.GetFontObject());
+}
 
 LRESULT CGridCtrl::OnSysColorChange(WPARAM wParam, LPARAM lParam) {
   CWnd::DefWindowProc(WM_SYSCOLORCHANGE, wParam, lParam);
   COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
   COLORREF window = GetSysColor(COLOR_WINDOW);
-  for (CGridDefaultCell* d : {&m_cellDefault, &m_cellFixedRowDef, &m_cellFixedColDef, &m_cellFixedRowColDef}) {
+  for (CGridDefaultCell* d :
+       {&m_cellDefault, &m_cellFixedRowDef, &m_cellFixedColDef, &m_cellFixedRowColDef}) {
     if (d->GetTextColour() == m_crWindowText) d->SetTextColour(text);
     if (d->GetBackColour() == m_crWindowColour) d->SetBackColour(window);
   }

@@ -5,6 +5,7 @@
 
 #include "pageeditor/PanelBitmap.h"
 #include "pageeditor/PanelProject.h"
+#include "platform/gdi/DcScope.h"
 #include "project/FFile.h"
 #include "project/SelObj.h"
 
@@ -33,20 +34,20 @@ bool CTPBackdrop::GetBitmapRect(const CFFile* file, CRect* rect) {
   return true;
 }
 
-void CTPBackdrop::Draw(HDC dc, const CFFile* file, int x, int y, bool frame) const {
+void CTPBackdrop::Draw(CDC* dc, const CFFile* file, int x, int y, bool frame) const {
   const BYTE* data = nullptr;
   const DWORD size = file ? file->GetData(&data) : 0;
-  if (size == 0) return;
+  if (size == 0 || !dc) return;
   if (!CheckPanelBitmap(data, size, nullptr)) {
-    TextOut(dc, x, y, kDodgy, static_cast<int>(std::strlen(kDodgy)));
+    dc->TextOut(x, y, kDodgy, static_cast<int>(std::strlen(kDodgy)));
     return;
   }
   DrawBitmapData(dc, data, size, x, y, frame);
 }
 
-bool CTPBackdrop::DrawBitmapData(HDC dc, const BYTE* data, size_t size, int x, int y, bool frame) const {
+bool CTPBackdrop::DrawBitmapData(CDC* dc, const BYTE* data, size_t size, int x, int y, bool frame) const {
   CMonoImage image;
-  if (!PanelBitmapToMonoImage(data, size, &image)) return false;
+  if (!dc || !PanelBitmapToMonoImage(data, size, &image)) return false;
   const bool unzoomed = m_zoom == 1.0f;
   int width = image.width;
   int height = image.height;
@@ -60,29 +61,38 @@ bool CTPBackdrop::DrawBitmapData(HDC dc, const BYTE* data, size_t size, int x, i
     height = static_cast<int>(h);
   }
 
-  HBITMAP bitmap = CreateBitmap(image.width, image.height, 1, 1, image.bits.data());
-  HDC memory = CreateCompatibleDC(dc);
-  if (!bitmap || !memory) {
-    if (memory) DeleteDC(memory);
-    if (bitmap) DeleteObject(bitmap);
+  CBitmap bitmap;
+  CDC memory;
+  if (!bitmap.CreateBitmap(image.width, image.height, 1, 1, image.bits.data()) ||
+      !memory.CreateCompatibleDC(dc))
     return false;
-  }
-  HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
-  HPEN pen = CreatePen(PS_SOLID, 1, kFrameColour);
-  HGDIOBJ oldPen = SelectObject(dc, pen);
+  CPen pen(PS_SOLID, 1, kFrameColour);
+  DcScope source(memory);
+  source.Select(bitmap);
+  DcScope target(*dc);
+  target.Select(pen);
 
   // The frame is drawn with the context's current brush; the image covers its interior.
-  if (frame) Rectangle(dc, x - 1, y - 1, x + width + 1, y + height + 1);
+  if (frame) dc->Rectangle(x - 1, y - 1, x + width + 1, y + height + 1);
   const DWORD rop = m_invert ? NOTSRCCOPY : SRCCOPY;
   if (unzoomed)
-    BitBlt(dc, x, y, width, height, memory, 0, 0, rop);
+    dc->BitBlt(x, y, width, height, &memory, 0, 0, rop);
   else
-    StretchBlt(dc, x, y, width, height, memory, 0, 0, image.width, image.height, rop);
-
-  SelectObject(dc, oldPen);
-  SelectObject(memory, oldBitmap);
-  DeleteDC(memory);
-  DeleteObject(bitmap);
-  DeleteObject(pen);
+    dc->StretchBlt(x, y, width, height, &memory, 0, 0, image.width, image.height, rop);
   return true;
+}
+
+void CTPBackdrop::Draw(HDC dc, const CFFile* file, int x, int y, bool frame) const {
+  CDC borrowed;
+  borrowed.Attach(dc);
+  Draw(&borrowed, file, x, y, frame);
+  borrowed.Detach();
+}
+
+bool CTPBackdrop::DrawBitmapData(HDC dc, const BYTE* data, size_t size, int x, int y, bool frame) const {
+  CDC borrowed;
+  borrowed.Attach(dc);
+  const bool drawn = DrawBitmapData(&borrowed, data, size, x, y, frame);
+  borrowed.Detach();
+  return drawn;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "platform/base/Rect.h"
+#include "platform/framework/DC.h"
 #include "platform/gdi/Gdi.h"
 
 class CFFile;
@@ -29,10 +30,13 @@ class CTPBackdrop {
 
   // Draws the file's bitmap with its top-left corner at (x, y). A bitmap that
   // cannot be drawn shows the text "Bitmap data dodgy" there instead.
-  void Draw(HDC dc, const CFFile* file, int x, int y, bool frame) const;
+  void Draw(CDC* dc, const CFFile* file, int x, int y, bool frame) const;
   // Draws panel bitmap bytes (header and rows). False, with nothing drawn,
   // for bytes that do not hold a drawable bitmap or a zoom that is not
   // positive or too large for any view.
+  bool DrawBitmapData(CDC* dc, const BYTE* data, size_t size, int x, int y, bool frame) const;
+  // The same into a DC the caller holds as a bare handle.
+  void Draw(HDC dc, const CFFile* file, int x, int y, bool frame) const;
   bool DrawBitmapData(HDC dc, const BYTE* data, size_t size, int x, int y, bool frame) const;
 
  private:

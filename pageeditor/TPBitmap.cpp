@@ -1,5 +1,7 @@
 #include "pageeditor/TPBitmap.h"
 
+#include <memory>
+
 #include "pageeditor/PanelBitmap.h"
 #include "pageeditor/PanelProject.h"
 #include "project/FFile.h"
@@ -41,15 +43,23 @@ bool CTPBitmap::GetBitmapFileName(int deviceCode, int box, CString* name, int in
   return true;
 }
 
-bool CTPBitmap::LoadBitmap(int deviceCode, int box, HBITMAP* bitmap, int index) {
+bool CTPBitmap::LoadBitmap(int deviceCode, int box, CBitmap** bitmap, int index) {
   const CFFile* file = BitmapFileAt(deviceCode, box, index);
   if (!file || !bitmap) return false;
   const BYTE* data = nullptr;
   const DWORD size = file->GetData(&data);
   CMonoImage image;
   if (size == 0 || !PanelBitmapToMonoImage(data, size, &image)) return false;
-  HBITMAP made = CreateBitmap(image.width, image.height, 1, 1, image.bits.data());
-  if (!made) return false;
-  *bitmap = made;
+  auto made = std::make_unique<CBitmap>();
+  if (!made->CreateBitmap(image.width, image.height, 1, 1, image.bits.data())) return false;
+  *bitmap = made.release();
+  return true;
+}
+
+bool CTPBitmap::LoadBitmap(int deviceCode, int box, HBITMAP* bitmap, int index) {
+  CBitmap* made = nullptr;
+  if (!bitmap || !LoadBitmap(deviceCode, box, &made, index)) return false;
+  *bitmap = static_cast<HBITMAP>(made->Detach());
+  delete made;
   return true;
 }

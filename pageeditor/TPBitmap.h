@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/base/String.h"
+#include "platform/framework/GdiObject.h"
 #include "platform/gdi/Gdi.h"
 
 class CFFile;
@@ -20,6 +21,8 @@ class CTPBitmap {
   // The index-th bitmap file as a new monochrome bitmap (set bits white),
   // which the caller deletes. False when there is no such file or it holds no
   // drawable bitmap; *bitmap is then untouched.
+  static bool LoadBitmap(int deviceCode, int box, CBitmap** bitmap, int index);
+  // The same as a bare handle, which the caller deletes with DeleteObject.
   static bool LoadBitmap(int deviceCode, int box, HBITMAP* bitmap, int index);
 
  private:

@@ -288,11 +288,15 @@ void CTPLCDFont::BuildImageList() {
   auto list = std::make_unique<CGlyphImageList>();
   list->width = m_maxWidth;
   list->height = m_maxHeight;
+  list->Create(m_maxWidth, m_maxHeight, ILC_COLOR, 0, m_numChars);
   for (int ch = 0; ch < kCodes; ++ch) {
     std::vector<BYTE> bitmap;
     if (!RenderCharBitmap(ch, &bitmap)) continue;
     CMonoImage image;
     if (!PanelBitmapToMonoImage(bitmap.data(), bitmap.size(), &image)) break;
+    CBitmap glyph;
+    if (!glyph.CreateBitmap(image.width, image.height, 1, 1, image.bits.data())) break;
+    list->Add(&glyph, static_cast<CBitmap*>(nullptr));
     list->images.push_back(std::move(image));
     list->codes.push_back(ch);
   }

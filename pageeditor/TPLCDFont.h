@@ -19,12 +19,16 @@
 
 #include "pageeditor/PanelBitmap.h"
 #include "platform/base/String.h"
+#include "platform/framework/ImageList.h"
 
 class CFFile;
 
-// The glyph pictures of a font, one per character that renders, in code
-// order, each the size of its character; the character table shows them.
-struct CGlyphImageList {
+// The glyph pictures of a font: an image list of the font's largest glyph
+// size with one image per character that renders, in code order (each glyph
+// at the top left of its image); the character table shows them. The glyphs
+// are kept as panel images as well, each the size of its character.
+class CGlyphImageList : public CImageList {
+ public:
   int width = 0;  // the image size the list was made for
   int height = 0;
   std::vector<CMonoImage> images;
@@ -92,7 +96,8 @@ class CTPLCDFont {
   bool RenderCharBitmap(int ch, CFFile* out) const;
 
   void BuildImageList();
-  const CGlyphImageList* GetImageList() const { return m_imageList.get(); }
+  // The list, or null when it is not built.
+  CGlyphImageList* GetImageList() const { return m_imageList.get(); }
   void FreeImageList() { m_imageList.reset(); }
 
  private:

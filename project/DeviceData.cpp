@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "project/DeviceTypeName.h"
+#include "project/TransferKeywords.h"
 
 IMPLEMENT_SERIAL(CDeviceData, CObject, 1)
 IMPLEMENT_SERIAL(CDeviceDataCol, CObject, 1)
@@ -82,7 +83,7 @@ bool CDeviceData::AddEepromFile(CFFile* image) {
   if (board < 0 || board > 4) return false;
   if (board > 0) {
     char name[kFlashNameMax + 1];
-    std::snprintf(name, sizeof name, "%s%d", "readee", board);
+    std::snprintf(name, sizeof name, "%s%d", kKeywordReadEE, board);
     image->SetName(name, static_cast<int>(std::strlen(name)));
   }
   // Take the old image out first so the new one may carry its name, and put

@@ -1,5 +1,7 @@
 #include "project/FirmwareImage.h"
 
+#include "project/DeviceTable.h"
+
 bool GetFirmwareImageInfo(const BYTE* image, unsigned length, int* deviceCode, int* version, int* build) {
   constexpr unsigned kInfoEnd = 56;
   if (image == nullptr || length < kInfoEnd || image[0] != 'B' || image[1] != 2) return false;
@@ -10,13 +12,5 @@ bool GetFirmwareImageInfo(const BYTE* image, unsigned length, int* deviceCode, i
 }
 
 int GetEEFirmwareBaseAddress(int deviceCode, int /*board*/) {
-  switch (deviceCode) {
-    case 80:
-      return 0x960;
-    case 165:
-    case 171:
-      return 0x700;
-    default:
-      return 0x1000;
-  }
+  return GetDeviceRow(deviceCode).firmwareBase;
 }

@@ -366,9 +366,10 @@ int main(int argc, char** argv) {
       worst = std::max(worst, lost);
       each += (each.empty() ? "" : " ") + std::to_string(lost);
       std::printf("%s: run %d: sent %ld, logged %ld, lost %ld (%.2f %%), out of order or damaged %ld; "
-                  "sent in %.2f s, log complete %.2f s later; load average %.1f\n",
+                  "sent in %.2f s, log complete %.2f s later (%.0f packets/s through); load average %.1f\n",
                   s.name.c_str(), r + 1, o.sent, o.logged, lost, 100.0 * static_cast<double>(lost) / static_cast<double>(o.sent),
-                  o.foreign, o.sendSeconds, o.drainSeconds, load);
+                  o.foreign, o.sendSeconds, o.drainSeconds,
+                  static_cast<double>(o.logged) / (o.sendSeconds + o.drainSeconds), load);
       std::fflush(stdout);
     }
     bench::TableValue("fan-out " + s.name + ": packets lost per run", each.empty() ? "-" : each, "0 in every run");

@@ -27,8 +27,8 @@ HWND Parent() {
     wc.lpfnWndProc = DefWindowProc;
     wc.lpszClassName = "GridBenchParent";
     RegisterClass(&wc);
-    return CreateWindowEx(0, "GridBenchParent", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth + 40, kHeight + 40, nullptr,
-                          nullptr, nullptr, nullptr);
+    return CreateWindowEx(0, "GridBenchParent", "", WS_POPUP | WS_VISIBLE, 0, 0, kWidth + 40, kHeight + 40,
+                          nullptr, nullptr, nullptr, nullptr);
   }();
   return parent;
 }
@@ -112,13 +112,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+      if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+        times[r.benchmark_name()] = r.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> times;
 };
 
-void Ratio(const RatioReporter& rep, const char* what, const std::string& a, const std::string& b, double limit) {
+void Ratio(const RatioReporter& rep, const char* what, const std::string& a, const std::string& b,
+           double limit) {
   auto x = rep.times.find(a), y = rep.times.find(b);
   if (x == rep.times.end() || y == rep.times.end() || y->second <= 0) return;
   double ratio = x->second / y->second;
@@ -140,9 +142,12 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   Ratio(reporter, "SetRowCount, 100,000 rows / 100 rows", "BM_SetRowCount/100000", "BM_SetRowCount/100", 1.5);
-  Ratio(reporter, "repaint of the visible area, 100,000 rows / 100 rows", "BM_Repaint/100000", "BM_Repaint/100", 1.5);
-  Ratio(reporter, "page down and up, 100,000 rows / 100 rows", "BM_PageDownUp/100000", "BM_PageDownUp/100", 1.5);
-  Ratio(reporter, "repaint 1000 x 700 / platform fills and texts", "BM_Repaint/100000", "BM_PlatformCells", 3.0);
+  Ratio(reporter, "repaint of the visible area, 100,000 rows / 100 rows", "BM_Repaint/100000",
+        "BM_Repaint/100", 1.5);
+  Ratio(reporter, "page down and up, 100,000 rows / 100 rows", "BM_PageDownUp/100000", "BM_PageDownUp/100",
+        1.5);
+  Ratio(reporter, "repaint 1000 x 700 / platform fills and texts", "BM_Repaint/100000", "BM_PlatformCells",
+        3.0);
   benchmark::Shutdown();
   StopQtHost();
   return 0;

@@ -3,19 +3,21 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <thread>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
-// All kernel objects share one lock and one condition: waits are rare and
-// short, and one condition makes waiting on several objects simple and exact.
-// Never destroyed: detached threads may still signal after static
-// destruction has begun at process exit.
+// All kernel objects share one lock. A waiting thread waits on a condition of
+// its own, listed with every object it waits for; signalling an object wakes
+// only the threads waiting for it, so that a busy event does not wake every
+// waiting thread of the process. Never destroyed: detached threads may still
+// signal after static destruction has begun at process exit.
 std::mutex& g_lock = *new std::mutex;
-std::condition_variable& g_changed = *new std::condition_variable;
 thread_local DWORD t_lastError = 0;
 std::atomic<DWORD> g_nextThreadId{1};
 thread_local DWORD t_threadId = 0;
@@ -37,7 +39,15 @@ struct KernelObject {
   // A suspended thread's procedure, started by ResumeThread.
   LPTHREAD_START_ROUTINE pendingStart = nullptr;
   void* pendingParameter = nullptr;
+  // The conditions of the threads waiting for this object.
+  std::vector<std::condition_variable*> waiters;
 };
+
+// Called with g_lock held: the waiting threads cannot leave their wait (and
+// take their condition with them) until it is released.
+void WakeWaiters(KernelObject* obj) {
+  for (std::condition_variable* waiter : obj->waiters) waiter->notify_one();
+}
 
 std::unordered_set<KernelObject*>& LiveObjects() {
   static auto* live = new std::unordered_set<KernelObject*>;
@@ -96,8 +106,8 @@ BOOL SetEvent(HANDLE event) {
       return FALSE;
     }
     obj->signalled = true;
+    WakeWaiters(obj);
   }
-  g_changed.notify_all();
   return TRUE;
 }
 
@@ -123,9 +133,9 @@ void StartNative(KernelObject* obj, LPTHREAD_START_ROUTINE start, void* paramete
       std::lock_guard<std::mutex> guard(g_lock);
       obj->exitCode = code;
       obj->signalled = true;
+      WakeWaiters(obj);
       Release(obj);
     }
-    g_changed.notify_all();
   });
   obj->native = t.native_handle();
   obj->started = true;
@@ -240,13 +250,25 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
       }
     }
     if (milliseconds == 0) return WAIT_TIMEOUT;
+    thread_local std::condition_variable t_changed;
+    for (DWORD i = 0; i < count; ++i) objs[i]->waiters.push_back(&t_changed);
+    bool timedOut = false;
     if (milliseconds == INFINITE) {
-      g_changed.wait(lock);
-    } else if (g_changed.wait_until(lock, deadline) == std::cv_status::timeout &&
+      t_changed.wait(lock);
+    } else if (t_changed.wait_until(lock, deadline) == std::cv_status::timeout &&
                std::chrono::steady_clock::now() >= deadline) {
-      // One last look: the object may have been signalled as time ran out.
-      milliseconds = 0;
+      timedOut = true;
     }
+    // Objects closed meanwhile are gone together with their lists.
+    for (DWORD i = 0; i < count; ++i) {
+      if (KernelObject* obj = Lookup(handles[i])) {
+        auto& list = obj->waiters;
+        auto it = std::find(list.begin(), list.end(), &t_changed);
+        if (it != list.end()) list.erase(it);
+      }
+    }
+    // One last look: the object may have been signalled as time ran out.
+    if (timedOut) milliseconds = 0;
   }
 }
 
@@ -263,6 +285,8 @@ BOOL CloseHandle(HANDLE handle) {
     obj->suspended = false;
     --obj->refs;
   }
+  // Threads still waiting for it look again, and fail when it is gone.
+  WakeWaiters(obj);
   Release(obj);
   return TRUE;
 }

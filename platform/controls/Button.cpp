@@ -3,7 +3,9 @@
 
 #include "platform/controls/ControlsInternal.h"
 #include "platform/controls/OwnerDraw.h"
+#include "platform/gdi/DcScope.h"
 #include "platform/gdi/Icon.h"
+#include "platform/gdi/StylePainter.h"
 #include "platform/window/WindowHost.h"
 
 namespace controls {
@@ -34,55 +36,13 @@ bool IsPush(DWORD t) {
 
 constexpr int kBoxSize = 13;
 
-// The classic radio circle: s shadow, k dark shadow, h highlight, l light, w window, o the dot.
-constexpr const char* kRadio[12] = {
-    "....ssss....", "..sskkkkss..", ".skkwwwwllh.", ".skwwwwwwlh.", "skwwwoowwwlh", "skwwoooowwlh",
-    "skwwoooowwlh", "skwwwoowwwlh", ".slwwwwwwlh.", ".hllwwwwllh.", "..hhllllhh..", "....hhhh....",
-};
-
-void DrawRadio(HDC dc, int x, int y, bool checked, bool disabled) {
-  for (int row = 0; row < 12; ++row) {
-    for (int col = 0; col < 12; ++col) {
-      int color = -1;
-      switch (kRadio[row][col]) {
-        case 's':
-          color = COLOR_3DSHADOW;
-          break;
-        case 'k':
-          color = COLOR_3DDKSHADOW;
-          break;
-        case 'h':
-          color = COLOR_3DHILIGHT;
-          break;
-        case 'l':
-          color = COLOR_3DLIGHT;
-          break;
-        case 'w':
-          color = disabled ? COLOR_3DFACE : COLOR_WINDOW;
-          break;
-        case 'o':
-          color = checked ? (disabled ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT)
-                          : (disabled ? COLOR_3DFACE : COLOR_WINDOW);
-          break;
-        default:
-          break;
-      }
-      if (color >= 0) SetPixel(dc, x + col, y + row, GetSysColor(color));
-    }
-  }
-}
-
 // Text drawn grey with a white shadow when disabled, as classic controls do.
 void DrawLabel(HDC dc, const CString& text, RECT r, UINT format, bool disabled) {
   SetBkMode(dc, TRANSPARENT);
-  if (disabled) {
-    RECT shadow = r;
-    OffsetRect(&shadow, 1, 1);
-    SetTextColor(dc, GetSysColor(COLOR_3DHILIGHT));
-    DrawText(dc, text, text.GetLength(), &shadow, format);
-    SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-  }
-  DrawText(dc, text, text.GetLength(), &r, format);
+  if (disabled)
+    StylePainter::EmbossedText(dc, text, r, format);
+  else
+    DrawText(dc, text, text.GetLength(), &r, format);
 }
 
 UINT HorizontalFormat(DWORD style, UINT fallback) {
@@ -139,7 +99,8 @@ void Paint(HWND hwnd, ButtonState* s, HDC dc) {
   HBRUSH back = ParentBrush(
       hwnd, dc, type == BS_GROUPBOX || !IsPush(type) ? WM_CTLCOLORSTATIC : WM_CTLCOLORBTN, COLOR_3DFACE);
   const COLORREF textColor = GetTextColor(dc);
-  HGDIOBJ oldFont = SelectObject(dc, FontOf(s));
+  DcScope scope(dc);
+  scope.Select(FontOf(s));
   const bool pushLike = IsPush(type) || (style & BS_PUSHLIKE);
 
   if (type == BS_GROUPBOX) {
@@ -158,23 +119,11 @@ void Paint(HWND hwnd, ButtonState* s, HDC dc) {
       DrawLabel(dc, text, t, DT_LEFT | DT_TOP | DT_SINGLELINE, disabled);
     }
   } else if (pushLike) {
-    RECT r = client;
-    const bool isDefault = type == BS_DEFPUSHBUTTON;
     const bool down = s->pushed || (!IsPush(type) && s->check == BST_CHECKED);
-    if (isDefault) {
-      FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
-      InflateRect(&r, -1, -1);
-    }
-    if (down && IsPush(type)) {
-      FrameRect(dc, &r, GetSysColorBrush(COLOR_3DSHADOW));
-      RECT inner = r;
-      InflateRect(&inner, -1, -1);
-      FillRect(dc, &inner, GetSysColorBrush(COLOR_3DFACE));
-    } else {
-      RECT e = r;
-      DrawEdge(dc, &e, down ? EDGE_SUNKEN : EDGE_RAISED,
-               BF_RECT | BF_MIDDLE | ((style & BS_FLAT) ? BF_FLAT : 0));
-    }
+    const UINT face = (type == BS_DEFPUSHBUTTON ? StylePainter::kFaceDefault : 0) |
+                      (down ? (IsPush(type) ? StylePainter::kFacePushed : StylePainter::kFaceChecked) : 0) |
+                      ((style & BS_FLAT) ? StylePainter::kFaceFlat : 0);
+    const RECT r = StylePainter::PushButtonFace(dc, client, face);
     RECT t = r;
     InflateRect(&t, -4, -2);
     if (down) OffsetRect(&t, 1, 1);
@@ -209,7 +158,7 @@ void Paint(HWND hwnd, ButtonState* s, HDC dc) {
     const int markY = (client.top + client.bottom - kBoxSize) / 2;
     const int markX = leftText ? client.right - kBoxSize : client.left;
     if (IsRadio(type)) {
-      DrawRadio(dc, markX, markY + 1, s->check == BST_CHECKED, disabled || s->pushed);
+      StylePainter::RadioButton(dc, markX, markY + 1, s->check == BST_CHECKED, disabled || s->pushed);
     } else {
       RECT box{markX, markY, markX + kBoxSize, markY + kBoxSize};
       UINT state = DFCS_BUTTONCHECK;
@@ -236,7 +185,6 @@ void Paint(HWND hwnd, ButtonState* s, HDC dc) {
       DrawFocusRect(dc, &f);
     }
   }
-  SelectObject(dc, oldFont);
 }
 
 // The radio buttons that share hwnd's group: from the previous WS_GROUP sibling to the next.

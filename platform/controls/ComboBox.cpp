@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "platform/controls/ControlsInternal.h"
-#include "platform/controls/OwnerDraw.h"
 #include "platform/controls/ListBoxInternal.h"
+#include "platform/controls/OwnerDraw.h"
 
 namespace controls {
 namespace {

@@ -11,6 +11,9 @@
 #include "platform/controls/ControlsInternal.h"
 #include "platform/controls/MenuInternal.h"
 #include "platform/controls/OwnerDraw.h"
+#include "platform/gdi/DcScope.h"
+#include "platform/gdi/StylePainter.h"
+#include "platform/gdi/Text.h"
 #include "platform/window/WindowHost.h"
 
 namespace menus {
@@ -34,18 +37,6 @@ RECT BarRect(HWND hwnd) {
   if (!BarOf(hwnd).menu) return RECT{};
   RECT client = GetClientOffsetRect(hwnd);
   return RECT{client.left, client.top - MenuBarHeight(), client.right, client.top};
-}
-
-int MnemonicOf(const CString& text) {
-  for (int i = 0; i + 1 < text.GetLength(); ++i) {
-    if (text[i] != '&') continue;
-    if (text[i + 1] == '&') {
-      ++i;
-      continue;
-    }
-    return std::tolower(static_cast<unsigned char>(text[i + 1]));
-  }
-  return -1;
 }
 
 // WM_MENUCHAR for a key no item's text claims: the bar item the owner
@@ -213,25 +204,10 @@ void PaintMenuBar(HWND hwnd, int hot, bool pressed) {
       SetBkMode(dc, TRANSPARENT);
       continue;
     }
-    if (static_cast<int>(i) == hot) {
-      RECT e = r;
-      DrawEdge(dc, &e, pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
-    }
-    RECT t = r;
-    if (static_cast<int>(i) == hot && pressed) OffsetRect(&t, 1, 1);
     CString text = items[i].text;
     const int tab = text.Find('\t');
     if (tab >= 0) text = text.Left(tab);
-    if (Disabled(items[i])) {
-      RECT shadow = t;
-      OffsetRect(&shadow, 1, 1);
-      SetTextColor(dc, GetSysColor(COLOR_3DHILIGHT));
-      DrawText(dc, text, text.GetLength(), &shadow, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-      SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-    } else {
-      SetTextColor(dc, GetSysColor(COLOR_MENUTEXT));
-    }
-    DrawText(dc, text, text.GetLength(), &t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    StylePainter::MenuBarItem(dc, r, text, static_cast<int>(i) == hot, pressed, Disabled(items[i]));
   }
   SelectObject(dc, old);
   ReleaseDC(hwnd, dc);

@@ -11,7 +11,10 @@
 #include "platform/controls/ControlsInternal.h"
 #include "platform/controls/MenuInternal.h"
 #include "platform/controls/OwnerDraw.h"
+#include "platform/gdi/DcScope.h"
 #include "platform/gdi/Icon.h"
+#include "platform/gdi/StylePainter.h"
+#include "platform/gdi/Text.h"
 
 namespace menus {
 
@@ -120,35 +123,19 @@ SIZE Layout(Level* level) {
   return SIZE{width, std::max(y + kBorder, 2 * kBorder + 4)};
 }
 
-void DrawCheck(HDC dc, const RECT& r, bool radio, COLORREF color) {
-  const int cx = r.left + kCheckColumn / 2, cy = (r.top + r.bottom) / 2;
-  if (radio) {
-    // A small round dot.
-    static const int widths[] = {2, 4, 6, 6, 4, 2};
-    for (int i = 0; i < 6; ++i) FillSolidRect(dc, cx - widths[i] / 2, cy - 3 + i, widths[i], 1, color);
-    return;
-  }
-  for (int i = 0; i < 7; ++i) {
-    const int yy = i < 3 ? cy - 1 + i : cy + 3 - i;
-    FillSolidRect(dc, cx - 3 + i, yy, 1, 3, color);
-  }
-}
-
 void PaintLevel(HWND hwnd, Level* level, HDC dc) {
   RECT c;
   GetClientRect(hwnd, &c);
-  FillSolidRect(dc, &c, GetSysColor(COLOR_MENU));
-  RECT edge = c;
-  DrawEdge(dc, &edge, EDGE_RAISED, BF_RECT);
-  HGDIOBJ old = SelectObject(dc, MenuFont());
+  StylePainter::MenuFrame(dc, c);
+  DcScope scope(dc);
+  scope.Select(MenuFont());
   SetBkMode(dc, TRANSPARENT);
   for (size_t i = 0; i < level->items.size() && i < level->rects.size(); ++i) {
     const MenuItem& it = level->items[i];
     RECT r = level->rects[i];
     const bool selected = static_cast<int>(i) == level->selected;
     if (Separator(it)) {
-      RECT line{r.left + 1, (r.top + r.bottom) / 2 - 1, r.right - 1, (r.top + r.bottom) / 2 + 1};
-      DrawEdge(dc, &line, EDGE_ETCHED, BF_TOP);
+      StylePainter::MenuSeparator(dc, r);
       continue;
     }
     if (it.type & MFT_OWNERDRAW) {
@@ -158,8 +145,8 @@ void PaintLevel(HWND hwnd, Level* level, HDC dc) {
                                  ((it.state & MF_CHECKED) ? ODS_CHECKED : 0));
       continue;
     }
-    if (selected) FillSolidRect(dc, &r, GetSysColor(COLOR_HIGHLIGHT));
     if ((it.type & MFT_BITMAP) && it.bitmap) {
+      if (selected) FillSolidRect(dc, &r, GetSysColor(COLOR_HIGHLIGHT));
       BITMAP bm;
       if (GetObject(it.bitmap, sizeof bm, &bm)) {
         HDC mem = CreateCompatibleDC(dc);
@@ -171,31 +158,17 @@ void PaintLevel(HWND hwnd, Level* level, HDC dc) {
       }
       continue;
     }
-    const bool disabled = Disabled(it);
-    const COLORREF textColor =
-        disabled ? GetSysColor(COLOR_GRAYTEXT) : GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
-    CString left, right;
-    SplitText(it.text, &left, &right);
-    RECT tr{r.left + kCheckColumn, r.top, r.right - kArrowColumn, r.bottom};
-    auto drawTexts = [&](RECT box, COLORREF color) {
-      SetTextColor(dc, color);
-      DrawText(dc, left, left.GetLength(), &box, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
-      if (!right.IsEmpty())
-        DrawText(dc, right, right.GetLength(), &box, DT_RIGHT | DT_SINGLELINE | DT_VCENTER);
-    };
-    if (disabled && !selected) {
-      RECT shadow = tr;
-      OffsetRect(&shadow, 1, 1);
-      drawTexts(shadow, GetSysColor(COLOR_3DHILIGHT));
-    }
-    drawTexts(tr, textColor);
-    if (it.state & MF_CHECKED) DrawCheck(dc, r, it.type & MFT_RADIOCHECK, textColor);
-    if (it.sub) {
-      const int ax = r.right - kArrowColumn / 2 - 1, ay = (r.top + r.bottom) / 2;
-      for (int k = 0; k < 4; ++k) FillSolidRect(dc, ax + k, ay - 3 + k, 1, 7 - 2 * k, textColor);
-    }
+    StylePainter::MenuItemLook look;
+    SplitText(it.text, &look.text, &look.shortcut);
+    look.selected = selected;
+    look.disabled = Disabled(it);
+    look.checked = it.state & MF_CHECKED;
+    look.radio = it.type & MFT_RADIOCHECK;
+    look.submenu = it.sub != nullptr;
+    look.checkColumn = kCheckColumn;
+    look.arrowColumn = kArrowColumn;
+    StylePainter::MenuItem(dc, r, look);
   }
-  SelectObject(dc, old);
 }
 
 LRESULT PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -466,18 +439,6 @@ void Mouse(Loop* loop, const MSG& msg) {
   } else if (up) {
     Choose(loop, level->items[static_cast<size_t>(item)]);
   }
-}
-
-int MnemonicOf(const CString& text) {
-  for (int i = 0; i + 1 < text.GetLength(); ++i) {
-    if (text[i] != '&') continue;
-    if (text[i + 1] == '&') {
-      ++i;
-      continue;
-    }
-    return std::tolower(static_cast<unsigned char>(text[i + 1]));
-  }
-  return -1;
 }
 
 void Char(Loop* loop, unsigned ch) {

@@ -9,11 +9,11 @@ namespace controls {
 
 // An owner-drawn item and the window that answers for it.
 struct OwnerDrawItem {
-  UINT type = 0;          // ODT_BUTTON, ODT_STATIC, ODT_LISTBOX, ODT_COMBOBOX or ODT_MENU
-  HWND owner = nullptr;   // measures and draws; nothing is sent without one
-  UINT ctlId = 0;         // the control's id, also the message's wParam (0 for menus)
-  HWND item = nullptr;    // the control's window; for menus the menu handle
-  UINT itemId = 0;        // the list index or the menu command
+  UINT type = 0;         // ODT_BUTTON, ODT_STATIC, ODT_LISTBOX, ODT_COMBOBOX or ODT_MENU
+  HWND owner = nullptr;  // measures and draws; nothing is sent without one
+  UINT ctlId = 0;        // the control's id, also the message's wParam (0 for menus)
+  HWND item = nullptr;   // the control's window; for menus the menu handle
+  UINT itemId = 0;       // the list index or the menu command
   ULONG_PTR itemData = 0;
 };
 
@@ -27,6 +27,7 @@ OwnerDrawItem MenuOwnerItem(HWND owner, HMENU menu, UINT itemId, ULONG_PTR itemD
 // what it left.
 MEASUREITEMSTRUCT SendMeasureItem(const OwnerDrawItem& item, UINT width, UINT height);
 // WM_DRAWITEM: the owner draws the item into rect of dc in the ODS_ state.
-void SendDrawItem(const OwnerDrawItem& item, HDC dc, const RECT& rect, UINT state, UINT action = ODA_DRAWENTIRE);
+void SendDrawItem(const OwnerDrawItem& item, HDC dc, const RECT& rect, UINT state,
+                  UINT action = ODA_DRAWENTIRE);
 
 }  // namespace controls

@@ -1,7 +1,9 @@
 // Static controls: text, rectangles and frames, etched lines, icons and bitmaps.
 #include "platform/controls/ControlsInternal.h"
 #include "platform/controls/OwnerDraw.h"
+#include "platform/gdi/DcScope.h"
 #include "platform/gdi/Icon.h"
+#include "platform/gdi/StylePainter.h"
 #include "platform/window/WindowHost.h"
 
 namespace controls {
@@ -114,22 +116,17 @@ void Paint(HWND hwnd, StaticState* s, HDC dc) {
   if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
   if (style & SS_CENTERIMAGE) format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_VCENTER;
   if (style & SS_ENDELLIPSIS) format = (format & ~DT_WORDBREAK) | DT_SINGLELINE | DT_END_ELLIPSIS;
-  HGDIOBJ old = SelectObject(dc, FontOf(s));
+  DcScope scope(dc);
+  scope.Select(FontOf(s));
   SetBkMode(dc, TRANSPARENT);
   RECT r = client;
   if (!IsWindowEnabled(hwnd)) {
     const COLORREF keep = GetTextColor(dc);
-    RECT shadow = r;
-    OffsetRect(&shadow, 1, 1);
-    SetTextColor(dc, GetSysColor(COLOR_3DHILIGHT));
-    DrawText(dc, text, text.GetLength(), &shadow, format);
-    SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
-    DrawText(dc, text, text.GetLength(), &r, format);
+    StylePainter::EmbossedText(dc, text, r, format);
     SetTextColor(dc, keep);
   } else {
     DrawText(dc, text, text.GetLength(), &r, format);
   }
-  SelectObject(dc, old);
 }
 
 // A frame owns only its border: what lies inside shows through, as with the

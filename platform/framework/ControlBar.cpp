@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/framework/FrameWnd.h"
+#include "platform/gdi/StylePainter.h"
 #include "platform/gdi/SystemTables.h"
 
 IMPLEMENT_DYNAMIC(CControlBar, CWnd)
@@ -24,6 +25,7 @@ BEGIN_MESSAGE_MAP(CControlBar, CWnd)
   ON_MESSAGE(WM_SIZEPARENT, &CControlBar::OnSizeParent)
   ON_MESSAGE(WM_IDLEUPDATECMDUI, &CControlBar::OnIdleUpdateCmdUI)
   ON_WM_DESTROY()
+  ON_WM_PAINT()
 END_MESSAGE_MAP()
 
 BOOL CControlBar::CreateBar(CWnd* parent, DWORD style, UINT id) {
@@ -38,10 +40,43 @@ BOOL CControlBar::CreateBar(CWnd* parent, DWORD style, UINT id) {
   return TRUE;
 }
 
+LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_NOTIFY:
+    case WM_COMMAND:
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_DELETEITEM:
+    case WM_COMPAREITEM:
+    case WM_VKEYTOITEM:
+    case WM_CHARTOITEM: {
+      LRESULT result = 0;
+      if (OnWndMsg(message, wParam, lParam, &result)) return result;
+      CWnd* owner = GetOwner();
+      if (owner && owner->m_hWnd && owner->m_hWnd != m_hWnd)
+        return owner->SendMessage(message, wParam, lParam);
+      break;
+    }
+    default:
+      break;
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
 void CControlBar::OnDestroy() {
   if (m_pDockSite) m_pDockSite->RemoveControlBar(this);
   m_pDockSite = nullptr;
   Default();
+}
+
+void CControlBar::OnPaint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(m_hWnd, &ps);
+  RECT client;
+  GetClientRect(&client);
+  FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+  if (IsVisible()) DoPaint(dc);
+  EndPaint(m_hWnd, &ps);
 }
 
 SIZE CControlBar::CalcFixedLayout(BOOL stretch, BOOL horizontal) {
@@ -85,17 +120,10 @@ void CControlBar::DoPaint(HDC dc) {
 void CControlBar::DrawBorders(HDC dc, CRect& rect) {
   const DWORD style = m_dwStyle;
   if (!(style & CBRS_BORDER_ANY)) return;
-  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), light = GetSysColor(COLOR_BTNHIGHLIGHT);
-  const bool raised = style & CBRS_BORDER_3D;
-  const int w = rect.Width(), h = rect.Height();
-  if (style & CBRS_BORDER_LEFT) FillSolidRect(dc, rect.left, rect.top, 1, h, shadow);
-  if (style & CBRS_BORDER_TOP) FillSolidRect(dc, rect.left, rect.top, w, 1, shadow);
-  if (style & CBRS_BORDER_RIGHT) FillSolidRect(dc, rect.right - 1, rect.top, 1, h, shadow);
-  if (style & CBRS_BORDER_BOTTOM) FillSolidRect(dc, rect.left, rect.bottom - 1, w, 1, shadow);
-  if (raised) {
-    if (style & CBRS_BORDER_LEFT) FillSolidRect(dc, rect.left + 1, rect.top, 1, h, light);
-    if (style & CBRS_BORDER_TOP) FillSolidRect(dc, rect.left, rect.top + 1, w, 1, light);
-  }
+  const UINT sides = ((style & CBRS_BORDER_LEFT) ? BF_LEFT : 0) | ((style & CBRS_BORDER_TOP) ? BF_TOP : 0) |
+                     ((style & CBRS_BORDER_RIGHT) ? BF_RIGHT : 0) |
+                     ((style & CBRS_BORDER_BOTTOM) ? BF_BOTTOM : 0);
+  StylePainter::BarBorder(dc, rect, sides, style & CBRS_BORDER_3D);
   const int cx2 = 2 * GetSystemMetrics(SM_CXBORDER), cy2 = 2 * GetSystemMetrics(SM_CYBORDER);
   if (style & CBRS_BORDER_LEFT) rect.left += cx2;
   if (style & CBRS_BORDER_TOP) rect.top += cy2;
@@ -107,12 +135,8 @@ void CControlBar::DrawBorders(HDC dc, CRect& rect) {
 // a horizontal bar, lying at the top of a vertical one.
 void CControlBar::DrawGripper(HDC dc, const CRect& rect) {
   if ((m_dwStyle & (CBRS_GRIPPER | CBRS_FLOATING)) != CBRS_GRIPPER) return;
-  const bool horizontal = m_dwStyle & CBRS_ORIENT_HORZ;
-  for (int i = 0; i < 2; ++i) {
-    RECT ridge = horizontal ? RECT{rect.left + 2 + 3 * i, rect.top + 2, rect.left + 5 + 3 * i, rect.bottom - 2}
-                            : RECT{rect.left + 2, rect.top + 2 + 3 * i, rect.right - 2, rect.top + 5 + 3 * i};
-    if (ridge.right > ridge.left && ridge.bottom > ridge.top) DrawEdge(dc, &ridge, BDR_RAISEDINNER, BF_RECT);
-  }
+  // Upright ridges for a horizontal bar, lying ones for a vertical bar.
+  StylePainter::Gripper(dc, rect, m_dwStyle & CBRS_ORIENT_HORZ, 2);
 }
 
 void CControlBar::DelayShow(BOOL show) {
@@ -194,7 +218,8 @@ LRESULT CControlBar::OnSizeParent(WPARAM, LPARAM lParam) {
   auto* layout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
   const DWORD style = RecalcDelayShow(layout);
   if (!(style & WS_VISIBLE)) return 0;
-  const bool floating = (m_dwStyle & (CBRS_FLOATING | CBRS_SIZE_DYNAMIC)) == (CBRS_FLOATING | CBRS_SIZE_DYNAMIC);
+  const bool floating =
+      (m_dwStyle & (CBRS_FLOATING | CBRS_SIZE_DYNAMIC)) == (CBRS_FLOATING | CBRS_SIZE_DYNAMIC);
   if (!floating && !(m_dwStyle & CBRS_ALIGN_ANY)) return 0;
   CRect rect = layout->rect;
   const LONG availX = std::max<LONG>(0, rect.Width()), availY = std::max<LONG>(0, rect.Height());

@@ -91,6 +91,10 @@ class CControlBar : public CWnd {
   // frame's message pane; FALSE when there is no frame to show it.
   virtual BOOL SetStatusText(int hit);
 
+  // What the bar's children report (commands, notifications, owner drawing)
+  // goes to the bar's own message map first, then to its owner.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
   DWORD GetBarStyle() const { return m_dwStyle; }
   void SetBarStyle(DWORD style);
   void SetBorders(int left = 0, int top = 0, int right = 0, int bottom = 0);
@@ -119,6 +123,8 @@ class CControlBar : public CWnd {
   // Takes the window's style bits and the bar's own (CBRS_) bits apart and
   // joins the frame's bar list.
   BOOL CreateBar(CWnd* parent, DWORD style, UINT id);
+  // The bar's face, then DoPaint while it is visible.
+  void OnPaint();
   LRESULT OnSizeParent(WPARAM, LPARAM lParam);
   LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM);
   void OnDestroy();

@@ -1,5 +1,6 @@
 #include "platform/framework/Dialog.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -294,6 +295,26 @@ void CDialog::GotoDlgCtrl(HWND control) {
   if (ClassOf(control).CompareNoCase(WC_EDIT) == 0) ::SendMessage(control, EM_SETSEL, 0, -1);
 }
 
+HWND CDialog::GetNextDlgGroupItem(HWND from, BOOL previous) const {
+  std::vector<HWND> children;
+  for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
+  auto at = std::find(children.begin(), children.end(), from);
+  if (at == children.end()) return nullptr;
+  auto styleOf = [](HWND c) { return static_cast<DWORD>(GetWindowLong(c, GWL_STYLE)); };
+  size_t first = static_cast<size_t>(at - children.begin());
+  while (first > 0 && !(styleOf(children[first]) & WS_GROUP)) --first;
+  size_t end = first + 1;
+  while (end < children.size() && !(styleOf(children[end]) & WS_GROUP)) ++end;
+  const size_t count = end - first;
+  const size_t index = static_cast<size_t>(at - children.begin()) - first;
+  for (size_t step = 1; step < count; ++step) {
+    const size_t k = previous ? (index + count - step) % count : (index + step) % count;
+    HWND c = children[first + k];
+    if ((styleOf(c) & WS_VISIBLE) && !(styleOf(c) & WS_DISABLED)) return c;
+  }
+  return from;
+}
+
 void CDialog::NextDlgCtrl() const {
   const_cast<CDialog*>(this)->GotoDlgCtrl(GetNextDlgTabItem(::GetFocus(), FALSE));
 }
@@ -328,6 +349,19 @@ BOOL CDialog::IsDialogMessage(MSG* msg) {
       }
       if (target && !::IsWindowEnabled(target)) return TRUE;
       SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(target));
+      return TRUE;
+    }
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN: {
+      // Arrows move among the buttons of a group and choose a radio button on the way.
+      if ((code & DLGC_WANTARROWS) || !focus || ClassOf(focus).CompareNoCase(WC_BUTTON) != 0) return FALSE;
+      const BOOL previous = msg->wParam == VK_LEFT || msg->wParam == VK_UP;
+      HWND next = GetNextDlgGroupItem(focus, previous);
+      if (!next || next == focus) return TRUE;
+      GotoDlgCtrl(next);
+      if (IsButtonOfType(next, BS_AUTORADIOBUTTON)) ::SendMessage(next, BM_CLICK, 0, 0);
       return TRUE;
     }
     case VK_ESCAPE: {

@@ -48,6 +48,9 @@ class CDialog : public CWnd {
   void NextDlgCtrl() const;
   void PrevDlgCtrl() const;
   HWND GetNextDlgTabItem(HWND from, BOOL previous) const;
+  // The next (or previous) enabled, visible control of from's group, going
+  // round; the group runs from a WS_GROUP control to the next one.
+  HWND GetNextDlgGroupItem(HWND from, BOOL previous) const;
   void GotoDlgCtrl(HWND control);
   void SetDefID(UINT id);
   DWORD GetDefID() const;

@@ -5,7 +5,9 @@
 
 #include "platform/base/MessageBox.h"
 #include "platform/controls/Controls.h"
+#include "platform/gdi/StylePainter.h"
 #include "platform/gdi/SystemTables.h"
+#include "platform/gdi/Text.h"
 
 IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
 IMPLEMENT_DYNAMIC(CPropertySheet, CWnd)
@@ -35,8 +37,7 @@ class CSheetTabs : public CWnd {
     int x = 2;
     RECT r{};
     for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
-      CString text = m_items[static_cast<size_t>(i)];
-      text.Remove('&');
+      const CString text = ParsePrefixedText(m_items[static_cast<size_t>(i)]).text;
       SIZE size;
       GetTextExtentPoint32(dc, text, text.GetLength(), &size);
       int w = size.cx + 16;
@@ -71,24 +72,12 @@ class CSheetTabs : public CWnd {
     GetClientRect(&client);
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
     const int tabH = TabHeight();
-    RECT body{0, tabH, client.right, client.bottom};
-    DrawEdge(dc, &body, EDGE_RAISED, BF_RECT);
+    StylePainter::TabBody(dc, RECT{0, tabH, client.right, client.bottom});
     HGDIOBJ old = SelectObject(dc, m_font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
-      RECT r = ItemRect(i);
-      if (i == m_cur) {
-        InflateRect(&r, 2, 0);
-        r.top -= 2;
-        r.bottom += 1;  // the selected tab joins the body
-        FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-      }
-      RECT edge = r;
-      DrawEdge(dc, &edge, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT | BF_SOFT);
-      RECT text = r;
-      DrawText(dc, m_items[static_cast<size_t>(i)], -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    }
+    for (int i = 0; i < static_cast<int>(m_items.size()); ++i)
+      StylePainter::Tab(dc, ItemRect(i), m_items[static_cast<size_t>(i)], i == m_cur);
     SelectObject(dc, old);
     EndPaint(m_hWnd, &ps);
   }

@@ -1,12 +1,9 @@
 // Device contexts: the DC table, the DC kinds, saved state, attributes,
 // coordinates and clipping.
-#include <QPainterPath>
-#include <QPolygon>
+
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <map>
 #include <mutex>
 #include <unordered_map>
 

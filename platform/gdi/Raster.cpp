@@ -1,20 +1,13 @@
 // Drawing: lines, shapes, fills and pixels, raster operations and DIBs.
-#include <QPainterPath>
+
 #include <QPolygon>
-#include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
-#include <mutex>
-#include <unordered_map>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiInternal.h"
-#include "platform/gdi/Icon.h"
 #include "platform/gdi/Surface.h"
-#include "platform/gdi/SystemTables.h"
-#include "platform/window/WindowHost.h"
 
 namespace gdi {
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gdi/DcScope.h"
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/SystemTables.h"
 
@@ -263,16 +264,15 @@ void StylePainter::Caption(HDC hdc, RECT* r, const CString& title, bool active, 
   lf.lfHeight = -11;
   lf.lfWeight = FW_BOLD;
   std::strcpy(lf.lfFaceName, "Tahoma");
-  HFONT font = CreateFontIndirect(&lf);
-  HGDIOBJ old = SelectObject(hdc, font);
+  DcScope scope(hdc);
+  scope.Select(CreateFontIndirect(&lf), DcScope::kDelete);
   SetBkMode(hdc, TRANSPARENT);
   SetTextColor(hdc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
   RECT text = cap;
   text.left += 3;
   text.right -= closeBox ? h + 2 : 2;
   DrawText(hdc, title, title.GetLength(), &text, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
-  SelectObject(hdc, old);
-  DeleteObject(font);
+  scope.Restore();
   if (closeBox) {
     RECT button{cap.right - h + 1, cap.top + 2, cap.right - 2, cap.bottom - 2};
     FrameControl(hdc, &button, DFC_CAPTION, DFCS_CAPTIONCLOSE | (active ? 0 : DFCS_INACTIVE));
@@ -326,6 +326,233 @@ void StylePainter::ScrollBar(HDC hdc, const ScrollBarLook& l) {
 
 void StylePainter::ScrollBarCorner(HDC hdc, const RECT& r) {
   FillSolidRect(hdc, &r, GetSysColor(COLOR_3DFACE));
+}
+
+// ---- Text --------------------------------------------------------------------------
+
+void StylePainter::EmbossedText(HDC hdc, const CString& text, const RECT& r, UINT format) {
+  RECT shadow = r;
+  OffsetRect(&shadow, 1, 1);
+  SetTextColor(hdc, GetSysColor(COLOR_3DHILIGHT));
+  DrawText(hdc, text, text.GetLength(), &shadow, format);
+  SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
+  RECT main = r;
+  DrawText(hdc, text, text.GetLength(), &main, format);
+}
+
+// ---- Buttons -----------------------------------------------------------------------
+
+RECT StylePainter::PushButtonFace(HDC hdc, const RECT& face, UINT state) {
+  RECT r = face;
+  if (state & kFaceDefault) {
+    FrameRect(hdc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
+    InflateRect(&r, -1, -1);
+  }
+  if (state & kFacePushed) {
+    FrameRect(hdc, &r, GetSysColorBrush(COLOR_3DSHADOW));
+    RECT inner = r;
+    InflateRect(&inner, -1, -1);
+    FillRect(hdc, &inner, GetSysColorBrush(COLOR_3DFACE));
+  } else {
+    RECT e = r;
+    Edge(hdc, &e, (state & kFaceChecked) ? EDGE_SUNKEN : EDGE_RAISED,
+         BF_RECT | BF_MIDDLE | ((state & kFaceFlat) ? BF_FLAT : 0));
+  }
+  return r;
+}
+
+namespace {
+// The classic radio circle: s shadow, k dark shadow, h highlight, l light, w window, o the dot.
+constexpr const char* kRadio[12] = {
+    "....ssss....", "..sskkkkss..", ".skkwwwwllh.", ".skwwwwwwlh.", "skwwwoowwwlh", "skwwoooowwlh",
+    "skwwoooowwlh", "skwwwoowwwlh", ".slwwwwwwlh.", ".hllwwwwllh.", "..hhllllhh..", "....hhhh....",
+};
+}  // namespace
+
+void StylePainter::RadioButton(HDC hdc, int x, int y, bool checked, bool inactive) {
+  for (int row = 0; row < 12; ++row) {
+    for (int col = 0; col < 12; ++col) {
+      int color = -1;
+      switch (kRadio[row][col]) {
+        case 's':
+          color = COLOR_3DSHADOW;
+          break;
+        case 'k':
+          color = COLOR_3DDKSHADOW;
+          break;
+        case 'h':
+          color = COLOR_3DHILIGHT;
+          break;
+        case 'l':
+          color = COLOR_3DLIGHT;
+          break;
+        case 'w':
+          color = inactive ? COLOR_3DFACE : COLOR_WINDOW;
+          break;
+        case 'o':
+          color = checked ? (inactive ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT)
+                          : (inactive ? COLOR_3DFACE : COLOR_WINDOW);
+          break;
+        default:
+          break;
+      }
+      if (color >= 0) SetPixel(hdc, x + col, y + row, GetSysColor(color));
+    }
+  }
+}
+
+// ---- Menus -------------------------------------------------------------------------
+
+void StylePainter::MenuFrame(HDC hdc, const RECT& client) {
+  FillSolidRect(hdc, &client, GetSysColor(COLOR_MENU));
+  RECT edge = client;
+  Edge(hdc, &edge, EDGE_RAISED, BF_RECT);
+}
+
+void StylePainter::MenuSeparator(HDC hdc, const RECT& r) {
+  RECT line{r.left + 1, (r.top + r.bottom) / 2 - 1, r.right - 1, (r.top + r.bottom) / 2 + 1};
+  Edge(hdc, &line, EDGE_ETCHED, BF_TOP);
+}
+
+void StylePainter::MenuCheck(HDC hdc, const RECT& r, int checkColumn, bool radio, COLORREF color) {
+  const int cx = r.left + checkColumn / 2, cy = (r.top + r.bottom) / 2;
+  if (radio) {
+    // A small round dot.
+    static const int widths[] = {2, 4, 6, 6, 4, 2};
+    for (int i = 0; i < 6; ++i) FillSolidRect(hdc, cx - widths[i] / 2, cy - 3 + i, widths[i], 1, color);
+    return;
+  }
+  for (int i = 0; i < 7; ++i) {
+    const int yy = i < 3 ? cy - 1 + i : cy + 3 - i;
+    FillSolidRect(hdc, cx - 3 + i, yy, 1, 3, color);
+  }
+}
+
+void StylePainter::MenuItem(HDC hdc, const RECT& r, const MenuItemLook& look) {
+  if (look.selected) FillSolidRect(hdc, &r, GetSysColor(COLOR_HIGHLIGHT));
+  const COLORREF textColor = look.disabled
+                                 ? GetSysColor(COLOR_GRAYTEXT)
+                                 : GetSysColor(look.selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
+  RECT tr{r.left + look.checkColumn, r.top, r.right - look.arrowColumn, r.bottom};
+  auto drawTexts = [&](RECT box, COLORREF color) {
+    SetTextColor(hdc, color);
+    DrawText(hdc, look.text, look.text.GetLength(), &box, DT_LEFT | DT_SINGLELINE | DT_VCENTER);
+    if (!look.shortcut.IsEmpty())
+      DrawText(hdc, look.shortcut, look.shortcut.GetLength(), &box, DT_RIGHT | DT_SINGLELINE | DT_VCENTER);
+  };
+  if (look.disabled && !look.selected) {
+    RECT shadow = tr;
+    OffsetRect(&shadow, 1, 1);
+    drawTexts(shadow, GetSysColor(COLOR_3DHILIGHT));
+  }
+  drawTexts(tr, textColor);
+  if (look.checked) MenuCheck(hdc, r, look.checkColumn, look.radio, textColor);
+  if (look.submenu) {
+    const int ax = r.right - look.arrowColumn / 2 - 1, ay = (r.top + r.bottom) / 2;
+    for (int k = 0; k < 4; ++k) FillSolidRect(hdc, ax + k, ay - 3 + k, 1, 7 - 2 * k, textColor);
+  }
+}
+
+void StylePainter::MenuBarItem(HDC hdc, const RECT& r, const CString& text, bool hot, bool pressed,
+                               bool disabled) {
+  if (hot) {
+    RECT e = r;
+    Edge(hdc, &e, pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+  }
+  RECT t = r;
+  if (hot && pressed) OffsetRect(&t, 1, 1);
+  const UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+  if (disabled) {
+    EmbossedText(hdc, text, t, format);
+    return;
+  }
+  SetTextColor(hdc, GetSysColor(COLOR_MENUTEXT));
+  DrawText(hdc, text, text.GetLength(), &t, format);
+}
+
+// ---- Tabs --------------------------------------------------------------------------
+
+void StylePainter::TabBody(HDC hdc, const RECT& body) {
+  RECT r = body;
+  Edge(hdc, &r, EDGE_RAISED, BF_RECT);
+}
+
+void StylePainter::Tab(HDC hdc, RECT r, const CString& text, bool selected) {
+  if (selected) {
+    InflateRect(&r, 2, 0);
+    r.top -= 2;
+    r.bottom += 1;  // the selected tab joins the body
+    FillRect(hdc, &r, GetSysColorBrush(COLOR_BTNFACE));
+  }
+  RECT edge = r;
+  Edge(hdc, &edge, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT | BF_SOFT);
+  RECT t = r;
+  DrawText(hdc, text, text.GetLength(), &t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+}
+
+// ---- Pieces of bars, headers and trees ---------------------------------------------
+
+void StylePainter::Gripper(HDC hdc, const RECT& r, bool vertical, int ridges) {
+  for (int i = 0; i < ridges; ++i) {
+    RECT ridge = vertical ? RECT{r.left + 2 + 3 * i, r.top + 2, r.left + 5 + 3 * i, r.bottom - 2}
+                          : RECT{r.left + 2, r.top + 2 + 3 * i, r.right - 2, r.top + 5 + 3 * i};
+    if (ridge.right > ridge.left && ridge.bottom > ridge.top) Edge(hdc, &ridge, BDR_RAISEDINNER, BF_RECT);
+  }
+}
+
+void StylePainter::BarBorder(HDC hdc, const RECT& r, UINT sides, bool raised) {
+  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW), light = GetSysColor(COLOR_BTNHIGHLIGHT);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  if (sides & BF_LEFT) FillSolidRect(hdc, r.left, r.top, 1, h, shadow);
+  if (sides & BF_TOP) FillSolidRect(hdc, r.left, r.top, w, 1, shadow);
+  if (sides & BF_RIGHT) FillSolidRect(hdc, r.right - 1, r.top, 1, h, shadow);
+  if (sides & BF_BOTTOM) FillSolidRect(hdc, r.left, r.bottom - 1, w, 1, shadow);
+  if (raised) {
+    if (sides & BF_LEFT) FillSolidRect(hdc, r.left + 1, r.top, 1, h, light);
+    if (sides & BF_TOP) FillSolidRect(hdc, r.left, r.top + 1, w, 1, light);
+  }
+}
+
+void StylePainter::Splitter(HDC hdc, const RECT& r) {
+  RECT e = r;
+  Edge(hdc, &e, BDR_RAISEDINNER, BF_RECT | BF_MIDDLE);
+}
+
+void StylePainter::Chevron(HDC hdc, const RECT& r, bool vertical, COLORREF color) {
+  // Two arrow heads of three strokes each, two pixels thick, four pixels apart.
+  const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+  for (int head = 0; head < 2; ++head)
+    for (int i = 0; i < 3; ++i) {
+      if (vertical) {
+        const int y = cy - 3 + head * 4 + i;
+        FillSolidRect(hdc, cx - 3 + i, y, 2, 1, color);
+        FillSolidRect(hdc, cx + 2 - i, y, 2, 1, color);
+      } else {
+        const int x = cx - 3 + head * 4 + i;
+        FillSolidRect(hdc, x, cy - 3 + i, 1, 2, color);
+        FillSolidRect(hdc, x, cy + 2 - i, 1, 2, color);
+      }
+    }
+}
+
+void StylePainter::HeaderItem(HDC hdc, const RECT& r, bool pressed) {
+  RECT e = r;
+  if (pressed) {
+    FillSolidRect(hdc, &e, GetSysColor(COLOR_3DFACE));
+    FrameRect(hdc, &e, GetSysColorBrush(COLOR_3DSHADOW));
+  } else {
+    Edge(hdc, &e, EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_SOFT);
+  }
+}
+
+void StylePainter::TreeExpander(HDC hdc, const RECT& box, bool expanded) {
+  FillSolidRect(hdc, &box, GetSysColor(COLOR_WINDOW));
+  FrameRect(hdc, &box, GetSysColorBrush(COLOR_3DSHADOW));
+  const COLORREF ink = GetSysColor(COLOR_WINDOWTEXT);
+  const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+  const int arm = std::max<int>(1, (std::min(box.right - box.left, box.bottom - box.top) - 5) / 2);
+  FillSolidRect(hdc, cx - arm, cy, 2 * arm + 1, 1, ink);
+  if (!expanded) FillSolidRect(hdc, cx, cy - arm, 1, 2 * arm + 1, ink);
 }
 
 // ---- The API's names ---------------------------------------------------------------

@@ -49,4 +49,68 @@ class StylePainter {
   static void ScrollBar(HDC hdc, const ScrollBarLook& look);
   // The square where a horizontal and a vertical scroll bar meet.
   static void ScrollBarCorner(HDC hdc, const RECT& r);
+
+  // ---- Text ----------------------------------------------------------------------
+  // Text as disabled controls show it: a highlight copy one pixel down and right
+  // under grey text. The DC's text colour is left grey.
+  static void EmbossedText(HDC hdc, const CString& text, const RECT& r, UINT format);
+
+  // ---- Buttons -------------------------------------------------------------------
+  // Push button faces, combined as flags.
+  static constexpr UINT kFaceNormal = 0;
+  static constexpr UINT kFacePushed = 0x1;   // held down: a flat shadow frame
+  static constexpr UINT kFaceChecked = 0x2;  // a push-like check box or radio button that is checked: sunken
+  static constexpr UINT kFaceDefault = 0x4;  // the default button: a dark frame around the face
+  static constexpr UINT kFaceFlat = 0x8;
+  // The face of a push button in `r` (kFace flags); returns the rectangle inside
+  // the default frame, where the caption and the focus frame are placed.
+  static RECT PushButtonFace(HDC hdc, const RECT& r, UINT face);
+  // The 12 x 12 classic radio circle with its top-left corner at (x, y).
+  static void RadioButton(HDC hdc, int x, int y, bool checked, bool inactive);
+
+  // ---- Menus ---------------------------------------------------------------------
+  // A popup menu's background and raised frame over its client rectangle.
+  static void MenuFrame(HDC hdc, const RECT& client);
+  // The etched line across a separator item.
+  static void MenuSeparator(HDC hdc, const RECT& item);
+  struct MenuItemLook {
+    CString text;      // left of the tab
+    CString shortcut;  // right of the tab
+    bool selected = false;
+    bool disabled = false;
+    bool checked = false;
+    bool radio = false;  // a dot rather than a tick
+    bool submenu = false;
+    int checkColumn = 18;  // the width of the mark column at the left
+    int arrowColumn = 18;  // the width of the submenu arrow column at the right
+  };
+  // A text item of a popup menu, in the DC's selected font.
+  static void MenuItem(HDC hdc, const RECT& item, const MenuItemLook& look);
+  // The tick or dot of a checked menu item, centred in the mark column.
+  static void MenuCheck(HDC hdc, const RECT& item, int checkColumn, bool radio, COLORREF color);
+  // A menu bar item: raised when hot, sunken when pressed, its text embossed when disabled.
+  static void MenuBarItem(HDC hdc, const RECT& item, const CString& text, bool hot, bool pressed,
+                          bool disabled);
+
+  // ---- Tabs ----------------------------------------------------------------------
+  // The raised body under a row of tabs.
+  static void TabBody(HDC hdc, const RECT& body);
+  // One tab with its text; the selected one stands out and joins the body.
+  static void Tab(HDC hdc, RECT tab, const CString& text, bool selected);
+
+  // ---- Pieces of bars, headers and trees -----------------------------------------
+  // The gripper of a bar: `ridges` raised ridges 3 pixels thick side by side, upright at the
+  // left of `r` (vertical) or lying along its top.
+  static void Gripper(HDC hdc, const RECT& r, bool vertical, int ridges = 1);
+  // The border lines of a bar on the sides given as BF_LEFT, BF_TOP, BF_RIGHT, BF_BOTTOM: a
+  // shadow line on each, and with `raised` a highlight line inside the left and top ones.
+  static void BarBorder(HDC hdc, const RECT& r, UINT sides, bool raised);
+  // A splitter bar across `r`: the face between a highlight and a shadow edge.
+  static void Splitter(HDC hdc, const RECT& r);
+  // The ">>" chevron of a bar that has more than it shows, centred in `r`; pointing down when vertical.
+  static void Chevron(HDC hdc, const RECT& r, bool vertical, COLORREF color);
+  // A header item's face: raised, or flat-framed while pressed.
+  static void HeaderItem(HDC hdc, const RECT& r, bool pressed);
+  // The tree expander box (9 x 9 is usual) with a minus when expanded, a plus when not.
+  static void TreeExpander(HDC hdc, const RECT& box, bool expanded);
 };

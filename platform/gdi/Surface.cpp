@@ -2,21 +2,14 @@
 // of windows (paint validation, background, WM_PRINT).
 #include "platform/gdi/Surface.h"
 
-#include <QPainterPath>
-#include <QPolygon>
 #include <QRegion>
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 #include <map>
 #include <mutex>
-#include <unordered_map>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiInternal.h"
-#include "platform/gdi/Icon.h"
 #include "platform/gdi/StylePainter.h"
-#include "platform/gdi/SystemTables.h"
 #include "platform/window/ScrollBar.h"
 #include "platform/window/WindowHost.h"
 

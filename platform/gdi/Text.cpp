@@ -2,11 +2,15 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <map>
+#include <set>
 #include <mutex>
+#include <string>
 
 #include "platform/gdi/GdiInternal.h"
+#include "platform/gdi/Text.h"
 #include "platform/gdi/Surface.h"
 #include "platform/window/WindowHost.h"
 
@@ -30,18 +34,21 @@ constexpr Face kSubstitutes[] = {
 };
 
 const char* const kFontDir = "/usr/share/fonts/truetype/liberation/";
-const char* const kFontFiles[] = {
-    "LiberationSans-Regular.ttf",  "LiberationSans-Bold.ttf",  "LiberationSans-Italic.ttf",
-    "LiberationSans-BoldItalic.ttf", "LiberationMono-Regular.ttf", "LiberationMono-Bold.ttf",
-    "LiberationMono-Italic.ttf",   "LiberationMono-BoldItalic.ttf", "LiberationSerif-Regular.ttf",
-    "LiberationSerif-Bold.ttf",    "LiberationSerif-Italic.ttf", "LiberationSerif-BoldItalic.ttf",
-};
 
-void LoadFonts() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    for (const char* f : kFontFiles) QFontDatabase::addApplicationFont(QString::fromUtf8(kFontDir) + f);
-  });
+// A family's upright or italic files are loaded the first time a font of that
+// family and slant is made: reading and parsing a font file is a good part of
+// a window's first paint, and most runs need two of the twelve.
+void LoadFonts(const CString& family, bool italic) {
+  static std::mutex mutex;
+  static std::set<std::string> loaded;
+  std::string name = family.GetString();
+  name.erase(std::remove(name.begin(), name.end(), ' '), name.end());  // "LiberationSans"
+  std::lock_guard lock(mutex);
+  if (!loaded.insert(name + (italic ? "/italic" : "/upright")).second) return;
+  static const char* const kUpright[] = {"Regular", "Bold"};
+  static const char* const kItalic[] = {"Italic", "BoldItalic"};
+  for (const char* style : italic ? kItalic : kUpright)
+    QFontDatabase::addApplicationFont(QString::fromUtf8(kFontDir) + QString::fromStdString(name) + "-" + style + ".ttf");
 }
 
 struct Metrics {
@@ -77,7 +84,7 @@ QFont MakeFont(const LOGFONT& lf, int pixelSize) {
 }
 
 const std::pair<QFont, Metrics>& Resolve(const LOGFONT& lf) {
-  LoadFonts();
+  LoadFonts(SubstituteFace(lf.lfFaceName), lf.lfItalic != 0);
   std::lock_guard lock(g_fontMutex);
   std::string key = FontKey(lf);
   auto it = g_fonts.find(key);
@@ -292,6 +299,25 @@ struct Line {
   int underline = -1;
 };
 
+// The one reading of '&' prefixes, over any string of characters: calls
+// keep(i) for each character i that stays and returns the index (counted in
+// kept characters) of the mnemonic, or -1.
+template <class Text, class Char, class Keep>
+int ReadPrefixes(const Text& s, int length, Char amp, Keep keep) {
+  int mnemonic = -1, kept = 0;
+  for (int i = 0; i < length; ++i) {
+    if (s[i] == amp && i + 1 < length) {
+      ++i;
+      if (s[i] != amp && mnemonic < 0) mnemonic = kept;
+    } else if (s[i] == amp) {
+      continue;
+    }
+    keep(i);
+    ++kept;
+  }
+  return mnemonic;
+}
+
 // Takes '&' prefixes out of a line: "&&" is one '&', "&x" underlines x.
 Line StripPrefix(const QString& s, bool noPrefix, bool hidePrefix) {
   Line l;
@@ -299,15 +325,9 @@ Line StripPrefix(const QString& s, bool noPrefix, bool hidePrefix) {
     l.text = s;
     return l;
   }
-  for (int i = 0; i < s.size(); ++i) {
-    if (s[i] == u'&' && i + 1 < s.size()) {
-      ++i;
-      if (s[i] != u'&' && l.underline < 0 && !hidePrefix) l.underline = static_cast<int>(l.text.size());
-    } else if (s[i] == u'&') {
-      continue;
-    }
-    l.text.append(s[i]);
-  }
+  l.text.reserve(s.size());
+  const int mnemonic = ReadPrefixes(s, static_cast<int>(s.size()), QChar(u'&'), [&](int i) { l.text.append(s[i]); });
+  if (!hidePrefix) l.underline = mnemonic;
   return l;
 }
 
@@ -326,6 +346,21 @@ QString ExpandTabs(const QString& s, int tabWidth, const QFontMetrics& fm) {
 }
 
 }  // namespace
+
+PrefixedText ParsePrefixedText(const CString& text) {
+  PrefixedText out;
+  const char* s = text.GetString();
+  std::string shown;
+  shown.reserve(static_cast<size_t>(text.GetLength()));
+  out.mnemonic = ReadPrefixes(s, text.GetLength(), '&', [&](int i) { shown += s[i]; });
+  out.text = CString(shown.c_str(), static_cast<int>(shown.size()));
+  return out;
+}
+
+int MnemonicOf(const CString& text) {
+  const PrefixedText p = ParsePrefixedText(text);
+  return p.mnemonic < 0 ? -1 : std::tolower(static_cast<unsigned char>(p.text[p.mnemonic]));
+}
 
 int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
   Dc* dc = LookupDc(hdc);

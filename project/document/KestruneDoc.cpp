@@ -7,6 +7,7 @@
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/FrameworkIds.h"
 #include "platform/framework/WinApp.h"
+#include "project/TransferKeywords.h"
 #include "project/document/PacketSlots.h"
 #include "project/document/ProjectFile.h"
 
@@ -272,14 +273,14 @@ bool CKestruneDoc::AddFile(CFFile* file, bool updateViews) {
 
   CString name = file->GetName();
   bool consumed = false;
-  if (name == "directory") {
+  if (name == kKeywordDirectory) {
     bool taken = false;
     const BYTE* data = nullptr;
     DWORD length = file->GetData(&data);
     if (data && device->GetDirectory()->ParseListing(data, static_cast<int>(length))) taken = true;
     if (!device->FindEepromFile(0)) {
       auto* image = new CFFile;
-      image->SetName("readee");
+      image->SetName(kKeywordReadEE);
       image->SetDevice(code, box);
       image->SetDeviceInfo(device->GetDeviceInfo());
       if (device->AddEepromFile(image)) {
@@ -305,12 +306,12 @@ bool CKestruneDoc::AddFile(CFFile* file, bool updateViews) {
     delete file;
     file = nullptr;
     consumed = true;
-  } else if (name == "readee" || name == "RdDFlsh") {
+  } else if (name == kKeywordReadEE || name == kKeywordReadDataFlash) {
     file->SetDeviceInfo(device->GetDeviceInfo());
     if (!device->AddEepromFile(file)) return false;
-  } else if (name == "writeee" || name == "writeeerange" || name == "WrDFlsh") {
+  } else if (name == kKeywordWriteEE || name == kKeywordWriteEERange || name == kKeywordWriteDataFlash) {
     return false;
-  } else if (name == "readeerange") {
+  } else if (name == kKeywordReadEERange) {
     if (IKestruneDocHost* host = Host()) {
       host->NotifyReadEERange(file);
     } else {

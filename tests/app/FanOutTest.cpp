@@ -122,6 +122,7 @@ TEST_F(FanOutTest, BadPacketsAreLoggedToo) {
   auto before = TempDir::ReadBytes(file).size();
   VarnetRawPacket bad = Record(2, kPacketReceived | kPacketBad);
   m_app->OnRawPacket(&bad);
+  m_app->GetPacketLog().Flush();
   EXPECT_GT(TempDir::ReadBytes(file).size(), before);
 }
 

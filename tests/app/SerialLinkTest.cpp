@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "AppFixture.h"
+#include "platform/framework/CommonDialogs.h"
 #include "tools/varnet-sim/SimBus.h"
 #include "tools/varnet-sim/SimFlashDevice.h"
 #include "tools/varnet-sim/SimWire.h"
@@ -178,6 +179,59 @@ TEST_F(SerialLinkTest, AScreenCaptureIsExportedAndNeverEntersTheProject) {
   EXPECT_FALSE(doc->IsModified());
   CDeviceData* panel = doc->FindDevice(207, 2);
   EXPECT_TRUE(panel == nullptr || panel->GetFlashFiles()->GetCount() == 0);
+}
+
+// Without an exporter of its own the program offers the capture in the
+// save-file dialog as a Windows bitmap, without asking first.
+class SaveAnswer : public ICommonDialogService {
+ public:
+  explicit SaveAnswer(CString path) : m_path(std::move(path)) { m_previous = SetCommonDialogService(this); }
+  ~SaveAnswer() override { SetCommonDialogService(m_previous); }
+  FileDialogResult ShowFileDialog(const FileDialogRequest& request) override {
+    requests.push_back(request);
+    FileDialogResult r;
+    r.ok = true;
+    r.path = m_path;
+    r.filterIndex = request.filterIndex;
+    return r;
+  }
+  FolderDialogResult ShowFolderDialog(const FolderDialogRequest&) override { return {}; }
+  std::vector<FileDialogRequest> requests;
+
+ private:
+  CString m_path;
+  ICommonDialogService* m_previous = nullptr;
+};
+
+TEST_F(SerialLinkTest, AScreenCaptureIsOfferedAsAWindowsBitmapByDefault) {
+  auto device = std::make_unique<varnetsim::SimFlashDevice>(207, 2);
+  // A 16 x 2 panel picture: the top row lit on the left, the bottom row on the right.
+  device->screen = {0, 16, 0, 2, 0, 1, 0, 4, 0xFF, 0x00, 0x00, 0xFF};
+  bus.AddDevice(std::move(device));
+  bus.Start();
+  ASSERT_TRUE(Start());
+  SaveAnswer save(m_dir.File("capture.bmp"));
+  CD2FTransferStack* queue = m_app->GetTransferStack();
+  ASSERT_TRUE(queue->RequestScreenDump(207, 2));
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        int progress = 0;
+        queue->OnPacket(0, nullptr, &progress);
+        return queue->GetFinishedCount() == 1;
+      },
+      30000));
+  m_boxes->Clear();
+  m_app->OnTimerWork();
+  EXPECT_EQ(m_boxes->Count(), 0u) << "no question before the conversion";
+  ASSERT_EQ(save.requests.size(), 1u);
+  EXPECT_FALSE(save.requests[0].open);
+  EXPECT_EQ(save.requests[0].fileName, "ScrnDump.bmp");
+  const std::vector<BYTE> bmp = TempDir::ReadBytes(m_dir.File("capture.bmp"));
+  ASSERT_EQ(bmp.size(), 62u + 2 * 4);
+  EXPECT_EQ(bmp[0], 'B');
+  EXPECT_EQ(bmp[1], 'M');
+  // Rows bottom row first, padded to 32 bits.
+  EXPECT_EQ(std::vector<BYTE>(bmp.begin() + 62, bmp.end()), (std::vector<BYTE>{0x00, 0xFF, 0, 0, 0xFF, 0x00, 0, 0}));
 }
 
 }  // namespace

@@ -321,4 +321,66 @@ TEST_F(PacketLogTest, ConcurrentLoggersLoseNoLine) {
   EXPECT_EQ(ones, 200u);
 }
 
+// What the receive path logs, written by the log's own thread, gives the
+// files the same bytes as writing each line at once: across an hour's change,
+// with a file that cannot be opened in between, and for every kind of record.
+TEST_F(PacketLogTest, BackgroundWritingGivesTheSameFiles) {
+  TempDir other;
+  auto run = [&](CPacketLog& target, const CString& folder) {
+    SetNow(2026, 3, 5, 10, 59, 59, 0);
+    target.SetEnabled(true);
+    target.SetPath(folder);
+    target.SetHeaderSource([](BYTE h[7]) { std::memcpy(h, kHeader, 7); });
+    target.Open();
+    for (int i = 0; i < 300; ++i) {
+      if (i == 150) SetNow(2026, 3, 5, 11, 0, 0, 5);
+      if (i == 200) target.SetPath(CString(folder) + "/missing/folder");
+      if (i == 203) target.SetPath(folder);
+      const BYTE area = static_cast<BYTE>(i);
+      std::vector<BYTE> v2(128, static_cast<BYTE>('a' + i % 26));
+      v2[0] = 0xAC;
+      v2[1] = 31;
+      v2[2] = 0x93;
+      const VarnetRawPacket records[] = {
+          Record({0x1C, area, 0, 5, 0, 0, 0, 0}, kPacketReceived, Time(10, 59, 59, i)),
+          Record({0x5C, 207, 3, 2, 0, 0, 0, 0x76}, kPacketReceived | kPacketBad | kPacketBadChecksum,
+                 Time(10, 59, 59, i + 1)),
+          Record(v2, kPacketReceived, Time(11, 0, 0, i % 1000)),
+          Record({0x55}, kPacketReceived | kPacketBad | kPacketBadStart, Time(11, 0, 1, i % 1000), 1),
+      };
+      target.LogPacket(records[i % 4]);
+    }
+    target.Flush();
+  };
+  CPacketLog background;
+  background.SetBackgroundWriting(true);
+  run(log, dir.Path());
+  run(background, other.Path());
+  for (const char* name : {"Kestrune Log m03d05h10.elg", "Kestrune Log m03d05h11.elg"}) {
+    const auto expected = TempDir::ReadBytes(dir.File(name));
+    ASSERT_GT(expected.size(), 1000u) << name;
+    EXPECT_EQ(TempDir::ReadBytes(other.File(name)), expected) << name;
+  }
+}
+
+TEST_F(PacketLogTest, BackgroundWritingLosesNoLineOfConcurrentLoggersAndEndsWritten) {
+  {
+    CPacketLog background;
+    background.SetEnabled(true);
+    background.SetPath(dir.Path());
+    background.SetBackgroundWriting(true);
+    auto worker = [&](BYTE area) {
+      for (int i = 0; i < 2000; ++i)
+        background.LogPacket(Record({0x1C, area, 0, 5, 0, 0, 0, 0}, kPacketReceived, Time(10, 30, 0, i % 1000)));
+    };
+    std::thread a(worker, 1), b(worker, 2);
+    a.join();
+    b.join();
+  }  // the log ends: what it held is written first
+  const std::string text = FileText("Kestrune Log m03d05h10.elg");
+  size_t lines = 0;
+  for (size_t p = text.find(",\r\n"); p != std::string::npos; p = text.find(",\r\n", p + 1)) ++lines;
+  EXPECT_EQ(lines, 4000u);
+}
+
 }  // namespace

@@ -28,7 +28,7 @@ TEST(ChunkedArray, MatchesAVectorOverRandomEdits) {
     int op = static_cast<int>(rng() % 6);
     int value = static_cast<int>(rng() % 3) * 10;  // few distinct values, so chunks stay uniform often
     if (op == 0) {
-      int n = static_cast<int>(rng() % 300);
+      int n = static_cast<int>(rng() % 700);
       a.SetSize(n, value);
       v.resize(static_cast<size_t>(n), value);
     } else if (op == 1 && !v.empty()) {

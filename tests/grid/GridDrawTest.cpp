@@ -107,8 +107,11 @@ TEST_F(Draw, FocusSelectionAndSunkenHeadings) {
   grid->SelectRange(1, 1, 1, 1);
   EXPECT_EQ(Pixel(75, 22), highlight);
   EXPECT_EQ(Pixel(40, 30), highlightText);
-  // Moving the focus moves the sunken headings.
+  // Moving the focus moves the sunken headings, drawn at once without waiting for a paint.
   grid->SetFocusCell(2, 2);
+  EXPECT_EQ(PixelNoPaint(50, 0), GetSysColor(COLOR_3DHIGHLIGHT));
+  EXPECT_EQ(PixelNoPaint(90, 0), sunkenTop);
+  EXPECT_EQ(PixelNoPaint(10, 40), sunkenTop);
   EXPECT_EQ(Pixel(50, 0), GetSysColor(COLOR_3DHIGHLIGHT));
   EXPECT_EQ(Pixel(90, 0), sunkenTop);
 }
@@ -124,6 +127,17 @@ TEST_F(Draw, HiddenRowsAndColumnsAreNotDrawn) {
   EXPECT_EQ(Pixel(85, 45), RGB(0, 255, 0));
   EXPECT_EQ(Pixel(119, 50), RGB(192, 192, 192));
   EXPECT_EQ(Pixel(125, 50), GetSysColor(COLOR_3DSHADOW));
+}
+
+TEST_F(Draw, AnEmptyGridShowsItsBackground) {
+  MakeGrid(0, 0, 0, 0);
+  EXPECT_EQ(Pixel(10, 10), GetSysColor(COLOR_3DSHADOW));
+  EXPECT_EQ(Pixel(199, 99), GetSysColor(COLOR_3DSHADOW));
+  EXPECT_EQ(grid->CellFromPoint(POINT{10, 10}), CCellID(-1, -1));
+  grid->SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+  grid->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+  grid->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+  EXPECT_EQ(grid->GetFocusCell(), CCellID(-1, -1));
 }
 
 TEST_F(Draw, CellsWithoutAGridOrRoomDrawNothing) {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "grid/GridCtrl.h"
@@ -41,7 +42,8 @@ void RunFor(int milliseconds) {
 
 bool Save(HWND hwnd, const char* path) {
   RunFor(50);
-  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RedrawWindow(hwnd, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   if (!SaveWindowPng(hwnd, path)) {
     std::fprintf(stderr, "could not write %s\n", path);
     return false;
@@ -61,6 +63,8 @@ struct XTest {
   int (*sync)(Display*, int) = nullptr;
   int (*motion)(Display*, int, int, int, unsigned long) = nullptr;
   int (*button)(Display*, unsigned, int, unsigned long) = nullptr;
+  int (*key)(Display*, unsigned, int, unsigned long) = nullptr;
+  unsigned char (*keycode)(Display*, unsigned long) = nullptr;
 
   bool Load() {
     x11 = dlopen("libX11.so.6", RTLD_NOW);
@@ -71,7 +75,9 @@ struct XTest {
     sync = reinterpret_cast<decltype(sync)>(dlsym(x11, "XSync"));
     motion = reinterpret_cast<decltype(motion)>(dlsym(xtst, "XTestFakeMotionEvent"));
     button = reinterpret_cast<decltype(button)>(dlsym(xtst, "XTestFakeButtonEvent"));
-    if (!open || !close || !sync || !motion || !button) return false;
+    key = reinterpret_cast<decltype(key)>(dlsym(xtst, "XTestFakeKeyEvent"));
+    keycode = reinterpret_cast<decltype(keycode)>(dlsym(x11, "XKeysymToKeycode"));
+    if (!open || !close || !sync || !motion || !button || !key || !keycode) return false;
     display = open(nullptr);
     return display != nullptr;
   }
@@ -82,6 +88,15 @@ struct XTest {
     motion(display, -1, p.x, p.y, 0);
     sync(display, 0);
     RunFor(60);
+  }
+  // A key (X keysym) pressed and released, with a modifier keysym held (0: none).
+  void Key(unsigned long sym, unsigned long modifier = 0) {
+    if (modifier) key(display, keycode(display, modifier), 1, 0);
+    key(display, keycode(display, sym), 1, 0);
+    key(display, keycode(display, sym), 0, 0);
+    if (modifier) key(display, keycode(display, modifier), 0, 0);
+    sync(display, 0);
+    RunFor(80);
   }
   void Button(bool down) {
     button(display, 1, down ? 1 : 0, 0);
@@ -100,8 +115,8 @@ struct Host {
     wc.hbrBackground = GetSysColorBrush(COLOR_3DFACE);
     wc.lpszClassName = "GridHostFrame";
     RegisterClass(&wc);
-    frame = CreateWindowEx(WS_EX_APPWINDOW, "GridHostFrame", "Grid", WS_POPUP | WS_VISIBLE, 40, 40, 440, 240, nullptr,
-                           nullptr, nullptr, nullptr);
+    frame = CreateWindowEx(WS_EX_APPWINDOW, "GridHostFrame", "Grid", WS_POPUP | WS_VISIBLE, 40, 40, 440, 240,
+                           nullptr, nullptr, nullptr, nullptr);
     if (!frame) return false;
     grid = std::make_unique<CGridCtrl>();
     if (!grid->Create(RECT{8, 8, 432, 232}, CWnd::FromHandle(frame), 101, WS_CHILD | WS_VISIBLE | WS_TABSTOP))
@@ -161,8 +176,12 @@ int Input(const char* path) {
   if (!host.Make()) return 1;
   RunFor(300);
   int failures = 0;
-  auto check = [&](bool ok, const char* what) {
-    if (!ok) {
+  // Waits (pumping events) until the condition holds: the X server and the
+  // event loop may take their time on a busy machine.
+  auto check = [&](const std::function<bool()>& ok, const char* what) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!ok() && std::chrono::steady_clock::now() < end) RunFor(20);
+    if (!ok()) {
       std::fprintf(stderr, "FAILED: %s\n", what);
       ++failures;
     }
@@ -173,10 +192,10 @@ int Input(const char* path) {
   x.Move(host.ScreenPoint(3, 2));
   x.Move(host.ScreenPoint(4, 3));
   x.Button(false);
-  CCellRange sel = host.grid->GetSelectedCellRange();
-  check(sel == CCellRange(2, 1, 4, 3), "the drag selects rows 2-4, columns 1-3");
-  check(host.grid->GetSelectedCount() == 9, "nine cells are selected");
-  check(host.grid->GetFocusCell() == CCellID(4, 3), "the focus follows the drag");
+  check([&] { return host.grid->GetSelectedCellRange() == CCellRange(2, 1, 4, 3); },
+        "the drag selects rows 2-4, columns 1-3");
+  check([&] { return host.grid->GetSelectedCount() == 9; }, "nine cells are selected");
+  check([&] { return host.grid->GetFocusCell() == CCellID(4, 3); }, "the focus follows the drag");
   // Widen column 2 by dragging its divider in the heading row 30 pixels right.
   int before = host.grid->GetColumnWidth(2);
   RECT head{};
@@ -188,15 +207,42 @@ int Input(const char* path) {
   x.Move(POINT{divider.x + 15, divider.y});
   x.Move(POINT{divider.x + 30, divider.y});
   x.Button(false);
-  int after = host.grid->GetColumnWidth(2);
-  std::fprintf(stderr, "column 2: %d -> %d\n", before, after);
   // The new width runs from the column's left edge to where the pointer was let go.
-  check(after == head.right - 1 + 30 - head.left, "the divider drag widens column 2 to the release point");
+  check([&] { return host.grid->GetColumnWidth(2) == head.right - 1 + 30 - head.left; },
+        "the divider drag widens column 2 to the release point");
+  std::fprintf(stderr, "column 2: %d -> %d\n", before, host.grid->GetColumnWidth(2));
   // A click on a row heading selects the row.
   x.Move(host.ScreenPoint(6, 0));
   x.Button(true);
   x.Button(false);
-  check(host.grid->GetSelectedCellRange() == CCellRange(6, 1, 6, 7), "a row heading click selects the row");
+  check([&] { return host.grid->GetSelectedCellRange() == CCellRange(6, 1, 6, 7); },
+        "a row heading click selects the row");
+  // The keyboard moves the focus as a Windows user expects.
+  constexpr unsigned long kRight = 0xFF53, kDown = 0xFF54, kTab = 0xFF09, kEnd = 0xFF57, kShift = 0xFFE1;
+  x.Move(host.ScreenPoint(3, 2));
+  x.Button(true);
+  x.Button(false);
+  check([&] { return host.grid->GetFocusCell() == CCellID(3, 2); }, "a click gives the cell the focus");
+  x.Key(kDown);
+  x.Key(kRight);
+  check([&] { return host.grid->GetFocusCell() == CCellID(4, 3); }, "Down and Right move the focus");
+  x.Key(kTab);
+  check([&] { return host.grid->GetFocusCell() == CCellID(4, 4); }, "Tab moves right");
+  x.Key(kTab, kShift);
+  check([&] { return host.grid->GetFocusCell() == CCellID(4, 3); }, "Shift+Tab moves left");
+  x.Key(kDown, kShift);
+  check([&] { return host.grid->GetSelectedCellRange() == CCellRange(4, 3, 5, 3); },
+        "Shift+Down extends the selection");
+  x.Key(kEnd);
+  check([&] { return host.grid->GetFocusCell() == CCellID(5, 7); }, "End goes to the last column");
+  check([&] { return host.grid->IsCellShown(5, 7); }, "the last column is scrolled into view");
+  // One notch of the wheel down scrolls three rows.
+  constexpr unsigned kWheelDown = 5;
+  x.Move(host.ScreenPoint(5, 3));
+  x.button(x.display, kWheelDown, 1, 0);
+  x.button(x.display, kWheelDown, 0, 0);
+  x.sync(x.display, 0);
+  check([&] { return host.grid->GetTopLeftScrolledCell().row == 4; }, "a wheel notch scrolls three rows");
   if (!Save(host.frame, path)) ++failures;
   return failures ? 1 : 0;
 }

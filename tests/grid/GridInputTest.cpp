@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "GridTestSupport.h"
+#include "platform/base/Time.h"
+#include "platform/gdi/Icon.h"
 #include "platform/window/ScrollBar.h"
 #include "platform/window/WindowHost.h"
 
@@ -39,7 +41,8 @@ TEST_F(Input, ClickSelectsAndNotifiesInOrder) {
   EXPECT_EQ(Codes(), (std::vector<int>{GridNotifySelChanging}));
   grid->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
   Pump();
-  EXPECT_EQ(Codes(), (std::vector<int>{GridNotifySelChanging, GridNotifySelChanged, static_cast<int>(NM_CLICK), 1000}));
+  EXPECT_EQ(Codes(), (std::vector<int>{GridNotifySelChanging, GridNotifySelChanged,
+                                       static_cast<int>(NM_CLICK), 1000}));
   EXPECT_EQ(notices[1].row, 2);
   EXPECT_EQ(notices[2].col, 2);
   EXPECT_EQ(grid->GetFocusCell(), CCellID(2, 2));
@@ -125,7 +128,8 @@ TEST_F(Input, ColumnAndRowDividers) {
     SCOPED_TRACE(c.what);
     MakeGrid(5, 4, 1, 1);
     grid->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(c.down.x, c.down.y));
-    EXPECT_EQ(grid->GetMouseMode(), c.column ? CGridCtrl::MOUSE_OVER_COL_DIVIDE : CGridCtrl::MOUSE_OVER_ROW_DIVIDE);
+    EXPECT_EQ(grid->GetMouseMode(),
+              c.column ? CGridCtrl::MOUSE_OVER_COL_DIVIDE : CGridCtrl::MOUSE_OVER_ROW_DIVIDE);
     grid->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.down.x, c.down.y));
     EXPECT_EQ(grid->GetMouseMode(), c.column ? CGridCtrl::MOUSE_SIZING_COL : CGridCtrl::MOUSE_SIZING_ROW);
     grid->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(c.up.x, c.up.y));
@@ -296,6 +300,102 @@ TEST_F(Input, TypingAndClickingTheFocusCellOpenTheEditor) {
   EXPECT_EQ(g_opened.row, 2);
   grid->GetCell(2, 2)->OnEditEnded();
   SetGridEditBoxFactory(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Input, DoubleClickOnACellAndCursors) {
+  MakeGrid(5, 4, 1, 1);
+  POINT p = At(2, 2);
+  Click(p);
+  notices.clear();
+  grid->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+  EXPECT_EQ(Codes(), (std::vector<int>{GridNotifyBeginEdit, static_cast<int>(NM_DBLCLK)}));
+  EXPECT_EQ(notices.back().row, 2);
+  // Over a divider the sizing cursor shows, elsewhere the arrow.
+  grid->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(79, 5));
+  grid->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(grid->m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_SIZEWE));
+  grid->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(5, 39));
+  grid->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(grid->m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_SIZENS));
+  grid->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+  EXPECT_EQ(grid->GetMouseMode(), CGridCtrl::MOUSE_NOTHING);
+}
+
+TEST_F(Input, ThePressStartsTheAutoScrollTimerAndLosingTheCaptureStopsIt) {
+  MakeGrid(20, 4, 1, 1);
+  POINT p = At(2, 2);
+  grid->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+  EXPECT_EQ(GetCapture(), grid->m_hWnd);
+  ReleaseCapture();
+  grid->SendMessage(WM_CAPTURECHANGED, 0, 0);
+  // With the timer gone, no tick arrives to scroll.
+  POINT below{p.x, 150};
+  ClientToScreen(grid->m_hWnd, &below);
+  SetCursorPos(below.x, below.y);
+  MSG msg;
+  bool tick = false;
+  for (int i = 0; i < 5; ++i) {
+    Sleep(30);
+    while (PeekMessage(&msg, grid->m_hWnd, WM_TIMER, WM_TIMER, PM_REMOVE)) tick = true;
+  }
+  EXPECT_FALSE(tick);
+  grid->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Input, HomeAndEndStepOverHiddenColumnsAndRows) {
+  struct Case {
+    const char* what;
+    std::initializer_list<int> hiddenCols;
+    std::initializer_list<int> hiddenRows;
+    CCellID from;
+    int key;
+    CCellID to;
+  };
+  // 7 rows x 6 columns, one fixed row and column.
+  const Case cases[] = {
+      {"home skips a hidden first column", {1}, {}, {3, 4}, VK_HOME, {3, 2}},
+      {"end skips hidden last columns", {4, 5}, {}, {3, 1}, VK_END, {3, 3}},
+      {"end stops at the second scrolled column", {2, 3, 4, 5}, {}, {3, 1}, VK_END, {3, 2}},
+      {"home moves off a hidden row downwards", {}, {3}, {3, 4}, VK_HOME, {4, 1}},
+      {"end moves off a hidden row upwards", {}, {3}, {3, 1}, VK_END, {2, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeGrid(7, 6, 1, 1, 400, 200);
+    for (int col : c.hiddenCols) grid->SetColumnWidth(col, 0);
+    for (int row : c.hiddenRows) grid->SetRowHeight(row, 0);
+    grid->SetFocusCell(c.from);
+    Key(c.key);
+    EXPECT_EQ(grid->GetFocusCell(), c.to);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Input, ADividerDragThatLosesTheMouseKeepsTheSize) {
+  MakeGrid(5, 4, 1, 1);
+  grid->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(79, 5));
+  grid->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(79, 5));
+  EXPECT_EQ(GetCapture(), grid->m_hWnd);
+  grid->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(120, 5));
+  SetCapture(parent);  // another window takes the mouse
+  grid->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(130, 5));
+  ReleaseCapture();
+  EXPECT_EQ(grid->GetColumnWidth(1), 40);
+  EXPECT_NE(grid->GetMouseMode(), CGridCtrl::MOUSE_SIZING_COL);
+  // The grid answers the mouse as before.
+  Click(At(2, 2));
+  EXPECT_EQ(grid->GetFocusCell(), CCellID(2, 2));
 }
 
 }  // namespace

@@ -109,7 +109,8 @@ TEST_F(Layout, WheelPostsScrollRequests) {
   struct Case {
     int lines, delta, lineUps, lineDowns, pageUps, pageDowns;
   };
-  const Case cases[] = {{3, 120, 3, 0, 0, 0}, {-1, 120, 0, 0, 1, 0}, {3, -240, 0, 6, 0, 0}, {-1, -360, 0, 0, 0, 3}};
+  const Case cases[] = {
+      {3, 120, 3, 0, 0, 0}, {-1, 120, 0, 0, 1, 0}, {3, -240, 0, 6, 0, 0}, {-1, -360, 0, 0, 0, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.lines << " lines, " << c.delta);
     MakeGrid(3, 3, 1, 0);
@@ -192,6 +193,57 @@ TEST_F(Layout, SystemColourChangeFollowsOnlyDefaultColours) {
   EXPECT_EQ(grid->GetDefaultCell(TRUE, FALSE)->GetBackColour(), face);
   EXPECT_EQ(Pixel(60, 25), pink);
   ResetSystemTables();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Layout, ResizingTheWindowUpdatesTheBars) {
+  MakeGrid(5, 4, 1, 0, 200, 100, 40, 20);
+  EXPECT_EQ(grid->GetScrollBarState(), 0);
+  RECT r = GridWindowRect(10, 10, 100, 60);
+  MoveWindow(grid->m_hWnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+  EXPECT_EQ(grid->GetScrollBarState(), 3);
+  r = GridWindowRect(10, 10, 300, 200);
+  MoveWindow(grid->m_hWnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+  EXPECT_EQ(grid->GetScrollBarState(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Layout, ScrollToCellScrollsNoFurtherThanNeeded) {
+  struct Case {
+    const char* what;
+    int startPos;
+    int target;
+  };
+  const Case cases[] = {
+      {"from the top", 0, 60},
+      {"from inside a row", 10, 60},
+      {"back up", 900, 7},
+      {"to the last row", 0, 199},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeGrid(200, 3, 1, 0, 200, 100, 40, 20, false);
+    for (int r = 3; r < 200; r += 5) grid->SetRowHeight(r, 0);
+    SetScrollPos(grid->m_hWnd, SB_VERT, c.startPos, FALSE);
+    grid->GetTopLeftScrolledCell(TRUE);
+    grid->ScrollToCell(c.target, 1);
+    RECT r;
+    ASSERT_TRUE(grid->GetCellRect(c.target, 1, &r));
+    EXPECT_LE(r.bottom, 100);
+    EXPECT_GE(r.top, 20);
+    // One row less scrolled and the cell would not be fully shown.
+    int next = c.target + 1;
+    while (next < 200 && grid->GetRowHeight(next) == 0) ++next;
+    if (c.startPos == 0 && next < 200) {
+      EXPECT_TRUE(!grid->IsCellShown(next, 1) || (grid->GetCellRect(next, 1, &r) && r.bottom > 99));
+    }
+  }
 }
 
 }  // namespace

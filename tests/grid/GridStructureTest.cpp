@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "GridTestSupport.h"
+#include "platform/gdi/SystemTables.h"
 
 namespace {
 
@@ -122,7 +123,9 @@ TEST_F(Structure, BadPositionsAndEmptySlotsAreNothingToDo) {
   EXPECT_EQ(grid->GetColumnWidth(-1), -1);
   EXPECT_FALSE(grid->SetCellText(5, 5, "x"));
   // An empty slot: no cell, so no selection key either.
-  grid->PutCell(2, 2, nullptr);
+  CGridCellBase* old = grid->GetCell(2, 2);
+  grid->PutCell(2, 2, nullptr);  // the caller keeps the cell that was there
+  delete old;
   EXPECT_EQ(grid->GetCellState(2, 2), 0u);
   EXPECT_FALSE(grid->SetCellState(2, 2, GVIS_SELECTED));
   grid->SelectRange(1, 1, 2, 2);
@@ -182,7 +185,8 @@ TEST_F(Structure, FixedRowsChangeBitsAndColours) {
   EXPECT_EQ(grid->GetCell(1, 0)->GetDefaultCell(), grid->GetDefaultCell(TRUE, TRUE));
   grid->SetFixedRowCount(1);
   EXPECT_EQ(grid->GetCellState(1, 1) & (GVIS_FIXED | GVIS_FIXEDROW), 0u);
-  EXPECT_EQ(grid->GetCellState(1, 0) & (GVIS_FIXED | GVIS_FIXEDROW | GVIS_FIXEDCOL), GVIS_FIXED | GVIS_FIXEDCOL);
+  EXPECT_EQ(grid->GetCellState(1, 0) & (GVIS_FIXED | GVIS_FIXEDROW | GVIS_FIXEDCOL),
+            GVIS_FIXED | GVIS_FIXEDCOL);
 }
 
 TEST_F(Structure, NotificationsGoToTheParentWithThePosition) {
@@ -193,6 +197,91 @@ TEST_F(Structure, NotificationsGoToTheParentWithThePosition) {
   EXPECT_EQ(notices[0].code, GridNotifyBeginEdit);
   EXPECT_EQ(notices[0].row, 2);
   EXPECT_EQ(notices[0].col, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Structure, TheObjectOutlivesItsWindow) {
+  MakeGrid(5, 4, 1, 1);
+  grid->SetFocusCell(2, 2);
+  grid->SelectRange(1, 1, 3, 3);
+  DestroyWindow(parent);
+  parent = nullptr;
+  EXPECT_EQ(grid->m_hWnd, nullptr);
+  EXPECT_EQ(grid->GetCellText(2, 2), CString("2,2"));
+  grid->ClearSelection();
+  grid->SetRowCount(2);
+  EXPECT_EQ(grid->GetRowCount(), 2);
+  grid.reset();
+}
+
+}  // namespace
+
+namespace {
+
+int g_made = 0;
+class CCountedCell : public CGridCell {
+  DECLARE_DYNCREATE(CCountedCell)
+ public:
+  CCountedCell() { ++g_made; }
+};
+IMPLEMENT_DYNCREATE(CCountedCell, CGridCell)
+
+TEST_F(Structure, SelectingEverythingCostsWhatIsShownNotWhatTheGridHolds) {
+  grid = std::make_unique<CGridCtrl>();
+  ASSERT_TRUE(grid->Create(GridWindowRect(10, 10, 200, 100), CWnd::FromHandle(parent), 101));
+  grid->SetDefaultCellClass(RUNTIME_CLASS(CCountedCell));
+  g_made = 0;
+  grid->SetColumnCount(20);
+  grid->SetRowCount(100000);
+  grid->SetFixedRowCount(1);
+  grid->SetFixedColumnCount(1);
+  EXPECT_EQ(g_made, 0);
+  PaintNow(grid->m_hWnd);
+  int shown = g_made;
+  EXPECT_GT(shown, 0);
+  EXPECT_LT(shown, 200);
+  grid->SelectAllCells();
+  PaintNow(grid->m_hWnd);
+  EXPECT_LT(g_made, 2 * shown);
+  EXPECT_EQ(grid->GetSelectedCellRange(), CCellRange(1, 1, 99999, 19));
+  EXPECT_TRUE(grid->IsCellSelected(99999, 19));
+  EXPECT_FALSE(grid->IsCellSelected(0, 5));
+  // A far cell scrolled into view is drawn selected.
+  grid->ScrollToCell(50000, 10);
+  RECT r;
+  ASSERT_TRUE(grid->GetCellRect(50000, 10, &r));
+  EXPECT_EQ(Pixel(r.right - 3, r.top + 2), GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_LT(g_made, 4 * shown);
+  // Rows that come back after the grid shrank are not selected.
+  grid->SetRowCount(10);
+  grid->SetRowCount(20);
+  EXPECT_TRUE(grid->IsCellSelected(5, 2));
+  EXPECT_FALSE(grid->IsCellSelected(15, 2));
+  EXPECT_EQ(grid->GetSelectedCellRange(), CCellRange(1, 1, 9, 19));
+  grid->ClearSelection();
+  EXPECT_FALSE(grid->IsCellSelected(5, 2));
+  EXPECT_EQ(grid->GetSelectedCount(), 0);
+}
+
+TEST_F(Structure, CtrlSelectionKeepsEarlierRanges) {
+  MakeGrid(8, 6, 1, 1, 200, 100, 40, 20, false);
+  grid->SelectRange(1, 1, 2, 2);
+  // What a Ctrl press does: the selection so far is kept beside the new range.
+  POINT p;
+  RECT r;
+  grid->GetCellRect(4, 4, &r);
+  p = POINT{r.left + 5, r.top + 5};
+  grid->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, MAKELPARAM(p.x, p.y));
+  grid->SendMessage(WM_LBUTTONUP, MK_CONTROL, MAKELPARAM(p.x, p.y));
+  EXPECT_TRUE(grid->IsCellSelected(1, 1));
+  EXPECT_TRUE(grid->IsCellSelected(2, 2));
+  EXPECT_TRUE(grid->IsCellSelected(7, 5) == FALSE);
+  EXPECT_TRUE(grid->IsCellSelected(4, 4));
+  EXPECT_EQ(grid->GetSelectedCount(), 5);
+  EXPECT_EQ(grid->GetSelectedCellRange(), CCellRange(1, 1, 4, 4));
 }
 
 }  // namespace

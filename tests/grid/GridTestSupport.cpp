@@ -54,8 +54,8 @@ void GridTest::SetUp() {
   ResetSystemTables();
   notices.clear();
   notifyResult = 0;
-  parent = CreateWindowEx(WS_EX_APPWINDOW, "GridTestParent", "Grid", WS_POPUP | WS_VISIBLE, 50, 50, 640, 480, nullptr,
-                          nullptr, nullptr, nullptr);
+  parent = CreateWindowEx(WS_EX_APPWINDOW, "GridTestParent", "Grid", WS_POPUP | WS_VISIBLE, 50, 50, 640, 480,
+                          nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(parent, nullptr);
 }
 
@@ -65,8 +65,8 @@ void GridTest::TearDown() {
   Pump();
 }
 
-CGridCtrl* GridTest::MakeGrid(int rows, int cols, int fixedRows, int fixedCols, int cx, int cy, int cellW, int cellH,
-                              bool texts) {
+CGridCtrl* GridTest::MakeGrid(int rows, int cols, int fixedRows, int fixedCols, int cx, int cy, int cellW,
+                              int cellH, bool texts) {
   grid = std::make_unique<CGridCtrl>();
   CWnd* p = CWnd::FromHandle(parent);
   EXPECT_TRUE(grid->Create(GridWindowRect(10, 10, cx, cy), p, 101, WS_CHILD | WS_VISIBLE | WS_TABSTOP));
@@ -101,7 +101,8 @@ void GridTest::Pump() {
 }
 
 void GridTest::PaintNow(HWND hwnd) {
-  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RedrawWindow(hwnd, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 COLORREF GridTest::Pixel(int x, int y) {

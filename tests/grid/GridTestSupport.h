@@ -22,8 +22,8 @@ class GridTest : public ::testing::Test {
   void TearDown() override;
   // Makes a grid (client area cx x cy) with rows x cols cells of the given
   // size and fixed counts; cell (r, c) reads "r,c".
-  CGridCtrl* MakeGrid(int rows, int cols, int fixedRows, int fixedCols, int cx = 200, int cy = 100, int cellW = 40,
-                      int cellH = 20, bool texts = true);
+  CGridCtrl* MakeGrid(int rows, int cols, int fixedRows, int fixedCols, int cx = 200, int cy = 100,
+                      int cellW = 40, int cellH = 20, bool texts = true);
   static void Pump();
   static void PaintNow(HWND hwnd);
   // Colour of a pixel of the grid's client area, after painting.

@@ -193,14 +193,14 @@ TEST_F(PCFileExportTest, OtherFilesAreWrittenByteForByteReplacingAnOldOne) {
 
 // ---- DMX scene listings -------------------------------------------------------------------------
 
-struct SceneSpec {
+struct SceneRecipe {
   int number;
   const char* name;
   std::vector<std::pair<int, int>> levels;
 };
 
-const std::vector<SceneSpec>& Scenes() {
-  static const std::vector<SceneSpec> scenes = {
+const std::vector<SceneRecipe>& Scenes() {
+  static const std::vector<SceneRecipe> scenes = {
       {5, "Five channels", {{1, 0}, {2, 64}, {3, 128}, {4, 254}, {512, 255}}},
       {6, "", {{10, 1}, {20, 2}, {30, 3}, {40, 100}, {50, 200}, {60, 250}}},
       {70, "Stage wash", {}},
@@ -219,7 +219,7 @@ class PCFileListingTest : public PCFileExportTest {
     }
     CTPDMXIndexData index;
     ASSERT_TRUE(index.Load(kCode, kBox));
-    for (const SceneSpec& s : Scenes()) {
+    for (const SceneRecipe& s : Scenes()) {
       auto* scene = new CTPDMXScene;
       scene->SetNumber(s.number);
       scene->SetArea(s.number % 7 + 1);
@@ -292,7 +292,7 @@ TEST_F(PCFileListingTest, CsvListingReadsBackToTheLevelsInPercent) {
   std::map<std::pair<int, int>, int> read;
   for (int scene, channel, percent; rows >> scene >> channel >> percent;) read[{scene, channel}] = percent;
   std::map<std::pair<int, int>, int> expected;
-  for (const SceneSpec& s : Scenes())
+  for (const SceneRecipe& s : Scenes())
     for (auto [c, l] : s.levels) expected[{s.number, c}] = LevelToPercent(l);
   for (int c = 1; c <= 512; ++c) expected[{300, c}] = LevelToPercent((c * 7) % 256);
   EXPECT_EQ(read, expected);
@@ -333,6 +333,44 @@ TEST_F(PCFileListingTest, ExportWithoutASceneIndexLeavesANewOneAndNativeKeepsThe
   m_dialogs.Answer({Path("SCENE001SCN_")});
   raw.Export();
   EXPECT_EQ(TempDir::ReadBytes(Path("SCENE001SCN_")), data);
+}
+
+TEST_F(PCFileExportTest, ExportFileDialogWorksFromTheKeyboard) {
+  struct Case {
+    std::vector<int> keys;  // pressed once the focus has gone round to the chosen format
+    int result;
+    int format;
+  } cases[] = {
+      {{VK_RETURN}, IDOK, kExportCsv},
+      {{VK_ESCAPE}, IDCANCEL, kExportNative},
+      {{VK_UP, VK_RETURN}, IDOK, kExportText},
+      // Going round the group passes over the greyed choice.
+      {{VK_DOWN, VK_RETURN}, IDOK, kExportText},
+      {{VK_UP, VK_UP, VK_RETURN}, IDOK, kExportCsv},
+  };
+  for (const Case& c : cases) {
+    CPCFileExport dialog;
+    std::vector<int> order;
+    ModalScript script;
+    for (int i = 0; i < 3; ++i)
+      script.Then([&](CWnd*) {
+        order.push_back(::GetDlgCtrlID(::GetFocus()));
+        PressKey(::GetFocus(), VK_TAB);
+      });
+    // Round once: the keys below are pressed on the chosen format again.
+    script.Then([&](CWnd*) {
+      order.push_back(::GetDlgCtrlID(::GetFocus()));
+      PressKey(::GetFocus(), c.keys[0]);
+    });
+    for (size_t k = 1; k < c.keys.size(); ++k) script.Then([&c, k](CWnd*) { PressKey(::GetFocus(), c.keys[k]); });
+    EXPECT_EQ(dialog.DoModal(), c.result);
+    // The checked choice holds the group's stop; the greyed choice is passed over.
+    EXPECT_EQ(order, (std::vector<int>{IDC_EXPORT_CSV, IDOK, IDCANCEL, IDC_EXPORT_CSV}));
+    EXPECT_TRUE(script.Done());
+    if (c.result == IDOK) {
+      EXPECT_EQ(dialog.m_nFormat, c.format);
+    }
+  }
 }
 
 TEST(PCFileListing, ListingEndsWithAMarkWhenItReachesItsLimit) {

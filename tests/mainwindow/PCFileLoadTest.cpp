@@ -4,14 +4,17 @@
 // every kind of bad file.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
 #include "PCFileTestSupport.h"
+#include "tests/panelcontent/ir/CcfBuilder.h"
 #include "mainwindow/PCFileConversion.h"
 #include "pageeditor/PanelResources.h"
 #include "pageeditor/TPLCDFont.h"
 #include "pageeditor/TPLCDFontEnum.h"
+#include "panelcontent/ir/TPDIRFileInfo.h"
 #include "platform/registry/Profile.h"
 
 namespace pcfile_test {
@@ -167,6 +170,37 @@ TEST_F(PCFileTest, LastExtensionIsRememberedShortenedToItsEnd) {
   m_dialogs.Answer({""});
   third.LoadFromDisk();
   EXPECT_EQ(m_dialogs.m_fileRequests.back().filterIndex, 3);
+}
+
+TEST_F(PCFileTest, BridgeFiltersAndOtherKindsLoadAsTheyAreWithoutConversions) {
+  const std::vector<BYTE> bmp = {'B', 'M', 1, 2, 3};
+  TempDir::WriteBytes(Path("filter.kpf"), {7, 7, 7});
+  TempDir::WriteBytes(Path("pic.bmp"), bmp);
+  struct Case {
+    int kind;
+    const char* file;
+    int filterIndex;
+    const char* filter0;
+  } cases[] = {
+      {kPCFileBridgeFilter, "filter.kpf", 2, "Bridge Filter images(*BIN_)"},
+      {kPCFileBridgeFilter, "pic.bmp", 1, "Bridge Filter images(*BIN_)"},
+      {7, "pic.bmp", 3, "Page data (*PAG_)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    CPCFile file;
+    Own(&file);
+    file.SetFileKind(c.kind);
+    file.SetLoadExt(c.kind == kPCFileBridgeFilter && c.filterIndex == 2 ? "kpf" : "bmp");
+    m_dialogs.Answer({Path(c.file)});
+    ASSERT_TRUE(file.LoadFromDisk());
+    EXPECT_EQ(m_boxes.Count(), 0u) << "no conversion is offered";
+    EXPECT_EQ(m_dialogs.m_fileRequests.back().filterIndex, c.filterIndex);
+    EXPECT_EQ(m_dialogs.m_fileRequests.back().filters[0].first, c.filter0);
+    EXPECT_EQ(file.Data(), TempDir::ReadBytes(Path(c.file)));
+    EXPECT_EQ(file.GetName(), c.file);
+  }
+  EXPECT_EQ(AfxGetProfile()->GetProfileString("Settings", "LastLoadExt"), "bmp");
 }
 
 // ---- Windows bitmaps ----------------------------------------------------------------------------
@@ -461,6 +495,14 @@ TEST(PCFileConversion, FontCheckWantsAWholeFontWithAKnownLayout) {
   const std::vector<BYTE> fixed = {0x00, 5, 3, 0x00, 0xFF, 0x01, 0xFF, 1, 0, 2, 'A', 'A', 0x88, 0xA8};
   EXPECT_TRUE(CheckPanelFontData(fixed.data(), fixed.size()));
   EXPECT_TRUE(CheckPanelFontData(nullptr, 0)) << "nothing read yet";
+  // Proportional: one range 'M'..'N', the offset table, then each record and its bits.
+  const std::vector<BYTE> proportional = {0x07, 8, 10, 0, 0xFE, 1, 0, 1, 1, 0, 'M', 'N', 0, 0, 0, 9,
+                                          5,    7, 0,  0, 0x8C, 0x6B, 0x18, 0xC6, 0x20,
+                                          3,    2, 0,  0, 0xA8};
+  EXPECT_TRUE(CheckPanelFontData(proportional.data(), proportional.size()));
+  std::vector<BYTE> lost = proportional;
+  lost[15] = 40;  // 'N' points past the end
+  EXPECT_FALSE(CheckPanelFontData(lost.data(), lost.size()));
   std::vector<BYTE> flags = fixed;
   flags[0] = 3;
   EXPECT_FALSE(CheckPanelFontData(flags.data(), flags.size()));
@@ -514,6 +556,33 @@ TEST_F(PCFileTest, FirmwareIsReadForTheDeviceAndNeedsAnExtension) {
   EXPECT_NE(m_boxes.Last().text.Find("Is not suitable for the device"), -1);
   EXPECT_EQ(wrongDevice.GetDataLength(), 0u);
 
+  // An image the file cannot hold is no loaded firmware.
+  CPCFile small;
+  small.SetDevice(207, 0);
+  small.SetFileKind(kPCFileFirmware);
+  small.SetMaxLength(50);
+  m_boxes.Clear();
+  m_dialogs.Answer({Path("image.S19")});
+  EXPECT_FALSE(small.LoadFromDisk());
+  ASSERT_EQ(m_boxes.Count(), 1u);
+  EXPECT_EQ(m_boxes.Last().text.Left(33), "File data exceeds maximum length.");
+  EXPECT_EQ(small.GetDataLength(), 0u);
+  EXPECT_EQ(small.GetText(), "");
+
+  // Intel hex goes through the other reader.
+  std::vector<BYTE> code(0x1000);
+  for (size_t i = 0; i < code.size(); ++i) code[i] = static_cast<BYTE>(i ^ (i >> 8));
+  TempDir::WriteBytes(Path("code.bin"), code);
+  ASSERT_EQ(Shell("srec_cat " + Path("code.bin").str() + " -binary -o " + Path("fw.hex").str() + " -intel"), 0);
+  CPCFile hex;
+  hex.SetDevice(165, 1);
+  hex.SetFileKind(kPCFileFirmware);
+  m_dialogs.Answer({Path("fw.hex")});
+  ASSERT_TRUE(hex.LoadFromDisk());
+  EXPECT_EQ(hex.GetDataLength(), 32u + 0x1000 - 0x720);
+  EXPECT_EQ(hex.GetName(), "fw.hex");
+  EXPECT_TRUE(std::equal(code.begin() + 0x720, code.end(), hex.Data().begin() + 32));
+
   BYTE* image = nullptr;
   const int length = file.LoadSRecord(Path("image.S19"), &image);
   EXPECT_GT(length, 0);
@@ -521,6 +590,33 @@ TEST_F(PCFileTest, FirmwareIsReadForTheDeviceAndNeedsAnExtension) {
   EXPECT_TRUE(CPCFile::IsSRecordFile(Path("image.S19"), "S19"));
   EXPECT_FALSE(CPCFile::IsIntelHexFile(Path("image.S19"), "S19"));
   EXPECT_FALSE(CPCFile::IsSRecordFile(Path("image.S19"), ""));
+}
+
+TEST_F(PCFileTest, CcfFileAddsItsModelsToTheDeviceButLoadsNoFile) {
+  irtest::CcfBuilder c;
+  const size_t list = c.ActionList({{1, static_cast<unsigned>(c.Code("Power", {0x0000, 0x006D, 0x0001}))}});
+  const size_t tv = c.Device("TV", {static_cast<unsigned>(list)});
+  TempDir::WriteBytes(Path("living.CCF"), c.Finish(2, 0, static_cast<unsigned>(tv), 0));
+  CPCFile file;
+  Own(&file);
+  {
+    // The device's IR files, empty, as the IR editor first writes them.
+    CTPDIRFileInfo empty;
+    empty.Read(file.DeviceInfo());
+    ASSERT_TRUE(empty.Save(TRUE));
+  }
+  m_dialogs.Answer({Path("living.CCF")});
+  EXPECT_FALSE(file.LoadFromDisk()) << "the file itself is not loaded";
+  EXPECT_EQ(m_boxes.Count(), 0u);
+  EXPECT_EQ(file.GetDataLength(), 0u);
+  CTPDIRFileInfo database;
+  database.Read(file.DeviceInfo());
+  CStringArray names;
+  CDWordArray ids;
+  database.GetModelList(names, ids);
+  ASSERT_EQ(names.GetSize(), 1);
+  EXPECT_EQ(names[0], "living TV");
+  EXPECT_EQ(AfxGetProfile()->GetProfileString("Settings", "LastLoadExt", "none"), "none");
 }
 
 TEST_F(PCFileTest, UnreadableCcfFileAddsNothing) {

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 
 #include "comm/Varnet.h"
@@ -245,20 +247,26 @@ TEST(SerialDriver, ALineThatGoesAwayIsLookedAtOncePerQuietWait) {
   EXPECT_FALSE(driver.PopReceived(&r));  // the cut packet was dropped with the line, not delivered
 }
 
-TEST(SerialDriver, RingHoldsNinetyNineRecords) {
+TEST(SerialDriver, TheReceiveQueueKeepsEveryRecordInOrder) {
+  // However long the dispatch is held up, nothing received is dropped: the
+  // queue grows for as long as there is memory.
   SXComms driver(nullptr, nullptr);
   VarnetRawPacket r;
   Bytes good = V1({0x5C, 1, 2, 3, 4, 5, 6});
   std::copy(good.begin(), good.end(), r.bytes);
   r.receivedCount = r.announcedLength = 8;
-  for (int i = 0; i < 99; ++i) {
+  for (int i = 0; i < 20000; ++i) {
     r.bytes[1] = static_cast<BYTE>(i);
+    r.bytes[2] = static_cast<BYTE>(i >> 8);
     ASSERT_EQ(driver.StoreReceived(&r), 1) << i;
   }
-  EXPECT_EQ(driver.StoreReceived(&r), 0);
+  EXPECT_EQ(driver.ReceivedWaiting(), 20000u);
   VarnetRawPacket out;
-  ASSERT_TRUE(driver.PopReceived(&out));
-  EXPECT_EQ(out.bytes[1], 0);
+  for (int i = 0; i < 20000; ++i) {
+    ASSERT_TRUE(driver.PopReceived(&out)) << i;
+    ASSERT_EQ(out.bytes[1] | out.bytes[2] << 8, i & 0xFFFF);
+  }
+  EXPECT_FALSE(driver.PopReceived(&out));
   EXPECT_EQ(driver.StoreReceived(&r), 1);
 }
 
@@ -454,4 +462,35 @@ TEST_F(NetworkObject, WorksWithoutAPortAndAPortChangeIsStored) {
   // The packet queued while there was no port goes out now.
   Bytes wire = net.Receive(8);
   EXPECT_EQ(wire, V1({0x1C, 1, 2, 3, 4, 5, 6}));
+}
+
+// Context switches of this process's threads that went to sleep by themselves.
+long long VoluntarySwitches() {
+  long long total = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream status(task.path() / "status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::atoll(line.c_str() + 24);
+  }
+  return total;
+}
+
+TEST_F(NetworkObject, ASilentLineLetsTheLinkThreadsSleep) {
+  // A link that looks at a silent line every 10 ms wakes its threads about 30
+  // times in 300 ms each; with nothing to cut, send or time out they sleep.
+  Network net;
+  Collector listener;
+  CVarnet varnet(&listener);
+  ASSERT_TRUE(varnet.IsPortOpen()) << varnet.LastOpenError().GetString();
+  net.Send(V1({0x1C, 1, 1, 2, 3, 4, 5}));
+  ASSERT_TRUE(listener.WaitFor(1));
+  Sleep(100);  // the line turns idle
+  const long long before = VoluntarySwitches();
+  Sleep(300);
+  EXPECT_LE(VoluntarySwitches() - before, 10);
+  // Still awake to what comes.
+  net.Send(V1({0x1C, 2, 1, 2, 3, 4, 5}));
+  ASSERT_TRUE(listener.WaitFor(2));
+  EXPECT_EQ(listener.records[1].bytes[1], 2);
 }

@@ -3,10 +3,12 @@
 // query and extra-border forms of RepositionBars.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "FrameworkTestSupport.h"
+#include "platform/controls/Controls.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/StatusBar.h"
 
@@ -38,9 +40,9 @@ RECT ChildRect(CWnd* parent, HWND child) {
 
 ::testing::AssertionResult SameRect(const RECT& got, const RECT& want) {
   if (EqualRect(&got, &want)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << got.left << "," << got.top << "," << got.right << ","
-                                       << got.bottom << ") instead of (" << want.left << "," << want.top << ","
-                                       << want.right << "," << want.bottom << ")";
+  return ::testing::AssertionFailure()
+         << "(" << got.left << "," << got.top << "," << got.right << "," << got.bottom << ") instead of ("
+         << want.left << "," << want.top << "," << want.right << "," << want.bottom << ")";
 }
 
 constexpr LONG kWide = 32767;
@@ -50,7 +52,8 @@ class ControlBarTest : public ::testing::Test {
   void SetUp() override {
     EnsureFrameworkHost();
     m_frame = new CFrameWnd;
-    ASSERT_TRUE(m_frame->CreateEx(0, nullptr, "bars", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
+    ASSERT_TRUE(
+        m_frame->CreateEx(0, nullptr, "bars", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr));
     ASSERT_TRUE(m_view.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10}, m_frame,
                                 AFX_IDW_PANE_FIRST));
   }
@@ -219,6 +222,42 @@ TEST_F(ControlBarTest, StatusTextShowsEachPromptOnceAndRestoresTheIdlePrompt) {
   // The status bar sits at the bottom by default.
   EXPECT_EQ(status.GetBarStyle() & CBRS_ALIGN_ANY, CBRS_ALIGN_BOTTOM);
   status.DestroyWindow();
+}
+
+TEST_F(ControlBarTest, WhatTheBarsChildrenReportReachesTheBarsOwner) {
+  static std::vector<UINT> heard;
+  heard.clear();
+  WNDCLASS wc;
+  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_COMMAND || m == WM_NOTIFY || m == WM_DRAWITEM) {
+      heard.push_back(m);
+      return m == WM_NOTIFY ? 7 : 0;
+    }
+    return DefWindowProc(h, m, w, l);
+  };
+  wc.lpszClassName = "BarOwnerRecorder";
+  RegisterClass(&wc);
+  HWND owner = CreateWindowEx(0, "BarOwnerRecorder", "owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                              nullptr, nullptr);
+  CBlockBar* bar = AddBar({kWide, 30}, CBRS_TOP, 0xE820);
+  CWnd ownerWnd;
+  ownerWnd.Attach(owner);
+  bar->SetOwner(&ownerWnd);
+  HWND button =
+      CreateWindowEx(0, WC_BUTTON, "Go", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 2, 2, 40, 20, bar->m_hWnd,
+                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(5511)), nullptr, nullptr);
+  // The owner-drawn button asks to be drawn, and a click is reported.
+  RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  SendMessage(button, BM_CLICK, 0, 0);
+  NMHDR header{button, 5511, 0};
+  EXPECT_EQ(bar->SendMessage(WM_NOTIFY, 5511, reinterpret_cast<LPARAM>(&header)), 7);
+  DrainMessages();
+  EXPECT_NE(std::find(heard.begin(), heard.end(), static_cast<UINT>(WM_DRAWITEM)), heard.end());
+  EXPECT_NE(std::find(heard.begin(), heard.end(), static_cast<UINT>(WM_COMMAND)), heard.end());
+  EXPECT_NE(std::find(heard.begin(), heard.end(), static_cast<UINT>(WM_NOTIFY)), heard.end());
+  bar->SetOwner(nullptr);
+  ownerWnd.Detach();
+  DestroyWindow(owner);
 }
 
 }  // namespace

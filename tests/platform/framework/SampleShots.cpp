@@ -21,6 +21,21 @@ namespace {
 std::string g_out;
 int g_failures = 0;
 
+// A bar of the plain control-bar look: borders, gripper, a fixed thickness.
+class CSampleBar : public CControlBar {
+ public:
+  explicit CSampleBar(int thickness) : m_thickness(thickness) {}
+  BOOL Create(CWnd* parent, DWORD style, UINT id) { return CreateBar(parent, style, id); }
+  SIZE CalcFixedLayout(BOOL stretch, BOOL horizontal) override {
+    const SIZE along = CControlBar::CalcFixedLayout(stretch, horizontal);
+    return horizontal ? SIZE{along.cx, m_thickness} : SIZE{m_thickness, along.cy};
+  }
+  void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
+
+ private:
+  int m_thickness;
+};
+
 void Shot(HWND hwnd, const char* name) {
   MSG m;
   while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
@@ -112,6 +127,27 @@ int main(int argc, char** argv) {
     };
     frame->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS, 0);
     SetModalIdleHook(nullptr);
+
+    // A frame with a bar on each side and a status bar, laid out around its view.
+    auto* bars = new CFrameWnd;
+    bars->CreateEx(0, nullptr, "Control bars", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 60, 60, 360,
+                   240, nullptr, nullptr);
+    CSampleBar top(26), left(28), right(22);
+    CStatusBar status;
+    top.Create(bars, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_BORDER_3D, AFX_IDW_TOOLBAR);
+    status.Create(bars);
+    const UINT panes[] = {ID_SEPARATOR, ID_INDICATOR_CAPS};
+    status.SetIndicators(panes, 2);
+    status.SetPaneText(0, "Ready");
+    left.Create(bars, WS_CHILD | WS_VISIBLE | CBRS_LEFT | CBRS_GRIPPER, AFX_IDW_TOOLBAR + 0x10);
+    right.Create(bars, WS_CHILD | WS_VISIBLE | CBRS_RIGHT | CBRS_BORDER_3D, AFX_IDW_TOOLBAR + 0x11);
+    CWnd view;
+    view.CreateEx(WS_EX_CLIENTEDGE, nullptr, nullptr, WS_CHILD | WS_VISIBLE, RECT{0, 0, 10, 10}, bars,
+                  AFX_IDW_PANE_FIRST);
+    bars->RecalcLayout();
+    Shot(bars->m_hWnd, "sample-bars.png");
+    bars->DestroyWindow();
+
     doc->SetModifiedFlag(FALSE);
     app.CloseAllDocuments(FALSE);
     code = g_failures ? 1 : 0;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QImage>
 #include <cstring>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/Surface.h"
 
 namespace {
@@ -210,6 +212,32 @@ TEST(Text, ClippedExtTextOutStaysInItsRectangle) {
   EXPECT_EQ(GetPixel(t.dc, 10, 0), RGB(0, 255, 0));
   EXPECT_EQ(GetPixel(t.dc, 39, 29), RGB(0, 255, 0));
   EXPECT_EQ(GetPixel(t.dc, 40, 29), RGB(255, 255, 255));
+}
+
+// Font files are loaded as a family and slant are first asked for: each one
+// drawn later still gets its own face, weight and slant.
+TEST(Text, EachFamilyWeightAndSlantResolvesToItsOwnFace) {
+  struct Case {
+    const char* face;
+    int weight;
+    bool italic;
+    const char* family;
+  } cases[] = {
+      {"Times New Roman", FW_BOLD, true, "Liberation Serif"}, {"Courier New", FW_NORMAL, true, "Liberation Mono"},
+      {"Courier New", FW_BOLD, false, "Liberation Mono"},     {"Arial", FW_NORMAL, false, "Liberation Sans"},
+      {"Tahoma", FW_BOLD, true, "Liberation Sans"},           {"Times New Roman", FW_NORMAL, false, "Liberation Serif"},
+  };
+  for (const auto& c : cases) {
+    LOGFONT lf{};
+    lf.lfHeight = -20;
+    lf.lfWeight = c.weight;
+    lf.lfItalic = c.italic;
+    std::strcpy(lf.lfFaceName, c.face);
+    const QFontInfo info(gdi::FontFor(lf));
+    EXPECT_EQ(info.family().toStdString(), c.family) << c.face;
+    EXPECT_EQ(info.bold(), c.weight >= FW_BOLD) << c.face;
+    EXPECT_EQ(info.italic(), c.italic) << c.face;
+  }
 }
 
 }  // namespace
