@@ -91,7 +91,7 @@ int SXComms::StoreReceived(VarnetRawPacket* record) {
   record->storeTime = Now();
   CheckPacket(record);  // adds the cause bits; the record is kept either way
   try {
-    CMutexLock guard(m_ringLock);
+    MutexLock guard(m_ringLock);
     m_received.push_back(*record);
   } catch (const std::bad_alloc&) {
     return 0;
@@ -102,7 +102,7 @@ int SXComms::StoreReceived(VarnetRawPacket* record) {
 
 bool SXComms::PopReceived(VarnetRawPacket* record) {
   if (!record) return false;
-  CMutexLock guard(m_ringLock);
+  MutexLock guard(m_ringLock);
   if (m_received.empty()) return false;
   CopyPacketRecord(&m_received.front(), record);
   m_received.pop_front();
@@ -110,7 +110,7 @@ bool SXComms::PopReceived(VarnetRawPacket* record) {
 }
 
 size_t SXComms::ReceivedWaiting() const {
-  CMutexLock guard(m_ringLock);
+  MutexLock guard(m_ringLock);
   return m_received.size();
 }
 

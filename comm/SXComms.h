@@ -12,6 +12,7 @@
 
 #include "comm/VarnetRawPacket.h"
 #include "platform/base/Sync.h"
+#include "platform/base/ThreadAnnotations.h"
 #include "platform/serial/SerialPort.h"
 
 class SXComms {
@@ -60,7 +61,7 @@ class SXComms {
   std::atomic<HANDLE> m_transmitEvent{nullptr};
   HANDLE m_readerThread = nullptr;
   HANDLE m_writerThread = nullptr;
-  mutable CMutex m_ringLock;  // the received records
+  mutable Mutex m_ringLock;  // the received records
   std::deque<VarnetRawPacket> m_received GUARDED_BY(m_ringLock);
   VarnetRawPacket m_transmitSlot;
   std::atomic<DWORD> m_transmitBusy{0};  // the slot's occupied bit, published after its contents

@@ -30,7 +30,7 @@ CTL::CTL(int port, DWORD baud, WORD ownBox, HANDLE packetReady, HANDLE wake)
 CTL::~CTL() { Close(); }
 
 bool CTL::Open(int port, DWORD baud) {
-  CMutexLock guard(m_driverLock);
+  MutexLock guard(m_driverLock);
   if (m_driver) return false;
   auto driver = std::make_unique<SXComms>(m_packetReady, m_wake);
   if (m_lines) driver->SetLineControl(m_lines);
@@ -44,7 +44,7 @@ bool CTL::Open(int port, DWORD baud) {
 }
 
 bool CTL::Close() {
-  CMutexLock guard(m_driverLock);
+  MutexLock guard(m_driverLock);
   if (!m_driver) return false;
   m_driver->Close();
   m_driver.reset();
@@ -52,23 +52,23 @@ bool CTL::Close() {
 }
 
 bool CTL::HasDriver() const {
-  CMutexLock guard(m_driverLock);
+  MutexLock guard(m_driverLock);
   return m_driver != nullptr;
 }
 
 CString CTL::LastOpenError() const {
-  CMutexLock guard(m_driverLock);
+  MutexLock guard(m_driverLock);
   return m_lastOpenError;
 }
 
 void CTL::SetLineControl(ILineControl* lines) {
-  CMutexLock guard(m_driverLock);
+  MutexLock guard(m_driverLock);
   m_lines = lines;
   if (m_driver) m_driver->SetLineControl(lines);
 }
 
 int CTL::SetDelay(int milliseconds) {
-  CMutexLock guard(m_ringLock);
+  MutexLock guard(m_ringLock);
   m_sendDelayUs = static_cast<LONGLONG>(milliseconds) * 1000;
   return milliseconds;
 }
@@ -102,7 +102,7 @@ int CTL::Frame(TransmitRecord& record) {
 
 int CTL::Enqueue(const TransmitRecord& record) {
   {
-    CMutexLock guard(m_ringLock);
+    MutexLock guard(m_ringLock);
     int next = (m_writeIndex + 1) % kRingSlots;
     if (next == m_sendIndex) return 0;
     m_ring[next] = record;
@@ -113,8 +113,8 @@ int CTL::Enqueue(const TransmitRecord& record) {
 }
 
 int CTL::Tick() {
-  CMutexLock driverGuard(m_driverLock);
-  CMutexLock ringGuard(m_ringLock);
+  MutexLock driverGuard(m_driverLock);
+  MutexLock ringGuard(m_ringLock);
   auto waiting = [](const TransmitRecord& r) { return r.state == 1 && r.progress == 1; };
   if (m_sendIndex == m_writeIndex && !waiting(m_ring[m_sendIndex])) return 0;
   if (!m_driver) return 0;
@@ -141,12 +141,12 @@ int CTL::Tick() {
 }
 
 bool CTL::HasWaiting() const {
-  CMutexLock guard(m_ringLock);
+  MutexLock guard(m_ringLock);
   const TransmitRecord& slot = m_ring[m_sendIndex];
   return m_sendIndex != m_writeIndex || (slot.state == 1 && slot.progress == 1);
 }
 
 bool CTL::PopReceived(VarnetRawPacket* record) {
-  CMutexLock guard(m_driverLock);
+  MutexLock guard(m_driverLock);
   return m_driver && m_driver->PopReceived(record);
 }

@@ -50,8 +50,8 @@ class CTL {
   HANDLE m_packetReady;
   HANDLE m_wake;
   // Tick takes the driver's lock before the ring's.
-  mutable CMutex m_driverLock;
-  mutable CMutex m_ringLock;
+  mutable Mutex m_driverLock;
+  mutable Mutex m_ringLock;
   LONGLONG m_sendDelayUs GUARDED_BY(m_ringLock) = 30000;
   LONGLONG m_nextSendTime GUARDED_BY(m_ringLock) = 0;
   LONGLONG m_lastSendTime GUARDED_BY(m_ringLock) = 0;

@@ -1,13 +1,33 @@
-// More locks the compiler can check, beside CMutex in Sync.h (which also
-// defines the marks: GUARDED_BY, REQUIRES, ...): Mutex with UniqueMutexLock
-// for waiting on a CondVar, RecursiveMutex, and LockGuard for either.
+// Locks the compiler can check. With clang and -Wthread-safety, a member
+// marked GUARDED_BY(lock) may only be touched while that lock is held, and a
+// function marked REQUIRES(lock) only called with it held; with other
+// compilers the marks are empty. Mutex and MutexLock are std::mutex and
+// std::lock_guard with the marks on; RecursiveMutex is std::recursive_mutex.
+// CondVar waits on a MutexLock's mutex.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 
-#include "platform/base/Sync.h"
+// The marks are defined once, here.
+#ifndef CAPABILITY
+#if defined(__clang__)
+#define KESTRUNE_THREAD_ATTR(x) __attribute__((x))
+#else
+#define KESTRUNE_THREAD_ATTR(x)
+#endif
+#define CAPABILITY(x) KESTRUNE_THREAD_ATTR(capability(x))
+#define SCOPED_CAPABILITY KESTRUNE_THREAD_ATTR(scoped_lockable)
+#define GUARDED_BY(x) KESTRUNE_THREAD_ATTR(guarded_by(x))
+#define PT_GUARDED_BY(x) KESTRUNE_THREAD_ATTR(pt_guarded_by(x))
+#define ACQUIRE(...) KESTRUNE_THREAD_ATTR(acquire_capability(__VA_ARGS__))
+#define RELEASE(...) KESTRUNE_THREAD_ATTR(release_capability(__VA_ARGS__))
+#define TRY_ACQUIRE(...) KESTRUNE_THREAD_ATTR(try_acquire_capability(__VA_ARGS__))
+#define REQUIRES(...) KESTRUNE_THREAD_ATTR(requires_capability(__VA_ARGS__))
+#define EXCLUDES(...) KESTRUNE_THREAD_ATTR(locks_excluded(__VA_ARGS__))
+#define NO_THREAD_SAFETY_ANALYSIS KESTRUNE_THREAD_ATTR(no_thread_safety_analysis)
+#endif
 
 class CAPABILITY("mutex") Mutex {
  public:
