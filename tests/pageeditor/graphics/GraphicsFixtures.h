@@ -49,7 +49,8 @@ class MemoryProject : public IPanelProject {
     file->SetDevice(code, box);
     if (!bytes.empty()) file->SetData(bytes.data(), static_cast<DWORD>(bytes.size()));
     CFFile* raw = file.get();
-    if (!files->AddFile(file.release())) return nullptr;
+    if (!files->AddFile(raw)) return nullptr;  // refused: still ours to free
+    file.release();
     return raw;
   }
   Bytes DataOf(int code, int box, const char* name) {

@@ -68,7 +68,7 @@ class WidgetDraw : public ::testing::Test {
   void SetUp() override {
     const Bytes list = graphics_test::Text("FONTID") + Word(1) + Word(1) + Word(kPropFontNumber) + Word(1) +
                        graphics_test::Text(kPropFont);
-    project.Put(kCode, kBox, "FONTENUMFID_", list);
+    ASSERT_NE(project.Put(kCode, kBox, "FONTENUMFID_", list), nullptr);
     project.Put(kCode, kBox, kPropFont, graphics_test::ProportionalFont());
     project.Put(kCode, kBox, kPicture, graphics_test::PanelBitmap(ArrowRows()));
     project.Put(kCode, kBox, kBigPicture, graphics_test::PanelBitmap(BigRows()));
@@ -278,7 +278,13 @@ TEST_F(WidgetDraw, DefaultReusableAndMissingFontsDrawInTheSystemFont) {
   // A stale record numbered 0 names the proportional font; it is not used.
   const Bytes list = graphics_test::Text("FONTID") + Word(1) + Word(2) + Word(0) + Word(1) +
                      graphics_test::Text(kPropFont) + Word(3) + Word(1) + graphics_test::Text("GONE____FNT_");
-  project.Put(kCode, kBox, "FONTENUMFID_", list);
+  {
+    CFFiles* files = project.GetDeviceFiles(kCode, kBox);
+    int index = -1;
+    ASSERT_TRUE(files->FindByName("FONTENUMFID_", &index));
+    delete files->RemoveAt(index);
+  }
+  ASSERT_NE(project.Put(kCode, kBox, "FONTENUMFID_", list), nullptr);
   for (int font : {0, 3}) {
     SCOPED_TRACE(font);
     Canvas canvas(120, 60, kGround);
