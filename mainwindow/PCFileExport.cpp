@@ -2,23 +2,6 @@
 
 #include "platform/controls/Controls.h"
 
-namespace {
-
-DialogItemTemplate Item(const char* cls, int id, const char* text, DWORD style, short x, short y, short cx, short cy) {
-  DialogItemTemplate item;
-  item.className = cls;
-  item.id = id;
-  item.text = text;
-  item.style = WS_VISIBLE | style;
-  item.x = x;
-  item.y = y;
-  item.cx = cx;
-  item.cy = cy;
-  return item;
-}
-
-}  // namespace
-
 void RegisterPCFileResources() {
   DialogTemplate dialog;
   dialog.caption = "Export File";
@@ -26,13 +9,13 @@ void RegisterPCFileResources() {
   dialog.cx = 186;
   dialog.cy = 103;
   dialog.items = {
-      Item(WC_BUTTON, -1, "Export file as...", BS_GROUPBOX, 7, 7, 110, 89),
-      Item(WC_BUTTON, IDC_EXPORT_NATIVE, "Vesk native binary", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 16, 24,
+      DialogItem(WC_BUTTON, -1, "Export file as...", BS_GROUPBOX, 7, 7, 110, 89),
+      DialogItem(WC_BUTTON, IDC_EXPORT_NATIVE, "Vesk native binary", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 16, 24,
            95, 10),
-      Item(WC_BUTTON, IDC_EXPORT_TEXT, "Text", BS_AUTORADIOBUTTON, 16, 44, 95, 10),
-      Item(WC_BUTTON, IDC_EXPORT_CSV, "CSV", BS_AUTORADIOBUTTON, 16, 64, 95, 10),
-      Item(WC_BUTTON, IDOK, "OK", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 129, 7, 50, 14),
-      Item(WC_BUTTON, IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 129, 24, 50, 14),
+      DialogItem(WC_BUTTON, IDC_EXPORT_TEXT, "Text", BS_AUTORADIOBUTTON, 16, 44, 95, 10),
+      DialogItem(WC_BUTTON, IDC_EXPORT_CSV, "CSV", BS_AUTORADIOBUTTON, 16, 64, 95, 10),
+      DialogItem(WC_BUTTON, IDOK, "OK", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 129, 7, 50, 14),
+      DialogItem(WC_BUTTON, IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 129, 24, 50, 14),
   };
   AddDialogResource(IDD_PCFILE_EXPORT, dialog);
 }

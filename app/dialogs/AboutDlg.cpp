@@ -5,23 +5,6 @@
 #include "platform/gdi/Icon.h"
 #include "platform/qt/QtHost.h"
 
-namespace {
-
-DialogItemTemplate Item(const char* cls, int id, const char* text, DWORD style, short x, short y, short cx, short cy) {
-  DialogItemTemplate item;
-  item.className = cls;
-  item.id = id;
-  item.text = text;
-  item.style = WS_VISIBLE | style;
-  item.x = x;
-  item.y = y;
-  item.cx = cx;
-  item.cy = cy;
-  return item;
-}
-
-}  // namespace
-
 void RegisterAboutResources() {
   DialogTemplate dialog;
   dialog.caption = "About Kestrune";
@@ -29,12 +12,12 @@ void RegisterAboutResources() {
   dialog.cx = 235;
   dialog.cy = 92;
   dialog.items = {
-      Item(WC_STATIC, IDC_ABOUT_ICON, "", SS_ICON, 11, 14, 20, 20),
-      Item(WC_STATIC, IDC_ABOUT_NAME, "Varnet2(c) Flash File Loader", SS_LEFT | SS_NOPREFIX, 40, 10, 130, 8),
-      Item(WC_STATIC, IDC_ABOUT_VERSION, "", SS_LEFT | SS_NOPREFIX, 40, 24, 130, 34),
-      Item(WC_STATIC, IDC_ABOUT_NOTICE, "Copyright (C) Orvelion. All rights reserved.", SS_LEFT | SS_NOPREFIX, 40,
+      DialogItem(WC_STATIC, IDC_ABOUT_ICON, "", SS_ICON, 11, 14, 20, 20),
+      DialogItem(WC_STATIC, IDC_ABOUT_NAME, "Varnet2(c) Flash File Loader", SS_LEFT | SS_NOPREFIX, 40, 10, 130, 8),
+      DialogItem(WC_STATIC, IDC_ABOUT_VERSION, "", SS_LEFT | SS_NOPREFIX, 40, 24, 130, 34),
+      DialogItem(WC_STATIC, IDC_ABOUT_NOTICE, "Copyright (C) Orvelion. All rights reserved.", SS_LEFT | SS_NOPREFIX, 40,
            64, 188, 8),
-      Item(WC_BUTTON, IDOK, "OK", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 178, 7, 50, 14),
+      DialogItem(WC_BUTTON, IDOK, "OK", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 178, 7, 50, 14),
   };
   AddDialogResource(IDD_ABOUTBOX, dialog);
 }

@@ -47,19 +47,6 @@ CString CurrentFolder() {
   return ::getcwd(buffer, sizeof buffer) ? CString(buffer) : CString("/");
 }
 
-DialogItemTemplate Item(const char* cls, int id, const char* text, DWORD style, short x, short y, short cx, short cy) {
-  DialogItemTemplate i;
-  i.className = cls;
-  i.id = id;
-  i.text = text;
-  i.style = WS_VISIBLE | style;
-  i.x = x;
-  i.y = y;
-  i.cx = cx;
-  i.cy = cy;
-  return i;
-}
-
 }  // namespace
 
 bool MatchesFilePatterns(const CString& name, const CString& patterns) {
@@ -84,34 +71,34 @@ CFileDialogBox::CFileDialogBox(const FileDialogRequest& request, bool folderOnly
   const char* okText = folderOnly ? "OK" : request.open ? "&Open" : "&Save";
   short y = 7;
   if (folderOnly) {
-    m_box.items.push_back(Item(WC_STATIC, IDC_FILE_PROMPT, m_folderRequest.prompt, SS_LEFT, 7, y, 246, 10));
+    m_box.items.push_back(DialogItem(WC_STATIC, IDC_FILE_PROMPT, m_folderRequest.prompt, SS_LEFT, 7, y, 246, 10));
     y = static_cast<short>(y + 14);
     if (m_folderRequest.statusText) {
-      m_box.items.push_back(Item(WC_STATIC, IDC_FILE_STATUS, "", SS_LEFT | SS_NOPREFIX, 7, y, 246, 10));
+      m_box.items.push_back(DialogItem(WC_STATIC, IDC_FILE_STATUS, "", SS_LEFT | SS_NOPREFIX, 7, y, 246, 10));
       y = static_cast<short>(y + 14);
     }
   }
-  m_box.items.push_back(Item(WC_STATIC, -1, "Look in:", SS_LEFT, 7, static_cast<short>(y + 2), 40, 8));
+  m_box.items.push_back(DialogItem(WC_STATIC, -1, "Look in:", SS_LEFT, 7, static_cast<short>(y + 2), 40, 8));
   m_box.items.push_back(
-      Item(WC_EDIT, IDC_FILE_FOLDER, "", WS_BORDER | ES_READONLY | ES_AUTOHSCROLL, 50, y, 203, 12));
+      DialogItem(WC_EDIT, IDC_FILE_FOLDER, "", WS_BORDER | ES_READONLY | ES_AUTOHSCROLL, 50, y, 203, 12));
   y = static_cast<short>(y + 18);
   const short listH = folderOnly ? 100 : 96;
-  m_box.items.push_back(Item(WC_LISTBOX, IDC_FILE_LIST, "",
+  m_box.items.push_back(DialogItem(WC_LISTBOX, IDC_FILE_LIST, "",
                              WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 7, y, 246, listH));
   y = static_cast<short>(y + listH + 6);
   if (!folderOnly) {
-    m_box.items.push_back(Item(WC_STATIC, -1, "File &name:", SS_LEFT, 7, static_cast<short>(y + 2), 50, 8));
+    m_box.items.push_back(DialogItem(WC_STATIC, -1, "File &name:", SS_LEFT, 7, static_cast<short>(y + 2), 50, 8));
     m_box.items.push_back(
-        Item(WC_EDIT, IDC_FILE_NAME, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 62, y, 136, 12));
-    m_box.items.push_back(Item(WC_BUTTON, IDOK, okText, BS_DEFPUSHBUTTON | WS_TABSTOP, 203, y, 50, 14));
+        DialogItem(WC_EDIT, IDC_FILE_NAME, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 62, y, 136, 12));
+    m_box.items.push_back(DialogItem(WC_BUTTON, IDOK, okText, BS_DEFPUSHBUTTON | WS_TABSTOP, 203, y, 50, 14));
     y = static_cast<short>(y + 18);
-    m_box.items.push_back(Item(WC_STATIC, -1, "Files of &type:", SS_LEFT, 7, static_cast<short>(y + 2), 52, 8));
+    m_box.items.push_back(DialogItem(WC_STATIC, -1, "Files of &type:", SS_LEFT, 7, static_cast<short>(y + 2), 52, 8));
     m_box.items.push_back(
-        Item(WC_COMBOBOX, IDC_FILE_TYPE, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 62, y, 136, 80));
-    m_box.items.push_back(Item(WC_BUTTON, IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 203, y, 50, 14));
+        DialogItem(WC_COMBOBOX, IDC_FILE_TYPE, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 62, y, 136, 80));
+    m_box.items.push_back(DialogItem(WC_BUTTON, IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 203, y, 50, 14));
   } else {
-    m_box.items.push_back(Item(WC_BUTTON, IDOK, okText, BS_DEFPUSHBUTTON | WS_TABSTOP, 149, y, 50, 14));
-    m_box.items.push_back(Item(WC_BUTTON, IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 203, y, 50, 14));
+    m_box.items.push_back(DialogItem(WC_BUTTON, IDOK, okText, BS_DEFPUSHBUTTON | WS_TABSTOP, 149, y, 50, 14));
+    m_box.items.push_back(DialogItem(WC_BUTTON, IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 203, y, 50, 14));
   }
   m_box.cy = static_cast<short>(y + 14 + 7);
   m_template = &m_box;

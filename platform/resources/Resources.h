@@ -15,6 +15,7 @@
 
 #include "platform/base/String.h"
 #include "platform/base/Types.h"
+#include "platform/window/Messages.h"
 
 // An id travels in a name pointer below 0x10000, as resource names do.
 inline bool IS_INTRESOURCE(const void* p) { return (reinterpret_cast<ULONG_PTR>(p) >> 16) == 0; }
@@ -136,6 +137,20 @@ struct DialogItemTemplate {
   DWORD exStyle = 0;
   short x = 0, y = 0, cx = 0, cy = 0;
 };
+// One item of a dialog template, visible, at the given place in dialog units.
+inline DialogItemTemplate DialogItem(const char* cls, int id, const char* text, DWORD style, short x, short y,
+                                     short cx, short cy) {
+  DialogItemTemplate item;
+  item.className = cls;
+  item.id = id;
+  item.text = text;
+  item.style = WS_VISIBLE | style;
+  item.x = x;
+  item.y = y;
+  item.cx = cx;
+  item.cy = cy;
+  return item;
+}
 struct DialogTemplate {
   CString caption;
   DWORD style = 0;

@@ -14,19 +14,6 @@ bool CSampleDoc::s_failNextSave = false;
 
 namespace {
 
-DialogItemTemplate Item(const char* cls, int id, const char* text, DWORD style, short x, short y, short cx, short cy) {
-  DialogItemTemplate i;
-  i.className = cls;
-  i.id = id;
-  i.text = text;
-  i.style = WS_VISIBLE | style;
-  i.x = x;
-  i.y = y;
-  i.cx = cx;
-  i.cy = cy;
-  return i;
-}
-
 constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
 constexpr DWORD kPageStyle = WS_CHILD | WS_CAPTION;
 constexpr int kMagic = 0x31504D53;  // "SMP1"
@@ -64,13 +51,13 @@ void RegisterSampleResources() {
   values.cx = 186;
   values.cy = 95;
   values.items = {
-      Item(WC_STATIC, -1, "&Count (0-100):", SS_LEFT, 7, 9, 60, 8),
-      Item(WC_EDIT, IDC_COUNT, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_NUMBER, 72, 7, 40, 14),
-      Item(WC_STATIC, -1, "&Name:", SS_LEFT, 7, 29, 60, 8),
-      Item(WC_EDIT, IDC_NAME, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 72, 27, 107, 14),
-      Item(WC_BUTTON, IDC_ENABLED, "&Enabled", BS_AUTOCHECKBOX | WS_TABSTOP, 72, 47, 80, 10),
-      Item(WC_BUTTON, IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 75, 74, 50, 14),
-      Item(WC_BUTTON, IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 129, 74, 50, 14),
+      DialogItem(WC_STATIC, -1, "&Count (0-100):", SS_LEFT, 7, 9, 60, 8),
+      DialogItem(WC_EDIT, IDC_COUNT, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_NUMBER, 72, 7, 40, 14),
+      DialogItem(WC_STATIC, -1, "&Name:", SS_LEFT, 7, 29, 60, 8),
+      DialogItem(WC_EDIT, IDC_NAME, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 72, 27, 107, 14),
+      DialogItem(WC_BUTTON, IDC_ENABLED, "&Enabled", BS_AUTOCHECKBOX | WS_TABSTOP, 72, 47, 80, 10),
+      DialogItem(WC_BUTTON, IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 75, 74, 50, 14),
+      DialogItem(WC_BUTTON, IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 129, 74, 50, 14),
   };
   AddDialogResource(IDD_VALUES, values);
 
@@ -80,9 +67,9 @@ void RegisterSampleResources() {
   general.cx = 200;
   general.cy = 80;
   general.items = {
-      Item(WC_STATIC, -1, "&Interval (1-60 s):", SS_LEFT, 7, 9, 70, 8),
-      Item(WC_EDIT, IDC_INTERVAL, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 82, 7, 40, 14),
-      Item(WC_BUTTON, IDC_BEEP, "&Beep when done", BS_AUTOCHECKBOX | WS_TABSTOP, 7, 30, 100, 10),
+      DialogItem(WC_STATIC, -1, "&Interval (1-60 s):", SS_LEFT, 7, 9, 70, 8),
+      DialogItem(WC_EDIT, IDC_INTERVAL, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 82, 7, 40, 14),
+      DialogItem(WC_BUTTON, IDC_BEEP, "&Beep when done", BS_AUTOCHECKBOX | WS_TABSTOP, 7, 30, 100, 10),
   };
   AddDialogResource(IDD_PAGE_GENERAL, general);
 
@@ -92,10 +79,10 @@ void RegisterSampleResources() {
   display.cx = 200;
   display.cy = 80;
   display.items = {
-      Item(WC_BUTTON, -1, "Units", BS_GROUPBOX, 7, 7, 110, 44),
-      Item(WC_BUTTON, IDC_METRIC, "&Metric", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 14, 19, 90, 10),
-      Item(WC_BUTTON, IDC_IMPERIAL, "&Imperial", BS_AUTORADIOBUTTON, 14, 33, 90, 10),
-      Item(WC_BUTTON, IDC_GRID, "Show &grid", BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 7, 58, 90, 10),
+      DialogItem(WC_BUTTON, -1, "Units", BS_GROUPBOX, 7, 7, 110, 44),
+      DialogItem(WC_BUTTON, IDC_METRIC, "&Metric", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 14, 19, 90, 10),
+      DialogItem(WC_BUTTON, IDC_IMPERIAL, "&Imperial", BS_AUTORADIOBUTTON, 14, 33, 90, 10),
+      DialogItem(WC_BUTTON, IDC_GRID, "Show &grid", BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, 7, 58, 90, 10),
   };
   AddDialogResource(IDD_PAGE_DISPLAY, display);
 }
