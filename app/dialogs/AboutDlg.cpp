@@ -1,8 +1,8 @@
 #include "app/dialogs/AboutDlg.h"
 
-#include "app/dialogs/VersionInfo.h"
 #include <vector>
 
+#include "app/dialogs/VersionInfo.h"
 #include "platform/controls/Controls.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Icon.h"
@@ -10,7 +10,8 @@
 
 namespace {
 
-DialogItemTemplate Item(const char* cls, int id, const char* text, DWORD style, short x, short y, short cx, short cy) {
+DialogItemTemplate Item(const char* cls, int id, const char* text, DWORD style, short x, short y, short cx,
+                        short cy) {
   DialogItemTemplate item;
   item.className = cls;
   item.id = id;
@@ -69,8 +70,8 @@ void RegisterAboutResources() {
       Item(WC_STATIC, IDC_ABOUT_ICON, "", SS_ICON, 11, 14, 20, 20),
       Item(WC_STATIC, IDC_ABOUT_NAME, "Varnet2(c) Flash File Loader", SS_LEFT | SS_NOPREFIX, 40, 10, 130, 8),
       Item(WC_STATIC, IDC_ABOUT_VERSION, "", SS_LEFT | SS_NOPREFIX, 40, 24, 130, 34),
-      Item(WC_STATIC, IDC_ABOUT_NOTICE, "Copyright (C) Orvelion. All rights reserved.", SS_LEFT | SS_NOPREFIX, 40,
-           64, 188, 8),
+      Item(WC_STATIC, IDC_ABOUT_NOTICE, "Copyright (C) Orvelion. All rights reserved.", SS_LEFT | SS_NOPREFIX,
+           40, 64, 188, 8),
       Item(WC_BUTTON, IDOK, "OK", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 178, 7, 50, 14),
   };
   AddDialogResource(IDD_ABOUTBOX, dialog);
@@ -86,12 +87,14 @@ CString AboutVersionText(const CVersionInfo& version) {
 
 CAboutDlg::CAboutDlg(CWnd* parent) : CDialog(IDD_ABOUTBOX, parent) {}
 
-void CAboutDlg::DoDataExchange(CDataExchange* dx) { DDX_Text(dx, IDC_ABOUT_VERSION, m_strVersion); }
+void CAboutDlg::DoDataExchange(CDataExchange* dx) {
+  DDX_Text(dx, IDC_ABOUT_VERSION, m_strVersion);
+}
 
 BOOL CAboutDlg::OnInitDialog() {
   const CVersionInfo version;
   m_strVersion = AboutVersionText(version);
-  ::SendMessage(::GetDlgItem(m_hWnd, IDC_ABOUT_ICON), STM_SETICON,
-                reinterpret_cast<WPARAM>(ProgramIcon()), 0);
+  ::SendMessage(::GetDlgItem(m_hWnd, IDC_ABOUT_ICON), STM_SETICON, reinterpret_cast<WPARAM>(ProgramIcon()),
+                0);
   return CDialog::OnInitDialog();
 }

@@ -1,6 +1,5 @@
-#include "app/dialogs/AboutDlg.h"
-
 #include "DialogHost.h"
+#include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/VersionInfo.h"
 #include "platform/controls/Controls.h"
 #include "platform/qt/QtHost.h"
