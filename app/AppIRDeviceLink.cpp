@@ -40,3 +40,5 @@ void CAppIRDeviceLink::ShowError(const CString& text) {
   const bool shown = m_app.RunOnUiThread([&] { AfxMessageBox(text, MB_OK | MB_ICONERROR); });
   (void)shown;  // without a main window there is nobody to tell
 }
+
+bool CAppIRDeviceLink::RunOnUiThread(const std::function<void()>& call) { return m_app.RunOnUiThread(call); }

@@ -17,6 +17,7 @@ class CAppIRDeviceLink : public IIRDeviceLink {
   IRSettings Settings() override;
   EepromImageCopy EepromImage(int deviceCode, int box) override;
   void ShowError(const CString& text) override;
+  bool RunOnUiThread(const std::function<void()>& call) override;
 
  private:
   CKestruneApp& m_app;

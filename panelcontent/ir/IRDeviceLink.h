@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "platform/base/Types.h"
@@ -54,6 +55,13 @@ class IIRDeviceLink {
   // A message box with the error icon, owned by the main window; callable
   // from any thread, returns when the user has answered it.
   virtual void ShowError(const CString& text) = 0;
+  // Runs call on the user-interface thread and returns when it has run (at
+  // once there); a worker changes its dialog's controls and shows its boxes
+  // this way. False when it could not run.
+  virtual bool RunOnUiThread(const std::function<void()>& call) {
+    call();
+    return true;
+  }
   virtual IRWaits Waits() { return IRWaits(); }
   virtual void Sleep(int ms);
 };

@@ -108,7 +108,7 @@ TEST_F(IRDevice, WithoutSenderOrQueueNothingIsSent) {
   CString error;
   EXPECT_FALSE(LearnAndWait(172, 9, false, false, false, error));
   EXPECT_STREQ(error, "Failed to send command.");
-  EXPECT_FALSE(link.slots.HasListener()) << "the listener leaves the slot on every path";
+  EXPECT_FALSE(link.packetSlots.HasListener()) << "the listener leaves the slot on every path";
   EXPECT_TRUE(link.network.IRCommands().empty());
 }
 
@@ -190,8 +190,8 @@ TEST_F(IRDevice, ALearntCodeComesBackFromTheSelectedBuffer) {
     ASSERT_TRUE(ReadLearntCode(172, 9, code)) << buffer;
     EXPECT_EQ(code, remote) << buffer;
   }
-  EXPECT_FALSE(link.slots.HasListener());
-  EXPECT_FALSE(link.slots.HasRangeNotifier());
+  EXPECT_FALSE(link.packetSlots.HasListener());
+  EXPECT_FALSE(link.packetSlots.HasRangeNotifier());
 }
 
 TEST_F(IRDevice, AcknowledgementsCarryTheDevicesStatusOrNeverCome) {
@@ -216,7 +216,7 @@ TEST_F(IRDevice, AcknowledgementsCarryTheDevicesStatusOrNeverCome) {
   EXPECT_EQ(plays[1].component, 3);
   EXPECT_EQ(plays[1].operation, 255);
   EXPECT_EQ(plays[1].sequenceCount, 2);
-  EXPECT_FALSE(link.slots.HasListener());
+  EXPECT_FALSE(link.packetSlots.HasListener());
 }
 
 TEST_F(IRDevice, ATestCodeIsWrittenWithItsLengthAndSentOnEveryOutput) {
@@ -275,12 +275,12 @@ TEST_F(IRDevice, RangeReadsOfTheWrongLengthOrTooLateFail) {
   link.holdRanges = true;
   link.waits.rangeRead = 50;
   EXPECT_FALSE(ReadEERange(access, 200, 16, out));
-  EXPECT_FALSE(link.slots.HasRangeNotifier());
+  EXPECT_FALSE(link.packetSlots.HasRangeNotifier());
   link.holdRanges = false;
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (link.slots.lateBlocks.load() == 0 && std::chrono::steady_clock::now() < end)
+  while (link.packetSlots.lateBlocks.load() == 0 && std::chrono::steady_clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_EQ(link.slots.lateBlocks.load(), 1);
+  EXPECT_EQ(link.packetSlots.lateBlocks.load(), 1);
   // A closed access reads nothing.
   access.End();
   EXPECT_FALSE(ReadEERange(access, 200, 16, out));

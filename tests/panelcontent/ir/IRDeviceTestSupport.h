@@ -76,7 +76,7 @@ class TestSlots : public IPacketSlots {
 // hands packets on: listener slot first, then the transfer queue.
 class IRNetwork : public IBaseVarnetPacketSender {
  public:
-  explicit IRNetwork(TestSlots& slots) : m_slots(slots), m_thread([this] { Deliver(); }) {}
+  explicit IRNetwork(TestSlots& packetSlots) : m_slots(packetSlots), m_thread([this] { Deliver(); }) {}
   ~IRNetwork() override {
     {
       std::lock_guard<std::mutex> g(m_lock);
@@ -189,7 +189,7 @@ class IRNetwork : public IBaseVarnetPacketSender {
 // recorded instead of shown.
 class TestLink : public IIRDeviceLink {
  public:
-  TestLink() : network(slots) {
+  TestLink() : network(packetSlots) {
     queue = std::make_unique<CD2FTransferStack>(nullptr, &network);
     queue->GetTransfer()->SetClock(std::make_shared<CScaledTransferClock>(0.05, 2));
     queue->SetRetryDelay(100);
@@ -210,7 +210,7 @@ class TestLink : public IIRDeviceLink {
 
   IBaseVarnetPacketSender* Sender() override { return withSender ? &network : nullptr; }
   CD2FTransferStack* TransferQueue() override { return withQueue ? queue.get() : nullptr; }
-  IPacketSlots* Slots() override { return &slots; }
+  IPacketSlots* Slots() override { return &packetSlots; }
   IRSettings Settings() override { return settings; }
   EepromImageCopy EepromImage(int deviceCode, int box) override {
     if (imageOverride) return *imageOverride;
@@ -238,7 +238,7 @@ class TestLink : public IIRDeviceLink {
     return m_messages;
   }
 
-  TestSlots slots;
+  TestSlots packetSlots;
   IRNetwork network;
   std::unique_ptr<CD2FTransferStack> queue;
   varnetsim::SimIRDevice* device = nullptr;  // whose EEPROM the project holds
@@ -275,7 +275,7 @@ class TestLink : public IIRDeviceLink {
           std::lock_guard<std::mutex> g(m_heldLock);
           held.swap(m_held);
         }
-        for (CFFile* f : held) slots.OfferRange(f);
+        for (CFFile* f : held) packetSlots.OfferRange(f);
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
