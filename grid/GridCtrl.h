@@ -204,6 +204,9 @@ class CGridCtrl : public CWnd {
   void PreSubclassWindow() override;
   // Feeds the divider drag's tracker before the message map sees the message.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void ScrollAxis(int bar, UINT code);
+  bool BeginDividerDrag(bool columns, POINT& point, const RECT& client);
+  void EndDividerDrag(bool columns, POINT point, POINT line);
   void BeginSizing(POINT point);
   void SizingMove(POINT point);
   void EndSizing(TrackEnd end);
