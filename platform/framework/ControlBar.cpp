@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/framework/DockBar.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/gdi/StylePainter.h"
 #include "platform/gdi/SystemTables.h"
@@ -29,6 +30,7 @@ BEGIN_MESSAGE_MAP(CControlBar, CWnd)
 END_MESSAGE_MAP()
 
 CControlBar::~CControlBar() {
+  if (m_pDockBar) m_pDockBar->RemoveControlBar(this);
   if (m_pDockSite) m_pDockSite->RemoveControlBar(this);
 }
 
@@ -68,6 +70,8 @@ LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CControlBar::OnDestroy() {
+  if (m_pDockBar) m_pDockBar->RemoveControlBar(this);
+  m_pDockBar = nullptr;
   if (m_pDockSite) m_pDockSite->RemoveControlBar(this);
   m_pDockSite = nullptr;
   Default();
@@ -189,8 +193,8 @@ void CControlBar::SetBorders(int left, int top, int right, int bottom) {
 }
 
 void CControlBar::EnableDocking(DWORD dockStyle) {
-  m_dwDockStyle = dockStyle & CBRS_ALIGN_ANY;
-  if (!GetOwner() && GetParent()) SetOwner(GetParent());
+  m_dwDockStyle = dockStyle & (CBRS_ALIGN_ANY | CBRS_FLOAT_MULTI);
+  if (GetParent()) SetOwner(GetOwner());
 }
 
 CFrameWnd* CControlBar::GetDockingFrame() const {

@@ -4,6 +4,7 @@
 
 #include "platform/base/MessageBox.h"
 #include "platform/framework/DocTemplate.h"
+#include "platform/framework/DockBar.h"
 #include "platform/framework/FrameworkStrings.h"
 #include "platform/framework/WinApp.h"
 #include "platform/gdi/SystemTables.h"
@@ -203,6 +204,44 @@ void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL delay) {
     bar->ShowWindow(show ? SW_SHOWNA : SW_HIDE);
     RecalcLayout();
   }
+}
+
+void CFrameWnd::EnableDocking(DWORD dockStyle) {
+  for (const DockBarSide& side : kDockBarSides) {
+    if (!(side.style & dockStyle & CBRS_ALIGN_ANY) || GetControlBar(side.id)) continue;
+    auto* dockBar = new CDockBar;
+    dockBar->m_bAutoDelete = TRUE;
+    if (!dockBar->Create(this, side.style, side.id)) {
+      delete dockBar;
+      continue;
+    }
+  }
+}
+
+void CFrameWnd::DockControlBar(CControlBar* bar, UINT dockBarId, const RECT* rect) {
+  CDockBar* dockBar = dockBarId ? DynamicDowncast<CDockBar>(GetControlBar(dockBarId)) : nullptr;
+  DockControlBar(bar, dockBar, rect);
+}
+
+void CFrameWnd::DockControlBar(CControlBar* bar, CDockBar* dockBar, const RECT* rect) {
+  if (!bar || !bar->m_hWnd) return;
+  if (!dockBar) {
+    // The side the bar's alignment names exactly.
+    for (const DockBarSide& side : kDockBarSides)
+      if ((side.style & CBRS_ALIGN_ANY) == (bar->GetBarStyle() & CBRS_ALIGN_ANY)) {
+        dockBar = DynamicDowncast<CDockBar>(GetControlBar(side.id));
+        break;
+      }
+  }
+  if (!dockBar) return;
+  dockBar->DockControlBar(bar, rect);
+  // The bar stays in this frame's list wherever it docks.
+  if (bar->m_pDockSite != this) {
+    if (bar->m_pDockSite) bar->m_pDockSite->RemoveControlBar(bar);
+    bar->m_pDockSite = this;
+    AddControlBar(bar);
+  }
+  RecalcLayout();
 }
 
 void CFrameWnd::RepositionBars(UINT first, UINT last, UINT leftOver, UINT flags, RECT* rectParam,

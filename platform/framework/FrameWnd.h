@@ -10,6 +10,7 @@
 
 class CDocument;
 class CDocTemplate;
+class CDockBar;
 
 // The menu operations the frame needs: the standard menus and accelerators
 // unless replaced (tests record menu updates through their own).
@@ -77,6 +78,15 @@ class CFrameWnd : public CWnd {
   CControlBar* GetControlBar(UINT id) const;
   void ShowControlBar(CControlBar* bar, BOOL show, BOOL delay);
   BOOL m_bInRecalcLayout = FALSE;
+
+  // Docking: a dock bar on each side dockStyle names (top, bottom, left,
+  // right, in that order; none twice), into which bars dock in rows.
+  void EnableDocking(DWORD dockStyle);
+  // Docks the bar on the dock bar with that id (0: the side its alignment
+  // names exactly), at the place the rectangle (screen) points to, or in a
+  // new last row.
+  void DockControlBar(CControlBar* bar, UINT dockBarId = 0, const RECT* rect = nullptr);
+  void DockControlBar(CControlBar* bar, CDockBar* dockBar, const RECT* rect = nullptr);
 
   // Title, prompts and the status bar's message pane.
   virtual void OnUpdateFrameTitle(BOOL addToTitle);
