@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/framework/DockBar.h"
+#include "platform/framework/DockContext.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/gdi/StylePainter.h"
 #include "platform/gdi/SystemTables.h"
@@ -27,11 +28,14 @@ BEGIN_MESSAGE_MAP(CControlBar, CWnd)
   ON_MESSAGE(WM_IDLEUPDATECMDUI, &CControlBar::OnIdleUpdateCmdUI)
   ON_WM_DESTROY()
   ON_WM_PAINT()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
 CControlBar::~CControlBar() {
   if (m_pDockBar) m_pDockBar->RemoveControlBar(this);
   if (m_pDockSite) m_pDockSite->RemoveControlBar(this);
+  delete m_pDockContext;
 }
 
 BOOL CControlBar::CreateBar(CWnd* parent, DWORD style, UINT id) {
@@ -75,6 +79,23 @@ void CControlBar::OnDestroy() {
   if (m_pDockSite) m_pDockSite->RemoveControlBar(this);
   m_pDockSite = nullptr;
   Default();
+}
+
+void CControlBar::OnLButtonDown(UINT, POINT point) {
+  if (!m_pDockContext || !m_pDockSite) {
+    Default();
+    return;
+  }
+  ::ClientToScreen(m_hWnd, &point);
+  m_pDockContext->StartDrag(point);
+}
+
+void CControlBar::OnLButtonDblClk(UINT, POINT) {
+  if (!m_pDockContext || !m_pDockSite) {
+    Default();
+    return;
+  }
+  m_pDockContext->ToggleDocking();
 }
 
 void CControlBar::OnPaint() {
@@ -194,6 +215,8 @@ void CControlBar::SetBorders(int left, int top, int right, int bottom) {
 
 void CControlBar::EnableDocking(DWORD dockStyle) {
   m_dwDockStyle = dockStyle & (CBRS_ALIGN_ANY | CBRS_FLOAT_MULTI);
+  if (!m_pDockContext) m_pDockContext = new CDockContext(this);
+  // Commands keep going to the frame when the bar moves into a dock bar.
   if (GetParent()) SetOwner(GetOwner());
 }
 

@@ -142,6 +142,10 @@ class CControlBar : public CWnd {
   LRESULT OnSizeParent(WPARAM, LPARAM lParam);
   LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM);
   void OnDestroy();
+  // A press on the bar (not on a child that takes it) starts a drag; a
+  // double click switches between docked and floating.
+  void OnLButtonDown(UINT flags, POINT point);
+  void OnLButtonDblClk(UINT flags, POINT point);
   int m_nLastStatus = -1;  // the prompt SetStatusText showed last
   DECLARE_MESSAGE_MAP()
 };

@@ -11,6 +11,7 @@
 class CDocument;
 class CDocTemplate;
 class CDockBar;
+class CMiniDockFrameWnd;
 
 // The menu operations the frame needs: the standard menus and accelerators
 // unless replaced (tests record menu updates through their own).
@@ -87,6 +88,12 @@ class CFrameWnd : public CWnd {
   // new last row.
   void DockControlBar(CControlBar* bar, UINT dockBarId = 0, const RECT* rect = nullptr);
   void DockControlBar(CControlBar* bar, CDockBar* dockBar, const RECT* rect = nullptr);
+  // Floats the bar in a floating frame whose window rectangle starts at the
+  // point (screen); style: CBRS_ALIGN_TOP (lying) or CBRS_ALIGN_LEFT (standing).
+  void FloatControlBar(CControlBar* bar, POINT point, DWORD style = CBRS_ALIGN_TOP);
+  // A new, hidden floating frame of the floating frame class.
+  virtual CMiniDockFrameWnd* CreateFloatingFrame(DWORD style);
+  const CRuntimeClass* m_pFloatingFrameClass = nullptr;
 
   // Title, prompts and the status bar's message pane.
   virtual void OnUpdateFrameTitle(BOOL addToTitle);

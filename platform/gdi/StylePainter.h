@@ -118,4 +118,9 @@ class StylePainter {
   static void HeaderItem(HDC hdc, const RECT& r, bool pressed);
   // The tree expander box (9 x 9 is usual) with a minus when expanded, a plus when not.
   static void TreeExpander(HDC hdc, const RECT& box, bool expanded);
+
+  // ---- Docking (StylePainterDocking.cpp) -----------------------------------------
+  // The outline a bar's drag shows: a halftone band `thickness` pixels wide just
+  // inside `r` (thin where the bar would dock, thick where it would float).
+  static void DockDragOutline(HDC hdc, const RECT& r, int thickness);
 };

@@ -2,12 +2,15 @@
 // dock bars on four sides and bars docked on them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "DockingTestSupport.h"
 #include "FrameworkTestSupport.h"
 #include "platform/framework/DockBar.h"
+#include "platform/framework/DockContext.h"
+#include "platform/framework/MiniDockFrameWnd.h"
 
 namespace {
 
@@ -155,6 +158,175 @@ TEST_F(DockingTest, HiddenBarsKeepTheirPlaceButTakeNoRoom) {
   EXPECT_TRUE(::IsWindowVisible(a->m_hWnd));
   EXPECT_TRUE(SameRect(FrameRect(b->m_hWnd), RECT{0, 26, 100, 56}));
   EXPECT_TRUE(SameRect(ViewRect(), RECT{0, 58, 300, 200}));
+}
+
+}  // namespace
+
+namespace {
+
+class FloatingTest : public DockingFrameTest {
+ protected:
+  void SetUp() override {
+    DockingFrameTest::SetUp();
+    m_frame->EnableDocking(CBRS_ALIGN_ANY);
+    m_top = AddBar(100, 26, CBRS_TOP | CBRS_GRIPPER, 0xE810);
+    m_top->SetWindowText("Tools");
+    m_top->EnableDocking(CBRS_ALIGN_ANY);
+    m_frame->DockControlBar(m_top);
+  }
+  // The floating frame the bar is in, or null.
+  static CMiniDockFrameWnd* FloatingFrame(CControlBar* bar) {
+    if (!bar->m_pDockBar || !bar->m_pDockBar->IsFloatingDockBar()) return nullptr;
+    return DynamicDowncast<CMiniDockFrameWnd>(bar->m_pDockBar->GetParentFrame());
+  }
+  static UINT DockedOn(CControlBar* bar) {
+    return bar->m_pDockBar ? static_cast<UINT>(bar->m_pDockBar->GetDlgCtrlID()) : 0;
+  }
+  // Posts a mouse message at a screen point to the bar, as the mouse would send it.
+  static void PostMouse(CControlBar* bar, UINT message, WPARAM keys, POINT screen) {
+    SetCursorPos(screen.x, screen.y);
+    POINT client = screen;
+    ::ScreenToClient(bar->m_hWnd, &client);
+    PostMessage(bar->m_hWnd, message, keys,
+                MAKELPARAM(static_cast<unsigned>(client.x) & 0xFFFF, static_cast<unsigned>(client.y) & 0xFFFF));
+  }
+  // A drag by the mouse from one screen point to another, with the keys held.
+  void Drag(CControlBar* bar, POINT from, POINT to, WPARAM keys = 0) {
+    const POINT middle{(from.x + to.x) / 2, (from.y + to.y) / 2};
+    PostMouse(bar, WM_MOUSEMOVE, MK_LBUTTON | keys, middle);
+    PostMouse(bar, WM_MOUSEMOVE, MK_LBUTTON | keys, to);
+    PostMouse(bar, WM_LBUTTONUP, keys, to);
+    SetCursorPos(from.x, from.y);
+    bar->m_pDockContext->StartDrag(from);
+    DrainMessages();
+  }
+  CBlockBar* m_top = nullptr;
+};
+
+TEST_F(FloatingTest, AFloatingBarLivesInASmallFrameSizedAroundIt) {
+  m_frame->FloatControlBar(m_top, POINT{400, 300});
+  CMiniDockFrameWnd* floating = FloatingFrame(m_top);
+  ASSERT_NE(floating, nullptr);
+  EXPECT_TRUE(m_top->IsFloating());
+  EXPECT_EQ(static_cast<UINT>(m_top->m_pDockBar->GetDlgCtrlID()), AFX_IDW_DOCKBAR_FLOAT);
+  EXPECT_TRUE(floating->IsWindowVisible());
+  EXPECT_EQ(floating->GetWindowText(), CString("Tools"));
+  CRect window, client;
+  floating->GetWindowRect(&window);
+  floating->GetClientRect(&client);
+  EXPECT_EQ(window.left, 400);
+  EXPECT_EQ(window.top, 300);
+  EXPECT_EQ(client.Width(), 100);
+  EXPECT_EQ(client.Height(), 26);
+  // The bar left the frame's top: the view has the whole frame again, and the
+  // floating dock bar is in the frame's bar list.
+  EXPECT_TRUE(SameRect(ViewRect(), RECT{0, 0, 300, 200}));
+  EXPECT_TRUE(std::find(m_frame->m_listControlBars.begin(), m_frame->m_listControlBars.end(), m_top->m_pDockBar) !=
+              m_frame->m_listControlBars.end());
+  // The close box hides the bar with its frame; showing the bar brings both back.
+  floating->SendMessage(WM_CLOSE);
+  EXPECT_FALSE(m_top->IsWindowVisible());
+  EXPECT_FALSE(floating->IsWindowVisible());
+  m_frame->ShowControlBar(m_top, TRUE, FALSE);
+  EXPECT_TRUE(floating->IsWindowVisible());
+  EXPECT_TRUE(m_top->IsWindowVisible());
+  // Docking it again empties the floating frame, which then goes.
+  HWND gone = floating->m_hWnd;
+  m_frame->DockControlBar(m_top, AFX_IDW_DOCKBAR_LEFT);
+  DrainMessages();
+  EXPECT_FALSE(::IsWindow(gone));
+  EXPECT_EQ(DockedOn(m_top), AFX_IDW_DOCKBAR_LEFT);
+}
+
+TEST_F(FloatingTest, DoubleClicksSwitchBetweenTheLastDockedAndFloatingPlaces) {
+  CBlockBar* second = AddBar(80, 26, CBRS_TOP, 0xE811);
+  second->EnableDocking(CBRS_ALIGN_ANY);
+  const RECT beside = ScreenRect(RECT{150, 0, 230, 26});
+  m_frame->DockControlBar(second, AFX_IDW_DOCKBAR_TOP, &beside);
+  ASSERT_TRUE(SameRect(FrameRect(second->m_hWnd), RECT{150, 0, 230, 26}));
+  // Never floated: it floats where it was docked.
+  second->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(3, 3));
+  CMiniDockFrameWnd* floating = FloatingFrame(second);
+  ASSERT_NE(floating, nullptr);
+  CRect window;
+  floating->GetWindowRect(&window);
+  const RECT screen = ScreenRect(RECT{150, 0, 230, 26});
+  EXPECT_EQ(window.left, screen.left);
+  EXPECT_EQ(window.top, screen.top);
+  // Moved elsewhere, then docked by a double click on its caption: back in its row and place.
+  m_frame->FloatControlBar(second, POINT{500, 400});
+  floating = FloatingFrame(second);
+  ASSERT_NE(floating, nullptr);
+  floating->SendMessage(WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(510, 405));
+  DrainMessages();
+  EXPECT_EQ(DockedOn(second), AFX_IDW_DOCKBAR_TOP);
+  EXPECT_TRUE(SameRect(FrameRect(second->m_hWnd), RECT{150, 0, 230, 26}));
+  EXPECT_EQ(second->m_pDockBar->m_arrBars, (std::vector<CControlBar*>{nullptr, m_top, second, nullptr}));
+  // And floats again where it floated last.
+  second->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(3, 3));
+  floating = FloatingFrame(second);
+  ASSERT_NE(floating, nullptr);
+  floating->GetWindowRect(&window);
+  EXPECT_EQ(window.left, 500);
+  EXPECT_EQ(window.top, 400);
+}
+
+TEST_F(FloatingTest, DraggingABarDocksItWhereItIsDroppedOrFloatsIt) {
+  const RECT bar = ScreenRect(RECT{0, 0, 100, 26});
+  const POINT grip{bar.left + 3, bar.top + 12};
+  // To the left side, a few pixels inside the frame: it docks there, standing.
+  const RECT leftEdge = ScreenRect(RECT{3, 120, 4, 121});
+  Drag(m_top, grip, POINT{leftEdge.left, leftEdge.top});
+  EXPECT_EQ(DockedOn(m_top), AFX_IDW_DOCKBAR_LEFT);
+  EXPECT_EQ(m_top->GetBarStyle() & CBRS_ALIGN_ANY, CBRS_ALIGN_LEFT);
+  EXPECT_TRUE(SameRect(ViewRect(), RECT{28, 0, 300, 200}));
+  // Out into the open: it floats in a frame around the cursor.
+  CRect r;
+  m_top->GetWindowRect(&r);
+  Drag(m_top, POINT{r.left + 12, r.top + 3}, POINT{600, 500});
+  CMiniDockFrameWnd* floating = FloatingFrame(m_top);
+  ASSERT_NE(floating, nullptr);
+  floating->GetWindowRect(&r);
+  EXPECT_TRUE(r.PtInRect(POINT{600, 500}));
+  EXPECT_TRUE(SameRect(ViewRect(), RECT{0, 0, 300, 200}));
+  // By its caption back to the top: docked there, lying.
+  const RECT topEdge = ScreenRect(RECT{120, 3, 121, 4});
+  Drag(m_top, POINT{r.left + 30, r.top + 8}, POINT{topEdge.left, topEdge.top});
+  EXPECT_EQ(DockedOn(m_top), AFX_IDW_DOCKBAR_TOP);
+  EXPECT_TRUE(SameRect(ViewRect(), RECT{0, 28, 300, 200}));
+}
+
+TEST_F(FloatingTest, CtrlKeepsADragFromDockingAndEscapeOrTheRightButtonCancelsIt) {
+  const RECT bar = ScreenRect(RECT{0, 0, 100, 26});
+  const POINT grip{bar.left + 3, bar.top + 12};
+  const RECT leftEdge = ScreenRect(RECT{3, 120, 4, 121});
+  const POINT left{leftEdge.left, leftEdge.top};
+  Drag(m_top, grip, left, MK_CONTROL);
+  EXPECT_NE(FloatingFrame(m_top), nullptr);
+  m_frame->DockControlBar(m_top, AFX_IDW_DOCKBAR_TOP);
+  DrainMessages();
+  // Escape halfway: nothing moves.
+  PostMouse(m_top, WM_MOUSEMOVE, MK_LBUTTON, left);
+  PostMessage(m_top->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+  PostMouse(m_top, WM_LBUTTONUP, 0, left);
+  SetCursorPos(grip.x, grip.y);
+  m_top->m_pDockContext->StartDrag(grip);
+  DrainMessages();
+  EXPECT_EQ(DockedOn(m_top), AFX_IDW_DOCKBAR_TOP);
+  // The right button: nothing moves either.
+  PostMouse(m_top, WM_MOUSEMOVE, MK_LBUTTON, left);
+  PostMouse(m_top, WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, left);
+  PostMouse(m_top, WM_LBUTTONUP, 0, left);
+  SetCursorPos(grip.x, grip.y);
+  m_top->m_pDockContext->StartDrag(grip);
+  DrainMessages();
+  EXPECT_EQ(DockedOn(m_top), AFX_IDW_DOCKBAR_TOP);
+  // A press without a move is no drag.
+  PostMouse(m_top, WM_MOUSEMOVE, MK_LBUTTON, POINT{grip.x + 1, grip.y});
+  PostMouse(m_top, WM_LBUTTONUP, 0, POINT{grip.x + 1, grip.y});
+  m_top->m_pDockContext->StartDrag(grip);
+  EXPECT_EQ(DockedOn(m_top), AFX_IDW_DOCKBAR_TOP);
+  EXPECT_EQ(m_top->m_pDockBar->m_arrBars, (std::vector<CControlBar*>{nullptr, m_top, nullptr}));
 }
 
 }  // namespace
