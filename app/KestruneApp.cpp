@@ -77,6 +77,7 @@ void RegisterKestruneResources() {
     AddVersionResource(KESTRUNE_FILE_VERSION_MAJOR, KESTRUNE_FILE_VERSION_MINOR, KESTRUNE_FILE_VERSION_PATCH,
                        KESTRUNE_FILE_VERSION_BUILD);
     RegisterAboutResources();
+    RegisterHotKeyStrings();
     RegisterPCFileResources();
     return true;
   }();
@@ -108,6 +109,7 @@ CKestruneApp::~CKestruneApp() {
   m_pServerMain.reset();
   m_pEventSink.reset();
   if (GetAppOptions() == &m_opt) SetAppOptions(nullptr);
+  if (COptKRN::GetHotKeyHost() == &m_hotKeyHost) COptKRN::SetHotKeyHost(nullptr);
   if (g_quitTarget == this) {
     SetThreadMessageHandler(nullptr);
     g_quitTarget = nullptr;
@@ -195,7 +197,9 @@ BOOL CKestruneApp::InitInstance() {
   }
   // 14. The last project again, when asked for.
   if (m_opt.GetReloadProjectOnStart()) ReloadLastProject();
-  // 15. Global hot keys come with the hot-key settings.
+  // 15. Global hot keys, on the main window.
+  COptKRN::SetHotKeyHost(&m_hotKeyHost);
+  m_opt.RegisterHotKeys();
   // 16.
   m_nStartup = 0;
   // 17. The PC node signs on over the serial link; other links never get the query.
@@ -361,6 +365,9 @@ int CKestruneApp::ExitInstance() {
   m_pEventSink.reset();
   m_pSettingsController.reset();
   m_pSerialNumberDlg.reset();
+  // Hot keys whose window is still there (its destruction took the others).
+  m_opt.UnregisterHotKeys();
+  if (COptKRN::GetHotKeyHost() == &m_hotKeyHost) COptKRN::SetHotKeyHost(nullptr);
   // A document whose window went without closing it is closed now, unasked.
   CloseAllDocuments(TRUE);
   return CWinApp::ExitInstance();
@@ -444,7 +451,11 @@ void CKestruneApp::RunUiConsumers(const BYTE* packet) {
   if (CKestruneDoc* doc = GetDocument()) doc->OnPacket(packet);
 }
 
-void CKestruneApp::OnMainFrameDestroyed() { m_handOnWindow.store(nullptr); }
+void CKestruneApp::OnMainFrameDestroyed() {
+  m_handOnWindow.store(nullptr);
+  // The hot keys are the main window's: they go while it still exists.
+  m_opt.UnregisterHotKeys();
+}
 
 // ---- Slots -----------------------------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 
+#include "app/dialogs/HotKeyHost.h"
 #include "comm/D2FTransferStack.h"
 #include "comm/PacketListener.h"
 #include "comm/PacketLog.h"
@@ -129,6 +130,7 @@ class CKestruneApp : public CWinApp,
 
   // Members in the order the application keeps them.
   COptKRN m_opt;
+  CMainWindowHotKeyHost m_hotKeyHost;
   int m_nStartup = 1;
   std::atomic<bool> m_bPCNodeAnswered{false};
   std::mutex m_openDialogLock;

@@ -22,6 +22,9 @@ class IMainFrameOwner {
   virtual void RunUiCall() {}
   virtual int OnTimerWork() = 0;
   virtual void SetViewMode(UINT commandId) = 0;
+  // The application's file commands that hot keys reach (LCD settings, DMX
+  // channel assignment).
+  virtual void OnFileCommand(UINT commandId) { (void)commandId; }
   // The frame is going: nothing may be handed to it any more.
   virtual void OnMainFrameDestroyed() {}
 };
@@ -48,6 +51,8 @@ class CMainFrame : public CFrameWnd {
   void OnDestroy();
   void OnSize(UINT type, int cx, int cy);
   void OnViewMode(UINT id);
+  // A global hot key: its identifier is the command it issues.
+  LRESULT OnHotKey(WPARAM id, LPARAM keys);
   void PlaceProgressCtrl();
   IMainFrameOwner* Owner() const;
 
