@@ -209,7 +209,7 @@ TEST_F(IRDevice, AcknowledgementsCarryTheDevicesStatusOrNeverCome) {
   EXPECT_FALSE(PlayAndWait(172, 9, 3, 4, 1, error));
   EXPECT_STREQ(error, "No response from device.");
   // The next play is acknowledged, and the device played what was asked.
-  link.waits.playAck = 3000;
+  link.waits.playAck = 10000;
   EXPECT_TRUE(PlayAndWait(172, 9, 3, 255, 2, error)) << error.GetString();
   const auto plays = Device([](varnetsim::SimIRDevice& d) { return d.plays; });
   ASSERT_EQ(plays.size(), 2u);

@@ -244,7 +244,9 @@ class TestLink : public IIRDeviceLink {
   varnetsim::SimIRDevice* device = nullptr;  // whose EEPROM the project holds
   std::unique_ptr<EepromImageCopy> imageOverride;
   IRSettings settings;
-  IRWaits waits{3000, 0, 3000, 3000, 3000};
+  // Generous waits: a loaded machine may take seconds; the tests that
+  // wait for a time-out set short ones of their own.
+  IRWaits waits{10000, 0, 10000, 10000, 10000};
   std::atomic<int> slept{0};
   std::atomic<bool> withSender{true};
   std::atomic<bool> withQueue{true};

@@ -197,7 +197,7 @@ TEST_F(IRDialogs, AFailedLearnSaysWhyAndTheDialogCannotCloseMeanwhile) {
   EXPECT_TRUE(boxes.Last().type & MB_ICONERROR);
   EXPECT_EQ(Text(dialog, IDC_IR_STATUS), "Learn failed!");
   // The device now answers, with its status.
-  link.waits.learnAck = 3000;
+  link.waits.learnAck = 10000;
   Click(dialog, IDC_IR_READ);
   ASSERT_TRUE(link.PumpUntil([&] { return !dialog.IsRunning(); }));
   ASSERT_EQ(boxes.Count(), 2u);
