@@ -205,7 +205,10 @@ TEST_F(IRDialogs, AFailedLearnSaysWhyAndTheDialogCannotCloseMeanwhile) {
             "Failed to learn code.\n(Code 133 - Learn error: No signal detected within set time period.)");
   EXPECT_FALSE(Enabled(dialog, IDC_IR_ADD));
   // Every conversation put the device back into transmit mode.
-  EXPECT_EQ(Device([](varnetsim::SimIRDevice& d) { return d.mode; }), varnetsim::SimIRDevice::Mode::Transmit);
+  // (The transmit-mode command is queued; the queue sends it soon after.)
+  EXPECT_TRUE(link.PumpUntil([&] {
+    return Device([](varnetsim::SimIRDevice& d) { return d.mode; }) == varnetsim::SimIRDevice::Mode::Transmit;
+  }));
   dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
   EXPECT_FALSE(IsWindow(dialog.m_hWnd) && IsWindowVisible(dialog.m_hWnd)) << "idle again, Cancel closes";
 }
