@@ -118,4 +118,14 @@ class StylePainter {
   static void HeaderItem(HDC hdc, const RECT& r, bool pressed);
   // The tree expander box (9 x 9 is usual) with a minus when expanded, a plus when not.
   static void TreeExpander(HDC hdc, const RECT& box, bool expanded);
+
+  // ---- The docking-bar toolkit's looks (StylePainterToolkit.cpp) -----------------
+  // The soft shadow along the right and bottom edges of `r`: the 4-pixel bands
+  // there are darkened by 60, 45, 30 and 15 (times intensity / 100) from the
+  // innermost row outwards; the top 4 pixels of the right band and the left 4
+  // of the bottom band are left alone.
+  static void ShadowEdges(HDC hdc, const RECT& r, int intensity);
+  // A checkerboard of single pixels, `even` where x + y is even (from the DC's
+  // origin) and `odd` elsewhere.
+  static void Checkerboard(HDC hdc, const RECT& r, COLORREF even, COLORREF odd);
 };

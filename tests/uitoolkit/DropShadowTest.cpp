@@ -132,7 +132,9 @@ TEST_F(DropShadowTest, ShadowSitsBesideThePopupAndDarkensWhatIsUnderIt) {
   ShowWindow(m_popup, SW_SHOWNA);
   EXPECT_TRUE(IsWindowVisible(wnd));
 
-  // The shadow never keeps the focus.
+  // The shadow never takes activation nor keeps the focus.
+  EXPECT_EQ(SendMessage(wnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(wnd), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
+            MA_NOACTIVATE);
   SetFocus(m_backdrop);
   SetFocus(wnd);
   EXPECT_EQ(GetFocus(), m_backdrop);

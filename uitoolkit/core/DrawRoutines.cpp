@@ -5,6 +5,7 @@
 
 #include "platform/controls/Controls.h"
 #include "platform/framework/Wnd.h"
+#include "platform/gdi/StylePainter.h"
 #include "uitoolkit/core/GlobalData.h"
 
 namespace {
@@ -43,19 +44,7 @@ void DrawEmbossedImage(CDC* dc, CImageList* images, int index, int x, int y, BOO
 
 void FillDitherRect(CDC* dc, const CRect* rect) {
   if (!dc || !rect) return;
-  // Rows of 16 bits (word-aligned), alternating 0101... and 1010...
-  const WORD rows[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
-  CBitmap pattern;
-  if (!pattern.CreateBitmap(8, 8, 1, 1, rows)) return;
-  CBrush brush;
-  if (!brush.CreatePatternBrush(&pattern)) return;
-  CBrush* oldBrush = dc->SelectObject(&brush);
-  const COLORREF oldBk = dc->SetBkColor(ktAfxData->m_clrBtnFace);
-  const COLORREF oldText = dc->SetTextColor(ktAfxData->m_clrBtnHilite);
-  dc->PatBlt(rect->left, rect->top, rect->Width(), rect->Height(), PATCOPY);
-  dc->SelectObject(oldBrush);
-  dc->SetBkColor(oldBk);
-  dc->SetTextColor(oldText);
+  StylePainter::Checkerboard(dc->m_hDC, *rect, ktAfxData->m_clrBtnHilite, ktAfxData->m_clrBtnFace);
 }
 
 namespace {

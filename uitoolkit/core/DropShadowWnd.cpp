@@ -1,30 +1,11 @@
 #include "uitoolkit/core/DropShadowWnd.h"
 
 #include "platform/gdi/Gdi.h"
-#include "uitoolkit/core/ColorValue.h"
+#include "platform/gdi/StylePainter.h"
 #include "uitoolkit/core/MemDC.h"
 
 void DarkenShadowEdges(CDC* dc, CRect r, int intensity) {
-  constexpr int kWeights[] = {60, 45, 30, 15};  // innermost first
-  CRect rings[4];
-  for (int i = 0; i < 4; ++i) {
-    const int in = 3 - i;
-    rings[i] = CRect(r.left + in, r.top + in, r.right - in, r.bottom - in);
-  }
-  auto darken = [&](int x, int y) {
-    for (int i = 0; i < 4; ++i) {
-      if (!rings[i].PtInRect(POINT{x, y})) continue;
-      const int amount = intensity * kWeights[i] / 100;
-      const COLORREF c = dc->GetPixel(x, y);
-      dc->SetPixel(x, y, CKTColorValue::MakeClampedRGB(GetRValue(c) - amount, GetGValue(c) - amount,
-                                                        GetBValue(c) - amount));
-      return;
-    }
-  };
-  for (int y = r.top + 4; y < r.bottom; ++y)
-    for (int x = r.right - 4; x < r.right; ++x) darken(x, y);
-  for (int y = r.bottom - 4; y < r.bottom; ++y)
-    for (int x = r.left + 4; x <= r.right - 5; ++x) darken(x, y);
+  if (dc) StylePainter::ShadowEdges(dc->m_hDC, r, intensity);
 }
 
 BEGIN_MESSAGE_MAP(CKTDropShadowWnd, CWnd)
