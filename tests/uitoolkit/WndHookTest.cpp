@@ -132,6 +132,33 @@ TEST_F(WndHookTest, HookTakenOffWhileAMessagePassesStillPassesItOn) {
   first.HookWindow(static_cast<HWND>(nullptr));
 }
 
+TEST_F(WndHookTest, OldestTakenOffWhilePassingAndReattachedElsewhere) {
+  const auto own = GetWindowLong(m_hwnd, GWL_WNDPROC);
+  LoggingHook first("first");
+  LoggingHook second("second");
+  first.HookWindow(m_hwnd);
+  second.HookWindow(m_hwnd);
+  first.m_detachWhilePassing = true;  // the oldest lets go as the message reaches it
+  EXPECT_EQ(Ping(), (Log{"second", "first", "detach first"}));
+  EXPECT_EQ(m_result, 0);  // nothing was left to hand it to
+  EXPECT_EQ(Ping(), (Log{"second", "own"}));
+
+  // Attaching an attached hook to another window moves it there.
+  HWND other = CreateWindowEx(0, "HookTarget", "other", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  const auto otherOwn = GetWindowLong(other, GWL_WNDPROC);
+  g_log.clear();
+  second.HookWindow(other);
+  EXPECT_EQ(g_log, (Log{"detach second"}));
+  EXPECT_EQ(GetWindowLong(m_hwnd, GWL_WNDPROC), own);
+  EXPECT_EQ(KTWindowMap().Lookup(other), &second);
+  EXPECT_NE(GetWindowLong(other, GWL_WNDPROC), otherOwn);
+  g_log.clear();
+  SendMessage(other, kPing, 0, 0);
+  EXPECT_EQ(g_log, (Log{"second", "own"}));
+  DestroyWindow(other);
+  EXPECT_FALSE(second.IsWindowHooked());
+}
+
 TEST_F(WndHookTest, DestroyedWindowDetachesEveryHookNewestFirst) {
   auto first = std::make_unique<LoggingHook>("first");
   auto second = std::make_unique<LoggingHook>("second");
