@@ -1,8 +1,9 @@
-// Pictures of the toolkit's drop shadow: a popup over a window with text and
+// Pictures of the toolkit's drop shadow (a popup over a window with text and
 // coloured stripes, its shadow darkening what lies under its right and
-// bottom edges. Written as PNG files into the folder named on the command
+// bottom edges) and of the toolkit's cursors with their hot spots. Written as PNG files into the folder named on the command
 // line, so that a person can look at them and the offscreen and Xvfb sets can
 // be compared.
+#include <QPainter>
 #include <cstdio>
 #include <string>
 
@@ -122,6 +123,33 @@ int main(int argc, char** argv) {
   }
   DestroyWindow(popup);
   DestroyWindow(backdrop);
+
+  // The toolkit's cursors side by side, twice their size, on the button face.
+  const HCURSOR cursors[] = {ktAfxData->m_hcurDragCopy, ktAfxData->m_hcurDragMove, ktAfxData->m_hcurDragNone,
+                             ktAfxData->m_hcurHand,     ktAfxData->m_hcurHandNone, ktAfxData->m_hcurSplitHorz,
+                             ktAfxData->m_hcurSplitVert};
+  QImage sheet(8 + 72 * 7, 80, QImage::Format_RGB32);
+  sheet.fill(ColorToPixel(ktAfxData->m_clrBtnFace));
+  {
+    QPainter p(&sheet);
+    for (int i = 0; i < 7; ++i) {
+      QImage cursor;
+      POINT hot{};
+      if (!CursorPicture(cursors[i], &cursor, &hot)) {
+        std::fprintf(stderr, "cursor %d has no picture\n", i);
+        ++failures;
+        continue;
+      }
+      const QRect place(8 + 72 * i, 8, 64, 64);
+      p.drawImage(place, cursor);
+      p.fillRect(place.x() + 2 * hot.x, place.y() + 2 * hot.y, 2, 2, QColor(255, 0, 0));  // the hot spot
+    }
+  }
+  const std::string cursorPath = out + "/toolkit-cursors.png";
+  if (!sheet.save(QString::fromStdString(cursorPath), "PNG")) {
+    std::fprintf(stderr, "could not write %s\n", cursorPath.c_str());
+    ++failures;
+  }
   StopQtHost();
   return failures ? 1 : 0;
 }
