@@ -241,6 +241,21 @@ LRESULT AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool CWnd::LastCreateDestroyedObject() { return t_inCreateDestroyed; }
 
+CCurrentMessageScope::CCurrentMessageScope(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    : m_savedLast(t_lastMessage) {
+  MSG m = *CWnd::GetCurrentMessage();  // time and point stay as they were
+  m.hwnd = hwnd;
+  m.message = message;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  t_current.push_back(m);
+}
+
+CCurrentMessageScope::~CCurrentMessageScope() {
+  t_current.pop_back();
+  t_lastMessage = m_savedLast;
+}
+
 const MSG* CWnd::GetCurrentMessage() { return t_current.empty() ? &t_lastMessage : &t_current.back(); }
 
 LRESULT CWnd::Default() {

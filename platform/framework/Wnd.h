@@ -11,6 +11,21 @@
 class CFrameWnd;
 struct TOOLINFO;
 
+// Makes a message the thread's current one (what CWnd::Default and
+// GetCurrentMessage read) while it lives, for code that routes messages to
+// objects past AfxWndProc, such as window hooks; the previous record is back
+// when it ends.
+class CCurrentMessageScope {
+ public:
+  CCurrentMessageScope(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  ~CCurrentMessageScope();
+  CCurrentMessageScope(const CCurrentMessageScope&) = delete;
+  CCurrentMessageScope& operator=(const CCurrentMessageScope&) = delete;
+
+ private:
+  MSG m_savedLast;
+};
+
 class CWnd : public CCmdTarget {
   DECLARE_DYNCREATE(CWnd)
  public:

@@ -177,7 +177,16 @@ HDC GetDC(HWND hwnd) {
       if (!IsWindowVisible(*it)) continue;
       RECT r;
       GetWindowRect(*it, &r);
-      p.drawImage(QPoint(r.left - screen.left, r.top - screen.top), ComposeWindow(*it));
+      const QPoint at(r.left - screen.left, r.top - screen.top);
+      // A window with a region shows only that part of itself.
+      QRegion shape;
+      const bool shaped = GetWindowShape(*it, [&](const RECT& s) {
+        shape += QRect(at.x() + s.left, at.y() + s.top, s.right - s.left, s.bottom - s.top);
+      });
+      p.save();
+      if (shaped) p.setClipRegion(shape);
+      p.drawImage(at, ComposeWindow(*it));
+      p.restore();
     }
     p.end();
     dc->bounds = RECT{0, 0, dc->desktop.width(), dc->desktop.height()};

@@ -140,4 +140,14 @@ class StylePainter {
   // The outline a bar's drag shows: a halftone band `thickness` pixels wide just
   // inside `r` (thin where the bar would dock, thick where it would float).
   static void DockDragOutline(HDC hdc, const RECT& r, int thickness);
+
+  // ---- The docking-bar toolkit's looks (StylePainterToolkit.cpp) -----------------
+  // The soft shadow along the right and bottom edges of `r`: the 4-pixel bands
+  // there are darkened by 60, 45, 30 and 15 (times intensity / 100) from the
+  // innermost row outwards; the top 4 pixels of the right band and the left 4
+  // of the bottom band are left alone.
+  static void ShadowEdges(HDC hdc, const RECT& r, int intensity);
+  // A checkerboard of single pixels, `even` where x + y is even (from the DC's
+  // origin) and `odd` elsewhere.
+  static void Checkerboard(HDC hdc, const RECT& r, COLORREF even, COLORREF odd);
 };

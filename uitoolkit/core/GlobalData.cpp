@@ -129,9 +129,10 @@ void CKTGlobalData::UpdateFontsFrom(LOGFONT lf) {
   if ((lf.lfCharSet & 2) == 0) {
     LOGFONT all;
     all.lfCharSet = DEFAULT_CHARSET;
-    HDC screen = GetDC(nullptr);
+    // Any DC of the screen knows its fonts; a memory one needs no picture of the screen.
+    HDC screen = CreateCompatibleDC(nullptr);
     const int found = EnumFontFamiliesEx(screen, &all, &CKTGlobalData::IsTahomaFamily, 0, 0);
-    ReleaseDC(nullptr, screen);
+    DeleteDC(screen);
     if (found == 0) SetFace(&lf, "Tahoma");
   }
   lf.lfWeight = FW_BOLD;

@@ -114,9 +114,7 @@ void Split(Canvas& c, bool upDown) {
 }
 
 HCURSOR Make(const Canvas& c, int hotX, int hotY) {
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  ReleaseDC(nullptr, screen);
+  HDC dc = CreateCompatibleDC(nullptr);  // the bitmaps are made explicitly: no screen picture needed
   HBITMAP mask = CreateBitmap(kSize, kSize, 1, 1, nullptr);
   HBITMAP color = CreateBitmap(kSize, kSize, 1, 32, nullptr);
   HCURSOR cursor = nullptr;
