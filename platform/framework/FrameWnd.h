@@ -12,6 +12,7 @@ class CDocument;
 class CDocTemplate;
 class CDockBar;
 class CMiniDockFrameWnd;
+class CDockState;
 
 // The menu operations the frame needs: the standard menus and accelerators
 // unless replaced (tests record menu updates through their own).
@@ -94,6 +95,17 @@ class CFrameWnd : public CWnd {
   // A new, hidden floating frame of the floating frame class.
   virtual CMiniDockFrameWnd* CreateFloatingFrame(DWORD style);
   const CRuntimeClass* m_pFloatingFrameClass = nullptr;
+
+  // The bars' places: gathered from the bars, applied to them (floating
+  // frames are made as the state asks), and saved to and loaded from the
+  // profile under the given name. A loaded state that names a bar (or a
+  // bar's place) this frame lacks is not applied at all.
+  void GetDockState(CDockState& state) const;
+  void SetDockState(const CDockState& state);
+  void SaveBarState(const char* profileName) const;
+  void LoadBarState(const char* profileName);
+  // Whether a loaded state fits this frame's bars.
+  BOOL CanApplyDockState(const CDockState& state) const;
 
   // Title, prompts and the status bar's message pane.
   virtual void OnUpdateFrameTitle(BOOL addToTitle);
