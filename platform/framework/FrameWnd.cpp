@@ -31,6 +31,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_WM_CLOSE()
   ON_WM_SIZE()
   ON_WM_SETFOCUS()
+  ON_WM_ACTIVATE()
   ON_WM_ERASEBKGND()
   ON_WM_INITMENUPOPUP()
   ON_WM_MENUSELECT()
@@ -450,6 +451,15 @@ void CFrameWnd::OnSetFocus(CWnd*) {
     ::SetFocus(m_pViewActive->m_hWnd);
   else
     Default();
+}
+
+void CFrameWnd::OnActivate(UINT, CWnd*, BOOL) {
+  Default();
+  for (CControlBar* bar : m_listControlBars) {
+    auto* dock = DynamicDowncast<CDockBar>(bar);
+    if (dock && dock->IsFloatingDockBar() && dock->m_hWnd)
+      ::RedrawWindow(::GetParent(dock->m_hWnd), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+  }
 }
 
 void CFrameWnd::OnClose() {

@@ -128,6 +128,8 @@ class CFrameWnd : public CWnd {
   void OnClose();
   void OnSize(UINT type, int cx, int cy);
   void OnSetFocus(CWnd* old);
+  // Floating bars' captions follow the frame's activation.
+  void OnActivate(UINT state, CWnd* other, BOOL minimized);
   BOOL OnEraseBkgnd(HDC) { return TRUE; }
   void OnInitMenuPopup(HMENU popup, UINT index, BOOL sysMenu);
   void OnMenuSelect(UINT item, UINT flags, HMENU menu);

@@ -1,6 +1,7 @@
 #include "platform/framework/MiniDockFrameWnd.h"
 
 #include "platform/framework/DockContext.h"
+#include "platform/gdi/StylePainter.h"
 
 IMPLEMENT_DYNCREATE(CMiniFrameWnd, CFrameWnd)
 IMPLEMENT_DYNCREATE(CMiniDockFrameWnd, CMiniFrameWnd)
@@ -49,7 +50,31 @@ void CMiniDockFrameWnd::UpdateTitle() {
   if (GetWindowText() != title) SetWindowText(title);
 }
 
+bool CMiniDockFrameWnd::CaptionActive() const {
+  // Active with the frame it belongs to, as floating bars are.
+  HWND active = ::GetActiveWindow();
+  if (!active) return false;
+  if (active == m_hWnd) return true;
+  HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
+  return owner && ::GetAncestor(owner, GA_ROOT) == active;
+}
+
+void CMiniDockFrameWnd::PaintCaption() {
+  HDC dc = ::GetWindowDC(m_hWnd);
+  if (!dc) return;
+  CRect window;
+  GetWindowRect(&window);
+  RECT r{0, 0, window.Width(), window.Height()};
+  StylePainter::WindowBorder(dc, &r, GetStyle(), GetExStyle());
+  StylePainter::Caption(dc, &r, GetWindowText(), CaptionActive(), true, (GetStyle() & WS_SYSMENU) != 0);
+  ::ReleaseDC(m_hWnd, dc);
+}
+
 LRESULT CMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCPAINT) {
+    PaintCaption();
+    return 0;
+  }
   if ((message == WM_NCLBUTTONDOWN || message == WM_NCLBUTTONDBLCLK) && wParam == HTCAPTION) {
     CControlBar* bar = GetFloatingBar();
     if (bar && bar->m_pDockContext && !(m_wndDockBar.GetBarStyle() & CBRS_FLOAT_MULTI)) {

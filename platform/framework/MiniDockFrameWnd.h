@@ -30,6 +30,9 @@ class CMiniDockFrameWnd : public CMiniFrameWnd {
   CControlBar* GetFloatingBar() const;
   // The caption shows the floating bar's window text.
   void UpdateTitle();
+  // The caption looks active while the frame or the frame it belongs to is active.
+  bool CaptionActive() const;
+  void PaintCaption();
 
   CDockBar m_wndDockBar;
 
