@@ -265,6 +265,7 @@ CMiniDockFrameWnd* CFrameWnd::CreateFloatingFrame(DWORD style) {
     delete object;
     return nullptr;
   }
+  frame->m_ptInitial = m_ptNextFloatingFrame;
   if (!frame->Create(this, style)) {
     // A frame whose window was made and destroyed has deleted itself.
     if (!frame->m_hWnd && !CWnd::LastCreateDestroyedObject()) delete frame;
@@ -283,7 +284,9 @@ void CFrameWnd::FloatControlBar(CControlBar* bar, POINT point, DWORD style) {
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     return;
   }
+  m_ptNextFloatingFrame = point;
   CMiniDockFrameWnd* frame = CreateFloatingFrame(style | (bar->GetBarStyle() & CBRS_SIZE_DYNAMIC));
+  m_ptNextFloatingFrame = POINT{0, 0};
   if (!frame) return;
   frame->SetWindowPos(nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   frame->m_wndDockBar.DockControlBar(bar);
@@ -340,10 +343,14 @@ void CFrameWnd::SetDockState(const CDockState& state) {
   for (const auto& info : state.m_arrBarInfo) {
     CControlBar* bar = nullptr;
     if (info->m_bFloating) {
-      CMiniDockFrameWnd* frame = CreateFloatingFrame(info->m_bHorz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
-      if (!frame) continue;
       // The saved point is where the frame's client area starts.
       RECT r{info->m_pointPos.x, info->m_pointPos.y, info->m_pointPos.x + 10, info->m_pointPos.y + 10};
+      ::AdjustWindowRectEx(&r, WS_POPUP | WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_TOOLWINDOW);
+      m_ptNextFloatingFrame = POINT{r.left, r.top};
+      CMiniDockFrameWnd* frame = CreateFloatingFrame(info->m_bHorz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
+      m_ptNextFloatingFrame = POINT{0, 0};
+      if (!frame) continue;
+      r = RECT{info->m_pointPos.x, info->m_pointPos.y, info->m_pointPos.x + 10, info->m_pointPos.y + 10};
       ::AdjustWindowRectEx(&r, frame->GetStyle(), FALSE, frame->GetExStyle());
       frame->SetWindowPos(nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       made.push_back(frame);

@@ -95,6 +95,7 @@ class CFrameWnd : public CWnd {
   // A new, hidden floating frame of the floating frame class.
   virtual CMiniDockFrameWnd* CreateFloatingFrame(DWORD style);
   const CRuntimeClass* m_pFloatingFrameClass = nullptr;
+  POINT m_ptNextFloatingFrame{0, 0};  // where CreateFloatingFrame makes the next one
 
   // The bars' places: gathered from the bars, applied to them (floating
   // frames are made as the state asks), and saved to and loaded from the

@@ -52,6 +52,12 @@ class Host:
             if parts and parts[0] == "bar":
                 bars[parts[1]] = (int(parts[2]), tuple(int(v) for v in parts[3:7]))
 
+    def settle(self, quiet=0.6):
+        """Takes reports until none has come for a while: the window manager has placed new frames."""
+        while self.read_state(quiet) is not None:
+            pass
+        return self.bars
+
     def wait_for(self, predicate, what, timeout=10):
         end = time.monotonic() + timeout
         while not predicate(self.bars):
@@ -105,7 +111,8 @@ def run(path, shots):
 
         # Its gripper is now at its top: out into the open, it floats in a frame of its own.
         drag(x, (l + (r - l) // 2, t + 4), (fx + fw + 150, fy + 80))
-        bars = host.wait_for(lambda s: s["Tools"][0] == FLOAT, "Tools floats")
+        host.wait_for(lambda s: s["Tools"][0] == FLOAT, "Tools floats")
+        bars = host.settle()
         l, t, r, b = bars["Tools"][1]
         check(b - t > r - l, "floating, it keeps standing: %r" % (bars["Tools"],))
         floating = [w for w in x.windows("Tools", pid=host.process.pid)]
@@ -121,6 +128,7 @@ def run(path, shots):
         l, t, r, b = host.bars["Palette"][1]
         drag(x, (l + (r - l) // 2, t + 4), (fx + fw // 2, fy + 3), keys=("ctrl",))
         host.wait_for(lambda s: s["Palette"][0] == FLOAT, "Ctrl keeps Palette from docking")
+        check(host.settle()["Palette"][0] == FLOAT, "and it stays floating")
         shot(x, shots, "docking-ctrl")
         host.process.kill()
         host.process.wait()
