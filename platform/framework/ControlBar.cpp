@@ -4,6 +4,7 @@
 
 #include "platform/framework/DockBar.h"
 #include "platform/framework/DockContext.h"
+#include "platform/framework/DockState.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/gdi/StylePainter.h"
 #include "platform/gdi/SystemTables.h"
@@ -218,6 +219,46 @@ void CControlBar::EnableDocking(DWORD dockStyle) {
   if (!m_pDockContext) m_pDockContext = new CDockContext(this);
   // Commands keep going to the frame when the bar moves into a dock bar.
   if (GetParent()) SetOwner(GetOwner());
+}
+
+void CControlBar::GetBarInfo(CControlBarInfo* info) {
+  info->m_pBar = this;
+  info->m_nBarID = static_cast<UINT>(GetDlgCtrlID());
+  info->m_bVisible = IsVisible();
+  info->m_bFloating = FALSE;
+  info->m_bDockBar = FALSE;
+  info->m_bHorz = (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+  info->m_nMRUWidth = m_nMRUWidth;
+  info->m_pointPos = POINT{-1, -1};
+  if (m_pDockBar) {
+    // Its place in its dock bar.
+    CRect r;
+    GetWindowRect(&r);
+    ::ScreenToClient(m_pDockBar->m_hWnd, reinterpret_cast<POINT*>(&r.left));
+    info->m_pointPos = POINT{r.left, r.top};
+  }
+  info->m_bDocking = m_pDockContext != nullptr;
+  if (m_pDockContext) {
+    info->m_uMRUDockID = m_pDockContext->m_uMRUDockID;
+    info->m_rectMRUDockPos = m_pDockContext->m_rectMRUDockPos;
+    info->m_dwMRUFloatStyle = m_pDockContext->m_dwMRUFloatStyle;
+    info->m_ptMRUFloatPos = m_pDockContext->m_ptMRUFloatPos;
+  }
+}
+
+void CControlBar::SetBarInfo(CControlBarInfo* info, CFrameWnd*) {
+  m_nMRUWidth = info->m_nMRUWidth;
+  m_nStateFlags &= ~(delayShow | delayHide);
+  if (m_hWnd && ((GetStyle() & WS_VISIBLE) != 0) != (info->m_bVisible != FALSE))
+    ShowWindow(info->m_bVisible ? SW_SHOWNA : SW_HIDE);
+  if (m_hWnd && m_pDockBar && info->m_pointPos.x != -1 && info->m_pointPos.y != -1)
+    SetWindowPos(nullptr, info->m_pointPos.x, info->m_pointPos.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (m_pDockContext && info->m_bDocking) {
+    m_pDockContext->m_uMRUDockID = info->m_uMRUDockID;
+    m_pDockContext->m_rectMRUDockPos = info->m_rectMRUDockPos;
+    m_pDockContext->m_dwMRUFloatStyle = info->m_dwMRUFloatStyle;
+    m_pDockContext->m_ptMRUFloatPos = info->m_ptMRUFloatPos;
+  }
 }
 
 CFrameWnd* CControlBar::GetDockingFrame() const {

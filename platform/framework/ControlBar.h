@@ -95,6 +95,9 @@ class CControlBar : public CWnd {
   // The prompt of the command under the mouse (-1: the idle prompt) in the
   // frame's message pane; FALSE when there is no frame to show it.
   virtual BOOL SetStatusText(int hit);
+  // The bar's place for the frame's saved state, and taking a saved place back.
+  virtual void GetBarInfo(CControlBarInfo* info);
+  virtual void SetBarInfo(CControlBarInfo* info, CFrameWnd* frame);
 
   // What the bar's children report (commands, notifications, owner drawing)
   // goes to the bar's own message map first, then to its owner.

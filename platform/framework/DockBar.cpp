@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/framework/DockState.h"
 #include "platform/framework/FrameWnd.h"
 
 IMPLEMENT_DYNAMIC(CDockBar, CControlBar)
@@ -126,10 +127,6 @@ void CDockBar::DockControlBar(CControlBar* bar, const RECT* rect) {
     ScreenToClient(&place);
   }
   if (bar->m_pDockBar) bar->m_pDockBar->RemoveControlBar(bar);
-  // The bar takes this side's alignment, and floats when this dock bar does.
-  DWORD style = (bar->GetBarStyle() & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | (m_dwStyle & CBRS_ALIGN_ANY);
-  if (m_bFloating) style |= CBRS_FLOATING;
-  bar->SetBarStyle(style);
   const InsertPlace at = rect ? FindInsertPlace(place) : InsertPlace{m_arrBars.size(), true};
   const auto pos = m_arrBars.begin() + static_cast<std::ptrdiff_t>(std::min(at.slot, m_arrBars.size()));
   if (at.newRow)
@@ -137,17 +134,73 @@ void CDockBar::DockControlBar(CControlBar* bar, const RECT* rect) {
   else
     m_arrBars.insert(pos, bar);
   Compact();
+  Adopt(bar);
+  if (rect)
+    bar->SetWindowPos(nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  else
+    // A bar docked without a place starts its row at the beginning.
+    bar->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CDockBar::Adopt(CControlBar* bar) {
+  // The bar takes this side's alignment, and floats when this dock bar does.
+  DWORD style = (bar->GetBarStyle() & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | (m_dwStyle & CBRS_ALIGN_ANY);
+  if (m_bFloating) style |= CBRS_FLOATING;
+  bar->SetBarStyle(style);
   if (::GetParent(bar->m_hWnd) != m_hWnd) {
     // Commands and notifications keep going where they went (the frame).
     bar->SetOwner(bar->GetOwner());
     ::SetParent(bar->m_hWnd, m_hWnd);
   }
   bar->m_pDockBar = this;
-  if (rect)
-    bar->SetWindowPos(nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  else
-    // A bar docked without a place starts its row at the beginning.
-    bar->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CDockBar::GetBarInfo(CControlBarInfo* info) {
+  CControlBar::GetBarInfo(info);
+  info->m_bDockBar = TRUE;
+  info->m_bFloating = m_bFloating;
+  info->m_bDocking = FALSE;
+  info->m_bVisible = TRUE;
+  info->m_bHorz = (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+  info->m_pointPos = POINT{-1, -1};
+  if (m_bFloating) {
+    // Where its frame's client area starts on the screen.
+    CRect r;
+    GetWindowRect(&r);
+    info->m_pointPos = POINT{r.left, r.top};
+  }
+  info->m_arrBarID.clear();
+  for (CControlBar* bar : m_arrBars) {
+    if (!bar) {
+      info->m_arrBarID.push_back(0);
+      continue;
+    }
+    const UINT id = static_cast<UINT>(bar->GetDlgCtrlID()) & 0xFFFF;
+    info->m_arrBarID.push_back(bar->IsVisible() ? id : id | 0x10000);
+  }
+}
+
+void CDockBar::SetBarInfo(CControlBarInfo* info, CFrameWnd* frame) {
+  std::vector<CControlBar*> listed{nullptr};
+  for (UINT id : info->m_arrBarID) {
+    if (!id) {
+      if (listed.back()) listed.push_back(nullptr);
+      continue;
+    }
+    CControlBar* bar = frame ? frame->GetControlBar(id & 0xFFFF) : nullptr;
+    if (!bar || bar->IsDockBar() || !bar->m_hWnd ||
+        std::find(listed.begin(), listed.end(), bar) != listed.end())
+      continue;
+    if (bar->m_pDockBar) bar->m_pDockBar->RemoveControlBar(bar);
+    listed.push_back(bar);
+  }
+  if (listed.back()) listed.push_back(nullptr);
+  // Bars the info does not list keep their rows after the listed ones.
+  for (size_t i = 1; i < m_arrBars.size(); ++i) listed.push_back(m_arrBars[i]);
+  m_arrBars = std::move(listed);
+  Compact();
+  for (CControlBar* bar : m_arrBars)
+    if (bar) Adopt(bar);
 }
 
 BOOL CDockBar::RemoveControlBar(CControlBar* bar) {

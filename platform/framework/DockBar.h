@@ -56,6 +56,10 @@ class CDockBar : public CControlBar {
   SIZE CalcFixedLayout(BOOL stretch, BOOL horizontal) override;
   SIZE CalcDynamicLayout(int length, DWORD mode) override;
   void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
+  // A dock bar's info lists its bars row by row; taking it back docks the
+  // listed bars of the frame here in that order (bars it does not list stay).
+  void GetBarInfo(CControlBarInfo* info) override;
+  void SetBarInfo(CControlBarInfo* info, CFrameWnd* frame) override;
 
   std::vector<CControlBar*> m_arrBars{nullptr};
   BOOL m_bFloating = FALSE;
@@ -71,6 +75,8 @@ class CDockBar : public CControlBar {
   };
   InsertPlace FindInsertPlace(const RECT& rect) const;
   void Compact();
+  // Makes the bar one of this dock bar's: its side, its parent, its dock bar.
+  void Adopt(CControlBar* bar);
   LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 };

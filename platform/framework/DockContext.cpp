@@ -56,6 +56,11 @@ CRect Around(POINT point, SIZE size, POINT offset) {
 
 bool Empty(SIZE s) { return s.cx <= 0 || s.cy <= 0; }
 
+// The window style of the floating frame a bar of this style floats in.
+DWORD FloatingFrameStyle(DWORD barStyle) {
+  return WS_POPUP | WS_CAPTION | WS_SYSMENU | ((barStyle & CBRS_SIZE_DYNAMIC) ? WS_THICKFRAME : 0);
+}
+
 CDockBar* DockBarOf(CFrameWnd* frame, UINT id) { return DynamicDowncast<CDockBar>(frame->GetControlBar(id)); }
 
 }  // namespace
@@ -119,7 +124,7 @@ void CDockContext::InitDrag(POINT point) {
     if (!horizontal) std::swap(m_rectFrameDragHorz, m_rectFrameDragVert);
   } else {
     RECT inset{0, 0, 0, 0};
-    ::AdjustWindowRectEx(&inset, WS_POPUP | WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_TOOLWINDOW);
+    ::AdjustWindowRectEx(&inset, FloatingFrameStyle(m_dwStyle), FALSE, WS_EX_TOOLWINDOW);
     auto frameAround = [&inset](const CRect& bar, SIZE size) {
       return CRect(bar.left + inset.left, bar.top + inset.top, bar.left + size.cx + inset.right,
                    bar.top + size.cy + inset.bottom);
@@ -156,7 +161,11 @@ bool CDockContext::Track() {
     if (!moved && std::abs(m.pt.x - start.x) < dragX && std::abs(m.pt.y - start.y) < dragY) return true;
     moved = true;
     if (m.message == WM_MOUSEMOVE) m_bForceFrame = (m.wParam & MK_CONTROL) ? TRUE : FALSE;
-    if (m.pt.x != m_ptLast.x || m.pt.y != m_ptLast.y || !m_hwndOutline) Move(m.pt);
+    if (m.pt.x == m_ptLast.x && m.pt.y == m_ptLast.y && m_hwndOutline) return true;
+    if (m_nHitTest)
+      Stretch(m.pt);
+    else
+      Move(m.pt);
     return true;
   };
   handlers.message = [&](const MSG& m) {
@@ -225,7 +234,7 @@ CDockBar* CDockContext::CanDock(CRect* rect) const {
 void CDockContext::ShowOutline() {
   CRect r;
   int thickness = kDockOutline;
-  if (!CanDock(&r)) {
+  if (m_nHitTest || !CanDock(&r)) {
     r = FloatsHorizontally() ? m_rectFrameDragHorz : m_rectFrameDragVert;
     thickness = kFloatOutline;
   }
@@ -250,6 +259,71 @@ void CDockContext::ShowOutline() {
 void CDockContext::HideOutline() {
   if (m_hwndOutline && ::IsWindow(m_hwndOutline)) ::DestroyWindow(m_hwndOutline);
   m_hwndOutline = nullptr;
+}
+
+void CDockContext::StartResize(int hitTest, POINT point) {
+  CDockBar* dock = m_pBar->m_pDockBar;
+  if (!m_pBar->m_pDockSite || m_bDragging || hitTest < HTLEFT || hitTest > HTBOTTOMRIGHT || !dock ||
+      !dock->IsFloatingDockBar() || !(m_pBar->GetBarStyle() & CBRS_SIZE_DYNAMIC))
+    return;
+  m_pDockSite = m_pBar->m_pDockSite;
+  m_dwStyle = m_pBar->GetBarStyle();
+  m_bFlip = m_bForceFrame = FALSE;
+  m_ptLast = m_ptResizeStart = point;
+  ::GetWindowRect(::GetParent(dock->m_hWnd), &m_rectResizeStart);
+  m_rectFrameDragHorz = m_rectFrameDragVert = m_rectResizeStart;
+  m_nHitTest = hitTest;
+  const bool done = Track();
+  if (done) EndResize();
+  m_nHitTest = 0;
+}
+
+void CDockContext::Stretch(POINT point) {
+  m_ptLast = point;
+  RECT inset{0, 0, 0, 0};
+  ::AdjustWindowRectEx(&inset, FloatingFrameStyle(m_dwStyle), FALSE, WS_EX_TOOLWINDOW);
+  const LONG extraX = inset.right - inset.left, extraY = inset.bottom - inset.top;
+  const LONG dx = point.x - m_ptResizeStart.x, dy = point.y - m_ptResizeStart.y;
+  const bool left = m_nHitTest == HTLEFT || m_nHitTest == HTTOPLEFT || m_nHitTest == HTBOTTOMLEFT;
+  const bool right = m_nHitTest == HTRIGHT || m_nHitTest == HTTOPRIGHT || m_nHitTest == HTBOTTOMRIGHT;
+  const bool top = m_nHitTest == HTTOP || m_nHitTest == HTTOPLEFT || m_nHitTest == HTTOPRIGHT;
+  CRect r = m_rectResizeStart;
+  if (left) r.left += dx;
+  if (right) r.right += dx;
+  if (!left && !right) {
+    if (top)
+      r.top += dy;
+    else
+      r.bottom += dy;
+  }
+  // The bar says how big it is for the length asked: its width when a side
+  // edge or corner moves, its height when the top or bottom edge does.
+  const SIZE size = (left || right) ? m_pBar->CalcDynamicLayout(std::max<LONG>(0, r.Width() - extraX), LM_HORZ)
+                                    : m_pBar->CalcDynamicLayout(std::max<LONG>(0, r.Height() - extraY),
+                                                                LM_HORZ | LM_LENGTHY);
+  // The edge or corner opposite the one moved stays.
+  if (left)
+    r.left = r.right - size.cx - extraX;
+  else
+    r.right = r.left + size.cx + extraX;
+  if (top)
+    r.top = r.bottom - size.cy - extraY;
+  else
+    r.bottom = r.top + size.cy + extraY;
+  m_rectFrameDragHorz = m_rectFrameDragVert = r;
+  ShowOutline();
+}
+
+void CDockContext::EndResize() {
+  RECT inset{0, 0, 0, 0};
+  ::AdjustWindowRectEx(&inset, FloatingFrameStyle(m_dwStyle), FALSE, WS_EX_TOOLWINDOW);
+  const CRect& r = m_rectFrameDragHorz;
+  m_pBar->CalcDynamicLayout(r.Width() - (inset.right - inset.left), LM_HORZ | LM_COMMIT);
+  m_ptMRUFloatPos = POINT{r.left, r.top};
+  m_pDockSite->FloatControlBar(m_pBar, m_ptMRUFloatPos, CBRS_ALIGN_TOP | (m_dwStyle & CBRS_FLOAT_MULTI));
+  // The frame takes the bar's new size around it.
+  if (m_pBar->m_pDockBar)
+    if (CFrameWnd* frame = m_pBar->m_pDockBar->GetParentFrame()) frame->RecalcLayout();
 }
 
 void CDockContext::EndDrag() {

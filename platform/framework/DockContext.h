@@ -21,6 +21,10 @@ class CDockContext {
 
   // A drag from the screen point; returns once the button is released or the drag cancelled.
   virtual void StartDrag(POINT point);
+  // A floating bar that sizes itself (CBRS_SIZE_DYNAMIC) resized by an edge or
+  // corner of its frame (hitTest HTLEFT .. HTBOTTOMRIGHT) from the screen point:
+  // the bar gives the size for the length asked, and keeps it (LM_COMMIT).
+  virtual void StartResize(int hitTest, POINT point);
   // Docked: floats at the last floating place; floating: docks at the last docked place.
   virtual void ToggleDocking();
 
@@ -30,6 +34,8 @@ class CDockContext {
   // The dock bar the drag is over (null: it would float), with the rectangle it would take.
   CDockBar* CanDock(CRect* rect = nullptr) const;
   void EndDrag();
+  void Stretch(POINT point);
+  void EndResize();
   // Whether the bar would lie (horizontal) where it floats.
   bool FloatsHorizontally() const;
 
@@ -46,6 +52,7 @@ class CDockContext {
   BOOL m_bFlip = FALSE;        // Shift: turned the other way
   BOOL m_bForceFrame = FALSE;  // Ctrl: no docking
   BOOL m_bDragging = FALSE;
+  int m_nHitTest = 0;  // the edge a resize moves (0 while dragging)
   // The last docked place (dock bar id, rectangle in its client coordinates)
   // and the last floating one (frame position, style).
   UINT m_uMRUDockID = 0;
@@ -56,6 +63,8 @@ class CDockContext {
  protected:
   // Runs the modal loop; true when the button was released after a move.
   bool Track();
+  CRect m_rectResizeStart{0, 0, 0, 0};  // the floating frame when a resize began
+  POINT m_ptResizeStart{0, 0};
   // Remembers where the bar is now as its last docked or floating place.
   void RememberPlace();
   void ShowOutline();

@@ -5,6 +5,7 @@
 #include "platform/base/MessageBox.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/DockBar.h"
+#include "platform/framework/DockState.h"
 #include "platform/framework/MiniDockFrameWnd.h"
 #include "platform/framework/FrameworkStrings.h"
 #include "platform/framework/WinApp.h"
@@ -30,6 +31,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_WM_CLOSE()
   ON_WM_SIZE()
   ON_WM_SETFOCUS()
+  ON_WM_ACTIVATE()
   ON_WM_ERASEBKGND()
   ON_WM_INITMENUPOPUP()
   ON_WM_MENUSELECT()
@@ -263,6 +265,7 @@ CMiniDockFrameWnd* CFrameWnd::CreateFloatingFrame(DWORD style) {
     delete object;
     return nullptr;
   }
+  frame->m_ptInitial = m_ptNextFloatingFrame;
   if (!frame->Create(this, style)) {
     // A frame whose window was made and destroyed has deleted itself.
     if (!frame->m_hWnd && !CWnd::LastCreateDestroyedObject()) delete frame;
@@ -281,7 +284,9 @@ void CFrameWnd::FloatControlBar(CControlBar* bar, POINT point, DWORD style) {
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     return;
   }
+  m_ptNextFloatingFrame = point;
   CMiniDockFrameWnd* frame = CreateFloatingFrame(style | (bar->GetBarStyle() & CBRS_SIZE_DYNAMIC));
+  m_ptNextFloatingFrame = POINT{0, 0};
   if (!frame) return;
   frame->SetWindowPos(nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   frame->m_wndDockBar.DockControlBar(bar);
@@ -297,6 +302,95 @@ void CFrameWnd::FloatControlBar(CControlBar* bar, POINT point, DWORD style) {
     frame->UpdateWindow();
   }
   RecalcLayout();
+}
+
+void CFrameWnd::GetDockState(CDockState& state) const {
+  state.Clear();
+  for (CControlBar* bar : m_listControlBars) {
+    if (!bar->m_hWnd) continue;
+    // A floating frame emptied by a drag is on its way out.
+    if (auto* dock = DynamicDowncast<CDockBar>(bar); dock && dock->IsFloatingDockBar() && !dock->GetDockedCount())
+      continue;
+    auto info = std::make_unique<CControlBarInfo>();
+    bar->GetBarInfo(info.get());
+    state.m_arrBarInfo.push_back(std::move(info));
+  }
+}
+
+BOOL CFrameWnd::CanApplyDockState(const CDockState& state) const {
+  std::vector<UINT> seen;
+  for (const auto& info : state.m_arrBarInfo) {
+    if (!info->m_bFloating) {
+      CControlBar* bar = GetControlBar(info->m_nBarID);
+      // The bar must be here, and be a dock bar exactly when the info lists bars.
+      if (!bar || (!info->m_arrBarID.empty() && !bar->IsDockBar())) return FALSE;
+    }
+    for (UINT id : info->m_arrBarID) {
+      if (!id) continue;
+      CControlBar* bar = GetControlBar(id & 0xFFFF);
+      if (!bar || bar->IsDockBar() || (id & ~0x1FFFFu)) return FALSE;
+      // No bar docks in two places.
+      if (std::find(seen.begin(), seen.end(), id & 0xFFFF) != seen.end()) return FALSE;
+      seen.push_back(id & 0xFFFF);
+    }
+  }
+  return TRUE;
+}
+
+void CFrameWnd::SetDockState(const CDockState& state) {
+  std::vector<CMiniDockFrameWnd*> made;
+  std::vector<std::pair<CControlBar*, CControlBarInfo*>> targets;
+  for (const auto& info : state.m_arrBarInfo) {
+    CControlBar* bar = nullptr;
+    if (info->m_bFloating) {
+      // The saved point is where the frame's client area starts.
+      RECT r{info->m_pointPos.x, info->m_pointPos.y, info->m_pointPos.x + 10, info->m_pointPos.y + 10};
+      ::AdjustWindowRectEx(&r, WS_POPUP | WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_TOOLWINDOW);
+      m_ptNextFloatingFrame = POINT{r.left, r.top};
+      CMiniDockFrameWnd* frame = CreateFloatingFrame(info->m_bHorz ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT);
+      m_ptNextFloatingFrame = POINT{0, 0};
+      if (!frame) continue;
+      r = RECT{info->m_pointPos.x, info->m_pointPos.y, info->m_pointPos.x + 10, info->m_pointPos.y + 10};
+      ::AdjustWindowRectEx(&r, frame->GetStyle(), FALSE, frame->GetExStyle());
+      frame->SetWindowPos(nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      made.push_back(frame);
+      bar = &frame->m_wndDockBar;
+    } else {
+      bar = GetControlBar(info->m_nBarID);
+    }
+    if (!bar) continue;
+    bar->m_nMRUWidth = info->m_nMRUWidth;
+    targets.emplace_back(bar, info.get());
+  }
+  // Dock bars first take their bars, then each bar its own place and state.
+  for (auto& [bar, info] : targets)
+    if (bar->IsDockBar()) bar->SetBarInfo(info, this);
+  for (auto& [bar, info] : targets)
+    if (!bar->IsDockBar()) bar->SetBarInfo(info, this);
+  for (CMiniDockFrameWnd* frame : made) {
+    if (frame->m_wndDockBar.GetDockedCount() == 0) {
+      frame->DestroyWindow();
+      continue;
+    }
+    frame->UpdateTitle();
+    frame->RecalcLayout();
+    if (frame->m_wndDockBar.GetDockedVisibleCount()) frame->ShowWindow(SW_SHOWNA);
+  }
+  RecalcLayout();
+}
+
+void CFrameWnd::SaveBarState(const char* profileName) const {
+  CDockState state;
+  GetDockState(state);
+  state.SaveState(profileName);
+}
+
+void CFrameWnd::LoadBarState(const char* profileName) {
+  CDockState state;
+  state.LoadState(profileName);
+  // Nothing saved, or saved for other bars: the frame keeps its own layout.
+  if (state.m_arrBarInfo.empty() || !CanApplyDockState(state)) return;
+  SetDockState(state);
 }
 
 void CFrameWnd::RepositionBars(UINT first, UINT last, UINT leftOver, UINT flags, RECT* rectParam,
@@ -364,6 +458,15 @@ void CFrameWnd::OnSetFocus(CWnd*) {
     ::SetFocus(m_pViewActive->m_hWnd);
   else
     Default();
+}
+
+void CFrameWnd::OnActivate(UINT, CWnd*, BOOL) {
+  Default();
+  for (CControlBar* bar : m_listControlBars) {
+    auto* dock = DynamicDowncast<CDockBar>(bar);
+    if (dock && dock->IsFloatingDockBar() && dock->m_hWnd)
+      ::RedrawWindow(::GetParent(dock->m_hWnd), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+  }
 }
 
 void CFrameWnd::OnClose() {

@@ -12,6 +12,7 @@ class CDocument;
 class CDocTemplate;
 class CDockBar;
 class CMiniDockFrameWnd;
+class CDockState;
 
 // The menu operations the frame needs: the standard menus and accelerators
 // unless replaced (tests record menu updates through their own).
@@ -94,6 +95,18 @@ class CFrameWnd : public CWnd {
   // A new, hidden floating frame of the floating frame class.
   virtual CMiniDockFrameWnd* CreateFloatingFrame(DWORD style);
   const CRuntimeClass* m_pFloatingFrameClass = nullptr;
+  POINT m_ptNextFloatingFrame{0, 0};  // where CreateFloatingFrame makes the next one
+
+  // The bars' places: gathered from the bars, applied to them (floating
+  // frames are made as the state asks), and saved to and loaded from the
+  // profile under the given name. A loaded state that names a bar (or a
+  // bar's place) this frame lacks is not applied at all.
+  void GetDockState(CDockState& state) const;
+  void SetDockState(const CDockState& state);
+  void SaveBarState(const char* profileName) const;
+  void LoadBarState(const char* profileName);
+  // Whether a loaded state fits this frame's bars.
+  BOOL CanApplyDockState(const CDockState& state) const;
 
   // Title, prompts and the status bar's message pane.
   virtual void OnUpdateFrameTitle(BOOL addToTitle);
@@ -116,6 +129,8 @@ class CFrameWnd : public CWnd {
   void OnClose();
   void OnSize(UINT type, int cx, int cy);
   void OnSetFocus(CWnd* old);
+  // Floating bars' captions follow the frame's activation.
+  void OnActivate(UINT state, CWnd* other, BOOL minimized);
   BOOL OnEraseBkgnd(HDC) { return TRUE; }
   void OnInitMenuPopup(HMENU popup, UINT index, BOOL sysMenu);
   void OnMenuSelect(UINT item, UINT flags, HMENU menu);

@@ -1,6 +1,7 @@
 #include "platform/framework/MiniDockFrameWnd.h"
 
 #include "platform/framework/DockContext.h"
+#include "platform/gdi/StylePainter.h"
 
 IMPLEMENT_DYNCREATE(CMiniFrameWnd, CFrameWnd)
 IMPLEMENT_DYNCREATE(CMiniDockFrameWnd, CMiniFrameWnd)
@@ -29,7 +30,10 @@ END_MESSAGE_MAP()
 
 BOOL CMiniDockFrameWnd::Create(CWnd* parent, DWORD style) {
   m_dwFrameStyle |= FWS_SNAPTOBARS;
-  if (!CreateMini(nullptr, WS_CAPTION | WS_SYSMENU, RECT{0, 0, 10, 10}, parent)) return FALSE;
+  // A bar that sizes itself is resized by its frame's edges.
+  const DWORD frameStyle = WS_CAPTION | WS_SYSMENU | ((style & CBRS_SIZE_DYNAMIC) ? WS_THICKFRAME : 0);
+  const RECT at{m_ptInitial.x, m_ptInitial.y, m_ptInitial.x + 10, m_ptInitial.y + 10};
+  if (!CreateMini(nullptr, frameStyle, at, parent)) return FALSE;
   auto* site = DynamicDowncast<CFrameWnd>(parent);
   const DWORD align = (style & CBRS_ORIENT_VERT) && !(style & CBRS_ORIENT_HORZ) ? CBRS_ALIGN_LEFT : CBRS_ALIGN_TOP;
   return m_wndDockBar.Create(this, align | (style & (CBRS_SIZE_DYNAMIC | CBRS_FLOAT_MULTI)), AFX_IDW_DOCKBAR_FLOAT,
@@ -49,7 +53,31 @@ void CMiniDockFrameWnd::UpdateTitle() {
   if (GetWindowText() != title) SetWindowText(title);
 }
 
+bool CMiniDockFrameWnd::CaptionActive() const {
+  // Active with the frame it belongs to, as floating bars are.
+  HWND active = ::GetActiveWindow();
+  if (!active) return false;
+  if (active == m_hWnd) return true;
+  HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
+  return owner && ::GetAncestor(owner, GA_ROOT) == active;
+}
+
+void CMiniDockFrameWnd::PaintCaption() {
+  HDC dc = ::GetWindowDC(m_hWnd);
+  if (!dc) return;
+  CRect window;
+  GetWindowRect(&window);
+  RECT r{0, 0, window.Width(), window.Height()};
+  StylePainter::WindowBorder(dc, &r, GetStyle(), GetExStyle());
+  StylePainter::Caption(dc, &r, GetWindowText(), CaptionActive(), true, (GetStyle() & WS_SYSMENU) != 0);
+  ::ReleaseDC(m_hWnd, dc);
+}
+
 LRESULT CMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCPAINT) {
+    PaintCaption();
+    return 0;
+  }
   if ((message == WM_NCLBUTTONDOWN || message == WM_NCLBUTTONDBLCLK) && wParam == HTCAPTION) {
     CControlBar* bar = GetFloatingBar();
     if (bar && bar->m_pDockContext && !(m_wndDockBar.GetBarStyle() & CBRS_FLOAT_MULTI)) {
@@ -58,6 +86,15 @@ LRESULT CMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         bar->m_pDockContext->StartDrag(POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
       else
         bar->m_pDockContext->ToggleDocking();
+      return 0;
+    }
+  }
+  if (message == WM_NCLBUTTONDOWN && wParam >= HTLEFT && wParam <= HTBOTTOMRIGHT) {
+    CControlBar* bar = GetFloatingBar();
+    if (bar && bar->m_pDockContext && (bar->GetBarStyle() & CBRS_SIZE_DYNAMIC)) {
+      ::SetActiveWindow(m_hWnd);
+      bar->m_pDockContext->StartResize(static_cast<int>(wParam),
+                                       POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
       return 0;
     }
   }

@@ -9,6 +9,13 @@
 #include "platform/framework/DockBar.h"
 #include "platform/framework/FrameWnd.h"
 
+// Miniframe styles (the frame's own style bits).
+constexpr DWORD MFS_SYNCACTIVE = 0x0100;    // the caption looks active with its owner
+constexpr DWORD MFS_4THICKFRAME = 0x0200;   // sized at the edges only, not at the corners
+constexpr DWORD MFS_THICKFRAME = 0x0400;    // sizable
+constexpr DWORD MFS_MOVEFRAME = 0x0800;     // moved by its edges too
+constexpr DWORD MFS_BLOCKSYSMENU = 0x8000;  // no system menu
+
 class CMiniFrameWnd : public CFrameWnd {
   DECLARE_DYNCREATE(CMiniFrameWnd)
  public:
@@ -30,8 +37,14 @@ class CMiniDockFrameWnd : public CMiniFrameWnd {
   CControlBar* GetFloatingBar() const;
   // The caption shows the floating bar's window text.
   void UpdateTitle();
+  // The caption looks active while the frame or the frame it belongs to is active.
+  bool CaptionActive() const;
+  void PaintCaption();
 
   CDockBar m_wndDockBar;
+  // Where Create puts the window (screen): made where it will show, the
+  // frame never lies anywhere else for the window manager to see.
+  POINT m_ptInitial{0, 0};
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -330,3 +330,72 @@ TEST_F(FloatingTest, CtrlKeepsADragFromDockingAndEscapeOrTheRightButtonCancelsIt
 }
 
 }  // namespace
+
+namespace {
+
+// A bar of ten 20-pixel cells that wraps into rows to the width it is given.
+class CFlowBar : public CControlBar {
+ public:
+  BOOL Create(CWnd* parent, UINT id) { return CreateBar(parent, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_SIZE_DYNAMIC, id); }
+  SIZE CalcDynamicLayout(int length, DWORD mode) override {
+    if (mode & LM_COMMIT) m_nMRUWidth = static_cast<UINT>(length);
+    int columns = 10;
+    if (mode & LM_MRUWIDTH)
+      columns = static_cast<int>(m_nMRUWidth) / 20;
+    else if (length >= 0 && (mode & LM_LENGTHY))
+      columns = (kCells + std::max(1, length / 20) - 1) / std::max(1, length / 20);
+    else if (length >= 0)
+      columns = length / 20;
+    columns = std::clamp(columns, 1, kCells);
+    return SIZE{columns * 20, (kCells + columns - 1) / columns * 20};
+  }
+  void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
+  static constexpr int kCells = 10;
+};
+
+TEST_F(FloatingTest, AFloatingBarThatSizesItselfIsResizedByItsFrameEdges) {
+  CFlowBar flow;
+  ASSERT_TRUE(flow.Create(m_frame, 0xE820));
+  flow.EnableDocking(CBRS_ALIGN_ANY);
+  flow.m_nMRUWidth = 200;
+  m_frame->FloatControlBar(&flow, POINT{300, 300});
+  CMiniDockFrameWnd* floating = FloatingFrame(&flow);
+  ASSERT_NE(floating, nullptr);
+  ASSERT_TRUE(floating->GetStyle() & WS_THICKFRAME);
+  CRect client, window;
+  floating->GetClientRect(&client);
+  EXPECT_EQ(client.Width(), 200);
+  EXPECT_EQ(client.Height(), 20);
+  floating->GetWindowRect(&window);
+  // The right edge pulled 100 pixels to the left: five cells a row, two rows.
+  const POINT edge{window.right - 1, window.top + window.Height() / 2};
+  PostMouse(&flow, WM_MOUSEMOVE, MK_LBUTTON, POINT{edge.x - 50, edge.y});
+  PostMouse(&flow, WM_MOUSEMOVE, MK_LBUTTON, POINT{edge.x - 100, edge.y});
+  PostMouse(&flow, WM_LBUTTONUP, 0, POINT{edge.x - 100, edge.y});
+  SetCursorPos(edge.x, edge.y);
+  floating->SendMessage(WM_NCLBUTTONDOWN, HTRIGHT, MAKELPARAM(edge.x, edge.y));
+  DrainMessages();
+  ASSERT_EQ(FloatingFrame(&flow), floating);
+  floating->GetClientRect(&client);
+  EXPECT_EQ(client.Width(), 100);
+  EXPECT_EQ(client.Height(), 40);
+  EXPECT_EQ(flow.m_nMRUWidth, 100u);  // kept for the next time it floats
+  CRect now;
+  floating->GetWindowRect(&now);
+  EXPECT_EQ(now.left, window.left);  // the left edge stays
+  EXPECT_EQ(now.top, window.top);
+  // The bottom edge pulled down: the bar takes as many rows as fit, fewer cells a row.
+  const POINT bottom{now.left + now.Width() / 2, now.bottom - 1};
+  PostMouse(&flow, WM_MOUSEMOVE, MK_LBUTTON, POINT{bottom.x, bottom.y + 30});
+  PostMouse(&flow, WM_MOUSEMOVE, MK_LBUTTON, POINT{bottom.x, bottom.y + 60});
+  PostMouse(&flow, WM_LBUTTONUP, 0, POINT{bottom.x, bottom.y + 60});
+  SetCursorPos(bottom.x, bottom.y);
+  floating->SendMessage(WM_NCLBUTTONDOWN, HTBOTTOM, MAKELPARAM(bottom.x, bottom.y));
+  DrainMessages();
+  floating->GetClientRect(&client);
+  EXPECT_EQ(client.Height(), 100);  // 40 + 60: five rows of two
+  EXPECT_EQ(client.Width(), 40);
+  flow.DestroyWindow();
+}
+
+}  // namespace

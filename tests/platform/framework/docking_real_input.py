@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""Docking bars dragged with the real mouse (XTEST, through xdotool) under a
+virtual X display and a window manager, as a person would drag them.
+
+    docking_real_input.py HOST [SHOTS]
+
+The host frame has "Tools" docked at the top, "Palette" at the left and
+"Colours" floating; it reports where each bar is whenever one moves.
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from xsession import LineReader, XSession, wait_until  # noqa: E402
+
+TOP, LEFT, FLOAT = 59419, 59420, 59423
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Host:
+    def __init__(self, x, path):
+        self.x = x
+        self.process = x.start([path], stdout=subprocess.PIPE)
+        self.reader = LineReader(self.process.stdout)
+        self.bars = {}
+        check(self.reader.line(10) == "ready", "the host starts")
+        self.read_state()
+
+    def read_state(self, timeout=10):
+        """The next report: {name: (dock bar, (left, top, right, bottom))}; None when none comes."""
+        bars = {}
+        end = time.monotonic() + timeout
+        while True:
+            line = self.reader.line(max(0.1, end - time.monotonic()))
+            if line is None:
+                return None
+            if line == "end":
+                self.bars = bars
+                return bars
+            parts = line.split()
+            if parts and parts[0] == "bar":
+                bars[parts[1]] = (int(parts[2]), tuple(int(v) for v in parts[3:7]))
+
+    def settle(self, quiet=0.6):
+        """Takes reports until none has come for a while: the window manager has placed new frames."""
+        while self.read_state(quiet) is not None:
+            pass
+        return self.bars
+
+    def wait_for(self, predicate, what, timeout=10):
+        end = time.monotonic() + timeout
+        while not predicate(self.bars):
+            left = end - time.monotonic()
+            check(left > 0 and self.read_state(left) is not None, "%s: %r" % (what, self.bars))
+        return self.bars
+
+
+def drag(x, start, end, keys=()):
+    """A drag with the left button, slowly enough for every step to be seen, with keys held."""
+    x.move_mouse(*start)
+    for k in keys:
+        x.xdo("keydown", k)
+    x.xdo("mousedown", 1)
+    time.sleep(0.1)
+    steps = 12
+    for i in range(1, steps + 1):
+        x.move_mouse(start[0] + (end[0] - start[0]) * i // steps, start[1] + (end[1] - start[1]) * i // steps)
+        time.sleep(0.04)
+    time.sleep(0.1)
+    x.xdo("mouseup", 1)
+    for k in keys:
+        x.xdo("keyup", k)
+
+
+def shot(x, shots, name):
+    if shots:
+        os.makedirs(shots, exist_ok=True)
+        x.screenshot(os.path.join(shots, name + ".png"))
+
+
+def run(path, shots):
+    with XSession() as x:
+        host = Host(x, path)
+        frame = x.wait_window("Docking sample", 10, pid=host.process.pid)
+        check(frame, "the frame is on the screen")
+        x.activate(frame)
+        fx, fy, fw, fh = x.geometry(frame)
+        bars = host.bars
+        check(bars["Tools"][0] == TOP and bars["Palette"][0] == LEFT and bars["Colours"][0] == FLOAT,
+              "the bars start where the host put them: %r" % bars)
+        shot(x, shots, "docking-start")
+
+        # Tools by its gripper to the frame's left edge: it docks there, standing.
+        l, t, r, b = bars["Tools"][1]
+        drag(x, (l + 4, t + (b - t) // 2), (fx + 3, fy + fh // 2))
+        bars = host.wait_for(lambda s: s["Tools"][0] == LEFT, "Tools docks at the left")
+        l, t, r, b = bars["Tools"][1]
+        check(b - t > r - l, "standing at the left: %r" % (bars["Tools"],))
+        shot(x, shots, "docking-left")
+
+        # Its gripper is now at its top: out into the open, it floats in a frame of its own.
+        drag(x, (l + (r - l) // 2, t + 4), (fx + fw + 150, fy + 80))
+        host.wait_for(lambda s: s["Tools"][0] == FLOAT, "Tools floats")
+        bars = host.settle()
+        l, t, r, b = bars["Tools"][1]
+        check(b - t > r - l, "floating, it keeps standing: %r" % (bars["Tools"],))
+        floating = [w for w in x.windows("Tools", pid=host.process.pid)]
+        check(floating, "its floating frame is on the screen, titled with its name")
+        shot(x, shots, "docking-floating")
+
+        # A double click on the floating frame's caption docks it where it was last docked.
+        x.move_mouse(l + 3, t - 8)  # left of the close box
+        x.xdo("click", "--repeat", 2, "--delay", 80, 1)
+        host.wait_for(lambda s: s["Tools"][0] == LEFT, "a double click docks Tools at the left again")
+
+        # With Ctrl held, a drag onto the top does not dock: the bar floats there instead.
+        l, t, r, b = host.bars["Palette"][1]
+        drag(x, (l + (r - l) // 2, t + 4), (fx + fw // 2, fy + 3), keys=("ctrl",))
+        host.wait_for(lambda s: s["Palette"][0] == FLOAT, "Ctrl keeps Palette from docking")
+        check(host.settle()["Palette"][0] == FLOAT, "and it stays floating")
+        shot(x, shots, "docking-ctrl")
+        host.process.kill()
+        host.process.wait()
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__)
+        return 2
+    try:
+        run(sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else None)
+    except Failure as e:
+        print("FAILED: %s" % e)
+        return 1
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
