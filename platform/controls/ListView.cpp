@@ -255,7 +255,9 @@ struct Column {
 struct ListViewState : ControlState {
   std::vector<Item> items;
   int ownerCount = 0;              // LVS_OWNERDATA: the number of items the parent keeps
-  std::set<int> ownerSelected;     // LVS_OWNERDATA: the selected items
+  // The selected items, by index, for both kinds of list: a click or a key then
+  // costs what is selected, not what the list holds.
+  std::set<int> selected;
   std::vector<Column> columns;
   std::vector<int> order;          // display position -> column index
   HWND header = nullptr;
@@ -411,12 +413,8 @@ int ImageOf(HWND hwnd, const ListViewState* s, int i) {
 }
 
 UINT StateOfItem(HWND hwnd, const ListViewState* s, int i, UINT mask) {
-  UINT state = 0;
-  if (OwnerData(hwnd)) {
-    if (s->ownerSelected.count(i)) state |= LVIS_SELECTED;
-  } else {
-    state = s->items[static_cast<size_t>(i)].state;
-  }
+  UINT state = OwnerData(hwnd) ? 0 : s->items[static_cast<size_t>(i)].state;
+  if (s->selected.count(i)) state |= LVIS_SELECTED;
   if (i == s->focus) state |= LVIS_FOCUSED;
   const UINT asked = mask & s->callbackMask;
   if (asked) {
@@ -566,30 +564,35 @@ bool SetState(HWND hwnd, ListViewState* s, int i, UINT state, UINT mask, bool no
   } else if ((mask & LVIS_FOCUSED) && !(now & LVIS_FOCUSED) && wasFocus) {
     s->focus = -1;
   }
-  if (owner) {
-    if (now & LVIS_SELECTED)
-      s->ownerSelected.insert(i);
-    else
-      s->ownerSelected.erase(i);
-  } else {
-    s->items[static_cast<size_t>(i)].state = now & ~LVIS_FOCUSED;
-  }
+  if (now & LVIS_SELECTED)
+    s->selected.insert(i);
+  else
+    s->selected.erase(i);
+  if (!owner) s->items[static_cast<size_t>(i)].state = now & ~(LVIS_FOCUSED | LVIS_SELECTED);
   RedrawItem(hwnd, s, i);
   if (notify) NotifyListView(hwnd, LVN_ITEMCHANGED, i, 0, now, old, LVIF_STATE, ParamOf(hwnd, s, i));
   return true;
 }
 
-bool IsSelected(HWND hwnd, const ListViewState* s, int i) {
-  return OwnerData(hwnd) ? s->ownerSelected.count(i) > 0 : (s->items[static_cast<size_t>(i)].state & LVIS_SELECTED);
+bool IsSelected(HWND, const ListViewState* s, int i) {
+  return s->selected.count(i) > 0;
 }
 
 // The selected items, in order.
-std::vector<int> Selected(HWND hwnd, const ListViewState* s) {
-  if (OwnerData(hwnd)) return std::vector<int>(s->ownerSelected.begin(), s->ownerSelected.end());
-  std::vector<int> out;
-  for (size_t i = 0; i < s->items.size(); ++i)
-    if (s->items[i].state & LVIS_SELECTED) out.push_back(static_cast<int>(i));
-  return out;
+std::vector<int> Selected(HWND, const ListViewState* s) {
+  return std::vector<int>(s->selected.begin(), s->selected.end());
+}
+
+// Items from `at` on moved by delta (an insertion, or a deletion of `at`).
+void ShiftSelection(ListViewState* s, int at, int delta) {
+  std::set<int> moved;
+  for (int k : s->selected) {
+    if (delta > 0)
+      moved.insert(k >= at ? k + delta : k);
+    else if (k != at)
+      moved.insert(k > at ? k - 1 : k);
+  }
+  s->selected = std::move(moved);
 }
 
 void DeselectAllBut(HWND hwnd, ListViewState* s, int keepFrom, int keepTo) {
@@ -600,7 +603,7 @@ void DeselectAllBut(HWND hwnd, ListViewState* s, int keepFrom, int keepTo) {
 // Selects items from..to of a virtual list at once, with one LVN_ODSTATECHANGED.
 void SelectOwnerRange(HWND hwnd, ListViewState* s, int from, int to) {
   bool changed = false;
-  for (int i = from; i <= to; ++i) changed |= s->ownerSelected.insert(i).second;
+  for (int i = from; i <= to; ++i) changed |= s->selected.insert(i).second;
   if (!changed) return;
   NMLVODSTATECHANGE nm;
   nm.iFrom = from;
@@ -900,15 +903,18 @@ int InsertItem(HWND hwnd, ListViewState* s, const LVITEM* in) {
   if (in->mask & LVIF_IMAGE) it.image = in->iImage;
   if (in->mask & LVIF_PARAM) it.lParam = in->lParam;
   if (in->mask & LVIF_INDENT) it.indent = in->iIndent;
-  if (in->mask & LVIF_STATE) it.state = in->state & in->stateMask & ~LVIS_FOCUSED;
+  const UINT given = (in->mask & LVIF_STATE) ? in->state & in->stateMask : 0;
+  it.state = given & ~(LVIS_FOCUSED | LVIS_SELECTED);
   if ((s->exStyle & LVS_EX_CHECKBOXES) && !(it.state & LVIS_STATEIMAGEMASK)) it.state |= INDEXTOSTATEIMAGEMASK(1);
-  if (SingleSel(hwnd) && (it.state & LVIS_SELECTED)) DeselectAllBut(hwnd, s, -1, -1);
+  if (SingleSel(hwnd) && (given & LVIS_SELECTED)) DeselectAllBut(hwnd, s, -1, -1);
   int index = std::clamp(in->iItem, 0, static_cast<int>(s->items.size()));
   if ((StyleOf(hwnd) & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) && !it.label.callback)
     index = SortedPosition(hwnd, s, it.label.text);
   s->items.insert(s->items.begin() + index, std::move(it));
   ShiftIndices(s, index, 1);
-  if ((in->mask & LVIF_STATE) && (in->stateMask & in->state & LVIS_FOCUSED)) s->focus = index;
+  ShiftSelection(s, index, 1);
+  if (given & LVIS_SELECTED) s->selected.insert(index);
+  if (given & LVIS_FOCUSED) s->focus = index;
   NotifyListView(hwnd, LVN_INSERTITEM, index, 0, 0, 0, 0, s->items[static_cast<size_t>(index)].lParam);
   UpdateScrollBars(hwnd, s);
   if (!s->noRedraw) Redraw(hwnd);
@@ -921,11 +927,8 @@ bool DeleteItem(HWND hwnd, ListViewState* s, int i) {
   if (!ValidItem(hwnd, s, i)) return false;
   if (s->edit && s->editItem == i) EndEdit(hwnd, s, false);
   NotifyListView(hwnd, LVN_DELETEITEM, i, 0, 0, 0, 0, ParamOf(hwnd, s, i));
+  ShiftSelection(s, i, -1);
   if (OwnerData(hwnd)) {
-    std::set<int> moved;
-    for (int k : s->ownerSelected)
-      if (k != i) moved.insert(k > i ? k - 1 : k);
-    s->ownerSelected = std::move(moved);
     --s->ownerCount;
   } else {
     s->items.erase(s->items.begin() + i);
@@ -945,7 +948,7 @@ void DeleteAll(HWND hwnd, ListViewState* s) {
       NotifyListView(hwnd, LVN_DELETEITEM, static_cast<int>(i), 0, 0, 0, 0, s->items[i].lParam);
   s->items.clear();
   s->ownerCount = 0;
-  s->ownerSelected.clear();
+  s->selected.clear();
   s->focus = s->mark = -1;
   s->top = 0;
   UpdateScrollBars(hwnd, s);
@@ -1022,9 +1025,9 @@ int NextItem(HWND hwnd, const ListViewState* s, int start, UINT flags) {
       if (matches(i)) return i;
     return -1;
   }
-  if (want == LVNI_SELECTED && OwnerData(hwnd)) {
-    auto it = s->ownerSelected.upper_bound(start);
-    return it == s->ownerSelected.end() ? -1 : *it;
+  if (want == LVNI_SELECTED && s->callbackMask == 0) {
+    auto it = s->selected.upper_bound(start);
+    return it == s->selected.end() ? -1 : *it;
   }
   for (int i = std::max(-1, start) + 1; i < n; ++i)
     if (matches(i)) return i;
@@ -1085,6 +1088,9 @@ bool Sort(HWND hwnd, ListViewState* s, PFNLVCOMPARE compare, LPARAM data, bool b
   };
   follow(s->focus);
   follow(s->mark);
+  std::set<int> selected;
+  for (int k : s->selected) selected.insert(where[static_cast<size_t>(k)]);
+  s->selected = std::move(selected);
   if (!s->noRedraw) Redraw(hwnd);
   return true;
 }
@@ -1325,6 +1331,11 @@ void DoubleClick(HWND hwnd, ListViewState* s, POINT p, bool right) {
   s->editPending = false;
   const Geometry g = GeometryOf(hwnd, s);
   const listview::Hit hit = listview::HitTest(g, p, true);
+  if (!right && hit.item >= 0 && (hit.flags & LVHT_ONITEMSTATEICON) && (s->exStyle & LVS_EX_CHECKBOXES)) {
+    // Each click on a check box toggles it, the second of a double click too.
+    ToggleCheck(hwnd, s, hit.item);
+    return;
+  }
   NotifyActivate(hwnd, s, right ? NM_RDBLCLK : NM_DBLCLK, hit.item, hit.subItem, p);
   if (!right && hit.item >= 0) NotifyActivate(hwnd, s, LVN_ITEMACTIVATE, hit.item, hit.subItem, p);
 }
@@ -1431,9 +1442,9 @@ LRESULT ItemMessage(HWND hwnd, ListViewState* s, UINT message, WPARAM wParam, LP
       if (OwnerData(hwnd)) {
         s->ownerCount = std::max(0, static_cast<int>(wParam));
         std::set<int> kept;
-        for (int i : s->ownerSelected)
+        for (int i : s->selected)
           if (i < s->ownerCount) kept.insert(i);
-        s->ownerSelected = std::move(kept);
+        s->selected = std::move(kept);
         if (s->focus >= s->ownerCount) s->focus = -1;
         if (s->mark >= s->ownerCount) s->mark = -1;
         UpdateScrollBars(hwnd, s);
@@ -1483,8 +1494,8 @@ LRESULT ItemMessage(HWND hwnd, ListViewState* s, UINT message, WPARAM wParam, LP
           const bool select = item->state & LVIS_SELECTED;
           if (select && !SingleSel(hwnd)) {
             SelectOwnerRange(hwnd, s, 0, s->ownerCount - 1);
-          } else if (!select && !s->ownerSelected.empty()) {
-            s->ownerSelected.clear();
+          } else if (!select && !s->selected.empty()) {
+            s->selected.clear();
             NotifyListView(hwnd, LVN_ITEMCHANGED, -1, 0, 0, LVIS_SELECTED, LVIF_STATE, 0);
             if (!s->noRedraw) Redraw(hwnd);
           }
@@ -1499,7 +1510,7 @@ LRESULT ItemMessage(HWND hwnd, ListViewState* s, UINT message, WPARAM wParam, LP
       return SetState(hwnd, s, i, item->state, item->stateMask);
     }
     case LVM_GETSELECTEDCOUNT:
-      return static_cast<LRESULT>(Selected(hwnd, s).size());
+      return static_cast<LRESULT>(s->selected.size());
     case LVM_GETSELECTIONMARK:
       return s->mark;
     case LVM_SETSELECTIONMARK: {

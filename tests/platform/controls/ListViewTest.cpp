@@ -374,6 +374,37 @@ TEST_F(ListViewTest, StateChangesAreAskedForAndReported) {
   EXPECT_EQ(SelectedItems(l), std::vector<int>{3});
 }
 
+TEST_F(ListViewTest, SelectionFocusAndMarkFollowInsertionsAndDeletions) {
+  HWND l = MakeList(0, 6);
+  LVITEM st;
+  st.state = LVIS_SELECTED;
+  st.stateMask = LVIS_SELECTED;
+  SendMessage(l, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&st));
+  st.state = LVIS_SELECTED | LVIS_FOCUSED;
+  st.stateMask = st.state;
+  SendMessage(l, LVM_SETITEMSTATE, 3, reinterpret_cast<LPARAM>(&st));
+  AddRow(l, 2, "Between", 50);
+  EXPECT_EQ(SelectedItems(l), (std::vector<int>{1, 4}));
+  EXPECT_EQ(Focused(l), 4);
+  SendMessage(l, LVM_DELETEITEM, 1, 0);
+  EXPECT_EQ(SelectedItems(l), std::vector<int>{3});
+  EXPECT_EQ(Focused(l), 3);
+  EXPECT_EQ(Text(l, 3), "Item 3");
+  SendMessage(l, LVM_DELETEITEM, 3, 0);
+  EXPECT_TRUE(SelectedItems(l).empty());
+  EXPECT_EQ(Focused(l), -1);
+  // An item inserted selected is selected where it lands.
+  LVITEM item;
+  item.mask = LVIF_TEXT | LVIF_STATE;
+  item.iItem = 0;
+  item.pszText = const_cast<LPSTR>("Selected");
+  item.state = LVIS_SELECTED;
+  item.stateMask = LVIS_SELECTED;
+  SendMessage(l, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
+  EXPECT_EQ(SelectedItems(l), std::vector<int>{0});
+  EXPECT_EQ(SendMessage(l, LVM_GETSELECTEDCOUNT, 0, 0), 1);
+}
+
 TEST_F(ListViewTest, ClicksSelectWithCtrlAndShift) {
   HWND l = MakeList(0, 20);
   Click(l, RowPoint(l, 2));
