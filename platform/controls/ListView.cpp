@@ -232,7 +232,8 @@ constexpr const char* kEditProcProp = "Kestrune.ListViewEditProc";
 struct SubItem {
   CString text;
   bool callback = false;
-  int image = I_IMAGECALLBACK;
+  bool hasImage = false;  // a subitem shows an image only once it is given one
+  int image = 0;
 };
 
 struct Item {
@@ -408,6 +409,24 @@ int ImageOf(HWND hwnd, const ListViewState* s, int i) {
   item.iItem = i;
   item.iImage = 0;
   if (!OwnerData(hwnd)) item.lParam = s->items[static_cast<size_t>(i)].lParam;
+  AskParent(hwnd, &item);
+  return item.iImage;
+}
+
+// The image of a subitem (LVS_EX_SUBITEMIMAGES), or -1 for none.
+int SubImageOf(HWND hwnd, const ListViewState* s, int i, int sub) {
+  LVITEM item;
+  if (!OwnerData(hwnd)) {
+    const Item& it = s->items[static_cast<size_t>(i)];
+    const size_t k = static_cast<size_t>(sub - 1);
+    if (k >= it.subs.size() || !it.subs[k].hasImage) return -1;
+    if (it.subs[k].image != I_IMAGECALLBACK) return it.subs[k].image;
+    item.lParam = it.lParam;
+  }
+  item.mask = LVIF_IMAGE;
+  item.iItem = i;
+  item.iSubItem = sub;
+  item.iImage = -1;
   AskParent(hwnd, &item);
   return item.iImage;
 }
@@ -713,6 +732,15 @@ void PaintRow(HWND hwnd, ListViewState* s, HDC dc, const Geometry& g, int i, COL
     if (span.left >= g.clientWidth || span.left + span.width <= 0 || span.width <= 0) continue;
     SetTextColor(dc, selected && g.fullRowSelect ? selText : textColor);
     RECT cell{span.left + kSubItemMargin, row.top, span.left + span.width - kSubItemMargin, row.bottom};
+    if ((s->exStyle & LVS_EX_SUBITEMIMAGES) && s->smallImages) {
+      const int image = SubImageOf(hwnd, s, i, col.subItem);
+      int cx = 0, cy = 0;
+      ImageList_GetIconSize(s->smallImages, &cx, &cy);
+      if (image >= 0 && span.width >= cx + 2) {
+        ImageList_Draw(s->smallImages, image, dc, span.left + 2, row.top + (g.rowHeight - cy) / 2, ILD_TRANSPARENT);
+        cell.left = span.left + cx + 4;
+      }
+    }
     DrawCellText(dc, TextOf(hwnd, s, i, col.subItem), cell, col.fmt);
   }
   if (s->focused && (state & LVIS_FOCUSED) && highlight.right > highlight.left) DrawFocusRect(dc, &highlight);
@@ -973,7 +1001,11 @@ bool SetItem(HWND hwnd, ListViewState* s, const LVITEM* in) {
     const size_t k = static_cast<size_t>(in->iSubItem - 1);
     if (it.subs.size() <= k) it.subs.resize(k + 1);
     if (in->mask & LVIF_TEXT) StoreText(it.subs[k], in->pszText), changed |= LVIF_TEXT;
-    if (in->mask & LVIF_IMAGE) it.subs[k].image = in->iImage;
+    if (in->mask & LVIF_IMAGE) {
+      it.subs[k].image = in->iImage;
+      it.subs[k].hasImage = true;
+      changed |= LVIF_IMAGE;
+    }
   } else {
     return false;
   }
@@ -992,17 +1024,8 @@ void CopyText(const CString& text, LPSTR out, int size) {
 bool GetItem(HWND hwnd, ListViewState* s, LVITEM* out) {
   if (!out || !ValidItem(hwnd, s, out->iItem)) return false;
   const int i = out->iItem;
-  if (out->mask & LVIF_TEXT) {
-    const bool callback =
-        !OwnerData(hwnd) &&
-        (out->iSubItem == 0
-             ? s->items[static_cast<size_t>(i)].label.callback
-             : (static_cast<size_t>(out->iSubItem - 1) < s->items[static_cast<size_t>(i)].subs.size() &&
-                s->items[static_cast<size_t>(i)].subs[static_cast<size_t>(out->iSubItem - 1)].callback));
-    (void)callback;
-    CopyText(TextOf(hwnd, s, i, out->iSubItem), out->pszText, out->cchTextMax);
-  }
-  if (out->mask & LVIF_IMAGE) out->iImage = out->iSubItem == 0 ? ImageOf(hwnd, s, i) : I_IMAGECALLBACK;
+  if (out->mask & LVIF_TEXT) CopyText(TextOf(hwnd, s, i, out->iSubItem), out->pszText, out->cchTextMax);
+  if (out->mask & LVIF_IMAGE) out->iImage = out->iSubItem == 0 ? ImageOf(hwnd, s, i) : SubImageOf(hwnd, s, i, out->iSubItem);
   if (out->mask & LVIF_PARAM) out->lParam = ParamOf(hwnd, s, i);
   if (out->mask & LVIF_STATE) out->state = StateOfItem(hwnd, s, i, out->stateMask);
   if (out->mask & LVIF_INDENT) out->iIndent = OwnerData(hwnd) ? 0 : s->items[static_cast<size_t>(i)].indent;
@@ -1213,7 +1236,13 @@ bool NotifyKey(HWND hwnd, WPARAM vk) {
   return NotifyParent(hwnd, &nm.hdr, LVN_KEYDOWN) != 0;
 }
 
-void KeyDownMessage(HWND hwnd, ListViewState* s, WPARAM vk) {
+// Returns false for keys the list leaves to the default procedure.
+bool KeyDownMessage(HWND hwnd, ListViewState* s, WPARAM vk) {
+  // Escape while a heading's divider is dragged cancels the drag.
+  if (vk == VK_ESCAPE && s->header && GetCapture() == s->header) {
+    SendMessage(s->header, WM_KEYDOWN, vk, 0);
+    return true;
+  }
   NotifyKey(hwnd, vk);
   const bool ctrl = KeyDown(VK_CONTROL), shift = KeyDown(VK_SHIFT);
   const Geometry g = GeometryOf(hwnd, s);
@@ -1224,18 +1253,18 @@ void KeyDownMessage(HWND hwnd, ListViewState* s, WPARAM vk) {
     case VK_END:
     case VK_PRIOR:
     case VK_NEXT: {
-      if (g.count == 0) return;
+      if (g.count == 0) return true;
       UserMoveFocus(hwnd, s, listview::KeyTarget(g, s->focus, static_cast<int>(vk)), ctrl, shift);
-      return;
+      return true;
     }
     case VK_LEFT:
     case VK_RIGHT: {
       const int step = std::max(8, LineHeight(FontOf(s)));
       ScrollTo(hwnd, s, s->top, s->scrollX + (vk == VK_LEFT ? -step : step));
-      return;
+      return true;
     }
     case VK_SPACE:
-      if (!ValidItem(hwnd, s, s->focus)) return;
+      if (!ValidItem(hwnd, s, s->focus)) return true;
       if (ctrl) {
         SetState(hwnd, s, s->focus, IsSelected(hwnd, s, s->focus) ? 0 : LVIS_SELECTED, LVIS_SELECTED);
         s->mark = s->focus;
@@ -1244,17 +1273,19 @@ void KeyDownMessage(HWND hwnd, ListViewState* s, WPARAM vk) {
       } else if (!IsSelected(hwnd, s, s->focus)) {
         UserMoveFocus(hwnd, s, s->focus, false, shift);
       }
-      return;
+      return true;
     case VK_RETURN: {
       NMHDR nm;
       NotifyParent(hwnd, &nm, NM_RETURN);
       if (ValidItem(hwnd, s, s->focus)) NotifyActivate(hwnd, s, LVN_ITEMACTIVATE, s->focus, 0, POINT{});
-      return;
+      return true;
     }
     default:
-      if (vk == static_cast<WPARAM>(VK_F1) + 1 && (StyleOf(hwnd) & LVS_EDITLABELS) && ValidItem(hwnd, s, s->focus))
+      if (vk == static_cast<WPARAM>(VK_F1) + 1 && (StyleOf(hwnd) & LVS_EDITLABELS) && ValidItem(hwnd, s, s->focus)) {
         BeginEdit(hwnd, s, s->focus);
-      return;
+        return true;
+      }
+      return false;
   }
 }
 
@@ -1679,6 +1710,8 @@ LRESULT LookMessage(HWND hwnd, ListViewState* s, UINT message, WPARAM wParam, LP
       HIMAGELIST* slot = wParam == LVSIL_SMALL ? &s->smallImages : wParam == LVSIL_STATE ? &s->stateImages : &s->normalImages;
       HIMAGELIST old = *slot;
       *slot = reinterpret_cast<HIMAGELIST>(lParam);
+      // Column images (LVCFMT_IMAGE) come from the small images.
+      if (wParam == LVSIL_SMALL && s->header) SendMessage(s->header, HDM_SETIMAGELIST, 0, lParam);
       Relayout(hwnd, s);
       return reinterpret_cast<LRESULT>(old);
     }
@@ -1739,6 +1772,9 @@ LRESULT Handle(HWND hwnd, ListViewState* s, UINT message, WPARAM wParam, LPARAM 
     case WM_STYLECHANGED:
       Relayout(hwnd, s);
       return 0;
+    case WM_ENABLE:
+      Redraw(hwnd);
+      return 0;
     case WM_SETREDRAW:
       s->noRedraw = !wParam;
       if (wParam) {
@@ -1797,8 +1833,8 @@ LRESULT Handle(HWND hwnd, ListViewState* s, UINT message, WPARAM wParam, LPARAM 
       }
       break;
     case WM_KEYDOWN:
-      KeyDownMessage(hwnd, s, wParam);
-      return 0;
+      if (KeyDownMessage(hwnd, s, wParam)) return 0;
+      break;
     case WM_CHAR:
       CharMessage(hwnd, s, wParam);
       return 0;

@@ -365,7 +365,7 @@ int main(int argc, char** argv) {
   // select, several items selected and the focus on one of them.
   HWND list = Add(w, WC_LISTVIEW, LVS_REPORT | LVS_SHOWSELALWAYS | WS_TABSTOP, 10, 10, 330, 170, 100,
                   WS_EX_CLIENTEDGE);
-  SendMessage(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+  SendMessage(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT | LVS_EX_SUBITEMIMAGES);
   SendMessage(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(DeviceImages()));
   Column(list, 0, "Name", 130, LVCFMT_LEFT);
   Column(list, 1, "Type", 100, LVCFMT_LEFT);
@@ -385,6 +385,15 @@ int main(int argc, char** argv) {
   int i = 0;
   for (const auto& r : rows) Row(list, i++, r.name, r.type, r.address, r.image);
   for (int k : {0, 2, 5, 6}) SetState(list, k, INDEXTOSTATEIMAGEMASK(2), LVIS_STATEIMAGEMASK);
+  // Two subitems with images of their own.
+  for (int k : {1, 2}) {
+    LVITEM sub;
+    sub.mask = LVIF_IMAGE;
+    sub.iItem = k;
+    sub.iSubItem = 1;
+    sub.iImage = 3;
+    SendMessage(list, LVM_SETITEM, 0, reinterpret_cast<LPARAM>(&sub));
+  }
   SetState(list, 3, LVIS_SELECTED, LVIS_SELECTED);
   SetState(list, 4, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   HWND header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0));

@@ -188,6 +188,11 @@ LRESULT ListParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     g_heard.push_back(h);
     return g_answer ? g_answer(nm) : 0;
   }
+  if (message == WM_CONTEXTMENU) {
+    g_heard.push_back(Heard{message, static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)), 0, 0,
+                            reinterpret_cast<HWND>(wParam)});
+    return 0;
+  }
   if (message == WM_HSCROLL || message == WM_VSCROLL) {
     g_heard.push_back(Heard{message, LOWORD(wParam), HIWORD(wParam), 0, 0, reinterpret_cast<HWND>(lParam)});
     return 0;
@@ -475,6 +480,22 @@ TEST_F(ListViewTest, KeyboardMovesFocusSelectionAndChecks) {
   EXPECT_EQ(Focused(l), 1);
   // Every key went to the parent first.
   EXPECT_NE(std::count_if(g_heard.begin(), g_heard.end(), [](const Heard& h) { return h.code == LVN_KEYDOWN; }), 0);
+  // The menu key asks the parent for a context menu; a right click reports NM_RCLICK first.
+  g_heard.clear();
+  SendMessage(l, WM_KEYDOWN, VK_APPS, 0);
+  SendMessage(l, WM_KEYUP, VK_APPS, 0);
+  ASSERT_FALSE(g_heard.empty());
+  EXPECT_EQ(g_heard.back().code, static_cast<UINT>(WM_CONTEXTMENU));
+  EXPECT_EQ(g_heard.back().from, l);
+  g_heard.clear();
+  const POINT p = RowPoint(l, 3);
+  SendMessage(l, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(p.x, p.y));
+  SendMessage(l, WM_RBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+  EXPECT_EQ(SelectedItems(l), std::vector<int>{3});
+  std::vector<UINT> codes = Codes();
+  ASSERT_GE(codes.size(), 2u);
+  EXPECT_EQ(codes[codes.size() - 2], NM_RCLICK);
+  EXPECT_EQ(codes.back(), static_cast<UINT>(WM_CONTEXTMENU));
 }
 
 TEST_F(ListViewTest, CheckBoxClickTogglesWithoutChangingTheSelection) {
@@ -541,6 +562,40 @@ TEST_F(ListViewTest, TenThousandRowsSortByAColumnClickThroughTheCallersCompariso
   EXPECT_EQ(SendMessage(l, LVM_GETCOLUMNWIDTH, 2, 0), 70);
 }
 
+TEST_F(ListViewTest, HeadingsOfANoSortHeaderListAreNoButtonsAndADividerDoubleClickFitsTheColumn) {
+  HWND l = MakeList(LVS_NOSORTHEADER, 3);
+  HWND header = reinterpret_cast<HWND>(SendMessage(l, LVM_GETHEADER, 0, 0));
+  RECT hr;
+  SendMessage(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&hr));
+  const LPARAM at = MAKELPARAM((hr.left + hr.right) / 2, 5);
+  SendMessage(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessage(header, WM_LBUTTONUP, 0, at);
+  const std::vector<UINT> codes = Codes();
+  EXPECT_EQ(std::find(codes.begin(), codes.end(), LVN_COLUMNCLICK), codes.end());
+  // A double click on the divider after "Name" fits the column to its widest label.
+  SendMessage(header, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(hr.left, 5));
+  const int fitted = static_cast<int>(SendMessage(l, LVM_GETCOLUMNWIDTH, 0, 0));
+  const int text = static_cast<int>(SendMessage(l, LVM_GETSTRINGWIDTH, 0, reinterpret_cast<LPARAM>("Item 0")));
+  EXPECT_LT(fitted, 100);
+  EXPECT_GE(fitted, text + 4);
+  // Subitem images are kept per subitem.
+  LVITEM sub;
+  sub.mask = LVIF_IMAGE;
+  sub.iItem = 1;
+  sub.iSubItem = 2;
+  sub.iImage = 4;
+  SendMessage(l, LVM_SETITEM, 0, reinterpret_cast<LPARAM>(&sub));
+  LVITEM get;
+  get.mask = LVIF_IMAGE;
+  get.iItem = 1;
+  get.iSubItem = 2;
+  SendMessage(l, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&get));
+  EXPECT_EQ(get.iImage, 4);
+  get.iSubItem = 1;
+  SendMessage(l, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&get));
+  EXPECT_EQ(get.iImage, -1);
+}
+
 TEST_F(ListViewTest, SortItemsExComparesByIndexBeforeTheSort) {
   HWND l = MakeList(0, 0);
   const char* names[] = {"pear", "Apple", "fig", "banana"};
@@ -597,6 +652,13 @@ TEST_F(ListViewTest, HeaderDividerDragSizesTheColumnAndEscapePutsItBack) {
   EXPECT_EQ(SendMessage(l, LVM_GETCOLUMNWIDTH, 0, 0), 60);
   SendMessage(header, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_EQ(SendMessage(l, LVM_GETCOLUMNWIDTH, 0, 0), 140);
+  // The key reaches the list, which has the focus; it cancels the header's drag too.
+  SendMessage(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(140, 5));
+  SendMessage(header, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(90, 5));
+  EXPECT_EQ(SendMessage(l, LVM_GETCOLUMNWIDTH, 0, 0), 90);
+  SendMessage(l, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(SendMessage(l, LVM_GETCOLUMNWIDTH, 0, 0), 140);
+  EXPECT_NE(GetCapture(), header);
   // A parent may refuse the drag.
   g_answer = [](NMHDR* nm) -> LRESULT { return nm->code == HDN_BEGINTRACK; };
   SendMessage(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(140, 5));
