@@ -21,11 +21,26 @@ namespace controls {
 
 namespace listview {
 
-int RowsPerPage(const Geometry& g) {
+namespace {
+bool IsList(const Geometry& g) {
+  return g.listColumnWidth > 0;
+}
+}  // namespace
+
+int ItemsPerColumn(const Geometry& g) {
   return std::max(1, (g.clientHeight - g.headerHeight) / std::max(1, g.rowHeight));
 }
 
+int VisibleColumns(const Geometry& g) {
+  return IsList(g) ? std::max(1, g.clientWidth / g.listColumnWidth) : 1;
+}
+
+int RowsPerPage(const Geometry& g) {
+  return ItemsPerColumn(g) * VisibleColumns(g);
+}
+
 int RowTop(const Geometry& g, int i) {
+  if (IsList(g)) return (i % ItemsPerColumn(g)) * g.rowHeight;
   return g.headerHeight + (i - g.top) * g.rowHeight;
 }
 
@@ -54,11 +69,20 @@ struct FirstCell {
   RECT icon{};
   RECT label{};
 };
+// LVS_LIST: the left edge of the column that holds item i.
+int ListLeft(const Geometry& g, int item) {
+  return (item / ItemsPerColumn(g) - g.top) * g.listColumnWidth;
+}
+
 FirstCell FirstCellOf(const Geometry& g, int item) {
   const int y = RowTop(g, item);
   const ColumnSpan* c = SpanOf(g, 0);
-  const int left = c ? c->left : -g.scrollX;
-  const int right = c ? c->left + c->width : left;
+  int left = c ? c->left : -g.scrollX;
+  int right = c ? c->left + c->width : left;
+  if (IsList(g)) {
+    left = ListLeft(g, item);
+    right = left + g.listColumnWidth;
+  }
   FirstCell f;
   int x = left;
   f.state = RECT{x, y, std::min(right, x + g.stateWidth), y + g.rowHeight};
@@ -80,15 +104,17 @@ RECT ItemRect(const Geometry& g, int item, int code) {
     case LVIR_LABEL:
       return f.label;
     case LVIR_SELECTBOUNDS:
-      if (g.fullRowSelect) return RECT{f.icon.left, y, ColumnsRight(g), y + g.rowHeight};
+      if (g.fullRowSelect && !IsList(g)) return RECT{f.icon.left, y, ColumnsRight(g), y + g.rowHeight};
       return RECT{f.icon.left, y, f.label.right, y + g.rowHeight};
     default:
+      if (IsList(g)) return RECT{f.state.left, y, f.label.right, y + g.rowHeight};
       return RECT{ColumnsLeft(g), y, ColumnsRight(g), y + g.rowHeight};
   }
 }
 
 RECT SubItemRect(const Geometry& g, int item, int subItem, int code) {
   if (subItem == 0) return ItemRect(g, item, code);
+  if (IsList(g)) return RECT{0, 0, 0, 0};
   const int y = RowTop(g, item);
   const ColumnSpan* c = SpanOf(g, subItem);
   if (!c) return RECT{0, 0, 0, 0};
@@ -108,6 +134,16 @@ Hit HitTest(const Geometry& g, POINT p, bool subItems) {
     return h;
   }
   if (p.y < g.headerHeight) return h;
+  if (IsList(g)) {
+    const int perColumn = ItemsPerColumn(g);
+    const int rowInColumn = p.y / std::max(1, g.rowHeight);
+    const int i = (g.top + p.x / g.listColumnWidth) * perColumn + rowInColumn;
+    if (rowInColumn >= perColumn || i >= g.count) return h;
+    const FirstCell f = FirstCellOf(g, i);
+    h.flags = p.x < f.state.right ? LVHT_ONITEMSTATEICON : p.x < f.icon.right ? LVHT_ONITEMICON : LVHT_ONITEMLABEL;
+    h.item = i;
+    return h;
+  }
   const int row = g.top + (p.y - g.headerHeight) / std::max(1, g.rowHeight);
   if (row < 0 || row >= g.count) return h;
   const ColumnSpan* under = nullptr;
@@ -136,6 +172,23 @@ Hit HitTest(const Geometry& g, POINT p, bool subItems) {
 int KeyTarget(const Geometry& g, int focus, int vk) {
   if (g.count <= 0) return -1;
   const int last = g.count - 1;
+  if (IsList(g)) {
+    const int perColumn = ItemsPerColumn(g);
+    const int columns = VisibleColumns(g);
+    const int from = std::max(0, focus);
+    switch (vk) {
+      case VK_LEFT:
+        return from >= perColumn ? from - perColumn : from;
+      case VK_RIGHT:
+        return from + perColumn <= last ? from + perColumn : from;
+      case VK_PRIOR:
+        return std::max(0, from - std::max(1, columns - 1) * perColumn);
+      case VK_NEXT:
+        return std::min(last, from + std::max(1, columns - 1) * perColumn);
+      default:
+        break;
+    }
+  }
   const int page = RowsPerPage(g);
   const int bottom = std::min(last, g.top + page - 1);
   switch (vk) {
@@ -159,6 +212,15 @@ int KeyTarget(const Geometry& g, int focus, int vk) {
 }
 
 int TopToShow(const Geometry& g, int i) {
+  if (IsList(g)) {
+    const int perColumn = ItemsPerColumn(g);
+    const int column = i / perColumn, columns = VisibleColumns(g);
+    const int total = (g.count + perColumn - 1) / perColumn;
+    int first = g.top;
+    if (column < first) first = column;
+    if (column >= first + columns) first = column - columns + 1;
+    return std::clamp(first, 0, std::max(0, total - columns));
+  }
   const int rows = RowsPerPage(g);
   int top = g.top;
   if (i < top) top = i;
@@ -272,6 +334,7 @@ struct ListViewState : ControlState {
   int mark = -1;
   bool focused = false;
   bool noRedraw = false;
+  int listColumnWidth = 0;  // LVS_LIST: set with LVM_SETCOLUMNWIDTH; 0 for the default
   COLORREF bkColor = CLR_DEFAULT;
   COLORREF textColor = CLR_DEFAULT;
   COLORREF textBkColor = CLR_DEFAULT;
@@ -289,6 +352,10 @@ struct ListViewState : ControlState {
 
 bool OwnerData(HWND hwnd) {
   return StyleOf(hwnd) & LVS_OWNERDATA;
+}
+// LVS_LIST: items in columns that scroll sideways. The icon views are shown as a report without its header.
+bool ListMode(HWND hwnd) {
+  return (StyleOf(hwnd) & LVS_TYPEMASK) == LVS_LIST;
 }
 bool SingleSel(HWND hwnd) {
   return StyleOf(hwnd) & LVS_SINGLESEL;
@@ -313,7 +380,7 @@ int HeaderHeight(HWND hwnd, const ListViewState* s) {
   if (!s->header || (StyleOf(hwnd) & LVS_NOCOLUMNHEADER)) return 0;
   RECT r;
   GetWindowRect(s->header, &r);
-  return IsWindowVisible(s->header) ? r.bottom - r.top : 0;
+  return (StyleOf(s->header) & WS_VISIBLE) ? r.bottom - r.top : 0;
 }
 
 int StateWidth(const ListViewState* s) {
@@ -348,6 +415,13 @@ Geometry GeometryOf(HWND hwnd, const ListViewState* s) {
   g.stateWidth = StateWidth(s);
   g.iconWidth = IconWidth(s);
   g.fullRowSelect = (s->exStyle & LVS_EX_FULLROWSELECT) != 0;
+  if (ListMode(hwnd)) {
+    g.headerHeight = 0;
+    g.scrollX = 0;
+    // The default column fits about sixteen average characters after the images.
+    const int average = std::max(1, TextWidth(FontOf(s), "abcdefghijklmnopqrstuvwxyz", 26) / 26);
+    g.listColumnWidth = s->listColumnWidth > 0 ? s->listColumnWidth : g.stateWidth + g.iconWidth + 16 * average;
+  }
   int x = -s->scrollX;
   for (int i : s->order) {
     const Column& col = s->columns[static_cast<size_t>(i)];
@@ -455,6 +529,24 @@ LPARAM ParamOf(HWND hwnd, const ListViewState* s, int i) {
 
 void UpdateScrollBars(HWND hwnd, ListViewState* s) {
   const Geometry g = GeometryOf(hwnd, s);
+  if (g.listColumnWidth > 0) {
+    // A list scrolls by whole columns, sideways only.
+    const int perColumn = listview::ItemsPerColumn(g), columns = listview::VisibleColumns(g);
+    const int total = (g.count + perColumn - 1) / perColumn;
+    s->top = std::clamp(s->top, 0, std::max(0, total - columns));
+    s->scrollX = 0;
+    if (StyleOf(hwnd) & LVS_NOSCROLL) return;
+    SCROLLINFO none;
+    none.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    SetScrollInfo(hwnd, SB_VERT, &none, TRUE);
+    SCROLLINFO h;
+    h.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    h.nMax = std::max(0, total - 1);
+    h.nPage = static_cast<UINT>(columns);
+    h.nPos = s->top;
+    SetScrollInfo(hwnd, SB_HORZ, &h, TRUE);
+    return;
+  }
   const int rows = listview::RowsPerPage(g);
   s->top = std::clamp(s->top, 0, std::max(0, g.count - rows));
   const int total = TotalWidth(s);
@@ -514,14 +606,18 @@ void ScrollTo(HWND hwnd, ListViewState* s, int top, int x) {
 void EnsureVisible(HWND hwnd, ListViewState* s, int i, bool partialOk) {
   if (!ValidItem(hwnd, s, i)) return;
   const Geometry g = GeometryOf(hwnd, s);
-  if (partialOk && i >= g.top && listview::RowTop(g, i) < g.clientHeight) return;
+  if (partialOk && g.listColumnWidth == 0 && i >= g.top && listview::RowTop(g, i) < g.clientHeight) return;
   ScrollTo(hwnd, s, listview::TopToShow(g, i), s->scrollX);
 }
 
 void RedrawItem(HWND hwnd, ListViewState* s, int i) {
   if (s->noRedraw || !ValidItem(hwnd, s, i)) return;
   const Geometry g = GeometryOf(hwnd, s);
-  RECT r{0, listview::RowTop(g, i), g.clientWidth, listview::RowTop(g, i) + g.rowHeight};
+  RECT r = listview::ItemRect(g, i, LVIR_BOUNDS);
+  if (g.listColumnWidth == 0) {
+    r.left = 0;
+    r.right = g.clientWidth;
+  }
   if (r.bottom <= g.headerHeight || r.top >= g.clientHeight) return;
   InvalidateRect(hwnd, &r, TRUE);
 }
@@ -725,7 +821,7 @@ void PaintRow(HWND hwnd, ListViewState* s, HDC dc, const Geometry& g, int i, COL
   SetTextColor(dc, selected ? selText : textColor);
   RECT tr{label.left + kLabelMargin, row.top, label.right - kLabelMargin, row.bottom};
   DrawCellText(dc, text, tr, LVCFMT_LEFT);
-  for (size_t pos = 0; pos < s->order.size(); ++pos) {
+  for (size_t pos = 0; pos < s->order.size() && g.listColumnWidth == 0; ++pos) {
     const Column& col = s->columns[static_cast<size_t>(s->order[pos])];
     if (col.subItem == 0) continue;
     const listview::ColumnSpan& span = g.columns[pos];
@@ -755,9 +851,15 @@ void Paint(HWND hwnd, ListViewState* s, HDC dc) {
       IsWindowEnabled(hwnd) ? Resolve(s->textColor, COLOR_WINDOWTEXT) : GetSysColor(COLOR_GRAYTEXT);
   HGDIOBJ oldFont = SelectObject(dc, FontOf(s));
   SetBkMode(dc, TRANSPARENT);
-  const int first = s->top;
+  int first = s->top;
   const int visible = (g.clientHeight - g.headerHeight + g.rowHeight - 1) / std::max(1, g.rowHeight);
-  const int last = std::min(g.count - 1, first + visible);
+  int last = std::min(g.count - 1, first + visible);
+  if (g.listColumnWidth > 0) {
+    // The visible columns, and the part of one more.
+    const int perColumn = listview::ItemsPerColumn(g);
+    first = s->top * perColumn;
+    last = std::min(g.count - 1, (s->top + listview::VisibleColumns(g) + 1) * perColumn - 1);
+  }
   if (OwnerData(hwnd) && last >= first) {
     NMLVCACHEHINT hint;
     hint.iFrom = first;
@@ -765,7 +867,7 @@ void Paint(HWND hwnd, ListViewState* s, HDC dc) {
     NotifyParent(hwnd, &hint.hdr, LVN_ODCACHEHINT);
   }
   for (int i = first; i <= last; ++i) PaintRow(hwnd, s, dc, g, i, textColor);
-  if (s->exStyle & LVS_EX_GRIDLINES) {
+  if ((s->exStyle & LVS_EX_GRIDLINES) && g.listColumnWidth == 0) {
     const COLORREF line = GetSysColor(COLOR_3DFACE);
     const int bottom = g.clientHeight;
     for (const listview::ColumnSpan& span : g.columns) {
@@ -1259,6 +1361,10 @@ bool KeyDownMessage(HWND hwnd, ListViewState* s, WPARAM vk) {
     }
     case VK_LEFT:
     case VK_RIGHT: {
+      if (g.listColumnWidth > 0) {
+        if (g.count > 0) UserMoveFocus(hwnd, s, listview::KeyTarget(g, s->focus, static_cast<int>(vk)), ctrl, shift);
+        return true;
+      }
       const int step = std::max(8, LineHeight(FontOf(s)));
       ScrollTo(hwnd, s, s->top, s->scrollX + (vk == VK_LEFT ? -step : step));
       return true;
@@ -1377,9 +1483,14 @@ void ScrollMessage(HWND hwnd, ListViewState* s, bool vertical, WORD code) {
   SCROLLINFO si;
   si.fMask = SIF_ALL;
   GetScrollInfo(hwnd, vertical ? SB_VERT : SB_HORZ, &si);
-  int pos = vertical ? s->top : s->scrollX;
-  const int line = vertical ? 1 : std::max(8, LineHeight(FontOf(s)));
-  const int bigStep = vertical ? std::max(1, page) : std::max(1, g.clientWidth);
+  // A list (LVS_LIST) scrolls sideways by columns, as a report scrolls down by rows.
+  const bool byItems = vertical || g.listColumnWidth > 0;
+  if (vertical && g.listColumnWidth > 0) return;
+  int pos = byItems ? s->top : s->scrollX;
+  const int line = byItems ? 1 : std::max(8, LineHeight(FontOf(s)));
+  const int bigStep = g.listColumnWidth > 0 ? listview::VisibleColumns(g)
+                      : vertical            ? std::max(1, page)
+                                            : std::max(1, g.clientWidth);
   switch (code) {
     case SB_LINEUP:
       pos -= line;
@@ -1401,12 +1512,12 @@ void ScrollMessage(HWND hwnd, ListViewState* s, bool vertical, WORD code) {
       pos = 0;
       break;
     case SB_BOTTOM:
-      pos = vertical ? g.count : TotalWidth(s);
+      pos = byItems ? g.count : TotalWidth(s);
       break;
     default:
       return;
   }
-  if (vertical)
+  if (byItems)
     ScrollTo(hwnd, s, pos, s->scrollX);
   else
     ScrollTo(hwnd, s, s->top, pos);
@@ -1613,13 +1724,24 @@ LRESULT GeometryMessage(HWND hwnd, ListViewState* s, UINT message, WPARAM wParam
       EnsureVisible(hwnd, s, static_cast<int>(wParam), lParam != 0);
       return ValidItem(hwnd, s, static_cast<int>(wParam));
     case LVM_SCROLL: {
+      const Geometry g = GeometryOf(hwnd, s);
+      if (g.listColumnWidth > 0) {
+        // Sideways by whole columns, rounded away from zero.
+        const int dx = static_cast<int>(static_cast<INT_PTR>(wParam));
+        const int columns = (dx + (dx > 0 ? g.listColumnWidth - 1 : dx < 0 ? -(g.listColumnWidth - 1) : 0)) / g.listColumnWidth;
+        ScrollTo(hwnd, s, s->top + columns, 0);
+        return TRUE;
+      }
       const int rows = static_cast<int>(lParam) / std::max(1, RowHeight(s));
       const int extra = static_cast<int>(lParam) % std::max(1, RowHeight(s)) != 0 ? (lParam > 0 ? 1 : -1) : 0;
       ScrollTo(hwnd, s, s->top + rows + extra, s->scrollX + static_cast<int>(wParam));
       return TRUE;
     }
-    case LVM_GETTOPINDEX:
-      return s->top;
+    case LVM_GETTOPINDEX: {
+      // A list's first visible item heads its first visible column.
+      const Geometry g = GeometryOf(hwnd, s);
+      return g.listColumnWidth > 0 ? s->top * listview::ItemsPerColumn(g) : s->top;
+    }
     case LVM_GETCOUNTPERPAGE:
       return listview::RowsPerPage(GeometryOf(hwnd, s));
     case LVM_GETORIGIN: {
@@ -1674,8 +1796,17 @@ LRESULT ColumnMessage(HWND hwnd, ListViewState* s, UINT message, WPARAM wParam, 
       return TRUE;
     }
     case LVM_GETCOLUMNWIDTH:
+      if (ListMode(hwnd)) return GeometryOf(hwnd, s).listColumnWidth;
       return valid ? s->columns[static_cast<size_t>(i)].width : 0;
     case LVM_SETCOLUMNWIDTH:
+      if (ListMode(hwnd)) {
+        // A list has one width for all its columns of items.
+        if (i != 0) return FALSE;
+        const int width = static_cast<SHORT>(LOWORD(lParam));
+        s->listColumnWidth = width > 0 ? width : 0;  // the automatic widths give the default back
+        Relayout(hwnd, s);
+        return TRUE;
+      }
       if (!valid) return FALSE;
       SetColumnWidth(hwnd, s, i, static_cast<int>(static_cast<SHORT>(LOWORD(lParam))));
       return TRUE;
@@ -1844,7 +1975,8 @@ LRESULT Handle(HWND hwnd, ListViewState* s, UINT message, WPARAM wParam, LPARAM 
       return 0;
     case WM_MOUSEWHEEL: {
       const int delta = static_cast<SHORT>(HIWORD(wParam));
-      ScrollTo(hwnd, s, s->top - delta * 3 / WHEEL_DELTA, s->scrollX);
+      // Three rows of a report, one column of a list.
+      ScrollTo(hwnd, s, s->top - delta * (ListMode(hwnd) ? 1 : 3) / WHEEL_DELTA, s->scrollX);
       return 0;
     }
     case WM_COMMAND:

@@ -451,6 +451,12 @@ int main(int argc, char** argv) {
   Save(list, "list-unfocused.png");
   SendMessage(list, LVM_EDITLABEL, 4, 0);
   Save(list, "list-edit.png");
+  // The same items as a list (LVS_LIST): down the columns, scrolled sideways.
+  SendMessage(list, LVM_EDITLABEL, static_cast<WPARAM>(-1), 0);
+  SetWindowLong(list, GWL_STYLE, (GetWindowLong(list, GWL_STYLE) & ~LVS_TYPEMASK) | LVS_LIST);
+  SendMessage(list, WM_STYLECHANGED, static_cast<WPARAM>(GWL_STYLE), 0);
+  SetFocus(list);
+  Save(list, "list-mode.png");
   DestroyWindow(w);
   StopQtHost();
   return 0;

@@ -120,6 +120,56 @@ TEST(ListViewGeometry, KeysMoveTheFocusAsInEveryList) {
   EXPECT_EQ(TopToShow(Report(10), 49), 45);
 }
 
+// A list (LVS_LIST) of 50 items, five to a column of 60 pixels, three columns visible.
+Geometry List(int firstColumn = 0) {
+  Geometry g;
+  g.rowHeight = 16;
+  g.listColumnWidth = 60;
+  g.top = firstColumn;
+  g.clientWidth = 200;
+  g.clientHeight = 16 * 5 + 8;
+  g.count = 50;
+  g.iconWidth = 18;
+  return g;
+}
+
+TEST(ListViewGeometry, ListModeRunsItemsDownColumnsAndScrollsByColumns) {
+  EXPECT_EQ(ItemsPerColumn(List()), 5);
+  EXPECT_EQ(VisibleColumns(List()), 3);
+  EXPECT_EQ(RowsPerPage(List()), 15);
+  struct HitCase {
+    int first;
+    POINT p;
+    int item;
+    UINT flags;
+  };
+  const HitCase hits[] = {
+      {0, {5, 5}, 0, LVHT_ONITEMICON},    {0, {30, 20}, 1, LVHT_ONITEMLABEL}, {0, {70, 5}, 5, LVHT_ONITEMICON},
+      {2, {150, 70}, 24, LVHT_ONITEMLABEL}, {0, {30, 84}, -1, LVHT_NOWHERE}, {9, {70, 5}, -1, LVHT_NOWHERE},
+  };
+  for (const HitCase& c : hits) {
+    const Hit h = HitTest(List(c.first), c.p, false);
+    EXPECT_EQ(h.item, c.item) << c.p.x << "," << c.p.y;
+    EXPECT_EQ(h.flags, c.flags) << c.p.x << "," << c.p.y;
+  }
+  const RECT r = ItemRect(List(1), 12, LVIR_BOUNDS);
+  EXPECT_EQ(r.left, 60);
+  EXPECT_EQ(r.top, 32);
+  EXPECT_EQ(r.right, 120);
+  struct KeyCase {
+    int focus;
+    int vk;
+    int expect;
+  };
+  const KeyCase keys[] = {{7, VK_RIGHT, 12}, {7, VK_LEFT, 2},  {2, VK_LEFT, 2},   {47, VK_RIGHT, 47},
+                          {7, VK_DOWN, 8},   {7, VK_NEXT, 17}, {17, VK_PRIOR, 7}, {3, VK_END, 49}};
+  for (const KeyCase& c : keys) EXPECT_EQ(KeyTarget(List(), c.focus, c.vk), c.expect) << c.focus << " " << c.vk;
+  EXPECT_EQ(TopToShow(List(), 20), 2);  // column 4 is the last of three visible
+  EXPECT_EQ(TopToShow(List(3), 2), 0);
+  EXPECT_EQ(TopToShow(List(), 49), 7);  // ten columns, three visible
+  EXPECT_EQ(TopToShow(List(), 7), 0);
+}
+
 TEST(ListViewGeometry, SelectionRules) {
   struct Case {
     const char* what;
@@ -791,6 +841,52 @@ TEST_F(ListViewTest, EnsureVisibleAndScrolling) {
   POINT origin{hw.left, hw.top};
   ScreenToClient(l, &origin);
   EXPECT_EQ(origin.x, -40);
+}
+
+TEST_F(ListViewTest, ListModeScrollsSidewaysAndMovesByColumns) {
+  HWND l = MakeList(0, 100);
+  SetWindowLong(l, GWL_STYLE, (GetWindowLong(l, GWL_STYLE) & ~LVS_TYPEMASK) | LVS_LIST);
+  SendMessage(l, WM_STYLECHANGED, static_cast<WPARAM>(GWL_STYLE), 0);
+  HWND header = reinterpret_cast<HWND>(SendMessage(l, LVM_GETHEADER, 0, 0));
+  EXPECT_FALSE(IsWindowVisible(header));
+  SendMessage(l, LVM_SETCOLUMNWIDTH, 0, 90);
+  EXPECT_EQ(SendMessage(l, LVM_GETCOLUMNWIDTH, 0, 0), 90);
+  RECT first, next;
+  first.left = next.left = LVIR_BOUNDS;
+  SendMessage(l, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+  SendMessage(l, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&next));
+  EXPECT_EQ(first.left, 0);
+  EXPECT_EQ(next.left, 0);
+  EXPECT_EQ(next.top, first.bottom);
+  const int perColumn = [&] {
+    for (int i = 1; i < 100; ++i) {
+      RECT r;
+      r.left = LVIR_BOUNDS;
+      SendMessage(l, LVM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+      if (r.left != 0) return i;
+    }
+    return 0;
+  }();
+  ASSERT_GT(perColumn, 2);
+  SetFocus(l);
+  Click(l, RowPoint(l, 1));
+  Key(l, VK_RIGHT);
+  EXPECT_EQ(Focused(l), 1 + perColumn);
+  Key(l, VK_END);
+  EXPECT_EQ(Focused(l), 99);
+  EXPECT_GT(SendMessage(l, LVM_GETTOPINDEX, 0, 0), 0);  // the first column shown moved right
+  RECT last;
+  last.left = LVIR_BOUNDS;
+  SendMessage(l, LVM_GETITEMRECT, 99, reinterpret_cast<LPARAM>(&last));
+  RECT c;
+  GetClientRect(l, &c);
+  EXPECT_LE(last.right, c.right);
+  EXPECT_GE(last.left, 0);
+  LVHITTESTINFO hit;
+  hit.pt = POINT{last.left + 30, (last.top + last.bottom) / 2};
+  EXPECT_EQ(SendMessage(l, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 99);
+  SendMessage(l, WM_HSCROLL, SB_TOP, 0);
+  EXPECT_EQ(SendMessage(l, LVM_GETTOPINDEX, 0, 0), 0);
 }
 
 // ---- Trackbar -------------------------------------------------------------------
