@@ -367,6 +367,12 @@ bool ValidItem(HWND hwnd, const ListViewState* s, int i) {
   return i >= 0 && i < Count(hwnd, s);
 }
 
+// Whether the list is still there after a notification: its parent may close
+// the window that holds it (a double click that ends a dialog).
+bool Alive(HWND hwnd, const ListViewState* s) {
+  return IsWindow(hwnd) && StateOf<ListViewState>(hwnd) == s;
+}
+
 int RowHeight(const ListViewState* s) {
   int h = LineHeight(FontOf(s)) + 3;
   int cx = 0, cy = 0;
@@ -655,7 +661,8 @@ LRESULT NotifyActivate(HWND hwnd, const ListViewState* s, UINT code, int item, i
 // ---- State changes ----
 
 // Changes the masked state bits of one item as LVM_SETITEMSTATE does, with
-// LVN_ITEMCHANGING (which may refuse) and LVN_ITEMCHANGED. Returns false when refused.
+// LVN_ITEMCHANGING (which may refuse) and LVN_ITEMCHANGED. Returns false when
+// refused, or when the parent destroyed the list meanwhile (see Alive).
 bool SetState(HWND hwnd, ListViewState* s, int i, UINT state, UINT mask, bool notify = true) {
   if (!ValidItem(hwnd, s, i)) return false;
   const UINT old = StateOfItem(hwnd, s, i, ~0U & ~s->callbackMask);
@@ -665,6 +672,7 @@ bool SetState(HWND hwnd, ListViewState* s, int i, UINT state, UINT mask, bool no
   if (notify && !owner &&
       NotifyListView(hwnd, LVN_ITEMCHANGING, i, 0, now, old, LVIF_STATE, ParamOf(hwnd, s, i)))
     return false;
+  if (!Alive(hwnd, s) || !ValidItem(hwnd, s, i)) return false;
   const bool wasFocus = old & LVIS_FOCUSED;
   if ((mask & LVIS_FOCUSED) && (now & LVIS_FOCUSED) && s->focus != i) {
     const int before = s->focus;
@@ -674,6 +682,7 @@ bool SetState(HWND hwnd, ListViewState* s, int i, UINT state, UINT mask, bool no
       if (notify) NotifyListView(hwnd, LVN_ITEMCHANGED, before, 0, StateOfItem(hwnd, s, before, ~0U & ~s->callbackMask),
                                  StateOfItem(hwnd, s, before, ~0U & ~s->callbackMask) | LVIS_FOCUSED, LVIF_STATE,
                                  ParamOf(hwnd, s, before));
+      if (!Alive(hwnd, s) || !ValidItem(hwnd, s, i)) return false;
     }
     s->focus = i;
   } else if ((mask & LVIS_FOCUSED) && !(now & LVIS_FOCUSED) && wasFocus) {
@@ -686,7 +695,7 @@ bool SetState(HWND hwnd, ListViewState* s, int i, UINT state, UINT mask, bool no
   if (!owner) s->items[static_cast<size_t>(i)].state = now & ~(LVIS_FOCUSED | LVIS_SELECTED);
   RedrawItem(hwnd, s, i);
   if (notify) NotifyListView(hwnd, LVN_ITEMCHANGED, i, 0, now, old, LVIF_STATE, ParamOf(hwnd, s, i));
-  return true;
+  return Alive(hwnd, s);
 }
 
 bool IsSelected(HWND, const ListViewState* s, int i) {
@@ -712,7 +721,7 @@ void ShiftSelection(ListViewState* s, int at, int delta) {
 
 void DeselectAllBut(HWND hwnd, ListViewState* s, int keepFrom, int keepTo) {
   for (int i : Selected(hwnd, s))
-    if (i < keepFrom || i > keepTo) SetState(hwnd, s, i, 0, LVIS_SELECTED);
+    if ((i < keepFrom || i > keepTo) && !SetState(hwnd, s, i, 0, LVIS_SELECTED) && !Alive(hwnd, s)) return;
 }
 
 // Selects items from..to of a virtual list at once, with one LVN_ODSTATECHANGED.
@@ -726,20 +735,24 @@ void SelectOwnerRange(HWND hwnd, ListViewState* s, int from, int to) {
   nm.uNewState = LVIS_SELECTED;
   nm.uOldState = 0;
   NotifyParent(hwnd, &nm.hdr, LVN_ODSTATECHANGED);
-  if (!s->noRedraw) Redraw(hwnd);
+  if (Alive(hwnd, s) && !s->noRedraw) Redraw(hwnd);
 }
 
 void ApplyStep(HWND hwnd, ListViewState* s, const listview::SelectionStep& step, int item) {
   if (step.clearOthers) DeselectAllBut(hwnd, s, step.toggle ? item : step.from, step.toggle ? item : step.to);
+  if (!Alive(hwnd, s)) return;
   if (step.toggle) {
-    SetState(hwnd, s, item, IsSelected(hwnd, s, item) ? 0 : LVIS_SELECTED, LVIS_SELECTED);
+    if (!SetState(hwnd, s, item, IsSelected(hwnd, s, item) ? 0 : LVIS_SELECTED, LVIS_SELECTED) && !Alive(hwnd, s))
+      return;
   } else if (step.select && step.from >= 0) {
     if (OwnerData(hwnd) && step.to > step.from)
       SelectOwnerRange(hwnd, s, step.from, step.to);
     else
-      for (int i = step.from; i <= step.to; ++i) SetState(hwnd, s, i, LVIS_SELECTED, LVIS_SELECTED);
+      for (int i = step.from; i <= step.to; ++i)
+        if (!SetState(hwnd, s, i, LVIS_SELECTED, LVIS_SELECTED) && !Alive(hwnd, s)) return;
+    if (!Alive(hwnd, s)) return;
   }
-  SetState(hwnd, s, item, LVIS_FOCUSED, LVIS_FOCUSED);
+  if (!SetState(hwnd, s, item, LVIS_FOCUSED, LVIS_FOCUSED) && !Alive(hwnd, s)) return;
   s->mark = step.mark;
 }
 
@@ -1037,6 +1050,7 @@ int InsertItem(HWND hwnd, ListViewState* s, const LVITEM* in) {
   it.state = given & ~(LVIS_FOCUSED | LVIS_SELECTED);
   if ((s->exStyle & LVS_EX_CHECKBOXES) && !(it.state & LVIS_STATEIMAGEMASK)) it.state |= INDEXTOSTATEIMAGEMASK(1);
   if (SingleSel(hwnd) && (given & LVIS_SELECTED)) DeselectAllBut(hwnd, s, -1, -1);
+  if (!Alive(hwnd, s)) return -1;
   int index = std::clamp(in->iItem, 0, static_cast<int>(s->items.size()));
   if ((StyleOf(hwnd) & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) && !it.label.callback)
     index = SortedPosition(hwnd, s, it.label.text);
@@ -1046,6 +1060,7 @@ int InsertItem(HWND hwnd, ListViewState* s, const LVITEM* in) {
   if (given & LVIS_SELECTED) s->selected.insert(index);
   if (given & LVIS_FOCUSED) s->focus = index;
   NotifyListView(hwnd, LVN_INSERTITEM, index, 0, 0, 0, 0, s->items[static_cast<size_t>(index)].lParam);
+  if (!Alive(hwnd, s)) return index;
   UpdateScrollBars(hwnd, s);
   if (!s->noRedraw) Redraw(hwnd);
   return index;
@@ -1057,6 +1072,8 @@ bool DeleteItem(HWND hwnd, ListViewState* s, int i) {
   if (!ValidItem(hwnd, s, i)) return false;
   if (s->edit && s->editItem == i) EndEdit(hwnd, s, false);
   NotifyListView(hwnd, LVN_DELETEITEM, i, 0, 0, 0, 0, ParamOf(hwnd, s, i));
+  // The parent may have gone, or changed the list, while it heard of the deletion.
+  if (!Alive(hwnd, s) || !ValidItem(hwnd, s, i)) return false;
   ShiftSelection(s, i, -1);
   if (OwnerData(hwnd)) {
     --s->ownerCount;
@@ -1073,9 +1090,12 @@ bool DeleteItem(HWND hwnd, ListViewState* s, int i) {
 void DeleteAll(HWND hwnd, ListViewState* s) {
   if (s->edit) EndEdit(hwnd, s, false);
   const bool quiet = NotifyListView(hwnd, LVN_DELETEALLITEMS, -1, 0, 0, 0, 0, 0) != 0;
+  if (!Alive(hwnd, s)) return;
   if (!quiet && !OwnerData(hwnd))
-    for (size_t i = 0; i < s->items.size(); ++i)
+    for (size_t i = 0; i < s->items.size(); ++i) {
       NotifyListView(hwnd, LVN_DELETEITEM, static_cast<int>(i), 0, 0, 0, 0, s->items[i].lParam);
+      if (!Alive(hwnd, s)) return;
+    }
   s->items.clear();
   s->ownerCount = 0;
   s->selected.clear();
@@ -1112,6 +1132,7 @@ bool SetItem(HWND hwnd, ListViewState* s, const LVITEM* in) {
     return false;
   }
   if (changed) NotifyListView(hwnd, LVN_ITEMCHANGED, i, in->iSubItem, 0, 0, changed, it.lParam);
+  if (!Alive(hwnd, s)) return false;
   RedrawItem(hwnd, s, i);
   return true;
 }
@@ -1271,7 +1292,7 @@ HWND BeginEdit(HWND hwnd, ListViewState* s, int i) {
   di.item.cchTextMax = static_cast<int>(sizeof buffer);
   di.item.lParam = ParamOf(hwnd, s, i);
   di.item.state = StateOfItem(hwnd, s, i, ~0U & ~s->callbackMask);
-  if (NotifyParent(hwnd, &di.hdr, LVN_BEGINLABELEDIT)) return nullptr;
+  if (NotifyParent(hwnd, &di.hdr, LVN_BEGINLABELEDIT) || !Alive(hwnd, s) || !ValidItem(hwnd, s, i)) return nullptr;
   const Geometry g = GeometryOf(hwnd, s);
   RECT r = listview::ItemRect(g, i, LVIR_LABEL);
   r.right = std::max<int>(r.right, r.left + 40);
@@ -1314,7 +1335,8 @@ void EndEdit(HWND hwnd, ListViewState* s, bool save) {
     di.item.cchTextMax = static_cast<int>(sizeof buffer);
     di.item.lParam = ParamOf(hwnd, s, i);
     const LRESULT keep = NotifyParent(hwnd, &di.hdr, LVN_ENDLABELEDIT);
-    if (save && keep && !OwnerData(hwnd) && di.item.pszText) {
+    if (!Alive(hwnd, s)) return;
+    if (save && keep && ValidItem(hwnd, s, i) && !OwnerData(hwnd) && di.item.pszText) {
       StoreText(s->items[static_cast<size_t>(i)].label, di.item.pszText);
       RedrawItem(hwnd, s, i);
     }
@@ -1329,7 +1351,7 @@ void UserMoveFocus(HWND hwnd, ListViewState* s, int target, bool ctrl, bool shif
   if (!ValidItem(hwnd, s, target)) return;
   const listview::SelectionStep step = listview::StepFor(GestureOf(ctrl, shift), SingleSel(hwnd), true, target, s->mark);
   ApplyStep(hwnd, s, step, target);
-  EnsureVisible(hwnd, s, target, false);
+  if (Alive(hwnd, s)) EnsureVisible(hwnd, s, target, false);
 }
 
 bool NotifyKey(HWND hwnd, WPARAM vk) {
@@ -1346,6 +1368,7 @@ bool KeyDownMessage(HWND hwnd, ListViewState* s, WPARAM vk) {
     return true;
   }
   NotifyKey(hwnd, vk);
+  if (!Alive(hwnd, s)) return true;
   const bool ctrl = KeyDown(VK_CONTROL), shift = KeyDown(VK_SHIFT);
   const Geometry g = GeometryOf(hwnd, s);
   switch (vk) {
@@ -1372,8 +1395,8 @@ bool KeyDownMessage(HWND hwnd, ListViewState* s, WPARAM vk) {
     case VK_SPACE:
       if (!ValidItem(hwnd, s, s->focus)) return true;
       if (ctrl) {
-        SetState(hwnd, s, s->focus, IsSelected(hwnd, s, s->focus) ? 0 : LVIS_SELECTED, LVIS_SELECTED);
-        s->mark = s->focus;
+        if (SetState(hwnd, s, s->focus, IsSelected(hwnd, s, s->focus) ? 0 : LVIS_SELECTED, LVIS_SELECTED))
+          s->mark = s->focus;
       } else if (s->exStyle & LVS_EX_CHECKBOXES) {
         ToggleCheck(hwnd, s, s->focus);
       } else if (!IsSelected(hwnd, s, s->focus)) {
@@ -1383,7 +1406,7 @@ bool KeyDownMessage(HWND hwnd, ListViewState* s, WPARAM vk) {
     case VK_RETURN: {
       NMHDR nm;
       NotifyParent(hwnd, &nm, NM_RETURN);
-      if (ValidItem(hwnd, s, s->focus)) NotifyActivate(hwnd, s, LVN_ITEMACTIVATE, s->focus, 0, POINT{});
+      if (Alive(hwnd, s) && ValidItem(hwnd, s, s->focus)) NotifyActivate(hwnd, s, LVN_ITEMACTIVATE, s->focus, 0, POINT{});
       return true;
     }
     default:
@@ -1414,6 +1437,7 @@ void ButtonDown(HWND hwnd, ListViewState* s, WPARAM keys, POINT p, bool right) {
   if (s->edit) EndEdit(hwnd, s, true);
   const bool hadFocus = GetFocus() == hwnd;
   if (!hadFocus) SetFocus(hwnd);
+  if (!Alive(hwnd, s)) return;
   const Geometry g = GeometryOf(hwnd, s);
   const listview::Hit hit = listview::HitTest(g, p, false);
   const bool ctrl = keys & MK_CONTROL, shift = keys & MK_SHIFT;
@@ -1426,7 +1450,7 @@ void ButtonDown(HWND hwnd, ListViewState* s, WPARAM keys, POINT p, bool right) {
   }
   if (!right && (hit.flags & LVHT_ONITEMSTATEICON) && (s->exStyle & LVS_EX_CHECKBOXES)) {
     ToggleCheck(hwnd, s, hit.item);
-    SetState(hwnd, s, hit.item, LVIS_FOCUSED, LVIS_FOCUSED);
+    if (Alive(hwnd, s)) SetState(hwnd, s, hit.item, LVIS_FOCUSED, LVIS_FOCUSED);
     return;
   }
   if (right) {
@@ -1442,6 +1466,7 @@ void ButtonDown(HWND hwnd, ListViewState* s, WPARAM keys, POINT p, bool right) {
                                 NextItem(hwnd, s, -1, LVNI_SELECTED) == hit.item &&
                                 NextItem(hwnd, s, hit.item, LVNI_SELECTED) < 0;
   ApplyStep(hwnd, s, listview::StepFor(GestureOf(ctrl, shift), SingleSel(hwnd), false, hit.item, s->mark), hit.item);
+  if (!Alive(hwnd, s)) return;
   if ((StyleOf(hwnd) & LVS_EDITLABELS) && wasOnlySelection && !ctrl && !shift && (hit.flags & LVHT_ONITEMLABEL)) {
     s->editPending = true;
     SetTimer(hwnd, kEditTimer, kEditDelay, nullptr);
@@ -1453,10 +1478,11 @@ void ButtonUp(HWND hwnd, ListViewState* s, POINT p, bool right) {
   s->pressed = false;
   const Geometry g = GeometryOf(hwnd, s);
   const listview::Hit hit = listview::HitTest(g, p, true);
+  const bool activate = !right && hit.item >= 0 && hit.item == s->pressItem && (s->exStyle & LVS_EX_ONECLICKACTIVATE);
   const LRESULT taken = NotifyActivate(hwnd, s, right ? NM_RCLICK : NM_CLICK, hit.item, hit.subItem, p);
-  if (!right && hit.item >= 0 && hit.item == s->pressItem && (s->exStyle & LVS_EX_ONECLICKACTIVATE))
-    NotifyActivate(hwnd, s, LVN_ITEMACTIVATE, hit.item, hit.subItem, p);
-  if (right && !taken) {
+  if (!Alive(hwnd, s)) return;
+  if (activate) NotifyActivate(hwnd, s, LVN_ITEMACTIVATE, hit.item, hit.subItem, p);
+  if (right && !taken && Alive(hwnd, s)) {
     POINT screen = p;
     ClientToScreen(hwnd, &screen);
     SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(screen.x, screen.y));
@@ -1474,7 +1500,7 @@ void DoubleClick(HWND hwnd, ListViewState* s, POINT p, bool right) {
     return;
   }
   NotifyActivate(hwnd, s, right ? NM_RDBLCLK : NM_DBLCLK, hit.item, hit.subItem, p);
-  if (!right && hit.item >= 0) NotifyActivate(hwnd, s, LVN_ITEMACTIVATE, hit.item, hit.subItem, p);
+  if (!right && hit.item >= 0 && Alive(hwnd, s)) NotifyActivate(hwnd, s, LVN_ITEMACTIVATE, hit.item, hit.subItem, p);
 }
 
 void ScrollMessage(HWND hwnd, ListViewState* s, bool vertical, WORD code) {
@@ -1529,6 +1555,7 @@ LRESULT HeaderNotify(HWND hwnd, ListViewState* s, NMHDR* nm) {
   HWND parent = NotifyTarget(hwnd);
   const LRESULT answer =
       parent ? SendMessage(parent, WM_NOTIFY, nm->idFrom, reinterpret_cast<LPARAM>(nm)) : 0;
+  if (!Alive(hwnd, s)) return answer;
   auto* h = reinterpret_cast<NMHEADER*>(nm);
   const int column = h->iItem;
   const bool valid = column >= 0 && column < static_cast<int>(s->columns.size());
@@ -1642,13 +1669,16 @@ LRESULT ItemMessage(HWND hwnd, ListViewState* s, UINT message, WPARAM wParam, LP
             if (!s->noRedraw) Redraw(hwnd);
           }
           if (item->stateMask & ~LVIS_SELECTED)
-            for (int k = 0; k < Count(hwnd, s); ++k) SetState(hwnd, s, k, item->state, item->stateMask & ~LVIS_SELECTED);
+            for (int k = 0; k < Count(hwnd, s); ++k)
+              if (!SetState(hwnd, s, k, item->state, item->stateMask & ~LVIS_SELECTED) && !Alive(hwnd, s)) return FALSE;
           return TRUE;
         }
-        for (int k = 0; k < Count(hwnd, s); ++k) SetState(hwnd, s, k, item->state, item->stateMask);
+        for (int k = 0; k < Count(hwnd, s); ++k)
+          if (!SetState(hwnd, s, k, item->state, item->stateMask) && !Alive(hwnd, s)) return FALSE;
         return TRUE;
       }
       if (SingleSel(hwnd) && (item->stateMask & item->state & LVIS_SELECTED)) DeselectAllBut(hwnd, s, i, i);
+      if (!Alive(hwnd, s)) return FALSE;
       return SetState(hwnd, s, i, item->state, item->stateMask);
     }
     case LVM_GETSELECTEDCOUNT:

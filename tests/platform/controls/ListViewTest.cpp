@@ -807,6 +807,79 @@ TEST_F(ListViewTest, LabelEditingAsksBeforeAndKeepsTheTextOnlyWhenTheParentAgree
   EXPECT_EQ(SendMessage(l, LVM_GETEDITCONTROL, 0, 0), 0);
 }
 
+TEST_F(ListViewTest, SortedStylesFindItemAndTheSecondClickThatEditsALabel) {
+  HWND l = MakeList(LVS_SORTASCENDING | LVS_EDITLABELS, 0);
+  for (const char* t : {"delta", "Alpha", "charlie", "bravo"}) AddRow(l, 0, t, static_cast<LPARAM>(t[1]));
+  EXPECT_EQ(Text(l, 0), "Alpha");
+  EXPECT_EQ(Text(l, 1), "bravo");
+  EXPECT_EQ(Text(l, 3), "delta");
+  struct Case {
+    UINT flags;
+    const char* text;
+    LPARAM param;
+    int start;
+    int expect;
+  };
+  const Case cases[] = {
+      {LVFI_STRING, "CHARLIE", 0, -1, 2},  {LVFI_STRING, "char", 0, -1, -1},   {LVFI_PARTIAL, "br", 0, -1, 1},
+      {LVFI_PARTIAL, "b", 0, 1, -1},       {LVFI_PARTIAL | LVFI_WRAP, "b", 0, 1, 1}, {LVFI_PARAM, nullptr, 'e', -1, 3},
+  };
+  for (const Case& c : cases) {
+    LVFINDINFO find;
+    find.flags = c.flags;
+    find.psz = c.text;
+    find.lParam = c.param;
+    EXPECT_EQ(SendMessage(l, LVM_FINDITEM, static_cast<WPARAM>(c.start), reinterpret_cast<LPARAM>(&find)), c.expect)
+        << (c.text ? c.text : "param");
+  }
+  // A click on the label of the item that is already the only selection opens
+  // it for editing once the double-click time has passed.
+  SetFocus(l);
+  Click(l, RowPoint(l, 2));
+  EXPECT_EQ(SendMessage(l, LVM_GETEDITCONTROL, 0, 0), 0);
+  Click(l, RowPoint(l, 2));
+  EXPECT_EQ(SendMessage(l, LVM_GETEDITCONTROL, 0, 0), 0);
+  SendMessage(l, WM_TIMER, 1, 0);
+  HWND edit = reinterpret_cast<HWND>(SendMessage(l, LVM_GETEDITCONTROL, 0, 0));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(GetFocus(), edit);
+  // A click elsewhere in the list ends the edit.
+  SetWindowText(edit, "charlie 2");
+  Click(l, RowPoint(l, 0));
+  EXPECT_EQ(SendMessage(l, LVM_GETEDITCONTROL, 0, 0), 0);
+  EXPECT_EQ(GetFocus(), l);
+  // A double click does not open the label.
+  const POINT p = RowPoint(l, 0);
+  Click(l, p);
+  SendMessage(l, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+  SendMessage(l, WM_TIMER, 1, 0);
+  EXPECT_EQ(SendMessage(l, LVM_GETEDITCONTROL, 0, 0), 0);
+}
+
+TEST_F(ListViewTest, AParentMayDestroyTheListInANotification) {
+  const UINT codes[] = {NM_DBLCLK, NM_CLICK, LVN_ITEMCHANGED, LVN_KEYDOWN, HDN_ITEMCLICK};
+  for (UINT code : codes) {
+    HWND l = MakeList(0, 5);
+    g_answer = [code](NMHDR* nm) -> LRESULT {
+      if (nm->code == code) DestroyWindow(nm->code == HDN_ITEMCLICK ? GetParent(nm->hwndFrom) : nm->hwndFrom);
+      return 0;
+    };
+    const POINT p = RowPoint(l, 1);
+    if (code == HDN_ITEMCLICK) {
+      HWND header = reinterpret_cast<HWND>(SendMessage(l, LVM_GETHEADER, 0, 0));
+      SendMessage(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 5));
+      SendMessage(header, WM_LBUTTONUP, 0, MAKELPARAM(30, 5));
+    } else if (code == LVN_KEYDOWN) {
+      SendMessage(l, WM_KEYDOWN, VK_DOWN, 0);
+    } else {
+      Click(l, p);
+      if (IsWindow(l)) SendMessage(l, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    }
+    EXPECT_FALSE(IsWindow(l)) << code;
+    g_answer = nullptr;
+  }
+}
+
 TEST_F(ListViewTest, EnsureVisibleAndScrolling) {
   HWND l = MakeList(0, 100);
   const int perPage = static_cast<int>(SendMessage(l, LVM_GETCOUNTPERPAGE, 0, 0));
@@ -947,6 +1020,13 @@ TEST_F(ListViewTest, TrackbarKeysAndClicksMoveAndReport) {
   EXPECT_EQ(g_heard[0].subItem, 50);
   EXPECT_EQ(g_heard[1].item, TB_THUMBPOSITION);
   EXPECT_EQ(g_heard[2].item, TB_ENDTRACK);
+  // The wheel moves a line a notch, up towards the minimum.
+  g_heard.clear();
+  SendMessage(t, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(WHEEL_DELTA)), 0);
+  EXPECT_EQ(SendMessage(t, TBM_GETPOS, 0, 0), 49);
+  ASSERT_EQ(g_heard.size(), 2u);
+  EXPECT_EQ(g_heard[0].item, TB_LINEUP);
+  EXPECT_EQ(g_heard[1].item, TB_ENDTRACK);
   // Vertical trackbars report WM_VSCROLL.
   HWND v = CreateWindowEx(0, TRACKBAR_CLASS, "", WS_CHILD | WS_VISIBLE | TBS_VERT, 210, 0, 32, 120, host, nullptr,
                           nullptr, nullptr);
