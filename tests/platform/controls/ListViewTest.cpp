@@ -962,6 +962,64 @@ TEST_F(ListViewTest, ListModeScrollsSidewaysAndMovesByColumns) {
   EXPECT_EQ(SendMessage(l, LVM_GETTOPINDEX, 0, 0), 0);
 }
 
+TEST_F(ListViewTest, HeaderHitTestsDividersItemsAndKeepsItsOrder) {
+  HWND h = CreateWindowEx(0, WC_HEADER, "", WS_CHILD | WS_VISIBLE | HDS_BUTTONS, 0, 0, 300, 20, host,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(8)), nullptr, nullptr);
+  const int widths[] = {50, 0, 70};  // the middle item is closed
+  for (int i = 0; i < 3; ++i) {
+    HDITEM item;
+    item.mask = HDI_WIDTH | HDI_TEXT;
+    item.cxy = widths[i];
+    item.pszText = const_cast<LPSTR>("Head");
+    EXPECT_EQ(SendMessage(h, HDM_INSERTITEM, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item)), i);
+  }
+  struct Case {
+    int x;
+    int item;
+    UINT flags;
+  };
+  const Case cases[] = {
+      {10, 0, HHT_ONHEADER}, {47, 0, HHT_ONDIVIDER}, {50, 0, HHT_ONDIVIDER}, {53, 1, HHT_ONDIVOPEN},
+      {60, 2, HHT_ONHEADER}, {118, 2, HHT_ONDIVIDER}, {200, -1, HHT_NOWHERE},
+  };
+  for (const Case& c : cases) {
+    HDHITTESTINFO info;
+    info.pt = POINT{c.x, 10};
+    EXPECT_EQ(SendMessage(h, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)), c.item) << c.x;
+    EXPECT_EQ(info.flags, c.flags) << c.x;
+  }
+  // A new order moves the items' rectangles; a bad order is refused.
+  int order[] = {2, 0, 1};
+  EXPECT_TRUE(SendMessage(h, HDM_SETORDERARRAY, 3, reinterpret_cast<LPARAM>(order)));
+  RECT r;
+  SendMessage(h, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
+  EXPECT_EQ(r.left, 70);
+  EXPECT_EQ(SendMessage(h, HDM_ORDERTOINDEX, 0, 0), 2);
+  int bad[] = {0, 0, 1};
+  EXPECT_FALSE(SendMessage(h, HDM_SETORDERARRAY, 3, reinterpret_cast<LPARAM>(bad)));
+  // A parent that refuses a change keeps the item as it was.
+  g_answer = [](NMHDR* nm) -> LRESULT { return nm->code == HDN_ITEMCHANGING; };
+  HDITEM wide;
+  wide.mask = HDI_WIDTH;
+  wide.cxy = 99;
+  EXPECT_FALSE(SendMessage(h, HDM_SETITEM, 0, reinterpret_cast<LPARAM>(&wide)));
+  HDITEM got;
+  got.mask = HDI_WIDTH;
+  SendMessage(h, HDM_GETITEM, 0, reinterpret_cast<LPARAM>(&got));
+  EXPECT_EQ(got.cxy, 50);
+  // A click reports the item; a press released elsewhere does not.
+  g_answer = nullptr;
+  g_heard.clear();
+  SendMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 10));
+  SendMessage(h, WM_LBUTTONUP, 0, MAKELPARAM(30, 10));
+  SendMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 10));
+  SendMessage(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(30, 40));
+  SendMessage(h, WM_LBUTTONUP, 0, MAKELPARAM(30, 40));
+  ASSERT_EQ(g_heard.size(), 1u);
+  EXPECT_EQ(g_heard[0].code, HDN_ITEMCLICK);
+  EXPECT_EQ(g_heard[0].item, 2);  // order 2, 0, 1: the first 70 pixels are item 2
+}
+
 // ---- Trackbar -------------------------------------------------------------------
 
 TEST_F(ListViewTest, TrackbarKeysAndClicksMoveAndReport) {
