@@ -785,10 +785,47 @@ void DrawCellText(HDC dc, const CString& text, RECT r, int fmt) {
   DrawText(dc, text, text.GetLength(), &r, align | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
 
-void PaintRow(HWND hwnd, ListViewState* s, HDC dc, const Geometry& g, int i, COLORREF textColor) {
+// What the parent asked for when it was told of a row or a cell (NM_CUSTOMDRAW).
+struct CustomLook {
+  LRESULT answer = CDRF_DODEFAULT;
+  COLORREF text = CLR_DEFAULT;
+  COLORREF back = CLR_DEFAULT;
+  bool selected = true;  // false: the parent cleared CDIS_SELECTED, so the row draws unselected
+};
+
+CustomLook AskCustomDraw(HWND hwnd, HDC dc, DWORD stage, const RECT& r, int item, int subItem, UINT itemState,
+                         LPARAM lParam) {
+  NMLVCUSTOMDRAW cd;
+  cd.nmcd.dwDrawStage = stage;
+  cd.nmcd.hdc = dc;
+  cd.nmcd.rc = r;
+  cd.nmcd.dwItemSpec = static_cast<DWORD_PTR>(item);
+  cd.nmcd.uItemState = itemState;
+  cd.nmcd.lItemlParam = lParam;
+  cd.iSubItem = subItem;
+  CustomLook look;
+  look.answer = NotifyParent(hwnd, &cd.nmcd.hdr, NM_CUSTOMDRAW);
+  look.text = cd.clrText;
+  look.back = cd.clrTextBk;
+  look.selected = (cd.nmcd.uItemState & CDIS_SELECTED) != 0;
+  return look;
+}
+
+// Paints row i. `itemDraw`: the parent asked to hear of each row (CDRF_NOTIFYITEMDRAW).
+void PaintRow(HWND hwnd, ListViewState* s, HDC dc, const Geometry& g, int i, COLORREF textColor, bool itemDraw) {
   const UINT state = StateOfItem(hwnd, s, i, LVIS_SELECTED | LVIS_FOCUSED | LVIS_STATEIMAGEMASK | LVIS_DROPHILITED);
   const bool showSel = s->focused || (StyleOf(hwnd) & LVS_SHOWSELALWAYS);
-  const bool selected = ((state & LVIS_SELECTED) && showSel) || (state & LVIS_DROPHILITED);
+  bool selected = ((state & LVIS_SELECTED) && showSel) || (state & LVIS_DROPHILITED);
+  CustomLook rowLook;
+  if (itemDraw) {
+    const UINT cdis = (selected ? CDIS_SELECTED : 0) | ((state & LVIS_FOCUSED) && s->focused ? CDIS_FOCUS : 0) |
+                      (IsWindowEnabled(hwnd) ? 0 : CDIS_DISABLED);
+    rowLook = AskCustomDraw(hwnd, dc, CDDS_ITEMPREPAINT, listview::ItemRect(g, i, LVIR_BOUNDS), i, 0, cdis,
+                            ParamOf(hwnd, s, i));
+    if (rowLook.answer & CDRF_SKIPDEFAULT) return;
+    if (selected && !rowLook.selected) selected = false;
+    if (rowLook.text != CLR_DEFAULT && !selected) textColor = rowLook.text;
+  }
   const bool active = s->focused || (state & LVIS_DROPHILITED);
   const RECT row = listview::ItemRect(g, i, LVIR_BOUNDS);
   const listview::ColumnSpan* first = listview::SpanOf(g, 0);
@@ -804,6 +841,11 @@ void PaintRow(HWND hwnd, ListViewState* s, HDC dc, const Geometry& g, int i, COL
   }
   const COLORREF selBack = GetSysColor(active ? COLOR_HIGHLIGHT : COLOR_3DFACE);
   const COLORREF selText = GetSysColor(active ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+  if (!selected && rowLook.back != CLR_DEFAULT && rowLook.back != CLR_NONE) {
+    // The parent's background for the row: behind its text, or the whole row with full-row select.
+    RECT back = g.fullRowSelect ? RECT{label.left, row.top, row.right, row.bottom} : label;
+    FillSolidRect(dc, &back, rowLook.back);
+  }
   if (selected && highlight.right > highlight.left) FillSolidRect(dc, &highlight, selBack);
   // State image or check box.
   if (g.stateWidth > 0 && first) {
@@ -839,7 +881,18 @@ void PaintRow(HWND hwnd, ListViewState* s, HDC dc, const Geometry& g, int i, COL
     if (col.subItem == 0) continue;
     const listview::ColumnSpan& span = g.columns[pos];
     if (span.left >= g.clientWidth || span.left + span.width <= 0 || span.width <= 0) continue;
-    SetTextColor(dc, selected && g.fullRowSelect ? selText : textColor);
+    COLORREF cellText = selected && g.fullRowSelect ? selText : textColor;
+    if ((rowLook.answer & CDRF_NOTIFYSUBITEMDRAW) && itemDraw) {
+      const RECT cellRect{span.left, row.top, span.left + span.width, row.bottom};
+      const CustomLook cellLook = AskCustomDraw(hwnd, dc, CDDS_ITEMPREPAINT | CDDS_SUBITEM, cellRect, i, col.subItem,
+                                                selected ? CDIS_SELECTED : 0, ParamOf(hwnd, s, i));
+      if (cellLook.answer & CDRF_SKIPDEFAULT) continue;
+      const bool cellSelected = selected && g.fullRowSelect;
+      if (!cellSelected && cellLook.back != CLR_DEFAULT && cellLook.back != CLR_NONE)
+        FillSolidRect(dc, &cellRect, cellLook.back);
+      if (!cellSelected && cellLook.text != CLR_DEFAULT) cellText = cellLook.text;
+    }
+    SetTextColor(dc, cellText);
     RECT cell{span.left + kSubItemMargin, row.top, span.left + span.width - kSubItemMargin, row.bottom};
     if ((s->exStyle & LVS_EX_SUBITEMIMAGES) && s->smallImages) {
       const int image = SubImageOf(hwnd, s, i, col.subItem);
@@ -853,6 +906,10 @@ void PaintRow(HWND hwnd, ListViewState* s, HDC dc, const Geometry& g, int i, COL
     DrawCellText(dc, TextOf(hwnd, s, i, col.subItem), cell, col.fmt);
   }
   if (s->focused && (state & LVIS_FOCUSED) && highlight.right > highlight.left) DrawFocusRect(dc, &highlight);
+  if (rowLook.answer & CDRF_NOTIFYPOSTPAINT)
+    AskCustomDraw(hwnd, dc, CDDS_ITEMPOSTPAINT, row, i, 0, selected ? CDIS_SELECTED : 0, ParamOf(hwnd, s, i));
+  // A font the parent chose for this row stays with this row.
+  if (rowLook.answer & CDRF_NEWFONT) SelectObject(dc, FontOf(s));
 }
 
 void Paint(HWND hwnd, ListViewState* s, HDC dc) {
@@ -864,6 +921,12 @@ void Paint(HWND hwnd, ListViewState* s, HDC dc) {
       IsWindowEnabled(hwnd) ? Resolve(s->textColor, COLOR_WINDOWTEXT) : GetSysColor(COLOR_GRAYTEXT);
   HGDIOBJ oldFont = SelectObject(dc, FontOf(s));
   SetBkMode(dc, TRANSPARENT);
+  const CustomLook whole = AskCustomDraw(hwnd, dc, CDDS_PREPAINT, client, 0, 0, 0, 0);
+  if (!Alive(hwnd, s)) return;
+  if (whole.answer & CDRF_SKIPDEFAULT) {
+    SelectObject(dc, oldFont);
+    return;
+  }
   int first = s->top;
   const int visible = (g.clientHeight - g.headerHeight + g.rowHeight - 1) / std::max(1, g.rowHeight);
   int last = std::min(g.count - 1, first + visible);
@@ -879,7 +942,8 @@ void Paint(HWND hwnd, ListViewState* s, HDC dc) {
     hint.iTo = last;
     NotifyParent(hwnd, &hint.hdr, LVN_ODCACHEHINT);
   }
-  for (int i = first; i <= last; ++i) PaintRow(hwnd, s, dc, g, i, textColor);
+  const bool itemDraw = (whole.answer & CDRF_NOTIFYITEMDRAW) != 0;
+  for (int i = first; i <= last; ++i) PaintRow(hwnd, s, dc, g, i, textColor, itemDraw);
   if ((s->exStyle & LVS_EX_GRIDLINES) && g.listColumnWidth == 0) {
     const COLORREF line = GetSysColor(COLOR_3DFACE);
     const int bottom = g.clientHeight;
@@ -895,6 +959,7 @@ void Paint(HWND hwnd, ListViewState* s, HDC dc) {
     RECT r{0, g.headerHeight, g.clientWidth, g.headerHeight + g.rowHeight};
     DrawFocusRect(dc, &r);
   }
+  if (whole.answer & CDRF_NOTIFYPOSTPAINT) AskCustomDraw(hwnd, dc, CDDS_POSTPAINT, client, 0, 0, 0, 0);
   SelectObject(dc, oldFont);
 }
 

@@ -10,6 +10,7 @@
 
 #include "ControlTestSupport.h"
 #include "platform/controls/ListViewInternal.h"
+#include "platform/gdi/SystemTables.h"
 
 namespace {
 
@@ -878,6 +879,50 @@ TEST_F(ListViewTest, AParentMayDestroyTheListInANotification) {
     EXPECT_FALSE(IsWindow(l)) << code;
     g_answer = nullptr;
   }
+}
+
+TEST_F(ListViewTest, CustomDrawLetsTheParentColourRowsAndCells) {
+  std::vector<std::pair<DWORD, int>> stages;
+  g_answer = [&](NMHDR* nm) -> LRESULT {
+    if (nm->code != NM_CUSTOMDRAW) return 0;
+    auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(nm);
+    stages.emplace_back(cd->nmcd.dwDrawStage, static_cast<int>(cd->nmcd.dwItemSpec));
+    switch (cd->nmcd.dwDrawStage) {
+      case CDDS_PREPAINT:
+        return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+      case CDDS_ITEMPREPAINT:
+        if (cd->nmcd.dwItemSpec == 1) {
+          cd->clrTextBk = RGB(255, 255, 0);
+          return CDRF_DODEFAULT;
+        }
+        return cd->nmcd.dwItemSpec == 2 ? CDRF_NOTIFYSUBITEMDRAW : CDRF_DODEFAULT;
+      case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
+        if (cd->iSubItem == 2) cd->clrTextBk = RGB(0, 255, 255);
+        return CDRF_DODEFAULT;
+      default:
+        return CDRF_DODEFAULT;
+    }
+  };
+  HWND l = MakeList(0, 4);
+  const POINT label1 = RowPoint(l, 1), cell2 = RowPoint(l, 2, 2), label3 = RowPoint(l, 3);
+  EXPECT_EQ(Pixel(l, label1.x + 55, label1.y - 4), RGB(255, 255, 0));
+  EXPECT_EQ(Pixel(l, cell2.x - 3, cell2.y - 4), RGB(0, 255, 255));
+  EXPECT_EQ(Pixel(l, label3.x + 55, label3.y - 4), GetSysColor(COLOR_WINDOW));
+  ASSERT_FALSE(stages.empty());
+  EXPECT_EQ(stages.front().first, CDDS_PREPAINT);
+  EXPECT_EQ(stages.back().first, CDDS_POSTPAINT);
+  EXPECT_NE(std::find(stages.begin(), stages.end(), std::make_pair(CDDS_ITEMPREPAINT, 3)), stages.end());
+  // A parent that draws everything itself leaves the list unpainted by it.
+  g_answer = [](NMHDR* nm) -> LRESULT {
+    if (nm->code != NM_CUSTOMDRAW) return 0;
+    auto* cd = reinterpret_cast<NMCUSTOMDRAW*>(nm);
+    if (cd->dwDrawStage == CDDS_ITEMPREPAINT) {
+      FillSolidRect(cd->hdc, &cd->rc, RGB(10, 20, 30));
+      return CDRF_SKIPDEFAULT;
+    }
+    return cd->dwDrawStage == CDDS_PREPAINT ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
+  };
+  EXPECT_EQ(Pixel(l, label3.x, label3.y), RGB(10, 20, 30));
 }
 
 TEST_F(ListViewTest, EnsureVisibleAndScrolling) {
