@@ -466,10 +466,17 @@ LRESULT Handle(HWND hwnd, HeaderState* s, UINT message, WPARAM wParam, LPARAM lP
       UINT flags = 0;
       const int i = HitTest(hwnd, s, p, &flags);
       if (i < 0) return 0;
-      if (flags & (HHT_ONDIVIDER | HHT_ONDIVOPEN))
+      if (flags & (HHT_ONDIVIDER | HHT_ONDIVOPEN)) {
         NotifyItem(hwnd, HDN_DIVIDERDBLCLICK, i, 0, nullptr);
-      else if (StyleOf(hwnd) & HDS_BUTTONS)
-        NotifyItem(hwnd, HDN_ITEMDBLCLICK, i, 0, nullptr);
+        return 0;
+      }
+      if (!(StyleOf(hwnd) & HDS_BUTTONS)) return 0;
+      NotifyItem(hwnd, HDN_ITEMDBLCLICK, i, 0, nullptr);
+      // The second press is a click of its own: clicking a heading twice sorts twice.
+      s->pressed = i;
+      s->pressedInside = true;
+      SetCapture(hwnd);
+      Redraw(hwnd);
       return 0;
     }
     case WM_RBUTTONUP: {

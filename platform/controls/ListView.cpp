@@ -21,11 +21,26 @@ namespace controls {
 
 namespace listview {
 
-int RowsPerPage(const Geometry& g) {
+namespace {
+bool IsList(const Geometry& g) {
+  return g.listColumnWidth > 0;
+}
+}  // namespace
+
+int ItemsPerColumn(const Geometry& g) {
   return std::max(1, (g.clientHeight - g.headerHeight) / std::max(1, g.rowHeight));
 }
 
+int VisibleColumns(const Geometry& g) {
+  return IsList(g) ? std::max(1, g.clientWidth / g.listColumnWidth) : 1;
+}
+
+int RowsPerPage(const Geometry& g) {
+  return ItemsPerColumn(g) * VisibleColumns(g);
+}
+
 int RowTop(const Geometry& g, int i) {
+  if (IsList(g)) return (i % ItemsPerColumn(g)) * g.rowHeight;
   return g.headerHeight + (i - g.top) * g.rowHeight;
 }
 
@@ -54,11 +69,20 @@ struct FirstCell {
   RECT icon{};
   RECT label{};
 };
+// LVS_LIST: the left edge of the column that holds item i.
+int ListLeft(const Geometry& g, int item) {
+  return (item / ItemsPerColumn(g) - g.top) * g.listColumnWidth;
+}
+
 FirstCell FirstCellOf(const Geometry& g, int item) {
   const int y = RowTop(g, item);
   const ColumnSpan* c = SpanOf(g, 0);
-  const int left = c ? c->left : -g.scrollX;
-  const int right = c ? c->left + c->width : left;
+  int left = c ? c->left : -g.scrollX;
+  int right = c ? c->left + c->width : left;
+  if (IsList(g)) {
+    left = ListLeft(g, item);
+    right = left + g.listColumnWidth;
+  }
   FirstCell f;
   int x = left;
   f.state = RECT{x, y, std::min(right, x + g.stateWidth), y + g.rowHeight};
@@ -80,15 +104,17 @@ RECT ItemRect(const Geometry& g, int item, int code) {
     case LVIR_LABEL:
       return f.label;
     case LVIR_SELECTBOUNDS:
-      if (g.fullRowSelect) return RECT{f.icon.left, y, ColumnsRight(g), y + g.rowHeight};
+      if (g.fullRowSelect && !IsList(g)) return RECT{f.icon.left, y, ColumnsRight(g), y + g.rowHeight};
       return RECT{f.icon.left, y, f.label.right, y + g.rowHeight};
     default:
+      if (IsList(g)) return RECT{f.state.left, y, f.label.right, y + g.rowHeight};
       return RECT{ColumnsLeft(g), y, ColumnsRight(g), y + g.rowHeight};
   }
 }
 
 RECT SubItemRect(const Geometry& g, int item, int subItem, int code) {
   if (subItem == 0) return ItemRect(g, item, code);
+  if (IsList(g)) return RECT{0, 0, 0, 0};
   const int y = RowTop(g, item);
   const ColumnSpan* c = SpanOf(g, subItem);
   if (!c) return RECT{0, 0, 0, 0};
@@ -108,6 +134,16 @@ Hit HitTest(const Geometry& g, POINT p, bool subItems) {
     return h;
   }
   if (p.y < g.headerHeight) return h;
+  if (IsList(g)) {
+    const int perColumn = ItemsPerColumn(g);
+    const int rowInColumn = p.y / std::max(1, g.rowHeight);
+    const int i = (g.top + p.x / g.listColumnWidth) * perColumn + rowInColumn;
+    if (rowInColumn >= perColumn || i >= g.count) return h;
+    const FirstCell f = FirstCellOf(g, i);
+    h.flags = p.x < f.state.right ? LVHT_ONITEMSTATEICON : p.x < f.icon.right ? LVHT_ONITEMICON : LVHT_ONITEMLABEL;
+    h.item = i;
+    return h;
+  }
   const int row = g.top + (p.y - g.headerHeight) / std::max(1, g.rowHeight);
   if (row < 0 || row >= g.count) return h;
   const ColumnSpan* under = nullptr;
@@ -136,6 +172,23 @@ Hit HitTest(const Geometry& g, POINT p, bool subItems) {
 int KeyTarget(const Geometry& g, int focus, int vk) {
   if (g.count <= 0) return -1;
   const int last = g.count - 1;
+  if (IsList(g)) {
+    const int perColumn = ItemsPerColumn(g);
+    const int columns = VisibleColumns(g);
+    const int from = std::max(0, focus);
+    switch (vk) {
+      case VK_LEFT:
+        return from >= perColumn ? from - perColumn : from;
+      case VK_RIGHT:
+        return from + perColumn <= last ? from + perColumn : from;
+      case VK_PRIOR:
+        return std::max(0, from - std::max(1, columns - 1) * perColumn);
+      case VK_NEXT:
+        return std::min(last, from + std::max(1, columns - 1) * perColumn);
+      default:
+        break;
+    }
+  }
   const int page = RowsPerPage(g);
   const int bottom = std::min(last, g.top + page - 1);
   switch (vk) {
@@ -159,6 +212,15 @@ int KeyTarget(const Geometry& g, int focus, int vk) {
 }
 
 int TopToShow(const Geometry& g, int i) {
+  if (IsList(g)) {
+    const int perColumn = ItemsPerColumn(g);
+    const int column = i / perColumn, columns = VisibleColumns(g);
+    const int total = (g.count + perColumn - 1) / perColumn;
+    int first = g.top;
+    if (column < first) first = column;
+    if (column >= first + columns) first = column - columns + 1;
+    return std::clamp(first, 0, std::max(0, total - columns));
+  }
   const int rows = RowsPerPage(g);
   int top = g.top;
   if (i < top) top = i;
@@ -232,7 +294,8 @@ constexpr const char* kEditProcProp = "Kestrune.ListViewEditProc";
 struct SubItem {
   CString text;
   bool callback = false;
-  int image = I_IMAGECALLBACK;
+  bool hasImage = false;  // a subitem shows an image only once it is given one
+  int image = 0;
 };
 
 struct Item {
@@ -255,7 +318,9 @@ struct Column {
 struct ListViewState : ControlState {
   std::vector<Item> items;
   int ownerCount = 0;              // LVS_OWNERDATA: the number of items the parent keeps
-  std::set<int> ownerSelected;     // LVS_OWNERDATA: the selected items
+  // The selected items, by index, for both kinds of list: a click or a key then
+  // costs what is selected, not what the list holds.
+  std::set<int> selected;
   std::vector<Column> columns;
   std::vector<int> order;          // display position -> column index
   HWND header = nullptr;
@@ -269,6 +334,7 @@ struct ListViewState : ControlState {
   int mark = -1;
   bool focused = false;
   bool noRedraw = false;
+  int listColumnWidth = 0;  // LVS_LIST: set with LVM_SETCOLUMNWIDTH; 0 for the default
   COLORREF bkColor = CLR_DEFAULT;
   COLORREF textColor = CLR_DEFAULT;
   COLORREF textBkColor = CLR_DEFAULT;
@@ -287,6 +353,10 @@ struct ListViewState : ControlState {
 bool OwnerData(HWND hwnd) {
   return StyleOf(hwnd) & LVS_OWNERDATA;
 }
+// LVS_LIST: items in columns that scroll sideways. The icon views are shown as a report without its header.
+bool ListMode(HWND hwnd) {
+  return (StyleOf(hwnd) & LVS_TYPEMASK) == LVS_LIST;
+}
 bool SingleSel(HWND hwnd) {
   return StyleOf(hwnd) & LVS_SINGLESEL;
 }
@@ -295,6 +365,12 @@ int Count(HWND hwnd, const ListViewState* s) {
 }
 bool ValidItem(HWND hwnd, const ListViewState* s, int i) {
   return i >= 0 && i < Count(hwnd, s);
+}
+
+// Whether the list is still there after a notification: its parent may close
+// the window that holds it (a double click that ends a dialog).
+bool Alive(HWND hwnd, const ListViewState* s) {
+  return IsWindow(hwnd) && StateOf<ListViewState>(hwnd) == s;
 }
 
 int RowHeight(const ListViewState* s) {
@@ -310,7 +386,7 @@ int HeaderHeight(HWND hwnd, const ListViewState* s) {
   if (!s->header || (StyleOf(hwnd) & LVS_NOCOLUMNHEADER)) return 0;
   RECT r;
   GetWindowRect(s->header, &r);
-  return IsWindowVisible(s->header) ? r.bottom - r.top : 0;
+  return (StyleOf(s->header) & WS_VISIBLE) ? r.bottom - r.top : 0;
 }
 
 int StateWidth(const ListViewState* s) {
@@ -345,6 +421,13 @@ Geometry GeometryOf(HWND hwnd, const ListViewState* s) {
   g.stateWidth = StateWidth(s);
   g.iconWidth = IconWidth(s);
   g.fullRowSelect = (s->exStyle & LVS_EX_FULLROWSELECT) != 0;
+  if (ListMode(hwnd)) {
+    g.headerHeight = 0;
+    g.scrollX = 0;
+    // The default column fits about sixteen average characters after the images.
+    const int average = std::max(1, TextWidth(FontOf(s), "abcdefghijklmnopqrstuvwxyz", 26) / 26);
+    g.listColumnWidth = s->listColumnWidth > 0 ? s->listColumnWidth : g.stateWidth + g.iconWidth + 16 * average;
+  }
   int x = -s->scrollX;
   for (int i : s->order) {
     const Column& col = s->columns[static_cast<size_t>(i)];
@@ -410,13 +493,27 @@ int ImageOf(HWND hwnd, const ListViewState* s, int i) {
   return item.iImage;
 }
 
-UINT StateOfItem(HWND hwnd, const ListViewState* s, int i, UINT mask) {
-  UINT state = 0;
-  if (OwnerData(hwnd)) {
-    if (s->ownerSelected.count(i)) state |= LVIS_SELECTED;
-  } else {
-    state = s->items[static_cast<size_t>(i)].state;
+// The image of a subitem (LVS_EX_SUBITEMIMAGES), or -1 for none.
+int SubImageOf(HWND hwnd, const ListViewState* s, int i, int sub) {
+  LVITEM item;
+  if (!OwnerData(hwnd)) {
+    const Item& it = s->items[static_cast<size_t>(i)];
+    const size_t k = static_cast<size_t>(sub - 1);
+    if (k >= it.subs.size() || !it.subs[k].hasImage) return -1;
+    if (it.subs[k].image != I_IMAGECALLBACK) return it.subs[k].image;
+    item.lParam = it.lParam;
   }
+  item.mask = LVIF_IMAGE;
+  item.iItem = i;
+  item.iSubItem = sub;
+  item.iImage = -1;
+  AskParent(hwnd, &item);
+  return item.iImage;
+}
+
+UINT StateOfItem(HWND hwnd, const ListViewState* s, int i, UINT mask) {
+  UINT state = OwnerData(hwnd) ? 0 : s->items[static_cast<size_t>(i)].state;
+  if (s->selected.count(i)) state |= LVIS_SELECTED;
   if (i == s->focus) state |= LVIS_FOCUSED;
   const UINT asked = mask & s->callbackMask;
   if (asked) {
@@ -438,6 +535,24 @@ LPARAM ParamOf(HWND hwnd, const ListViewState* s, int i) {
 
 void UpdateScrollBars(HWND hwnd, ListViewState* s) {
   const Geometry g = GeometryOf(hwnd, s);
+  if (g.listColumnWidth > 0) {
+    // A list scrolls by whole columns, sideways only.
+    const int perColumn = listview::ItemsPerColumn(g), columns = listview::VisibleColumns(g);
+    const int total = (g.count + perColumn - 1) / perColumn;
+    s->top = std::clamp(s->top, 0, std::max(0, total - columns));
+    s->scrollX = 0;
+    if (StyleOf(hwnd) & LVS_NOSCROLL) return;
+    SCROLLINFO none;
+    none.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    SetScrollInfo(hwnd, SB_VERT, &none, TRUE);
+    SCROLLINFO h;
+    h.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    h.nMax = std::max(0, total - 1);
+    h.nPage = static_cast<UINT>(columns);
+    h.nPos = s->top;
+    SetScrollInfo(hwnd, SB_HORZ, &h, TRUE);
+    return;
+  }
   const int rows = listview::RowsPerPage(g);
   s->top = std::clamp(s->top, 0, std::max(0, g.count - rows));
   const int total = TotalWidth(s);
@@ -497,14 +612,18 @@ void ScrollTo(HWND hwnd, ListViewState* s, int top, int x) {
 void EnsureVisible(HWND hwnd, ListViewState* s, int i, bool partialOk) {
   if (!ValidItem(hwnd, s, i)) return;
   const Geometry g = GeometryOf(hwnd, s);
-  if (partialOk && i >= g.top && listview::RowTop(g, i) < g.clientHeight) return;
+  if (partialOk && g.listColumnWidth == 0 && i >= g.top && listview::RowTop(g, i) < g.clientHeight) return;
   ScrollTo(hwnd, s, listview::TopToShow(g, i), s->scrollX);
 }
 
 void RedrawItem(HWND hwnd, ListViewState* s, int i) {
   if (s->noRedraw || !ValidItem(hwnd, s, i)) return;
   const Geometry g = GeometryOf(hwnd, s);
-  RECT r{0, listview::RowTop(g, i), g.clientWidth, listview::RowTop(g, i) + g.rowHeight};
+  RECT r = listview::ItemRect(g, i, LVIR_BOUNDS);
+  if (g.listColumnWidth == 0) {
+    r.left = 0;
+    r.right = g.clientWidth;
+  }
   if (r.bottom <= g.headerHeight || r.top >= g.clientHeight) return;
   InvalidateRect(hwnd, &r, TRUE);
 }
@@ -542,7 +661,8 @@ LRESULT NotifyActivate(HWND hwnd, const ListViewState* s, UINT code, int item, i
 // ---- State changes ----
 
 // Changes the masked state bits of one item as LVM_SETITEMSTATE does, with
-// LVN_ITEMCHANGING (which may refuse) and LVN_ITEMCHANGED. Returns false when refused.
+// LVN_ITEMCHANGING (which may refuse) and LVN_ITEMCHANGED. Returns false when
+// refused, or when the parent destroyed the list meanwhile (see Alive).
 bool SetState(HWND hwnd, ListViewState* s, int i, UINT state, UINT mask, bool notify = true) {
   if (!ValidItem(hwnd, s, i)) return false;
   const UINT old = StateOfItem(hwnd, s, i, ~0U & ~s->callbackMask);
@@ -552,6 +672,7 @@ bool SetState(HWND hwnd, ListViewState* s, int i, UINT state, UINT mask, bool no
   if (notify && !owner &&
       NotifyListView(hwnd, LVN_ITEMCHANGING, i, 0, now, old, LVIF_STATE, ParamOf(hwnd, s, i)))
     return false;
+  if (!Alive(hwnd, s) || !ValidItem(hwnd, s, i)) return false;
   const bool wasFocus = old & LVIS_FOCUSED;
   if ((mask & LVIS_FOCUSED) && (now & LVIS_FOCUSED) && s->focus != i) {
     const int before = s->focus;
@@ -561,46 +682,52 @@ bool SetState(HWND hwnd, ListViewState* s, int i, UINT state, UINT mask, bool no
       if (notify) NotifyListView(hwnd, LVN_ITEMCHANGED, before, 0, StateOfItem(hwnd, s, before, ~0U & ~s->callbackMask),
                                  StateOfItem(hwnd, s, before, ~0U & ~s->callbackMask) | LVIS_FOCUSED, LVIF_STATE,
                                  ParamOf(hwnd, s, before));
+      if (!Alive(hwnd, s) || !ValidItem(hwnd, s, i)) return false;
     }
     s->focus = i;
   } else if ((mask & LVIS_FOCUSED) && !(now & LVIS_FOCUSED) && wasFocus) {
     s->focus = -1;
   }
-  if (owner) {
-    if (now & LVIS_SELECTED)
-      s->ownerSelected.insert(i);
-    else
-      s->ownerSelected.erase(i);
-  } else {
-    s->items[static_cast<size_t>(i)].state = now & ~LVIS_FOCUSED;
-  }
+  if (now & LVIS_SELECTED)
+    s->selected.insert(i);
+  else
+    s->selected.erase(i);
+  if (!owner) s->items[static_cast<size_t>(i)].state = now & ~(LVIS_FOCUSED | LVIS_SELECTED);
   RedrawItem(hwnd, s, i);
   if (notify) NotifyListView(hwnd, LVN_ITEMCHANGED, i, 0, now, old, LVIF_STATE, ParamOf(hwnd, s, i));
-  return true;
+  return Alive(hwnd, s);
 }
 
-bool IsSelected(HWND hwnd, const ListViewState* s, int i) {
-  return OwnerData(hwnd) ? s->ownerSelected.count(i) > 0 : (s->items[static_cast<size_t>(i)].state & LVIS_SELECTED);
+bool IsSelected(HWND, const ListViewState* s, int i) {
+  return s->selected.count(i) > 0;
 }
 
 // The selected items, in order.
-std::vector<int> Selected(HWND hwnd, const ListViewState* s) {
-  if (OwnerData(hwnd)) return std::vector<int>(s->ownerSelected.begin(), s->ownerSelected.end());
-  std::vector<int> out;
-  for (size_t i = 0; i < s->items.size(); ++i)
-    if (s->items[i].state & LVIS_SELECTED) out.push_back(static_cast<int>(i));
-  return out;
+std::vector<int> Selected(HWND, const ListViewState* s) {
+  return std::vector<int>(s->selected.begin(), s->selected.end());
+}
+
+// Items from `at` on moved by delta (an insertion, or a deletion of `at`).
+void ShiftSelection(ListViewState* s, int at, int delta) {
+  std::set<int> moved;
+  for (int k : s->selected) {
+    if (delta > 0)
+      moved.insert(k >= at ? k + delta : k);
+    else if (k != at)
+      moved.insert(k > at ? k - 1 : k);
+  }
+  s->selected = std::move(moved);
 }
 
 void DeselectAllBut(HWND hwnd, ListViewState* s, int keepFrom, int keepTo) {
   for (int i : Selected(hwnd, s))
-    if (i < keepFrom || i > keepTo) SetState(hwnd, s, i, 0, LVIS_SELECTED);
+    if ((i < keepFrom || i > keepTo) && !SetState(hwnd, s, i, 0, LVIS_SELECTED) && !Alive(hwnd, s)) return;
 }
 
 // Selects items from..to of a virtual list at once, with one LVN_ODSTATECHANGED.
 void SelectOwnerRange(HWND hwnd, ListViewState* s, int from, int to) {
   bool changed = false;
-  for (int i = from; i <= to; ++i) changed |= s->ownerSelected.insert(i).second;
+  for (int i = from; i <= to; ++i) changed |= s->selected.insert(i).second;
   if (!changed) return;
   NMLVODSTATECHANGE nm;
   nm.iFrom = from;
@@ -608,20 +735,24 @@ void SelectOwnerRange(HWND hwnd, ListViewState* s, int from, int to) {
   nm.uNewState = LVIS_SELECTED;
   nm.uOldState = 0;
   NotifyParent(hwnd, &nm.hdr, LVN_ODSTATECHANGED);
-  if (!s->noRedraw) Redraw(hwnd);
+  if (Alive(hwnd, s) && !s->noRedraw) Redraw(hwnd);
 }
 
 void ApplyStep(HWND hwnd, ListViewState* s, const listview::SelectionStep& step, int item) {
   if (step.clearOthers) DeselectAllBut(hwnd, s, step.toggle ? item : step.from, step.toggle ? item : step.to);
+  if (!Alive(hwnd, s)) return;
   if (step.toggle) {
-    SetState(hwnd, s, item, IsSelected(hwnd, s, item) ? 0 : LVIS_SELECTED, LVIS_SELECTED);
+    if (!SetState(hwnd, s, item, IsSelected(hwnd, s, item) ? 0 : LVIS_SELECTED, LVIS_SELECTED) && !Alive(hwnd, s))
+      return;
   } else if (step.select && step.from >= 0) {
     if (OwnerData(hwnd) && step.to > step.from)
       SelectOwnerRange(hwnd, s, step.from, step.to);
     else
-      for (int i = step.from; i <= step.to; ++i) SetState(hwnd, s, i, LVIS_SELECTED, LVIS_SELECTED);
+      for (int i = step.from; i <= step.to; ++i)
+        if (!SetState(hwnd, s, i, LVIS_SELECTED, LVIS_SELECTED) && !Alive(hwnd, s)) return;
+    if (!Alive(hwnd, s)) return;
   }
-  SetState(hwnd, s, item, LVIS_FOCUSED, LVIS_FOCUSED);
+  if (!SetState(hwnd, s, item, LVIS_FOCUSED, LVIS_FOCUSED) && !Alive(hwnd, s)) return;
   s->mark = step.mark;
 }
 
@@ -654,10 +785,47 @@ void DrawCellText(HDC dc, const CString& text, RECT r, int fmt) {
   DrawText(dc, text, text.GetLength(), &r, align | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
 }
 
-void PaintRow(HWND hwnd, ListViewState* s, HDC dc, const Geometry& g, int i, COLORREF textColor) {
+// What the parent asked for when it was told of a row or a cell (NM_CUSTOMDRAW).
+struct CustomLook {
+  LRESULT answer = CDRF_DODEFAULT;
+  COLORREF text = CLR_DEFAULT;
+  COLORREF back = CLR_DEFAULT;
+  bool selected = true;  // false: the parent cleared CDIS_SELECTED, so the row draws unselected
+};
+
+CustomLook AskCustomDraw(HWND hwnd, HDC dc, DWORD stage, const RECT& r, int item, int subItem, UINT itemState,
+                         LPARAM lParam) {
+  NMLVCUSTOMDRAW cd;
+  cd.nmcd.dwDrawStage = stage;
+  cd.nmcd.hdc = dc;
+  cd.nmcd.rc = r;
+  cd.nmcd.dwItemSpec = static_cast<DWORD_PTR>(item);
+  cd.nmcd.uItemState = itemState;
+  cd.nmcd.lItemlParam = lParam;
+  cd.iSubItem = subItem;
+  CustomLook look;
+  look.answer = NotifyParent(hwnd, &cd.nmcd.hdr, NM_CUSTOMDRAW);
+  look.text = cd.clrText;
+  look.back = cd.clrTextBk;
+  look.selected = (cd.nmcd.uItemState & CDIS_SELECTED) != 0;
+  return look;
+}
+
+// Paints row i. `itemDraw`: the parent asked to hear of each row (CDRF_NOTIFYITEMDRAW).
+void PaintRow(HWND hwnd, ListViewState* s, HDC dc, const Geometry& g, int i, COLORREF textColor, bool itemDraw) {
   const UINT state = StateOfItem(hwnd, s, i, LVIS_SELECTED | LVIS_FOCUSED | LVIS_STATEIMAGEMASK | LVIS_DROPHILITED);
   const bool showSel = s->focused || (StyleOf(hwnd) & LVS_SHOWSELALWAYS);
-  const bool selected = ((state & LVIS_SELECTED) && showSel) || (state & LVIS_DROPHILITED);
+  bool selected = ((state & LVIS_SELECTED) && showSel) || (state & LVIS_DROPHILITED);
+  CustomLook rowLook;
+  if (itemDraw) {
+    const UINT cdis = (selected ? CDIS_SELECTED : 0) | ((state & LVIS_FOCUSED) && s->focused ? CDIS_FOCUS : 0) |
+                      (IsWindowEnabled(hwnd) ? 0 : CDIS_DISABLED);
+    rowLook = AskCustomDraw(hwnd, dc, CDDS_ITEMPREPAINT, listview::ItemRect(g, i, LVIR_BOUNDS), i, 0, cdis,
+                            ParamOf(hwnd, s, i));
+    if (rowLook.answer & CDRF_SKIPDEFAULT) return;
+    if (selected && !rowLook.selected) selected = false;
+    if (rowLook.text != CLR_DEFAULT && !selected) textColor = rowLook.text;
+  }
   const bool active = s->focused || (state & LVIS_DROPHILITED);
   const RECT row = listview::ItemRect(g, i, LVIR_BOUNDS);
   const listview::ColumnSpan* first = listview::SpanOf(g, 0);
@@ -673,6 +841,11 @@ void PaintRow(HWND hwnd, ListViewState* s, HDC dc, const Geometry& g, int i, COL
   }
   const COLORREF selBack = GetSysColor(active ? COLOR_HIGHLIGHT : COLOR_3DFACE);
   const COLORREF selText = GetSysColor(active ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+  if (!selected && rowLook.back != CLR_DEFAULT && rowLook.back != CLR_NONE) {
+    // The parent's background for the row: behind its text, or the whole row with full-row select.
+    RECT back = g.fullRowSelect ? RECT{label.left, row.top, row.right, row.bottom} : label;
+    FillSolidRect(dc, &back, rowLook.back);
+  }
   if (selected && highlight.right > highlight.left) FillSolidRect(dc, &highlight, selBack);
   // State image or check box.
   if (g.stateWidth > 0 && first) {
@@ -703,16 +876,40 @@ void PaintRow(HWND hwnd, ListViewState* s, HDC dc, const Geometry& g, int i, COL
   SetTextColor(dc, selected ? selText : textColor);
   RECT tr{label.left + kLabelMargin, row.top, label.right - kLabelMargin, row.bottom};
   DrawCellText(dc, text, tr, LVCFMT_LEFT);
-  for (size_t pos = 0; pos < s->order.size(); ++pos) {
+  for (size_t pos = 0; pos < s->order.size() && g.listColumnWidth == 0; ++pos) {
     const Column& col = s->columns[static_cast<size_t>(s->order[pos])];
     if (col.subItem == 0) continue;
     const listview::ColumnSpan& span = g.columns[pos];
     if (span.left >= g.clientWidth || span.left + span.width <= 0 || span.width <= 0) continue;
-    SetTextColor(dc, selected && g.fullRowSelect ? selText : textColor);
+    COLORREF cellText = selected && g.fullRowSelect ? selText : textColor;
+    if ((rowLook.answer & CDRF_NOTIFYSUBITEMDRAW) && itemDraw) {
+      const RECT cellRect{span.left, row.top, span.left + span.width, row.bottom};
+      const CustomLook cellLook = AskCustomDraw(hwnd, dc, CDDS_ITEMPREPAINT | CDDS_SUBITEM, cellRect, i, col.subItem,
+                                                selected ? CDIS_SELECTED : 0, ParamOf(hwnd, s, i));
+      if (cellLook.answer & CDRF_SKIPDEFAULT) continue;
+      const bool cellSelected = selected && g.fullRowSelect;
+      if (!cellSelected && cellLook.back != CLR_DEFAULT && cellLook.back != CLR_NONE)
+        FillSolidRect(dc, &cellRect, cellLook.back);
+      if (!cellSelected && cellLook.text != CLR_DEFAULT) cellText = cellLook.text;
+    }
+    SetTextColor(dc, cellText);
     RECT cell{span.left + kSubItemMargin, row.top, span.left + span.width - kSubItemMargin, row.bottom};
+    if ((s->exStyle & LVS_EX_SUBITEMIMAGES) && s->smallImages) {
+      const int image = SubImageOf(hwnd, s, i, col.subItem);
+      int cx = 0, cy = 0;
+      ImageList_GetIconSize(s->smallImages, &cx, &cy);
+      if (image >= 0 && span.width >= cx + 2) {
+        ImageList_Draw(s->smallImages, image, dc, span.left + 2, row.top + (g.rowHeight - cy) / 2, ILD_TRANSPARENT);
+        cell.left = span.left + cx + 4;
+      }
+    }
     DrawCellText(dc, TextOf(hwnd, s, i, col.subItem), cell, col.fmt);
   }
   if (s->focused && (state & LVIS_FOCUSED) && highlight.right > highlight.left) DrawFocusRect(dc, &highlight);
+  if (rowLook.answer & CDRF_NOTIFYPOSTPAINT)
+    AskCustomDraw(hwnd, dc, CDDS_ITEMPOSTPAINT, row, i, 0, selected ? CDIS_SELECTED : 0, ParamOf(hwnd, s, i));
+  // A font the parent chose for this row stays with this row.
+  if (rowLook.answer & CDRF_NEWFONT) SelectObject(dc, FontOf(s));
 }
 
 void Paint(HWND hwnd, ListViewState* s, HDC dc) {
@@ -724,17 +921,30 @@ void Paint(HWND hwnd, ListViewState* s, HDC dc) {
       IsWindowEnabled(hwnd) ? Resolve(s->textColor, COLOR_WINDOWTEXT) : GetSysColor(COLOR_GRAYTEXT);
   HGDIOBJ oldFont = SelectObject(dc, FontOf(s));
   SetBkMode(dc, TRANSPARENT);
-  const int first = s->top;
+  const CustomLook whole = AskCustomDraw(hwnd, dc, CDDS_PREPAINT, client, 0, 0, 0, 0);
+  if (!Alive(hwnd, s)) return;
+  if (whole.answer & CDRF_SKIPDEFAULT) {
+    SelectObject(dc, oldFont);
+    return;
+  }
+  int first = s->top;
   const int visible = (g.clientHeight - g.headerHeight + g.rowHeight - 1) / std::max(1, g.rowHeight);
-  const int last = std::min(g.count - 1, first + visible);
+  int last = std::min(g.count - 1, first + visible);
+  if (g.listColumnWidth > 0) {
+    // The visible columns, and the part of one more.
+    const int perColumn = listview::ItemsPerColumn(g);
+    first = s->top * perColumn;
+    last = std::min(g.count - 1, (s->top + listview::VisibleColumns(g) + 1) * perColumn - 1);
+  }
   if (OwnerData(hwnd) && last >= first) {
     NMLVCACHEHINT hint;
     hint.iFrom = first;
     hint.iTo = last;
     NotifyParent(hwnd, &hint.hdr, LVN_ODCACHEHINT);
   }
-  for (int i = first; i <= last; ++i) PaintRow(hwnd, s, dc, g, i, textColor);
-  if (s->exStyle & LVS_EX_GRIDLINES) {
+  const bool itemDraw = (whole.answer & CDRF_NOTIFYITEMDRAW) != 0;
+  for (int i = first; i <= last; ++i) PaintRow(hwnd, s, dc, g, i, textColor, itemDraw);
+  if ((s->exStyle & LVS_EX_GRIDLINES) && g.listColumnWidth == 0) {
     const COLORREF line = GetSysColor(COLOR_3DFACE);
     const int bottom = g.clientHeight;
     for (const listview::ColumnSpan& span : g.columns) {
@@ -749,6 +959,7 @@ void Paint(HWND hwnd, ListViewState* s, HDC dc) {
     RECT r{0, g.headerHeight, g.clientWidth, g.headerHeight + g.rowHeight};
     DrawFocusRect(dc, &r);
   }
+  if (whole.answer & CDRF_NOTIFYPOSTPAINT) AskCustomDraw(hwnd, dc, CDDS_POSTPAINT, client, 0, 0, 0, 0);
   SelectObject(dc, oldFont);
 }
 
@@ -900,16 +1111,21 @@ int InsertItem(HWND hwnd, ListViewState* s, const LVITEM* in) {
   if (in->mask & LVIF_IMAGE) it.image = in->iImage;
   if (in->mask & LVIF_PARAM) it.lParam = in->lParam;
   if (in->mask & LVIF_INDENT) it.indent = in->iIndent;
-  if (in->mask & LVIF_STATE) it.state = in->state & in->stateMask & ~LVIS_FOCUSED;
+  const UINT given = (in->mask & LVIF_STATE) ? in->state & in->stateMask : 0;
+  it.state = given & ~(LVIS_FOCUSED | LVIS_SELECTED);
   if ((s->exStyle & LVS_EX_CHECKBOXES) && !(it.state & LVIS_STATEIMAGEMASK)) it.state |= INDEXTOSTATEIMAGEMASK(1);
-  if (SingleSel(hwnd) && (it.state & LVIS_SELECTED)) DeselectAllBut(hwnd, s, -1, -1);
+  if (SingleSel(hwnd) && (given & LVIS_SELECTED)) DeselectAllBut(hwnd, s, -1, -1);
+  if (!Alive(hwnd, s)) return -1;
   int index = std::clamp(in->iItem, 0, static_cast<int>(s->items.size()));
   if ((StyleOf(hwnd) & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) && !it.label.callback)
     index = SortedPosition(hwnd, s, it.label.text);
   s->items.insert(s->items.begin() + index, std::move(it));
   ShiftIndices(s, index, 1);
-  if ((in->mask & LVIF_STATE) && (in->stateMask & in->state & LVIS_FOCUSED)) s->focus = index;
+  ShiftSelection(s, index, 1);
+  if (given & LVIS_SELECTED) s->selected.insert(index);
+  if (given & LVIS_FOCUSED) s->focus = index;
   NotifyListView(hwnd, LVN_INSERTITEM, index, 0, 0, 0, 0, s->items[static_cast<size_t>(index)].lParam);
+  if (!Alive(hwnd, s)) return index;
   UpdateScrollBars(hwnd, s);
   if (!s->noRedraw) Redraw(hwnd);
   return index;
@@ -921,11 +1137,10 @@ bool DeleteItem(HWND hwnd, ListViewState* s, int i) {
   if (!ValidItem(hwnd, s, i)) return false;
   if (s->edit && s->editItem == i) EndEdit(hwnd, s, false);
   NotifyListView(hwnd, LVN_DELETEITEM, i, 0, 0, 0, 0, ParamOf(hwnd, s, i));
+  // The parent may have gone, or changed the list, while it heard of the deletion.
+  if (!Alive(hwnd, s) || !ValidItem(hwnd, s, i)) return false;
+  ShiftSelection(s, i, -1);
   if (OwnerData(hwnd)) {
-    std::set<int> moved;
-    for (int k : s->ownerSelected)
-      if (k != i) moved.insert(k > i ? k - 1 : k);
-    s->ownerSelected = std::move(moved);
     --s->ownerCount;
   } else {
     s->items.erase(s->items.begin() + i);
@@ -940,12 +1155,15 @@ bool DeleteItem(HWND hwnd, ListViewState* s, int i) {
 void DeleteAll(HWND hwnd, ListViewState* s) {
   if (s->edit) EndEdit(hwnd, s, false);
   const bool quiet = NotifyListView(hwnd, LVN_DELETEALLITEMS, -1, 0, 0, 0, 0, 0) != 0;
+  if (!Alive(hwnd, s)) return;
   if (!quiet && !OwnerData(hwnd))
-    for (size_t i = 0; i < s->items.size(); ++i)
+    for (size_t i = 0; i < s->items.size(); ++i) {
       NotifyListView(hwnd, LVN_DELETEITEM, static_cast<int>(i), 0, 0, 0, 0, s->items[i].lParam);
+      if (!Alive(hwnd, s)) return;
+    }
   s->items.clear();
   s->ownerCount = 0;
-  s->ownerSelected.clear();
+  s->selected.clear();
   s->focus = s->mark = -1;
   s->top = 0;
   UpdateScrollBars(hwnd, s);
@@ -970,11 +1188,16 @@ bool SetItem(HWND hwnd, ListViewState* s, const LVITEM* in) {
     const size_t k = static_cast<size_t>(in->iSubItem - 1);
     if (it.subs.size() <= k) it.subs.resize(k + 1);
     if (in->mask & LVIF_TEXT) StoreText(it.subs[k], in->pszText), changed |= LVIF_TEXT;
-    if (in->mask & LVIF_IMAGE) it.subs[k].image = in->iImage;
+    if (in->mask & LVIF_IMAGE) {
+      it.subs[k].image = in->iImage;
+      it.subs[k].hasImage = true;
+      changed |= LVIF_IMAGE;
+    }
   } else {
     return false;
   }
   if (changed) NotifyListView(hwnd, LVN_ITEMCHANGED, i, in->iSubItem, 0, 0, changed, it.lParam);
+  if (!Alive(hwnd, s)) return false;
   RedrawItem(hwnd, s, i);
   return true;
 }
@@ -989,17 +1212,8 @@ void CopyText(const CString& text, LPSTR out, int size) {
 bool GetItem(HWND hwnd, ListViewState* s, LVITEM* out) {
   if (!out || !ValidItem(hwnd, s, out->iItem)) return false;
   const int i = out->iItem;
-  if (out->mask & LVIF_TEXT) {
-    const bool callback =
-        !OwnerData(hwnd) &&
-        (out->iSubItem == 0
-             ? s->items[static_cast<size_t>(i)].label.callback
-             : (static_cast<size_t>(out->iSubItem - 1) < s->items[static_cast<size_t>(i)].subs.size() &&
-                s->items[static_cast<size_t>(i)].subs[static_cast<size_t>(out->iSubItem - 1)].callback));
-    (void)callback;
-    CopyText(TextOf(hwnd, s, i, out->iSubItem), out->pszText, out->cchTextMax);
-  }
-  if (out->mask & LVIF_IMAGE) out->iImage = out->iSubItem == 0 ? ImageOf(hwnd, s, i) : I_IMAGECALLBACK;
+  if (out->mask & LVIF_TEXT) CopyText(TextOf(hwnd, s, i, out->iSubItem), out->pszText, out->cchTextMax);
+  if (out->mask & LVIF_IMAGE) out->iImage = out->iSubItem == 0 ? ImageOf(hwnd, s, i) : SubImageOf(hwnd, s, i, out->iSubItem);
   if (out->mask & LVIF_PARAM) out->lParam = ParamOf(hwnd, s, i);
   if (out->mask & LVIF_STATE) out->state = StateOfItem(hwnd, s, i, out->stateMask);
   if (out->mask & LVIF_INDENT) out->iIndent = OwnerData(hwnd) ? 0 : s->items[static_cast<size_t>(i)].indent;
@@ -1022,9 +1236,9 @@ int NextItem(HWND hwnd, const ListViewState* s, int start, UINT flags) {
       if (matches(i)) return i;
     return -1;
   }
-  if (want == LVNI_SELECTED && OwnerData(hwnd)) {
-    auto it = s->ownerSelected.upper_bound(start);
-    return it == s->ownerSelected.end() ? -1 : *it;
+  if (want == LVNI_SELECTED && s->callbackMask == 0) {
+    auto it = s->selected.upper_bound(start);
+    return it == s->selected.end() ? -1 : *it;
   }
   for (int i = std::max(-1, start) + 1; i < n; ++i)
     if (matches(i)) return i;
@@ -1085,6 +1299,9 @@ bool Sort(HWND hwnd, ListViewState* s, PFNLVCOMPARE compare, LPARAM data, bool b
   };
   follow(s->focus);
   follow(s->mark);
+  std::set<int> selected;
+  for (int k : s->selected) selected.insert(where[static_cast<size_t>(k)]);
+  s->selected = std::move(selected);
   if (!s->noRedraw) Redraw(hwnd);
   return true;
 }
@@ -1140,7 +1357,7 @@ HWND BeginEdit(HWND hwnd, ListViewState* s, int i) {
   di.item.cchTextMax = static_cast<int>(sizeof buffer);
   di.item.lParam = ParamOf(hwnd, s, i);
   di.item.state = StateOfItem(hwnd, s, i, ~0U & ~s->callbackMask);
-  if (NotifyParent(hwnd, &di.hdr, LVN_BEGINLABELEDIT)) return nullptr;
+  if (NotifyParent(hwnd, &di.hdr, LVN_BEGINLABELEDIT) || !Alive(hwnd, s) || !ValidItem(hwnd, s, i)) return nullptr;
   const Geometry g = GeometryOf(hwnd, s);
   RECT r = listview::ItemRect(g, i, LVIR_LABEL);
   r.right = std::max<int>(r.right, r.left + 40);
@@ -1183,7 +1400,8 @@ void EndEdit(HWND hwnd, ListViewState* s, bool save) {
     di.item.cchTextMax = static_cast<int>(sizeof buffer);
     di.item.lParam = ParamOf(hwnd, s, i);
     const LRESULT keep = NotifyParent(hwnd, &di.hdr, LVN_ENDLABELEDIT);
-    if (save && keep && !OwnerData(hwnd) && di.item.pszText) {
+    if (!Alive(hwnd, s)) return;
+    if (save && keep && ValidItem(hwnd, s, i) && !OwnerData(hwnd) && di.item.pszText) {
       StoreText(s->items[static_cast<size_t>(i)].label, di.item.pszText);
       RedrawItem(hwnd, s, i);
     }
@@ -1198,7 +1416,7 @@ void UserMoveFocus(HWND hwnd, ListViewState* s, int target, bool ctrl, bool shif
   if (!ValidItem(hwnd, s, target)) return;
   const listview::SelectionStep step = listview::StepFor(GestureOf(ctrl, shift), SingleSel(hwnd), true, target, s->mark);
   ApplyStep(hwnd, s, step, target);
-  EnsureVisible(hwnd, s, target, false);
+  if (Alive(hwnd, s)) EnsureVisible(hwnd, s, target, false);
 }
 
 bool NotifyKey(HWND hwnd, WPARAM vk) {
@@ -1207,8 +1425,15 @@ bool NotifyKey(HWND hwnd, WPARAM vk) {
   return NotifyParent(hwnd, &nm.hdr, LVN_KEYDOWN) != 0;
 }
 
-void KeyDownMessage(HWND hwnd, ListViewState* s, WPARAM vk) {
+// Returns false for keys the list leaves to the default procedure.
+bool KeyDownMessage(HWND hwnd, ListViewState* s, WPARAM vk) {
+  // Escape while a heading's divider is dragged cancels the drag.
+  if (vk == VK_ESCAPE && s->header && GetCapture() == s->header) {
+    SendMessage(s->header, WM_KEYDOWN, vk, 0);
+    return true;
+  }
   NotifyKey(hwnd, vk);
+  if (!Alive(hwnd, s)) return true;
   const bool ctrl = KeyDown(VK_CONTROL), shift = KeyDown(VK_SHIFT);
   const Geometry g = GeometryOf(hwnd, s);
   switch (vk) {
@@ -1218,37 +1443,43 @@ void KeyDownMessage(HWND hwnd, ListViewState* s, WPARAM vk) {
     case VK_END:
     case VK_PRIOR:
     case VK_NEXT: {
-      if (g.count == 0) return;
+      if (g.count == 0) return true;
       UserMoveFocus(hwnd, s, listview::KeyTarget(g, s->focus, static_cast<int>(vk)), ctrl, shift);
-      return;
+      return true;
     }
     case VK_LEFT:
     case VK_RIGHT: {
+      if (g.listColumnWidth > 0) {
+        if (g.count > 0) UserMoveFocus(hwnd, s, listview::KeyTarget(g, s->focus, static_cast<int>(vk)), ctrl, shift);
+        return true;
+      }
       const int step = std::max(8, LineHeight(FontOf(s)));
       ScrollTo(hwnd, s, s->top, s->scrollX + (vk == VK_LEFT ? -step : step));
-      return;
+      return true;
     }
     case VK_SPACE:
-      if (!ValidItem(hwnd, s, s->focus)) return;
+      if (!ValidItem(hwnd, s, s->focus)) return true;
       if (ctrl) {
-        SetState(hwnd, s, s->focus, IsSelected(hwnd, s, s->focus) ? 0 : LVIS_SELECTED, LVIS_SELECTED);
-        s->mark = s->focus;
+        if (SetState(hwnd, s, s->focus, IsSelected(hwnd, s, s->focus) ? 0 : LVIS_SELECTED, LVIS_SELECTED))
+          s->mark = s->focus;
       } else if (s->exStyle & LVS_EX_CHECKBOXES) {
         ToggleCheck(hwnd, s, s->focus);
       } else if (!IsSelected(hwnd, s, s->focus)) {
         UserMoveFocus(hwnd, s, s->focus, false, shift);
       }
-      return;
+      return true;
     case VK_RETURN: {
       NMHDR nm;
       NotifyParent(hwnd, &nm, NM_RETURN);
-      if (ValidItem(hwnd, s, s->focus)) NotifyActivate(hwnd, s, LVN_ITEMACTIVATE, s->focus, 0, POINT{});
-      return;
+      if (Alive(hwnd, s) && ValidItem(hwnd, s, s->focus)) NotifyActivate(hwnd, s, LVN_ITEMACTIVATE, s->focus, 0, POINT{});
+      return true;
     }
     default:
-      if (vk == static_cast<WPARAM>(VK_F1) + 1 && (StyleOf(hwnd) & LVS_EDITLABELS) && ValidItem(hwnd, s, s->focus))
+      if (vk == static_cast<WPARAM>(VK_F1) + 1 && (StyleOf(hwnd) & LVS_EDITLABELS) && ValidItem(hwnd, s, s->focus)) {
         BeginEdit(hwnd, s, s->focus);
-      return;
+        return true;
+      }
+      return false;
   }
 }
 
@@ -1271,6 +1502,7 @@ void ButtonDown(HWND hwnd, ListViewState* s, WPARAM keys, POINT p, bool right) {
   if (s->edit) EndEdit(hwnd, s, true);
   const bool hadFocus = GetFocus() == hwnd;
   if (!hadFocus) SetFocus(hwnd);
+  if (!Alive(hwnd, s)) return;
   const Geometry g = GeometryOf(hwnd, s);
   const listview::Hit hit = listview::HitTest(g, p, false);
   const bool ctrl = keys & MK_CONTROL, shift = keys & MK_SHIFT;
@@ -1283,7 +1515,7 @@ void ButtonDown(HWND hwnd, ListViewState* s, WPARAM keys, POINT p, bool right) {
   }
   if (!right && (hit.flags & LVHT_ONITEMSTATEICON) && (s->exStyle & LVS_EX_CHECKBOXES)) {
     ToggleCheck(hwnd, s, hit.item);
-    SetState(hwnd, s, hit.item, LVIS_FOCUSED, LVIS_FOCUSED);
+    if (Alive(hwnd, s)) SetState(hwnd, s, hit.item, LVIS_FOCUSED, LVIS_FOCUSED);
     return;
   }
   if (right) {
@@ -1299,6 +1531,7 @@ void ButtonDown(HWND hwnd, ListViewState* s, WPARAM keys, POINT p, bool right) {
                                 NextItem(hwnd, s, -1, LVNI_SELECTED) == hit.item &&
                                 NextItem(hwnd, s, hit.item, LVNI_SELECTED) < 0;
   ApplyStep(hwnd, s, listview::StepFor(GestureOf(ctrl, shift), SingleSel(hwnd), false, hit.item, s->mark), hit.item);
+  if (!Alive(hwnd, s)) return;
   if ((StyleOf(hwnd) & LVS_EDITLABELS) && wasOnlySelection && !ctrl && !shift && (hit.flags & LVHT_ONITEMLABEL)) {
     s->editPending = true;
     SetTimer(hwnd, kEditTimer, kEditDelay, nullptr);
@@ -1310,10 +1543,11 @@ void ButtonUp(HWND hwnd, ListViewState* s, POINT p, bool right) {
   s->pressed = false;
   const Geometry g = GeometryOf(hwnd, s);
   const listview::Hit hit = listview::HitTest(g, p, true);
+  const bool activate = !right && hit.item >= 0 && hit.item == s->pressItem && (s->exStyle & LVS_EX_ONECLICKACTIVATE);
   const LRESULT taken = NotifyActivate(hwnd, s, right ? NM_RCLICK : NM_CLICK, hit.item, hit.subItem, p);
-  if (!right && hit.item >= 0 && hit.item == s->pressItem && (s->exStyle & LVS_EX_ONECLICKACTIVATE))
-    NotifyActivate(hwnd, s, LVN_ITEMACTIVATE, hit.item, hit.subItem, p);
-  if (right && !taken) {
+  if (!Alive(hwnd, s)) return;
+  if (activate) NotifyActivate(hwnd, s, LVN_ITEMACTIVATE, hit.item, hit.subItem, p);
+  if (right && !taken && Alive(hwnd, s)) {
     POINT screen = p;
     ClientToScreen(hwnd, &screen);
     SendMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(screen.x, screen.y));
@@ -1325,8 +1559,13 @@ void DoubleClick(HWND hwnd, ListViewState* s, POINT p, bool right) {
   s->editPending = false;
   const Geometry g = GeometryOf(hwnd, s);
   const listview::Hit hit = listview::HitTest(g, p, true);
+  if (!right && hit.item >= 0 && (hit.flags & LVHT_ONITEMSTATEICON) && (s->exStyle & LVS_EX_CHECKBOXES)) {
+    // Each click on a check box toggles it, the second of a double click too.
+    ToggleCheck(hwnd, s, hit.item);
+    return;
+  }
   NotifyActivate(hwnd, s, right ? NM_RDBLCLK : NM_DBLCLK, hit.item, hit.subItem, p);
-  if (!right && hit.item >= 0) NotifyActivate(hwnd, s, LVN_ITEMACTIVATE, hit.item, hit.subItem, p);
+  if (!right && hit.item >= 0 && Alive(hwnd, s)) NotifyActivate(hwnd, s, LVN_ITEMACTIVATE, hit.item, hit.subItem, p);
 }
 
 void ScrollMessage(HWND hwnd, ListViewState* s, bool vertical, WORD code) {
@@ -1335,9 +1574,14 @@ void ScrollMessage(HWND hwnd, ListViewState* s, bool vertical, WORD code) {
   SCROLLINFO si;
   si.fMask = SIF_ALL;
   GetScrollInfo(hwnd, vertical ? SB_VERT : SB_HORZ, &si);
-  int pos = vertical ? s->top : s->scrollX;
-  const int line = vertical ? 1 : std::max(8, LineHeight(FontOf(s)));
-  const int bigStep = vertical ? std::max(1, page) : std::max(1, g.clientWidth);
+  // A list (LVS_LIST) scrolls sideways by columns, as a report scrolls down by rows.
+  const bool byItems = vertical || g.listColumnWidth > 0;
+  if (vertical && g.listColumnWidth > 0) return;
+  int pos = byItems ? s->top : s->scrollX;
+  const int line = byItems ? 1 : std::max(8, LineHeight(FontOf(s)));
+  const int bigStep = g.listColumnWidth > 0 ? listview::VisibleColumns(g)
+                      : vertical            ? std::max(1, page)
+                                            : std::max(1, g.clientWidth);
   switch (code) {
     case SB_LINEUP:
       pos -= line;
@@ -1359,12 +1603,12 @@ void ScrollMessage(HWND hwnd, ListViewState* s, bool vertical, WORD code) {
       pos = 0;
       break;
     case SB_BOTTOM:
-      pos = vertical ? g.count : TotalWidth(s);
+      pos = byItems ? g.count : TotalWidth(s);
       break;
     default:
       return;
   }
-  if (vertical)
+  if (byItems)
     ScrollTo(hwnd, s, pos, s->scrollX);
   else
     ScrollTo(hwnd, s, s->top, pos);
@@ -1376,6 +1620,7 @@ LRESULT HeaderNotify(HWND hwnd, ListViewState* s, NMHDR* nm) {
   HWND parent = NotifyTarget(hwnd);
   const LRESULT answer =
       parent ? SendMessage(parent, WM_NOTIFY, nm->idFrom, reinterpret_cast<LPARAM>(nm)) : 0;
+  if (!Alive(hwnd, s)) return answer;
   auto* h = reinterpret_cast<NMHEADER*>(nm);
   const int column = h->iItem;
   const bool valid = column >= 0 && column < static_cast<int>(s->columns.size());
@@ -1431,9 +1676,9 @@ LRESULT ItemMessage(HWND hwnd, ListViewState* s, UINT message, WPARAM wParam, LP
       if (OwnerData(hwnd)) {
         s->ownerCount = std::max(0, static_cast<int>(wParam));
         std::set<int> kept;
-        for (int i : s->ownerSelected)
+        for (int i : s->selected)
           if (i < s->ownerCount) kept.insert(i);
-        s->ownerSelected = std::move(kept);
+        s->selected = std::move(kept);
         if (s->focus >= s->ownerCount) s->focus = -1;
         if (s->mark >= s->ownerCount) s->mark = -1;
         UpdateScrollBars(hwnd, s);
@@ -1483,23 +1728,26 @@ LRESULT ItemMessage(HWND hwnd, ListViewState* s, UINT message, WPARAM wParam, LP
           const bool select = item->state & LVIS_SELECTED;
           if (select && !SingleSel(hwnd)) {
             SelectOwnerRange(hwnd, s, 0, s->ownerCount - 1);
-          } else if (!select && !s->ownerSelected.empty()) {
-            s->ownerSelected.clear();
+          } else if (!select && !s->selected.empty()) {
+            s->selected.clear();
             NotifyListView(hwnd, LVN_ITEMCHANGED, -1, 0, 0, LVIS_SELECTED, LVIF_STATE, 0);
             if (!s->noRedraw) Redraw(hwnd);
           }
           if (item->stateMask & ~LVIS_SELECTED)
-            for (int k = 0; k < Count(hwnd, s); ++k) SetState(hwnd, s, k, item->state, item->stateMask & ~LVIS_SELECTED);
+            for (int k = 0; k < Count(hwnd, s); ++k)
+              if (!SetState(hwnd, s, k, item->state, item->stateMask & ~LVIS_SELECTED) && !Alive(hwnd, s)) return FALSE;
           return TRUE;
         }
-        for (int k = 0; k < Count(hwnd, s); ++k) SetState(hwnd, s, k, item->state, item->stateMask);
+        for (int k = 0; k < Count(hwnd, s); ++k)
+          if (!SetState(hwnd, s, k, item->state, item->stateMask) && !Alive(hwnd, s)) return FALSE;
         return TRUE;
       }
       if (SingleSel(hwnd) && (item->stateMask & item->state & LVIS_SELECTED)) DeselectAllBut(hwnd, s, i, i);
+      if (!Alive(hwnd, s)) return FALSE;
       return SetState(hwnd, s, i, item->state, item->stateMask);
     }
     case LVM_GETSELECTEDCOUNT:
-      return static_cast<LRESULT>(Selected(hwnd, s).size());
+      return static_cast<LRESULT>(s->selected.size());
     case LVM_GETSELECTIONMARK:
       return s->mark;
     case LVM_SETSELECTIONMARK: {
@@ -1571,13 +1819,24 @@ LRESULT GeometryMessage(HWND hwnd, ListViewState* s, UINT message, WPARAM wParam
       EnsureVisible(hwnd, s, static_cast<int>(wParam), lParam != 0);
       return ValidItem(hwnd, s, static_cast<int>(wParam));
     case LVM_SCROLL: {
+      const Geometry g = GeometryOf(hwnd, s);
+      if (g.listColumnWidth > 0) {
+        // Sideways by whole columns, rounded away from zero.
+        const int dx = static_cast<int>(static_cast<INT_PTR>(wParam));
+        const int columns = (dx + (dx > 0 ? g.listColumnWidth - 1 : dx < 0 ? -(g.listColumnWidth - 1) : 0)) / g.listColumnWidth;
+        ScrollTo(hwnd, s, s->top + columns, 0);
+        return TRUE;
+      }
       const int rows = static_cast<int>(lParam) / std::max(1, RowHeight(s));
       const int extra = static_cast<int>(lParam) % std::max(1, RowHeight(s)) != 0 ? (lParam > 0 ? 1 : -1) : 0;
       ScrollTo(hwnd, s, s->top + rows + extra, s->scrollX + static_cast<int>(wParam));
       return TRUE;
     }
-    case LVM_GETTOPINDEX:
-      return s->top;
+    case LVM_GETTOPINDEX: {
+      // A list's first visible item heads its first visible column.
+      const Geometry g = GeometryOf(hwnd, s);
+      return g.listColumnWidth > 0 ? s->top * listview::ItemsPerColumn(g) : s->top;
+    }
     case LVM_GETCOUNTPERPAGE:
       return listview::RowsPerPage(GeometryOf(hwnd, s));
     case LVM_GETORIGIN: {
@@ -1632,8 +1891,17 @@ LRESULT ColumnMessage(HWND hwnd, ListViewState* s, UINT message, WPARAM wParam, 
       return TRUE;
     }
     case LVM_GETCOLUMNWIDTH:
+      if (ListMode(hwnd)) return GeometryOf(hwnd, s).listColumnWidth;
       return valid ? s->columns[static_cast<size_t>(i)].width : 0;
     case LVM_SETCOLUMNWIDTH:
+      if (ListMode(hwnd)) {
+        // A list has one width for all its columns of items.
+        if (i != 0) return FALSE;
+        const int width = static_cast<SHORT>(LOWORD(lParam));
+        s->listColumnWidth = width > 0 ? width : 0;  // the automatic widths give the default back
+        Relayout(hwnd, s);
+        return TRUE;
+      }
       if (!valid) return FALSE;
       SetColumnWidth(hwnd, s, i, static_cast<int>(static_cast<SHORT>(LOWORD(lParam))));
       return TRUE;
@@ -1668,6 +1936,8 @@ LRESULT LookMessage(HWND hwnd, ListViewState* s, UINT message, WPARAM wParam, LP
       HIMAGELIST* slot = wParam == LVSIL_SMALL ? &s->smallImages : wParam == LVSIL_STATE ? &s->stateImages : &s->normalImages;
       HIMAGELIST old = *slot;
       *slot = reinterpret_cast<HIMAGELIST>(lParam);
+      // Column images (LVCFMT_IMAGE) come from the small images.
+      if (wParam == LVSIL_SMALL && s->header) SendMessage(s->header, HDM_SETIMAGELIST, 0, lParam);
       Relayout(hwnd, s);
       return reinterpret_cast<LRESULT>(old);
     }
@@ -1728,6 +1998,9 @@ LRESULT Handle(HWND hwnd, ListViewState* s, UINT message, WPARAM wParam, LPARAM 
     case WM_STYLECHANGED:
       Relayout(hwnd, s);
       return 0;
+    case WM_ENABLE:
+      Redraw(hwnd);
+      return 0;
     case WM_SETREDRAW:
       s->noRedraw = !wParam;
       if (wParam) {
@@ -1786,8 +2059,8 @@ LRESULT Handle(HWND hwnd, ListViewState* s, UINT message, WPARAM wParam, LPARAM 
       }
       break;
     case WM_KEYDOWN:
-      KeyDownMessage(hwnd, s, wParam);
-      return 0;
+      if (KeyDownMessage(hwnd, s, wParam)) return 0;
+      break;
     case WM_CHAR:
       CharMessage(hwnd, s, wParam);
       return 0;
@@ -1797,7 +2070,8 @@ LRESULT Handle(HWND hwnd, ListViewState* s, UINT message, WPARAM wParam, LPARAM 
       return 0;
     case WM_MOUSEWHEEL: {
       const int delta = static_cast<SHORT>(HIWORD(wParam));
-      ScrollTo(hwnd, s, s->top - delta * 3 / WHEEL_DELTA, s->scrollX);
+      // Three rows of a report, one column of a list.
+      ScrollTo(hwnd, s, s->top - delta * (ListMode(hwnd) ? 1 : 3) / WHEEL_DELTA, s->scrollX);
       return 0;
     }
     case WM_COMMAND:

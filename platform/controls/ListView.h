@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/controls/Controls.h"
+#include "platform/controls/CustomDraw.h"
 #include "platform/controls/Header.h"
 #include "platform/gdi/ImageList.h"
 
@@ -308,3 +309,14 @@ struct NMLVFINDITEM {
   LVFINDINFO lvfi;
 };
 using LPNMLVFINDITEM = NMLVFINDITEM*;
+
+// NM_CUSTOMDRAW from a list view: the row (dwItemSpec) and, at the
+// CDDS_SUBITEM stage, the subitem; the parent may set the text colour and the
+// text background of the row or cell (CLR_DEFAULT keeps the list's own).
+struct NMLVCUSTOMDRAW {
+  NMCUSTOMDRAW nmcd;
+  COLORREF clrText = CLR_DEFAULT;
+  COLORREF clrTextBk = CLR_DEFAULT;
+  int iSubItem = 0;
+};
+using LPNMLVCUSTOMDRAW = NMLVCUSTOMDRAW*;

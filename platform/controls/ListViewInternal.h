@@ -16,11 +16,14 @@ struct ColumnSpan {
   int width = 0;
 };
 
-// Where the rows of a report lie.
+// Where the rows of a report lie, or the columns of items of a list (LVS_LIST):
+// there the items run down one column and on into the next, and the list
+// scrolls sideways by whole columns.
 struct Geometry {
   int headerHeight = 0;  // the rows start below it
   int rowHeight = 16;
-  int top = 0;      // the first row shown
+  int listColumnWidth = 0;  // LVS_LIST: the width of each column of items; 0 in a report
+  int top = 0;      // the first row shown (LVS_LIST: the first column)
   int scrollX = 0;  // pixels scrolled to the left
   int clientWidth = 0;
   int clientHeight = 0;
@@ -31,8 +34,11 @@ struct Geometry {
   bool fullRowSelect = false;
 };
 
-// Rows wholly visible, at least one.
+// Items wholly visible, at least one: rows of a report, rows times whole columns of a list.
 int RowsPerPage(const Geometry& g);
+// LVS_LIST: items in each column, and whole columns visible (at least one).
+int ItemsPerColumn(const Geometry& g);
+int VisibleColumns(const Geometry& g);
 // The top of row i in client coordinates.
 int RowTop(const Geometry& g, int i);
 // The column span of a subitem, or null.
@@ -50,9 +56,9 @@ struct Hit {
 Hit HitTest(const Geometry& g, POINT p, bool subItems);
 
 // The focus item after a navigation key (VK_UP, VK_DOWN, VK_HOME, VK_END,
-// VK_PRIOR, VK_NEXT), or the same index for other keys.
+// VK_PRIOR, VK_NEXT, and in a list VK_LEFT, VK_RIGHT), or the same index for other keys.
 int KeyTarget(const Geometry& g, int focus, int vk);
-// The top row that shows item i (whole rows), given the current top.
+// The top row (LVS_LIST: the first column) that shows item i whole, given the current top.
 int TopToShow(const Geometry& g, int i);
 
 // What a click or a navigation does to the selection.

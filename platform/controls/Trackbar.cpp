@@ -447,6 +447,14 @@ LRESULT Handle(HWND hwnd, TrackbarState* s, UINT message, WPARAM wParam, LPARAM 
       }
       break;
     }
+    case WM_MOUSEWHEEL: {
+      // A notch up moves a line towards the minimum, as the Up key does.
+      const int notches = static_cast<SHORT>(HIWORD(wParam)) / WHEEL_DELTA;
+      if (notches == 0) return 0;
+      UserMove(hwnd, s, s->pos - notches * s->line, notches > 0 ? TB_LINEUP : TB_LINEDOWN);
+      Notify(hwnd, s, TB_ENDTRACK);
+      return 0;
+    }
     case WM_KEYUP:
       switch (wParam) {
         case VK_LEFT:

@@ -76,6 +76,29 @@ class CListCtrl : public CWnd {
     item.iImage = image;
     return InsertItem(&item);
   }
+  int InsertItem(UINT mask, int index, LPCSTR text, UINT state, UINT stateMask, int image, LPARAM lParam) {
+    LVITEM item;
+    item.mask = mask;
+    item.iItem = index;
+    item.pszText = const_cast<LPSTR>(text);
+    item.state = state;
+    item.stateMask = stateMask;
+    item.iImage = image;
+    item.lParam = lParam;
+    return InsertItem(&item);
+  }
+  BOOL SetItem(int index, int subItem, UINT mask, LPCSTR text, int image, UINT state, UINT stateMask, LPARAM lParam) {
+    LVITEM item;
+    item.mask = mask;
+    item.iItem = index;
+    item.iSubItem = subItem;
+    item.pszText = const_cast<LPSTR>(text);
+    item.iImage = image;
+    item.state = state;
+    item.stateMask = stateMask;
+    item.lParam = lParam;
+    return SetItem(&item);
+  }
   BOOL DeleteItem(int index) { return static_cast<BOOL>(SendMessage(LVM_DELETEITEM, static_cast<WPARAM>(index))); }
   BOOL DeleteAllItems() { return static_cast<BOOL>(SendMessage(LVM_DELETEALLITEMS)); }
   BOOL GetItem(LVITEM* item) const { return static_cast<BOOL>(SendMessage(LVM_GETITEM, 0, reinterpret_cast<LPARAM>(item))); }
@@ -88,6 +111,13 @@ class CListCtrl : public CWnd {
     item.cchTextMax = static_cast<int>(sizeof buffer);
     SendMessage(LVM_GETITEMTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
     return CString(buffer);
+  }
+  int GetItemText(int index, int subItem, LPSTR buffer, int size) const {
+    LVITEM item;
+    item.iSubItem = subItem;
+    item.pszText = buffer;
+    item.cchTextMax = size;
+    return static_cast<int>(SendMessage(LVM_GETITEMTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item)));
   }
   BOOL SetItemText(int index, int subItem, LPCSTR text) {
     LVITEM item;

@@ -10,6 +10,7 @@
 
 #include "ControlTestSupport.h"
 #include "platform/controls/ListViewInternal.h"
+#include "platform/gdi/SystemTables.h"
 
 namespace {
 
@@ -120,6 +121,56 @@ TEST(ListViewGeometry, KeysMoveTheFocusAsInEveryList) {
   EXPECT_EQ(TopToShow(Report(10), 49), 45);
 }
 
+// A list (LVS_LIST) of 50 items, five to a column of 60 pixels, three columns visible.
+Geometry List(int firstColumn = 0) {
+  Geometry g;
+  g.rowHeight = 16;
+  g.listColumnWidth = 60;
+  g.top = firstColumn;
+  g.clientWidth = 200;
+  g.clientHeight = 16 * 5 + 8;
+  g.count = 50;
+  g.iconWidth = 18;
+  return g;
+}
+
+TEST(ListViewGeometry, ListModeRunsItemsDownColumnsAndScrollsByColumns) {
+  EXPECT_EQ(ItemsPerColumn(List()), 5);
+  EXPECT_EQ(VisibleColumns(List()), 3);
+  EXPECT_EQ(RowsPerPage(List()), 15);
+  struct HitCase {
+    int first;
+    POINT p;
+    int item;
+    UINT flags;
+  };
+  const HitCase hits[] = {
+      {0, {5, 5}, 0, LVHT_ONITEMICON},    {0, {30, 20}, 1, LVHT_ONITEMLABEL}, {0, {70, 5}, 5, LVHT_ONITEMICON},
+      {2, {150, 70}, 24, LVHT_ONITEMLABEL}, {0, {30, 84}, -1, LVHT_NOWHERE}, {9, {70, 5}, -1, LVHT_NOWHERE},
+  };
+  for (const HitCase& c : hits) {
+    const Hit h = HitTest(List(c.first), c.p, false);
+    EXPECT_EQ(h.item, c.item) << c.p.x << "," << c.p.y;
+    EXPECT_EQ(h.flags, c.flags) << c.p.x << "," << c.p.y;
+  }
+  const RECT r = ItemRect(List(1), 12, LVIR_BOUNDS);
+  EXPECT_EQ(r.left, 60);
+  EXPECT_EQ(r.top, 32);
+  EXPECT_EQ(r.right, 120);
+  struct KeyCase {
+    int focus;
+    int vk;
+    int expect;
+  };
+  const KeyCase keys[] = {{7, VK_RIGHT, 12}, {7, VK_LEFT, 2},  {2, VK_LEFT, 2},   {47, VK_RIGHT, 47},
+                          {7, VK_DOWN, 8},   {7, VK_NEXT, 17}, {17, VK_PRIOR, 7}, {3, VK_END, 49}};
+  for (const KeyCase& c : keys) EXPECT_EQ(KeyTarget(List(), c.focus, c.vk), c.expect) << c.focus << " " << c.vk;
+  EXPECT_EQ(TopToShow(List(), 20), 2);  // column 4 is the last of three visible
+  EXPECT_EQ(TopToShow(List(3), 2), 0);
+  EXPECT_EQ(TopToShow(List(), 49), 7);  // ten columns, three visible
+  EXPECT_EQ(TopToShow(List(), 7), 0);
+}
+
 TEST(ListViewGeometry, SelectionRules) {
   struct Case {
     const char* what;
@@ -187,6 +238,11 @@ LRESULT ListParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     g_heard.push_back(h);
     return g_answer ? g_answer(nm) : 0;
+  }
+  if (message == WM_CONTEXTMENU) {
+    g_heard.push_back(Heard{message, static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)), 0, 0,
+                            reinterpret_cast<HWND>(wParam)});
+    return 0;
   }
   if (message == WM_HSCROLL || message == WM_VSCROLL) {
     g_heard.push_back(Heard{message, LOWORD(wParam), HIWORD(wParam), 0, 0, reinterpret_cast<HWND>(lParam)});
@@ -374,6 +430,37 @@ TEST_F(ListViewTest, StateChangesAreAskedForAndReported) {
   EXPECT_EQ(SelectedItems(l), std::vector<int>{3});
 }
 
+TEST_F(ListViewTest, SelectionFocusAndMarkFollowInsertionsAndDeletions) {
+  HWND l = MakeList(0, 6);
+  LVITEM st;
+  st.state = LVIS_SELECTED;
+  st.stateMask = LVIS_SELECTED;
+  SendMessage(l, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&st));
+  st.state = LVIS_SELECTED | LVIS_FOCUSED;
+  st.stateMask = st.state;
+  SendMessage(l, LVM_SETITEMSTATE, 3, reinterpret_cast<LPARAM>(&st));
+  AddRow(l, 2, "Between", 50);
+  EXPECT_EQ(SelectedItems(l), (std::vector<int>{1, 4}));
+  EXPECT_EQ(Focused(l), 4);
+  SendMessage(l, LVM_DELETEITEM, 1, 0);
+  EXPECT_EQ(SelectedItems(l), std::vector<int>{3});
+  EXPECT_EQ(Focused(l), 3);
+  EXPECT_EQ(Text(l, 3), "Item 3");
+  SendMessage(l, LVM_DELETEITEM, 3, 0);
+  EXPECT_TRUE(SelectedItems(l).empty());
+  EXPECT_EQ(Focused(l), -1);
+  // An item inserted selected is selected where it lands.
+  LVITEM item;
+  item.mask = LVIF_TEXT | LVIF_STATE;
+  item.iItem = 0;
+  item.pszText = const_cast<LPSTR>("Selected");
+  item.state = LVIS_SELECTED;
+  item.stateMask = LVIS_SELECTED;
+  SendMessage(l, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
+  EXPECT_EQ(SelectedItems(l), std::vector<int>{0});
+  EXPECT_EQ(SendMessage(l, LVM_GETSELECTEDCOUNT, 0, 0), 1);
+}
+
 TEST_F(ListViewTest, ClicksSelectWithCtrlAndShift) {
   HWND l = MakeList(0, 20);
   Click(l, RowPoint(l, 2));
@@ -444,6 +531,22 @@ TEST_F(ListViewTest, KeyboardMovesFocusSelectionAndChecks) {
   EXPECT_EQ(Focused(l), 1);
   // Every key went to the parent first.
   EXPECT_NE(std::count_if(g_heard.begin(), g_heard.end(), [](const Heard& h) { return h.code == LVN_KEYDOWN; }), 0);
+  // The menu key asks the parent for a context menu; a right click reports NM_RCLICK first.
+  g_heard.clear();
+  SendMessage(l, WM_KEYDOWN, VK_APPS, 0);
+  SendMessage(l, WM_KEYUP, VK_APPS, 0);
+  ASSERT_FALSE(g_heard.empty());
+  EXPECT_EQ(g_heard.back().code, static_cast<UINT>(WM_CONTEXTMENU));
+  EXPECT_EQ(g_heard.back().from, l);
+  g_heard.clear();
+  const POINT p = RowPoint(l, 3);
+  SendMessage(l, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(p.x, p.y));
+  SendMessage(l, WM_RBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+  EXPECT_EQ(SelectedItems(l), std::vector<int>{3});
+  std::vector<UINT> codes = Codes();
+  ASSERT_GE(codes.size(), 2u);
+  EXPECT_EQ(codes[codes.size() - 2], NM_RCLICK);
+  EXPECT_EQ(codes.back(), static_cast<UINT>(WM_CONTEXTMENU));
 }
 
 TEST_F(ListViewTest, CheckBoxClickTogglesWithoutChangingTheSelection) {
@@ -510,6 +613,40 @@ TEST_F(ListViewTest, TenThousandRowsSortByAColumnClickThroughTheCallersCompariso
   EXPECT_EQ(SendMessage(l, LVM_GETCOLUMNWIDTH, 2, 0), 70);
 }
 
+TEST_F(ListViewTest, HeadingsOfANoSortHeaderListAreNoButtonsAndADividerDoubleClickFitsTheColumn) {
+  HWND l = MakeList(LVS_NOSORTHEADER, 3);
+  HWND header = reinterpret_cast<HWND>(SendMessage(l, LVM_GETHEADER, 0, 0));
+  RECT hr;
+  SendMessage(header, HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&hr));
+  const LPARAM at = MAKELPARAM((hr.left + hr.right) / 2, 5);
+  SendMessage(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessage(header, WM_LBUTTONUP, 0, at);
+  const std::vector<UINT> codes = Codes();
+  EXPECT_EQ(std::find(codes.begin(), codes.end(), LVN_COLUMNCLICK), codes.end());
+  // A double click on the divider after "Name" fits the column to its widest label.
+  SendMessage(header, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(hr.left, 5));
+  const int fitted = static_cast<int>(SendMessage(l, LVM_GETCOLUMNWIDTH, 0, 0));
+  const int text = static_cast<int>(SendMessage(l, LVM_GETSTRINGWIDTH, 0, reinterpret_cast<LPARAM>("Item 0")));
+  EXPECT_LT(fitted, 100);
+  EXPECT_GE(fitted, text + 4);
+  // Subitem images are kept per subitem.
+  LVITEM sub;
+  sub.mask = LVIF_IMAGE;
+  sub.iItem = 1;
+  sub.iSubItem = 2;
+  sub.iImage = 4;
+  SendMessage(l, LVM_SETITEM, 0, reinterpret_cast<LPARAM>(&sub));
+  LVITEM get;
+  get.mask = LVIF_IMAGE;
+  get.iItem = 1;
+  get.iSubItem = 2;
+  SendMessage(l, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&get));
+  EXPECT_EQ(get.iImage, 4);
+  get.iSubItem = 1;
+  SendMessage(l, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&get));
+  EXPECT_EQ(get.iImage, -1);
+}
+
 TEST_F(ListViewTest, SortItemsExComparesByIndexBeforeTheSort) {
   HWND l = MakeList(0, 0);
   const char* names[] = {"pear", "Apple", "fig", "banana"};
@@ -566,6 +703,13 @@ TEST_F(ListViewTest, HeaderDividerDragSizesTheColumnAndEscapePutsItBack) {
   EXPECT_EQ(SendMessage(l, LVM_GETCOLUMNWIDTH, 0, 0), 60);
   SendMessage(header, WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_EQ(SendMessage(l, LVM_GETCOLUMNWIDTH, 0, 0), 140);
+  // The key reaches the list, which has the focus; it cancels the header's drag too.
+  SendMessage(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(140, 5));
+  SendMessage(header, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(90, 5));
+  EXPECT_EQ(SendMessage(l, LVM_GETCOLUMNWIDTH, 0, 0), 90);
+  SendMessage(l, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(SendMessage(l, LVM_GETCOLUMNWIDTH, 0, 0), 140);
+  EXPECT_NE(GetCapture(), header);
   // A parent may refuse the drag.
   g_answer = [](NMHDR* nm) -> LRESULT { return nm->code == HDN_BEGINTRACK; };
   SendMessage(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(140, 5));
@@ -664,6 +808,123 @@ TEST_F(ListViewTest, LabelEditingAsksBeforeAndKeepsTheTextOnlyWhenTheParentAgree
   EXPECT_EQ(SendMessage(l, LVM_GETEDITCONTROL, 0, 0), 0);
 }
 
+TEST_F(ListViewTest, SortedStylesFindItemAndTheSecondClickThatEditsALabel) {
+  HWND l = MakeList(LVS_SORTASCENDING | LVS_EDITLABELS, 0);
+  for (const char* t : {"delta", "Alpha", "charlie", "bravo"}) AddRow(l, 0, t, static_cast<LPARAM>(t[1]));
+  EXPECT_EQ(Text(l, 0), "Alpha");
+  EXPECT_EQ(Text(l, 1), "bravo");
+  EXPECT_EQ(Text(l, 3), "delta");
+  struct Case {
+    UINT flags;
+    const char* text;
+    LPARAM param;
+    int start;
+    int expect;
+  };
+  const Case cases[] = {
+      {LVFI_STRING, "CHARLIE", 0, -1, 2},  {LVFI_STRING, "char", 0, -1, -1},   {LVFI_PARTIAL, "br", 0, -1, 1},
+      {LVFI_PARTIAL, "b", 0, 1, -1},       {LVFI_PARTIAL | LVFI_WRAP, "b", 0, 1, 1}, {LVFI_PARAM, nullptr, 'e', -1, 3},
+  };
+  for (const Case& c : cases) {
+    LVFINDINFO find;
+    find.flags = c.flags;
+    find.psz = c.text;
+    find.lParam = c.param;
+    EXPECT_EQ(SendMessage(l, LVM_FINDITEM, static_cast<WPARAM>(c.start), reinterpret_cast<LPARAM>(&find)), c.expect)
+        << (c.text ? c.text : "param");
+  }
+  // A click on the label of the item that is already the only selection opens
+  // it for editing once the double-click time has passed.
+  SetFocus(l);
+  Click(l, RowPoint(l, 2));
+  EXPECT_EQ(SendMessage(l, LVM_GETEDITCONTROL, 0, 0), 0);
+  Click(l, RowPoint(l, 2));
+  EXPECT_EQ(SendMessage(l, LVM_GETEDITCONTROL, 0, 0), 0);
+  SendMessage(l, WM_TIMER, 1, 0);
+  HWND edit = reinterpret_cast<HWND>(SendMessage(l, LVM_GETEDITCONTROL, 0, 0));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(GetFocus(), edit);
+  // A click elsewhere in the list ends the edit.
+  SetWindowText(edit, "charlie 2");
+  Click(l, RowPoint(l, 0));
+  EXPECT_EQ(SendMessage(l, LVM_GETEDITCONTROL, 0, 0), 0);
+  EXPECT_EQ(GetFocus(), l);
+  // A double click does not open the label.
+  const POINT p = RowPoint(l, 0);
+  Click(l, p);
+  SendMessage(l, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+  SendMessage(l, WM_TIMER, 1, 0);
+  EXPECT_EQ(SendMessage(l, LVM_GETEDITCONTROL, 0, 0), 0);
+}
+
+TEST_F(ListViewTest, AParentMayDestroyTheListInANotification) {
+  const UINT codes[] = {NM_DBLCLK, NM_CLICK, LVN_ITEMCHANGED, LVN_KEYDOWN, HDN_ITEMCLICK};
+  for (UINT code : codes) {
+    HWND l = MakeList(0, 5);
+    g_answer = [code](NMHDR* nm) -> LRESULT {
+      if (nm->code == code) DestroyWindow(nm->code == HDN_ITEMCLICK ? GetParent(nm->hwndFrom) : nm->hwndFrom);
+      return 0;
+    };
+    const POINT p = RowPoint(l, 1);
+    if (code == HDN_ITEMCLICK) {
+      HWND header = reinterpret_cast<HWND>(SendMessage(l, LVM_GETHEADER, 0, 0));
+      SendMessage(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 5));
+      SendMessage(header, WM_LBUTTONUP, 0, MAKELPARAM(30, 5));
+    } else if (code == LVN_KEYDOWN) {
+      SendMessage(l, WM_KEYDOWN, VK_DOWN, 0);
+    } else {
+      Click(l, p);
+      if (IsWindow(l)) SendMessage(l, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    }
+    EXPECT_FALSE(IsWindow(l)) << code;
+    g_answer = nullptr;
+  }
+}
+
+TEST_F(ListViewTest, CustomDrawLetsTheParentColourRowsAndCells) {
+  std::vector<std::pair<DWORD, int>> stages;
+  g_answer = [&](NMHDR* nm) -> LRESULT {
+    if (nm->code != NM_CUSTOMDRAW) return 0;
+    auto* cd = reinterpret_cast<NMLVCUSTOMDRAW*>(nm);
+    stages.emplace_back(cd->nmcd.dwDrawStage, static_cast<int>(cd->nmcd.dwItemSpec));
+    switch (cd->nmcd.dwDrawStage) {
+      case CDDS_PREPAINT:
+        return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+      case CDDS_ITEMPREPAINT:
+        if (cd->nmcd.dwItemSpec == 1) {
+          cd->clrTextBk = RGB(255, 255, 0);
+          return CDRF_DODEFAULT;
+        }
+        return cd->nmcd.dwItemSpec == 2 ? CDRF_NOTIFYSUBITEMDRAW : CDRF_DODEFAULT;
+      case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
+        if (cd->iSubItem == 2) cd->clrTextBk = RGB(0, 255, 255);
+        return CDRF_DODEFAULT;
+      default:
+        return CDRF_DODEFAULT;
+    }
+  };
+  HWND l = MakeList(0, 4);
+  const POINT label1 = RowPoint(l, 1), cell2 = RowPoint(l, 2, 2), label3 = RowPoint(l, 3);
+  EXPECT_EQ(Pixel(l, label1.x + 55, label1.y - 4), RGB(255, 255, 0));
+  EXPECT_EQ(Pixel(l, cell2.x - 3, cell2.y - 4), RGB(0, 255, 255));
+  EXPECT_EQ(Pixel(l, label3.x + 55, label3.y - 4), GetSysColor(COLOR_WINDOW));
+  ASSERT_FALSE(stages.empty());
+  EXPECT_EQ(stages.front().first, CDDS_PREPAINT);
+  EXPECT_EQ(stages.back().first, CDDS_POSTPAINT);
+  EXPECT_NE(std::find(stages.begin(), stages.end(), std::make_pair(CDDS_ITEMPREPAINT, 3)), stages.end());
+  // A parent that draws everything itself leaves the list unpainted by it.
+  g_answer = [](NMHDR* nm) -> LRESULT {
+    if (nm->code != NM_CUSTOMDRAW) return 0;
+    auto* cd = reinterpret_cast<NMCUSTOMDRAW*>(nm);
+    if (cd->dwDrawStage == CDDS_ITEMPREPAINT) {
+      FillSolidRect(cd->hdc, &cd->rc, RGB(10, 20, 30));
+      return CDRF_SKIPDEFAULT;
+    }
+    return cd->dwDrawStage == CDDS_PREPAINT ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
+  };
+  EXPECT_EQ(Pixel(l, label3.x, label3.y), RGB(10, 20, 30));
+}
+
 TEST_F(ListViewTest, EnsureVisibleAndScrolling) {
   HWND l = MakeList(0, 100);
   const int perPage = static_cast<int>(SendMessage(l, LVM_GETCOUNTPERPAGE, 0, 0));
@@ -698,6 +959,110 @@ TEST_F(ListViewTest, EnsureVisibleAndScrolling) {
   POINT origin{hw.left, hw.top};
   ScreenToClient(l, &origin);
   EXPECT_EQ(origin.x, -40);
+}
+
+TEST_F(ListViewTest, ListModeScrollsSidewaysAndMovesByColumns) {
+  HWND l = MakeList(0, 100);
+  SetWindowLong(l, GWL_STYLE, (GetWindowLong(l, GWL_STYLE) & ~LVS_TYPEMASK) | LVS_LIST);
+  SendMessage(l, WM_STYLECHANGED, static_cast<WPARAM>(GWL_STYLE), 0);
+  HWND header = reinterpret_cast<HWND>(SendMessage(l, LVM_GETHEADER, 0, 0));
+  EXPECT_FALSE(IsWindowVisible(header));
+  SendMessage(l, LVM_SETCOLUMNWIDTH, 0, 90);
+  EXPECT_EQ(SendMessage(l, LVM_GETCOLUMNWIDTH, 0, 0), 90);
+  RECT first, next;
+  first.left = next.left = LVIR_BOUNDS;
+  SendMessage(l, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+  SendMessage(l, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&next));
+  EXPECT_EQ(first.left, 0);
+  EXPECT_EQ(next.left, 0);
+  EXPECT_EQ(next.top, first.bottom);
+  const int perColumn = [&] {
+    for (int i = 1; i < 100; ++i) {
+      RECT r;
+      r.left = LVIR_BOUNDS;
+      SendMessage(l, LVM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+      if (r.left != 0) return i;
+    }
+    return 0;
+  }();
+  ASSERT_GT(perColumn, 2);
+  SetFocus(l);
+  Click(l, RowPoint(l, 1));
+  Key(l, VK_RIGHT);
+  EXPECT_EQ(Focused(l), 1 + perColumn);
+  Key(l, VK_END);
+  EXPECT_EQ(Focused(l), 99);
+  EXPECT_GT(SendMessage(l, LVM_GETTOPINDEX, 0, 0), 0);  // the first column shown moved right
+  RECT last;
+  last.left = LVIR_BOUNDS;
+  SendMessage(l, LVM_GETITEMRECT, 99, reinterpret_cast<LPARAM>(&last));
+  RECT c;
+  GetClientRect(l, &c);
+  EXPECT_LE(last.right, c.right);
+  EXPECT_GE(last.left, 0);
+  LVHITTESTINFO hit;
+  hit.pt = POINT{last.left + 30, (last.top + last.bottom) / 2};
+  EXPECT_EQ(SendMessage(l, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 99);
+  SendMessage(l, WM_HSCROLL, SB_TOP, 0);
+  EXPECT_EQ(SendMessage(l, LVM_GETTOPINDEX, 0, 0), 0);
+}
+
+TEST_F(ListViewTest, HeaderHitTestsDividersItemsAndKeepsItsOrder) {
+  HWND h = CreateWindowEx(0, WC_HEADER, "", WS_CHILD | WS_VISIBLE | HDS_BUTTONS, 0, 0, 300, 20, host,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(8)), nullptr, nullptr);
+  const int widths[] = {50, 0, 70};  // the middle item is closed
+  for (int i = 0; i < 3; ++i) {
+    HDITEM item;
+    item.mask = HDI_WIDTH | HDI_TEXT;
+    item.cxy = widths[i];
+    item.pszText = const_cast<LPSTR>("Head");
+    EXPECT_EQ(SendMessage(h, HDM_INSERTITEM, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item)), i);
+  }
+  struct Case {
+    int x;
+    int item;
+    UINT flags;
+  };
+  const Case cases[] = {
+      {10, 0, HHT_ONHEADER}, {47, 0, HHT_ONDIVIDER}, {50, 0, HHT_ONDIVIDER}, {53, 1, HHT_ONDIVOPEN},
+      {60, 2, HHT_ONHEADER}, {118, 2, HHT_ONDIVIDER}, {200, -1, HHT_NOWHERE},
+  };
+  for (const Case& c : cases) {
+    HDHITTESTINFO info;
+    info.pt = POINT{c.x, 10};
+    EXPECT_EQ(SendMessage(h, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)), c.item) << c.x;
+    EXPECT_EQ(info.flags, c.flags) << c.x;
+  }
+  // A new order moves the items' rectangles; a bad order is refused.
+  int order[] = {2, 0, 1};
+  EXPECT_TRUE(SendMessage(h, HDM_SETORDERARRAY, 3, reinterpret_cast<LPARAM>(order)));
+  RECT r;
+  SendMessage(h, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
+  EXPECT_EQ(r.left, 70);
+  EXPECT_EQ(SendMessage(h, HDM_ORDERTOINDEX, 0, 0), 2);
+  int bad[] = {0, 0, 1};
+  EXPECT_FALSE(SendMessage(h, HDM_SETORDERARRAY, 3, reinterpret_cast<LPARAM>(bad)));
+  // A parent that refuses a change keeps the item as it was.
+  g_answer = [](NMHDR* nm) -> LRESULT { return nm->code == HDN_ITEMCHANGING; };
+  HDITEM wide;
+  wide.mask = HDI_WIDTH;
+  wide.cxy = 99;
+  EXPECT_FALSE(SendMessage(h, HDM_SETITEM, 0, reinterpret_cast<LPARAM>(&wide)));
+  HDITEM got;
+  got.mask = HDI_WIDTH;
+  SendMessage(h, HDM_GETITEM, 0, reinterpret_cast<LPARAM>(&got));
+  EXPECT_EQ(got.cxy, 50);
+  // A click reports the item; a press released elsewhere does not.
+  g_answer = nullptr;
+  g_heard.clear();
+  SendMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 10));
+  SendMessage(h, WM_LBUTTONUP, 0, MAKELPARAM(30, 10));
+  SendMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 10));
+  SendMessage(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(30, 40));
+  SendMessage(h, WM_LBUTTONUP, 0, MAKELPARAM(30, 40));
+  ASSERT_EQ(g_heard.size(), 1u);
+  EXPECT_EQ(g_heard[0].code, HDN_ITEMCLICK);
+  EXPECT_EQ(g_heard[0].item, 2);  // order 2, 0, 1: the first 70 pixels are item 2
 }
 
 // ---- Trackbar -------------------------------------------------------------------
@@ -758,6 +1123,13 @@ TEST_F(ListViewTest, TrackbarKeysAndClicksMoveAndReport) {
   EXPECT_EQ(g_heard[0].subItem, 50);
   EXPECT_EQ(g_heard[1].item, TB_THUMBPOSITION);
   EXPECT_EQ(g_heard[2].item, TB_ENDTRACK);
+  // The wheel moves a line a notch, up towards the minimum.
+  g_heard.clear();
+  SendMessage(t, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(WHEEL_DELTA)), 0);
+  EXPECT_EQ(SendMessage(t, TBM_GETPOS, 0, 0), 49);
+  ASSERT_EQ(g_heard.size(), 2u);
+  EXPECT_EQ(g_heard[0].item, TB_LINEUP);
+  EXPECT_EQ(g_heard[1].item, TB_ENDTRACK);
   // Vertical trackbars report WM_VSCROLL.
   HWND v = CreateWindowEx(0, TRACKBAR_CLASS, "", WS_CHILD | WS_VISIBLE | TBS_VERT, 210, 0, 32, 120, host, nullptr,
                           nullptr, nullptr);

@@ -66,6 +66,14 @@ TEST_F(ListCtrlTest, ListKeepsColumnsItemsChecksAndSortsThroughTheWrapper) {
   ASSERT_TRUE(list.GetSubItemRect(1, 1, LVIR_BOUNDS, r));
   EXPECT_EQ(r.left, 120);
   EXPECT_EQ(list.HitTest(POINT{r.left + 3, r.top + 2}), 1);  // full-row select
+  // The long forms of insertion and change.
+  EXPECT_EQ(list.InsertItem(LVIF_TEXT | LVIF_PARAM | LVIF_STATE, 1, "inserted", LVIS_SELECTED, LVIS_SELECTED, 0, 77), 1);
+  EXPECT_EQ(list.GetItemData(1), 77u);
+  EXPECT_EQ(list.GetItemState(1, LVIS_SELECTED), LVIS_SELECTED);
+  EXPECT_TRUE(list.SetItem(1, 1, LVIF_TEXT, "sub", 0, 0, 0, 0));
+  char buffer[16] = {};
+  EXPECT_EQ(list.GetItemText(1, 1, buffer, static_cast<int>(sizeof buffer)), 3);
+  EXPECT_STREQ(buffer, "sub");
   list.DeleteAllItems();
   EXPECT_EQ(list.GetItemCount(), 0);
 }
