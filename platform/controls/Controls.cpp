@@ -51,6 +51,9 @@ void RegisterStandardControls() {
         {PROGRESS_CLASS, ProgressProc, CS_HREDRAW | CS_VREDRAW, IDC_ARROW},
         {UPDOWN_CLASS, UpDownProc, CS_HREDRAW | CS_VREDRAW, IDC_ARROW},
         {TOOLTIPS_CLASS, ToolTipProc, CS_SAVEBITS, IDC_ARROW},
+        // Tree view and tab control.
+        {WC_TREEVIEW, TreeViewProc, CS_DBLCLKS, IDC_ARROW},
+        {WC_TABCONTROL, TabControlProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, IDC_ARROW},
     };
     for (const Entry& e : entries) {
       WNDCLASS wc;
