@@ -40,6 +40,8 @@ struct Item {
   LPARAM param = 0;
   int level = 0;       // 0 for root items
   int childRows = 0;   // rows shown by the children when this item is expanded
+  int labelWidth = -1;      // measured label width, valid while labelWidthAge matches the tree's
+  unsigned labelWidthAge = 0;
 };
 
 struct TreeState : ControlState {
@@ -53,6 +55,7 @@ struct TreeState : ControlState {
   int xOffset = 0;       // horizontal scroll position in pixels
   int contentWidth = 0;  // widest row met so far
   int indent = kDefaultIndent;
+  unsigned widthAge = 1;  // a new font makes every measured label width stale
   int itemHeight = 0;    // set by TVM_SETITEMHEIGHT, 0 for the default
   HIMAGELIST images = nullptr;
   HIMAGELIST stateImages = nullptr;
@@ -221,6 +224,7 @@ DispInfo AskParent(HWND hwnd, Item* i, UINT mask) {
     if (mask & TVIF_TEXT) {
       i->text = d.text;
       i->textCallback = false;
+      i->labelWidthAge = 0;
     }
     if ((mask & TVIF_IMAGE) && d.image != I_IMAGECALLBACK) i->image = d.image;
     if ((mask & TVIF_SELECTEDIMAGE) && d.selectedImage != I_IMAGECALLBACK) i->selectedImage = d.selectedImage;
@@ -315,9 +319,16 @@ RowLayout LayoutRow(HWND hwnd, TreeState* s, Item* i, int row, const CString* kn
   } else {
     l.icon = RECT{x, l.row.top, x, l.row.top};
   }
-  const CString text = knownText ? *knownText : TextOf(hwnd, i);
-  HFONT f = (i->state & TVIS_BOLD) ? BoldFont(s) : FontOf(s);
-  const int w = TextWidth(f, text, text.GetLength()) + 4;
+  int w = 0;
+  if (!i->textCallback && i->labelWidthAge == s->widthAge) {
+    w = i->labelWidth;
+  } else {
+    const CString text = knownText ? *knownText : TextOf(hwnd, i);
+    HFONT f = (i->state & TVIS_BOLD) ? BoldFont(s) : FontOf(s);
+    w = TextWidth(f, text, text.GetLength()) + 4;
+    i->labelWidth = w;
+    i->labelWidthAge = s->widthAge;
+  }
   l.label = RECT{x, l.row.top, x + w, l.row.bottom};
   s->contentWidth = std::max(s->contentWidth, static_cast<int>(l.label.right) + s->xOffset);
   return l;
@@ -551,6 +562,7 @@ void Unlink(Item* i) {
 void ApplyItem(TreeState* s, Item* i, const TVITEM& item) {
   (void)s;
   if (item.mask & TVIF_TEXT) {
+    i->labelWidthAge = 0;
     i->textCallback = item.pszText == LPSTR_TEXTCALLBACK;
     i->text = (item.pszText && !i->textCallback) ? CString(item.pszText) : CString();
   }
@@ -590,7 +602,11 @@ Item* Insert(HWND hwnd, TreeState* s, const TVINSERTSTRUCT* is) {
   Propagate(parent, 1);
   s->topIndexStale = true;
   if (!s->top) s->top = s->root.first;
-  if (!s->noRedraw) Changed(hwnd, s);
+  if (s->noRedraw) return i;
+  if (IsShown(s, i))
+    Changed(hwnd, s);
+  else if (parent->first == i && parent->last == i)
+    RedrawItem(hwnd, s, parent);  // its button appears
   return i;
 }
 
@@ -882,7 +898,10 @@ void EndEdit(HWND hwnd, TreeState* s, bool cancel) {
     nm.item.pszText = cancel ? nullptr : buffer;
     nm.item.cchTextMax = static_cast<int>(sizeof buffer);
     const LRESULT keep = NotifyParent(hwnd, &nm.hdr, TVN_ENDLABELEDIT);
-    if (!cancel && keep && s->live.count(i) && !i->textCallback) i->text = typed;
+    if (!cancel && keep && s->live.count(i) && !i->textCallback) {
+      i->text = typed;
+      i->labelWidthAge = 0;
+    }
   }
   const bool hadFocus = GetFocus() == edit;
   s->edit = nullptr;
@@ -1141,6 +1160,7 @@ LRESULT SetItem(HWND hwnd, TreeState* s, const TVITEM* in) {
     const UINT mask = in->stateMask;
     const UINT wanted = (i->state & ~mask) | (in->state & mask);
     if ((wanted ^ i->state) & TVIS_EXPANDED) SetExpandedBit(s, i, (wanted & TVIS_EXPANDED) != 0);
+    if ((wanted ^ i->state) & TVIS_BOLD) i->labelWidthAge = 0;
     i->state = (wanted & ~TVIS_EXPANDED) | (i->state & TVIS_EXPANDED);
     if (mask & TVIS_DROPHILITED) {
       if (in->state & TVIS_DROPHILITED)
@@ -1193,6 +1213,7 @@ LRESULT ItemRect(HWND hwnd, TreeState* s, WPARAM textOnly, RECT* r) {
 
 void FontChanged(HWND hwnd, TreeState* s, BOOL redraw) {
   s->contentWidth = 0;
+  ++s->widthAge;
   UpdateScroll(hwnd, s);
   if (redraw) Invalidate(hwnd, s);
 }
@@ -1203,7 +1224,15 @@ void Destroy(HWND hwnd, TreeState* s) {
   s->boldFont = nullptr;
 }
 
-void Scroll(HWND hwnd, TreeState* s, WORD code, int thumb, bool vertical) {
+// The thumb's position: the message carries only its low 16 bits, the bar all of them.
+int ThumbPosition(HWND hwnd, int bar, WORD low) {
+  SCROLLINFO si;
+  si.fMask = SIF_TRACKPOS;
+  if (GetScrollInfo(hwnd, bar, &si) && static_cast<WORD>(si.nTrackPos) == low) return si.nTrackPos;
+  return low;
+}
+
+void Scroll(HWND hwnd, TreeState* s, WORD code, WORD thumb, bool vertical) {
   if (vertical) {
     const int page = PageRows(s, hwnd);
     int to = TopIndex(s);
@@ -1215,12 +1244,9 @@ void Scroll(HWND hwnd, TreeState* s, WORD code, int thumb, bool vertical) {
       case SB_TOP: to = 0; break;
       case SB_BOTTOM: to = TotalRows(s); break;
       case SB_THUMBTRACK:
-      case SB_THUMBPOSITION: {
-        SCROLLINFO si;
-        si.fMask = SIF_TRACKPOS;
-        to = GetScrollInfo(hwnd, SB_VERT, &si) && code == SB_THUMBTRACK ? si.nTrackPos : thumb;
+      case SB_THUMBPOSITION:
+        to = ThumbPosition(hwnd, SB_VERT, thumb);
         break;
-      }
       default: return;
     }
     ScrollToIndex(hwnd, s, to);
@@ -1235,7 +1261,7 @@ void Scroll(HWND hwnd, TreeState* s, WORD code, int thumb, bool vertical) {
     case SB_PAGELEFT: x -= c.right; break;
     case SB_PAGERIGHT: x += c.right; break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: x = thumb; break;
+    case SB_THUMBPOSITION: x = ThumbPosition(hwnd, SB_HORZ, thumb); break;
     default: return;
   }
   x = std::clamp(x, 0, std::max(0, s->contentWidth - static_cast<int>(c.right)));
@@ -1315,7 +1341,7 @@ LRESULT Handle(HWND hwnd, TreeState* s, UINT message, WPARAM wParam, LPARAM lPar
       return 0;
     case WM_VSCROLL:
     case WM_HSCROLL:
-      Scroll(hwnd, s, LOWORD(wParam), static_cast<SHORT>(HIWORD(wParam)), message == WM_VSCROLL);
+      Scroll(hwnd, s, LOWORD(wParam), HIWORD(wParam), message == WM_VSCROLL);
       return 0;
     case WM_MOUSEWHEEL:
       ScrollToIndex(hwnd, s, TopIndex(s) - 3 * static_cast<SHORT>(HIWORD(wParam)) / WHEEL_DELTA);
