@@ -887,16 +887,17 @@ void EndEdit(HWND hwnd, TreeState* s, bool cancel) {
   HWND edit = s->edit;
   Item* i = s->editItem;
   const CString typed = GetWindowTextString(edit);
-  char buffer[260] = {};
-  std::strncpy(buffer, typed, sizeof buffer - 1);
+  // The parent sees the whole text, however long.
+  std::vector<char> buffer(static_cast<size_t>(typed.GetLength()) + 1, '\0');
+  std::memcpy(buffer.data(), typed.GetString(), static_cast<size_t>(typed.GetLength()));
   if (i && s->live.count(i)) {
     NMTVDISPINFO nm;
     nm.item.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_STATE | TVIF_TEXT;
     nm.item.hItem = ToHandle(i);
     nm.item.state = i->state;
     nm.item.lParam = i->param;
-    nm.item.pszText = cancel ? nullptr : buffer;
-    nm.item.cchTextMax = static_cast<int>(sizeof buffer);
+    nm.item.pszText = cancel ? nullptr : buffer.data();
+    nm.item.cchTextMax = static_cast<int>(buffer.size());
     const LRESULT keep = NotifyParent(hwnd, &nm.hdr, TVN_ENDLABELEDIT);
     if (!cancel && keep && s->live.count(i) && !i->textCallback) {
       i->text = typed;

@@ -10,6 +10,7 @@
 #include "ControlTestSupport.h"
 #include "platform/base/Time.h"
 #include "platform/gdi/SystemTables.h"
+#include "platform/window/WindowHost.h"
 
 namespace {
 
@@ -679,6 +680,51 @@ TEST_F(TreeTest, PaintingShowsTheSelectionInTheHighlightColour) {
   SetWindowLong(tree, GWL_STYLE, GetWindowLong(tree, GWL_STYLE) | TVS_SHOWSELALWAYS);
   InvalidateRect(tree, nullptr, TRUE);
   EXPECT_EQ(Pixel(tree, label.left + 1, label.top + 2), GetSysColor(COLOR_BTNFACE));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TreeTest, WheelCtrlKeysAndTheHorizontalBarScrollWithoutMovingTheSelection) {
+  MakeTree(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, 120, 100);
+  HTREEITEM root = Add("Root");
+  HTREEITEM first = Add("A rather long device name that does not fit", root);
+  for (int i = 0; i < 40; ++i) Add(("Item " + std::to_string(i)).c_str(), root);
+  Expand(root);
+  Select(first);
+  SetFocus(tree);
+  // The wheel: three rows a notch.
+  SendMessage(tree, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<unsigned>(-WHEEL_DELTA) & 0xFFFF), 0);
+  EXPECT_EQ(GetScrollPos(tree, SB_VERT), 3);
+  // Ctrl with the arrows scrolls; the caret stays.
+  struct Case {
+    WPARAM key;
+    int pos;
+  };
+  const int page = static_cast<int>(SendMessage(tree, TVM_GETVISIBLECOUNT, 0, 0));
+  const int last = 42 - page;
+  const Case cases[] = {{VK_DOWN, 4}, {VK_UP, 3}, {VK_NEXT, 3 + page}, {VK_END, last}, {VK_HOME, 0}, {VK_UP, 0}};
+  // Ctrl held as the host reports it: the key state follows the posted messages.
+  PostInputMessage(tree, WM_KEYDOWN, VK_CONTROL, 0, POINT{0, 0});
+  for (const Case& k : cases) {
+    PostInputMessage(tree, WM_KEYDOWN, k.key, 0, POINT{0, 0});
+    Pump();
+    EXPECT_EQ(GetScrollPos(tree, SB_VERT), k.pos) << "key " << k.key;
+    EXPECT_EQ(Caret(), first);
+  }
+  PostInputMessage(tree, WM_KEYUP, VK_CONTROL, 0, POINT{0, 0});
+  Pump();
+  // The long label makes the tree scroll sideways.
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(tree, SB_HORZ, &si));
+  EXPECT_GT(si.nMax + 1, static_cast<int>(si.nPage));
+  const RECT before = ItemRect(first, true);
+  SendMessage(tree, WM_HSCROLL, SB_LINERIGHT, 0);
+  const RECT after = ItemRect(first, true);
+  EXPECT_EQ(before.left - after.left, GetScrollPos(tree, SB_HORZ));
+  EXPECT_GT(GetScrollPos(tree, SB_HORZ), 0);
 }
 
 }  // namespace
