@@ -59,6 +59,7 @@ struct TreeState : ControlState {
   int itemHeight = 0;    // set by TVM_SETITEMHEIGHT, 0 for the default
   HIMAGELIST images = nullptr;
   HIMAGELIST stateImages = nullptr;
+  HIMAGELIST checkImages = nullptr;  // the tree's own check boxes (TVS_CHECKBOXES), owned
   HFONT boldFont = nullptr;
   HFONT boldFrom = nullptr;  // the font boldFont was made from
   COLORREF bkColor = CLR_NONE;
@@ -266,6 +267,29 @@ SIZE ImageSize(HIMAGELIST list) {
   int cx = 0, cy = 0;
   if (list) ImageList_GetIconSize(list, &cx, &cy);
   return SIZE{cx, cy};
+}
+
+// A check-box tree without state images of its own gets the classic boxes: 1 clear, 2 ticked.
+void EnsureCheckImages(HWND hwnd, TreeState* s) {
+  if (!(StyleOf(hwnd) & TVS_CHECKBOXES) || s->stateImages) return;
+  constexpr int kBox = 13;
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP strip = CreateCompatibleBitmap(screen, 3 * kBox, kBox);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, strip);
+  const COLORREF mask = RGB(255, 0, 255);
+  FillSolidRect(dc, 0, 0, 3 * kBox, kBox, mask);
+  for (int i = 1; i <= 2; ++i) {
+    RECT box{i * kBox, 0, (i + 1) * kBox, kBox};
+    StylePainter::FrameControl(dc, &box, DFC_BUTTON, DFCS_BUTTONCHECK | (i == 2 ? DFCS_CHECKED : 0));
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  s->checkImages = ImageList_Create(kBox, kBox, ILC_COLOR24 | ILC_MASK, 3, 1);
+  ImageList_AddMasked(s->checkImages, strip, mask);
+  DeleteObject(strip);
+  s->stateImages = s->checkImages;
 }
 
 int ItemHeight(const TreeState* s, HWND hwnd) {
@@ -583,6 +607,7 @@ Item* Insert(HWND hwnd, TreeState* s, const TVINSERTSTRUCT* is) {
     const UINT mask = is->item.stateMask & ~(TVIS_EXPANDED | TVIS_EXPANDEDONCE);
     i->state = is->item.state & mask;
   }
+  if ((StyleOf(hwnd) & TVS_CHECKBOXES) && !(i->state & TVIS_STATEIMAGEMASK)) i->state |= INDEXTOSTATEIMAGEMASK(1);
   Item* after = parent->last;
   if (is->hInsertAfter == TVI_FIRST) {
     after = nullptr;
@@ -833,6 +858,13 @@ LRESULT EditSubclassProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) 
         CallWindowProc(base, edit, message, wParam, lParam);
         if (!s->ending) EndEdit(tree, s, false);
         return 0;
+      case WM_NCDESTROY:
+        // Destroyed by someone else: the label is simply left as it was.
+        s->edit = nullptr;
+        s->editItem = nullptr;
+        RemoveProp(edit, kEditOwnerProp);
+        SetWindowLong(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base));
+        return CallWindowProc(base, edit, message, wParam, lParam);
       default:
         break;
     }
@@ -1223,6 +1255,8 @@ void Destroy(HWND hwnd, TreeState* s) {
   DeleteAll(hwnd, s, false);
   if (s->boldFont) DeleteObject(s->boldFont);
   s->boldFont = nullptr;
+  if (s->checkImages) ImageList_Destroy(s->checkImages);
+  s->checkImages = nullptr;
 }
 
 // The thumb's position: the message carries only its low 16 bits, the bar all of them.
@@ -1275,6 +1309,7 @@ void Scroll(HWND hwnd, TreeState* s, WORD code, WORD thumb, bool vertical) {
 LRESULT Handle(HWND hwnd, TreeState* s, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
+      EnsureCheckImages(hwnd, s);
       UpdateScroll(hwnd, s);
       return 0;
     case WM_DESTROY:
@@ -1287,6 +1322,8 @@ LRESULT Handle(HWND hwnd, TreeState* s, UINT message, WPARAM wParam, LPARAM lPar
       UpdateScroll(hwnd, s);
       return 0;
     case WM_STYLECHANGED:
+      EnsureCheckImages(hwnd, s);
+      s->contentWidth = 0;
       Changed(hwnd, s);
       return 0;
     case WM_SETREDRAW:

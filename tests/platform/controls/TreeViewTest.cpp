@@ -9,6 +9,7 @@
 
 #include "ControlTestSupport.h"
 #include "platform/base/Time.h"
+#include "platform/gdi/ImageList.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/window/WindowHost.h"
 
@@ -530,6 +531,13 @@ TEST_F(TreeTest, LabelEditingCommitsWithEnterAndCancelsWithEscape) {
   SetFocus(parent);
   EXPECT_FALSE(IsWindow(edit));
   EXPECT_EQ(Text(office), "Back office");
+  // An edit box destroyed by someone else leaves the label as it was.
+  edit = reinterpret_cast<HWND>(SendMessage(tree, TVM_EDITLABEL, 0, reinterpret_cast<LPARAM>(office)));
+  ASSERT_NE(edit, nullptr);
+  DestroyWindow(edit);
+  EXPECT_EQ(SendMessage(tree, TVM_GETEDITCONTROL, 0, 0), 0);
+  EXPECT_FALSE(SendMessage(tree, TVM_ENDEDITLABELNOW, FALSE, 0));
+  EXPECT_EQ(Text(office), "Back office");
   // A click on the selected label opens it after the pause.
   SetFocus(tree);
   Select(stage);
@@ -725,6 +733,33 @@ TEST_F(TreeTest, WheelCtrlKeysAndTheHorizontalBarScrollWithoutMovingTheSelection
   const RECT after = ItemRect(first, true);
   EXPECT_EQ(before.left - after.left, GetScrollPos(tree, SB_HORZ));
   EXPECT_GT(GetScrollPos(tree, SB_HORZ), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TreeTest, CheckBoxTreesTickByClickAndSpace) {
+  MakeTree(TVS_CHECKBOXES | TVS_HASBUTTONS);
+  HTREEITEM a = Add("Dimmer");
+  HTREEITEM b = Add("Relay");
+  ASSERT_NE(SendMessage(tree, TVM_GETIMAGELIST, TVSIL_STATE, 0), 0);
+  EXPECT_EQ(State(a, TVIS_STATEIMAGEMASK), INDEXTOSTATEIMAGEMASK(1));
+  const RECT label = ItemRect(a, true);
+  int cx = 0, cy = 0;
+  ImageList_GetIconSize(reinterpret_cast<HIMAGELIST>(SendMessage(tree, TVM_GETIMAGELIST, TVSIL_STATE, 0)), &cx, &cy);
+  const POINT box{label.left - cx / 2, (label.top + label.bottom) / 2};
+  TVHITTESTINFO info;
+  info.pt = box;
+  EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessage(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info))), a);
+  EXPECT_EQ(info.flags, TVHT_ONITEMSTATEICON);
+  SendMessage(tree, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(box.x, box.y));
+  EXPECT_EQ(State(a, TVIS_STATEIMAGEMASK), INDEXTOSTATEIMAGEMASK(2));
+  Select(b);
+  Key(VK_SPACE);
+  EXPECT_EQ(State(b, TVIS_STATEIMAGEMASK), INDEXTOSTATEIMAGEMASK(2));
+  Key(VK_SPACE);
+  EXPECT_EQ(State(b, TVIS_STATEIMAGEMASK), INDEXTOSTATEIMAGEMASK(1));
 }
 
 }  // namespace
