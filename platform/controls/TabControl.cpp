@@ -36,6 +36,9 @@ struct TabState : ControlState {
   bool focused = false;
   bool noRedraw = false;
   bool leftDown = false;
+  // One row that does not fit: the row starts at firstTab, and arrows at the right scroll it.
+  int firstTab = 0;
+  HWND scroller = nullptr;
 };
 
 constexpr int kMargin = 2;  // room for the selected tab to stand out
@@ -93,6 +96,21 @@ void Layout(HWND hwnd, TabState* s) {
     pos += w;
   }
   s->rows = s->tabs.empty() ? 1 : row + 1;
+  // A single row too long for the control scrolls: it starts at firstTab, the chosen tab in view.
+  const bool overflow = !multi && pos > length;
+  const int scrollerWidth = overflow ? 2 * h : 0;
+  if (!overflow) {
+    s->firstTab = 0;
+  } else {
+    const int room = length - scrollerWidth;
+    s->firstTab = std::clamp(s->firstTab, 0, std::max(0, Count(s) - 1));
+    if (s->cur >= 0 && s->cur < s->firstTab) s->firstTab = s->cur;
+    while (s->cur >= 0 && s->firstTab < s->cur &&
+           s->tabs[static_cast<size_t>(s->cur)].rect.right - s->tabs[static_cast<size_t>(s->firstTab)].rect.left > room)
+      ++s->firstTab;
+  }
+  const int shift = s->tabs.empty() ? 0 : s->tabs[static_cast<size_t>(s->firstTab)].rect.left;
+  for (Tab& t : s->tabs) OffsetRect(&t.rect, -shift, 0);
   const int selRow = Valid(s, static_cast<WPARAM>(s->cur)) ? s->tabs[static_cast<size_t>(s->cur)].row : 0;
   for (Tab& t : s->tabs) {
     const int distance = (t.row - selRow + s->rows) % s->rows;  // 0: the row at the page
@@ -104,6 +122,32 @@ void Layout(HWND hwnd, TabState* s) {
       across0 = (vertical ? c.right : c.bottom) - kMargin - (distance + 1) * h;
     t.rect = vertical ? RECT{across0, along0, across0 + h, along1} : RECT{along0, across0, along1, across0 + h};
   }
+  if (overflow && !s->scroller) {
+    s->scroller = CreateWindowEx(0, UPDOWN_CLASS, nullptr, WS_CHILD | UDS_HORZ, 0, 0, 0, 0, hwnd, nullptr, nullptr,
+                                 nullptr);
+  }
+  if (s->scroller) {
+    if (overflow) {
+      const int top = s->tabs.empty() ? 0 : static_cast<int>(s->tabs.front().rect.top);
+      SetWindowPos(s->scroller, nullptr, c.right - scrollerWidth, top, scrollerWidth, h - 2,
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+      SendMessage(s->scroller, UDM_SETRANGE32, 0, Count(s) - 1);
+      SendMessage(s->scroller, UDM_SETPOS32, 0, s->firstTab);
+    } else {
+      ShowWindow(s->scroller, SW_HIDE);
+    }
+  }
+}
+
+// The strip's room for tabs: the row scrolled out of view under the arrows does not count.
+bool TabShown(const TabState* s, const Tab& t) {
+  if (t.rect.left < 0) return false;
+  if (!s->scroller || !IsWindowVisible(s->scroller)) return true;
+  RECT arrows;
+  GetWindowRect(s->scroller, &arrows);
+  POINT corner{arrows.left, arrows.top};
+  ScreenToClient(GetParent(s->scroller), &corner);
+  return t.rect.left < corner.x;
 }
 
 // The page below (beside) the tabs, with its raised border.
@@ -171,7 +215,7 @@ int HitTest(const TabState* s, POINT p, UINT* flags) {
   const SIZE image = ImageSize(s);
   for (int i = 0; i < Count(s); ++i) {
     const Tab& t = s->tabs[static_cast<size_t>(i)];
-    if (!PtInRect(&t.rect, p)) continue;
+    if (!PtInRect(&t.rect, p) || !TabShown(s, t)) continue;
     if (flags) {
       *flags = TCHT_ONITEMLABEL;
       if (s->images && t.image >= 0) {
@@ -261,6 +305,16 @@ LRESULT Handle(HWND hwnd, TabState* s, UINT message, WPARAM wParam, LPARAM lPara
       return 0;
     case WM_MOUSEMOVE:
       RelayToTips(hwnd, s, message, wParam, lParam);
+      return 0;
+    case WM_HSCROLL:
+      if (reinterpret_cast<HWND>(lParam) == s->scroller && s->scroller && LOWORD(wParam) == SB_THUMBPOSITION) {
+        s->firstTab = static_cast<SHORT>(HIWORD(wParam));
+        const int keep = s->cur;
+        s->cur = -1;  // scrolling by the arrows does not pull the row back to the selection
+        Layout(hwnd, s);
+        s->cur = keep;
+        if (!s->noRedraw) InvalidateRect(hwnd, nullptr, TRUE);
+      }
       return 0;
     case WM_LBUTTONDOWN: {
       RelayToTips(hwnd, s, message, wParam, lParam);

@@ -185,3 +185,40 @@ TEST_F(TabTest, ManyTabsWrapIntoRowsWithTheSelectedRowAtThePage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TabTest, ARowTooLongScrollsToShowTheSelectedTab) {
+  MakeTabs(0, {"Network one", "Network two", "Network three", "Network four"}, 150, 80);
+  HWND arrows = GetWindow(tabs, GW_CHILD);
+  ASSERT_NE(arrows, nullptr);
+  char cls[32] = {};
+  GetClassName(arrows, cls, sizeof cls);
+  EXPECT_STREQ(cls, UPDOWN_CLASS);
+  EXPECT_TRUE(IsWindowVisible(arrows));
+  RECT arrowRect;
+  GetWindowRect(arrows, &arrowRect);
+  POINT arrowCorner{arrowRect.left, arrowRect.top};
+  ScreenToClient(tabs, &arrowCorner);
+  SendMessage(tabs, WM_KEYDOWN, VK_END, 0);
+  EXPECT_EQ(Cur(), 3);
+  const RECT last = TabRect(3);
+  EXPECT_LE(last.right, arrowCorner.x);  // in view, left of the arrows
+  EXPECT_GE(last.left, 0);
+  // The first tab scrolled out of view is not hit.
+  TCHITTESTINFO info;
+  info.pt = POINT{5, (last.top + last.bottom) / 2};
+  const int hit = static_cast<int>(SendMessage(tabs, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)));
+  EXPECT_GT(hit, 0);
+  // The arrows scroll back to the start.
+  SendMessage(tabs, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), reinterpret_cast<LPARAM>(arrows));
+  EXPECT_EQ(TabRect(0).left, 2);
+  EXPECT_EQ(SendMessage(tabs, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&info)), 0);
+  EXPECT_EQ(Cur(), 3);
+  // Room enough again: no arrows.
+  SetWindowPos(tabs, nullptr, 0, 0, 600, 80, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_FALSE(IsWindowVisible(arrows));
+  EXPECT_EQ(TabRect(0).left, 2);
+}
+
+}  // namespace

@@ -1,7 +1,7 @@
 // A small program hosting a tree view and two tab controls the way the
 // project bar will: a device tree with lines, buttons, images, state images,
 // a bold item, the selection and an open label edit, and tabs above and
-// below their pages.
+// below their pages (the lower row too long, with its scroll arrows).
 //   tree_host shot DIR    draws them and writes tree.png and tabs.png into DIR
 //   tree_host input FILE  under an X display, expands, selects, edits labels
 //                         and switches tabs with real mouse and key events
@@ -194,6 +194,8 @@ struct Host {
     AddTab(bottomTabs, 0, "Files", -1);
     AddTab(bottomTabs, 1, "Scenes", -1);
     AddTab(bottomTabs, 2, "Channels", -1);
+    AddTab(bottomTabs, 3, "Presets", -1);
+    AddTab(bottomTabs, 4, "Schedules", -1);  // more than fit: the row scrolls
     SendMessage(bottomTabs, TCM_SETCURSEL, 1, 0);
     return tree && topTabs && bottomTabs;
   }
