@@ -186,6 +186,7 @@ void Paint(HWND hwnd, TabState* s, HDC dc) {
     look.selected = i == s->cur;
     look.focus = focusShown && i == s->focusTab;
     look.bottom = FarSide(hwnd);
+    look.vertical = Vertical(hwnd);
     StylePainter::TabItem(dc, t.rect, look);
   };
   for (int i = 0; i < Count(s); ++i)

@@ -145,7 +145,8 @@ class StylePainter {
     int image = -1;
     bool selected = false;
     bool focus = false;   // the focused tab of a focused control: a focus frame inside it
-    bool bottom = false;  // tabs below the page: the open side is at the top
+    bool bottom = false;    // tabs below the page: the open side is at the top
+    bool vertical = false;  // tabs beside the page, their text turned: left of it, or right with `bottom`
   };
   // One tab of a tab control in `r`; the selected tab is drawn 2 pixels larger and joins the page.
   static void TabItem(HDC hdc, RECT r, const TabItemLook& look);

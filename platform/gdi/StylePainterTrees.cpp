@@ -35,7 +35,69 @@ void StylePainter::TreeLabel(HDC hdc, const RECT& r, const TreeLabelLook& look) 
   if (look.focus) FocusRect(hdc, r);
 }
 
+namespace {
+
+// A tab beside its page: the face open towards the page, the image at its head and the text
+// turned to run along the tab (upwards at the left, downwards at the right).
+void VerticalTab(HDC hdc, RECT r, const StylePainter::TabItemLook& look) {
+  const bool right = look.bottom;
+  if (look.selected) {
+    InflateRect(&r, 0, 2);
+    if (right) {
+      r.left -= 1;
+      r.right += 2;
+    } else {
+      r.left -= 2;
+      r.right += 1;
+    }
+  }
+  FillSolidRect(hdc, &r, GetSysColor(COLOR_BTNFACE));
+  RECT edge = r;
+  StylePainter::Edge(hdc, &edge, EDGE_RAISED, (right ? BF_RIGHT : BF_LEFT) | BF_TOP | BF_BOTTOM | BF_SOFT);
+  LOGFONT lf;
+  HFONT base = look.font ? look.font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  GetObject(base, sizeof lf, &lf);
+  lf.lfEscapement = lf.lfOrientation = right ? 2700 : 900;
+  HFONT turned = CreateFontIndirect(&lf);
+  HGDIOBJ oldFont = SelectObject(hdc, turned);
+  const int oldMode = SetBkMode(hdc, TRANSPARENT);
+  const COLORREF oldColor = SetTextColor(hdc, GetSysColor(COLOR_BTNTEXT));
+  SIZE text{0, 0};
+  GetTextExtentPoint32(hdc, look.text, look.text.GetLength(), &text);
+  TEXTMETRIC tm;
+  GetTextMetrics(hdc, &tm);
+  int cx = 0, cy = 0;
+  const bool image = look.images && look.image >= 0 && ImageList_GetIconSize(look.images, &cx, &cy);
+  const int gap = image && text.cx > 0 ? 3 : 0;
+  const int length = (image ? cy : 0) + gap + text.cx;
+  const int midX = (r.left + r.right) / 2;
+  int y = (r.top + r.bottom - length) / 2;
+  if (image) {
+    ImageList_Draw(look.images, look.image, hdc, midX - cx / 2, y, ILD_TRANSPARENT);
+    y += cy + gap;
+  }
+  if (right)
+    TextOut(hdc, midX + tm.tmHeight / 2, y, look.text, look.text.GetLength());
+  else
+    TextOut(hdc, midX - tm.tmHeight / 2, y + text.cx, look.text, look.text.GetLength());
+  SetTextColor(hdc, oldColor);
+  SetBkMode(hdc, oldMode);
+  SelectObject(hdc, oldFont);
+  DeleteObject(turned);
+  if (look.focus) {
+    RECT f = r;
+    InflateRect(&f, -3, -3);
+    StylePainter::FocusRect(hdc, f);
+  }
+}
+
+}  // namespace
+
 void StylePainter::TabItem(HDC hdc, RECT r, const TabItemLook& look) {
+  if (look.vertical) {
+    VerticalTab(hdc, r, look);
+    return;
+  }
   if (look.selected) {
     InflateRect(&r, 2, 0);
     if (look.bottom) {

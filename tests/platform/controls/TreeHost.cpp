@@ -1,7 +1,8 @@
 // A small program hosting a tree view and two tab controls the way the
 // project bar will: a device tree with lines, buttons, images, state images,
 // a bold item, the selection and an open label edit, and tabs above and
-// below their pages (the lower row too long, with its scroll arrows).
+// below their pages (the lower row too long, with its scroll arrows) and
+// beside one.
 //   tree_host shot DIR    draws them and writes tree.png and tabs.png into DIR
 //   tree_host input FILE  under an X display, expands, selects, edits labels
 //                         and switches tabs with real mouse and key events
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr int kTreeId = 101, kTopTabsId = 102, kBottomTabsId = 103;
+constexpr int kTreeId = 101, kTopTabsId = 102, kBottomTabsId = 103, kSideTabsId = 104;
 
 HWND g_tree = nullptr;
 int g_rclicks = 0;
@@ -131,6 +132,7 @@ struct Host {
   HWND tree = nullptr;
   HWND topTabs = nullptr;
   HWND bottomTabs = nullptr;
+  HWND sideTabs = nullptr;
   HIMAGELIST images = nullptr;
   HIMAGELIST stateImages = nullptr;
   HTREEITEM lobby{}, dimmer1{}, dimmer2{}, relay{}, office{}, panel{}, stage{};
@@ -161,7 +163,7 @@ struct Host {
     wc.hbrBackground = GetSysColorBrush(COLOR_3DFACE);
     wc.lpszClassName = "TreeHostFrame";
     RegisterClass(&wc);
-    frame = CreateWindowEx(WS_EX_APPWINDOW, "TreeHostFrame", "Tree", WS_POPUP | WS_VISIBLE, 40, 40, 470, 300, nullptr,
+    frame = CreateWindowEx(WS_EX_APPWINDOW, "TreeHostFrame", "Tree", WS_POPUP | WS_VISIBLE, 40, 40, 540, 300, nullptr,
                            nullptr, nullptr, nullptr);
     if (!frame) return false;
     tree = CreateWindowEx(WS_EX_CLIENTEDGE, WC_TREEVIEW, "",
@@ -197,7 +199,13 @@ struct Host {
     AddTab(bottomTabs, 3, "Presets", -1);
     AddTab(bottomTabs, 4, "Schedules", -1);  // more than fit: the row scrolls
     SendMessage(bottomTabs, TCM_SETCURSEL, 1, 0);
-    return tree && topTabs && bottomTabs;
+    sideTabs = CreateWindowEx(0, WC_TABCONTROL, "", WS_CHILD | WS_VISIBLE | TCS_VERTICAL | TCS_RIGHT, 470, 8, 62, 284,
+                              frame, reinterpret_cast<HMENU>(kSideTabsId), nullptr, nullptr);
+    SendMessage(sideTabs, TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
+    AddTab(sideTabs, 0, "Devices", 1);
+    AddTab(sideTabs, 1, "Files", -1);
+    AddTab(sideTabs, 2, "Log", -1);
+    return tree && topTabs && bottomTabs && sideTabs;
   }
   ~Host() {
     if (frame) DestroyWindow(frame);
