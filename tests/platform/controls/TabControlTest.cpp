@@ -117,6 +117,29 @@ TEST_F(TabTest, ClickAndArrowKeysChangeTheSelectionUnlessTheParentRefuses) {
   EXPECT_EQ(Cur(), 2);
   EXPECT_TRUE(NotifyCodes().empty());
   EXPECT_EQ(SendMessage(tabs, WM_GETDLGCODE, 0, 0) & DLGC_WANTARROWS, DLGC_WANTARROWS);
+  // Focus shows on the selected tab; losing it hides it again.
+  SetFocus(tabs);
+  EXPECT_EQ(SendMessage(tabs, TCM_GETCURFOCUS, 0, 0), 2);
+  SetFocus(parent);
+  EXPECT_NE(GetFocus(), tabs);
+}
+
+TEST_F(TabTest, TooltipStyleGivesTheTabsATooltipThatCanBeReplaced) {
+  MakeTabs(TCS_TOOLTIPS, {"Files"});
+  HWND tip = reinterpret_cast<HWND>(SendMessage(tabs, TCM_GETTOOLTIPS, 0, 0));
+  ASSERT_NE(tip, nullptr);
+  char cls[32] = {};
+  GetClassName(tip, cls, sizeof cls);
+  EXPECT_STREQ(cls, TOOLTIPS_CLASS);
+  HWND other = CreateWindowEx(0, TOOLTIPS_CLASS, nullptr, WS_POPUP, 0, 0, 0, 0, parent, nullptr, nullptr, nullptr);
+  SendMessage(tabs, TCM_SETTOOLTIPS, reinterpret_cast<WPARAM>(other), 0);
+  EXPECT_EQ(reinterpret_cast<HWND>(SendMessage(tabs, TCM_GETTOOLTIPS, 0, 0)), other);
+  EXPECT_FALSE(IsWindow(tip));  // its own is gone
+  DestroyWindow(tabs);
+  EXPECT_TRUE(IsWindow(other));  // one it was given is not its to destroy
+  DestroyWindow(other);
+  MakeTabs(0, {"Files"});
+  EXPECT_EQ(SendMessage(tabs, TCM_GETTOOLTIPS, 0, 0), 0);
 }
 
 TEST_F(TabTest, HitTestAndPageRectangleFollowTheTabs) {
