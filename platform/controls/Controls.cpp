@@ -76,6 +76,10 @@ void RegisterStandardControls() {
         {WC_LISTVIEW, ListViewProc, CS_DBLCLKS, IDC_ARROW},
         {WC_HEADER, HeaderProc, CS_DBLCLKS, IDC_ARROW},
         {TRACKBAR_CLASS, TrackbarProc, CS_HREDRAW | CS_VREDRAW, IDC_ARROW},
+
+        // Tree view and tab control.
+        {WC_TREEVIEW, TreeViewProc, CS_DBLCLKS, IDC_ARROW},
+        {WC_TABCONTROL, TabControlProc, CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, IDC_ARROW},
     };
     for (const Entry& e : entries) {
       WNDCLASS wc;

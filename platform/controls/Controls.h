@@ -13,7 +13,8 @@
 
 // Registers the classes "Button", "Static", "Edit", "ListBox", "ComboBox",
 // "ScrollBar", "msctls_progress32", "msctls_updown32" and "tooltips_class32"
-// (and the combo box's own "ComboLBox"). Calling it again does nothing.
+// (and the combo box's own "ComboLBox"), and the common controls
+// "SysTreeView32" and "SysTabControl32". Calling it again does nothing.
 void RegisterStandardControls();
 
 #define WC_BUTTON "Button"
@@ -483,6 +484,279 @@ struct NMUPDOWN {
   int iDelta = 0;
 };
 using LPNMUPDOWN = NMUPDOWN*;
+
+// ---- Tree view and tab control ---------------------------------------------
+#define WC_TREEVIEW "SysTreeView32"
+#define WC_TABCONTROL "SysTabControl32"
+
+DECLARE_HANDLE(HTREEITEM);
+#define TVI_ROOT (reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x10000)))
+#define TVI_FIRST (reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x0FFFF)))
+#define TVI_LAST (reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x0FFFE)))
+#define TVI_SORT (reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x0FFFD)))
+
+constexpr DWORD TVS_HASBUTTONS = 0x0001;
+constexpr DWORD TVS_HASLINES = 0x0002;
+constexpr DWORD TVS_LINESATROOT = 0x0004;
+constexpr DWORD TVS_EDITLABELS = 0x0008;
+constexpr DWORD TVS_DISABLEDRAGDROP = 0x0010;
+constexpr DWORD TVS_SHOWSELALWAYS = 0x0020;
+constexpr DWORD TVS_NOTOOLTIPS = 0x0080;
+constexpr DWORD TVS_CHECKBOXES = 0x0100;
+constexpr DWORD TVS_TRACKSELECT = 0x0200;
+constexpr DWORD TVS_SINGLEEXPAND = 0x0400;
+constexpr DWORD TVS_FULLROWSELECT = 0x1000;
+constexpr DWORD TVS_NOSCROLL = 0x2000;
+constexpr DWORD TVS_NONEVENHEIGHT = 0x4000;
+constexpr DWORD TVS_NOHSCROLL = 0x8000;
+
+constexpr UINT TVIF_TEXT = 0x0001;
+constexpr UINT TVIF_IMAGE = 0x0002;
+constexpr UINT TVIF_PARAM = 0x0004;
+constexpr UINT TVIF_STATE = 0x0008;
+constexpr UINT TVIF_HANDLE = 0x0010;
+constexpr UINT TVIF_SELECTEDIMAGE = 0x0020;
+constexpr UINT TVIF_CHILDREN = 0x0040;
+constexpr UINT TVIF_DI_SETITEM = 0x1000;
+
+constexpr UINT TVIS_FOCUSED = 0x0001;
+constexpr UINT TVIS_SELECTED = 0x0002;
+constexpr UINT TVIS_CUT = 0x0004;
+constexpr UINT TVIS_DROPHILITED = 0x0008;
+constexpr UINT TVIS_BOLD = 0x0010;
+constexpr UINT TVIS_EXPANDED = 0x0020;
+constexpr UINT TVIS_EXPANDEDONCE = 0x0040;
+constexpr UINT TVIS_EXPANDPARTIAL = 0x0080;
+constexpr UINT TVIS_OVERLAYMASK = 0x0F00;
+constexpr UINT TVIS_STATEIMAGEMASK = 0xF000;
+constexpr UINT TVIS_USERMASK = 0xF000;
+constexpr UINT INDEXTOSTATEIMAGEMASK(UINT i) { return i << 12; }
+constexpr int I_CHILDRENCALLBACK = -1;
+constexpr int I_IMAGECALLBACK = -1;
+
+struct TVITEM {
+  UINT mask = 0;
+  HTREEITEM hItem = nullptr;
+  UINT state = 0;
+  UINT stateMask = 0;
+  LPSTR pszText = nullptr;  // text, or LPSTR_TEXTCALLBACK: the parent gives it (TVN_GETDISPINFO)
+  int cchTextMax = 0;
+  int iImage = 0;
+  int iSelectedImage = 0;
+  int cChildren = 0;  // 0, 1, or I_CHILDRENCALLBACK
+  LPARAM lParam = 0;
+};
+using LPTVITEM = TVITEM*;
+struct TVINSERTSTRUCT {
+  HTREEITEM hParent = nullptr;       // TVI_ROOT (or null) for a root item
+  HTREEITEM hInsertAfter = nullptr;  // TVI_FIRST, TVI_LAST, TVI_SORT or a sibling
+  TVITEM item;
+};
+using LPTVINSERTSTRUCT = TVINSERTSTRUCT*;
+
+constexpr UINT TVM_FIRST = 0x1100;
+constexpr UINT TVM_INSERTITEM = TVM_FIRST + 0;
+constexpr UINT TVM_DELETEITEM = TVM_FIRST + 1;
+constexpr UINT TVM_EXPAND = TVM_FIRST + 2;
+constexpr UINT TVM_GETITEMRECT = TVM_FIRST + 4;
+constexpr UINT TVM_GETCOUNT = TVM_FIRST + 5;
+constexpr UINT TVM_GETINDENT = TVM_FIRST + 6;
+constexpr UINT TVM_SETINDENT = TVM_FIRST + 7;
+constexpr UINT TVM_GETIMAGELIST = TVM_FIRST + 8;
+constexpr UINT TVM_SETIMAGELIST = TVM_FIRST + 9;
+constexpr UINT TVM_GETNEXTITEM = TVM_FIRST + 10;
+constexpr UINT TVM_SELECTITEM = TVM_FIRST + 11;
+constexpr UINT TVM_GETITEM = TVM_FIRST + 12;
+constexpr UINT TVM_SETITEM = TVM_FIRST + 13;
+constexpr UINT TVM_EDITLABEL = TVM_FIRST + 14;
+constexpr UINT TVM_GETEDITCONTROL = TVM_FIRST + 15;
+constexpr UINT TVM_GETVISIBLECOUNT = TVM_FIRST + 16;
+constexpr UINT TVM_HITTEST = TVM_FIRST + 17;
+constexpr UINT TVM_SORTCHILDREN = TVM_FIRST + 19;
+constexpr UINT TVM_ENSUREVISIBLE = TVM_FIRST + 20;
+constexpr UINT TVM_SORTCHILDRENCB = TVM_FIRST + 21;
+constexpr UINT TVM_ENDEDITLABELNOW = TVM_FIRST + 22;
+constexpr UINT TVM_GETISEARCHSTRING = TVM_FIRST + 23;
+constexpr UINT TVM_SETTOOLTIPS = TVM_FIRST + 24;
+constexpr UINT TVM_GETTOOLTIPS = TVM_FIRST + 25;
+constexpr UINT TVM_SETITEMHEIGHT = TVM_FIRST + 27;
+constexpr UINT TVM_GETITEMHEIGHT = TVM_FIRST + 28;
+constexpr UINT TVM_SETBKCOLOR = TVM_FIRST + 29;
+constexpr UINT TVM_SETTEXTCOLOR = TVM_FIRST + 30;
+constexpr UINT TVM_GETBKCOLOR = TVM_FIRST + 31;
+constexpr UINT TVM_GETTEXTCOLOR = TVM_FIRST + 32;
+constexpr UINT TVM_GETITEMSTATE = TVM_FIRST + 39;
+constexpr UINT TVM_SETLINECOLOR = TVM_FIRST + 40;
+constexpr UINT TVM_GETLINECOLOR = TVM_FIRST + 41;
+
+constexpr WPARAM TVE_COLLAPSE = 0x0001;
+constexpr WPARAM TVE_EXPAND = 0x0002;
+constexpr WPARAM TVE_TOGGLE = 0x0003;
+constexpr WPARAM TVE_COLLAPSERESET = 0x8000;
+constexpr WPARAM TVSIL_NORMAL = 0;
+constexpr WPARAM TVSIL_STATE = 2;
+
+constexpr WPARAM TVGN_ROOT = 0x0000;
+constexpr WPARAM TVGN_NEXT = 0x0001;
+constexpr WPARAM TVGN_PREVIOUS = 0x0002;
+constexpr WPARAM TVGN_PARENT = 0x0003;
+constexpr WPARAM TVGN_CHILD = 0x0004;
+constexpr WPARAM TVGN_FIRSTVISIBLE = 0x0005;
+constexpr WPARAM TVGN_NEXTVISIBLE = 0x0006;
+constexpr WPARAM TVGN_PREVIOUSVISIBLE = 0x0007;
+constexpr WPARAM TVGN_DROPHILITE = 0x0008;
+constexpr WPARAM TVGN_CARET = 0x0009;
+constexpr WPARAM TVGN_LASTVISIBLE = 0x000A;
+
+// How a selection change came about (NMTREEVIEW::action).
+constexpr UINT TVC_UNKNOWN = 0x0000;
+constexpr UINT TVC_BYMOUSE = 0x0001;
+constexpr UINT TVC_BYKEYBOARD = 0x0002;
+
+constexpr UINT TVHT_NOWHERE = 0x0001;
+constexpr UINT TVHT_ONITEMICON = 0x0002;
+constexpr UINT TVHT_ONITEMLABEL = 0x0004;
+constexpr UINT TVHT_ONITEMINDENT = 0x0008;
+constexpr UINT TVHT_ONITEMBUTTON = 0x0010;
+constexpr UINT TVHT_ONITEMRIGHT = 0x0020;
+constexpr UINT TVHT_ONITEMSTATEICON = 0x0040;
+constexpr UINT TVHT_ONITEM = TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMSTATEICON;
+constexpr UINT TVHT_ABOVE = 0x0100;
+constexpr UINT TVHT_BELOW = 0x0200;
+constexpr UINT TVHT_TORIGHT = 0x0400;
+constexpr UINT TVHT_TOLEFT = 0x0800;
+struct TVHITTESTINFO {
+  POINT pt;
+  UINT flags = 0;
+  HTREEITEM hItem = nullptr;
+};
+using LPTVHITTESTINFO = TVHITTESTINFO*;
+
+using PFNTVCOMPARE = int (*)(LPARAM item1, LPARAM item2, LPARAM sortParam);
+struct TVSORTCB {
+  HTREEITEM hParent = nullptr;
+  PFNTVCOMPARE lpfnCompare = nullptr;
+  LPARAM lParam = 0;
+};
+using LPTVSORTCB = TVSORTCB*;
+
+constexpr UINT TVN_FIRST = 0U - 400;
+constexpr UINT TVN_SELCHANGING = TVN_FIRST - 1;
+constexpr UINT TVN_SELCHANGED = TVN_FIRST - 2;
+constexpr UINT TVN_GETDISPINFO = TVN_FIRST - 3;
+constexpr UINT TVN_SETDISPINFO = TVN_FIRST - 4;
+constexpr UINT TVN_ITEMEXPANDING = TVN_FIRST - 5;
+constexpr UINT TVN_ITEMEXPANDED = TVN_FIRST - 6;
+constexpr UINT TVN_BEGINDRAG = TVN_FIRST - 7;
+constexpr UINT TVN_BEGINRDRAG = TVN_FIRST - 8;
+constexpr UINT TVN_DELETEITEM = TVN_FIRST - 9;
+constexpr UINT TVN_BEGINLABELEDIT = TVN_FIRST - 10;
+constexpr UINT TVN_ENDLABELEDIT = TVN_FIRST - 11;
+constexpr UINT TVN_KEYDOWN = TVN_FIRST - 12;
+
+struct NMTREEVIEW {
+  NMHDR hdr;
+  UINT action = 0;  // TVC_ for selection changes, TVE_ for expansion
+  TVITEM itemOld;
+  TVITEM itemNew;
+  POINT ptDrag;
+};
+using LPNMTREEVIEW = NMTREEVIEW*;
+struct NMTVDISPINFO {
+  NMHDR hdr;
+  TVITEM item;
+};
+using LPNMTVDISPINFO = NMTVDISPINFO*;
+using TV_DISPINFO = NMTVDISPINFO;
+struct NMTVKEYDOWN {
+  NMHDR hdr;
+  WORD wVKey = 0;
+  UINT flags = 0;
+};
+using LPNMTVKEYDOWN = NMTVKEYDOWN*;
+
+constexpr DWORD TCS_SCROLLOPPOSITE = 0x0001;
+constexpr DWORD TCS_BOTTOM = 0x0002;
+constexpr DWORD TCS_RIGHT = 0x0002;
+constexpr DWORD TCS_MULTISELECT = 0x0004;
+constexpr DWORD TCS_FLATBUTTONS = 0x0008;
+constexpr DWORD TCS_FORCEICONLEFT = 0x0010;
+constexpr DWORD TCS_FORCELABELLEFT = 0x0020;
+constexpr DWORD TCS_HOTTRACK = 0x0040;
+constexpr DWORD TCS_VERTICAL = 0x0080;
+constexpr DWORD TCS_TABS = 0x0000;
+constexpr DWORD TCS_BUTTONS = 0x0100;
+constexpr DWORD TCS_SINGLELINE = 0x0000;
+constexpr DWORD TCS_MULTILINE = 0x0200;
+constexpr DWORD TCS_RIGHTJUSTIFY = 0x0000;
+constexpr DWORD TCS_FIXEDWIDTH = 0x0400;
+constexpr DWORD TCS_RAGGEDRIGHT = 0x0800;
+constexpr DWORD TCS_FOCUSONBUTTONDOWN = 0x1000;
+constexpr DWORD TCS_OWNERDRAWFIXED = 0x2000;
+constexpr DWORD TCS_TOOLTIPS = 0x4000;
+constexpr DWORD TCS_FOCUSNEVER = 0x8000;
+
+constexpr UINT TCM_FIRST = 0x1300;
+constexpr UINT TCM_GETIMAGELIST = TCM_FIRST + 2;
+constexpr UINT TCM_SETIMAGELIST = TCM_FIRST + 3;
+constexpr UINT TCM_GETITEMCOUNT = TCM_FIRST + 4;
+constexpr UINT TCM_GETITEM = TCM_FIRST + 5;
+constexpr UINT TCM_SETITEM = TCM_FIRST + 6;
+constexpr UINT TCM_INSERTITEM = TCM_FIRST + 7;
+constexpr UINT TCM_DELETEITEM = TCM_FIRST + 8;
+constexpr UINT TCM_DELETEALLITEMS = TCM_FIRST + 9;
+constexpr UINT TCM_GETITEMRECT = TCM_FIRST + 10;
+constexpr UINT TCM_GETCURSEL = TCM_FIRST + 11;
+constexpr UINT TCM_SETCURSEL = TCM_FIRST + 12;
+constexpr UINT TCM_HITTEST = TCM_FIRST + 13;
+constexpr UINT TCM_ADJUSTRECT = TCM_FIRST + 40;
+constexpr UINT TCM_SETITEMSIZE = TCM_FIRST + 41;
+constexpr UINT TCM_REMOVEIMAGE = TCM_FIRST + 42;
+constexpr UINT TCM_SETPADDING = TCM_FIRST + 43;
+constexpr UINT TCM_GETROWCOUNT = TCM_FIRST + 44;
+constexpr UINT TCM_GETTOOLTIPS = TCM_FIRST + 45;
+constexpr UINT TCM_SETTOOLTIPS = TCM_FIRST + 46;
+constexpr UINT TCM_GETCURFOCUS = TCM_FIRST + 47;
+constexpr UINT TCM_SETCURFOCUS = TCM_FIRST + 48;
+constexpr UINT TCM_SETMINTABWIDTH = TCM_FIRST + 49;
+constexpr UINT TCM_DESELECTALL = TCM_FIRST + 50;
+
+constexpr UINT TCIF_TEXT = 0x0001;
+constexpr UINT TCIF_IMAGE = 0x0002;
+constexpr UINT TCIF_RTLREADING = 0x0004;
+constexpr UINT TCIF_PARAM = 0x0008;
+constexpr UINT TCIF_STATE = 0x0010;
+constexpr DWORD TCIS_BUTTONPRESSED = 0x0001;
+constexpr DWORD TCIS_HIGHLIGHTED = 0x0002;
+struct TCITEM {
+  UINT mask = 0;
+  DWORD dwState = 0;
+  DWORD dwStateMask = 0;
+  LPSTR pszText = nullptr;
+  int cchTextMax = 0;
+  int iImage = -1;
+  LPARAM lParam = 0;
+};
+using LPTCITEM = TCITEM*;
+constexpr UINT TCHT_NOWHERE = 0x0001;
+constexpr UINT TCHT_ONITEMICON = 0x0002;
+constexpr UINT TCHT_ONITEMLABEL = 0x0004;
+constexpr UINT TCHT_ONITEM = TCHT_ONITEMICON | TCHT_ONITEMLABEL;
+struct TCHITTESTINFO {
+  POINT pt;
+  UINT flags = 0;
+};
+using LPTCHITTESTINFO = TCHITTESTINFO*;
+
+constexpr UINT TCN_FIRST = 0U - 550;
+constexpr UINT TCN_KEYDOWN = TCN_FIRST - 0;
+constexpr UINT TCN_SELCHANGE = TCN_FIRST - 1;
+constexpr UINT TCN_SELCHANGING = TCN_FIRST - 2;
+struct NMTCKEYDOWN {
+  NMHDR hdr;
+  WORD wVKey = 0;
+  UINT flags = 0;
+};
 
 // ---- Tooltip ---------------------------------------------------------------
 constexpr DWORD TTS_ALWAYSTIP = 0x01;

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "platform/controls/Controls.h"  // the tab messages the sheet answers
 #include "platform/framework/Dialog.h"
 
 constexpr DWORD PSH_DEFAULT = 0x0000;
@@ -20,14 +21,6 @@ constexpr UINT PSM_CHANGED = WM_USER + 104;
 constexpr UINT PSM_UNCHANGED = WM_USER + 109;
 constexpr UINT PSM_GETTABCONTROL = WM_USER + 116;
 constexpr UINT PSM_GETCURRENTPAGEHWND = WM_USER + 118;
-constexpr UINT TCM_FIRST = 0x1300;
-constexpr UINT TCM_GETITEMCOUNT = TCM_FIRST + 4;
-constexpr UINT TCM_GETCURSEL = TCM_FIRST + 11;
-constexpr UINT TCM_SETCURSEL = TCM_FIRST + 12;
-constexpr UINT TCM_GETITEMRECT = TCM_FIRST + 10;
-constexpr UINT TCN_FIRST = 0U - 550;
-constexpr UINT TCN_SELCHANGE = TCN_FIRST - 1;
-constexpr UINT TCN_SELCHANGING = TCN_FIRST - 2;
 
 class CPropertySheet;
 

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/ImageList.h"
 
 class StylePainter {
  public:
@@ -150,4 +151,35 @@ class StylePainter {
   // A checkerboard of single pixels, `even` where x + y is even (from the DC's
   // origin) and `odd` elsewhere.
   static void Checkerboard(HDC hdc, const RECT& r, COLORREF even, COLORREF odd);
+
+  // ---- Tree rows and tab items (StylePainterTrees.cpp) ----------------------------
+  // A dotted tree line from (x, y), `length` pixels down (vertical) or to the right; the dots
+  // sit on even client coordinates, so the pieces of neighbouring rows join up.
+  static void TreeDottedLine(HDC hdc, int x, int y, int length, bool vertical, COLORREF color);
+  // How a tree label is highlighted.
+  static constexpr int kTreeLabelPlain = 0;
+  static constexpr int kTreeLabelSelected = 1;  // the selection in a focused tree, or the drop target
+  static constexpr int kTreeLabelInactive = 2;  // the selection kept while the tree has no focus
+  struct TreeLabelLook {
+    CString text;
+    HFONT font = nullptr;
+    int highlight = kTreeLabelPlain;
+    bool focus = false;  // the caret of a focused tree: a focus frame around the label
+    bool enabled = true;
+    COLORREF textColor = 0;
+  };
+  // A tree item's label in `r`: its background, text 2 pixels in, and the focus frame.
+  static void TreeLabel(HDC hdc, const RECT& r, const TreeLabelLook& look);
+  struct TabItemLook {
+    CString text;
+    HFONT font = nullptr;
+    HIMAGELIST images = nullptr;  // with `image` >= 0: drawn left of the text
+    int image = -1;
+    bool selected = false;
+    bool focus = false;   // the focused tab of a focused control: a focus frame inside it
+    bool bottom = false;    // tabs below the page: the open side is at the top
+    bool vertical = false;  // tabs beside the page, their text turned: left of it, or right with `bottom`
+  };
+  // One tab of a tab control in `r`; the selected tab is drawn 2 pixels larger and joins the page.
+  static void TabItem(HDC hdc, RECT r, const TabItemLook& look);
 };
