@@ -41,8 +41,8 @@ BOOL CGridCellSXCombo::StartEdit(int row, int col, RECT rect, POINT /*point*/, U
   if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return FALSE;
   std::vector<int> values(m_values.begin(), m_values.end());
   m_bEditing = true;
-  auto* list = new CInPlaceList(m_pGrid, rect, CBS_DROPDOWN, id, row, col, GetTextColour(), GetBackColour(), m_texts,
-                                m_strText, values, -1, this, ch);
+  auto* list = new CInPlaceList(m_pGrid, rect, CBS_DROPDOWN, id, row, col, GetTextColour(), GetBackColour(),
+                                m_texts, m_strText, values, -1, this, ch);
   if (!list->m_hWnd) {
     delete list;
     m_bEditing = false;

@@ -109,7 +109,7 @@ TEST_F(GridSX, AStoredLayoutIsReadWholeOrNotAtAll) {
       {"-3,1,1", false, {}, {}},
       {"abc,1,1", false, {}, {}},
       {"3,40,1,x,1,95,0", false, {}, {}},
-      {"2000000000,1,1", false, {}, {}},          // a count the value does not hold allocates nothing
+      {"2000000000,1,1", false, {}, {}},            // a count the value does not hold allocates nothing
       {"99999999999999999999,1,1", false, {}, {}},  // beyond any count
       {"1,-40,1", false, {}, {}},
       {"1,99999999,1", false, {}, {}},
@@ -224,7 +224,8 @@ TEST_F(GridSX, TheChooserListsTheHeadingsAfterTheFirstAndTogglesByItsCommands) {
   EXPECT_EQ(g->GetVisibility()[1], 0);
   // Commands outside the columns, or not from a menu, change nothing.
   const std::vector<int> before = Widths();
-  for (WPARAM w : {WPARAM{999}, WPARAM{1002}, WPARAM{0xFFFF}, MAKEWPARAM(1001, 1)}) grid->SendMessage(WM_COMMAND, w, 0);
+  for (WPARAM w : {WPARAM{999}, WPARAM{1002}, WPARAM{0xFFFF}, MAKEWPARAM(1001, 1)})
+    grid->SendMessage(WM_COMMAND, w, 0);
   grid->SendMessage(WM_COMMAND, 1001, reinterpret_cast<LPARAM>(grid->m_hWnd));
   EXPECT_EQ(Widths(), before);
   // No menu on a data row, or without the chooser.
@@ -300,6 +301,30 @@ TEST_F(GridSX, PastedAndCutTextTakesTheStorePathOfTypedText) {
   grid->SelectRange(2, 1, 2, 2);
   grid->OnEditCut();
   EXPECT_EQ(g->stored, (std::vector<std::pair<CCellID, std::string>>{{{2, 1}, ""}, {{2, 2}, ""}}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridSX, ColumnsTheListsDoNotCoverCountAsShownWithTheirWidth) {
+  Store("1,40,1");
+  made = std::make_unique<RecordGrid>();
+  auto* g = static_cast<RecordGrid*>(made.get());
+  MakeGrid(0, 0, 0, 0, 300, 120, 40, 20, false);
+  g->InsertColumn("No.");
+  // Columns made without the program grid's own insertion.
+  grid->SetColumnCount(3);
+  grid->SetColumnWidth(1, 50);
+  grid->SetColumnWidth(2, 60);
+  g->SetFixedRowCount(1);
+  g->FitColumns();
+  EXPECT_EQ(Widths(), (std::vector<int>{40, 50, 60}));
+  EXPECT_TRUE(g->IsColumnShown(2));
+  g->ToggleColumn(2);
+  EXPECT_EQ(grid->GetColumnWidth(2), 0);
+  grid.reset();
+  EXPECT_STREQ(Stored(), "3,40,1,50,1,60,0");
 }
 
 }  // namespace

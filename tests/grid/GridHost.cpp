@@ -32,19 +32,19 @@
 #include <thread>
 #include <vector>
 
-#include "grid/GridCtrl.h"
 #include "grid/GridCellSXCombo.h"
 #include "grid/GridCellSXJoin.h"
 #include "grid/GridCellSXNumeric.h"
 #include "grid/GridCellSXOnOff.h"
+#include "grid/GridCtrl.h"
 #include "grid/GridCtrlSX.h"
 #include "grid/InPlaceList.h"
 #include "platform/controls/Menu.h"
-#include "platform/registry/Profile.h"
-#include "platform/registry/Registry.h"
 #include "platform/gdi/Surface.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/qt/QtHost.h"
+#include "platform/registry/Profile.h"
+#include "platform/registry/Registry.h"
 #include "platform/window/ScrollBar.h"
 
 namespace {
@@ -84,7 +84,8 @@ bool Save(HWND hwnd, const char* path) {
 // list, a menu), each drawn where it is on the screen.
 bool SaveWithPopups(HWND frame, const char* path) {
   RunFor(50);
-  RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RedrawWindow(frame, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   RECT all;
   GetWindowRect(frame, &all);
   const RECT frameRect = all;
@@ -92,9 +93,11 @@ bool SaveWithPopups(HWND frame, const char* path) {
   for (HWND w = GetWindow(GetDesktopWindow(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
     char cls[32] = {};
     GetClassName(w, cls, sizeof cls);
-    if (!IsWindowVisible(w) || (std::strcmp(cls, "ComboLBox") != 0 && std::strcmp(cls, MENU_POPUP_CLASS) != 0))
+    if (!IsWindowVisible(w) ||
+        (std::strcmp(cls, "ComboLBox") != 0 && std::strcmp(cls, MENU_POPUP_CLASS) != 0))
       continue;
-    RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RedrawWindow(w, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     RECT r;
     GetWindowRect(w, &r);
     popups.emplace_back(w, r);
@@ -253,7 +256,8 @@ int EditShot(const char* path) {
   host.grid->BeginCellEdit(2, 2, POINT{-1, -1}, 'L');
   RunFor(50);
   HWND ed = ::GetFocus();
-  for (const char* p = "obby lights, east wall"; *p; ++p) ::SendMessage(ed, WM_CHAR, static_cast<WPARAM>(*p), 0);
+  for (const char* p = "obby lights, east wall"; *p; ++p)
+    ::SendMessage(ed, WM_CHAR, static_cast<WPARAM>(*p), 0);
   RunFor(50);
   return Save(host.frame, path) ? 0 : 1;
 }
@@ -265,8 +269,8 @@ int ListShot(const char* path) {
   host.grid->SetFocusCell(2, 2);
   RECT r{};
   host.grid->GetCellRect(2, 2, &r);
-  new CInPlaceList(host.grid.get(), r, CBS_DROPDOWN, IDC_INPLACE_CONTROL, 2, 2, 0, 0, {"Off", "On", "Toggle", "Momentary"},
-                   "On", {0, 1, 2, 3}, -1, nullptr, VK_LBUTTON);
+  new CInPlaceList(host.grid.get(), r, CBS_DROPDOWN, IDC_INPLACE_CONTROL, 2, 2, 0, 0,
+                   {"Off", "On", "Toggle", "Momentary"}, "On", {0, 1, 2, 3}, -1, nullptr, VK_LBUTTON);
   RunFor(50);
   return SaveWithPopups(host.frame, path) ? 0 : 1;
 }
@@ -380,11 +384,11 @@ int Input(const char* path) {
   return failures ? 1 : 0;
 }
 
-
 // ---- The program grid ------------------------------------------------------------------------------
 
 const char* const kSXHeadings[] = {"No.", "Name", "Area", "Output", "Join", "Switch", "Power"};
-const char* const kNames[] = {"", "Hall", "Stage left", "Stage right", "Foyer", "Bar", "Office", "Kitchen", "Store"};
+const char* const kNames[] = {"",    "Hall",   "Stage left", "Stage right", "Foyer",
+                              "Bar", "Office", "Kitchen",    "Store"};
 
 // A record grid in miniature: dimmer channels with a name, an area, an
 // output, a join mask, a switch flag and a read-only power type. It keeps
@@ -412,8 +416,8 @@ struct SXHost {
     wc.hbrBackground = GetSysColorBrush(COLOR_3DFACE);
     wc.lpszClassName = "GridHostSXFrame";
     RegisterClass(&wc);
-    frame = CreateWindowEx(WS_EX_APPWINDOW, "GridHostSXFrame", "Program grid", WS_POPUP | WS_VISIBLE, 40, 40, 560,
-                           250, nullptr, nullptr, nullptr, nullptr);
+    frame = CreateWindowEx(WS_EX_APPWINDOW, "GridHostSXFrame", "Program grid", WS_POPUP | WS_VISIBLE, 40, 40,
+                           560, 250, nullptr, nullptr, nullptr, nullptr);
     if (!frame) return false;
     grid = std::make_unique<HostRecordGrid>();
     grid->EnableColumnChooser(TRUE);
@@ -583,19 +587,23 @@ int SXInput(const char* path, const char* folder) {
     x.Hold(kShift, true);
     x.Click(host.ScreenPoint(2, 2));
     x.Hold(kShift, false);
-    check([&] { return g->GetSelectedCellRange() == CCellRange(1, 1, 2, 2); }, "Shift+click selects the block");
+    check([&] { return g->GetSelectedCellRange() == CCellRange(1, 1, 2, 2); },
+          "Shift+click selects the block");
     x.Key('c', kControl);
     x.Click(host.ScreenPoint(6, 1));
     x.Key('v', kControl);
-    check([&] { return std::strcmp(g->GetCellText(6, 1), "lobby") == 0; }, "the block's first name is pasted");
+    check([&] { return std::strcmp(g->GetCellText(6, 1), "lobby") == 0; },
+          "the block's first name is pasted");
     check([&] { return std::strcmp(g->GetCellText(7, 1), "Stage left") == 0; }, "its second name too");
     check([&] { return static_cast<CGridCellSXNumeric*>(g->GetCell(6, 2))->GetValue() == 3; },
           "the first area is pasted into the numeric cell's value");
     check([&] { return static_cast<CGridCellSXNumeric*>(g->GetCell(7, 2))->GetValue() == 1; },
           "the second area too");
-    check([&] { return stored("6,1=lobby") && stored("7,1=Stage left") && stored("6,2=3") && stored("7,2=1"); },
-          "every pasted cell reached the store step");
-    check([&] { return g->GetSelectedCellRange() == CCellRange(6, 1, 7, 2); }, "the pasted block is selected");
+    check(
+        [&] { return stored("6,1=lobby") && stored("7,1=Stage left") && stored("6,2=3") && stored("7,2=1"); },
+        "every pasted cell reached the store step");
+    check([&] { return g->GetSelectedCellRange() == CCellRange(6, 1, 7, 2); },
+          "the pasted block is selected");
     // A click on the third rectangle of row 3's join mask clears bit 2.
     RECT join{};
     g->GetCellRect(3, 4, &join);
@@ -603,7 +611,8 @@ int SXInput(const char* path, const char* folder) {
     x.Click(host.ScreenPoint(3, 4, 2 * w + w / 2, 6));
     auto* mask = static_cast<CGridCellSXJoin*>(g->GetCell(3, 4));
     check([&] { return mask->GetJoin() == 251; }, "the join mask reads 251");
-    check([&] { return !g->toggled.empty() && g->toggled.back() == CCellID(3, 4); }, "the grid heard of the toggle");
+    check([&] { return !g->toggled.empty() && g->toggled.back() == CCellID(3, 4); },
+          "the grid heard of the toggle");
     // A click on an on/off button flips it.
     auto* sw = static_cast<CGridCellSXOnOff*>(g->GetCell(4, 5));
     const int was = sw->GetState();
@@ -656,7 +665,8 @@ int SXInput(const char* path, const char* folder) {
   }  // the grid goes: its layout is written to the profile
   std::ofstream expected(std::string(folder) + "/widths.txt");
   for (int w : widths) expected << w << "\n";
-  std::fprintf(stderr, "layout: %s\n", profile.GetProfileString("DMXSettings", "DMXDimSysInfo", "").GetString());
+  std::fprintf(stderr, "layout: %s\n",
+               profile.GetProfileString("DMXSettings", "DMXDimSysInfo", "").GetString());
   AfxSetProfile(nullptr);
   return failures ? 1 : 0;
 }
@@ -705,16 +715,26 @@ int main(int argc, char** argv) {
   if (!StartQtHost(one, argv)) return std::strstr(argv[1], "input") ? 77 : 1;
   const std::string mode = argv[1];
   int code = 2;
-  if (mode == "shot") code = Shot(argv[2]);
-  else if (mode == "edit") code = EditShot(argv[2]);
-  else if (mode == "list") code = ListShot(argv[2]);
-  else if (mode == "input") code = Input(argv[2]);
-  else if (mode == "sx") code = SXShot(argv[2]);
-  else if (mode == "sxedit") code = SXEditShot(argv[2]);
-  else if (mode == "sxlist") code = SXListShot(argv[2]);
-  else if (mode == "chooser") code = ChooserShot(argv[2]);
-  else if (mode == "sxinput" && argc > 3) code = SXInput(argv[2], argv[3]);
-  else if (mode == "sxcheck") code = SXCheck(argv[2]);
+  if (mode == "shot")
+    code = Shot(argv[2]);
+  else if (mode == "edit")
+    code = EditShot(argv[2]);
+  else if (mode == "list")
+    code = ListShot(argv[2]);
+  else if (mode == "input")
+    code = Input(argv[2]);
+  else if (mode == "sx")
+    code = SXShot(argv[2]);
+  else if (mode == "sxedit")
+    code = SXEditShot(argv[2]);
+  else if (mode == "sxlist")
+    code = SXListShot(argv[2]);
+  else if (mode == "chooser")
+    code = ChooserShot(argv[2]);
+  else if (mode == "sxinput" && argc > 3)
+    code = SXInput(argv[2], argv[3]);
+  else if (mode == "sxcheck")
+    code = SXCheck(argv[2]);
   StopQtHost();
   return code;
 }
