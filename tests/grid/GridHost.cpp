@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "grid/GridCellSXCheckRect.h"
 #include "grid/GridCellSXCombo.h"
 #include "grid/GridCellSXJoin.h"
 #include "grid/GridCellSXNumeric.h"
@@ -386,7 +387,7 @@ int Input(const char* path) {
 
 // ---- The program grid ------------------------------------------------------------------------------
 
-const char* const kSXHeadings[] = {"No.", "Name", "Area", "Output", "Join", "Switch", "Power"};
+const char* const kSXHeadings[] = {"No.", "Name", "Area", "Output", "Join", "Switch", "Power", "Days"};
 const char* const kNames[] = {"",    "Hall",   "Stage left", "Stage right", "Foyer",
                               "Bar", "Office", "Kitchen",    "Store"};
 
@@ -417,12 +418,12 @@ struct SXHost {
     wc.lpszClassName = "GridHostSXFrame";
     RegisterClass(&wc);
     frame = CreateWindowEx(WS_EX_APPWINDOW, "GridHostSXFrame", "Program grid", WS_POPUP | WS_VISIBLE, 40, 40,
-                           560, 250, nullptr, nullptr, nullptr, nullptr);
+                           640, 250, nullptr, nullptr, nullptr, nullptr);
     if (!frame) return false;
     grid = std::make_unique<HostRecordGrid>();
     grid->EnableColumnChooser(TRUE);
     if (withLayout) grid->SetLayoutKey("DMXSettings", "DMXDimSysInfo");
-    if (!grid->Create(RECT{8, 8, 552, 242}, CWnd::FromHandle(frame), 101, WS_CHILD | WS_VISIBLE | WS_TABSTOP))
+    if (!grid->Create(RECT{8, 8, 632, 242}, CWnd::FromHandle(frame), 101, WS_CHILD | WS_VISIBLE | WS_TABSTOP))
       return false;
     for (const char* h : kSXHeadings) grid->InsertColumn(h);
     grid->SetFixedRowCount(1);
@@ -452,14 +453,20 @@ struct SXHost {
       auto* power = static_cast<CGridCellSXCombo*>(grid->GetCell(r, 6));
       power->SetOptions({"Low", "High", "Super High"}, {1, 2, 3});
       power->SetValue(1 + r % 3);
+      // Days of the week as toggle rectangles with one label each: white when on, grey when off.
+      grid->SetCellType(r, 7, CGridCellSXCheckRect::GetThisClass());
+      CGridCellCheckRects& days = static_cast<CGridCellSXCheckRect*>(grid->GetCell(r, 7))->GetCheckRects();
+      for (const char* d : {"M", "T", "W", "T", "F", "S", "S"}) days.Add(d, d);
+      days.SetColumns(7);
+      for (int d = 0; d < 7; ++d) days.SetState(d, ((r + d) % 3) != 0);
       // The name, area and output are the user's to edit.
       for (int c = 1; c <= 3; ++c) grid->SetCellState(r, c, grid->GetCellState(r, c) & ~GVIS_READONLY);
     }
     if (withLayout) {
       grid->FitColumns();
     } else {
-      const int widths[] = {34, 92, 54, 60, 104, 56, 90};
-      for (int c = 0; c < 7; ++c) grid->SetColumnWidth(c, widths[c]);
+      const int widths[] = {34, 92, 54, 60, 104, 56, 90, 92};
+      for (int c = 0; c < 8; ++c) grid->SetColumnWidth(c, widths[c]);
     }
     ::SetFocus(grid->m_hWnd);
     return true;
@@ -689,7 +696,7 @@ int SXCheck(const char* folder) {
     }
     std::vector<int> widths;
     for (int c = 0; c < g->GetColumnCount(); ++c) widths.push_back(g->GetColumnWidth(c));
-    if (widths != expected || expected.size() != 7 || expected[6] != 0) {
+    if (widths != expected || expected.size() != 8 || expected[6] != 0) {
       std::fprintf(stderr, "FAILED: the widths of the first run do not come back\n");
       ++failures;
     }
