@@ -31,9 +31,30 @@ void CGridCellSXCombo::SetValue(int value) {
   m_nValue = value;
   for (size_t i = 0; i < m_values.size(); ++i)
     if (m_values[i] == static_cast<DWORD>(value)) {
-      SetText(m_texts[i]);
+      CGridCellSX::SetText(m_texts[i]);
       return;
     }
+}
+
+int CGridCellSXCombo::OptionNamed(LPCSTR text) const {
+  const CString wanted = text ? text : "";
+  for (size_t i = 0; i < m_texts.size(); ++i)
+    if (m_texts[i] == wanted) return static_cast<int>(i);
+  return -1;
+}
+
+void CGridCellSXCombo::SetText(LPCSTR text) {
+  const int named = OptionNamed(text);
+  // The option the value already names keeps it when two options share the text.
+  bool current = false;
+  for (size_t i = 0; i < m_values.size() && !current; ++i)
+    current = m_values[i] == static_cast<DWORD>(m_nValue) && m_texts[i] == CString(text ? text : "");
+  if (named >= 0 && !current) m_nValue = static_cast<int>(m_values[static_cast<size_t>(named)]);
+  CGridCellSX::SetText(text);
+}
+
+BOOL CGridCellSXCombo::ValidateEdit(LPCSTR text) {
+  return OptionNamed(text) >= 0;
 }
 
 BOOL CGridCellSXCombo::StartEdit(int row, int col, RECT rect, POINT /*point*/, UINT id, UINT ch) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GridTestSupport.h"
+#include "grid/GridCellSXCombo.h"
 #include "grid/GridCellSXNumeric.h"
 #include "grid/GridCtrlSX.h"
 #include "platform/controls/Menu.h"
@@ -325,6 +326,37 @@ TEST_F(GridSX, ColumnsTheListsDoNotCoverCountAsShownWithTheirWidth) {
   EXPECT_EQ(grid->GetColumnWidth(2), 0);
   grid.reset();
   EXPECT_STREQ(Stored(), "3,40,1,50,1,60,0");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridSX, APastedOptionTextChoosesItsOptionAndOtherTextsAreRefused) {
+  RecordGrid* g = Open(3, true);
+  grid->SetCellType(1, 1, CGridCellSXCombo::GetThisClass());
+  auto* power = static_cast<CGridCellSXCombo*>(grid->GetCell(1, 1));
+  power->SetOptions({"Low", "High", "Super High"}, {1, 2, 3});
+  power->SetValue(1);
+  grid->SetCellState(1, 1, power->GetCellState() & ~GVIS_READONLY);
+  // The owner stores the value, and the value is the pasted option's.
+  EXPECT_TRUE(grid->PasteFromClipboard(1, 1, "Super High", TRUE));
+  EXPECT_EQ(power->GetValue(), 3);
+  EXPECT_STREQ(grid->GetCellText(1, 1), "Super High");
+  EXPECT_EQ(g->stored, (std::vector<std::pair<CCellID, std::string>>{{{1, 1}, "Super High"}}));
+  // A text that names no option, or none at all, changes nothing and stores nothing.
+  g->stored.clear();
+  for (const char* text : {"Medium", ""}) {
+    grid->ReplaceCellText(1, 1, text);
+    EXPECT_EQ(power->GetValue(), 3);
+    EXPECT_STREQ(grid->GetCellText(1, 1), "Super High");
+  }
+  EXPECT_TRUE(g->stored.empty());
+  // Two options of one text: the value that already names it stays.
+  power->SetOptions({"On", "On"}, {5, 6});
+  power->SetValue(6);
+  power->SetText("On");
+  EXPECT_EQ(power->GetValue(), 6);
 }
 
 }  // namespace
