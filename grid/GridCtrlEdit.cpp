@@ -107,6 +107,8 @@ std::vector<CCellID> CGridCtrl::SelectedCells() const {
 }
 
 void CGridCtrl::ClearSelectedText() {
+  // An open edit ends first, as it does before a scroll or a click.
+  EndCellEdit();
   for (const CCellID& cell : SelectedCells()) ReplaceCellText(cell.row, cell.col, "");
 }
 
@@ -151,10 +153,12 @@ bool CGridCtrl::PutOnClipboard(HGLOBAL block) {
 }
 
 void CGridCtrl::OnEditCopy() {
+  EndCellEdit();
   if (HGLOBAL block = CopyToDataSource()) PutOnClipboard(block);
 }
 
 void CGridCtrl::OnEditCut() {
+  EndCellEdit();
   HGLOBAL block = CopyToDataSource();
   // Text that could not be put on the clipboard is not cleared either.
   if (!block || !PutOnClipboard(block)) return;
@@ -181,6 +185,7 @@ void CGridCtrl::OnEditPaste() {
       return;
     }
   }
+  EndCellEdit();
   if (!OpenClipboard(m_hWnd)) return;
   std::string text;
   bool haveText = false;

@@ -333,3 +333,38 @@ TEST_F(Clip, EditCommandsAreEnabledByTheSelectionFocusAndClipboard) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Clip, AnOpenEditEndsBeforeTheGridCutsCopiesOrPastes) {
+  struct Case {
+    const char* name;
+    void (CGridCtrl::*command)();
+    const char* clipboard;  // afterwards
+    const char* cell11;     // text of (1,1) afterwards
+  };
+  const Case cases[] = {
+      {"copy", &CGridCtrl::OnEditCopy, "z\t1,2", "z"},
+      {"cut", &CGridCtrl::OnEditCut, "z\t1,2", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StoringGrid* g = Grid();
+    Pump();
+    ::SetFocus(grid->m_hWnd);
+    grid->SetFocusCell(1, 1);
+    grid->SelectRange(1, 1, 1, 2);
+    grid->BeginCellEdit(1, 1, POINT{-1, -1}, 'z');
+    Pump();
+    ASSERT_TRUE(grid->GetCell(1, 1)->IsEditing());
+    (grid.get()->*c.command)();
+    EXPECT_FALSE(grid->GetCell(1, 1)->IsEditing());
+    EXPECT_EQ(ClipboardText(), c.clipboard);
+    EXPECT_STREQ(grid->GetCellText(1, 1), c.cell11);
+    (void)g;
+    TearDown();
+    SetUp();
+  }
+}
+
+}  // namespace
