@@ -368,3 +368,21 @@ TEST_F(Clip, AnOpenEditEndsBeforeTheGridCutsCopiesOrPastes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Clip, TextKeepsItsWindows1252CharactersThroughTheClipboard) {
+  Grid();
+  grid->SetCellText(1, 1, "Caf\xE9");
+  grid->SetCellText(1, 2, "\x80 5");
+  grid->SetFocusCell(1, 1);
+  grid->SelectRange(1, 1, 1, 2);
+  grid->OnEditCopy();
+  EXPECT_EQ(ClipboardText(), "Caf\xE9\t\x80 5");
+  grid->SelectRange(3, 1, 3, 1);
+  grid->OnEditPaste();
+  EXPECT_STREQ(grid->GetCellText(3, 1), "Caf\xE9");
+  EXPECT_STREQ(grid->GetCellText(3, 2), "\x80 5");
+}
+
+}  // namespace
