@@ -31,9 +31,30 @@ void CGridCellSXCombo::SetValue(int value) {
   m_nValue = value;
   for (size_t i = 0; i < m_values.size(); ++i)
     if (m_values[i] == static_cast<DWORD>(value)) {
-      SetText(m_texts[i]);
+      CGridCellSX::SetText(m_texts[i]);
       return;
     }
+}
+
+int CGridCellSXCombo::OptionNamed(LPCSTR text) const {
+  const CString wanted = text ? text : "";
+  for (size_t i = 0; i < m_texts.size(); ++i)
+    if (m_texts[i] == wanted) return static_cast<int>(i);
+  return -1;
+}
+
+void CGridCellSXCombo::SetText(LPCSTR text) {
+  const int named = OptionNamed(text);
+  // The option the value already names keeps it when two options share the text.
+  bool current = false;
+  for (size_t i = 0; i < m_values.size() && !current; ++i)
+    current = m_values[i] == static_cast<DWORD>(m_nValue) && m_texts[i] == CString(text ? text : "");
+  if (named >= 0 && !current) m_nValue = static_cast<int>(m_values[static_cast<size_t>(named)]);
+  CGridCellSX::SetText(text);
+}
+
+BOOL CGridCellSXCombo::ValidateEdit(LPCSTR text) {
+  return OptionNamed(text) >= 0;
 }
 
 BOOL CGridCellSXCombo::StartEdit(int row, int col, RECT rect, POINT /*point*/, UINT id, UINT ch) {
@@ -41,8 +62,8 @@ BOOL CGridCellSXCombo::StartEdit(int row, int col, RECT rect, POINT /*point*/, U
   if (!m_pGrid || !m_pGrid->GetSafeHwnd()) return FALSE;
   std::vector<int> values(m_values.begin(), m_values.end());
   m_bEditing = true;
-  auto* list = new CInPlaceList(m_pGrid, rect, CBS_DROPDOWN, id, row, col, GetTextColour(), GetBackColour(), m_texts,
-                                m_strText, values, -1, this, ch);
+  auto* list = new CInPlaceList(m_pGrid, rect, CBS_DROPDOWN, id, row, col, GetTextColour(), GetBackColour(),
+                                m_texts, m_strText, values, -1, this, ch);
   if (!list->m_hWnd) {
     delete list;
     m_bEditing = false;

@@ -26,6 +26,11 @@ class CGridCellSXCombo : public CGridCellSX, public CInPlaceListCell {
   void SetValue(int value) override;
   // The value of the chosen option; -1 when none.
   int GetValue() const override { return m_nValue; }
+  // A text that names an option chooses it: what the grid pastes or clears
+  // is then what the owner stores. Other texts leave the value alone.
+  void SetText(LPCSTR text) override;
+  // Only a text that names an option is taken from an edit, paste or clear.
+  BOOL ValidateEdit(LPCSTR text) override;
 
   BOOL StartEdit(int row, int col, RECT rect, POINT point, UINT id, UINT ch) override;
   void EndEdit() override;
@@ -39,4 +44,8 @@ class CGridCellSXCombo : public CGridCellSX, public CInPlaceListCell {
   std::vector<CString> m_texts;
   std::vector<DWORD> m_values;
   int m_nValue = -1;
+
+ private:
+  // The index of the first option with this text, or -1.
+  int OptionNamed(LPCSTR text) const;
 };

@@ -25,7 +25,8 @@ bool CGridCellSXNumeric::ReadNumber(LPCSTR text, long long* number) {
   if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
   // Digits beyond what an int holds saturate rather than overflow.
   long long n = 0;
-  for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) n = std::min<long long>(n * 10 + (*p - '0'), 1LL << 40);
+  for (; std::isdigit(static_cast<unsigned char>(*p)); ++p)
+    n = std::min<long long>(n * 10 + (*p - '0'), 1LL << 40);
   *number = negative ? -n : n;
   return true;
 }

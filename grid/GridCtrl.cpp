@@ -1,10 +1,10 @@
 // The grid's structure: construction, the window, cell storage, the row and
 // column operations, cell state and text, and the notifications.
 #include "grid/GridCtrl.h"
-#include "grid/InPlaceEdit.h"
 
 #include <new>
 
+#include "grid/InPlaceEdit.h"
 #include "platform/framework/FrameworkIds.h"
 #include "platform/gdi/Icon.h"
 #include "platform/gdi/SystemTables.h"

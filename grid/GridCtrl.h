@@ -238,6 +238,8 @@ class CGridCtrl : public CWnd {
                          const std::function<void(int row, int col, CGridCellBase* cell)>& visit);
   bool InSelectedRanges(int row, int col) const;
   bool AnyCellSelected() const;
+  // Hands a CF_TEXT block to the clipboard (which then owns it); false when it could not.
+  bool PutOnClipboard(HGLOBAL block);
   // The made cells that are selected, by row and then column.
   std::vector<CCellID> SelectedCells() const;
   // Keeps the selected ranges inside the grid when it shrinks, so that rows

@@ -65,7 +65,8 @@ void CGridCtrl::OnEditorEndEdit(NMHDR* header, LRESULT* result) {
   const CString text = info->item.strText;
   OnCellEditEnd(info->item.row, info->item.col, text);
   const UINT key = static_cast<UINT>(info->item.lParam);
-  if (key == static_cast<UINT>(VK_TAB) || (key >= static_cast<UINT>(VK_PRIOR) && key <= static_cast<UINT>(VK_DOWN))) {
+  if (key == static_cast<UINT>(VK_TAB) ||
+      (key >= static_cast<UINT>(VK_PRIOR) && key <= static_cast<UINT>(VK_DOWN))) {
     CGridCtrl::OnKeyDown(key, 0, 0);
     BeginCellEdit(m_idCurrentCell.row, m_idCurrentCell.col, POINT{-1, -1}, key);
   }
@@ -99,12 +100,15 @@ std::vector<CCellID> CGridCtrl::SelectedCells() const {
   cells.reserve(m_SelectedCellMap.size());
   for (const auto& [key, cell] : m_SelectedCellMap)
     if (IsValidCell(cell)) cells.push_back(cell);
-  std::sort(cells.begin(), cells.end(),
-            [](const CCellID& a, const CCellID& b) { return a.row != b.row ? a.row < b.row : a.col < b.col; });
+  std::sort(cells.begin(), cells.end(), [](const CCellID& a, const CCellID& b) {
+    return a.row != b.row ? a.row < b.row : a.col < b.col;
+  });
   return cells;
 }
 
 void CGridCtrl::ClearSelectedText() {
+  // An open edit ends first, as it does before a scroll or a click.
+  EndCellEdit();
   for (const CCellID& cell : SelectedCells()) ReplaceCellText(cell.row, cell.col, "");
 }
 
@@ -135,28 +139,29 @@ HGLOBAL CGridCtrl::CopyToDataSource() {
   return block;
 }
 
-void CGridCtrl::OnEditCopy() {
-  HGLOBAL block = CopyToDataSource();
-  if (!block) return;
+bool CGridCtrl::PutOnClipboard(HGLOBAL block) {
   if (!OpenClipboard(m_hWnd)) {
     GlobalFree(block);
-    return;
+    return false;
   }
   EmptyClipboard();
-  if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
+  // The clipboard takes the block over when it accepts it.
+  const bool taken = SetClipboardData(CF_TEXT, block) != nullptr;
+  if (!taken) GlobalFree(block);
   CloseClipboard();
+  return taken;
+}
+
+void CGridCtrl::OnEditCopy() {
+  EndCellEdit();
+  if (HGLOBAL block = CopyToDataSource()) PutOnClipboard(block);
 }
 
 void CGridCtrl::OnEditCut() {
+  EndCellEdit();
   HGLOBAL block = CopyToDataSource();
-  if (!block) return;
-  if (OpenClipboard(m_hWnd)) {
-    EmptyClipboard();
-    if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
-    CloseClipboard();
-  } else {
-    GlobalFree(block);
-  }
+  // Text that could not be put on the clipboard is not cleared either.
+  if (!block || !PutOnClipboard(block)) return;
   ClearSelectedText();
 }
 
@@ -180,6 +185,7 @@ void CGridCtrl::OnEditPaste() {
       return;
     }
   }
+  EndCellEdit();
   if (!OpenClipboard(m_hWnd)) return;
   std::string text;
   bool haveText = false;
@@ -220,7 +226,8 @@ BOOL CGridCtrl::PasteFromClipboard(int row, int col, LPCSTR text, BOOL selectPas
   size_t lineStart = 0;
   while (true) {
     const size_t lineEnd = all.find('\n', lineStart);
-    const std::string line = all.substr(lineStart, lineEnd == std::string::npos ? std::string::npos : lineEnd - lineStart);
+    const std::string line =
+        all.substr(lineStart, lineEnd == std::string::npos ? std::string::npos : lineEnd - lineStart);
     // Hidden rows take no line: the line and all after it move down.
     while (row + lineOffset < m_nRows && GetRowHeight(row + lineOffset) == 0) ++lineOffset;
     const int targetRow = row + lineOffset;

@@ -386,7 +386,8 @@ void CGridCtrl::EndDividerDrag(bool columns, POINT point, POINT line) {
   DrawSizingLine(columns ? line.x : line.y, columns);
   const int index = columns ? m_LeftClickDownCell.col : m_LeftClickDownCell.row;
   POINT start;
-  if ((point.x != m_LeftClickDownPoint.x || point.y != m_LeftClickDownPoint.y) && (point.x != 0 || point.y != 0) &&
+  if ((point.x != m_LeftClickDownPoint.x || point.y != m_LeftClickDownPoint.y) &&
+      (point.x != 0 || point.y != 0) &&
       (columns ? GetCellOrigin(0, index, &start) : GetCellOrigin(index, 0, &start))) {
     if (columns)
       SetColumnWidth(index, std::max(0, static_cast<int>(point.x - start.x)));

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -137,7 +138,8 @@ void CGridCtrlSX::FitColumns() {
   if (m_bLayoutKeySet && m_bLayoutLoaded) {
     // Columns the lists do not cover keep their width and are shown.
     for (int col = 0; col < m_nCols && col < static_cast<int>(m_arSavedWidths.size()); ++col)
-      SetColumnWidth(col, IsColumnShown(col) || !m_bChooserEnabled ? m_arSavedWidths[static_cast<size_t>(col)] : 0);
+      SetColumnWidth(
+          col, IsColumnShown(col) || !m_bChooserEnabled ? m_arSavedWidths[static_cast<size_t>(col)] : 0);
     return;
   }
   SizeColumnsToContent(0);
@@ -223,5 +225,6 @@ void CGridCtrlSX::OnKeyDown(UINT key, UINT repeat, UINT flags) {
     return;
   }
   CGridCtrl::OnKeyDown(key, repeat, flags);
-  if (IsValidCell(m_idCurrentCell)) NotifyParent(m_idCurrentCell.row, m_idCurrentCell.col, GridNotifySelChanged);
+  if (IsValidCell(m_idCurrentCell))
+    NotifyParent(m_idCurrentCell.row, m_idCurrentCell.col, GridNotifySelChanged);
 }

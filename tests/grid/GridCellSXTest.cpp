@@ -73,8 +73,8 @@ TEST_F(SX, EveryKindAnswersItsTypeCodeAndStartsReadOnly) {
     int code;
   };
   const Case cases[] = {
-      {RUNTIME_CLASS(CGridCellSX), 1},         {RUNTIME_CLASS(CGridCellSXCombo), 4},
-      {RUNTIME_CLASS(CGridCellSXNumeric), 6},  {RUNTIME_CLASS(CGridCellSXOnOff), 8},
+      {RUNTIME_CLASS(CGridCellSX), 1},           {RUNTIME_CLASS(CGridCellSXCombo), 4},
+      {RUNTIME_CLASS(CGridCellSXNumeric), 6},    {RUNTIME_CLASS(CGridCellSXOnOff), 8},
       {RUNTIME_CLASS(CGridCellSXCheckRect), 19}, {RUNTIME_CLASS(CGridCellSXJoin), 20},
   };
   for (const Case& c : cases) {
@@ -121,8 +121,9 @@ TEST_F(SX, ANumberFollowsItsTextClampedIntoTheRange) {
     const char* text;
     int value;  // starting from 7, range 1..255
   };
-  const Case cases[] = {{"300", 255}, {"0", 1}, {"-5", 1}, {"42", 42}, {" 12x", 12}, {"+9", 9},
-                        {"abc", 7},   {"", 7},  {"99999999999999999999", 255}};
+  const Case cases[] = {{"300", 255}, {"0", 1},     {"-5", 1},
+                        {"42", 42},   {" 12x", 12}, {"+9", 9},
+                        {"abc", 7},   {"", 7},      {"99999999999999999999", 255}};
   CGridCellSXNumeric cell;
   cell.SetRange(255, 1);
   EXPECT_EQ(cell.GetMinimum(), 1);
@@ -290,7 +291,8 @@ TEST_F(SX, AJoinCellShowsItsMaskAsEightRectangles) {
     std::string shown;
     int read;
   };
-  const Case cases[] = {{-1, "11111111", 255}, {5, "10100000", 5}, {256, "00000000", 0}, {0x1FF, "11111111", 255}};
+  const Case cases[] = {
+      {-1, "11111111", 255}, {5, "10100000", 5}, {256, "00000000", 0}, {0x1FF, "11111111", 255}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.set);
     CGridCellSXJoin cell;

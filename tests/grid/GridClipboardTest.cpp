@@ -19,7 +19,9 @@ namespace {
 class StoringGrid : public CGridCtrl {
  public:
   std::vector<std::pair<CCellID, std::string>> stored;
-  void OnCellTextReplaced(int row, int col, LPCSTR text) override { stored.emplace_back(CCellID(row, col), text); }
+  void OnCellTextReplaced(int row, int col, LPCSTR text) override {
+    stored.emplace_back(CCellID(row, col), text);
+  }
 };
 
 std::string BlockText(HGLOBAL block, size_t* size = nullptr) {
@@ -77,7 +79,11 @@ TEST_F(Clip, CopyGivesTabSeparatedLinesOfTheSelectedRange) {
   const Case cases[] = {
       {"two corners of a 2 x 2 range", {{1, 1}, {2, 2}}, 0, 0, "1,1\t\n\t2,2"},
       {"a row", {{1, 1}, {1, 2}, {1, 3}}, 0, 0, "1,1\t1,2\t1,3"},
-      {"a hidden middle column is left out", {{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 3}}, 0, 2, "1,1\t1,3\n2,1\t2,3"},
+      {"a hidden middle column is left out",
+       {{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 3}},
+       0,
+       2,
+       "1,1\t1,3\n2,1\t2,3"},
       {"a hidden row is left out with its line break", {{1, 1}, {2, 1}, {3, 1}}, 2, 0, "1,1\n3,1"},
       {"one cell", {{4, 3}}, 0, 0, "4,3"},
       {"nothing selected", {}, 0, 0, nullptr},
@@ -117,17 +123,54 @@ TEST_F(Clip, PasteWritesFieldsFromTheTargetAndSelectsWhatItWrote) {
     CCellRange selected;
   };
   const Case cases[] = {
-      {"comma, CR LF and tab", "1,2\r\n3\t4", {1, 1}, 0, 0,
+      {"comma, CR LF and tab",
+       "1,2\r\n3\t4",
+       {1, 1},
+       0,
+       0,
        {{{1, 1}, "1"}, {{1, 2}, "2"}, {{2, 1}, "3"}, {{2, 2}, "4"}, {{1, 3}, "1,3"}, {{3, 1}, "3,1"}},
        CCellRange(1, 1, 2, 2)},
-      {"a trailing tab adds no field", "a\t", {1, 1}, 0, 0, {{{1, 1}, "a"}, {{1, 2}, "1,2"}}, CCellRange(1, 1, 1, 1)},
-      {"a leading tab clears the target", "\tb", {1, 1}, 0, 0, {{{1, 1}, ""}, {{1, 2}, "b"}}, CCellRange(1, 1, 1, 2)},
-      {"fields are trimmed", "  x \t y\r", {2, 2}, 0, 0, {{{2, 2}, "x"}, {{2, 3}, "y"}}, CCellRange(2, 2, 2, 3)},
-      {"nothing beyond the last row and column", "x,y,z\nu,v,w\nq", {3, 2}, 0, 0,
-       {{{3, 2}, "x"}, {{3, 3}, "y"}, {{4, 2}, "u"}, {{4, 3}, "v"}}, CCellRange(3, 2, 4, 3)},
-      {"a hidden row is passed over", "p,q\nr,s", {1, 1}, 2, 0,
-       {{{1, 1}, "p"}, {{1, 2}, "q"}, {{2, 1}, "2,1"}, {{3, 1}, "r"}, {{3, 2}, "s"}}, CCellRange(1, 1, 3, 2)},
-      {"a hidden column is passed over", "p,q", {1, 1}, 0, 2, {{{1, 1}, "p"}, {{1, 2}, "1,2"}, {{1, 3}, "q"}},
+      {"a trailing tab adds no field",
+       "a\t",
+       {1, 1},
+       0,
+       0,
+       {{{1, 1}, "a"}, {{1, 2}, "1,2"}},
+       CCellRange(1, 1, 1, 1)},
+      {"a leading tab clears the target",
+       "\tb",
+       {1, 1},
+       0,
+       0,
+       {{{1, 1}, ""}, {{1, 2}, "b"}},
+       CCellRange(1, 1, 1, 2)},
+      {"fields are trimmed",
+       "  x \t y\r",
+       {2, 2},
+       0,
+       0,
+       {{{2, 2}, "x"}, {{2, 3}, "y"}},
+       CCellRange(2, 2, 2, 3)},
+      {"nothing beyond the last row and column",
+       "x,y,z\nu,v,w\nq",
+       {3, 2},
+       0,
+       0,
+       {{{3, 2}, "x"}, {{3, 3}, "y"}, {{4, 2}, "u"}, {{4, 3}, "v"}},
+       CCellRange(3, 2, 4, 3)},
+      {"a hidden row is passed over",
+       "p,q\nr,s",
+       {1, 1},
+       2,
+       0,
+       {{{1, 1}, "p"}, {{1, 2}, "q"}, {{2, 1}, "2,1"}, {{3, 1}, "r"}, {{3, 2}, "s"}},
+       CCellRange(1, 1, 3, 2)},
+      {"a hidden column is passed over",
+       "p,q",
+       {1, 1},
+       0,
+       2,
+       {{{1, 1}, "p"}, {{1, 2}, "1,2"}, {{1, 3}, "q"}},
        CCellRange(1, 1, 1, 3)},
   };
   for (const Case& c : cases) {
@@ -137,14 +180,16 @@ TEST_F(Clip, PasteWritesFieldsFromTheTargetAndSelectsWhatItWrote) {
     if (c.hiddenCol) grid->SetColumnWidth(c.hiddenCol, 0);
     Select({{4, 3}});  // an earlier selection goes
     EXPECT_TRUE(grid->PasteFromClipboard(c.at.row, c.at.col, c.text, TRUE));
-    for (const auto& [cell, text] : c.cells) EXPECT_STREQ(grid->GetCellText(cell.row, cell.col), text) << cell.row << "," << cell.col;
+    for (const auto& [cell, text] : c.cells)
+      EXPECT_STREQ(grid->GetCellText(cell.row, cell.col), text) << cell.row << "," << cell.col;
     EXPECT_EQ(grid->GetSelectedCellRange(), c.selected);
     EXPECT_EQ(grid->GetSelectedCount(), c.selected.Count());
     // The store hook saw each change the parent accepted, and the parent heard of each.
     int ends = 0;
     for (const GridNotice& n : notices) ends += n.code == GridNotifyEndEdit;
     EXPECT_EQ(static_cast<int>(g->stored.size()), ends);
-    for (const auto& [cell, text] : g->stored) EXPECT_STREQ(grid->GetCellText(cell.row, cell.col), text.c_str());
+    for (const auto& [cell, text] : g->stored)
+      EXPECT_STREQ(grid->GetCellText(cell.row, cell.col), text.c_str());
     TearDown();
     SetUp();
   }
@@ -224,6 +269,12 @@ TEST_F(Clip, CutCopiesAllAndClearsTheEditableCellsAndClearGoesThroughTheHook) {
   EXPECT_STREQ(grid->GetCellText(2, 1), "");
   EXPECT_STREQ(grid->GetCellText(3, 1), "");
   EXPECT_EQ(g->stored.size(), 2u);
+  // A clipboard that cannot be had: the text is not cleared either.
+  grid->SelectRange(4, 1, 4, 1);
+  ASSERT_TRUE(OpenClipboard(nullptr));  // held elsewhere
+  grid->OnEditCut();
+  CloseClipboard();
+  EXPECT_STREQ(grid->GetCellText(4, 1), "4,1");
   // Nothing selected: cut neither copies nor clears.
   PutClipboardText("kept");
   grid->SelectRange(-1, -1, -1, -1);
@@ -279,6 +330,59 @@ TEST_F(Clip, EditCommandsAreEnabledByTheSelectionFocusAndClipboard) {
   grid->SendMessage(WM_COMMAND, ID_EDIT_SELECT_ALL, 0);
   EXPECT_EQ(grid->GetSelectedCellRange(), CCellRange(1, 1, 4, 3));
   EXPECT_EQ(grid->GetFocusCell(), CCellID(2, 2));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Clip, AnOpenEditEndsBeforeTheGridCutsCopiesOrPastes) {
+  struct Case {
+    const char* name;
+    void (CGridCtrl::*command)();
+    const char* clipboard;  // afterwards
+    const char* cell11;     // text of (1,1) afterwards
+  };
+  const Case cases[] = {
+      {"copy", &CGridCtrl::OnEditCopy, "z\t1,2", "z"},
+      {"cut", &CGridCtrl::OnEditCut, "z\t1,2", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StoringGrid* g = Grid();
+    Pump();
+    ::SetFocus(grid->m_hWnd);
+    grid->SetFocusCell(1, 1);
+    grid->SelectRange(1, 1, 1, 2);
+    grid->BeginCellEdit(1, 1, POINT{-1, -1}, 'z');
+    Pump();
+    ASSERT_TRUE(grid->GetCell(1, 1)->IsEditing());
+    (grid.get()->*c.command)();
+    EXPECT_FALSE(grid->GetCell(1, 1)->IsEditing());
+    EXPECT_EQ(ClipboardText(), c.clipboard);
+    EXPECT_STREQ(grid->GetCellText(1, 1), c.cell11);
+    (void)g;
+    TearDown();
+    SetUp();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Clip, TextKeepsItsWindows1252CharactersThroughTheClipboard) {
+  Grid();
+  grid->SetCellText(1, 1, "Caf\xE9");
+  grid->SetCellText(1, 2, "\x80 5");
+  grid->SetFocusCell(1, 1);
+  grid->SelectRange(1, 1, 1, 2);
+  grid->OnEditCopy();
+  EXPECT_EQ(ClipboardText(), "Caf\xE9\t\x80 5");
+  grid->SelectRange(3, 1, 3, 1);
+  grid->OnEditPaste();
+  EXPECT_STREQ(grid->GetCellText(3, 1), "Caf\xE9");
+  EXPECT_STREQ(grid->GetCellText(3, 2), "\x80 5");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GridTestSupport.h"
+#include "grid/GridCellSXCombo.h"
 #include "grid/GridCellSXNumeric.h"
 #include "grid/GridCtrlSX.h"
 #include "platform/controls/Menu.h"
@@ -109,7 +110,7 @@ TEST_F(GridSX, AStoredLayoutIsReadWholeOrNotAtAll) {
       {"-3,1,1", false, {}, {}},
       {"abc,1,1", false, {}, {}},
       {"3,40,1,x,1,95,0", false, {}, {}},
-      {"2000000000,1,1", false, {}, {}},          // a count the value does not hold allocates nothing
+      {"2000000000,1,1", false, {}, {}},            // a count the value does not hold allocates nothing
       {"99999999999999999999,1,1", false, {}, {}},  // beyond any count
       {"1,-40,1", false, {}, {}},
       {"1,99999999,1", false, {}, {}},
@@ -224,7 +225,8 @@ TEST_F(GridSX, TheChooserListsTheHeadingsAfterTheFirstAndTogglesByItsCommands) {
   EXPECT_EQ(g->GetVisibility()[1], 0);
   // Commands outside the columns, or not from a menu, change nothing.
   const std::vector<int> before = Widths();
-  for (WPARAM w : {WPARAM{999}, WPARAM{1002}, WPARAM{0xFFFF}, MAKEWPARAM(1001, 1)}) grid->SendMessage(WM_COMMAND, w, 0);
+  for (WPARAM w : {WPARAM{999}, WPARAM{1002}, WPARAM{0xFFFF}, MAKEWPARAM(1001, 1)})
+    grid->SendMessage(WM_COMMAND, w, 0);
   grid->SendMessage(WM_COMMAND, 1001, reinterpret_cast<LPARAM>(grid->m_hWnd));
   EXPECT_EQ(Widths(), before);
   // No menu on a data row, or without the chooser.
@@ -300,6 +302,61 @@ TEST_F(GridSX, PastedAndCutTextTakesTheStorePathOfTypedText) {
   grid->SelectRange(2, 1, 2, 2);
   grid->OnEditCut();
   EXPECT_EQ(g->stored, (std::vector<std::pair<CCellID, std::string>>{{{2, 1}, ""}, {{2, 2}, ""}}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridSX, ColumnsTheListsDoNotCoverCountAsShownWithTheirWidth) {
+  Store("1,40,1");
+  made = std::make_unique<RecordGrid>();
+  auto* g = static_cast<RecordGrid*>(made.get());
+  MakeGrid(0, 0, 0, 0, 300, 120, 40, 20, false);
+  g->InsertColumn("No.");
+  // Columns made without the program grid's own insertion.
+  grid->SetColumnCount(3);
+  grid->SetColumnWidth(1, 50);
+  grid->SetColumnWidth(2, 60);
+  g->SetFixedRowCount(1);
+  g->FitColumns();
+  EXPECT_EQ(Widths(), (std::vector<int>{40, 50, 60}));
+  EXPECT_TRUE(g->IsColumnShown(2));
+  g->ToggleColumn(2);
+  EXPECT_EQ(grid->GetColumnWidth(2), 0);
+  grid.reset();
+  EXPECT_STREQ(Stored(), "3,40,1,50,1,60,0");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridSX, APastedOptionTextChoosesItsOptionAndOtherTextsAreRefused) {
+  RecordGrid* g = Open(3, true);
+  grid->SetCellType(1, 1, CGridCellSXCombo::GetThisClass());
+  auto* power = static_cast<CGridCellSXCombo*>(grid->GetCell(1, 1));
+  power->SetOptions({"Low", "High", "Super High"}, {1, 2, 3});
+  power->SetValue(1);
+  grid->SetCellState(1, 1, power->GetCellState() & ~GVIS_READONLY);
+  // The owner stores the value, and the value is the pasted option's.
+  EXPECT_TRUE(grid->PasteFromClipboard(1, 1, "Super High", TRUE));
+  EXPECT_EQ(power->GetValue(), 3);
+  EXPECT_STREQ(grid->GetCellText(1, 1), "Super High");
+  EXPECT_EQ(g->stored, (std::vector<std::pair<CCellID, std::string>>{{{1, 1}, "Super High"}}));
+  // A text that names no option, or none at all, changes nothing and stores nothing.
+  g->stored.clear();
+  for (const char* text : {"Medium", ""}) {
+    grid->ReplaceCellText(1, 1, text);
+    EXPECT_EQ(power->GetValue(), 3);
+    EXPECT_STREQ(grid->GetCellText(1, 1), "Super High");
+  }
+  EXPECT_TRUE(g->stored.empty());
+  // Two options of one text: the value that already names it stays.
+  power->SetOptions({"On", "On"}, {5, 6});
+  power->SetValue(6);
+  power->SetText("On");
+  EXPECT_EQ(power->GetValue(), 6);
 }
 
 }  // namespace

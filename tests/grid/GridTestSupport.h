@@ -26,8 +26,8 @@ class GridTest : public ::testing::Test {
                       int cellW = 40, int cellH = 20, bool texts = true);
   // The same with a grid of the test's own class (the test keeps no other owner).
   template <class Grid>
-  Grid* MakeGridOf(int rows, int cols, int fixedRows, int fixedCols, int cx = 200, int cy = 100, int cellW = 40,
-                   int cellH = 20, bool texts = true) {
+  Grid* MakeGridOf(int rows, int cols, int fixedRows, int fixedCols, int cx = 200, int cy = 100,
+                   int cellW = 40, int cellH = 20, bool texts = true) {
     made = std::make_unique<Grid>();
     MakeGrid(rows, cols, fixedRows, fixedCols, cx, cy, cellW, cellH, texts);
     return static_cast<Grid*>(grid.get());
