@@ -558,3 +558,8 @@ struct TTHITTESTINFO {
   POINT pt;
   TOOLINFO ti;
 };
+
+// List view, header and trackbar.
+#include "platform/controls/Header.h"    // IWYU pragma: export
+#include "platform/controls/ListView.h"  // IWYU pragma: export
+#include "platform/controls/Trackbar.h"  // IWYU pragma: export
