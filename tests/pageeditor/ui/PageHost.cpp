@@ -4,6 +4,9 @@
 // selects it; a drag of the tracker moves or sizes it, snapped to the grid,
 // and the page record takes the new rectangle.
 //   pageeditor_page_host shot FILE.png   draws it and writes its picture
+//   pageeditor_page_host picker FILE.png the page picker of a device with pages
+//   pageeditor_page_host fonts FILE.png  the font-management sheet
+//   pageeditor_page_host chars FILE.png  the character table of the system font
 //   pageeditor_page_host input FILE.png  under an X display, moves and sizes
 //                                        the selected widget with real
 //                                        pointer events (XTest), checks the
@@ -22,12 +25,18 @@
 #include "pageeditor/PanelResources.h"
 #include "pageeditor/TPPageEd.h"
 #include "pageeditor/Widget.h"
+#include "pageeditor/TPLCDFontEnum.h"
+#include "pageeditor/ui/TPLCDFontCharListCtrl.h"
+#include "pageeditor/ui/TPLCDFontSh.h"
+#include "pageeditor/ui/TPPageListCtrl.h"
 #include "pageeditor/ui/TPToolTipCtrl.h"
 #include "pageeditor/ui/TPTracker.h"
 #include "platform/controls/Controls.h"
 #include "platform/gdi/Surface.h"
 #include "platform/qt/QtHost.h"
 #include "tests/pageeditor/PageBytes.h"
+#include "tests/pageeditor/graphics/FontFixtures.h"
+#include "tests/pageeditor/graphics/GraphicsFixtures.h"
 
 namespace {
 
@@ -243,6 +252,104 @@ int Shot(const char* path) {
   return Save(view.m_hWnd, path) ? 0 : 1;
 }
 
+// A device with pages and fonts, as the pickers and the font sheet see it.
+constexpr int kDeviceCode = 207;
+constexpr int kDeviceBox = 12;
+
+graphics_test::MemoryProject& DemoProject() {
+  static graphics_test::MemoryProject project;
+  static const bool filled = [] {
+    CPanelProjectScope scope(&project);  // the font list is built through the project
+    const char* const pages[][2] = {{"PAGE0001PAG_", "Main menu"}, {"PAGE0002PAG_", "Lighting"},
+                                    {"PAGE0003PAG_", "Blinds"},    {"PAGE0010PAG_", "Scenes: lounge"},
+                                    {"PAGE0011PAG_", "Scenes: hall"}, {"SETUP___PAG_", "Installer setup"}};
+    for (const auto& page : pages) {
+      pagebytes::Head h;
+      h.tag = "<page>";
+      h.id = 0;
+      h.style = 0;
+      project.Put(kDeviceCode, kDeviceBox, page[0], pagebytes::V1Record(h, "", page[1], 0, pagebytes::Bytes(32, 0)));
+    }
+    CFFile system;
+    if (CTPLCDFontEnum::GetSystemFontFile(&system)) project.Put(kDeviceCode, kDeviceBox, "SYSTEM6XFNT_", system.Data());
+    project.Put(kDeviceCode, kDeviceBox, "PROPFONTFNT_", graphics_test::ProportionalFont());
+    CTPLCDFontEnum list;
+    list.WriteEnumFile(kDeviceCode, kDeviceBox);
+    int number = 0;
+    project.Put(kDeviceCode, kDeviceBox, "LARGE___FNT_", graphics_test::FixedFont());
+    list.AddFont(kDeviceCode, kDeviceBox, &number, 1, "LARGE___FNT_");
+    list.ReadAndSetDefaultFont(kDeviceCode, kDeviceBox, 2);
+    return true;
+  }();
+  (void)filled;
+  return project;
+}
+
+// A plain window that holds one control, the size of a small dialog.
+struct Holder : CWnd {
+  bool Make(const char* title, int width, int height) {
+    return CreateEx(WS_EX_APPWINDOW, AfxWndClassName(), title, WS_POPUP | WS_VISIBLE | WS_BORDER, 40, 40, width,
+                    height, nullptr, nullptr) != FALSE;
+  }
+};
+
+int PickerShot(const char* path) {
+  CPanelProjectScope scope(&DemoProject());
+  Holder holder;
+  if (!holder.Make("Goto Page", 420, 330)) return 1;
+  CTPPageListCtrl list;
+  if (!list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+                   RECT{8, 8, 412, 322}, &holder, 100))
+    return 1;
+  list.FillList(kDeviceCode, kDeviceBox, CTPPageListCtrl::kAllTargets);
+  list.SelectPage(2);
+  list.SetFocus();
+  RunFor(100);
+  const bool saved = Save(holder.m_hWnd, path);
+  holder.DestroyWindow();
+  return saved ? 0 : 1;
+}
+
+int CharsShot(const char* path) {
+  CPanelProjectScope scope(&DemoProject());
+  Holder holder;
+  if (!holder.Make("Characters", 300, 260)) return 1;
+  CTPLCDFontCharListCtrl chars;
+  if (!chars.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+                    RECT{8, 8, 180, 252}, &holder, 100))
+    return 1;
+  CWnd hint;
+  hint.CreateEx(0, WC_STATIC, "", WS_CHILD | WS_VISIBLE, RECT{188, 8, 292, 100}, &holder, 101);
+  chars.SetHintCtrlId(101);
+  CFFile system;
+  CTPLCDFontEnum::GetSystemFontFile(&system);
+  chars.LoadFont(&system);
+  chars.SetItemState(0, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  chars.SetItemState(33, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);  // 'A'
+  chars.EnsureVisible(33, FALSE);
+  chars.SetFocus();
+  RunFor(100);
+  const bool saved = Save(holder.m_hWnd, path);
+  holder.DestroyWindow();
+  return saved ? 0 : 1;
+}
+
+int FontsShot(const char* path) {
+  CPanelProjectScope scope(&DemoProject());
+  CFFile* list = DemoProject().GetDeviceFiles(kDeviceCode, kDeviceBox)->GetFile(0);
+  bool saved = false;
+  int turns = 0;
+  ModalIdleHook previous = SetModalIdleHook([&](CWnd* sheet) {
+    // A few idle turns first, so that the sheet has laid out and painted.
+    if (++turns < 3) return;
+    if (!saved) saved = Save(sheet->m_hWnd, path);
+    sheet->PostMessage(WM_COMMAND, IDCANCEL);
+  });
+  CTPLCDFontSet::ManageFonts(list);
+  SetModalIdleHook(std::move(previous));
+  return saved ? 0 : 1;
+}
+
 // The X test extension, loaded when the program runs under X.
 struct XTest {
   using Display = void;
@@ -364,7 +471,12 @@ int main(int argc, char** argv) {
   if (!StartQtHost(one, argv)) return std::strcmp(argv[1], "input") == 0 ? 77 : 1;
   RegisterStandardControls();
   AddPanelResources();
-  const int code = std::strcmp(argv[1], "shot") == 0 ? Shot(argv[2]) : Input(argv[2]);
+  const char* mode = argv[1];
+  const int code = std::strcmp(mode, "shot") == 0     ? Shot(argv[2])
+                   : std::strcmp(mode, "picker") == 0 ? PickerShot(argv[2])
+                   : std::strcmp(mode, "fonts") == 0  ? FontsShot(argv[2])
+                   : std::strcmp(mode, "chars") == 0  ? CharsShot(argv[2])
+                                                      : Input(argv[2]);
   StopQtHost();
   return code;
 }
