@@ -8,9 +8,15 @@ namespace {
 constexpr unsigned kFixedCell = 0;
 }  // namespace
 
+CTPLCDFontCharListCtrl::~CTPLCDFontCharListCtrl() {
+  if (m_hWnd) SetImageList(nullptr, LVSIL_SMALL);
+}
+
 void CTPLCDFontCharListCtrl::LoadFont(const CFFile* file) {
   DeleteAllItems();
   SetImageList(nullptr, LVSIL_SMALL);
+  // The glyph pictures belong to the font: the list must not destroy them with itself.
+  ModifyStyle(0, LVS_SHAREIMAGELISTS);
   if (!m_columnsAdded) {
     RECT client;
     GetClientRect(&client);

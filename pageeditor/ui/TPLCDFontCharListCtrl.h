@@ -11,6 +11,9 @@ class CTPLCDFontCharListCtrl : public CListCtrl {
  public:
   static constexpr int kNoHint = -1;
 
+  CTPLCDFontCharListCtrl() = default;
+  ~CTPLCDFontCharListCtrl() override;
+
   // The parent dialog's control that shows the hint; kNoHint for none.
   void SetHintCtrlId(int id) { m_hintId = id; }
   // Shows the font's characters (none for a file that does not load) and selects the first.

@@ -267,9 +267,16 @@ TEST_F(Fonts, FixedFontsShowGlyphPicturesAndTheHintFollowsTheSelection) {
   chars.SetItemState(2, 0, LVIS_SELECTED);
   EXPECT_EQ(chars.GetSelectedChar(), -1);
   EXPECT_STREQ(hint.GetWindowText(), "Double click list\nto enter character");
+  // The glyph pictures stay the font's: destroying the table leaves them.
+  const CGlyphImageList* images = chars.Font().GetImageList();
+  ASSERT_NE(images, nullptr);
+  chars.DestroyWindow();
+  EXPECT_EQ(images->GetImageCount(), 3);
   // A file that is no font leaves the table empty.
-  chars.LoadFont(nullptr);
-  EXPECT_EQ(chars.GetItemCount(), 0);
+  CTPLCDFontCharListCtrl empty;
+  ASSERT_TRUE(empty.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, RECT{10, 210, 250, 390}, &parent, 303));
+  empty.LoadFont(nullptr);
+  EXPECT_EQ(empty.GetItemCount(), 0);
 }
 
 TEST_F(Fonts, RefusalsLeaveTheListUnchanged) {
