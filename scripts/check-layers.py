@@ -6,7 +6,9 @@ top-level CMakeLists.txt, lowest first. A directory may include its own
 headers and those of any directory listed before it; a nested directory
 (project/document) belongs to the longest listed directory that contains it.
 Qt headers are for the host (platform/qt) and the drawing back end
-(platform/gdi) alone. Tests, tools, benchmarks and fuzz targets stand above
+(platform/gdi) alone. The format libraries listed in WINDOW_FREE keep their
+windows in a user-interface sub-library of their own (pageeditor/ui): of the
+framework and the controls they may use only the drawing classes. Tests, tools, benchmarks and fuzz targets stand above
 everything and are not checked.
 
 Usage: check-layers.py [SOURCE_ROOT]
@@ -27,6 +29,9 @@ STANDS_ON = {
     "uitoolkit/core": ("platform/", "project/"),
 }
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
+WINDOW_FREE = ("project", "pageeditor")
+WINDOW_LAYERS = ("platform/framework", "platform/controls", "platform/qt")
+DRAWING_CLASSES = ("platform/framework/DC.h", "platform/framework/GdiObject.h", "platform/framework/ImageList.h")
 
 
 def layer_order(root):
@@ -87,6 +92,8 @@ def main():
                         theirs = owner(target, order)
                         if theirs is None or theirs == mine:
                             continue
+                        if mine in WINDOW_FREE and theirs in WINDOW_LAYERS and target not in DRAWING_CLASSES:
+                            faults.append(f"{rel}:{lineno}: {mine} stays free of windows but includes {target}")
                         if rank[theirs] > rank[mine]:
                             faults.append(f"{rel}:{lineno}: {mine} includes {target} of the higher layer {theirs}")
                         elif mine in STANDS_ON and not target.startswith(STANDS_ON[mine]):

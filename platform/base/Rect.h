@@ -37,4 +37,7 @@ class CRect : public RECT {
     return left == r.left && top == r.top && right == r.right && bottom == r.bottom;
   }
   bool operator!=(const RECT& r) const { return !(*this == r); }
+  // Exact matches, so that CRect == CRect is not ambiguous with the reversed form (C++20).
+  bool operator==(const CRect& r) const { return *this == static_cast<const RECT&>(r); }
+  bool operator!=(const CRect& r) const { return !(*this == r); }
 };

@@ -403,8 +403,12 @@ LRESULT Handle(HWND hwnd, TipState* s, UINT message, WPARAM wParam, LPARAM lPara
         ti->lpszText[0] = 0;
         return 0;
       }
+      // wParam, when given, is the buffer's size: the text is cut to fit.
       const CString& text = s->tools[static_cast<size_t>(i)].text;
-      std::memcpy(ti->lpszText, text.GetString(), static_cast<size_t>(text.GetLength()) + 1);
+      size_t length = static_cast<size_t>(text.GetLength());
+      if (wParam > 0) length = std::min(length, static_cast<size_t>(wParam) - 1);
+      std::memcpy(ti->lpszText, text.GetString(), length);
+      ti->lpszText[length] = 0;
       return 0;
     }
     case TTM_HITTEST: {

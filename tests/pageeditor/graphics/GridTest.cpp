@@ -3,6 +3,7 @@
 // fall, what stops the drawing and what the drawing leaves behind.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "GoldenImage.h"
@@ -37,6 +38,8 @@ struct GoldenCase {
   int spacing;
   int zoom;
 };
+
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
 
 class GridGolden : public ::testing::TestWithParam<GoldenCase> {};
 
