@@ -16,10 +16,14 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
+#include <dlfcn.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -612,14 +616,69 @@ class QtHost : public IWindowHost {
 std::unique_ptr<QtHost> g_host;
 QtMessageBoxService g_boxes;
 
+// Setting up fonts is slow and the first paint needs it: the desktop's font
+// configuration is read and every installed font indexed, then the font
+// files of the stock fonts are parsed. It runs on a thread of its own while
+// the application object and the first windows are made; the font files wait
+// for the application object, the configuration needs nothing of Qt.
+class FontWarmUp {
+ public:
+  FontWarmUp() = default;
+  FontWarmUp(const FontWarmUp&) = delete;
+  FontWarmUp& operator=(const FontWarmUp&) = delete;
+  ~FontWarmUp() { Finish(); }
+  void Start() {
+    m_ready = m_cancelled = false;
+    m_thread = std::thread([this] { Run(); });
+  }
+  void QtReady() { Signal(&m_ready); }
+  // Waits for the thread; a start that failed lets it skip the font files.
+  void Finish() {
+    if (!m_thread.joinable()) return;
+    Signal(&m_cancelled);
+    m_thread.join();
+  }
+
+ private:
+  void Signal(bool* flag) {
+    {
+      std::lock_guard lock(m_mutex);
+      *flag = true;
+    }
+    m_changed.notify_all();
+  }
+  void Run() {
+    // The configuration Qt's font database reads, loaded once for the process.
+    using InitFn = int (*)();
+    if (auto init = reinterpret_cast<InitFn>(dlsym(RTLD_DEFAULT, "FcInit"))) init();
+    {
+      std::unique_lock lock(m_mutex);
+      m_changed.wait(lock, [this] { return m_ready || m_cancelled; });
+      if (!m_ready) return;
+    }
+    PreloadFontFiles("MS Sans Serif");
+  }
+  std::thread m_thread;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  bool m_ready = false;
+  bool m_cancelled = false;
+};
+FontWarmUp g_fontWarmUp;
+
 }  // namespace
 
 bool StartQtHost(int& argc, char** argv) {
   if (g_host) return true;
   if (!QCoreApplication::instance()) {
+    g_fontWarmUp.Start();
     g_ownedApp = new QApplication(argc, argv);
   }
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    g_fontWarmUp.Finish();
+    return false;
+  }
+  g_fontWarmUp.QtReady();
   InstallDefaultPainters();
   // Real boxes, unless a test has installed its scripted one.
   if (!GetMessageBoxService()) SetMessageBoxService(&g_boxes);
@@ -630,6 +689,7 @@ bool StartQtHost(int& argc, char** argv) {
 }
 
 void StopQtHost() {
+  g_fontWarmUp.Finish();
   if (!g_host) return;
   SetWindowHost(nullptr);
   if (GetMessageBoxService() == &g_boxes) SetMessageBoxService(nullptr);
