@@ -43,13 +43,16 @@ int CDirDialog::DoBrowse(CWnd* owner) {
     if (!IsFolder(request.root)) return 0;
   }
   request.statusText = m_bStatus;
-  request.selChanged = [this](const CString& path, CString* status) { return SelChanged(path.GetString(), status); };
+  request.selChanged = [this](const CString& path, CString* status) {
+    return SelChanged(path.GetString(), status);
+  };
   const FolderDialogResult result = browser->ShowFolderDialog(request);
   if (!result.ok || result.path.IsEmpty()) return 0;
   if (!request.root.IsEmpty()) {
     // Whatever the browser answers, the choice lies in the root or below it.
     const CString& root = request.root;
-    if (result.path != root && (root == "/" ? result.path[0] != '/' : result.path.Left(root.GetLength() + 1) != root + "/"))
+    if (result.path != root &&
+        (root == "/" ? result.path[0] != '/' : result.path.Left(root.GetLength() + 1) != root + "/"))
       return 0;
   }
   // The browser shows every folder with one image, the first of its list.

@@ -33,7 +33,7 @@ std::vector<BYTE> BuildVersionResource(WORD major, WORD minor, WORD third, WORD 
   PutWord(out, static_cast<WORD>(total));
   PutWord(out, static_cast<WORD>(kFixedInfoSize));  // the value's length
   PutWord(out, 0);                                  // binary value
-  for (const char* k = "VS_VERSION_INFO"; ; ++k) {
+  for (const char* k = "VS_VERSION_INFO";; ++k) {
     PutWord(out, static_cast<WORD>(static_cast<unsigned char>(*k)));
     if (!*k) break;
   }
@@ -55,7 +55,8 @@ std::vector<BYTE> BuildVersionResource(WORD major, WORD minor, WORD third, WORD 
 }
 
 void AddVersionResource(WORD major, WORD minor, WORD third, WORD build) {
-  AddBinaryResource(kVersionResourceType, kVersionResourceId, BuildVersionResource(major, minor, third, build));
+  AddBinaryResource(kVersionResourceType, kVersionResourceId,
+                    BuildVersionResource(major, minor, third, build));
 }
 
 CVersionInfo::CVersionInfo() {

@@ -1,7 +1,7 @@
-#include "app/dialogs/AboutDlg.h"
-
 #include "DialogHost.h"
+#include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/VersionInfo.h"
+#include "platform/controls/Controls.h"
 #include "platform/qt/QtHost.h"
 #include "platform/resources/Resources.h"
 #include "platform/window/Window.h"
@@ -63,14 +63,17 @@ TEST_F(AboutTest, TheBoxShowsTheNameAndVersion) {
   RegisterAboutResources();
   CAboutDlg about(CWnd::FromHandle(parent));
   CString caption, name, version;
+  bool hasIcon = false;
   SetModalIdleHook([&](CWnd* d) {
     SetModalIdleHook(nullptr);
+    hasIcon = ::SendMessage(::GetDlgItem(d->m_hWnd, IDC_ABOUT_ICON), STM_GETICON, 0, 0) != 0;
     caption = GetWindowTextString(d->m_hWnd);
     name = GetWindowTextString(::GetDlgItem(d->m_hWnd, IDC_ABOUT_NAME));
     version = GetWindowTextString(::GetDlgItem(d->m_hWnd, IDC_ABOUT_VERSION));
     d->SendMessage(WM_COMMAND, IDOK, 0);
   });
   EXPECT_EQ(about.DoModal(), IDOK);
+  EXPECT_TRUE(hasIcon) << "the program's emblem is shown";
   EXPECT_EQ(caption, "About Kestrune");
   EXPECT_EQ(name, "Varnet2(c) Flash File Loader");
   EXPECT_EQ(version, AboutVersionText(CVersionInfo()));

@@ -1,8 +1,7 @@
-#include "app/dialogs/DeviceSelectCombo.h"
-
 #include <strings.h>
 
 #include "DialogHost.h"
+#include "app/dialogs/DeviceSelectCombo.h"
 #include "platform/controls/Controls.h"
 #include "platform/window/Window.h"
 #include "project/DeviceTypeName.h"
@@ -11,9 +10,15 @@ namespace {
 
 using DeviceSelectComboTest = DialogHostTest;
 
-int Count(HWND combo) { return static_cast<int>(SendMessage(combo, CB_GETCOUNT, 0, 0)); }
-int Sel(HWND combo) { return static_cast<int>(SendMessage(combo, CB_GETCURSEL, 0, 0)); }
-int Data(HWND combo, int i) { return static_cast<int>(SendMessage(combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0)); }
+int Count(HWND combo) {
+  return static_cast<int>(SendMessage(combo, CB_GETCOUNT, 0, 0));
+}
+int Sel(HWND combo) {
+  return static_cast<int>(SendMessage(combo, CB_GETCURSEL, 0, 0));
+}
+int Data(HWND combo, int i) {
+  return static_cast<int>(SendMessage(combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+}
 
 TEST_F(DeviceSelectComboTest, ListsHoldTheirCodesInOrderWithLongNames) {
   struct Case {
@@ -21,10 +26,10 @@ TEST_F(DeviceSelectComboTest, ListsHoldTheirCodesInOrderWithLongNames) {
     std::vector<int> codes;
   };
   const Case cases[] = {
-      {false, {207, 243, 244, 245, 80, 96, 72, 194, 104, 146, 145, 88, 246, 223, 241,
+      {false, {207, 243, 244, 245, 80,  96,  72,  194, 104, 146, 145, 88,  246, 223, 241,
                234, 240, 165, 192, 171, 167, 235, 201, 172, 128, 120, 136, 177, 184}},
-      {true, {207, 243, 244, 245, 80, 96, 72, 88, 246, 194, 104, 146, 145, 223, 241, 235, 201, 172, 128, 120, 136,
-              177, 184}},
+      {true, {207, 243, 244, 245, 80,  96,  72,  88,  246, 194, 104, 146,
+              145, 223, 241, 235, 201, 172, 128, 120, 136, 177, 184}},
   };
   for (const Case& c : cases) {
     HWND combo = CreateControl(WC_COMBOBOX, CBS_DROPDOWNLIST, 10, 10, 200, 200);
@@ -33,7 +38,8 @@ TEST_F(DeviceSelectComboTest, ListsHoldTheirCodesInOrderWithLongNames) {
     ASSERT_EQ(Count(combo), static_cast<int>(c.codes.size())) << c.shortList;
     for (int i = 0; i < Count(combo); ++i) {
       EXPECT_EQ(Data(combo, i), c.codes[static_cast<size_t>(i)]) << i;
-      EXPECT_EQ(ComboText(combo, i), GetDeviceTypeNameString(c.codes[static_cast<size_t>(i)], 1, 1).GetString());
+      EXPECT_EQ(ComboText(combo, i),
+                GetDeviceTypeNameString(c.codes[static_cast<size_t>(i)], 1, 1).GetString());
     }
     DestroyWindow(combo);
   }
@@ -85,7 +91,8 @@ TEST_F(DeviceSelectComboTest, SortedCombosKeepEachItemsCode) {
   for (int i = 0; i < Count(combo); ++i) {
     EXPECT_EQ(ComboText(combo, i), GetDeviceTypeNameString(Data(combo, i), 1, 1).GetString());
     if (i > 0) {
-      EXPECT_LE(strcasecmp(ComboText(combo, i - 1).c_str(), ComboText(combo, i).c_str()), 0) << "sorted without case";
+      EXPECT_LE(strcasecmp(ComboText(combo, i - 1).c_str(), ComboText(combo, i).c_str()), 0)
+          << "sorted without case";
     }
   }
   int code = 0;
@@ -127,8 +134,8 @@ TEST_F(DeviceSelectComboTest, BoxSpinHoldsTheLowSixteenBits) {
   const std::pair<int, int> cases[] = {{0, 0}, {2, 2}, {65535, 65535}, {70000, 4464}, {65536, 0}};
   for (auto [box, shown] : cases) {
     HWND edit = CreateControl(WC_EDIT, WS_BORDER, 10, 40, 80, 20);
-    HWND spin = CreateControl(UPDOWN_CLASS, UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ALIGNRIGHT, 0, 0,
-                              16, 20);
+    HWND spin = CreateControl(
+        UPDOWN_CLASS, UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_NOTHOUSANDS | UDS_ALIGNRIGHT, 0, 0, 16, 20);
     CDeviceSelectCombo picker;
     ASSERT_TRUE(picker.SetBoxSpin(spin, box));
     int lower = -1, upper = -1;

@@ -30,12 +30,14 @@ const auto* const g_env = ::testing::AddGlobalTestEnvironment(new HostEnvironmen
 }  // namespace
 
 void DialogHostTest::SetUp() {
-  parent = CreateWindowEx(WS_EX_APPWINDOW, "DialogTestParent", "Dialogs", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50,
-                          400, 300, nullptr, nullptr, nullptr, nullptr);
+  parent = CreateWindowEx(WS_EX_APPWINDOW, "DialogTestParent", "Dialogs", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                          50, 50, 400, 300, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(parent, nullptr);
 }
 
-void DialogHostTest::TearDown() { DestroyWindow(parent); }
+void DialogHostTest::TearDown() {
+  DestroyWindow(parent);
+}
 
 HWND DialogHostTest::CreateControl(const char* cls, DWORD style, int x, int y, int cx, int cy, int id) {
   return CreateWindowEx(0, cls, "", WS_CHILD | WS_VISIBLE | style, x, y, cx, cy, parent,

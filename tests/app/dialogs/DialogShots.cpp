@@ -8,13 +8,13 @@
 #include <functional>
 #include <string>
 
-#include "app/dialogs/DeviceSelectCombo.h"
 #include "app/dialogs/AboutDlg.h"
+#include "app/dialogs/DeviceSelectCombo.h"
 #include "app/dialogs/DirDialog.h"
 #include "app/dialogs/VersionInfo.h"
-#include "platform/framework/StandardDialogs.h"
 #include "platform/controls/Controls.h"
 #include "platform/framework/Dialog.h"
+#include "platform/framework/StandardDialogs.h"
 #include "platform/gdi/Surface.h"
 #include "platform/qt/QtHost.h"
 #include "platform/window/Window.h"
@@ -32,7 +32,8 @@ void Settle() {
 
 void Shot(HWND hwnd, const char* name) {
   Settle();
-  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+  RedrawWindow(hwnd, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
   const std::string path = g_out + "/" + name;
   if (!SaveWindowPng(hwnd, path.c_str())) {
     std::fprintf(stderr, "could not write %s\n", path.c_str());
@@ -126,7 +127,8 @@ class LogFolderDialog : public CDirDialog {
 
 void SelectEntry(CWnd* d, const char* entry) {
   HWND list = ::GetDlgItem(d->m_hWnd, IDC_FILE_LIST);
-  LRESULT i = ::SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(entry));
+  LRESULT i =
+      ::SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(entry));
   ::SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
   d->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FILE_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
 }

@@ -1,11 +1,10 @@
-#include "app/dialogs/DialogUtils.h"
-
 #include <sys/stat.h>
 
 #include <climits>
 #include <functional>
 
 #include "DialogHost.h"
+#include "app/dialogs/DialogUtils.h"
 #include "app/dialogs/DirDialog.h"
 #include "platform/controls/Controls.h"
 #include "platform/framework/CommonDialogs.h"
@@ -20,10 +19,20 @@ using DialogUtilsTest = DialogHostTest;
 
 TEST(LeadingIntegerTest, ReadsWhatTheRangeChecksSee) {
   const std::pair<const char*, long long> cases[] = {
-      {"12", 12},           {"12abc", 12},        {"  \t-5", -5},  {"+7", 7},     {"", 0},
-      {"abc", 0},           {"- 5", 0},           {"007", 7},      {"3 4", 3},    {"-0", 0},
-      {"4294967298", 4294967298LL},               {"99999999999999999999", LLONG_MAX},
-      {"-99999999999999999999", LLONG_MIN},       {"-9223372036854775808", LLONG_MIN},
+      {"12", 12},
+      {"12abc", 12},
+      {"  \t-5", -5},
+      {"+7", 7},
+      {"", 0},
+      {"abc", 0},
+      {"- 5", 0},
+      {"007", 7},
+      {"3 4", 3},
+      {"-0", 0},
+      {"4294967298", 4294967298LL},
+      {"99999999999999999999", LLONG_MAX},
+      {"-99999999999999999999", LLONG_MIN},
+      {"-9223372036854775808", LLONG_MIN},
   };
   for (auto [text, value] : cases) EXPECT_EQ(ParseLeadingInteger(text), value) << text;
   EXPECT_EQ(ParseLeadingInteger(nullptr), 0);
@@ -50,10 +59,10 @@ TEST_F(DialogUtilsTest, RangeChecksPromptOnlyWhenStoringAValueOutside) {
     bool accepted;
   };
   const Case cases[] = {
-      {"1", TRUE, false},      {"2", TRUE, true},        {"255", TRUE, true},  {"256", TRUE, false},
-      {"12abc", TRUE, true},   {"", TRUE, false},        {"xyz", TRUE, false}, {"  100", TRUE, true},
+      {"1", TRUE, false},          {"2", TRUE, true}, {"255", TRUE, true},  {"256", TRUE, false},
+      {"12abc", TRUE, true},       {"", TRUE, false}, {"xyz", TRUE, false}, {"  100", TRUE, true},
       {"4294967298", TRUE, false},  // not wrapped into the range as 2
-      {"1", FALSE, true},      {"", FALSE, true},
+      {"1", FALSE, true},          {"", FALSE, true},
   };
   for (const Case& c : cases) {
     ScriptedMessageBox boxes;
@@ -176,8 +185,11 @@ class RecordingBrowser : public ICommonDialogService {
 
 TEST_F(DialogUtilsTest, TheBrowserIsOpenedOnTheFolderWithoutItsTrailingSeparator) {
   const std::pair<const char*, const char*> cases[] = {
-      {"C:\\Logs\\  ", "C:\\Logs"}, {"/var/log/kestrune/", "/var/log/kestrune"}, {"/var/log  ", "/var/log"},
-      {"/", "/"},                    {"", ""},
+      {"C:\\Logs\\  ", "C:\\Logs"},
+      {"/var/log/kestrune/", "/var/log/kestrune"},
+      {"/var/log  ", "/var/log"},
+      {"/", "/"},
+      {"", ""},
   };
   for (auto [first, opened] : cases) {
     RecordingBrowser browser;
@@ -260,10 +272,13 @@ class LogFolderDialog : public CDirDialog {
   std::vector<CString> asked;
 };
 
-HWND ListOf(CWnd* d) { return ::GetDlgItem(d->m_hWnd, IDC_FILE_LIST); }
+HWND ListOf(CWnd* d) {
+  return ::GetDlgItem(d->m_hWnd, IDC_FILE_LIST);
+}
 void SelectEntry(CWnd* d, const char* entry) {
   HWND list = ListOf(d);
-  LRESULT i = ::SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(entry));
+  LRESULT i =
+      ::SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(entry));
   ::SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
   d->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FILE_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
 }

@@ -14,6 +14,9 @@
 #include "pageeditor/Widget.h"
 #include "platform/resources/Resources.h"
 #include "project/DeviceInfo.h"
+#include "project/OptKRN.h"
+#include "tests/pageeditor/PageBytes.h"
+#include "tests/support/ProfileFixture.h"
 
 using golden::Canvas;
 using golden::MatchesGolden;
@@ -355,6 +358,9 @@ TEST(WidgetTitle, LinesSplitAtLineFeedsAndEndAtReturns) {
 // each line went: where the text extent puts it, no clamp at the left.
 TEST_F(WidgetDraw, WithoutAPanelFontTheTitleIsWrittenInTheContextFont) {
   ASSERT_TRUE(RemoveResource(kBinaryDataType, IDR_SYSTEM_FONT));
+  struct PutBack {
+    ~PutBack() { AddPanelResources(); }
+  } putBack;
   struct Case {
     int h, v;
     float zoom;
@@ -398,7 +404,83 @@ TEST_F(WidgetDraw, WithoutAPanelFontTheTitleIsWrittenInTheContextFont) {
     EXPECT_EQ(first.cx * first.cy + second.cx * second.cy,
               CountColour(canvas, kYellow) + CountColour(canvas, kBlack));
   }
-  AddPanelResources();
+}
+
+}  // namespace
+
+namespace {
+
+constexpr COLORREF kFrame = RGB(192, 192, 255);
+
+// A version-2 button read from its record: the backdrop block carries the
+// picture's offsets, added unzoomed after the alignment.
+TEST_F(WidgetDraw, PictureOffsetsComeFromTheRecordAndAreNotZoomed) {
+  pagebytes::Head head;
+  head.tag = "<but2>";
+  head.x = 20;
+  head.y = 10;
+  head.w = 80;
+  head.h = 40;
+  head.style = Style(3, 0, 3, 3, 1, 1);
+  const Bytes page = pagebytes::Page({pagebytes::NewPageRecord(),
+                                      pagebytes::V2Record(head, {pagebytes::BackdropBlock(kPicture, 5, 3)})});
+  CTPPageOb ob;
+  ASSERT_TRUE(ob.AttachData(page.data(), static_cast<unsigned>(page.size()), 1));
+  CDeviceInfo owner;
+  owner.m_nDeviceCode = kCode;
+  owner.m_nBox = kBox;
+  ob.SetOwner(owner);
+  for (int z : {1, 2}) {
+    SCOPED_TRACE(z);
+    Canvas canvas(120 * z, 60 * z, kGround);
+    Draw(canvas, ob, static_cast<float>(z));
+    const int px = 20 * z + 2 + 5;
+    const int py = 10 * z + 2 + 3;
+    EXPECT_EQ(kFrame, canvas.At(px - 1, py - 1));
+    EXPECT_EQ(kWhite, canvas.At(px, py));  // the arrow's corner dot
+    EXPECT_EQ(kBlack, canvas.At(px + z, py));
+    EXPECT_EQ(kWhite, canvas.At(px - 2, py - 2));  // the widget's white fill
+    EXPECT_EQ(kFrame, canvas.At(px + 14 * z, py + 10 * z));
+  }
+}
+
+// Bit 1 of the developer flags frames every panel-font glyph in light blue.
+class WidgetGlyphFrames : public ProfileTest {};
+
+TEST_F(WidgetGlyphFrames, FollowTheDeveloperFlag) {
+  MemoryProject project;
+  CPanelProjectScope scope(&project);
+  COptKRN options;
+  options.Load();
+  SetAppOptions(&options);
+  CTPPageOb ob;
+  ob.SetTag("<butt>");
+  ob.SetX(10);
+  ob.SetY(10);
+  ob.SetWidth(60);
+  ob.SetHeight(30);
+  ob.SetStyle(Style(1, 1, 3, 3));
+  ob.SetText("AB");
+  ob.SetFontId(1);
+  CWidget widget;
+  ASSERT_TRUE(widget.SetObject(&ob));
+  int framed[2] = {};
+  for (int tba : {0, 2}) {
+    options.SetTBA(tba);
+    Canvas canvas(100, 60, kGround);
+    CDC dc;
+    dc.Attach(canvas.dc());
+    widget.Draw(&dc, 0, 0, 1.0f);
+    dc.Detach();
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 100; ++x) framed[tba / 2] += canvas.At(x, y) == kFrame;
+  }
+  SetAppOptions(nullptr);
+  EXPECT_EQ(0, framed[0]);
+  // Two 6 x 13 cells at (12, 12) and (18, 12), each framed one pixel out
+  // (8 x 15 outlines of 42 pixels); the second frame shares 4 pixels with
+  // the first, and its interior covers the first frame's right edge (13).
+  EXPECT_EQ(42 + 42 - 4 - 13, framed[1]);
 }
 
 }  // namespace
