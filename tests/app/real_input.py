@@ -359,6 +359,12 @@ def case_start_messages(args, x):
     answer_boxes(args, x, program, ["log folder", "serial port"])
     stop_process(program.process)
     check(program.wait_exit() == 0, "the program ends")
+    # The server link with no server there: the start and the packet sender both
+    # try it, and one box says so.
+    program = Program(x, args, connection=0, env={"KESTRUNE_SERVER": os.path.join(x.tmp, "no-server.sock")})
+    answer_boxes(args, x, program, ["missing server"])
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
 
 
 def case_quit_in_modal_loop(args, x):
