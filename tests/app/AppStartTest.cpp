@@ -48,7 +48,7 @@ struct FakeServer : IServerMain, IServerSender {
 
 class ServerRegistration {
  public:
-  explicit ServerRegistration(std::shared_ptr<FakeServer> server) {
+  explicit ServerRegistration(const std::shared_ptr<FakeServer>& server) {
     m_previous = RegisterServerClass(kOutsideServerClass, [server] { return server; });
   }
   ~ServerRegistration() { RegisterServerClass(kOutsideServerClass, m_previous); }
