@@ -221,6 +221,15 @@ class HostWidget : public QWidget {
                      MAKEWPARAM(static_cast<unsigned>(MouseKeys(e->buttons(), e->modifiers())), static_cast<unsigned>(delta) & 0xFFFF),
                      PointParam(screen), screen);
   }
+  // The pointer left a top-level window: it is over none of the program's
+  // windows now (or over another top-level one, whose moves follow), so hot
+  // tracking ends. Moving from a child into its parent is told by the
+  // parent's own mouse moves; while a window holds the capture, the mouse is
+  // still its own.
+  void leaveEvent(QEvent* e) override {
+    QWidget::leaveEvent(e);
+    if (isWindow() && !GetCapture()) NoteMouseLeft();
+  }
   void keyPressEvent(QKeyEvent* e) override { RouteKey(e, true); }
   void keyReleaseEvent(QKeyEvent* e) override { RouteKey(e, false); }
   // Context menus come from DefWindowProc (right button up, menu key, Shift+F10), not from Qt.
@@ -292,13 +301,29 @@ class HostWidget : public QWidget {
     const DWORD style = static_cast<DWORD>(GetWindowLong(m_hwnd, GWL_STYLE));
     WPARAM command = 0;
     if (state & Qt::WindowMinimized) {
+      if (!(style & WS_MINIMIZEBOX)) return RefuseState();
       if (!(style & WS_MINIMIZE)) command = SC_MINIMIZE;
     } else if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+      if (!(style & WS_MAXIMIZEBOX)) return RefuseState();
       if (!(style & WS_MAXIMIZE)) command = SC_MAXIMIZE;
     } else if (style & (WS_MINIMIZE | WS_MAXIMIZE)) {
       command = SC_RESTORE;
     }
     if (command) SendMessage(m_hwnd, WM_SYSCOMMAND, command, 0);
+  }
+
+  // A window whose style has no minimise (or maximise) box is never
+  // minimised (or maximised): a window manager that offers it anyway (some
+  // draw both buttons on every dialog, whatever its hints say) gets the
+  // window back as it was, once it has finished changing it, and the window
+  // procedure hears nothing of it. A modal dialog minimised would leave the
+  // program with no window that takes input.
+  void RefuseState() {
+    QTimer::singleShot(0, this, [this] {
+      if (!IsWindow(m_hwnd)) return;
+      const DWORD style = static_cast<DWORD>(GetWindowLong(m_hwnd, GWL_STYLE));
+      setWindowState((style & WS_MAXIMIZE) ? Qt::WindowMaximized : Qt::WindowNoState);
+    });
   }
 
   static constexpr int kWindowManagerSettleMs = 30;
