@@ -233,7 +233,11 @@ void CKestruneApp::ChooseLink(int connection) {
       if (FAILED(got)) throw CServerError(got, ErrorText(got));
       m_nClientId = id;
     } catch (const CServerError& error) {
-      AfxMessageBox(CString("Could not connect to Sorvex32Server\n") + error.ErrorMessage());
+      // Without either interface the sender's connection makes the same
+      // attempt on its own as soon as it is made, and says so: the user is
+      // told once, by that attempt.
+      if (m_pServerMain || m_pServerSender)
+        AfxMessageBox(CString("Could not connect to Sorvex32Server\n") + error.ErrorMessage());
     }
   } else if (connection == kConnectionSerial) {
     CString portProblem;

@@ -25,10 +25,20 @@ function(kestrune_test name)
   # measure time and must not share the machine with the rest of the suite.
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES LABELS ${name}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KESTRUNE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}"
-               ${ARG_PROPERTIES}
+    PROPERTIES LABELS ${name} ${ARG_PROPERTIES}
+    TEST_LIST ${name}_TESTS
     DISCOVERY_TIMEOUT 60)
+  # The environment is a list, which the discovery flattens into separate
+  # arguments (the second variable would become a property name and shift
+  # every property after it); it is set on the discovered tests by a script
+  # CTest reads after the discovery's own.
+  set(environment "QT_QPA_PLATFORM=offscreen" "KESTRUNE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}")
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+  file(WRITE "${script}"
+       "if(${name}_TESTS)\n"
+       "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()
 
 function(kestrune_fuzzer name)

@@ -188,6 +188,9 @@ struct TEXTMETRIC {
 };
 // The face a LOGFONT face name is drawn with (the substitution table).
 CString SubstituteFace(LPCSTR faceName);
+// Loads the upright files of the face a face name is drawn with before its
+// first use; any thread may call it once the application object exists.
+void PreloadFontFiles(LPCSTR faceName);
 
 // Bitmaps and DIBs.
 constexpr DWORD BI_RGB = 0;

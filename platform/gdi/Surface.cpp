@@ -2,8 +2,11 @@
 // of windows (paint validation, background, WM_PRINT).
 #include "platform/gdi/Surface.h"
 
+#include <sys/mman.h>
+
 #include <QRegion>
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <mutex>
 
@@ -17,6 +20,51 @@ namespace gdi {
 namespace {
 
 std::map<HWND, QImage> g_surfaces;
+
+// A large surface gets memory of its own, in huge pages where the kernel has
+// them: the first write to each fresh 4 KB page is a page fault, a main
+// window's surface is hundreds of them, and on a virtual machine those faults
+// cost more than everything else the first paint does. Small surfaces (most
+// controls) come from the heap, where a huge page would be mostly waste.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kOwnMemoryFrom = std::size_t{512} << 10;
+
+struct Mapping {
+  void* base;
+  std::size_t length;
+};
+
+void Unmap(void* info) {
+  auto* m = static_cast<Mapping*>(info);
+  munmap(m->base, m->length);
+  delete m;
+}
+
+// A white RGB32 image of the given size.
+QImage NewSurfaceImage(int w, int h) {
+  const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+  if (bytes >= kOwnMemoryFrom) {
+    // Whole huge pages on a huge-page boundary: more is asked for and the
+    // unaligned ends are given back.
+    const std::size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw != MAP_FAILED) {
+      const auto start = reinterpret_cast<std::uintptr_t>(raw);
+      const std::uintptr_t aligned = (start + kHugePage - 1) & ~(std::uintptr_t{kHugePage} - 1);
+      if (aligned > start) munmap(raw, aligned - start);
+      if (const std::uintptr_t tail = start + length + kHugePage - (aligned + length); tail > 0)
+        munmap(reinterpret_cast<void*>(aligned + length), tail);
+      auto* base = reinterpret_cast<uchar*>(aligned);
+      madvise(base, length, MADV_HUGEPAGE);  // a hint; without it the pages are small
+      QImage img(base, w, h, static_cast<qsizetype>(w) * 4, QImage::Format_RGB32, Unmap, new Mapping{base, length});
+      img.fill(0xFFFFFFFFu);
+      return img;
+    }
+  }
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(0xFFFFFFFFu);
+  return img;
+}
 
 void DefaultPaint(HWND hwnd) {
   PAINTSTRUCT ps;
@@ -155,14 +203,11 @@ QImage* WindowSurface(HWND hwnd) {
   if (it == g_surfaces.end()) {
     for (auto s = g_surfaces.begin(); s != g_surfaces.end();)
       s = IsWindow(s->first) ? std::next(s) : g_surfaces.erase(s);
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(0xFFFFFFFFu);
-    it = g_surfaces.emplace(hwnd, std::move(img)).first;
+    it = g_surfaces.emplace(hwnd, NewSurfaceImage(w, h)).first;
   } else if (it->second.width() != w || it->second.height() != h) {
     // End painters that still point at the old pixels.
     EndPaintersOf(hwnd);
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(0xFFFFFFFFu);
+    QImage img = NewSurfaceImage(w, h);
     QPainter p(&img);
     p.drawImage(0, 0, it->second);
     p.end();

@@ -118,6 +118,12 @@ const std::pair<QFont, Metrics>& Resolve(const LOGFONT& lf) {
 
 QFont FontFor(const LOGFONT& lf) { return Resolve(lf).first; }
 
+}  // namespace gdi
+
+void PreloadFontFiles(LPCSTR faceName) { gdi::LoadFonts(SubstituteFace(faceName), false); }
+
+namespace gdi {
+
 const LOGFONT& SelectedLogFont(Dc& dc) { return dc.s.font->logFont; }
 
 QFont SelectedQFont(Dc& dc) { return FontFor(dc.s.font->logFont); }

@@ -17,10 +17,14 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
+#include <dlfcn.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -218,6 +222,15 @@ class HostWidget : public QWidget {
                      MAKEWPARAM(static_cast<unsigned>(MouseKeys(e->buttons(), e->modifiers())), static_cast<unsigned>(delta) & 0xFFFF),
                      PointParam(screen), screen);
   }
+  // The pointer left a top-level window: it is over none of the program's
+  // windows now (or over another top-level one, whose moves follow), so hot
+  // tracking ends. Moving from a child into its parent is told by the
+  // parent's own mouse moves; while a window holds the capture, the mouse is
+  // still its own.
+  void leaveEvent(QEvent* e) override {
+    QWidget::leaveEvent(e);
+    if (isWindow() && !GetCapture()) NoteMouseLeft();
+  }
   void keyPressEvent(QKeyEvent* e) override { RouteKey(e, true); }
   void keyReleaseEvent(QKeyEvent* e) override { RouteKey(e, false); }
   // Context menus come from DefWindowProc (right button up, menu key, Shift+F10), not from Qt.
@@ -289,13 +302,29 @@ class HostWidget : public QWidget {
     const DWORD style = static_cast<DWORD>(GetWindowLong(m_hwnd, GWL_STYLE));
     WPARAM command = 0;
     if (state & Qt::WindowMinimized) {
+      if (!(style & WS_MINIMIZEBOX)) return RefuseState();
       if (!(style & WS_MINIMIZE)) command = SC_MINIMIZE;
     } else if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+      if (!(style & WS_MAXIMIZEBOX)) return RefuseState();
       if (!(style & WS_MAXIMIZE)) command = SC_MAXIMIZE;
     } else if (style & (WS_MINIMIZE | WS_MAXIMIZE)) {
       command = SC_RESTORE;
     }
     if (command) SendMessage(m_hwnd, WM_SYSCOMMAND, command, 0);
+  }
+
+  // A window whose style has no minimise (or maximise) box is never
+  // minimised (or maximised): a window manager that offers it anyway (some
+  // draw both buttons on every dialog, whatever its hints say) gets the
+  // window back as it was, once it has finished changing it, and the window
+  // procedure hears nothing of it. A modal dialog minimised would leave the
+  // program with no window that takes input.
+  void RefuseState() {
+    QTimer::singleShot(0, this, [this] {
+      if (!IsWindow(m_hwnd)) return;
+      const DWORD style = static_cast<DWORD>(GetWindowLong(m_hwnd, GWL_STYLE));
+      setWindowState((style & WS_MAXIMIZE) ? Qt::WindowMaximized : Qt::WindowNoState);
+    });
   }
 
   static constexpr int kWindowManagerSettleMs = 30;
@@ -613,14 +642,69 @@ class QtHost : public IWindowHost {
 std::unique_ptr<QtHost> g_host;
 QtMessageBoxService g_boxes;
 
+// Setting up fonts is slow and the first paint needs it: the desktop's font
+// configuration is read and every installed font indexed, then the font
+// files of the stock fonts are parsed. It runs on a thread of its own while
+// the application object and the first windows are made; the font files wait
+// for the application object, the configuration needs nothing of Qt.
+class FontWarmUp {
+ public:
+  FontWarmUp() = default;
+  FontWarmUp(const FontWarmUp&) = delete;
+  FontWarmUp& operator=(const FontWarmUp&) = delete;
+  ~FontWarmUp() { Finish(); }
+  void Start() {
+    m_ready = m_cancelled = false;
+    m_thread = std::thread([this] { Run(); });
+  }
+  void QtReady() { Signal(&m_ready); }
+  // Waits for the thread; a start that failed lets it skip the font files.
+  void Finish() {
+    if (!m_thread.joinable()) return;
+    Signal(&m_cancelled);
+    m_thread.join();
+  }
+
+ private:
+  void Signal(bool* flag) {
+    {
+      std::lock_guard lock(m_mutex);
+      *flag = true;
+    }
+    m_changed.notify_all();
+  }
+  void Run() {
+    // The configuration Qt's font database reads, loaded once for the process.
+    using InitFn = int (*)();
+    if (auto init = reinterpret_cast<InitFn>(dlsym(RTLD_DEFAULT, "FcInit"))) init();
+    {
+      std::unique_lock lock(m_mutex);
+      m_changed.wait(lock, [this] { return m_ready || m_cancelled; });
+      if (!m_ready) return;
+    }
+    PreloadFontFiles("MS Sans Serif");
+  }
+  std::thread m_thread;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  bool m_ready = false;
+  bool m_cancelled = false;
+};
+FontWarmUp g_fontWarmUp;
+
 }  // namespace
 
 bool StartQtHost(int& argc, char** argv) {
   if (g_host) return true;
   if (!QCoreApplication::instance()) {
+    g_fontWarmUp.Start();
     g_ownedApp = new QApplication(argc, argv);
   }
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    g_fontWarmUp.Finish();
+    return false;
+  }
+  g_fontWarmUp.QtReady();
   InstallDefaultPainters();
   // Real boxes, unless a test has installed its scripted one.
   if (!GetMessageBoxService()) SetMessageBoxService(&g_boxes);
@@ -632,6 +716,7 @@ bool StartQtHost(int& argc, char** argv) {
 }
 
 void StopQtHost() {
+  g_fontWarmUp.Finish();
   if (!g_host) return;
   RemoveX11HotKeys();
   SetWindowHost(nullptr);

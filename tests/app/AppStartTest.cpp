@@ -48,7 +48,7 @@ struct FakeServer : IServerMain, IServerSender {
 
 class ServerRegistration {
  public:
-  explicit ServerRegistration(std::shared_ptr<FakeServer> server) {
+  explicit ServerRegistration(const std::shared_ptr<FakeServer>& server) {
     m_previous = RegisterServerClass(kOutsideServerClass, [server] { return server; });
   }
   ~ServerRegistration() { RegisterServerClass(kOutsideServerClass, m_previous); }
@@ -59,11 +59,11 @@ class ServerRegistration {
 
 class AppStartTest : public AppTest {};
 
-TEST_F(AppStartTest, ServerChoiceWithoutAServerSaysSoTwiceAndRunsOn) {
+TEST_F(AppStartTest, ServerChoiceWithoutAServerSaysSoOnceAndRunsOn) {
   SetInt("Options", "Connection", kConnectionServer);
   ASSERT_TRUE(Start());
   auto shown = m_boxes->Shown();
-  ASSERT_EQ(shown.size(), 2u);
+  ASSERT_EQ(shown.size(), 1u) << "one box, though the start and the sender each try the server";
   for (const auto& box : shown) {
     EXPECT_EQ(box.text.Left(36), "Could not connect to Sorvex32Server\n");
     EXPECT_GT(box.text.GetLength(), 36) << "the error's own text follows";
@@ -78,7 +78,7 @@ TEST_F(AppStartTest, ServerChoiceWithoutAServerSaysSoTwiceAndRunsOn) {
   // Nothing is received, and the PC node is never asked about.
   EXPECT_TRUE(m_app->IsPCNodeAnswered());
   for (int i = 0; i < 30; ++i) m_app->OnTimerWork();
-  EXPECT_EQ(m_boxes->Count(), 2u);
+  EXPECT_EQ(m_boxes->Count(), 1u);
   EXPECT_EQ(Stop(), 0);
 }
 

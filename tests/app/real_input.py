@@ -359,6 +359,12 @@ def case_start_messages(args, x):
     answer_boxes(args, x, program, ["log folder", "serial port"])
     stop_process(program.process)
     check(program.wait_exit() == 0, "the program ends")
+    # The server link with no server there: the start and the packet sender both
+    # try it, and one box says so.
+    program = Program(x, args, connection=0, env={"KESTRUNE_SERVER": os.path.join(x.tmp, "no-server.sock")})
+    answer_boxes(args, x, program, ["missing server"])
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
 
 
 def case_quit_in_modal_loop(args, x):
@@ -383,6 +389,49 @@ def case_quit_in_modal_loop(args, x):
         os.remove(os.path.join(program.config, "user.reg"))
 
 
+def window_properties(x, window, *names):
+    r = subprocess.run(["xprop", "-id", str(window)] + list(names), env=x.env, capture_output=True, text=True)
+    return r.stdout
+
+
+def case_help_about(args, x):
+    # The menu bar from the keyboard: Alt+H drops the Help menu (the last title,
+    # right of File's), and About's mnemonic runs it.
+    program = Program(x, args)
+    x.activate(program.window)
+    before = program.windows()
+    x.key("alt+f")
+    file_menu = new_window(x, program, before)
+    check(file_menu, "Alt+F opens the File menu")
+    file_x = x.geometry(file_menu)[0]
+    x.key("Escape", "Escape")
+    check(wait_until(lambda: file_menu not in program.windows(), 10), "Escape closes the menu")
+    x.key("alt+h")
+    help_menu = new_window(x, program, before)
+    check(help_menu, "Alt+H opens a menu")
+    check(x.geometry(help_menu)[0] > file_x, "it is the Help menu, right of File's: %r" % (x.geometry(help_menu),))
+    shot(args, x, "help-menu")
+    x.key("a")
+    about = new_window(x, program, before, name="About Kestrune")
+    check(about, "A runs About Kestrune...")
+    check(help_menu not in program.windows(), "the menu closed")
+    # A dialog for the window manager, never maximised; and one it minimises comes
+    # straight back (the program's modal dialogs have no minimise box).
+    props = window_properties(x, about, "_NET_WM_WINDOW_TYPE", "_NET_WM_ALLOWED_ACTIONS", "WM_TRANSIENT_FOR")
+    check("_NET_WM_WINDOW_TYPE_DIALOG" in props, "About is a dialog: %s" % props)
+    check("WM_TRANSIENT_FOR(WINDOW)" in props, "kept above the main window: %s" % props)
+    check("MAXIMIZE" not in props, "About cannot be maximised: %s" % props)
+    shot(args, x, "about")
+    x.xdo("windowminimize", about)
+    time.sleep(1.0)
+    check(wait_until(lambda: about in program.windows(), 10), "a minimised About comes back")
+    x.activate(about)
+    x.key("Return")
+    check(wait_until(lambda: about not in program.windows(), 10), "Enter closes About")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+
+
 CASES = {
     "accelerators": case_accelerators,
     "recent-files": case_recent_files,
@@ -391,6 +440,7 @@ CASES = {
     "own-caption": case_own_caption,
     "start-messages": case_start_messages,
     "quit-in-modal-loop": case_quit_in_modal_loop,
+    "help-about": case_help_about,
 }
 
 

@@ -23,6 +23,7 @@
 #include "platform/gdi/Surface.h"
 #include "platform/qt/QtHost.h"
 #include "platform/window/ScrollBar.h"
+#include "platform/window/TrackLoop.h"
 #include "platform/window/WindowHost.h"
 
 namespace {
@@ -167,6 +168,41 @@ TEST_F(QtHostTest, MouseButtonsBecomeSetCursorAndClientMessages) {
   GetCursorPos(&cursor);
   EXPECT_EQ(cursor.x, 111);
   EXPECT_EQ(cursor.y, 121);
+}
+
+// Hot tracking ends when the pointer leaves the program's windows: the host
+// tells the window core when a top-level window is left. Moving from a child
+// into its parent is told by the parent's own mouse moves.
+TEST_F(QtHostTest, LeavingATopLevelWindowEndsLeaveTracking) {
+  HWND top = Make("KHostPlain", WS_POPUP | WS_VISIBLE, nullptr, RECT{100, 100, 300, 200});
+  HWND child = Make("KHostPlain", WS_CHILD | WS_VISIBLE, top, RECT{10, 10, 60, 40});
+  Drain();
+  const struct {
+    const char* what;
+    HWND left;
+    size_t leaves;
+  } cases[] = {
+      {"the child is left for its parent", child, 0},
+      {"the top-level window is left", top, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TRACKMOUSEEVENT track;
+    track.dwFlags = TME_LEAVE;
+    track.hwndTrack = child;
+    ASSERT_TRUE(TrackMouseEvent(&track));
+    g_log.clear();
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(WidgetOfWindow(c.left), &leave);
+    Drain();
+    const auto seen = Only(WM_MOUSELEAVE);
+    ASSERT_EQ(seen.size(), c.leaves);
+    if (c.leaves) {
+      EXPECT_EQ(seen[0].hwnd, child);
+    }
+    track.dwFlags = TME_LEAVE | TME_CANCEL;
+    TrackMouseEvent(&track);
+  }
 }
 
 TEST_F(QtHostTest, DoubleClicksNeedTheClassStyle) {
@@ -357,6 +393,48 @@ TEST_F(QtHostTest, CloseFromTheWindowManagerBecomesSysCommandClose) {
   EXPECT_EQ(seq[0].wParam & 0xFFF0, 0xF060u);
 }
 
+// What the window manager does to a window's state reaches its procedure as
+// the system command, unless the window's style has no box for it: then the
+// window is put back and its procedure hears nothing.
+TEST_F(QtHostTest, TheWindowManagerMinimisesAndMaximisesOnlyWhatHasTheBox) {
+  const DWORD dialog = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE;
+  const struct {
+    const char* what;
+    DWORD style;
+    Qt::WindowState state;
+    WPARAM command;  // 0: refused
+  } cases[] = {
+      {"a dialog is not minimised", dialog, Qt::WindowMinimized, 0},
+      {"a dialog is not maximised", dialog | WS_THICKFRAME, Qt::WindowMaximized, 0},
+      {"a window with a minimise box is", dialog | WS_MINIMIZEBOX, Qt::WindowMinimized, SC_MINIMIZE},
+      {"a window with a maximise box is", dialog | WS_THICKFRAME | WS_MAXIMIZEBOX, Qt::WindowMaximized, SC_MAXIMIZE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Framed by the window manager, as dialogs and frames are.
+    HWND top = CreateWindowEx(WS_EX_APPWINDOW, "KHostPlain", "w", c.style, 40, 40, 200, 120, nullptr, nullptr,
+                              nullptr, nullptr);
+    made_.push_back(top);
+    Drain();
+    g_log.clear();
+    QWidget* w = WidgetOfWindow(top);
+    w->setWindowState(c.state);
+    Drain();
+    const auto commands = Only(WM_SYSCOMMAND);
+    if (c.command) {
+      ASSERT_EQ(commands.size(), 1u);
+      EXPECT_EQ(commands[0].wParam & 0xFFF0, c.command);
+    } else {
+      EXPECT_TRUE(commands.empty());
+      EXPECT_FALSE(IsIconic(top));
+      EXPECT_FALSE(IsZoomed(top));
+      EXPECT_EQ(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized), Qt::WindowNoState);
+    }
+    DestroyWindow(top);
+    Drain();
+  }
+}
+
 TEST_F(QtHostTest, CursorsFollowSetCursorAndTheSizingBorders) {
   HWND top = Make("KHostPlain", WS_POPUP | WS_VISIBLE | WS_THICKFRAME, nullptr, RECT{0, 0, 80, 80});
   struct Case {
@@ -400,7 +478,7 @@ TEST_F(QtHostTest, ScrollBarClicksAndThumbDragsBecomeScrollMessages) {
   ScrollBarLayout l = GetScrollBarLayout(top, SB_VERT);
   const int grabY = l.thumb.top + 2;
   const int track = 200 - 32, thumb = l.thumb.bottom - l.thumb.top;
-  QTimer::singleShot(10, [w, grabY, track, thumb] {
+  QTimer::singleShot(10, [w, grabY, thumb] {
     Press(w, QEvent::MouseMove, QPoint(92, grabY + (track - thumb) / 2));
     Press(w, QEvent::MouseButtonRelease, QPoint(92, grabY + (track - thumb) / 2));
   });
