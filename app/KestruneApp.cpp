@@ -5,6 +5,7 @@
 
 #include "app/KestruneDocTemplate.h"
 #include "app/dialogs/AboutDlg.h"
+#include "app/dialogs/OptSh.h"
 #include "app/dialogs/VersionInfo.h"
 #include "comm/ClientEventSinkPrimitive.h"
 #include "mainwindow/PCFile.h"
@@ -56,12 +57,13 @@ void RegisterKestruneResources() {
         {ID_INDICATOR_MESSAGES, "Messages:0000"},
         {ID_INDICATOR_PROGRESS, "100.0%  "},
         {ID_INDICATOR_MOUSEPOS, "00000,00000"},
+        {ID_APP_OPTIONS, "Change the connection, timing, logging and other options\nPreferences"},
     });
     MenuTemplate menu;
     menu.items = {
         MenuPopup("&File", {MenuCommand(ID_FILE_NEW, "&New\tCtrl+N"), MenuCommand(ID_FILE_OPEN, "&Open...\tCtrl+O"),
                             MenuCommand(ID_FILE_SAVE, "&Save\tCtrl+S"), MenuCommand(ID_FILE_SAVE_AS, "Save &As..."),
-                            MenuSeparator(), MenuCommand(ID_FILE_MRU_FILE1, "Recent File"), MenuSeparator(),
+                            MenuSeparator(), MenuCommand(ID_APP_OPTIONS, "Op&tions..."), MenuSeparator(), MenuCommand(ID_FILE_MRU_FILE1, "Recent File"), MenuSeparator(),
                             MenuCommand(ID_APP_EXIT, "E&xit")}),
         MenuPopup("&View", {MenuCommand(32863, "Page &Editor"), MenuCommand(32864, "&Default"),
                             MenuCommand(32865, "&Tree Only")}),
@@ -76,6 +78,7 @@ void RegisterKestruneResources() {
                        KESTRUNE_FILE_VERSION_BUILD);
     RegisterAboutResources();
     RegisterHotKeyStrings();
+    RegisterOptionsResources();
     RegisterPCFileResources();
     return true;
   }();
@@ -84,7 +87,20 @@ void RegisterKestruneResources() {
 
 BEGIN_MESSAGE_MAP(CKestruneApp, CWinApp)
   ON_COMMAND(ID_APP_ABOUT, &CKestruneApp::OnAppAbout)
+  ON_COMMAND(ID_APP_OPTIONS, &CKestruneApp::OnOptions)
 END_MESSAGE_MAP()
+
+void CKestruneApp::OnOptions() { ShowOptionsSheet(m_opt, this); }
+
+void CKestruneApp::ApplyPacketLog(bool enabled, const CString& folder) {
+  m_packetLog.SetEnabled(enabled);
+  m_packetLog.SetPath(folder);
+  if (!m_packetLog.Open()) AfxMessageBox(m_packetLog.OpenProblem(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CKestruneApp::InvalidateMainWindow() {
+  if (m_pMainWnd && m_pMainWnd->m_hWnd) ::RedrawWindow(m_pMainWnd->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
 
 void CKestruneApp::OnAppAbout() {
   CAboutDlg about(GetMainFrame());

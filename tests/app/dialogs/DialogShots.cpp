@@ -11,12 +11,16 @@
 #include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/DeviceSelectCombo.h"
 #include "app/dialogs/DirDialog.h"
+#include "app/dialogs/HotKeyHost.h"
+#include "app/dialogs/OptSh.h"
 #include "app/dialogs/VersionInfo.h"
 #include "platform/controls/Controls.h"
 #include "platform/framework/Dialog.h"
 #include "platform/framework/StandardDialogs.h"
 #include "platform/gdi/Surface.h"
 #include "platform/qt/QtHost.h"
+#include "platform/registry/Profile.h"
+#include "platform/registry/Registry.h"
 #include "platform/window/Window.h"
 
 namespace {
@@ -176,6 +180,66 @@ void About() {
   about.DoModal();
 }
 
+// Every page of the options sheet, with the developer pages shown and a few
+// values that are not the defaults.
+class NoHost : public IOptionsHost {
+ public:
+  void ApplyTransferSettings() override {}
+  bool SetSerialPort(int, int) override { return true; }
+  void ApplyPacketLog(bool, const CString&) override {}
+  void InvalidateMainWindow() override {}
+};
+
+void Options(const std::string& scratch) {
+  const std::string folder = scratch + "-profile";  // beside the pickers' tree, not in it
+  ::mkdir(folder.c_str(), 0755);
+  RegSetStoreFolder(folder.c_str());
+  static CProfile profile;
+  profile.SetRegistryKey("Orvelion");
+  profile.SetProfileName("Kestrune");
+  AfxSetProfile(&profile);
+  profile.WriteProfileInt("Options", "TBA", 0x12);
+  profile.WriteProfileInt("Options", "Connection", 2);
+  profile.WriteProfileInt("Options", "SerialPort", 3);
+  profile.WriteProfileInt("Options", "Baud", 115200);
+  profile.WriteProfileInt("Options", "LogToFile", 1);
+  profile.WriteProfileString("Options", "LogFilePath", "/var/log/kestrune");
+  profile.WriteProfileInt("Hotkeys", "DMXChanAssignment", (6 << 16) | 0x74);
+  RegisterHotKeyStrings();
+  RegisterOptionsResources();
+  static CMainWindowHotKeyHost hotKeyHost;
+  COptKRN::SetHotKeyHost(&hotKeyHost);
+  static COptKRN options;
+  options.Load();
+  static NoHost host;
+  SetModalIdleHook([](CWnd* d) {
+    SetModalIdleHook(nullptr);
+    auto* sheet = dynamic_cast<CPropertySheet*>(d);
+    if (!sheet) {
+      std::fprintf(stderr, "the options sheet is not a sheet\n");
+      ++g_failures;
+      d->SendMessage(WM_COMMAND, IDCANCEL, 0);
+      return;
+    }
+    const char* names[] = {"options-general.png",  "options-timing.png",   "options-requester.png",
+                           "options-connection.png", "options-ir.png",     "options-tooltips.png",
+                           "options-yorn.png",     "options-shortcut-keys.png"};
+    if (sheet->GetPageCount() != 8) {
+      std::fprintf(stderr, "the options sheet has %d pages\n", sheet->GetPageCount());
+      ++g_failures;
+    }
+    for (int i = 0; i < sheet->GetPageCount() && i < 8; ++i) {
+      sheet->SetActivePage(i);
+      Shot(d->m_hWnd, names[i]);
+    }
+    d->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  });
+  ShowOptionsSheet(options, &host);
+  COptKRN::SetHotKeyHost(nullptr);
+  AfxSetProfile(nullptr);
+  RegSetStoreFolder(nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -190,6 +254,7 @@ int main(int argc, char** argv) {
   Pickers();
   FolderPicker(argv[2]);
   About();
+  Options(argv[2]);
   StopQtHost();
   return g_failures == 0 ? 0 : 1;
 }
