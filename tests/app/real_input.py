@@ -12,6 +12,7 @@ for one.
 import argparse
 import os
 import re
+import shutil
 import signal
 import struct
 import subprocess
@@ -383,6 +384,85 @@ def case_quit_in_modal_loop(args, x):
         os.remove(os.path.join(program.config, "user.reg"))
 
 
+def read_dword(folder, section, name):
+    """A DWORD value of the saved profile, or None."""
+    with open(os.path.join(folder, "user.reg"), encoding="latin-1") as f:
+        text = f.read()
+    m = re.search(r"\[%s\\%s\]\r?\n((?:[^\[].*\r?\n)*)" % (re.escape(KEY), re.escape(section)), text)
+    if not m:
+        return None
+    v = re.search(r'^"%s"=dword:([0-9a-f]{8})' % re.escape(name), m.group(1), re.M)
+    return int(v.group(1), 16) if v else None
+
+
+def open_options(x, program):
+    """File, Options... through the keyboard: the sheet opens."""
+    x.activate(program.window)
+    before = program.windows()
+    x.key("alt+f")
+    time.sleep(0.3)
+    x.key("t")
+    sheet = new_window(x, program, before, name="Options")
+    check(sheet, "Alt+F, T opens the Options sheet")
+    time.sleep(0.3)
+    return sheet
+
+
+def case_options_retries(args, x):
+    program = Program(x, args)
+    sheet = open_options(x, program)
+    # Ctrl+Tab to the Timing page, Tab to the retry count, a new count, Enter.
+    x.key("ctrl+Tab")
+    time.sleep(0.2)
+    x.key("Tab")
+    x.key("ctrl+a")
+    x.type_text("12")
+    shot(args, x, "options-timing-typed")
+    x.key("Return")
+    check(wait_until(lambda: sheet not in program.windows(), 10), "Enter confirms the sheet")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+    check(read_dword(program.config, "Options", "Retries") == 12,
+          "the retry count typed is in the profile: %r" % read_dword(program.config, "Options", "Retries"))
+    check(read_dword(program.config, "Options", "RetryDelay") == 400, "the retry delay kept its default")
+
+
+def case_hot_key(args, x):
+    # The shortcut page shows with the developer switch; Text View gets Ctrl+Shift+F5.
+    program = Program(x, args, profile={"Options": {"TBA": 0x10}})
+    sheet = open_options(x, program)
+    x.key("ctrl+shift+Tab")  # the last page: Shortcut Keys
+    time.sleep(0.2)
+    # The list has the focus: Text View is its fifth row; Tab to the hot-key control.
+    x.key("Home", "Down", "Down", "Down", "Down")
+    x.key("Tab")
+    x.xdo("key", "ctrl+shift+F5")
+    time.sleep(0.2)
+    shot(args, x, "options-shortcut-typed")
+    x.key("Tab", "space")  # Assign
+    time.sleep(0.2)
+    check(read_dword(program.config, "Hotkeys", "ViewText") == (6 << 16) | 0x74,
+          "Assign stores Ctrl+Shift+F5 at once: %r" % read_dword(program.config, "Hotkeys", "ViewText"))
+    x.key("Escape")
+    check(wait_until(lambda: sheet not in program.windows(), 10), "Escape closes the sheet")
+    # Pressed while another window has the focus, the hot key reaches the main
+    # frame, which switches the view mode; a confirmed sheet stores the mode.
+    other = x.start(["xmessage", "-name", "other", "another program"]) if shutil.which("xmessage") else None
+    if other:
+        w = x.wait_window("other", 10)
+        if w:
+            x.activate(w)
+    x.xdo("key", "ctrl+shift+F5")
+    time.sleep(0.5)
+    sheet = open_options(x, program)
+    x.key("Return")
+    check(wait_until(lambda: sheet not in program.windows(), 10), "Enter confirms the sheet")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+    check(read_dword(program.config, "View", "Index") == 2,
+          "the hot key chose the text view: %r" % read_dword(program.config, "View", "Index"))
+
+
 CASES = {
     "accelerators": case_accelerators,
     "recent-files": case_recent_files,
@@ -391,6 +471,8 @@ CASES = {
     "own-caption": case_own_caption,
     "start-messages": case_start_messages,
     "quit-in-modal-loop": case_quit_in_modal_loop,
+    "options-retries": case_options_retries,
+    "hot-key": case_hot_key,
 }
 
 
