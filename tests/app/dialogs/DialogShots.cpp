@@ -12,6 +12,7 @@
 #include "app/dialogs/DeviceSelectCombo.h"
 #include "app/dialogs/DirDialog.h"
 #include "app/dialogs/HotKeyHost.h"
+#include "app/dialogs/ListSearchDlg.h"
 #include "app/dialogs/OptSh.h"
 #include "app/dialogs/VersionInfo.h"
 #include "platform/controls/Controls.h"
@@ -240,6 +241,28 @@ void Options(const std::string& scratch) {
   RegSetStoreFolder(nullptr);
 }
 
+// The device search as the Add-device command shows it, and with the device
+// fixed and the options relabelled as the format command shows it.
+void ListSearch() {
+  RegisterListSearchResources();
+  const struct {
+    int flags;
+    const char* name;
+  } cases[] = {{8, "list-search.png"}, {2 | 1 | 16, "list-search-fixed.png"}};
+  for (const auto& c : cases) {
+    CListSearchDlg dialog;
+    dialog.SetDevice(207, 3);
+    dialog.SetFlags(c.flags);
+    const char* name = c.name;
+    SetModalIdleHook([name](CWnd* d) {
+      SetModalIdleHook(nullptr);
+      Shot(d->m_hWnd, name);
+      d->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    dialog.DoModal();
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -255,6 +278,7 @@ int main(int argc, char** argv) {
   FolderPicker(argv[2]);
   About();
   Options(argv[2]);
+  ListSearch();
   StopQtHost();
   return g_failures == 0 ? 0 : 1;
 }
