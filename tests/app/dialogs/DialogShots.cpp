@@ -14,6 +14,7 @@
 #include "app/dialogs/HotKeyHost.h"
 #include "app/dialogs/ListSearchDlg.h"
 #include "app/dialogs/OptSh.h"
+#include "app/dialogs/TPUserButtonPropSh.h"
 #include "app/dialogs/VersionInfo.h"
 #include "platform/controls/Controls.h"
 #include "platform/framework/Dialog.h"
@@ -263,6 +264,27 @@ void ListSearch() {
   }
 }
 
+// The user-button editor on a new button (the Varnet2 default) and on a
+// Varnet1 button shown in decimal.
+void UserButtons() {
+  RegisterUserButtonResources();
+  CTPUserButton fresh;
+  CTPUserButton v1;
+  const BYTE packet[8] = {0x5C, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0};
+  v1.GetTask()->SetPacket(packet);
+  for (CTPUserButton* button : {&fresh, &v1}) {
+    CTPUserButtonPropSh sheet(button, nullptr);
+    const bool decimal = button == &v1;
+    SetModalIdleHook([&sheet, decimal](CWnd* d) {
+      SetModalIdleHook(nullptr);
+      if (decimal) ::SendMessage(::GetDlgItem(sheet.m_action.m_hWnd, IDC_USER_BUTTON_HEX), BM_CLICK, 0, 0);
+      Shot(d->m_hWnd, decimal ? "user-button-decimal.png" : "user-button.png");
+      d->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    sheet.DoModal();
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -279,6 +301,7 @@ int main(int argc, char** argv) {
   About();
   Options(argv[2]);
   ListSearch();
+  UserButtons();
   StopQtHost();
   return g_failures == 0 ? 0 : 1;
 }
