@@ -6,6 +6,7 @@
 #include "app/KestruneDocTemplate.h"
 #include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/OptSh.h"
+#include "app/dialogs/SplashWnd.h"
 #include "app/dialogs/VersionInfo.h"
 #include "comm/ClientEventSinkPrimitive.h"
 #include "mainwindow/PCFile.h"
@@ -79,6 +80,7 @@ void RegisterKestruneResources() {
     RegisterAboutResources();
     RegisterHotKeyStrings();
     RegisterOptionsResources();
+    RegisterSplashResources();
     RegisterPCFileResources();
     return true;
   }();
@@ -143,6 +145,7 @@ BOOL CKestruneApp::InitInstance() {
   // 2. The command line.
   auto info = std::make_unique<CCommandLineInfo>();
   ParseCommandLine(*info);
+  CSplashWnd::SetEnabled(info->m_bShowSplash != FALSE);
   // 3. No apartment set-up is needed: server events reach this thread through its queue.
   // 4. The profile and the recent-file list.
   SetRegistryKey("Orvelion");
@@ -303,6 +306,8 @@ BOOL CKestruneApp::PumpMessage() {
 }
 
 BOOL CKestruneApp::PreTranslateMessage(MSG* msg) {
+  // A key or button while the splash shows only takes the splash away.
+  if (CSplashWnd::FilterAppMessage(msg)) return TRUE;
   if (msg && msg->hwnd == nullptr && msg->message == WM_KESTRUNE_QUIT) {
     // Closed as the Exit command closes it: layout, recent files, save question.
     if (m_pMainWnd && m_pMainWnd->m_hWnd) {
@@ -438,6 +443,8 @@ void CKestruneApp::RunUiConsumers(const BYTE* packet) {
   if (m_pSerialNumberDlg) m_pSerialNumberDlg->OnPacket(packet);
   if (CKestruneDoc* doc = GetDocument()) doc->OnPacket(packet);
 }
+
+void CKestruneApp::OnMainFrameCreated(CWnd* frame) { CSplashWnd::ShowAtStartup(frame); }
 
 void CKestruneApp::OnMainFrameDestroyed() {
   m_handOnWindow.store(nullptr);

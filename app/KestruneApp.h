@@ -73,6 +73,7 @@ class CKestruneApp : public CWinApp,
   void SetSerialNumberDialog(CDevicePacketSink* dialog);
 
   int OnTimerWork() override;
+  void OnMainFrameCreated(CWnd* frame) override;
   void OnMainFrameDestroyed() override;
 
   // Services for the rest of the program.

@@ -7,6 +7,7 @@
 
 #include "AppFixture.h"
 #include "app/dialogs/ListSearchDlg.h"
+#include "platform/base/Time.h"
 #include "platform/controls/Controls.h"
 #include "project/DeviceTypeName.h"
 #include "tools/varnet-sim/SimBus.h"

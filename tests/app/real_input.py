@@ -463,6 +463,38 @@ def case_hot_key(args, x):
           "the hot key chose the text view: %r" % read_dword(program.config, "View", "Index"))
 
 
+def case_splash(args, x):
+    # The splash, 320 x 150 and without a frame, shows while the program starts and goes by itself.
+    import threading
+    seen = []
+    stop = threading.Event()
+
+    def watch():
+        while not stop.is_set():
+            for w in x.windows():
+                try:
+                    if x.geometry(w)[2:] == (320, 150):
+                        seen.append((time.monotonic(), w))
+                except (KeyError, ValueError):
+                    pass
+            time.sleep(0.02)
+
+    watcher = threading.Thread(target=watch)
+    watcher.start()
+    try:
+        program = Program(x, args)
+        time.sleep(2.0)
+    finally:
+        stop.set()
+        watcher.join()
+    check(seen, "the splash showed at the start")
+    splash = seen[0][1]
+    check(splash not in x.windows(), "the splash went by itself")
+    check(seen[-1][0] - seen[0][0] < 1.5, "it showed for about 750 ms: %.2f s" % (seen[-1][0] - seen[0][0]))
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+
+
 CASES = {
     "accelerators": case_accelerators,
     "recent-files": case_recent_files,
@@ -473,6 +505,7 @@ CASES = {
     "quit-in-modal-loop": case_quit_in_modal_loop,
     "options-retries": case_options_retries,
     "hot-key": case_hot_key,
+    "splash": case_splash,
 }
 
 

@@ -14,6 +14,7 @@
 #include "app/dialogs/HotKeyHost.h"
 #include "app/dialogs/ListSearchDlg.h"
 #include "app/dialogs/OptSh.h"
+#include "app/dialogs/SplashWnd.h"
 #include "app/dialogs/TPUserButtonPropSh.h"
 #include "app/dialogs/VersionInfo.h"
 #include "platform/controls/Controls.h"
@@ -285,6 +286,19 @@ void UserButtons() {
   }
 }
 
+void Splash() {
+  RegisterSplashResources();
+  CSplashWnd::SetEnabled(true);
+  CSplashWnd::ShowAtStartup(nullptr);
+  if (CSplashWnd* splash = CSplashWnd::Current()) {
+    Shot(splash->m_hWnd, "splash.png");
+    splash->DestroyWindow();
+  } else {
+    std::fprintf(stderr, "no splash\n");
+    ++g_failures;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -302,6 +316,7 @@ int main(int argc, char** argv) {
   Options(argv[2]);
   ListSearch();
   UserButtons();
+  Splash();
   StopQtHost();
   return g_failures == 0 ? 0 : 1;
 }
