@@ -423,8 +423,12 @@ LRESULT CPropertySheet::OnCloseMessage(WPARAM, LPARAM) {
 }
 
 BOOL CPropertySheet::PreTranslateMessage(MSG* msg) {
-  if (!m_hWnd || (msg->hwnd != m_hWnd && !IsChild(m_hWnd, msg->hwnd)) || msg->message != WM_KEYDOWN) return FALSE;
+  if (!m_hWnd || (msg->hwnd != m_hWnd && !IsChild(m_hWnd, msg->hwnd))) return FALSE;
   CPropertyPage* page = GetActivePage();
+  // Mnemonics of the page's controls.
+  if (msg->message == WM_SYSCHAR || msg->message == WM_CHAR)
+    return page && page->m_hWnd && page->HandleMnemonic(msg);
+  if (msg->message != WM_KEYDOWN) return FALSE;
   switch (static_cast<int>(msg->wParam)) {
     case VK_RETURN: {
       HWND focus = ::GetFocus();

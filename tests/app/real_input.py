@@ -411,10 +411,10 @@ def open_options(x, program):
 def case_options_retries(args, x):
     program = Program(x, args)
     sheet = open_options(x, program)
-    # Ctrl+Tab to the Timing page, Tab to the retry count, a new count, Enter.
+    # Ctrl+Tab to the Timing page, Alt+R (the label's mnemonic) to the retry count, a new count, Enter.
     x.key("ctrl+Tab")
     time.sleep(0.2)
-    x.key("Tab")
+    x.key("alt+r")
     x.key("ctrl+a")
     x.type_text("12")
     shot(args, x, "options-timing-typed")
@@ -433,13 +433,14 @@ def case_hot_key(args, x):
     sheet = open_options(x, program)
     x.key("ctrl+shift+Tab")  # the last page: Shortcut Keys
     time.sleep(0.2)
-    # The list has the focus: Text View is its fifth row; Tab to the hot-key control.
+    # Alt+M to the list: Text View is its fifth row; Alt+N to the hot-key control.
+    x.key("alt+m")
     x.key("Home", "Down", "Down", "Down", "Down")
-    x.key("Tab")
+    x.key("alt+n")
     x.xdo("key", "ctrl+shift+F5")
     time.sleep(0.2)
     shot(args, x, "options-shortcut-typed")
-    x.key("Tab", "space")  # Assign
+    x.key("Tab", "space")  # Assign (Alt+A in the hot-key control is a combination, not a mnemonic)
     time.sleep(0.2)
     check(read_dword(program.config, "Hotkeys", "ViewText") == (6 << 16) | 0x74,
           "Assign stores Ctrl+Shift+F5 at once: %r" % read_dword(program.config, "Hotkeys", "ViewText"))
