@@ -6,6 +6,8 @@
 #include "app/AppIRDeviceLink.h"
 #include "app/KestruneDocTemplate.h"
 #include "app/dialogs/AboutDlg.h"
+#include "app/dialogs/OptSh.h"
+#include "app/dialogs/SplashWnd.h"
 #include "app/dialogs/VersionInfo.h"
 #include "comm/ClientEventSinkPrimitive.h"
 #include "mainwindow/PCFile.h"
@@ -58,12 +60,13 @@ void RegisterKestruneResources() {
         {ID_INDICATOR_MESSAGES, "Messages:0000"},
         {ID_INDICATOR_PROGRESS, "100.0%  "},
         {ID_INDICATOR_MOUSEPOS, "00000,00000"},
+        {ID_APP_OPTIONS, "Change the connection, timing, logging and other options\nPreferences"},
     });
     MenuTemplate menu;
     menu.items = {
         MenuPopup("&File", {MenuCommand(ID_FILE_NEW, "&New\tCtrl+N"), MenuCommand(ID_FILE_OPEN, "&Open...\tCtrl+O"),
                             MenuCommand(ID_FILE_SAVE, "&Save\tCtrl+S"), MenuCommand(ID_FILE_SAVE_AS, "Save &As..."),
-                            MenuSeparator(), MenuCommand(ID_FILE_MRU_FILE1, "Recent File"), MenuSeparator(),
+                            MenuSeparator(), MenuCommand(ID_APP_OPTIONS, "Op&tions..."), MenuSeparator(), MenuCommand(ID_FILE_MRU_FILE1, "Recent File"), MenuSeparator(),
                             MenuCommand(ID_APP_EXIT, "E&xit")}),
         MenuPopup("&View", {MenuCommand(32863, "Page &Editor"), MenuCommand(32864, "&Default"),
                             MenuCommand(32865, "&Tree Only")}),
@@ -78,6 +81,8 @@ void RegisterKestruneResources() {
                        KESTRUNE_FILE_VERSION_BUILD);
     RegisterAboutResources();
     RegisterHotKeyStrings();
+    RegisterOptionsResources();
+    RegisterSplashResources();
     RegisterPCFileResources();
     return true;
   }();
@@ -86,7 +91,20 @@ void RegisterKestruneResources() {
 
 BEGIN_MESSAGE_MAP(CKestruneApp, CWinApp)
   ON_COMMAND(ID_APP_ABOUT, &CKestruneApp::OnAppAbout)
+  ON_COMMAND(ID_APP_OPTIONS, &CKestruneApp::OnOptions)
 END_MESSAGE_MAP()
+
+void CKestruneApp::OnOptions() { ShowOptionsSheet(m_opt, this); }
+
+void CKestruneApp::ApplyPacketLog(bool enabled, const CString& folder) {
+  m_packetLog.SetEnabled(enabled);
+  m_packetLog.SetPath(folder);
+  if (!m_packetLog.Open()) AfxMessageBox(m_packetLog.OpenProblem(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CKestruneApp::InvalidateMainWindow() {
+  if (m_pMainWnd && m_pMainWnd->m_hWnd) ::RedrawWindow(m_pMainWnd->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
 
 void CKestruneApp::OnAppAbout() {
   CAboutDlg about(GetMainFrame());
@@ -129,6 +147,7 @@ BOOL CKestruneApp::InitInstance() {
   // 2. The command line.
   auto info = std::make_unique<CCommandLineInfo>();
   ParseCommandLine(*info);
+  CSplashWnd::SetEnabled(info->m_bShowSplash != FALSE);
   // 3. No apartment set-up is needed: server events reach this thread through its queue.
   // 4. The profile and the recent-file list.
   SetRegistryKey("Orvelion");
@@ -296,6 +315,8 @@ BOOL CKestruneApp::PumpMessage() {
 }
 
 BOOL CKestruneApp::PreTranslateMessage(MSG* msg) {
+  // A key or button while the splash shows only takes the splash away.
+  if (CSplashWnd::FilterAppMessage(msg)) return TRUE;
   if (msg && msg->hwnd == nullptr && msg->message == WM_KESTRUNE_QUIT) {
     // Closed as the Exit command closes it: layout, recent files, save question.
     if (m_pMainWnd && m_pMainWnd->m_hWnd) {
@@ -454,6 +475,8 @@ void CKestruneApp::RunUiConsumers(const BYTE* packet) {
   if (m_pSerialNumberDlg) m_pSerialNumberDlg->OnPacket(packet);
   if (CKestruneDoc* doc = GetDocument()) doc->OnPacket(packet);
 }
+
+void CKestruneApp::OnMainFrameCreated(CWnd* frame) { CSplashWnd::ShowAtStartup(frame); }
 
 void CKestruneApp::OnMainFrameDestroyed() {
   m_handOnWindow.store(nullptr);

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "app/dialogs/HotKeyHost.h"
+#include "app/dialogs/OptPages.h"
 #include "comm/D2FTransferStack.h"
 #include "comm/PacketListener.h"
 #include "comm/PacketLog.h"
@@ -26,6 +27,7 @@ class CClientEventSinkPrimitive;
 class IIRDeviceLink;
 
 constexpr UINT IDR_MAINFRAME = 128;
+constexpr UINT ID_APP_OPTIONS = 32835;
 // Posted to the user-interface thread (no window) to end the program as Exit does.
 constexpr UINT WM_KESTRUNE_QUIT = WM_APP + 0x101;
 // Connection types of Options/Connection.
@@ -40,7 +42,8 @@ class CKestruneApp : public CWinApp,
                      public IClientEventSinkPrimitiveListener,
                      public IKestruneDocHost,
                      public IMainFrameOwner,
-                     public IPacketSlots {
+                     public IPacketSlots,
+                     public IOptionsHost {
  public:
   CKestruneApp();
   ~CKestruneApp() override;
@@ -76,6 +79,7 @@ class CKestruneApp : public CWinApp,
   void SetSerialNumberDialog(CDevicePacketSink* dialog);
 
   int OnTimerWork() override;
+  void OnMainFrameCreated(CWnd* frame) override;
   void OnMainFrameDestroyed() override;
 
   // Services for the rest of the program.
@@ -85,10 +89,14 @@ class CKestruneApp : public CWinApp,
   void SetDocumentModified(bool modified);
   bool RequestRead(const char* name, int code, int box) override;
   bool RequestRename(const CSelObj& selection, const char* newName) override;
-  void ApplyTransferSettings();
+  void ApplyTransferSettings() override;
   // Reopens the serial link on another port; a port that does not open is
   // reported on screen with its name and the reason.
-  bool SetSerialPort(int port, int baud);
+  bool SetSerialPort(int port, int baud) override;
+  // The packet log switched and moved at once by the Connection page; a
+  // folder it cannot write to is reported on screen.
+  void ApplyPacketLog(bool enabled, const CString& folder) override;
+  void InvalidateMainWindow() override;
   // Starts the packet log again as the settings now have it (after they
   // change); a folder it cannot write to is reported on screen.
   void RestartPacketLog();
@@ -127,6 +135,8 @@ class CKestruneApp : public CWinApp,
   void OnFileNewCommand();
   // Help/About: the About box, modal.
   void OnAppAbout();
+  // Preferences: the options sheet.
+  void OnOptions();
 
   // Members in the order the application keeps them.
   COptKRN m_opt;

@@ -35,6 +35,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   m_wndStatusBar.SetIndicators(kIndicators, static_cast<int>(sizeof kIndicators / sizeof kIndicators[0]));
   RecalcLayout();
   ::SetTimer(m_hWnd, kMainFrameTimerId, kMainFrameTimerMs, nullptr);
+  if (IMainFrameOwner* owner = Owner()) owner->OnMainFrameCreated(this);
   return 0;
 }
 

@@ -15,11 +15,16 @@ bool CMainWindowHotKeyHost::LoadText(UINT id, CString* text) { return AfxLoadStr
 
 bool CMainWindowHotKeyHost::RegisterHotKey(int id, UINT modifiers, UINT virtualKey) {
   HWND main = MainWindow();
-  return main && ::RegisterHotKey(main, id, modifiers, virtualKey);
+  if (!main || !::RegisterHotKey(main, id, modifiers, virtualKey)) return false;
+  m_windows[id] = main;
+  return true;
 }
 
 void CMainWindowHotKeyHost::UnregisterHotKey(int id) {
-  if (HWND main = MainWindow()) ::UnregisterHotKey(main, id);
+  auto it = m_windows.find(id);
+  HWND window = it != m_windows.end() ? it->second : MainWindow();
+  if (it != m_windows.end()) m_windows.erase(it);
+  if (window) ::UnregisterHotKey(window, id);
 }
 
 void RegisterHotKeyStrings() {

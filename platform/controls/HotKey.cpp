@@ -110,8 +110,12 @@ LRESULT Handle(HWND hwnd, HotKeyState* s, UINT message, WPARAM wParam, LPARAM lP
       s->invalid = LOWORD(wParam);
       s->defaultFlags = LOWORD(lParam);
       return 0;
-    case WM_GETDLGCODE:
-      return DLGC_WANTCHARS | DLGC_WANTARROWS;
+    case WM_GETDLGCODE: {
+      // Alt with a letter is a combination to take, not a mnemonic of the dialog.
+      const auto* m = reinterpret_cast<const MSG*>(lParam);
+      const bool alt = m && (m->message == WM_SYSCHAR || m->message == WM_SYSKEYDOWN);
+      return DLGC_WANTCHARS | DLGC_WANTARROWS | (alt ? DLGC_WANTMESSAGE : 0);
+    }
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       KeyPressed(hwnd, s, static_cast<UINT>(wParam));

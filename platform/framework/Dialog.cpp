@@ -1,6 +1,7 @@
 #include "platform/framework/Dialog.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/framework/FrameworkStrings.h"
 #include "platform/gdi/SystemTables.h"
+#include "platform/gdi/Text.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
@@ -328,8 +330,45 @@ void CDialog::PrevDlgCtrl() const {
   const_cast<CDialog*>(this)->GotoDlgCtrl(GetNextDlgTabItem(::GetFocus(), TRUE));
 }
 
+BOOL CDialog::HandleMnemonic(MSG* msg) {
+  HWND focus = ::GetFocus();
+  const LRESULT code = focus ? ::SendMessage(focus, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)) : 0;
+  // A control may want the key itself; a plain character is the focused
+  // control's own when it takes characters.
+  if (code & DLGC_WANTMESSAGE) return FALSE;
+  if (msg->message == WM_CHAR && (code & (DLGC_WANTCHARS | DLGC_HASSETSEL))) return FALSE;
+  const int key = std::tolower(static_cast<int>(msg->wParam & 0xFF));
+  std::vector<HWND> children;
+  for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
+  for (size_t i = 0; i < children.size(); ++i) {
+    HWND c = children[i];
+    if (!::IsWindowVisible(c) || !::IsWindowEnabled(c) || MnemonicOf(GetWindowTextString(c)) != key) continue;
+    const bool isButton = ClassOf(c).CompareNoCase(WC_BUTTON) == 0 && !IsButtonOfType(c, BS_GROUPBOX);
+    if (isButton) {
+      // A button's mnemonic presses it; a check box or radio button is chosen as a click chooses it.
+      GotoDlgCtrl(c);
+      if (IsButtonOfType(c, BS_PUSHBUTTON) || IsButtonOfType(c, BS_DEFPUSHBUTTON))
+        SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<UINT>(::GetDlgCtrlID(c)), BN_CLICKED), reinterpret_cast<LPARAM>(c));
+      else
+        ::SendMessage(c, BM_CLICK, 0, 0);
+      return TRUE;
+    }
+    // A label's mnemonic goes to the control after it that takes the focus.
+    for (size_t j = i + 1; j < children.size(); ++j) {
+      const auto style = static_cast<DWORD>(GetWindowLong(children[j], GWL_STYLE));
+      if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED)) {
+        GotoDlgCtrl(children[j]);
+        return TRUE;
+      }
+    }
+    return TRUE;
+  }
+  return FALSE;
+}
+
 BOOL CDialog::IsDialogMessage(MSG* msg) {
   if (!m_hWnd || (msg->hwnd != m_hWnd && !IsChild(m_hWnd, msg->hwnd))) return FALSE;
+  if (msg->message == WM_SYSCHAR || msg->message == WM_CHAR) return HandleMnemonic(msg);
   if (msg->message != WM_KEYDOWN) return FALSE;
   HWND focus = ::GetFocus();
   LRESULT code = focus ? ::SendMessage(focus, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)) : 0;

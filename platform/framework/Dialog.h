@@ -44,6 +44,10 @@ class CDialog : public CWnd {
   // The keyboard of dialog boxes: Tab and Shift+Tab, Enter, Escape. True
   // when the message was used.
   BOOL IsDialogMessage(MSG* msg);
+  // Alt+letter, or a letter where the focus takes no characters: the control
+  // whose text marks that letter (or the one after such a label) gets the focus
+  // or is pressed. False when no control has it.
+  BOOL HandleMnemonic(MSG* msg);
   BOOL PreTranslateMessage(MSG* msg) override;
   void NextDlgCtrl() const;
   void PrevDlgCtrl() const;

@@ -423,8 +423,12 @@ LRESULT CPropertySheet::OnCloseMessage(WPARAM, LPARAM) {
 }
 
 BOOL CPropertySheet::PreTranslateMessage(MSG* msg) {
-  if (!m_hWnd || (msg->hwnd != m_hWnd && !IsChild(m_hWnd, msg->hwnd)) || msg->message != WM_KEYDOWN) return FALSE;
+  if (!m_hWnd || (msg->hwnd != m_hWnd && !IsChild(m_hWnd, msg->hwnd))) return FALSE;
   CPropertyPage* page = GetActivePage();
+  // Mnemonics of the page's controls.
+  if (msg->message == WM_SYSCHAR || msg->message == WM_CHAR)
+    return page && page->m_hWnd && page->HandleMnemonic(msg);
+  if (msg->message != WM_KEYDOWN) return FALSE;
   switch (static_cast<int>(msg->wParam)) {
     case VK_RETURN: {
       HWND focus = ::GetFocus();
@@ -439,6 +443,16 @@ BOOL CPropertySheet::PreTranslateMessage(MSG* msg) {
       SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(m_hWnd, IDCANCEL)));
       return TRUE;
     case VK_TAB:
+    case VK_PRIOR:
+    case VK_NEXT:
+      // Ctrl+Tab and Ctrl+Page Down go to the next page, with Shift or Page Up to the previous one.
+      if (GetKeyState(VK_CONTROL) < 0 && GetPageCount() > 0) {
+        const bool back = msg->wParam == VK_PRIOR || (msg->wParam == VK_TAB && GetKeyState(VK_SHIFT) < 0);
+        const int count = GetPageCount();
+        SetActivePage((GetActiveIndex() + (back ? count - 1 : 1)) % count);
+        return TRUE;
+      }
+      if (msg->wParam != VK_TAB) return FALSE;
       if (page && page->m_hWnd && IsChild(page->m_hWnd, msg->hwnd)) return page->IsDialogMessage(msg);
       return FALSE;
     default:

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "AppFixture.h"
-#include "app/IRPowerTypeCombo.h"
+#include "app/dialogs/IRPowerTypeCombo.h"
 #include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/VersionInfo.h"
 #include "platform/controls/Menu.h"

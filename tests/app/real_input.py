@@ -12,6 +12,7 @@ for one.
 import argparse
 import os
 import re
+import shutil
 import signal
 import struct
 import subprocess
@@ -428,6 +429,116 @@ def case_help_about(args, x):
     x.activate(about)
     x.key("Return")
     check(wait_until(lambda: about not in program.windows(), 10), "Enter closes About")
+
+
+def read_dword(folder, section, name):
+    """A DWORD value of the saved profile, or None."""
+    with open(os.path.join(folder, "user.reg"), encoding="latin-1") as f:
+        text = f.read()
+    m = re.search(r"\[%s\\%s\]\r?\n((?:[^\[].*\r?\n)*)" % (re.escape(KEY), re.escape(section)), text)
+    if not m:
+        return None
+    v = re.search(r'^"%s"=dword:([0-9a-f]{8})' % re.escape(name), m.group(1), re.M)
+    return int(v.group(1), 16) if v else None
+
+
+def open_options(x, program):
+    """File, Options... through the keyboard: the sheet opens."""
+    x.activate(program.window)
+    before = program.windows()
+    x.key("alt+f")
+    time.sleep(0.3)
+    x.key("t")
+    sheet = new_window(x, program, before, name="Options")
+    check(sheet, "Alt+F, T opens the Options sheet")
+    time.sleep(0.3)
+    return sheet
+
+
+def case_options_retries(args, x):
+    program = Program(x, args)
+    sheet = open_options(x, program)
+    # Ctrl+Tab to the Timing page, Alt+R (the label's mnemonic) to the retry count, a new count, Enter.
+    x.key("ctrl+Tab")
+    time.sleep(0.2)
+    x.key("alt+r")
+    x.key("ctrl+a")
+    x.type_text("12")
+    shot(args, x, "options-timing-typed")
+    x.key("Return")
+    check(wait_until(lambda: sheet not in program.windows(), 10), "Enter confirms the sheet")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+    check(read_dword(program.config, "Options", "Retries") == 12,
+          "the retry count typed is in the profile: %r" % read_dword(program.config, "Options", "Retries"))
+    check(read_dword(program.config, "Options", "RetryDelay") == 400, "the retry delay kept its default")
+
+
+def case_hot_key(args, x):
+    # The shortcut page shows with the developer switch; Text View gets Ctrl+Shift+F5.
+    program = Program(x, args, profile={"Options": {"TBA": 0x10}})
+    sheet = open_options(x, program)
+    x.key("ctrl+shift+Tab")  # the last page: Shortcut Keys
+    time.sleep(0.2)
+    # Alt+M to the list: Text View is its fifth row; Alt+N to the hot-key control.
+    x.key("alt+m")
+    x.key("Home", "Down", "Down", "Down", "Down")
+    x.key("alt+n")
+    x.xdo("key", "ctrl+shift+F5")
+    time.sleep(0.2)
+    shot(args, x, "options-shortcut-typed")
+    x.key("Tab", "space")  # Assign (Alt+A in the hot-key control is a combination, not a mnemonic)
+    time.sleep(0.2)
+    check(read_dword(program.config, "Hotkeys", "ViewText") == (6 << 16) | 0x74,
+          "Assign stores Ctrl+Shift+F5 at once: %r" % read_dword(program.config, "Hotkeys", "ViewText"))
+    x.key("Escape")
+    check(wait_until(lambda: sheet not in program.windows(), 10), "Escape closes the sheet")
+    # Pressed while another window has the focus, the hot key reaches the main
+    # frame, which switches the view mode; a confirmed sheet stores the mode.
+    other = x.start(["xmessage", "-name", "other", "another program"]) if shutil.which("xmessage") else None
+    if other:
+        w = x.wait_window("other", 10)
+        if w:
+            x.activate(w)
+    x.xdo("key", "ctrl+shift+F5")
+    time.sleep(0.5)
+    sheet = open_options(x, program)
+    x.key("Return")
+    check(wait_until(lambda: sheet not in program.windows(), 10), "Enter confirms the sheet")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+    check(read_dword(program.config, "View", "Index") == 2,
+          "the hot key chose the text view: %r" % read_dword(program.config, "View", "Index"))
+
+
+def case_splash(args, x):
+    # The splash, 320 x 150 and without a frame, shows while the program starts and goes by itself.
+    import threading
+    seen = []
+    stop = threading.Event()
+
+    def watch():
+        while not stop.is_set():
+            for w in x.windows():
+                try:
+                    if x.geometry(w)[2:] == (320, 150):
+                        seen.append((time.monotonic(), w))
+                except (KeyError, ValueError):
+                    pass
+            time.sleep(0.02)
+
+    watcher = threading.Thread(target=watch)
+    watcher.start()
+    try:
+        program = Program(x, args)
+        time.sleep(2.0)
+    finally:
+        stop.set()
+        watcher.join()
+    check(seen, "the splash showed at the start")
+    splash = seen[0][1]
+    check(splash not in x.windows(), "the splash went by itself")
+    check(seen[-1][0] - seen[0][0] < 1.5, "it showed for about 750 ms: %.2f s" % (seen[-1][0] - seen[0][0]))
     stop_process(program.process)
     check(program.wait_exit() == 0, "the program ends")
 
@@ -441,6 +552,11 @@ CASES = {
     "start-messages": case_start_messages,
     "quit-in-modal-loop": case_quit_in_modal_loop,
     "help-about": case_help_about,
+
+
+    "options-retries": case_options_retries,
+    "hot-key": case_hot_key,
+    "splash": case_splash,
 }
 
 

@@ -11,12 +11,19 @@
 #include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/DeviceSelectCombo.h"
 #include "app/dialogs/DirDialog.h"
+#include "app/dialogs/HotKeyHost.h"
+#include "app/dialogs/ListSearchDlg.h"
+#include "app/dialogs/OptSh.h"
+#include "app/dialogs/SplashWnd.h"
+#include "app/dialogs/TPUserButtonPropSh.h"
 #include "app/dialogs/VersionInfo.h"
 #include "platform/controls/Controls.h"
 #include "platform/framework/Dialog.h"
 #include "platform/framework/StandardDialogs.h"
 #include "platform/gdi/Surface.h"
 #include "platform/qt/QtHost.h"
+#include "platform/registry/Profile.h"
+#include "platform/registry/Registry.h"
 #include "platform/window/Window.h"
 
 namespace {
@@ -176,6 +183,122 @@ void About() {
   about.DoModal();
 }
 
+// Every page of the options sheet, with the developer pages shown and a few
+// values that are not the defaults.
+class NoHost : public IOptionsHost {
+ public:
+  void ApplyTransferSettings() override {}
+  bool SetSerialPort(int, int) override { return true; }
+  void ApplyPacketLog(bool, const CString&) override {}
+  void InvalidateMainWindow() override {}
+};
+
+void Options(const std::string& scratch) {
+  const std::string folder = scratch + "-profile";  // beside the pickers' tree, not in it
+  ::mkdir(folder.c_str(), 0755);
+  RegSetStoreFolder(folder.c_str());
+  static CProfile profile;
+  profile.SetRegistryKey("Orvelion");
+  profile.SetProfileName("Kestrune");
+  AfxSetProfile(&profile);
+  profile.WriteProfileInt("Options", "TBA", 0x12);
+  profile.WriteProfileInt("Options", "Connection", 2);
+  profile.WriteProfileInt("Options", "SerialPort", 3);
+  profile.WriteProfileInt("Options", "Baud", 115200);
+  profile.WriteProfileInt("Options", "LogToFile", 1);
+  profile.WriteProfileString("Options", "LogFilePath", "/var/log/kestrune");
+  profile.WriteProfileInt("Hotkeys", "DMXChanAssignment", (6 << 16) | 0x74);
+  RegisterHotKeyStrings();
+  RegisterOptionsResources();
+  static CMainWindowHotKeyHost hotKeyHost;
+  COptKRN::SetHotKeyHost(&hotKeyHost);
+  static COptKRN options;
+  options.Load();
+  static NoHost host;
+  SetModalIdleHook([](CWnd* d) {
+    SetModalIdleHook(nullptr);
+    auto* sheet = dynamic_cast<CPropertySheet*>(d);
+    if (!sheet) {
+      std::fprintf(stderr, "the options sheet is not a sheet\n");
+      ++g_failures;
+      d->SendMessage(WM_COMMAND, IDCANCEL, 0);
+      return;
+    }
+    const char* names[] = {"options-general.png",  "options-timing.png",   "options-requester.png",
+                           "options-connection.png", "options-ir.png",     "options-tooltips.png",
+                           "options-yorn.png",     "options-shortcut-keys.png"};
+    if (sheet->GetPageCount() != 8) {
+      std::fprintf(stderr, "the options sheet has %d pages\n", sheet->GetPageCount());
+      ++g_failures;
+    }
+    for (int i = 0; i < sheet->GetPageCount() && i < 8; ++i) {
+      sheet->SetActivePage(i);
+      Shot(d->m_hWnd, names[i]);
+    }
+    d->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  });
+  ShowOptionsSheet(options, &host);
+  COptKRN::SetHotKeyHost(nullptr);
+  AfxSetProfile(nullptr);
+  RegSetStoreFolder(nullptr);
+}
+
+// The device search as the Add-device command shows it, and with the device
+// fixed and the options relabelled as the format command shows it.
+void ListSearch() {
+  RegisterListSearchResources();
+  const struct {
+    int flags;
+    const char* name;
+  } cases[] = {{8, "list-search.png"}, {2 | 1 | 16, "list-search-fixed.png"}};
+  for (const auto& c : cases) {
+    CListSearchDlg dialog;
+    dialog.SetDevice(207, 3);
+    dialog.SetFlags(c.flags);
+    const char* name = c.name;
+    SetModalIdleHook([name](CWnd* d) {
+      SetModalIdleHook(nullptr);
+      Shot(d->m_hWnd, name);
+      d->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    dialog.DoModal();
+  }
+}
+
+// The user-button editor on a new button (the Varnet2 default) and on a
+// Varnet1 button shown in decimal.
+void UserButtons() {
+  RegisterUserButtonResources();
+  CTPUserButton fresh;
+  CTPUserButton v1;
+  const BYTE packet[8] = {0x5C, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0};
+  v1.GetTask()->SetPacket(packet);
+  for (CTPUserButton* button : {&fresh, &v1}) {
+    CTPUserButtonPropSh sheet(button, nullptr);
+    const bool decimal = button == &v1;
+    SetModalIdleHook([&sheet, decimal](CWnd* d) {
+      SetModalIdleHook(nullptr);
+      if (decimal) ::SendMessage(::GetDlgItem(sheet.m_action.m_hWnd, IDC_USER_BUTTON_HEX), BM_CLICK, 0, 0);
+      Shot(d->m_hWnd, decimal ? "user-button-decimal.png" : "user-button.png");
+      d->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    sheet.DoModal();
+  }
+}
+
+void Splash() {
+  RegisterSplashResources();
+  CSplashWnd::SetEnabled(true);
+  CSplashWnd::ShowAtStartup(nullptr);
+  if (CSplashWnd* splash = CSplashWnd::Current()) {
+    Shot(splash->m_hWnd, "splash.png");
+    splash->DestroyWindow();
+  } else {
+    std::fprintf(stderr, "no splash\n");
+    ++g_failures;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -190,6 +313,10 @@ int main(int argc, char** argv) {
   Pickers();
   FolderPicker(argv[2]);
   About();
+  Options(argv[2]);
+  ListSearch();
+  UserButtons();
+  Splash();
   StopQtHost();
   return g_failures == 0 ? 0 : 1;
 }

@@ -136,6 +136,36 @@ TEST_F(DialogTest, KeyboardMovesFocusAndPressesTheButtons) {
   }
 }
 
+TEST_F(DialogTest, MnemonicsGoToTheirControls) {
+  CValuesDialog dialog;
+  dialog.m_count = 1;
+  std::vector<int> focus;
+  ModalScript script;
+  // Alt+N: the label "&Name:" gives the focus to the edit after it.
+  script.Then([&](CWnd*) { ::PostMessage(::GetFocus(), WM_SYSCHAR, 'n', 0); });
+  // A plain letter in an edit is the edit's; Alt+E ticks "&Enabled".
+  script.Then([&](CWnd*) {
+    focus.push_back(::GetDlgCtrlID(::GetFocus()));
+    ::PostMessage(::GetFocus(), WM_CHAR, 'c', 0);
+  });
+  script.Then([&](CWnd*) {
+    focus.push_back(::GetDlgCtrlID(::GetFocus()));
+    ::PostMessage(::GetFocus(), WM_SYSCHAR, 'E', 0);
+  });
+  // On the check box, which takes no characters, a plain C goes to the count.
+  script.Then([&](CWnd*) {
+    focus.push_back(::GetDlgCtrlID(::GetFocus()));
+    ::PostMessage(::GetFocus(), WM_CHAR, 'c', 0);
+  });
+  script.Then([&](CWnd* d) {
+    focus.push_back(::GetDlgCtrlID(::GetFocus()));
+    d->SendMessage(WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(focus, (std::vector<int>{IDC_NAME, IDC_NAME, IDC_ENABLED, IDC_COUNT}));
+  EXPECT_EQ(dialog.m_enabled, 1);
+}
+
 TEST_F(DialogTest, LayoutHasNoOverlapsAndTextsFit) {
   CValuesDialog dialog;
   std::vector<std::string> problems;

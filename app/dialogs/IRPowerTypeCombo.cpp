@@ -1,4 +1,4 @@
-#include "app/IRPowerTypeCombo.h"
+#include "app/dialogs/IRPowerTypeCombo.h"
 
 #include "panelcontent/ir/IROptionLists.h"
 #include "platform/controls/Controls.h"
