@@ -6,13 +6,14 @@
 // notifications, whose values are the documented ones.
 #pragma once
 
+#include "platform/controls/Header.h"    // IWYU pragma: export
+#include "platform/controls/ItemImages.h"
+#include "platform/controls/ListView.h"  // IWYU pragma: export
+#include "platform/controls/Trackbar.h"  // IWYU pragma: export
 #include "platform/gdi/Gdi.h"
 #include "platform/window/ScrollBar.h"
 #include "platform/window/TrackLoop.h"
 #include "platform/window/Window.h"
-
-// Registers the classes "Button", "Static", "Edit", "ListBox", "ComboBox",
-// "ScrollBar", "msctls_progress32", "msctls_updown32" and "tooltips_class32"
 // (and the combo box's own "ComboLBox"), and the common controls
 // "SysTreeView32" and "SysTabControl32". Calling it again does nothing.
 void RegisterStandardControls();
@@ -530,9 +531,7 @@ constexpr UINT TVIS_EXPANDPARTIAL = 0x0080;
 constexpr UINT TVIS_OVERLAYMASK = 0x0F00;
 constexpr UINT TVIS_STATEIMAGEMASK = 0xF000;
 constexpr UINT TVIS_USERMASK = 0xF000;
-constexpr UINT INDEXTOSTATEIMAGEMASK(UINT i) { return i << 12; }
 constexpr int I_CHILDRENCALLBACK = -1;
-constexpr int I_IMAGECALLBACK = -1;
 
 struct TVITEM {
   UINT mask = 0;

@@ -9,6 +9,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/controls/CustomDraw.h"
 #include "platform/controls/Header.h"
+#include "platform/controls/ItemImages.h"
 #include "platform/gdi/ImageList.h"
 
 #define WC_LISTVIEW "SysListView32"
@@ -116,11 +117,6 @@ constexpr UINT LVIS_CUT = 0x0004;
 constexpr UINT LVIS_DROPHILITED = 0x0008;
 constexpr UINT LVIS_OVERLAYMASK = 0x0F00;
 constexpr UINT LVIS_STATEIMAGEMASK = 0xF000;
-constexpr UINT INDEXTOSTATEIMAGEMASK(UINT i) {
-  return i << 12;
-}
-
-constexpr int I_IMAGECALLBACK = -1;
 
 struct LVITEM {
   UINT mask = 0;
