@@ -6,14 +6,14 @@
 // notifications, whose values are the documented ones.
 #pragma once
 
-#include "platform/controls/Header.h"    // IWYU pragma: export
 #include "platform/controls/ItemImages.h"
-#include "platform/controls/ListView.h"  // IWYU pragma: export
-#include "platform/controls/Trackbar.h"  // IWYU pragma: export
 #include "platform/gdi/Gdi.h"
 #include "platform/window/ScrollBar.h"
 #include "platform/window/TrackLoop.h"
 #include "platform/window/Window.h"
+
+// Registers the classes "Button", "Static", "Edit", "ListBox", "ComboBox",
+// "ScrollBar", "msctls_progress32", "msctls_updown32" and "tooltips_class32"
 // (and the combo box's own "ComboLBox"), and the common controls
 // "SysTreeView32" and "SysTabControl32". Calling it again does nothing.
 void RegisterStandardControls();
