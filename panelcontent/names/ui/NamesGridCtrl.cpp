@@ -9,6 +9,7 @@
 BEGIN_MESSAGE_MAP(CTPNamesGridCtrl, CGridCtrlSX)
 ON_NOTIFY_REFLECT(GridNotifyInsertKey, &CTPNamesGridCtrl::OnInsertKey)
 ON_NOTIFY_REFLECT(GridNotifyDeleteKey, &CTPNamesGridCtrl::OnDeleteKey)
+ON_MESSAGE(WM_NAMESGRID_RELOAD, &CTPNamesGridCtrl::OnReloadNames)
 END_MESSAGE_MAP()
 
 namespace {
@@ -170,12 +171,8 @@ void CTPNamesGridCtrl::OnCellEditEnd(int row, int col, LPCSTR text) {
   if (!info.IsLoaded()) {
     // The file went away under the grid: say so and show what the project holds.
     RefuseMissingFile();
-    if (m_nBatch > 0)
-      m_bReloadPending = true;
-    else {
-      m_bRefused = false;
-      ReloadNames();
-    }
+    if (m_nBatch == 0) m_bRefused = false;
+    ScheduleReload();
     return;
   }
   CTPNames& names = info.GetNames();
@@ -200,10 +197,7 @@ void CTPNamesGridCtrl::OnCellEditEnd(int row, int col, LPCSTR text) {
   // Two names with the same numbers: nothing is stored and the rows show the file again.
   const CTPName* same = names.FindPair(copy);
   if (same && same->GetId() != copy.GetId()) {
-    if (m_nBatch > 0)
-      m_bReloadPending = true;
-    else
-      ReloadNames();
+    ScheduleReload();
     return;
   }
   name->Assign(copy);
@@ -215,7 +209,7 @@ void CTPNamesGridCtrl::OnCellEditEnd(int row, int col, LPCSTR text) {
   if (m_nBatch > 0)
     m_bSortPending = true;
   else
-    ReloadNames();
+    ScheduleReload();
 }
 
 void CTPNamesGridCtrl::OnCellToggled(const CCellID* /*cell*/) {}
@@ -244,6 +238,23 @@ void CTPNamesGridCtrl::EndBatch() {
   }
   if (m_bSortPending || m_bReloadPending) ReloadNames();
   m_bSortPending = m_bReloadPending = m_bRefused = false;
+}
+
+void CTPNamesGridCtrl::ScheduleReload() {
+  if (m_nBatch > 0) {
+    m_bReloadPending = true;
+  } else if (m_hWnd && ::IsWindow(m_hWnd)) {
+    if (!m_bReloadPosted) m_bReloadPosted = PostMessage(WM_NAMESGRID_RELOAD) != FALSE;
+    if (!m_bReloadPosted) ReloadNames();
+  } else {
+    ReloadNames();
+  }
+}
+
+LRESULT CTPNamesGridCtrl::OnReloadNames(WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  m_bReloadPosted = false;
+  ReloadNames();
+  return 0;
 }
 
 void CTPNamesGridCtrl::ReloadNames() {

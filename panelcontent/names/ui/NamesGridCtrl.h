@@ -27,6 +27,9 @@ struct NamesGridKind {
   const char* deleteSeveral;   // "%d" the number of rows
 };
 
+// The message a name grid posts itself to show the file again.
+constexpr UINT WM_NAMESGRID_RELOAD = WM_APP + 0x121;
+
 class CTPNamesGridCtrl : public CGridCtrlSX {
  public:
   static constexpr int kMostNames = 255;
@@ -55,12 +58,16 @@ class CTPNamesGridCtrl : public CGridCtrlSX {
   const NamesGridKind& GetKind() const { return m_kind; }
 
   void OnInsertKey(NMHDR* header, LRESULT* result);
+  LRESULT OnReloadNames(WPARAM wParam, LPARAM lParam);
   void OnDeleteKey(NMHDR* header, LRESULT* result);
 
  protected:
   void AppendRow(int id, int first, int second, const CString& text);
   // Empties the grid and loads it again from the file, keeping the column widths.
   void ReloadNames();
+  // The same once the edit that asks for it has ended: an edit box that stores
+  // its text is still at work and must not be closed under it.
+  void ScheduleReload();
   // Tells the user that the device has no such file, so a change cannot be kept.
   void RefuseMissingFile();
   void BeginBatch() { ++m_nBatch; }
@@ -74,6 +81,7 @@ class CTPNamesGridCtrl : public CGridCtrlSX {
   bool m_bSortPending = false;
   bool m_bReloadPending = false;
   bool m_bRefused = false;
+  bool m_bReloadPosted = false;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -237,6 +237,7 @@ TEST_F(NamesGrid, AnEditedCellIsStoredIntoTheProjectsFile) {
     PutFile(c.kind, c.file);
     Open(c.kind);
     m_grid->OnCellEditEnd(c.row, c.col, c.typed);
+    Pump();  // the rows follow once the edit has ended
     EXPECT_EQ(FileNames(c.kind), c.stored);
     EXPECT_EQ(Stores(), 1);
     EXPECT_TRUE(m_project->IsModified());
@@ -252,6 +253,7 @@ TEST_F(NamesGrid, ANumberThatAnotherNameHoldsIsRefusedAndShownAgain) {
   PutFile(1, {{1, 0, "Hall"}, {2, 0, "Loft"}});
   Open(1);
   m_grid->OnCellEditEnd(2, 0, "1");
+  Pump();
   EXPECT_EQ(FileNames(1), (std::vector<Name>{{1, 0, "Hall"}, {2, 0, "Loft"}}));
   EXPECT_EQ(Stores(), 0);
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Area No.|Name", "1|Hall", "2|Loft"}));
@@ -259,19 +261,25 @@ TEST_F(NamesGrid, ANumberThatAnotherNameHoldsIsRefusedAndShownAgain) {
 }
 
 TEST_F(NamesGrid, AnEditThroughTheEditBoxIsStoredAndTheRowsFollowTheFile) {
-  PutFile(1, {{1, 0, "Hall"}, {2, 0, "Loft"}});
-  Open(1);
-  ::SetFocus(m_grid->m_hWnd);
-  m_grid->SetFocusCell(1, 0);
-  m_grid->BeginCellEdit(1, 0, POINT{-1, -1}, '9');
-  Pump();
-  CGridCellBase* cell = m_grid->GetCell(1, 0);
-  ASSERT_TRUE(cell && cell->IsEditing());
-  HWND editor = cell->GetEditor();
-  PostInputMessage(editor, WM_KEYDOWN, VK_RETURN, 1, POINT{0, 0}, VK_RETURN);
-  Pump();
-  EXPECT_EQ(FileNames(1), (std::vector<Name>{{2, 0, "Loft"}, {9, 0, "Hall"}}));
-  EXPECT_EQ(Rows(), (std::vector<std::string>{"Area No.|Name", "2|Loft", "9|Hall"}));
+  // Enter closes the box; Tab moves on and opens the next cell's box, which the new order closes.
+  for (UINT key : {static_cast<UINT>(VK_RETURN), static_cast<UINT>(VK_TAB)}) {
+    SCOPED_TRACE(key);
+    PutFile(1, {{1, 0, "Hall"}, {2, 0, "Loft"}});
+    Open(1);
+    ::SetFocus(m_grid->m_hWnd);
+    m_grid->SetFocusCell(1, 0);
+    m_grid->BeginCellEdit(1, 0, POINT{-1, -1}, '9');
+    Pump();
+    CGridCellBase* cell = m_grid->GetCell(1, 0);
+    ASSERT_TRUE(cell && cell->IsEditing());
+    HWND editor = cell->GetEditor();
+    PostInputMessage(editor, WM_KEYDOWN, key, 1, POINT{0, 0}, key);
+    Pump();
+    EXPECT_EQ(FileNames(1), (std::vector<Name>{{2, 0, "Loft"}, {9, 0, "Hall"}}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Area No.|Name", "2|Loft", "9|Hall"}));
+    EXPECT_EQ(Stores(), 1);
+    m_grid.reset();
+  }
 }
 
 TEST_F(NamesGrid, PastedAndClearedCellsAreStoredLikeTypedOnes) {
@@ -395,6 +403,8 @@ TEST_F(NamesGrid, TheColumnLayoutIsKept) {
   m_grid->ToggleColumn(1);
   // A number edit rebuilds the rows; the columns stay as the user left them.
   m_grid->OnCellEditEnd(1, 0, "3");
+  Pump();
+  EXPECT_EQ(Rows()[2], "3|1|A");
   EXPECT_EQ(m_grid->GetColumnWidth(0), 61);
   EXPECT_EQ(m_grid->GetColumnWidth(1), 0);
   EXPECT_EQ(m_grid->GetColumnWidth(2), 143);
