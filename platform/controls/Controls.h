@@ -583,3 +583,8 @@ CString HotKeyKeyName(UINT virtualKey);
 // The control's text for a key and flags ("Ctrl + Shift + F5"); the
 // modifiers alone when the key is 0.
 CString HotKeyText(UINT virtualKey, UINT flags);
+
+// List view, header and trackbar.
+#include "platform/controls/Header.h"    // IWYU pragma: export
+#include "platform/controls/ListView.h"  // IWYU pragma: export
+#include "platform/controls/Trackbar.h"  // IWYU pragma: export
