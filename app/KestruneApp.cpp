@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/AppIRDeviceLink.h"
 #include "app/KestruneDocTemplate.h"
 #include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/OptSh.h"
@@ -12,6 +13,7 @@
 #include "mainwindow/PCFile.h"
 #include "mainwindow/PCFileExport.h"
 #include "mainwindow/ViewDefault.h"
+#include "panelcontent/ir/IRDeviceLink.h"
 #include "platform/base/MessageBox.h"
 #include "platform/controls/Controls.h"
 #include "platform/registry/Registry.h"
@@ -172,6 +174,9 @@ BOOL CKestruneApp::InitInstance() {
   CMainFrame* frame = GetMainFrame();
   if (!frame) return FALSE;
   m_handOnWindow.store(frame->m_hWnd);
+  m_uiThreadId = GetCurrentThreadId();
+  m_irLink = std::make_unique<CAppIRDeviceLink>(*this);
+  SetIRDeviceLink(m_irLink.get());
   frame->RestoreLayout(SW_SHOW);
   frame->UpdateWindow();
   for (const CString& notice : notices) AfxMessageBox(notice, MB_OK | MB_ICONEXCLAMATION);
@@ -350,6 +355,7 @@ void CKestruneApp::StopSerialLink() {
 int CKestruneApp::ExitInstance() {
   // Nothing more is handed to the user-interface thread.
   m_handOnWindow.store(nullptr);
+  if (GetIRDeviceLink() == m_irLink.get()) SetIRDeviceLink(nullptr);
   // Server delivery ends first.
   if (m_pEventSink && m_pServerMain) m_pServerMain->Unadvise(m_dwCookie);
   // The transfer worker stops before the link and the sender it uses go;
@@ -437,6 +443,28 @@ void CKestruneApp::HandOnToUiThread(const BYTE* packet) {
 }
 
 void CKestruneApp::DispatchPacketOnUiThread() { RunUiConsumers(m_handOn); }
+
+bool CKestruneApp::RunOnUiThread(const std::function<void()>& call) {
+  if (m_uiThreadId != 0 && GetCurrentThreadId() == m_uiThreadId) {
+    call();
+    return true;
+  }
+  std::lock_guard<std::mutex> guard(m_uiCallLock);
+  HWND window = m_handOnWindow.load();
+  if (!window) return false;
+  m_uiCall = &call;
+  // Synchronous: the call has run when SendMessage returns.
+  ::SendMessage(window, WM_COMMAND, MAKEWPARAM(ID_RUN_UI_CALL, 0), 0);
+  const bool ran = m_uiCall == nullptr;
+  m_uiCall = nullptr;
+  return ran;
+}
+
+void CKestruneApp::RunUiCall() {
+  // Only while a worker waits in RunOnUiThread: it holds the call for us.
+  const std::function<void()>* call = std::exchange(m_uiCall, nullptr);
+  if (call) (*call)();
+}
 
 void CKestruneApp::RunUiConsumers(const BYTE* packet) {
   if (m_pSettingsController) m_pSettingsController->OnPacket(packet);

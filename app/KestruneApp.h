@@ -24,6 +24,7 @@
 #include "project/document/PacketSlots.h"
 
 class CClientEventSinkPrimitive;
+class IIRDeviceLink;
 
 constexpr UINT IDR_MAINFRAME = 128;
 constexpr UINT ID_APP_OPTIONS = 32835;
@@ -61,6 +62,11 @@ class CKestruneApp : public CWinApp,
   void OnRawPacket(VarnetRawPacket* packet) override;
   void DispatchPacket(const BYTE* packet);
   void DispatchPacketOnUiThread() override;
+  // Runs call on the user-interface thread and returns when it has run: at
+  // once on that thread, through the main window from any other. Without a
+  // main window nothing runs and the answer is false.
+  bool RunOnUiThread(const std::function<void()>& call);
+  void RunUiCall() override;
 
   // Slots.
   void SetPacketListener(CVarnetPacketListener* listener) override;
@@ -162,6 +168,12 @@ class CKestruneApp : public CWinApp,
   // One hand-on at a time; the user-interface side never takes it.
   std::mutex m_handOnLock;
   std::atomic<HWND> m_handOnWindow{nullptr};
+  // One call at a time from the workers; the user-interface side reads it
+  // only while the caller waits in SendMessage.
+  std::mutex m_uiCallLock;
+  const std::function<void()>* m_uiCall = nullptr;
+  DWORD m_uiThreadId = 0;
+  std::unique_ptr<IIRDeviceLink> m_irLink;
   int m_nTicks = 0;
   bool m_quitRequested = false;  // user-interface thread only
   VersionSource m_versionSource;

@@ -69,6 +69,9 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
   if (nID == ID_DISPATCH_PACKET && nCode == 0 && pHandlerInfo == nullptr) {
     if (IMainFrameOwner* owner = Owner()) owner->DispatchPacketOnUiThread();
   }
+  if (nID == ID_RUN_UI_CALL && nCode == 0 && pHandlerInfo == nullptr) {
+    if (IMainFrameOwner* owner = Owner()) owner->RunUiCall();
+  }
   return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 

@@ -8,6 +8,9 @@
 // The command through which the serial dispatch thread hands a packet to
 // the user-interface thread.
 constexpr UINT ID_DISPATCH_PACKET = 1236;
+// The command through which a worker thread has the user-interface thread
+// run a call for it (a message box, a look into the project).
+constexpr UINT ID_RUN_UI_CALL = 1237;
 constexpr UINT_PTR kMainFrameTimerId = 1;
 constexpr UINT kMainFrameTimerMs = 200;
 
@@ -16,6 +19,7 @@ class IMainFrameOwner {
  public:
   virtual ~IMainFrameOwner() = default;
   virtual void DispatchPacketOnUiThread() = 0;
+  virtual void RunUiCall() {}
   virtual int OnTimerWork() = 0;
   virtual void SetViewMode(UINT commandId) = 0;
   // The application's file commands that hot keys reach (LCD settings, DMX

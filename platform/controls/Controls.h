@@ -559,6 +559,11 @@ struct TTHITTESTINFO {
   TOOLINFO ti;
 };
 
+// List view, header and trackbar.
+#include "platform/controls/Header.h"    // IWYU pragma: export
+#include "platform/controls/ListView.h"  // IWYU pragma: export
+#include "platform/controls/Trackbar.h"  // IWYU pragma: export
+
 // ---- Hot-key control ----------------------------------------------------------
 // "msctls_hotkey32": shows the key combination pressed in it and keeps it as a
 // virtual key (low byte) and HOTKEYF_ flags (high byte).
@@ -583,8 +588,3 @@ CString HotKeyKeyName(UINT virtualKey);
 // The control's text for a key and flags ("Ctrl + Shift + F5"); the
 // modifiers alone when the key is 0.
 CString HotKeyText(UINT virtualKey, UINT flags);
-
-// List view, header and trackbar.
-#include "platform/controls/Header.h"    // IWYU pragma: export
-#include "platform/controls/ListView.h"  // IWYU pragma: export
-#include "platform/controls/Trackbar.h"  // IWYU pragma: export

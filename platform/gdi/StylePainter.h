@@ -135,4 +135,9 @@ class StylePainter {
   static void TrackbarThumb(HDC hdc, const RECT& r, UINT pointing, bool pressed, bool disabled);
   // A tic mark of `length` pixels from (x, y), down when horizontal, right when vertical.
   static void TrackbarTic(HDC hdc, int x, int y, int length, bool vertical);
+
+  // ---- Docking (StylePainterDocking.cpp) -----------------------------------------
+  // The outline a bar's drag shows: a halftone band `thickness` pixels wide just
+  // inside `r` (thin where the bar would dock, thick where it would float).
+  static void DockDragOutline(HDC hdc, const RECT& r, int thickness);
 };
