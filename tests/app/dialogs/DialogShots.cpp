@@ -15,6 +15,7 @@
 #include "app/dialogs/ListSearchDlg.h"
 #include "app/dialogs/OptSh.h"
 #include "app/dialogs/SplashWnd.h"
+#include "app/dialogs/TPNew.h"
 #include "app/dialogs/TPUserButtonPropSh.h"
 #include "app/dialogs/VersionInfo.h"
 #include "platform/controls/Controls.h"
@@ -299,6 +300,19 @@ void Splash() {
   }
 }
 
+// The New dialog with a touch panel selected.
+void NewItem() {
+  RegisterNewItemResources();
+  CTPNew dialog;
+  dialog.SetDevice(207, 2);
+  SetModalIdleHook([](CWnd* d) {
+    SetModalIdleHook(nullptr);
+    Shot(d->m_hWnd, "new.png");
+    d->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  });
+  dialog.DoModal();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -317,6 +331,7 @@ int main(int argc, char** argv) {
   ListSearch();
   UserButtons();
   Splash();
+  NewItem();
   StopQtHost();
   return g_failures == 0 ? 0 : 1;
 }

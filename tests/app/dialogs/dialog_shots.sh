@@ -13,7 +13,7 @@ QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$shots" "$out/xvfb"
 for name in pickers pickers-device-list folder-picker folder-picker-refused about \
     options-general options-timing options-requester options-connection options-ir options-tooltips \
     options-yorn options-shortcut-keys list-search list-search-fixed \
-    user-button user-button-decimal splash; do
+    user-button user-button-decimal splash new; do
   test -s "$out/xvfb/$name.png" || { echo "missing $name.png"; exit 1; }
   cmp "$out/offscreen/$name.png" "$out/xvfb/$name.png" || exit 1
 done
