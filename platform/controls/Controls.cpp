@@ -51,6 +51,7 @@ void RegisterStandardControls() {
         {PROGRESS_CLASS, ProgressProc, CS_HREDRAW | CS_VREDRAW, IDC_ARROW},
         {UPDOWN_CLASS, UpDownProc, CS_HREDRAW | CS_VREDRAW, IDC_ARROW},
         {TOOLTIPS_CLASS, ToolTipProc, CS_SAVEBITS, IDC_ARROW},
+        {TOOLBARCLASSNAME, ToolbarProc, CS_DBLCLKS, IDC_ARROW},
     };
     for (const Entry& e : entries) {
       WNDCLASS wc;

@@ -123,4 +123,23 @@ class StylePainter {
   // The outline a bar's drag shows: a halftone band `thickness` pixels wide just
   // inside `r` (thin where the bar would dock, thick where it would float).
   static void DockDragOutline(HDC hdc, const RECT& r, int thickness);
+
+  // ---- Toolbars (StylePainterToolbar.cpp) ----------------------------------------
+  struct ToolbarButtonLook {
+    bool flat = false;
+    bool hot = false;
+    bool pressed = false;
+    bool checked = false;
+    bool indeterminate = false;
+    bool disabled = false;
+  };
+  // A toolbar button's face in `r`: raised when not flat, in the flat look raised only when hot;
+  // sunken while pressed or checked, a checked one that is not hot on a dithered face.
+  static void ToolbarButtonFace(HDC hdc, const RECT& r, const ToolbarButtonLook& look);
+  // The arrow part of a drop-down button, with the small arrow centred in it.
+  static void ToolbarDropArrow(HDC hdc, const RECT& r, const ToolbarButtonLook& look);
+  // A separator's etched line, upright in the middle of `r` (flat toolbars).
+  static void ToolbarSeparator(HDC hdc, const RECT& r);
+  // The divider along the top of a toolbar: a shadow line over a highlight line.
+  static void ToolbarDivider(HDC hdc, const RECT& r);
 };
