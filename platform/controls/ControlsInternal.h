@@ -76,5 +76,9 @@ LRESULT ProgressProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT UpDownProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ToolTipProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT ToolbarProc(HWND, UINT, WPARAM, LPARAM);
+// List view, header and trackbar.
+LRESULT ListViewProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT HeaderProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT TrackbarProc(HWND, UINT, WPARAM, LPARAM);
 
 }  // namespace controls
