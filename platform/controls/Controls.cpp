@@ -72,6 +72,7 @@ void RegisterStandardControls() {
         {PROGRESS_CLASS, ProgressProc, CS_HREDRAW | CS_VREDRAW, IDC_ARROW},
         {UPDOWN_CLASS, UpDownProc, CS_HREDRAW | CS_VREDRAW, IDC_ARROW},
         {TOOLTIPS_CLASS, ToolTipProc, CS_SAVEBITS, IDC_ARROW},
+        {TOOLBARCLASSNAME, ToolbarProc, CS_DBLCLKS, IDC_ARROW},
         // List view, header and trackbar.
         {WC_LISTVIEW, ListViewProc, CS_DBLCLKS, IDC_ARROW},
         {WC_HEADER, HeaderProc, CS_DBLCLKS, IDC_ARROW},

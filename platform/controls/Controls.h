@@ -13,9 +13,9 @@
 #include "platform/window/Window.h"
 
 // Registers the classes "Button", "Static", "Edit", "ListBox", "ComboBox",
-// "ScrollBar", "msctls_progress32", "msctls_updown32" and "tooltips_class32"
-// (and the combo box's own "ComboLBox"), and the common controls
-// "SysTreeView32" and "SysTabControl32". Calling it again does nothing.
+// "ScrollBar", "msctls_progress32", "msctls_updown32", "tooltips_class32" and
+// "ToolbarWindow32" (and the combo box's own "ComboLBox"), and the common
+// controls "SysTreeView32" and "SysTabControl32". Calling it again does nothing.
 void RegisterStandardControls();
 
 #define WC_BUTTON "Button"
@@ -832,6 +832,179 @@ struct TTHITTESTINFO {
   TOOLINFO ti;
 };
 
+// ---- Toolbar ---------------------------------------------------------------
+// A row (or rows) of buttons with images from an image list and optional
+// strings; RegisterStandardControls() registers it too.
+#define TOOLBARCLASSNAME "ToolbarWindow32"
+
+constexpr DWORD CCS_TOP = 0x0001;
+constexpr DWORD CCS_NOMOVEY = 0x0002;
+constexpr DWORD CCS_BOTTOM = 0x0003;
+constexpr DWORD CCS_NORESIZE = 0x0004;
+constexpr DWORD CCS_NOPARENTALIGN = 0x0008;
+constexpr DWORD CCS_ADJUSTABLE = 0x0020;
+constexpr DWORD CCS_NODIVIDER = 0x0040;
+constexpr DWORD CCS_VERT = 0x0080;
+
+// Button styles (TBBUTTON::fsStyle).
+constexpr BYTE TBSTYLE_BUTTON = 0x00;
+constexpr BYTE TBSTYLE_SEP = 0x01;
+constexpr BYTE TBSTYLE_CHECK = 0x02;
+constexpr BYTE TBSTYLE_GROUP = 0x04;
+constexpr BYTE TBSTYLE_CHECKGROUP = TBSTYLE_GROUP | TBSTYLE_CHECK;
+constexpr BYTE TBSTYLE_DROPDOWN = 0x08;
+constexpr BYTE TBSTYLE_AUTOSIZE = 0x10;
+constexpr BYTE TBSTYLE_NOPREFIX = 0x20;
+constexpr BYTE BTNS_BUTTON = TBSTYLE_BUTTON;
+constexpr BYTE BTNS_SEP = TBSTYLE_SEP;
+constexpr BYTE BTNS_CHECK = TBSTYLE_CHECK;
+constexpr BYTE BTNS_GROUP = TBSTYLE_GROUP;
+constexpr BYTE BTNS_CHECKGROUP = TBSTYLE_CHECKGROUP;
+constexpr BYTE BTNS_DROPDOWN = TBSTYLE_DROPDOWN;
+constexpr BYTE BTNS_AUTOSIZE = TBSTYLE_AUTOSIZE;
+constexpr BYTE BTNS_NOPREFIX = TBSTYLE_NOPREFIX;
+// Window styles.
+constexpr DWORD TBSTYLE_TOOLTIPS = 0x0100;
+constexpr DWORD TBSTYLE_WRAPABLE = 0x0200;
+constexpr DWORD TBSTYLE_ALTDRAG = 0x0400;
+constexpr DWORD TBSTYLE_FLAT = 0x0800;
+constexpr DWORD TBSTYLE_LIST = 0x1000;
+constexpr DWORD TBSTYLE_CUSTOMERASE = 0x2000;
+constexpr DWORD TBSTYLE_TRANSPARENT = 0x8000;
+constexpr DWORD TBSTYLE_EX_DRAWDDARROWS = 0x0001;
+constexpr DWORD TBSTYLE_EX_MIXEDBUTTONS = 0x0008;
+constexpr DWORD TBSTYLE_EX_HIDECLIPPEDBUTTONS = 0x0010;
+
+// Button states (TBBUTTON::fsState).
+constexpr BYTE TBSTATE_CHECKED = 0x01;
+constexpr BYTE TBSTATE_PRESSED = 0x02;
+constexpr BYTE TBSTATE_ENABLED = 0x04;
+constexpr BYTE TBSTATE_HIDDEN = 0x08;
+constexpr BYTE TBSTATE_INDETERMINATE = 0x10;
+constexpr BYTE TBSTATE_WRAP = 0x20;
+constexpr BYTE TBSTATE_ELLIPSES = 0x40;
+constexpr BYTE TBSTATE_MARKED = 0x80;
+
+constexpr int I_IMAGENONE = -2;
+
+struct TBBUTTON {
+  int iBitmap = 0;  // image index; for a separator its width (0: the usual width)
+  int idCommand = 0;
+  BYTE fsState = 0;
+  BYTE fsStyle = 0;
+  BYTE bReserved[6] = {};
+  DWORD_PTR dwData = 0;
+  INT_PTR iString = -1;  // index of a string added with TB_ADDSTRING, or a pointer to the text
+};
+using LPTBBUTTON = TBBUTTON*;
+using LPCTBBUTTON = const TBBUTTON*;
+struct TBADDBITMAP {
+  HINSTANCE hInst = nullptr;  // null: nID is an HBITMAP
+  UINT_PTR nID = 0;           // bitmap resource id, or the bitmap
+};
+constexpr UINT TBIF_IMAGE = 0x00000001;
+constexpr UINT TBIF_TEXT = 0x00000002;
+constexpr UINT TBIF_STATE = 0x00000004;
+constexpr UINT TBIF_STYLE = 0x00000008;
+constexpr UINT TBIF_LPARAM = 0x00000010;
+constexpr UINT TBIF_COMMAND = 0x00000020;
+constexpr UINT TBIF_SIZE = 0x00000040;
+constexpr UINT TBIF_BYINDEX = 0x80000000;
+struct TBBUTTONINFO {
+  UINT cbSize = sizeof(TBBUTTONINFO);
+  DWORD dwMask = 0;
+  int idCommand = 0;
+  int iImage = 0;
+  BYTE fsState = 0;
+  BYTE fsStyle = 0;
+  WORD cx = 0;
+  DWORD_PTR lParam = 0;
+  LPSTR pszText = nullptr;
+  int cchText = 0;
+};
+using LPTBBUTTONINFO = TBBUTTONINFO*;
+
+constexpr UINT TB_ENABLEBUTTON = WM_USER + 1;
+constexpr UINT TB_CHECKBUTTON = WM_USER + 2;
+constexpr UINT TB_PRESSBUTTON = WM_USER + 3;
+constexpr UINT TB_HIDEBUTTON = WM_USER + 4;
+constexpr UINT TB_INDETERMINATE = WM_USER + 5;
+constexpr UINT TB_ISBUTTONENABLED = WM_USER + 9;
+constexpr UINT TB_ISBUTTONCHECKED = WM_USER + 10;
+constexpr UINT TB_ISBUTTONPRESSED = WM_USER + 11;
+constexpr UINT TB_ISBUTTONHIDDEN = WM_USER + 12;
+constexpr UINT TB_ISBUTTONINDETERMINATE = WM_USER + 13;
+constexpr UINT TB_SETSTATE = WM_USER + 17;
+constexpr UINT TB_GETSTATE = WM_USER + 18;
+constexpr UINT TB_ADDBITMAP = WM_USER + 19;
+constexpr UINT TB_ADDBUTTONS = WM_USER + 20;
+constexpr UINT TB_INSERTBUTTON = WM_USER + 21;
+constexpr UINT TB_DELETEBUTTON = WM_USER + 22;
+constexpr UINT TB_GETBUTTON = WM_USER + 23;
+constexpr UINT TB_BUTTONCOUNT = WM_USER + 24;
+constexpr UINT TB_COMMANDTOINDEX = WM_USER + 25;
+constexpr UINT TB_ADDSTRING = WM_USER + 28;
+constexpr UINT TB_GETITEMRECT = WM_USER + 29;
+constexpr UINT TB_BUTTONSTRUCTSIZE = WM_USER + 30;
+constexpr UINT TB_SETBUTTONSIZE = WM_USER + 31;
+constexpr UINT TB_SETBITMAPSIZE = WM_USER + 32;
+constexpr UINT TB_AUTOSIZE = WM_USER + 33;
+constexpr UINT TB_GETTOOLTIPS = WM_USER + 35;
+constexpr UINT TB_SETTOOLTIPS = WM_USER + 36;
+constexpr UINT TB_SETROWS = WM_USER + 39;
+constexpr UINT TB_GETROWS = WM_USER + 40;
+constexpr UINT TB_SETIMAGELIST = WM_USER + 48;
+constexpr UINT TB_GETIMAGELIST = WM_USER + 49;
+constexpr UINT TB_GETRECT = WM_USER + 51;
+constexpr UINT TB_GETBUTTONSIZE = WM_USER + 58;
+constexpr UINT TB_SETMAXTEXTROWS = WM_USER + 60;
+constexpr UINT TB_GETTEXTROWS = WM_USER + 61;
+constexpr UINT TB_GETBUTTONINFO = WM_USER + 65;
+constexpr UINT TB_SETBUTTONINFO = WM_USER + 66;
+constexpr UINT TB_HITTEST = WM_USER + 69;
+constexpr UINT TB_GETHOTITEM = WM_USER + 71;
+constexpr UINT TB_SETHOTITEM = WM_USER + 72;
+constexpr UINT TB_SETEXTENDEDSTYLE = WM_USER + 84;
+constexpr UINT TB_GETEXTENDEDSTYLE = WM_USER + 85;
+
+constexpr UINT TBN_FIRST = 0U - 700;
+constexpr UINT TBN_DROPDOWN = TBN_FIRST - 10;
+constexpr UINT TBN_HOTITEMCHANGE = TBN_FIRST - 13;
+constexpr LRESULT TBDDRET_DEFAULT = 0;
+constexpr LRESULT TBDDRET_NODEFAULT = 1;
+constexpr LRESULT TBDDRET_TREATPRESSED = 2;
+constexpr DWORD HICF_OTHER = 0x00000000;
+constexpr DWORD HICF_MOUSE = 0x00000001;
+constexpr DWORD HICF_ARROWKEYS = 0x00000002;
+constexpr DWORD HICF_ACCELERATOR = 0x00000004;
+constexpr DWORD HICF_ENTERING = 0x00000010;
+constexpr DWORD HICF_LEAVING = 0x00000020;
+
+struct NMTOOLBAR {
+  NMHDR hdr;
+  int iItem = 0;  // the button's command
+  TBBUTTON tbButton;
+  int cchText = 0;
+  LPSTR pszText = nullptr;
+  RECT rcButton;
+};
+using LPNMTOOLBAR = NMTOOLBAR*;
+struct NMTBHOTITEM {
+  NMHDR hdr;
+  int idOld = 0;
+  int idNew = 0;
+  DWORD dwFlags = 0;
+};
+using LPNMTBHOTITEM = NMTBHOTITEM*;
+// NM_CLICK from a toolbar: the button's command and data, and the point.
+struct NMMOUSE {
+  NMHDR hdr;
+  DWORD_PTR dwItemSpec = 0;
+  DWORD_PTR dwItemData = 0;
+  POINT pt;
+  LPARAM dwHitInfo = 0;
+};
+using LPNMMOUSE = NMMOUSE*;
 // List view, header and trackbar.
 #include "platform/controls/Header.h"    // IWYU pragma: export
 #include "platform/controls/ListView.h"  // IWYU pragma: export

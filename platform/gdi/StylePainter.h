@@ -182,4 +182,23 @@ class StylePainter {
   };
   // One tab of a tab control in `r`; the selected tab is drawn 2 pixels larger and joins the page.
   static void TabItem(HDC hdc, RECT r, const TabItemLook& look);
+
+  // ---- Toolbars (StylePainterToolbar.cpp) ----------------------------------------
+  struct ToolbarButtonLook {
+    bool flat = false;
+    bool hot = false;
+    bool pressed = false;
+    bool checked = false;
+    bool indeterminate = false;
+    bool disabled = false;
+  };
+  // A toolbar button's face in `r`: raised when not flat, in the flat look raised only when hot;
+  // sunken while pressed or checked, a checked one that is not hot on a dithered face.
+  static void ToolbarButtonFace(HDC hdc, const RECT& r, const ToolbarButtonLook& look);
+  // The arrow part of a drop-down button, with the small arrow centred in it.
+  static void ToolbarDropArrow(HDC hdc, const RECT& r, const ToolbarButtonLook& look);
+  // A separator's etched line, upright in the middle of `r` (flat toolbars).
+  static void ToolbarSeparator(HDC hdc, const RECT& r);
+  // The divider along the top of a toolbar: a shadow line over a highlight line.
+  static void ToolbarDivider(HDC hdc, const RECT& r);
 };

@@ -41,6 +41,85 @@ void Save(HWND hwnd, const char* name) {
   if (!SaveWindowPng(hwnd, path.c_str())) std::fprintf(stderr, "cannot write %s\n", path.c_str());
 }
 
+
+// Five 16 x 15 toolbar images on the light grey that toolbars show as the face.
+HBITMAP ToolbarImages() {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 80, 15);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  FillSolidRect(dc, 0, 0, 80, 15, RGB(192, 192, 192));
+  // A page, a folder, a disk, a bulb and a chain of devices.
+  FillSolidRect(dc, 3, 1, 10, 13, RGB(0, 0, 0));
+  FillSolidRect(dc, 4, 2, 8, 11, RGB(255, 255, 255));
+  FillSolidRect(dc, 16 + 1, 4, 14, 9, RGB(0, 0, 0));
+  FillSolidRect(dc, 16 + 2, 5, 12, 7, RGB(255, 224, 64));
+  FillSolidRect(dc, 16 + 1, 2, 6, 2, RGB(0, 0, 0));
+  FillSolidRect(dc, 32 + 2, 1, 12, 13, RGB(0, 0, 128));
+  FillSolidRect(dc, 32 + 4, 2, 8, 5, RGB(255, 255, 255));
+  FillSolidRect(dc, 32 + 5, 9, 6, 4, RGB(128, 128, 128));
+  FillSolidRect(dc, 48 + 5, 1, 6, 8, RGB(255, 255, 0));
+  FillSolidRect(dc, 48 + 4, 2, 8, 6, RGB(255, 255, 0));
+  FillSolidRect(dc, 48 + 6, 10, 4, 3, RGB(64, 64, 64));
+  FillSolidRect(dc, 64 + 1, 2, 5, 5, RGB(0, 128, 0));
+  FillSolidRect(dc, 64 + 10, 8, 5, 5, RGB(0, 128, 0));
+  FillSolidRect(dc, 64 + 5, 4, 6, 1, RGB(0, 0, 0));
+  FillSolidRect(dc, 64 + 10, 4, 1, 5, RGB(0, 0, 0));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return bitmap;
+}
+
+// A window with a flat toolbar of images (a separator, a checked, a disabled
+// and a hot button) and a flat list toolbar with texts and a drop-down button.
+HWND ToolbarWindow() {
+  HWND w = CreateWindowEx(0, "Gallery", "Toolbars", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 60, 60, 320, 110,
+                          nullptr, nullptr, nullptr, nullptr);
+  HWND images = Add(w, TOOLBARCLASSNAME, nullptr, TBSTYLE_FLAT | TBSTYLE_TOOLTIPS, 0, 0, 0, 0, 70);
+  SendMessage(images, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+  TBADDBITMAP add;
+  add.nID = reinterpret_cast<UINT_PTR>(ToolbarImages());
+  SendMessage(images, TB_ADDBITMAP, 5, reinterpret_cast<LPARAM>(&add));
+  TBBUTTON buttons[7];
+  const int bitmaps[7] = {0, 1, 2, 0, 3, 4, 4};
+  const BYTE styles[7] = {TBSTYLE_BUTTON, TBSTYLE_BUTTON, TBSTYLE_BUTTON, TBSTYLE_SEP,
+                          TBSTYLE_CHECK,  TBSTYLE_BUTTON, TBSTYLE_BUTTON};
+  const BYTE states[7] = {TBSTATE_ENABLED, TBSTATE_ENABLED, 0, 0, TBSTATE_ENABLED | TBSTATE_CHECKED,
+                          TBSTATE_ENABLED, TBSTATE_ENABLED | TBSTATE_PRESSED};
+  for (int i = 0; i < 7; ++i) {
+    buttons[i].iBitmap = bitmaps[i];
+    buttons[i].idCommand = styles[i] == TBSTYLE_SEP ? 0 : 500 + i;
+    buttons[i].fsStyle = styles[i];
+    buttons[i].fsState = states[i];
+  }
+  SendMessage(images, TB_ADDBUTTONS, 7, reinterpret_cast<LPARAM>(buttons));
+  SendMessage(images, TB_AUTOSIZE, 0, 0);
+  SendMessage(images, TB_SETHOTITEM, 1, 0);
+
+  RECT first;
+  GetWindowRect(images, &first);
+  HWND texts = Add(w, TOOLBARCLASSNAME, nullptr, TBSTYLE_FLAT | TBSTYLE_LIST | CCS_NOPARENTALIGN, 0,
+                   first.bottom - first.top + 4, 300, 30, 71);
+  SendMessage(texts, TB_SETEXTENDEDSTYLE, 0, TBSTYLE_EX_DRAWDDARROWS);
+  add.nID = reinterpret_cast<UINT_PTR>(ToolbarImages());
+  SendMessage(texts, TB_ADDBITMAP, 5, reinterpret_cast<LPARAM>(&add));
+  SendMessage(texts, TB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Scan\0Devices\0Save\0"));
+  TBBUTTON named[3];
+  const BYTE namedStyles[3] = {TBSTYLE_AUTOSIZE, TBSTYLE_AUTOSIZE | TBSTYLE_DROPDOWN, TBSTYLE_AUTOSIZE};
+  const int namedImages[3] = {3, 4, 2};
+  for (int i = 0; i < 3; ++i) {
+    named[i].iBitmap = namedImages[i];
+    named[i].idCommand = 600 + i;
+    named[i].fsStyle = namedStyles[i];
+    named[i].fsState = i == 2 ? 0 : TBSTATE_ENABLED;
+    named[i].iString = i;
+  }
+  SendMessage(texts, TB_ADDBUTTONS, 3, reinterpret_cast<LPARAM>(named));
+  SendMessage(texts, TB_AUTOSIZE, 0, 0);
+  return w;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,6 +247,9 @@ int main(int argc, char** argv) {
 
   Save(w, "controls.png");
   Save(tip, "tooltip.png");
+  HWND toolbars = ToolbarWindow();
+  Save(toolbars, "toolbar.png");
+  DestroyWindow(toolbars);
 
   // The pop-up menu, pictured from inside its loop.
   SetTimer(w, 1, 1, [](HWND owner, UINT, UINT_PTR id, DWORD) {

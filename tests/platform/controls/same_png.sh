@@ -10,7 +10,7 @@ export LSAN_OPTIONS
 mkdir -p "$out/offscreen" "$out/xvfb" || exit 1
 QT_QPA_PLATFORM=offscreen "$gallery" "$out/offscreen" || exit 1
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$gallery" "$out/xvfb" || exit 1
-for f in controls.png tooltip.png menu.png combo-list.png; do
+for f in controls.png tooltip.png toolbar.png menu.png combo-list.png; do
   test -s "$out/offscreen/$f" || { echo "missing $f"; exit 1; }
   cmp "$out/offscreen/$f" "$out/xvfb/$f" || exit 1
 done
