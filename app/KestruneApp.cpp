@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/AppIRDeviceLink.h"
 #include "app/KestruneDocTemplate.h"
 #include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/VersionInfo.h"
@@ -10,6 +11,7 @@
 #include "mainwindow/PCFile.h"
 #include "mainwindow/PCFileExport.h"
 #include "mainwindow/ViewDefault.h"
+#include "panelcontent/ir/IRDeviceLink.h"
 #include "platform/base/MessageBox.h"
 #include "platform/controls/Controls.h"
 #include "platform/registry/Registry.h"
@@ -75,6 +77,7 @@ void RegisterKestruneResources() {
     AddVersionResource(KESTRUNE_FILE_VERSION_MAJOR, KESTRUNE_FILE_VERSION_MINOR, KESTRUNE_FILE_VERSION_PATCH,
                        KESTRUNE_FILE_VERSION_BUILD);
     RegisterAboutResources();
+    RegisterHotKeyStrings();
     RegisterPCFileResources();
     return true;
   }();
@@ -106,6 +109,7 @@ CKestruneApp::~CKestruneApp() {
   m_pServerMain.reset();
   m_pEventSink.reset();
   if (GetAppOptions() == &m_opt) SetAppOptions(nullptr);
+  if (COptKRN::GetHotKeyHost() == &m_hotKeyHost) COptKRN::SetHotKeyHost(nullptr);
   if (g_quitTarget == this) {
     SetThreadMessageHandler(nullptr);
     g_quitTarget = nullptr;
@@ -151,6 +155,9 @@ BOOL CKestruneApp::InitInstance() {
   CMainFrame* frame = GetMainFrame();
   if (!frame) return FALSE;
   m_handOnWindow.store(frame->m_hWnd);
+  m_uiThreadId = GetCurrentThreadId();
+  m_irLink = std::make_unique<CAppIRDeviceLink>(*this);
+  SetIRDeviceLink(m_irLink.get());
   frame->RestoreLayout(SW_SHOW);
   frame->UpdateWindow();
   for (const CString& notice : notices) AfxMessageBox(notice, MB_OK | MB_ICONEXCLAMATION);
@@ -190,7 +197,9 @@ BOOL CKestruneApp::InitInstance() {
   }
   // 14. The last project again, when asked for.
   if (m_opt.GetReloadProjectOnStart()) ReloadLastProject();
-  // 15. Global hot keys come with the hot-key settings.
+  // 15. Global hot keys, on the main window.
+  COptKRN::SetHotKeyHost(&m_hotKeyHost);
+  m_opt.RegisterHotKeys();
   // 16.
   m_nStartup = 0;
   // 17. The PC node signs on over the serial link; other links never get the query.
@@ -329,6 +338,7 @@ void CKestruneApp::StopSerialLink() {
 int CKestruneApp::ExitInstance() {
   // Nothing more is handed to the user-interface thread.
   m_handOnWindow.store(nullptr);
+  if (GetIRDeviceLink() == m_irLink.get()) SetIRDeviceLink(nullptr);
   // Server delivery ends first.
   if (m_pEventSink && m_pServerMain) m_pServerMain->Unadvise(m_dwCookie);
   // The transfer worker stops before the link and the sender it uses go;
@@ -359,6 +369,9 @@ int CKestruneApp::ExitInstance() {
   m_pEventSink.reset();
   m_pSettingsController.reset();
   m_pSerialNumberDlg.reset();
+  // Hot keys whose window is still there (its destruction took the others).
+  m_opt.UnregisterHotKeys();
+  if (COptKRN::GetHotKeyHost() == &m_hotKeyHost) COptKRN::SetHotKeyHost(nullptr);
   // A document whose window went without closing it is closed now, unasked.
   CloseAllDocuments(TRUE);
   return CWinApp::ExitInstance();
@@ -414,13 +427,39 @@ void CKestruneApp::HandOnToUiThread(const BYTE* packet) {
 
 void CKestruneApp::DispatchPacketOnUiThread() { RunUiConsumers(m_handOn); }
 
+bool CKestruneApp::RunOnUiThread(const std::function<void()>& call) {
+  if (m_uiThreadId != 0 && GetCurrentThreadId() == m_uiThreadId) {
+    call();
+    return true;
+  }
+  std::lock_guard<std::mutex> guard(m_uiCallLock);
+  HWND window = m_handOnWindow.load();
+  if (!window) return false;
+  m_uiCall = &call;
+  // Synchronous: the call has run when SendMessage returns.
+  ::SendMessage(window, WM_COMMAND, MAKEWPARAM(ID_RUN_UI_CALL, 0), 0);
+  const bool ran = m_uiCall == nullptr;
+  m_uiCall = nullptr;
+  return ran;
+}
+
+void CKestruneApp::RunUiCall() {
+  // Only while a worker waits in RunOnUiThread: it holds the call for us.
+  const std::function<void()>* call = std::exchange(m_uiCall, nullptr);
+  if (call) (*call)();
+}
+
 void CKestruneApp::RunUiConsumers(const BYTE* packet) {
   if (m_pSettingsController) m_pSettingsController->OnPacket(packet);
   if (m_pSerialNumberDlg) m_pSerialNumberDlg->OnPacket(packet);
   if (CKestruneDoc* doc = GetDocument()) doc->OnPacket(packet);
 }
 
-void CKestruneApp::OnMainFrameDestroyed() { m_handOnWindow.store(nullptr); }
+void CKestruneApp::OnMainFrameDestroyed() {
+  m_handOnWindow.store(nullptr);
+  // The hot keys are the main window's: they go while it still exists.
+  m_opt.UnregisterHotKeys();
+}
 
 // ---- Slots -----------------------------------------------------------------------------------------
 

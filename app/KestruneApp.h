@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 
+#include "app/dialogs/HotKeyHost.h"
 #include "comm/D2FTransferStack.h"
 #include "comm/PacketListener.h"
 #include "comm/PacketLog.h"
@@ -22,6 +23,7 @@
 #include "project/document/PacketSlots.h"
 
 class CClientEventSinkPrimitive;
+class IIRDeviceLink;
 
 constexpr UINT IDR_MAINFRAME = 128;
 // Posted to the user-interface thread (no window) to end the program as Exit does.
@@ -57,6 +59,11 @@ class CKestruneApp : public CWinApp,
   void OnRawPacket(VarnetRawPacket* packet) override;
   void DispatchPacket(const BYTE* packet);
   void DispatchPacketOnUiThread() override;
+  // Runs call on the user-interface thread and returns when it has run: at
+  // once on that thread, through the main window from any other. Without a
+  // main window nothing runs and the answer is false.
+  bool RunOnUiThread(const std::function<void()>& call);
+  void RunUiCall() override;
 
   // Slots.
   void SetPacketListener(CVarnetPacketListener* listener) override;
@@ -123,6 +130,7 @@ class CKestruneApp : public CWinApp,
 
   // Members in the order the application keeps them.
   COptKRN m_opt;
+  CMainWindowHotKeyHost m_hotKeyHost;
   int m_nStartup = 1;
   std::atomic<bool> m_bPCNodeAnswered{false};
   std::mutex m_openDialogLock;
@@ -150,6 +158,12 @@ class CKestruneApp : public CWinApp,
   // One hand-on at a time; the user-interface side never takes it.
   std::mutex m_handOnLock;
   std::atomic<HWND> m_handOnWindow{nullptr};
+  // One call at a time from the workers; the user-interface side reads it
+  // only while the caller waits in SendMessage.
+  std::mutex m_uiCallLock;
+  const std::function<void()>* m_uiCall = nullptr;
+  DWORD m_uiThreadId = 0;
+  std::unique_ptr<IIRDeviceLink> m_irLink;
   int m_nTicks = 0;
   bool m_quitRequested = false;  // user-interface thread only
   VersionSource m_versionSource;

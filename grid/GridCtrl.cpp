@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "platform/framework/FrameworkIds.h"
 #include "platform/gdi/Icon.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/window/ScrollBar.h"
@@ -35,6 +36,14 @@ ON_MESSAGE(WM_IME_CHAR, &CGridCtrl::OnImeChar)
 ON_MESSAGE(WM_SYSKEYDOWN, &CGridCtrl::OnSysKeyDown)
 ON_MESSAGE(WM_GETDLGCODE, &CGridCtrl::OnGetDlgCode)
 ON_NOTIFY(GridNotifyEndEdit, IDC_INPLACE_CONTROL, &CGridCtrl::OnEditorEndEdit)
+ON_COMMAND(ID_EDIT_COPY, &CGridCtrl::OnEditCopy)
+ON_COMMAND(ID_EDIT_CUT, &CGridCtrl::OnEditCut)
+ON_COMMAND(ID_EDIT_PASTE, &CGridCtrl::OnEditPaste)
+ON_COMMAND(ID_EDIT_SELECT_ALL, &CGridCtrl::OnEditSelectAll)
+ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, &CGridCtrl::OnUpdateEditCopy)
+ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, &CGridCtrl::OnUpdateEditCut)
+ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, &CGridCtrl::OnUpdateEditPaste)
+ON_UPDATE_COMMAND_UI(ID_EDIT_SELECT_ALL, &CGridCtrl::OnUpdateEditSelectAll)
 END_MESSAGE_MAP()
 
 CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols)

@@ -155,17 +155,32 @@ class CGridCtrl : public CWnd {
   BOOL IsOnRowDivider(POINT point);
 
   // ---- Editing and clipboard (the editors and the clipboard build on these) -------------------
-  virtual void ClearSelectedText() {}
-  virtual void OnEditCut() {}
-  virtual void OnEditCopy() {}
-  virtual void OnEditPaste() {}
+  // A change of a cell's text made by the grid (clear, paste), with both
+  // notifications; an accepted change then runs OnCellTextReplaced.
+  void ReplaceCellText(int row, int col, LPCSTR text);
+  virtual void ClearSelectedText();
+  // The selected range's text as a CF_TEXT block (fields split by tabs, rows by
+  // line feeds, then a zero byte), or null when nothing usable is selected.
+  virtual HGLOBAL CopyToDataSource();
+  // Pastes CF_TEXT text (null: the clipboard held none) with its top-left at (row, col).
+  virtual BOOL PasteFromClipboard(int row, int col, LPCSTR text, BOOL selectPasted = TRUE);
+  virtual void OnEditCut();
+  virtual void OnEditCopy();
+  virtual void OnEditPaste();
   virtual void OnEditSelectAll();
+  void OnUpdateEditCut(CCmdUI* cmdUI);
+  void OnUpdateEditCopy(CCmdUI* cmdUI);
+  void OnUpdateEditPaste(CCmdUI* cmdUI);
+  void OnUpdateEditSelectAll(CCmdUI* cmdUI);
   virtual void OnRowHeaderClick(CCellID cell);
   virtual void OnColumnHeaderClick(CCellID cell);
   virtual void BeginCellEdit(int row, int col, POINT point, UINT ch);
   virtual void OnCellEditEnd(int row, int col, LPCSTR text);
   virtual BOOL ValidateCellText(int row, int col, LPCSTR text);
   virtual void EndCellEdit();
+  // Runs after the grid itself changed a cell's text and the parent accepted
+  // it, so that grids which store what the user typed store this too.
+  virtual void OnCellTextReplaced(int /*row*/, int /*col*/, LPCSTR /*text*/) {}
   // Closes an open editor without storing its text: before the cells under it go away.
   void CancelCellEdit();
   // The editor's end-of-edit notice: stores the text and moves on by the key that ended it.
@@ -204,6 +219,9 @@ class CGridCtrl : public CWnd {
   void PreSubclassWindow() override;
   // Feeds the divider drag's tracker before the message map sees the message.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void ScrollAxis(int bar, UINT code);
+  bool BeginDividerDrag(bool columns, POINT& point, const RECT& client);
+  void EndDividerDrag(bool columns, POINT point, POINT line);
   void BeginSizing(POINT point);
   void SizingMove(POINT point);
   void EndSizing(TrackEnd end);
@@ -219,6 +237,9 @@ class CGridCtrl : public CWnd {
   void ForEachMadeCellIn(const CCellRange& range,
                          const std::function<void(int row, int col, CGridCellBase* cell)>& visit);
   bool InSelectedRanges(int row, int col) const;
+  bool AnyCellSelected() const;
+  // The made cells that are selected, by row and then column.
+  std::vector<CCellID> SelectedCells() const;
   // Keeps the selected ranges inside the grid when it shrinks, so that rows
   // and columns added later are not selected.
   void ClipSelectedRanges();

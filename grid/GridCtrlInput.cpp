@@ -322,50 +322,8 @@ void CGridCtrl::OnLButtonDown(UINT flags, POINT point) {
 
   RECT client;
   ::GetClientRect(m_hWnd, &client);
-  if (m_MouseMode == MOUSE_OVER_COL_DIVIDE) {
-    m_MouseMode = MOUSE_SIZING_COL;
-    int col = m_LeftClickDownCell.col;
-    int last = m_nCols - 1;
-    if (GetColumnWidth(last) < m_nResizeCaptureRange) {
-      RECT vis;
-      GetVisibleScrolledRange(&vis);
-      if (std::abs(point.x - vis.right) < m_nResizeCaptureRange) col = last;
-    }
-    POINT start;
-    if (!GetCellOrigin(0, col, &start)) return;
-    if (point.x - start.x < m_nResizeCaptureRange &&
-        !(col == last && GetColumnWidth(last) >= m_nResizeCaptureRange)) {
-      --col;
-      if (!GetCellOrigin(0, col, &start)) return;
-    }
-    m_LeftClickDownCell.col = col;
-    m_rcConfine = RECT{start.x + 1, client.top, client.right, client.bottom};
-    m_bConfine = true;
-    point = ConfinedPoint(point);
-    DrawSizingLine(point.x, true);
-    BeginSizing(point);
-  } else if (m_MouseMode == MOUSE_OVER_ROW_DIVIDE) {
-    m_MouseMode = MOUSE_SIZING_ROW;
-    int row = m_LeftClickDownCell.row;
-    int last = m_nRows - 1;
-    if (GetRowHeight(last) < m_nResizeCaptureRange) {
-      RECT vis;
-      GetVisibleScrolledRange(&vis);
-      if (std::abs(point.y - vis.bottom) < m_nResizeCaptureRange) row = last;
-    }
-    POINT start;
-    if (!GetCellOrigin(row, 0, &start)) return;
-    if (point.y - start.y < m_nResizeCaptureRange &&
-        !(row == last && GetRowHeight(last) >= m_nResizeCaptureRange)) {
-      --row;
-      if (!GetCellOrigin(row, 0, &start)) return;
-    }
-    m_LeftClickDownCell.row = row;
-    m_rcConfine = RECT{client.left, start.y + 1, client.right, client.bottom};
-    m_bConfine = true;
-    point = ConfinedPoint(point);
-    DrawSizingLine(point.y, false);
-    BeginSizing(point);
+  if (m_MouseMode == MOUSE_OVER_COL_DIVIDE || m_MouseMode == MOUSE_OVER_ROW_DIVIDE) {
+    if (!BeginDividerDrag(m_MouseMode == MOUSE_OVER_COL_DIVIDE, point, client)) return;
   } else {
     NotifyParent(m_LeftClickDownCell.row, m_LeftClickDownCell.col, GridNotifySelChanging);
     m_PrevSelectedCellMap.clear();
@@ -385,6 +343,58 @@ void CGridCtrl::OnLButtonDown(UINT flags, POINT point) {
     }
   }
   m_LastMousePoint = point;
+}
+
+// A press on a divider starts its drag: the divider of a column (columns) or
+// of a row. The press may lie just after the divider, in the next column or
+// row; the one before is then sized, except the last when it is wide enough
+// to be grabbed by its own right or bottom edge. The drag's line stays right
+// of (below) the sized one's start. False when no cell origin can be had.
+bool CGridCtrl::BeginDividerDrag(bool columns, POINT& point, const RECT& client) {
+  m_MouseMode = columns ? MOUSE_SIZING_COL : MOUSE_SIZING_ROW;
+  auto size = [&](int i) { return columns ? GetColumnWidth(i) : GetRowHeight(i); };
+  auto along = [&](POINT p) { return columns ? p.x : p.y; };
+  auto origin = [&](int i, POINT* o) { return columns ? GetCellOrigin(0, i, o) : GetCellOrigin(i, 0, o); };
+  int index = columns ? m_LeftClickDownCell.col : m_LeftClickDownCell.row;
+  const int last = (columns ? m_nCols : m_nRows) - 1;
+  if (size(last) < m_nResizeCaptureRange) {
+    RECT vis;
+    GetVisibleScrolledRange(&vis);
+    if (std::abs(along(point) - (columns ? vis.right : vis.bottom)) < m_nResizeCaptureRange) index = last;
+  }
+  POINT start;
+  if (!origin(index, &start)) return false;
+  if (along(point) - along(start) < m_nResizeCaptureRange &&
+      !(index == last && size(last) >= m_nResizeCaptureRange)) {
+    --index;
+    if (!origin(index, &start)) return false;
+  }
+  (columns ? m_LeftClickDownCell.col : m_LeftClickDownCell.row) = index;
+  m_rcConfine = columns ? RECT{start.x + 1, client.top, client.right, client.bottom}
+                        : RECT{client.left, start.y + 1, client.right, client.bottom};
+  m_bConfine = true;
+  point = ConfinedPoint(point);
+  DrawSizingLine(along(point), columns);
+  BeginSizing(point);
+  return true;
+}
+
+// The release ends a divider's drag: the line goes, and the column (row)
+// reaches from its start to the release point, unless the pointer never
+// moved or the release came without a position.
+void CGridCtrl::EndDividerDrag(bool columns, POINT point, POINT line) {
+  DrawSizingLine(columns ? line.x : line.y, columns);
+  const int index = columns ? m_LeftClickDownCell.col : m_LeftClickDownCell.row;
+  POINT start;
+  if ((point.x != m_LeftClickDownPoint.x || point.y != m_LeftClickDownPoint.y) && (point.x != 0 || point.y != 0) &&
+      (columns ? GetCellOrigin(0, index, &start) : GetCellOrigin(index, 0, &start))) {
+    if (columns)
+      SetColumnWidth(index, std::max(0, static_cast<int>(point.x - start.x)));
+    else
+      SetRowHeight(index, std::max(0, static_cast<int>(point.y - start.y)));
+    UpdateScrollBars();
+    Invalidate();
+  }
 }
 
 // ---- Divider drags --------------------------------------------------------------------------------------
@@ -517,28 +527,10 @@ void CGridCtrl::OnLButtonUp(UINT flags, POINT point) {
       BeginCellEdit(m_idCurrentCell.row, m_idCurrentCell.col,
                     PointInCell(m_idCurrentCell.row, m_idCurrentCell.col, point), VK_LBUTTON);
       break;
-    case MOUSE_SIZING_COL: {
-      DrawSizingLine(line.x, true);
-      POINT start;
-      if ((point.x != m_LeftClickDownPoint.x || point.y != m_LeftClickDownPoint.y) &&
-          (point.x != 0 || point.y != 0) && GetCellOrigin(0, m_LeftClickDownCell.col, &start)) {
-        SetColumnWidth(m_LeftClickDownCell.col, std::max(0, static_cast<int>(point.x - start.x)));
-        UpdateScrollBars();
-        Invalidate();
-      }
+    case MOUSE_SIZING_COL:
+    case MOUSE_SIZING_ROW:
+      EndDividerDrag(m_MouseMode == MOUSE_SIZING_COL, point, line);
       break;
-    }
-    case MOUSE_SIZING_ROW: {
-      DrawSizingLine(line.y, false);
-      POINT start;
-      if ((point.x != m_LeftClickDownPoint.x || point.y != m_LeftClickDownPoint.y) &&
-          (point.x != 0 || point.y != 0) && GetCellOrigin(m_LeftClickDownCell.row, 0, &start)) {
-        SetRowHeight(m_LeftClickDownCell.row, std::max(0, static_cast<int>(point.y - start.y)));
-        UpdateScrollBars();
-        Invalidate();
-      }
-      break;
-    }
     default: {
       NotifyParent(m_idCurrentCell.row, m_idCurrentCell.col, GridNotifySelChanged);
       if (CGridCellBase* focus = GetCell(m_idCurrentCell.row, m_idCurrentCell.col))

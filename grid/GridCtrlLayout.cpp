@@ -282,122 +282,78 @@ void CGridCtrl::UpdateScrollBars() {
 }
 
 void CGridCtrl::OnVScroll(UINT code, UINT /*pos*/, CWnd* /*bar*/) {
+  ScrollAxis(SB_VERT, code);
+}
+
+void CGridCtrl::OnHScroll(UINT code, UINT /*pos*/, CWnd* /*bar*/) {
+  ScrollAxis(SB_HORZ, code);
+}
+
+// One scroll request on one axis: rows for the vertical bar, columns for the
+// horizontal one. The request codes of the two bars have the same values
+// (SB_LINEUP is SB_LINELEFT, and so on).
+void CGridCtrl::ScrollAxis(int bar, UINT code) {
   EndCellEdit();
-  int p = GetScrollPos32(SB_VERT);
+  const bool vert = bar == SB_VERT;
+  auto size = [&](int i) { return vert ? GetRowHeight(i) : GetColumnWidth(i); };
+  const int count = vert ? m_nRows : m_nCols;
+  const int fixedCount = vert ? m_nFixedRows : m_nFixedCols;
+  const int maxPos = vert ? m_nVScrollMax : m_nHScrollMax;
+  int p = GetScrollPos32(bar);
   CCellID tl = GetTopLeftScrolledCell();
-  int fixedH = GetFixedRowHeight();
-  RECT below;
-  ::GetClientRect(m_hWnd, &below);
-  below.top = fixedH;
-  int page = ClientBottom() - fixedH;
+  const int first = vert ? tl.row : tl.col;
+  int fixedExtent = vert ? GetFixedRowHeight() : GetFixedColumnWidth();
+  // The scrolled part: below the fixed rows, or beside the fixed columns.
+  RECT scrolled;
+  ::GetClientRect(m_hWnd, &scrolled);
+  (vert ? scrolled.top : scrolled.left) = fixedExtent;
+  int page = (vert ? ClientBottom() : ClientRight()) - fixedExtent;
   switch (code) {
     case SB_LINEUP:
-      if (p >= 1 && tl.row > m_nFixedRows) {
-        int r = tl.row - 1;
-        while (r > m_nFixedRows && GetRowHeight(r) < 1) --r;
-        SetScrollPos32(SB_VERT, std::max(0, p - GetRowHeight(r)));
-        InvalidateRect(m_hWnd, &below, TRUE);
+      if (p >= 1 && first > fixedCount) {
+        int i = first - 1;
+        while (i > fixedCount && size(i) < 1) --i;
+        SetScrollPos32(bar, std::max(0, p - size(i)));
+        InvalidateRect(m_hWnd, &scrolled, TRUE);
       }
       break;
     case SB_LINEDOWN:
-      if (p < m_nVScrollMax) {
-        int r = tl.row;
-        while (r < m_nRows - 1 && GetRowHeight(r) == 0) ++r;
-        SetScrollPos32(SB_VERT, p + GetRowHeight(r));
-        if (GetScrollPos32(SB_VERT) != p) InvalidateRect(m_hWnd, &below, TRUE);
+      if (p < maxPos) {
+        int i = first;
+        while (i < count - 1 && size(i) == 0) ++i;
+        SetScrollPos32(bar, p + size(i));
+        if (GetScrollPos32(bar) != p) InvalidateRect(m_hWnd, &scrolled, TRUE);
       }
       break;
     case SB_PAGEUP:
       if (p >= 1) {
-        SetScrollPos32(SB_VERT, std::max(0, p - page));
-        InvalidateRect(m_hWnd, &below, TRUE);
+        SetScrollPos32(bar, std::max(0, p - page));
+        InvalidateRect(m_hWnd, &scrolled, TRUE);
       }
       break;
     case SB_PAGEDOWN:
-      if (p < m_nVScrollMax) {
-        SetScrollPos32(SB_VERT, std::min(m_nVScrollMax, p + page));
-        InvalidateRect(m_hWnd, &below, TRUE);
+      if (p < maxPos) {
+        SetScrollPos32(bar, std::min(maxPos, p + page));
+        InvalidateRect(m_hWnd, &scrolled, TRUE);
       }
       break;
     case SB_TOP:
       if (p > 0) {
-        SetScrollPos32(SB_VERT, 0);
+        SetScrollPos32(bar, 0);
         Invalidate();
       }
       break;
     case SB_BOTTOM:
-      if (p < m_nVScrollMax) {
-        SetScrollPos32(SB_VERT, m_nVScrollMax);
+      if (p < maxPos) {
+        SetScrollPos32(bar, maxPos);
         Invalidate();
       }
       break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK: {
-      SetScrollPos32(SB_VERT, GetScrollPos32(SB_VERT, TRUE));
+      SetScrollPos32(bar, GetScrollPos32(bar, TRUE));
       CCellID now = GetTopLeftScrolledCell();
-      if (now != tl) InvalidateRect(m_hWnd, &below, TRUE);
-      break;
-    }
-    default:
-      break;
-  }
-}
-
-void CGridCtrl::OnHScroll(UINT code, UINT /*pos*/, CWnd* /*bar*/) {
-  EndCellEdit();
-  int p = GetScrollPos32(SB_HORZ);
-  CCellID tl = GetTopLeftScrolledCell();
-  int fixedW = GetFixedColumnWidth();
-  RECT beside;
-  ::GetClientRect(m_hWnd, &beside);
-  beside.left = fixedW;
-  int page = ClientRight() - fixedW;
-  switch (code) {
-    case SB_LINELEFT:
-      if (p >= 1 && tl.col > m_nFixedCols) {
-        int c = tl.col - 1;
-        while (c > m_nFixedCols && GetColumnWidth(c) < 1) --c;
-        SetScrollPos32(SB_HORZ, std::max(0, p - GetColumnWidth(c)));
-        InvalidateRect(m_hWnd, &beside, TRUE);
-      }
-      break;
-    case SB_LINERIGHT:
-      if (p < m_nHScrollMax) {
-        int c = tl.col;
-        while (c < m_nCols - 1 && GetColumnWidth(c) == 0) ++c;
-        SetScrollPos32(SB_HORZ, p + GetColumnWidth(c));
-        if (GetScrollPos32(SB_HORZ) != p) InvalidateRect(m_hWnd, &beside, TRUE);
-      }
-      break;
-    case SB_PAGELEFT:
-      if (p >= 1) {
-        SetScrollPos32(SB_HORZ, std::max(0, p - page));
-        InvalidateRect(m_hWnd, &beside, TRUE);
-      }
-      break;
-    case SB_PAGERIGHT:
-      if (p < m_nHScrollMax) {
-        SetScrollPos32(SB_HORZ, std::min(m_nHScrollMax, p + page));
-        InvalidateRect(m_hWnd, &beside, TRUE);
-      }
-      break;
-    case SB_TOP:
-      if (p > 0) {
-        SetScrollPos32(SB_HORZ, 0);
-        Invalidate();
-      }
-      break;
-    case SB_BOTTOM:
-      if (p < m_nHScrollMax) {
-        SetScrollPos32(SB_HORZ, m_nHScrollMax);
-        Invalidate();
-      }
-      break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK: {
-      SetScrollPos32(SB_HORZ, GetScrollPos32(SB_HORZ, TRUE));
-      CCellID now = GetTopLeftScrolledCell();
-      if (now != tl) InvalidateRect(m_hWnd, &beside, TRUE);
+      if (now != tl) InvalidateRect(m_hWnd, &scrolled, TRUE);
       break;
     }
     default:

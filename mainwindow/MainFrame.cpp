@@ -17,6 +17,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
   ON_WM_DESTROY()
   ON_WM_SIZE()
   ON_COMMAND_RANGE(32863, 32865, &CMainFrame::OnViewMode)
+  ON_MESSAGE(WM_HOTKEY, &CMainFrame::OnHotKey)
 END_MESSAGE_MAP()
 
 namespace {
@@ -67,11 +68,30 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
   if (nID == ID_DISPATCH_PACKET && nCode == 0 && pHandlerInfo == nullptr) {
     if (IMainFrameOwner* owner = Owner()) owner->DispatchPacketOnUiThread();
   }
+  if (nID == ID_RUN_UI_CALL && nCode == 0 && pHandlerInfo == nullptr) {
+    if (IMainFrameOwner* owner = Owner()) owner->RunUiCall();
+  }
   return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 void CMainFrame::OnViewMode(UINT id) {
   if (IMainFrameOwner* owner = Owner()) owner->SetViewMode(id);
+}
+
+LRESULT CMainFrame::OnHotKey(WPARAM id, LPARAM keys) {
+  (void)keys;
+  const auto command = static_cast<UINT>(id);
+  IMainFrameOwner* owner = Owner();
+  if ((command >= 32839 && command <= 32841) || (command >= 32858 && command <= 32861)) {
+    // The widget-insert and zoom commands belong to the main view, when it is the active one.
+    if (CView* view = GetActiveView(); view && view->m_hWnd)
+      view->SendMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
+  } else if (command == 32856 || command == 32857) {
+    if (owner) owner->OnFileCommand(command);
+  } else if (command >= 32863 && command <= 32865) {
+    if (owner) owner->SetViewMode(command);
+  }
+  return 0;
 }
 
 void CMainFrame::OnSize(UINT type, int cx, int cy) {

@@ -8,6 +8,9 @@
 // The command through which the serial dispatch thread hands a packet to
 // the user-interface thread.
 constexpr UINT ID_DISPATCH_PACKET = 1236;
+// The command through which a worker thread has the user-interface thread
+// run a call for it (a message box, a look into the project).
+constexpr UINT ID_RUN_UI_CALL = 1237;
 constexpr UINT_PTR kMainFrameTimerId = 1;
 constexpr UINT kMainFrameTimerMs = 200;
 
@@ -16,8 +19,12 @@ class IMainFrameOwner {
  public:
   virtual ~IMainFrameOwner() = default;
   virtual void DispatchPacketOnUiThread() = 0;
+  virtual void RunUiCall() {}
   virtual int OnTimerWork() = 0;
   virtual void SetViewMode(UINT commandId) = 0;
+  // The application's file commands that hot keys reach (LCD settings, DMX
+  // channel assignment).
+  virtual void OnFileCommand(UINT commandId) { (void)commandId; }
   // The frame is going: nothing may be handed to it any more.
   virtual void OnMainFrameDestroyed() {}
 };
@@ -44,6 +51,8 @@ class CMainFrame : public CFrameWnd {
   void OnDestroy();
   void OnSize(UINT type, int cx, int cy);
   void OnViewMode(UINT id);
+  // A global hot key: its identifier is the command it issues.
+  LRESULT OnHotKey(WPARAM id, LPARAM keys);
   void PlaceProgressCtrl();
   IMainFrameOwner* Owner() const;
 

@@ -299,3 +299,67 @@ bool COptKRN::SetLastFirmwareBoard(int deviceCode, int version, int board) {
 
 COptKRN* GetAppOptions() { return g_appOptions.load(); }
 void SetAppOptions(COptKRN* options) { g_appOptions.store(options); }
+
+// ---- Global hot keys ----
+
+namespace {
+constexpr const char* kHotkeys = "Hotkeys";
+std::atomic<IHotKeyHost*> g_hotKeyHost{nullptr};
+
+// The row's profile value name; false when the row has none or it does not load.
+bool HotKeyValueName(const CHotKeyData& table, int row, CString* name) {
+  IHotKeyHost* host = g_hotKeyHost.load();
+  const int id = table.GetValueNameId(row);
+  if (!host || id == 0) return false;
+  return host->LoadText(static_cast<UINT>(id), name) && !name->IsEmpty();
+}
+}  // namespace
+
+void COptKRN::SetHotKeyHost(IHotKeyHost* host) { g_hotKeyHost.store(host); }
+IHotKeyHost* COptKRN::GetHotKeyHost() { return g_hotKeyHost.load(); }
+
+int COptKRN::GetHotKey(int command, int* virtualKey, int* modifiers) const {
+  const CHotKeyData table;
+  CString name;
+  UINT value = 0;
+  const int row = table.FindCommand(command);
+  if (row >= 0 && HotKeyValueName(table, row, &name)) value = ReadInt(kHotkeys, name, 0);
+  if (virtualKey) *virtualKey = static_cast<int>(value & 0xFFFF);
+  if (modifiers) *modifiers = static_cast<int>(value >> 16);
+  return static_cast<int>(value);
+}
+
+void COptKRN::SetHotKey(int command, int virtualKey, int modifiers) {
+  const CHotKeyData table;
+  CString name;
+  const int row = table.FindCommand(command);
+  if (row < 0 || !HotKeyValueName(table, row, &name)) return;
+  const UINT value = (static_cast<UINT>(modifiers) << 16) | (static_cast<UINT>(virtualKey) & 0xFFFF);
+  WriteInt(kHotkeys, name, static_cast<int>(value));
+}
+
+void COptKRN::RegisterHotKeys() {
+  IHotKeyHost* host = g_hotKeyHost.load();
+  if (!host) return;
+  const CHotKeyData table;
+  for (int row = 0; row < table.GetCount(); ++row) {
+    CString name;
+    if (!HotKeyValueName(table, row, &name)) continue;
+    const UINT value = ReadInt(kHotkeys, name, 0);
+    if (value == 0) continue;
+    // A combination another program holds is skipped without a word.
+    host->RegisterHotKey(table.GetCommand(row), value >> 16, value & 0xFFFF);
+  }
+}
+
+void COptKRN::UnregisterHotKeys() {
+  IHotKeyHost* host = g_hotKeyHost.load();
+  if (!host) return;
+  const CHotKeyData table;
+  for (int row = 0; row < table.GetCount(); ++row) {
+    CString name;
+    if (!HotKeyValueName(table, row, &name) || table.GetCommand(row) == 0) continue;
+    if (ReadInt(kHotkeys, name, 0) == 0) continue;
+    host->UnregisterHotKey(table.GetCommand(row));
+  }
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/base/String.h"
+#include "project/HotKeyData.h"
 
 // Told of every value the settings object writes, in order (for tools and tests).
 class IProfileWriteObserver {
@@ -127,6 +128,18 @@ class COptKRN : public COpt {
   static void SetLastFirmwareFile(const CString& path, int deviceCode, int version, int board);
   static bool GetLastFirmwareBoard(int deviceCode, int version, int* board);
   static bool SetLastFirmwareBoard(int deviceCode, int version, int board);
+
+  // Global hot keys (section "Hotkeys"). GetHotKey gives the stored value
+  // (0 when the command has no row or its value name does not load) and its
+  // halves; SetHotKey stores (modifiers << 16) | virtual key at once.
+  // Registration is on the main window with the command id as identifier;
+  // a refused registration is skipped. Both need the hot-key host.
+  int GetHotKey(int command, int* virtualKey, int* modifiers) const;
+  void SetHotKey(int command, int virtualKey, int modifiers);
+  void RegisterHotKeys();
+  void UnregisterHotKeys();
+  static void SetHotKeyHost(IHotKeyHost* host);
+  static IHotKeyHost* GetHotKeyHost();
 
   // The infrared learning and testing values (section "DIRSettings"); the IR
   // options page and the infrared operations use them directly.

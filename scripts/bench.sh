@@ -51,6 +51,7 @@ fi
 run "$b/app/idle_bench" $q
 run "$b/comm/link/link_latency_bench" $([ "$mode" = quick ] && echo 10 || echo 300)
 run "$b/comm/comm_bench" $gb
+run "$b/listview/listview_bench" $gb
 load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo "Benchmarks ($mode), $(nproc) cores, load average before: $load_before, after: $load_after"

@@ -18,6 +18,14 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 QT_HOSTS = ("platform/qt", "platform/gdi")
+# Layers that stand on fewer layers than the ones listed before them: their
+# includes outside their own layer must come from these. The toolkit is built
+# on the platform (and may know the project model), never on the subsystems
+# that happen to be listed before it.
+STANDS_ON = {
+    "uitoolkit": ("platform/", "project/", "uitoolkit/core/"),
+    "uitoolkit/core": ("platform/", "project/"),
+}
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 
 
@@ -81,6 +89,9 @@ def main():
                             continue
                         if rank[theirs] > rank[mine]:
                             faults.append(f"{rel}:{lineno}: {mine} includes {target} of the higher layer {theirs}")
+                        elif mine in STANDS_ON and not target.startswith(STANDS_ON[mine]):
+                            faults.append(f"{rel}:{lineno}: {mine} includes {target} of {theirs}, "
+                                          f"which it does not stand on")
     for fault in faults:
         print(fault)
     if not checked:

@@ -11,7 +11,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  fonts-liberation xvfb xauth libxtst6 openbox x11-utils
+  fonts-liberation xvfb xauth libxtst6 openbox x11-utils libxcb1-dev
   python3 srecord xfonts-base pcf2bdf netpbm xdotool
   clang libclang-rt-14-dev clang-tidy
 )

@@ -24,13 +24,13 @@ HICON ProgramIcon() {
     for (int y = 0; y < kSize; ++y) {
       for (int x = 0; x < kSize; ++x) {
         if (!inside(x, y, 16, 16, 15)) continue;
-        mask[static_cast<size_t>(y * kSize / 8 + x / 8)] &= static_cast<BYTE>(~(0x80 >> (x % 8)));
+        mask[(static_cast<size_t>(y) * kSize + static_cast<size_t>(x)) / 8] &= static_cast<BYTE>(~(0x80 >> (x % 8)));
         DWORD pixel = inside(x, y, 16, 16, 14) ? 0x00203880u : 0x00101830u;  // 0x00RRGGBB
         for (const auto& lamp : lamps) {
           if (inside(x, y, lamp[0], lamp[1], 5)) pixel = 0x00F0B020u;
           if (inside(x, y, lamp[0] - 1, lamp[1] - 1, 2)) pixel = 0x00FFF0C0u;
         }
-        colour[static_cast<size_t>(y * kSize + x)] = pixel;
+        colour[static_cast<size_t>(y) * kSize + static_cast<size_t>(x)] = pixel;
       }
     }
     ICONINFO info;

@@ -30,7 +30,28 @@ int TextWidth(HFONT font, LPCSTR text, int count) {
 
 }  // namespace controls
 
+// ---- Hot-key control ("msctls_hotkey32") ----
+namespace controls {
+LRESULT HotKeyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+}  // namespace controls
+
+namespace {
+void RegisterHotKeyControl() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    WNDCLASS wc;
+    wc.style = CS_DBLCLKS | CS_PARENTDC | CS_GLOBALCLASS;
+    wc.lpfnWndProc = controls::HotKeyProc;
+    wc.hCursor = LoadCursor(nullptr, IDC_IBEAM);
+    wc.lpszClassName = HOTKEY_CLASS;
+    RegisterClass(&wc);
+  });
+}
+}  // namespace
+// ---- end of the hot-key control ----
+
 void RegisterStandardControls() {
+  RegisterHotKeyControl();
   static std::once_flag once;
   std::call_once(once, [] {
     using namespace controls;
@@ -51,6 +72,10 @@ void RegisterStandardControls() {
         {PROGRESS_CLASS, ProgressProc, CS_HREDRAW | CS_VREDRAW, IDC_ARROW},
         {UPDOWN_CLASS, UpDownProc, CS_HREDRAW | CS_VREDRAW, IDC_ARROW},
         {TOOLTIPS_CLASS, ToolTipProc, CS_SAVEBITS, IDC_ARROW},
+        // List view, header and trackbar.
+        {WC_LISTVIEW, ListViewProc, CS_DBLCLKS, IDC_ARROW},
+        {WC_HEADER, HeaderProc, CS_DBLCLKS, IDC_ARROW},
+        {TRACKBAR_CLASS, TrackbarProc, CS_HREDRAW | CS_VREDRAW, IDC_ARROW},
     };
     for (const Entry& e : entries) {
       WNDCLASS wc;

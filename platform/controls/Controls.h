@@ -558,3 +558,33 @@ struct TTHITTESTINFO {
   POINT pt;
   TOOLINFO ti;
 };
+
+// List view, header and trackbar.
+#include "platform/controls/Header.h"    // IWYU pragma: export
+#include "platform/controls/ListView.h"  // IWYU pragma: export
+#include "platform/controls/Trackbar.h"  // IWYU pragma: export
+
+// ---- Hot-key control ----------------------------------------------------------
+// "msctls_hotkey32": shows the key combination pressed in it and keeps it as a
+// virtual key (low byte) and HOTKEYF_ flags (high byte).
+#define HOTKEY_CLASS "msctls_hotkey32"
+constexpr UINT HKM_SETHOTKEY = WM_USER + 1;
+constexpr UINT HKM_GETHOTKEY = WM_USER + 2;
+constexpr UINT HKM_SETRULES = WM_USER + 3;
+constexpr BYTE HOTKEYF_SHIFT = 0x01;
+constexpr BYTE HOTKEYF_CONTROL = 0x02;
+constexpr BYTE HOTKEYF_ALT = 0x04;
+constexpr BYTE HOTKEYF_EXT = 0x08;
+constexpr WORD HKCOMB_NONE = 0x0001;
+constexpr WORD HKCOMB_S = 0x0002;
+constexpr WORD HKCOMB_C = 0x0004;
+constexpr WORD HKCOMB_A = 0x0008;
+constexpr WORD HKCOMB_SC = 0x0010;
+constexpr WORD HKCOMB_SA = 0x0020;
+constexpr WORD HKCOMB_CA = 0x0040;
+constexpr WORD HKCOMB_SCA = 0x0080;
+// The name the control shows for a virtual key ("F5", "Page Up", "Num 3").
+CString HotKeyKeyName(UINT virtualKey);
+// The control's text for a key and flags ("Ctrl + Shift + F5"); the
+// modifiers alone when the key is 0.
+CString HotKeyText(UINT virtualKey, UINT flags);

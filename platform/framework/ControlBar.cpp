@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/framework/DockBar.h"
+#include "platform/framework/DockContext.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/gdi/StylePainter.h"
 #include "platform/gdi/SystemTables.h"
@@ -26,10 +28,14 @@ BEGIN_MESSAGE_MAP(CControlBar, CWnd)
   ON_MESSAGE(WM_IDLEUPDATECMDUI, &CControlBar::OnIdleUpdateCmdUI)
   ON_WM_DESTROY()
   ON_WM_PAINT()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
 CControlBar::~CControlBar() {
+  if (m_pDockBar) m_pDockBar->RemoveControlBar(this);
   if (m_pDockSite) m_pDockSite->RemoveControlBar(this);
+  delete m_pDockContext;
 }
 
 BOOL CControlBar::CreateBar(CWnd* parent, DWORD style, UINT id) {
@@ -68,9 +74,28 @@ LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CControlBar::OnDestroy() {
+  if (m_pDockBar) m_pDockBar->RemoveControlBar(this);
+  m_pDockBar = nullptr;
   if (m_pDockSite) m_pDockSite->RemoveControlBar(this);
   m_pDockSite = nullptr;
   Default();
+}
+
+void CControlBar::OnLButtonDown(UINT, POINT point) {
+  if (!m_pDockContext || !m_pDockSite) {
+    Default();
+    return;
+  }
+  ::ClientToScreen(m_hWnd, &point);
+  m_pDockContext->StartDrag(point);
+}
+
+void CControlBar::OnLButtonDblClk(UINT, POINT) {
+  if (!m_pDockContext || !m_pDockSite) {
+    Default();
+    return;
+  }
+  m_pDockContext->ToggleDocking();
 }
 
 void CControlBar::OnPaint() {
@@ -189,8 +214,10 @@ void CControlBar::SetBorders(int left, int top, int right, int bottom) {
 }
 
 void CControlBar::EnableDocking(DWORD dockStyle) {
-  m_dwDockStyle = dockStyle & CBRS_ALIGN_ANY;
-  if (!GetOwner() && GetParent()) SetOwner(GetParent());
+  m_dwDockStyle = dockStyle & (CBRS_ALIGN_ANY | CBRS_FLOAT_MULTI);
+  if (!m_pDockContext) m_pDockContext = new CDockContext(this);
+  // Commands keep going to the frame when the bar moves into a dock bar.
+  if (GetParent()) SetOwner(GetOwner());
 }
 
 CFrameWnd* CControlBar::GetDockingFrame() const {

@@ -10,6 +10,9 @@
 #include "platform/framework/Wnd.h"
 
 class CFrameWnd;
+class CDockBar;
+class CDockContext;
+class CControlBarInfo;
 
 // Bar styles (the bar's own style word, m_dwStyle).
 constexpr DWORD CBRS_FLOATING = 0x0001;
@@ -96,13 +99,21 @@ class CControlBar : public CWnd {
   // What the bar's children report (commands, notifications, owner drawing)
   // goes to the bar's own message map first, then to its owner.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // A bar made by the framework (m_bAutoDelete) goes with its window.
+  void PostNcDestroy() override {
+    if (m_bAutoDelete) delete this;
+  }
 
   DWORD GetBarStyle() const { return m_dwStyle; }
   void SetBarStyle(DWORD style);
   void SetBorders(int left = 0, int top = 0, int right = 0, int bottom = 0);
+  // The sides (CBRS_ALIGN_ bits) the bar may dock on; a bar that may dock
+  // gets a dock context, which drags it by the mouse and toggles it between
+  // docked and floating.
   void EnableDocking(DWORD dockStyle);
   CFrameWnd* GetDockingFrame() const;
   BOOL IsFloating() const { return (m_dwStyle & CBRS_FLOATING) != 0; }
+  BOOL IsDocked() const { return m_pDockBar != nullptr; }
   int GetCount() const { return m_nCount; }
 
   enum StateFlags { delayHide = 1, delayShow = 2, tempHide = 4, statusSet = 8 };
@@ -118,7 +129,8 @@ class CControlBar : public CWnd {
   DWORD m_dwStyle = 0;
   DWORD m_dwDockStyle = 0;
   CFrameWnd* m_pDockSite = nullptr;  // the frame whose bar list holds the bar
-  CWnd* m_pDockBar = nullptr;        // the dock bar the bar sits in, when docked
+  CDockBar* m_pDockBar = nullptr;    // the dock bar (or floating frame's dock bar) the bar sits in
+  CDockContext* m_pDockContext = nullptr;  // owned; made by EnableDocking
   BOOL m_bAutoDelete = FALSE;
 
  protected:
@@ -130,6 +142,10 @@ class CControlBar : public CWnd {
   LRESULT OnSizeParent(WPARAM, LPARAM lParam);
   LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM);
   void OnDestroy();
+  // A press on the bar (not on a child that takes it) starts a drag; a
+  // double click switches between docked and floating.
+  void OnLButtonDown(UINT flags, POINT point);
+  void OnLButtonDblClk(UINT flags, POINT point);
   int m_nLastStatus = -1;  // the prompt SetStatusText showed last
   DECLARE_MESSAGE_MAP()
 };

@@ -4,6 +4,8 @@
 
 #include "platform/base/MessageBox.h"
 #include "platform/framework/DocTemplate.h"
+#include "platform/framework/DockBar.h"
+#include "platform/framework/MiniDockFrameWnd.h"
 #include "platform/framework/FrameworkStrings.h"
 #include "platform/framework/WinApp.h"
 #include "platform/gdi/SystemTables.h"
@@ -195,6 +197,16 @@ CControlBar* CFrameWnd::GetControlBar(UINT id) const {
 }
 
 void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL delay) {
+  if (bar->IsFloating() && bar->m_pDockBar) {
+    // A floating bar shows and hides with its floating frame, at once.
+    bar->m_nStateFlags &= ~(CControlBar::delayShow | CControlBar::delayHide);
+    bar->ShowWindow(show ? SW_SHOWNA : SW_HIDE);
+    if (CFrameWnd* floating = bar->m_pDockBar->GetParentFrame()) {
+      floating->RecalcLayout();
+      floating->ShowWindow(bar->m_pDockBar->GetDockedVisibleCount() ? SW_SHOWNA : SW_HIDE);
+    }
+    return;
+  }
   if (delay) {
     // Shown or hidden with the next layout, so that several changes cost one.
     bar->DelayShow(show);
@@ -203,6 +215,88 @@ void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL delay) {
     bar->ShowWindow(show ? SW_SHOWNA : SW_HIDE);
     RecalcLayout();
   }
+}
+
+void CFrameWnd::EnableDocking(DWORD dockStyle) {
+  for (const DockBarSide& side : kDockBarSides) {
+    if (!(side.style & dockStyle & CBRS_ALIGN_ANY) || GetControlBar(side.id)) continue;
+    auto* dockBar = new CDockBar;
+    dockBar->m_bAutoDelete = TRUE;
+    if (!dockBar->Create(this, side.style, side.id)) {
+      delete dockBar;
+      continue;
+    }
+  }
+}
+
+void CFrameWnd::DockControlBar(CControlBar* bar, UINT dockBarId, const RECT* rect) {
+  CDockBar* dockBar = dockBarId ? DynamicDowncast<CDockBar>(GetControlBar(dockBarId)) : nullptr;
+  DockControlBar(bar, dockBar, rect);
+}
+
+void CFrameWnd::DockControlBar(CControlBar* bar, CDockBar* dockBar, const RECT* rect) {
+  if (!bar || !bar->m_hWnd) return;
+  if (!dockBar) {
+    // The side the bar's alignment names exactly.
+    for (const DockBarSide& side : kDockBarSides)
+      if ((side.style & CBRS_ALIGN_ANY) == (bar->GetBarStyle() & CBRS_ALIGN_ANY)) {
+        dockBar = DynamicDowncast<CDockBar>(GetControlBar(side.id));
+        break;
+      }
+  }
+  if (!dockBar) return;
+  dockBar->DockControlBar(bar, rect);
+  // The bar stays in this frame's list wherever it docks.
+  if (bar->m_pDockSite != this) {
+    if (bar->m_pDockSite) bar->m_pDockSite->RemoveControlBar(bar);
+    bar->m_pDockSite = this;
+    AddControlBar(bar);
+  }
+  RecalcLayout();
+}
+
+CMiniDockFrameWnd* CFrameWnd::CreateFloatingFrame(DWORD style) {
+  const CRuntimeClass* cls = m_pFloatingFrameClass ? m_pFloatingFrameClass : RUNTIME_CLASS(CMiniDockFrameWnd);
+  CObject* object = cls->CreateObject();
+  auto* frame = DynamicDowncast<CMiniDockFrameWnd>(object);
+  if (!frame) {
+    delete object;
+    return nullptr;
+  }
+  if (!frame->Create(this, style)) {
+    // A frame whose window was made and destroyed has deleted itself.
+    if (!frame->m_hWnd && !CWnd::LastCreateDestroyedObject()) delete frame;
+    return nullptr;
+  }
+  return frame;
+}
+
+void CFrameWnd::FloatControlBar(CControlBar* bar, POINT point, DWORD style) {
+  if (!bar || !bar->m_hWnd) return;
+  CDockBar* current = bar->m_pDockBar;
+  if (current && current->IsFloatingDockBar() && current->GetDockedCount() == 1 &&
+      (current->GetBarStyle() & style & CBRS_ALIGN_ANY)) {
+    // Alone in a floating frame that lies the right way: the frame just moves.
+    ::SetWindowPos(::GetParent(current->m_hWnd), nullptr, point.x, point.y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return;
+  }
+  CMiniDockFrameWnd* frame = CreateFloatingFrame(style | (bar->GetBarStyle() & CBRS_SIZE_DYNAMIC));
+  if (!frame) return;
+  frame->SetWindowPos(nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  frame->m_wndDockBar.DockControlBar(bar);
+  if (bar->m_pDockSite != this) {
+    if (bar->m_pDockSite) bar->m_pDockSite->RemoveControlBar(bar);
+    bar->m_pDockSite = this;
+    AddControlBar(bar);
+  }
+  frame->UpdateTitle();
+  frame->RecalcLayout();
+  if (bar->GetStyle() & WS_VISIBLE) {
+    frame->ShowWindow(SW_SHOWNA);
+    frame->UpdateWindow();
+  }
+  RecalcLayout();
 }
 
 void CFrameWnd::RepositionBars(UINT first, UINT last, UINT leftOver, UINT flags, RECT* rectParam,

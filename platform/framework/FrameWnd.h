@@ -10,6 +10,8 @@
 
 class CDocument;
 class CDocTemplate;
+class CDockBar;
+class CMiniDockFrameWnd;
 
 // The menu operations the frame needs: the standard menus and accelerators
 // unless replaced (tests record menu updates through their own).
@@ -77,6 +79,21 @@ class CFrameWnd : public CWnd {
   CControlBar* GetControlBar(UINT id) const;
   void ShowControlBar(CControlBar* bar, BOOL show, BOOL delay);
   BOOL m_bInRecalcLayout = FALSE;
+
+  // Docking: a dock bar on each side dockStyle names (top, bottom, left,
+  // right, in that order; none twice), into which bars dock in rows.
+  void EnableDocking(DWORD dockStyle);
+  // Docks the bar on the dock bar with that id (0: the side its alignment
+  // names exactly), at the place the rectangle (screen) points to, or in a
+  // new last row.
+  void DockControlBar(CControlBar* bar, UINT dockBarId = 0, const RECT* rect = nullptr);
+  void DockControlBar(CControlBar* bar, CDockBar* dockBar, const RECT* rect = nullptr);
+  // Floats the bar in a floating frame whose window rectangle starts at the
+  // point (screen); style: CBRS_ALIGN_TOP (lying) or CBRS_ALIGN_LEFT (standing).
+  void FloatControlBar(CControlBar* bar, POINT point, DWORD style = CBRS_ALIGN_TOP);
+  // A new, hidden floating frame of the floating frame class.
+  virtual CMiniDockFrameWnd* CreateFloatingFrame(DWORD style);
+  const CRuntimeClass* m_pFloatingFrameClass = nullptr;
 
   // Title, prompts and the status bar's message pane.
   virtual void OnUpdateFrameTitle(BOOL addToTitle);

@@ -435,6 +435,17 @@ std::vector<RECT> CurrentClip(Dc& dc) {
 }
 }  // namespace gdi
 
+namespace {
+// Every clip operation ends the same way: the DC has a clip of its own now,
+// cached effective clips are stale, and the caller learns its complexity.
+int ReplaceClip(gdi::Dc& dc, std::vector<RECT> clip) {
+  dc.s.clip = std::move(clip);
+  dc.s.hasClip = true;
+  dc.clipVersion++;
+  return gdi::Complexity(gdi::EffectiveClip(dc));
+}
+}  // namespace
+
 int GetClipBox(HDC hdc, RECT* rect) {
   DC_OR(ERROR);
   const auto& clip = EffectiveClip(*dc);
@@ -447,18 +458,12 @@ int GetClipBox(HDC hdc, RECT* rect) {
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
   DC_OR(ERROR);
-  dc->s.clip = Intersect(CurrentClip(*dc), {DeviceRect(*dc, left, top, right, bottom)});
-  dc->s.hasClip = true;
-  dc->clipVersion++;
-  return Complexity(EffectiveClip(*dc));
+  return ReplaceClip(*dc, Intersect(CurrentClip(*dc), {DeviceRect(*dc, left, top, right, bottom)}));
 }
 
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
   DC_OR(ERROR);
-  dc->s.clip = Subtract(CurrentClip(*dc), DeviceRect(*dc, left, top, right, bottom));
-  dc->s.hasClip = true;
-  dc->clipVersion++;
-  return Complexity(EffectiveClip(*dc));
+  return ReplaceClip(*dc, Subtract(CurrentClip(*dc), DeviceRect(*dc, left, top, right, bottom)));
 }
 
 int SelectClipRgn(HDC hdc, HRGN region) {
@@ -466,19 +471,19 @@ int SelectClipRgn(HDC hdc, HRGN region) {
   if (!region) {
     dc->s.hasClip = false;
     dc->s.clip.clear();
-  } else {
-    auto o = Lookup(region);
-    if (!o || o->kind != Kind::Region) return ERROR;
-    // Region coordinates are device units relative to the DC's origin.
-    dc->s.clip.clear();
-    for (RECT r : o->rects) {
-      OffsetRect(&r, dc->devOrigin.x, dc->devOrigin.y);
-      dc->s.clip.push_back(r);
-    }
-    dc->s.hasClip = true;
+    dc->clipVersion++;
+    return Complexity(EffectiveClip(*dc));
   }
-  dc->clipVersion++;
-  return Complexity(EffectiveClip(*dc));
+  auto o = Lookup(region);
+  if (!o || o->kind != Kind::Region) return ERROR;
+  // Region coordinates are device units relative to the DC's origin.
+  std::vector<RECT> clip;
+  clip.reserve(o->rects.size());
+  for (RECT r : o->rects) {
+    OffsetRect(&r, dc->devOrigin.x, dc->devOrigin.y);
+    clip.push_back(r);
+  }
+  return ReplaceClip(*dc, std::move(clip));
 }
 
 BOOL PtVisible(HDC hdc, int x, int y) {

@@ -118,4 +118,26 @@ class StylePainter {
   static void HeaderItem(HDC hdc, const RECT& r, bool pressed);
   // The tree expander box (9 x 9 is usual) with a minus when expanded, a plus when not.
   static void TreeExpander(HDC hdc, const RECT& box, bool expanded);
+
+  // ---- Lists, headers and trackbars ------------------------------------------------
+  // The width of a header's sort arrow.
+  static constexpr int kHeaderSortArrowWidth = 9;
+  // The sort arrow of a header item, centred in `r`: pointing up for an ascending sort.
+  static void HeaderSortArrow(HDC hdc, const RECT& r, bool up);
+  // The flat check box of a list item, 13 x 13 with its top-left corner at (x, y).
+  static constexpr int kListCheckBoxSize = 13;
+  static void ListCheckBox(HDC hdc, int x, int y, bool checked, bool disabled);
+  // The sunken channel a trackbar's thumb slides in; `selection`, when not empty, is the
+  // selected stretch drawn in the highlight colour inside it.
+  static void TrackbarChannel(HDC hdc, const RECT& channel, const RECT& selection);
+  // A trackbar's thumb filling `r`: a plain raised block, or pointed towards the tics on one
+  // side (`pointing`: BF_BOTTOM, BF_TOP, BF_LEFT, BF_RIGHT, or 0 for none).
+  static void TrackbarThumb(HDC hdc, const RECT& r, UINT pointing, bool pressed, bool disabled);
+  // A tic mark of `length` pixels from (x, y), down when horizontal, right when vertical.
+  static void TrackbarTic(HDC hdc, int x, int y, int length, bool vertical);
+
+  // ---- Docking (StylePainterDocking.cpp) -----------------------------------------
+  // The outline a bar's drag shows: a halftone band `thickness` pixels wide just
+  // inside `r` (thin where the bar would dock, thick where it would float).
+  static void DockDragOutline(HDC hdc, const RECT& r, int thickness);
 };

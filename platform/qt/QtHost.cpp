@@ -1,6 +1,7 @@
 #include "platform/qt/QtHost.h"
 
 #include "platform/qt/QtMessageBox.h"
+#include "platform/qt/X11HotKeys.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -710,12 +711,14 @@ bool StartQtHost(int& argc, char** argv) {
   g_host = std::make_unique<QtHost>();
   g_host->SetDispatcher(QAbstractEventDispatcher::instance(QThread::currentThread()));
   SetWindowHost(g_host.get());
+  InstallX11HotKeys();
   return true;
 }
 
 void StopQtHost() {
   g_fontWarmUp.Finish();
   if (!g_host) return;
+  RemoveX11HotKeys();
   SetWindowHost(nullptr);
   if (GetMessageBoxService() == &g_boxes) SetMessageBoxService(nullptr);
   // Top-level widgets first: deleting one deletes its children.

@@ -322,3 +322,20 @@ TEST_F(Edit, AnOpenEditorClosesWithoutStoringWhenItsCellsGoAway) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Edit, TabInTheLastColumnMovesToTheNextRowAndOpensItsEditor) {
+  Grid();
+  grid->SetFocusCell(1, 3);
+  grid->BeginCellEdit(1, 3, POINT{-1, -1}, 'q');
+  Pump();
+  HWND ed = Editor(1, 3);
+  ASSERT_NE(ed, nullptr);
+  Press(ed, VK_TAB, VK_TAB);
+  EXPECT_STREQ(grid->GetCellText(1, 3), "q");
+  EXPECT_EQ(grid->GetFocusCell(), CCellID(2, 1));
+  EXPECT_NE(Editor(2, 1), nullptr);
+}
+
+}  // namespace

@@ -67,7 +67,7 @@ void GridTest::TearDown() {
 
 CGridCtrl* GridTest::MakeGrid(int rows, int cols, int fixedRows, int fixedCols, int cx, int cy, int cellW,
                               int cellH, bool texts) {
-  grid = std::make_unique<CGridCtrl>();
+  grid = made ? std::move(made) : std::make_unique<CGridCtrl>();
   CWnd* p = CWnd::FromHandle(parent);
   EXPECT_TRUE(grid->Create(GridWindowRect(10, 10, cx, cy), p, 101, WS_CHILD | WS_VISIBLE | WS_TABSTOP));
   RECT client;
@@ -116,6 +116,7 @@ COLORREF GridTest::Pixel(int x, int y) {
 
 std::vector<int> GridTest::Codes() const {
   std::vector<int> out;
+  out.reserve(notices.size());
   for (const GridNotice& n : notices) out.push_back(n.message == WM_COMMAND ? 1000 + n.code : n.code);
   return out;
 }

@@ -24,6 +24,14 @@ class GridTest : public ::testing::Test {
   // size and fixed counts; cell (r, c) reads "r,c".
   CGridCtrl* MakeGrid(int rows, int cols, int fixedRows, int fixedCols, int cx = 200, int cy = 100,
                       int cellW = 40, int cellH = 20, bool texts = true);
+  // The same with a grid of the test's own class (the test keeps no other owner).
+  template <class Grid>
+  Grid* MakeGridOf(int rows, int cols, int fixedRows, int fixedCols, int cx = 200, int cy = 100, int cellW = 40,
+                   int cellH = 20, bool texts = true) {
+    made = std::make_unique<Grid>();
+    MakeGrid(rows, cols, fixedRows, fixedCols, cx, cy, cellW, cellH, texts);
+    return static_cast<Grid*>(grid.get());
+  }
   static void Pump();
   static void PaintNow(HWND hwnd);
   // Colour of a pixel of the grid's client area, after painting.
@@ -34,6 +42,8 @@ class GridTest : public ::testing::Test {
 
   HWND parent = nullptr;
   std::unique_ptr<CGridCtrl> grid;
+  // A grid MakeGrid takes instead of a plain one.
+  std::unique_ptr<CGridCtrl> made;
 
  public:
   static std::vector<GridNotice> notices;

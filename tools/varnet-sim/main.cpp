@@ -19,6 +19,7 @@
 
 #include "tools/varnet-sim/SimBus.h"
 #include "tools/varnet-sim/SimFlashDevice.h"
+#include "tools/varnet-sim/SimIRDevice.h"
 #include "tools/varnet-sim/SimServedNetwork.h"
 
 namespace {
@@ -36,13 +37,19 @@ std::string Hex(const varnetsim::Bytes& b) {
   return s;
 }
 
-}  // namespace
-
 struct DeviceSpec {
   std::uint8_t code;
   std::uint16_t box;
   bool varnet2;
 };
+
+// The IR device takes IR commands besides the file transfers every device has.
+std::unique_ptr<varnetsim::SimFlashDevice> MakeDevice(const DeviceSpec& d) {
+  if (d.code == 172) return std::make_unique<varnetsim::SimIRDevice>(d.box, d.varnet2);
+  return std::make_unique<varnetsim::SimFlashDevice>(d.code, d.box, d.varnet2);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   bool quiet = false;
@@ -87,7 +94,7 @@ int main(int argc, char** argv) {
     if (socketPath.empty()) socketPath = varnetsim::CommsServer::DefaultSocketPath();
     varnetsim::SimServedNetwork network(socketPath);
     for (const DeviceSpec& d : devices) {
-      network.AddDevice(std::make_unique<varnetsim::SimFlashDevice>(d.code, d.box, d.varnet2));
+      network.AddDevice(MakeDevice(d));
     }
     std::string error;
     if (!network.Start(&error)) {
@@ -116,7 +123,7 @@ int main(int argc, char** argv) {
   }
   bus.SetLineRate(baud);
   for (const DeviceSpec& d : devices) {
-    bus.AddDevice(std::make_unique<varnetsim::SimFlashDevice>(d.code, d.box, d.varnet2));
+    bus.AddDevice(MakeDevice(d));
   }
   if (!quiet) {
     bus.onReceived = [](const varnetsim::Bytes& p) { std::printf("<- %s\n", Hex(p).c_str()); std::fflush(stdout); };

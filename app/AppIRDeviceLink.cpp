@@ -1,0 +1,44 @@
+#include "app/AppIRDeviceLink.h"
+
+#include "app/KestruneApp.h"
+#include "platform/base/MessageBox.h"
+#include "project/FFile.h"
+
+IBaseVarnetPacketSender* CAppIRDeviceLink::Sender() { return m_app.GetSender(); }
+
+CD2FTransferStack* CAppIRDeviceLink::TransferQueue() { return m_app.GetTransferStack(); }
+
+IPacketSlots* CAppIRDeviceLink::Slots() { return &m_app; }
+
+IRSettings CAppIRDeviceLink::Settings() {
+  IRSettings settings;
+  m_app.RunOnUiThread([&] {
+    const COptKRN& opt = m_app.Options();
+    settings.learnBufferSelect = opt.m_nLearnBufferSelect;
+    settings.learnDualCompare = opt.m_nLearnDualCompare;
+    settings.learnDisableSpecialCodes = opt.m_nLearnDisableSpecialCodes;
+    settings.testSeqCount = opt.m_nTestSeqCount;
+    settings.testPowerLevel = opt.m_nTestPowerLevel;
+    settings.testUseCarrier = opt.m_nTestUseCarrier;
+  });
+  return settings;
+}
+
+EepromImageCopy CAppIRDeviceLink::EepromImage(int deviceCode, int box) {
+  EepromImageCopy copy;
+  m_app.RunOnUiThread([&] {
+    CKestruneDoc* doc = m_app.GetDocument();
+    const CFFile* image = doc ? doc->FindEepromFile(deviceCode, box, 0) : nullptr;
+    if (!image) return;
+    copy.present = true;
+    copy.data.assign(image->Data().begin(), image->Data().begin() + image->GetDataLength());
+  });
+  return copy;
+}
+
+void CAppIRDeviceLink::ShowError(const CString& text) {
+  const bool shown = m_app.RunOnUiThread([&] { AfxMessageBox(text, MB_OK | MB_ICONERROR); });
+  (void)shown;  // without a main window there is nobody to tell
+}
+
+bool CAppIRDeviceLink::RunOnUiThread(const std::function<void()>& call) { return m_app.RunOnUiThread(call); }

@@ -1,0 +1,299 @@
+#include "platform/framework/DockContext.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/framework/DockBar.h"
+#include "platform/framework/FrameWnd.h"
+#include "platform/framework/MiniDockFrameWnd.h"
+#include "platform/gdi/StylePainter.h"
+#include "platform/window/SystemMetrics.h"
+#include "platform/window/TrackLoop.h"
+
+namespace {
+
+// Outlines wider than a line where the bar would float.
+constexpr int kDockOutline = 2;
+constexpr int kFloatOutline = 4;
+// An empty dock bar still catches a drop this deep at its side of the frame.
+constexpr int kEmptyDockDepth = 8;
+
+// The outline is a shaped top-level window over everything, so that it can
+// cross window boundaries: only its band is part of the window.
+LRESULT OutlineProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    StylePainter::DockDragOutline(dc, r, static_cast<int>(GetWindowLong(hwnd, GWL_USERDATA)));
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
+  if (message == WM_NCHITTEST) return HTTRANSPARENT;
+  if (message == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+LPCSTR OutlineClass() {
+  static LPCSTR name = [] {
+    WNDCLASS wc;
+    wc.lpfnWndProc = OutlineProc;
+    wc.lpszClassName = "KestruneDockOutline";
+    RegisterClass(&wc);
+    return "KestruneDockOutline";
+  }();
+  return name;
+}
+
+// A rectangle of the size around the point, the point at the offset inside it
+// (kept within the rectangle).
+CRect Around(POINT point, SIZE size, POINT offset) {
+  const LONG ox = std::clamp<LONG>(offset.x, 0, std::max<LONG>(0, size.cx - 1));
+  const LONG oy = std::clamp<LONG>(offset.y, 0, std::max<LONG>(0, size.cy - 1));
+  return CRect(point.x - ox, point.y - oy, point.x - ox + size.cx, point.y - oy + size.cy);
+}
+
+bool Empty(SIZE s) { return s.cx <= 0 || s.cy <= 0; }
+
+CDockBar* DockBarOf(CFrameWnd* frame, UINT id) { return DynamicDowncast<CDockBar>(frame->GetControlBar(id)); }
+
+}  // namespace
+
+CDockContext::CDockContext(CControlBar* bar) : m_pBar(bar) {}
+
+CDockContext::~CDockContext() { HideOutline(); }
+
+void CDockContext::RememberPlace() {
+  CDockBar* dock = m_pBar->m_pDockBar;
+  if (!dock || !dock->m_hWnd) return;
+  if (dock->IsFloatingDockBar()) {
+    CRect frame;
+    ::GetWindowRect(::GetParent(dock->m_hWnd), &frame);
+    m_ptMRUFloatPos = POINT{frame.left, frame.top};
+    m_dwMRUFloatStyle = (dock->GetBarStyle() & CBRS_ALIGN_ANY) | (m_pBar->GetBarStyle() & CBRS_FLOAT_MULTI);
+  } else {
+    CRect r;
+    m_pBar->GetWindowRect(&r);
+    dock->ScreenToClient(&r);
+    m_uMRUDockID = static_cast<UINT>(dock->GetDlgCtrlID());
+    m_rectMRUDockPos = r;
+  }
+}
+
+void CDockContext::InitDrag(POINT point) {
+  m_pDockSite = m_pBar->m_pDockSite;
+  m_dwDockStyle = m_pBar->m_dwDockStyle;
+  m_dwStyle = m_pBar->GetBarStyle();
+  m_bFlip = FALSE;
+  m_bForceFrame = FALSE;
+  m_ptLast = point;
+  RememberPlace();
+
+  CRect rect;
+  m_pBar->GetWindowRect(&rect);
+  const bool horizontal = (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+  SIZE horz = m_pBar->CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK);
+  SIZE vert = m_pBar->CalcDynamicLayout(-1, LM_VERTDOCK);
+  SIZE floating = (m_dwStyle & CBRS_SIZE_DYNAMIC) ? m_pBar->CalcDynamicLayout(-1, LM_HORZ | LM_MRUWIDTH) : horz;
+  // A bar that does not say its sizes keeps its own, turned for the other side.
+  const SIZE own{rect.Width(), rect.Height()}, turned{rect.Height(), rect.Width()};
+  if (Empty(horz)) horz = horizontal ? own : turned;
+  if (Empty(vert)) vert = horizontal ? turned : own;
+  if (Empty(floating)) floating = horz;
+  // The cursor keeps its place in the bar; turned, across and along swap.
+  const POINT offset{point.x - rect.left, point.y - rect.top}, swapped{offset.y, offset.x};
+  m_rectDragHorz = Around(point, horz, horizontal ? offset : swapped);
+  m_rectDragVert = Around(point, vert, horizontal ? swapped : offset);
+  // Floating, the frame's caption and border come around the bar.
+  CMiniDockFrameWnd* frame = nullptr;
+  if (m_pBar->m_pDockBar && m_pBar->m_pDockBar->IsFloatingDockBar())
+    frame = DynamicDowncast<CMiniDockFrameWnd>(m_pBar->m_pDockBar->GetParentFrame());
+  if (frame) {
+    // Dragging a floating bar moves its frame as it is.
+    CRect current;
+    frame->GetWindowRect(&current);
+    m_rectFrameDragHorz = current;
+    m_rectFrameDragVert = Around(point, SIZE{current.Height(), current.Width()},
+                                 POINT{point.y - current.top, point.x - current.left});
+    if (!horizontal) std::swap(m_rectFrameDragHorz, m_rectFrameDragVert);
+  } else {
+    RECT inset{0, 0, 0, 0};
+    ::AdjustWindowRectEx(&inset, WS_POPUP | WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_TOOLWINDOW);
+    auto frameAround = [&inset](const CRect& bar, SIZE size) {
+      return CRect(bar.left + inset.left, bar.top + inset.top, bar.left + size.cx + inset.right,
+                   bar.top + size.cy + inset.bottom);
+    };
+    m_rectFrameDragHorz = frameAround(m_rectDragHorz, floating);
+    m_rectFrameDragVert = frameAround(m_rectDragVert, vert);
+  }
+}
+
+void CDockContext::StartDrag(POINT point) {
+  if (!m_pBar->m_pDockSite || m_bDragging) return;
+  InitDrag(point);
+  if (Track()) EndDrag();
+}
+
+bool CDockContext::Track() {
+  m_bDragging = TRUE;
+  const POINT start = m_ptLast;
+  bool moved = false, cancelled = false;
+  const int dragX = GetSystemMetrics(SM_CXDRAG), dragY = GetSystemMetrics(SM_CYDRAG);
+  auto keyState = [this](BOOL* flag, bool down) {
+    if (*flag == (down ? TRUE : FALSE)) return;
+    *flag = down ? TRUE : FALSE;
+    if (m_bDragging && m_hwndOutline) ShowOutline();
+  };
+  TrackHandlers handlers;
+  handlers.move = [&](const MSG& m) {
+    if (m.message == WM_MOUSEMOVE && !(m.wParam & MK_LBUTTON)) {
+      // The button went up where we did not see it.
+      cancelled = true;
+      return false;
+    }
+    // A press that does not move is no drag (a double click may follow).
+    if (!moved && std::abs(m.pt.x - start.x) < dragX && std::abs(m.pt.y - start.y) < dragY) return true;
+    moved = true;
+    if (m.message == WM_MOUSEMOVE) m_bForceFrame = (m.wParam & MK_CONTROL) ? TRUE : FALSE;
+    if (m.pt.x != m_ptLast.x || m.pt.y != m_ptLast.y || !m_hwndOutline) Move(m.pt);
+    return true;
+  };
+  handlers.message = [&](const MSG& m) {
+    if (m.message == WM_KEYDOWN || m.message == WM_KEYUP) {
+      if (m.wParam == VK_CONTROL) keyState(&m_bForceFrame, m.message == WM_KEYDOWN);
+      if (m.wParam == VK_SHIFT) keyState(&m_bFlip, m.message == WM_KEYDOWN);
+      return m.wParam == VK_CONTROL || m.wParam == VK_SHIFT;
+    }
+    if (m.message == WM_RBUTTONDOWN) {
+      cancelled = true;
+      return true;
+    }
+    return false;
+  };
+  handlers.proceed = [&] { return !cancelled; };
+  TrackOptions options;
+  options.endButtons = MK_LBUTTON;
+  options.escapeCancels = true;
+  const TrackEnd end = RunTrackLoop(m_pBar->m_hWnd, options, handlers);
+  HideOutline();
+  m_bDragging = FALSE;
+  return end == TrackEnd::ButtonUp && moved && !cancelled && ::IsWindow(m_pBar->m_hWnd);
+}
+
+void CDockContext::Move(POINT point) {
+  const LONG dx = point.x - m_ptLast.x, dy = point.y - m_ptLast.y;
+  for (CRect* r : {&m_rectDragHorz, &m_rectDragVert, &m_rectFrameDragHorz, &m_rectFrameDragVert})
+    r->OffsetRect(dx, dy);
+  m_ptLast = point;
+  ShowOutline();
+}
+
+bool CDockContext::FloatsHorizontally() const { return ((m_dwStyle & CBRS_ORIENT_HORZ) != 0) != (m_bFlip != FALSE); }
+
+CDockBar* CDockContext::CanDock(CRect* rect) const {
+  if (m_bForceFrame || !m_pDockSite || !m_pDockSite->m_hWnd) return nullptr;
+  CRect client;
+  m_pDockSite->GetClientRect(&client);
+  m_pDockSite->ClientToScreen(&client);
+  // The way the bar lies now is tried first (Shift turns that around).
+  const bool horizontalFirst = FloatsHorizontally();
+  for (bool horizontal : {horizontalFirst, !horizontalFirst}) {
+    const DWORD sides = m_dwDockStyle & (horizontal ? CBRS_ORIENT_HORZ : CBRS_ORIENT_VERT);
+    if (!sides) continue;
+    for (CControlBar* bar : m_pDockSite->m_listControlBars) {
+      auto* dock = DynamicDowncast<CDockBar>(bar);
+      if (!dock || dock->IsFloatingDockBar() || !dock->m_hWnd || !dock->IsWindowVisible()) continue;
+      const DWORD side = dock->GetBarStyle() & CBRS_ALIGN_ANY;
+      if (!(side & sides)) continue;
+      CRect r;
+      dock->GetWindowRect(&r);
+      // An empty (or thin) dock bar catches drops a few pixels deep into the frame.
+      if (side == CBRS_ALIGN_TOP && r.Height() < kEmptyDockDepth) r.bottom = r.top + kEmptyDockDepth;
+      if (side == CBRS_ALIGN_BOTTOM && r.Height() < kEmptyDockDepth) r.top = r.bottom - kEmptyDockDepth;
+      if (side == CBRS_ALIGN_LEFT && r.Width() < kEmptyDockDepth) r.right = r.left + kEmptyDockDepth;
+      if (side == CBRS_ALIGN_RIGHT && r.Width() < kEmptyDockDepth) r.left = r.right - kEmptyDockDepth;
+      CRect inside;
+      if (!::IntersectRect(&inside, &r, &client) || !inside.PtInRect(m_ptLast)) continue;
+      if (rect) *rect = horizontal ? m_rectDragHorz : m_rectDragVert;
+      return dock;
+    }
+  }
+  return nullptr;
+}
+
+void CDockContext::ShowOutline() {
+  CRect r;
+  int thickness = kDockOutline;
+  if (!CanDock(&r)) {
+    r = FloatsHorizontally() ? m_rectFrameDragHorz : m_rectFrameDragVert;
+    thickness = kFloatOutline;
+  }
+  if (!m_hwndOutline)
+    m_hwndOutline = ::CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, OutlineClass(), "", WS_POPUP, r.left, r.top,
+                                     r.Width(), r.Height(), m_pDockSite ? m_pDockSite->m_hWnd : nullptr, nullptr,
+                                     nullptr, nullptr);
+  if (!m_hwndOutline) return;
+  ::SetWindowLong(m_hwndOutline, GWL_USERDATA, thickness);
+  // Only the band is the window: what lies inside it stays in sight.
+  HRGN band = ::CreateRectRgn(0, 0, r.Width(), r.Height());
+  HRGN hole = ::CreateRectRgn(thickness, thickness, r.Width() - thickness, r.Height() - thickness);
+  ::CombineRgn(band, band, hole, RGN_DIFF);
+  ::DeleteObject(hole);
+  ::SetWindowRgn(m_hwndOutline, band, FALSE);
+  ::SetWindowPos(m_hwndOutline, HWND_TOPMOST, r.left, r.top, r.Width(), r.Height(),
+                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  ::InvalidateRect(m_hwndOutline, nullptr, FALSE);
+  ::UpdateWindow(m_hwndOutline);
+}
+
+void CDockContext::HideOutline() {
+  if (m_hwndOutline && ::IsWindow(m_hwndOutline)) ::DestroyWindow(m_hwndOutline);
+  m_hwndOutline = nullptr;
+}
+
+void CDockContext::EndDrag() {
+  CRect rect;
+  if (CDockBar* dock = CanDock(&rect)) {
+    m_pDockSite->DockControlBar(m_pBar, dock, &rect);
+    RememberPlace();
+    return;
+  }
+  const bool horizontal = FloatsHorizontally();
+  const CRect& frame = horizontal ? m_rectFrameDragHorz : m_rectFrameDragVert;
+  const DWORD style = (horizontal ? CBRS_ALIGN_TOP : CBRS_ALIGN_LEFT) | (m_dwStyle & CBRS_FLOAT_MULTI);
+  m_ptMRUFloatPos = POINT{frame.left, frame.top};
+  m_dwMRUFloatStyle = style;
+  m_pDockSite->FloatControlBar(m_pBar, m_ptMRUFloatPos, style);
+}
+
+void CDockContext::ToggleDocking() {
+  m_pDockSite = m_pBar->m_pDockSite;
+  m_dwDockStyle = m_pBar->m_dwDockStyle;
+  if (!m_pDockSite || !m_pBar->m_hWnd) return;
+  RememberPlace();
+  if (m_pBar->IsFloating()) {
+    if (!(m_dwDockStyle & CBRS_ALIGN_ANY)) return;
+    CDockBar* dock = m_uMRUDockID ? DockBarOf(m_pDockSite, m_uMRUDockID) : nullptr;
+    if (dock) {
+      CRect r = m_rectMRUDockPos;
+      dock->ClientToScreen(&r);
+      m_pDockSite->DockControlBar(m_pBar, dock, &r);
+      return;
+    }
+    // Never docked yet: the first side it may dock on.
+    for (const DockBarSide& side : kDockBarSides)
+      if ((side.style & m_dwDockStyle & CBRS_ALIGN_ANY) && (dock = DockBarOf(m_pDockSite, side.id))) break;
+    if (dock) m_pDockSite->DockControlBar(m_pBar, dock, nullptr);
+    return;
+  }
+  POINT at = m_ptMRUFloatPos;
+  if (at.x < 0 || at.y < 0) {
+    // Never floated yet: where it is docked now.
+    CRect r;
+    m_pBar->GetWindowRect(&r);
+    at = POINT{r.left, r.top};
+  }
+  const DWORD style = (m_dwMRUFloatStyle & CBRS_ALIGN_ANY) ? m_dwMRUFloatStyle : CBRS_ALIGN_TOP;
+  m_pDockSite->FloatControlBar(m_pBar, at, style | (m_pBar->GetBarStyle() & CBRS_FLOAT_MULTI));
+}

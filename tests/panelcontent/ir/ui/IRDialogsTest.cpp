@@ -1,0 +1,291 @@
+// The learn, play and test dialogs against a simulated IR device: their
+// workers on threads of their own, every control change and box marshalled
+// to the user-interface thread, no closing while a worker runs.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <future>
+
+#include "panelcontent/ir/TPDIRFileInfo.h"
+#include "panelcontent/ir/TPDIROperation.h"
+#include "panelcontent/ir/ui/IRDeviceDialogs.h"
+#include "panelcontent/ir/ui/IRDialogIds.h"
+#include "panelcontent/ir/ui/TPDIRLrnOpDlg.h"
+#include "panelcontent/ir/ui/TPDIRPlayIRCodeDlg.h"
+#include "panelcontent/ir/ui/TPDIRTestModelDlg.h"
+#include "platform/controls/Controls.h"
+#include "platform/qt/QtHost.h"
+#include "platform/window/Window.h"
+#include "tests/panelcontent/ir/IRDeviceTestSupport.h"
+#include "tests/panelcontent/ir/MemoryProject.h"
+#include "tests/support/ScriptedMessageBox.h"
+
+using namespace ir_test;
+
+namespace {
+
+class HostEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "panelcontent_ir_ui_tests";
+    static char* argv[] = {name, nullptr};
+    ASSERT_TRUE(StartQtHost(argc, argv));
+    RegisterStandardControls();
+  }
+  void TearDown() override { StopQtHost(); }
+};
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new HostEnvironment);
+
+// The link with calls from workers queued for the test's thread, which runs
+// them while it waits, as the program's main window does.
+class MarshallingLink : public TestLink {
+ public:
+  MarshallingLink() : m_uiThread(std::this_thread::get_id()) {}
+  bool RunOnUiThread(const std::function<void()>& call) override {
+    if (std::this_thread::get_id() == m_uiThread) {
+      call();
+      return true;
+    }
+    std::promise<void> done;
+    std::future<void> ran = done.get_future();
+    {
+      std::lock_guard<std::mutex> g(m_lock);
+      m_calls.push_back({&call, &done});
+    }
+    ran.wait();
+    return true;
+  }
+  // Runs queued calls and window messages until the condition holds.
+  bool PumpUntil(const std::function<bool()>& condition, int ms = 10000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      RunCalls();
+      MSG m;
+      while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    RunCalls();
+    return true;
+  }
+
+ private:
+  struct Call {
+    const std::function<void()>* call;
+    std::promise<void>* done;
+  };
+  void RunCalls() {
+    for (;;) {
+      Call c{};
+      {
+        std::lock_guard<std::mutex> g(m_lock);
+        if (m_calls.empty()) return;
+        c = m_calls.front();
+        m_calls.pop_front();
+      }
+      (*c.call)();
+      c.done->set_value();
+    }
+  }
+  std::thread::id m_uiThread;
+  std::mutex m_lock;
+  std::deque<Call> m_calls;
+};
+
+class IRDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    link.device = &link.network.AddIR(9);
+    info.m_nDeviceCode = 172;
+    info.m_nBox = 9;
+    database.CreateFiles(info);
+    database.Read(info);
+    ASSERT_TRUE(database.IsLoaded());
+  }
+  CTPDIRModel* ModelWithOperations(std::initializer_list<int> numbers) {
+    CTPDIRModel* model = database.AddModel("TV", "The lounge television");
+    for (int n : numbers) {
+      CTPDIROperation* op = database.AddOperation(model, "op");
+      op->m_nNumber = n;
+      const BYTE code[] = {0x00, 0x00, 0x00, 0x6D, 0x00, static_cast<BYTE>(n)};
+      op->SetCodeBytes(code, sizeof code);
+      op->m_strName.Format("Operation %d", n);
+    }
+    return model;
+  }
+  static CString Text(CDialog& d, int id) {
+    char buffer[4096] = {};
+    GetWindowText(::GetDlgItem(d.m_hWnd, id), buffer, sizeof buffer);
+    return CString(buffer);
+  }
+  static bool Enabled(CDialog& d, int id) { return IsWindowEnabled(::GetDlgItem(d.m_hWnd, id)) != FALSE; }
+  static void Click(CDialog& d, int id) {
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(d.m_hWnd, id)));
+  }
+  template <typename F>
+  auto Device(F f) {
+    return link.network.Inspect([&] { return f(*link.device); });
+  }
+
+  MarshallingLink link;
+  MemoryProject project;
+  ScriptedMessageBox boxes;
+  CDeviceInfo info;
+  CTPDIRFileInfo database;
+};
+
+TEST_F(IRDialogs, LearnProposesTheNextNumberAndAddsTheLearntCode) {
+  CTPDIRModel* model = ModelWithOperations({1, 2, 7});
+  CTPDIRLrnOpDlg dialog(172, 9, &database, model);
+  ASSERT_TRUE(dialog.Create(IDD_TPDIR_LEARN, nullptr));
+  EXPECT_EQ(Text(dialog, IDC_IR_OPNAME), "<Operation 8>");
+  EXPECT_EQ(Text(dialog, IDC_IR_OPNUMBER), "8");
+  EXPECT_EQ(Text(dialog, IDC_IR_STATUS), "Ready.");
+  EXPECT_FALSE(Enabled(dialog, IDC_IR_ADD));
+  char title[64] = {};
+  GetWindowText(dialog.m_hWnd, title, sizeof title);
+  EXPECT_STREQ(title, "Learn Code - TV");
+
+  const Bytes remote = {0x00, 0x00, 0x00, 0x6D, 0x12, 0x34};
+  Device([&](varnetsim::SimIRDevice& d) { return d.remoteCode = remote, 0; });
+  Click(dialog, IDC_IR_READ);
+  EXPECT_TRUE(dialog.IsRunning());
+  EXPECT_FALSE(Enabled(dialog, IDOK));
+  ASSERT_TRUE(link.PumpUntil([&] { return !dialog.IsRunning(); }));
+  EXPECT_EQ(Text(dialog, IDC_IR_STATUS), "Learned OK.");
+  EXPECT_TRUE(Enabled(dialog, IDC_IR_ADD));
+  EXPECT_EQ(dialog.LearntCode(), remote);
+  EXPECT_FALSE(Text(dialog, IDC_IR_CODETEXT).IsEmpty());
+  EXPECT_EQ(boxes.Count(), 0u);
+
+  SetWindowText(::GetDlgItem(dialog.m_hWnd, IDC_IR_OPNAME), "Power");
+  Click(dialog, IDC_IR_ADD);
+  ASSERT_EQ(model->GetOperationCount(), 4);
+  CTPDIROperation* added = model->GetOperation(3);
+  EXPECT_EQ(added->m_nNumber, 8);
+  EXPECT_EQ(added->GetName(), "Power");
+  std::vector<BYTE> stored(static_cast<size_t>(added->GetCodeByteCount()));
+  added->GetCodeBytes(stored.data());
+  EXPECT_EQ(stored, remote);
+  EXPECT_EQ(Text(dialog, IDC_IR_OPNAME), "<Operation 9>");
+  EXPECT_EQ(Text(dialog, IDC_IR_STATUS), "Ready.");
+  EXPECT_FALSE(Enabled(dialog, IDC_IR_ADD));
+  ASSERT_FALSE(project.hints.empty());
+  EXPECT_EQ(project.hints.back(), 16);
+  dialog.DestroyWindow();
+}
+
+TEST_F(IRDialogs, AFailedLearnSaysWhyAndTheDialogCannotCloseMeanwhile) {
+  CTPDIRModel* model = ModelWithOperations({});
+  CTPDIRLrnOpDlg dialog(172, 9, &database, model);
+  ASSERT_TRUE(dialog.Create(IDD_TPDIR_LEARN, nullptr));
+  EXPECT_EQ(Text(dialog, IDC_IR_OPNAME), "<Operation 1>");
+  Device([](varnetsim::SimIRDevice& d) { return d.learnStatus = 133; });
+  // The acknowledgement is held back until Esc and the close box were tried.
+  Device([](varnetsim::SimIRDevice& d) { return d.silentAcks = 1; });
+  link.waits.learnAck = 400;
+  Click(dialog, IDC_IR_READ);
+  ASSERT_TRUE(dialog.IsRunning());
+  dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
+  dialog.SendMessage(WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(dialog.m_hWnd));
+  ASSERT_TRUE(link.PumpUntil([&] { return !dialog.IsRunning(); }));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, "Failed to learn code.\n(No response from device.)");
+  EXPECT_TRUE(boxes.Last().type & MB_ICONERROR);
+  EXPECT_EQ(Text(dialog, IDC_IR_STATUS), "Learn failed!");
+  // The device now answers, with its status.
+  link.waits.learnAck = 10000;
+  Click(dialog, IDC_IR_READ);
+  ASSERT_TRUE(link.PumpUntil([&] { return !dialog.IsRunning(); }));
+  ASSERT_EQ(boxes.Count(), 2u);
+  EXPECT_EQ(boxes.Last().text,
+            "Failed to learn code.\n(Code 133 - Learn error: No signal detected within set time period.)");
+  EXPECT_FALSE(Enabled(dialog, IDC_IR_ADD));
+  // Every conversation put the device back into transmit mode.
+  // (The transmit-mode command is queued; the queue sends it soon after.)
+  EXPECT_TRUE(link.PumpUntil([&] {
+    return Device([](varnetsim::SimIRDevice& d) { return d.mode; }) == varnetsim::SimIRDevice::Mode::Transmit;
+  }));
+  dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
+  EXPECT_FALSE(IsWindow(dialog.m_hWnd) && IsWindowVisible(dialog.m_hWnd)) << "idle again, Cancel closes";
+}
+
+TEST_F(IRDialogs, PlaySendsTheChosenComponentAndOperationOnly) {
+  CTPDIRComponent* component = database.AddComponent("Projector");
+  ASSERT_NE(component, nullptr);
+  CTPDIRPlayIRCodeDlg dialog(172, 9, &database);
+  ASSERT_TRUE(dialog.Create(IDD_TPDIR_PLAY, nullptr));
+  EXPECT_FALSE(Enabled(dialog, IDC_IR_PLAY)) << "nothing selected yet";
+  HWND list = ::GetDlgItem(dialog.m_hWnd, IDC_IR_COMPONENTS);
+  ::SendMessage(list, LB_SETCURSEL, 0, 0);
+  dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_IR_COMPONENTS, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  EXPECT_TRUE(Enabled(dialog, IDC_IR_PLAY));
+  // 256 is refused by the field check; nothing is sent.
+  SetWindowText(::GetDlgItem(dialog.m_hWnd, IDC_IR_PLAYNUMBER), "256");
+  Click(dialog, IDC_IR_PLAY);
+  EXPECT_FALSE(dialog.IsRunning());
+  EXPECT_EQ(boxes.Count(), 1u);
+  SetWindowText(::GetDlgItem(dialog.m_hWnd, IDC_IR_PLAYNUMBER), "255");
+  Click(dialog, IDC_IR_PLAY);
+  ASSERT_TRUE(link.PumpUntil([&] { return !dialog.IsRunning(); }));
+  EXPECT_EQ(boxes.Count(), 1u) << "the play was acknowledged";
+  const auto plays = Device([](varnetsim::SimIRDevice& d) { return d.plays; });
+  ASSERT_EQ(plays.size(), 1u);
+  EXPECT_EQ(plays[0].component, component->m_nNumber);
+  EXPECT_EQ(plays[0].operation, 255);
+  EXPECT_TRUE(Enabled(dialog, IDOK));
+  dialog.DestroyWindow();
+}
+
+TEST_F(IRDialogs, TestStopsAtTheFirstOutputThatIsNotAcknowledged) {
+  CTPDIRModel* model = ModelWithOperations({3, 4});
+  CTPDIRTestModelDlg dialog(172, 9, &database, model);
+  ASSERT_TRUE(dialog.Create(IDD_TPDIR_TEST, nullptr));
+  EXPECT_TRUE(Enabled(dialog, IDC_IR_TEST));
+  Device([](varnetsim::SimIRDevice& d) { return d.silentChannels = {2}, 0; });
+  link.waits.transmitAck = 300;
+  Click(dialog, IDC_IR_TEST);
+  ASSERT_TRUE(link.PumpUntil([&] { return !dialog.IsRunning(); }, 20000));
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, "Code test failed.\n(No response from device.)");
+  const auto sent = Device([](varnetsim::SimIRDevice& d) { return d.transmissions; });
+  ASSERT_EQ(sent.size(), 3u);
+  const Bytes expected = {0x00, 0x00, 0x00, 0x6D, 0x00, 0x03};
+  for (const auto& t : sent) EXPECT_EQ(t.code, expected) << "the code went to the buffer with its length";
+  EXPECT_TRUE(Enabled(dialog, IDC_IR_TEST));
+  dialog.DestroyWindow();
+
+  // A model without operations can only be closed.
+  CTPDIRModel* empty = database.AddModel("Empty", "");
+  CTPDIRTestModelDlg none(172, 9, &database, empty);
+  ASSERT_TRUE(none.Create(IDD_TPDIR_TEST, nullptr));
+  EXPECT_FALSE(Enabled(none, IDC_IR_TEST));
+  EXPECT_FALSE(Enabled(none, IDC_IR_OPERATIONS));
+  EXPECT_TRUE(Enabled(none, IDOK));
+  none.DestroyWindow();
+}
+
+TEST_F(IRDialogs, ABoxAboveVarnet1sRangeIsRefusedBeforeAnythingIsSent) {
+  CTPDIRModel* model = ModelWithOperations({1});
+  CTPDIRLrnOpDlg dialog(172, 265, &database, model);
+  ASSERT_TRUE(dialog.Create(IDD_TPDIR_LEARN, nullptr));
+  Click(dialog, IDC_IR_READ);
+  EXPECT_FALSE(dialog.IsRunning());
+  link.PumpUntil([] { return false; }, 50);
+  EXPECT_TRUE(link.network.IRCommands().empty());
+  ASSERT_EQ(link.Messages().size(), 1u);
+  EXPECT_NE(link.Messages()[0].find("Box 265"), std::string::npos);
+  dialog.DestroyWindow();
+}
+
+TEST_F(IRDialogs, TestingWithoutAModelSaysSo) {
+  database.Save(TRUE);
+  TestIRCode(172, 9, 5);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, "No model selected.");
+}
+
+}  // namespace
