@@ -106,18 +106,34 @@ void EnterCriticalSection(CRITICAL_SECTION* cs);
 BOOL TryEnterCriticalSection(CRITICAL_SECTION* cs);
 void LeaveCriticalSection(CRITICAL_SECTION* cs);
 
-class CCriticalSection {
+// A lock the analysis knows: members marked GUARDED_BY a critical section are
+// touched only while it is held. It is reentrant (the analysis sees each
+// acquisition on its own). std::lock_guard and std::unique_lock work with it
+// but are invisible to the analysis; CCriticalSectionLock is seen.
+class CAPABILITY("mutex") CCriticalSection {
  public:
-  void Lock() { m_mutex.lock(); }
-  bool TryLock() { return m_mutex.try_lock(); }
-  void Unlock() { m_mutex.unlock(); }
+  void Lock() ACQUIRE() { m_mutex.lock(); }
+  bool TryLock() TRY_ACQUIRE(true) { return m_mutex.try_lock(); }
+  void Unlock() RELEASE() { m_mutex.unlock(); }
   // Makes the class usable with std::lock_guard and std::unique_lock.
-  void lock() { Lock(); }
-  void unlock() { Unlock(); }
-  bool try_lock() { return TryLock(); }
+  void lock() ACQUIRE() { m_mutex.lock(); }
+  void unlock() RELEASE() { m_mutex.unlock(); }
+  bool try_lock() TRY_ACQUIRE(true) { return m_mutex.try_lock(); }
 
  private:
   std::recursive_mutex m_mutex;
+};
+
+// Holds a CCriticalSection for its scope.
+class SCOPED_CAPABILITY CCriticalSectionLock {
+ public:
+  explicit CCriticalSectionLock(CCriticalSection& section) ACQUIRE(section) : m_section(section) { m_section.Lock(); }
+  ~CCriticalSectionLock() RELEASE() { m_section.Unlock(); }
+  CCriticalSectionLock(const CCriticalSectionLock&) = delete;
+  CCriticalSectionLock& operator=(const CCriticalSectionLock&) = delete;
+
+ private:
+  CCriticalSection& m_section;
 };
 
 // An event object that closes its handle.

@@ -24,7 +24,7 @@ class Operations : public ::testing::Test {
   void SetUp() override {
     stack = std::make_unique<CD2FTransferStack>(nullptr, &net);
     net.SetSink(stack.get());
-    clock = std::make_shared<CScaledTransferClock>(0.05, 2);
+    clock = std::make_shared<DeliveredClock>(net, 0.05, 2);
     stack->GetTransfer()->SetClock(clock);
     stack->SetRetryDelay(100);
     stack->SetRetries(3);

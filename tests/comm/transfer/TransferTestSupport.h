@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "comm/D2FTransferStack.h"
+#include "comm/TransferClock.h"
 #include "comm/VarnetPacketSender.h"
 #include "tools/varnet-sim/SimFlashDevice.h"
 
@@ -119,6 +120,13 @@ class DirectNetwork : public IBaseVarnetPacketSender {
     return m_sent;
   }
 
+  // Waits until every answer the devices gave has been handed to the stack
+  // (at most the given time); true when nothing is left on the way.
+  bool WaitDelivered(int ms) {
+    std::unique_lock<std::mutex> g(m_lock);
+    return m_changed.wait_for(g, std::chrono::milliseconds(ms),
+                              [&] { return m_stop || (m_queue.empty() && !m_delivering); });
+  }
   bool SendPacket(const BYTE* packet, int) override {
     Bytes p = Complete(Cut(packet));
     std::lock_guard<std::mutex> g(m_lock);
@@ -166,6 +174,7 @@ class DirectNetwork : public IBaseVarnetPacketSender {
       if (m_stop) return;
       Bytes p = m_queue.front();
       m_queue.pop_front();
+      m_delivering = true;
       g.unlock();
       BYTE record[128] = {};
       std::memcpy(record, p.data(), std::min<size_t>(p.size(), 128));
@@ -175,6 +184,8 @@ class DirectNetwork : public IBaseVarnetPacketSender {
         if (stack && SumsOk(p)) stack->OnPacket(1, record, nullptr);
       }
       g.lock();
+      m_delivering = false;
+      m_changed.notify_all();
     }
   }
 
@@ -186,9 +197,31 @@ class DirectNetwork : public IBaseVarnetPacketSender {
   std::vector<Bytes> m_sent;
   std::atomic<CD2FTransferStack*> m_stack{nullptr};
   bool m_stop = false;
+  bool m_delivering = false;
   double m_loss = 0, m_corruption = 0;
   std::mt19937 m_rng{1};
   std::thread m_thread;
+};
+
+// The scaled clock, made independent of the machine's load: a wait for an
+// answer times out only when the devices have nothing more on the way. On a
+// busy machine the delivering thread may not have run within the scaled
+// time; the answer it still holds then ends the wait, as it would have on an
+// idle machine. A device that never answers still times out.
+class DeliveredClock : public CScaledTransferClock {
+ public:
+  DeliveredClock(DirectNetwork& net, double scale, DWORD minimumMs)
+      : CScaledTransferClock(scale, minimumMs), m_net(net) {}
+  DWORD Wait(HANDLE stop, HANDLE kick, DWORD milliseconds) override {
+    DWORD result = CScaledTransferClock::Wait(stop, kick, milliseconds);
+    if (result != WAIT_TIMEOUT) return result;
+    m_net.WaitDelivered(10000);
+    HANDLE handles[2] = {stop, kick};
+    return WaitForMultipleObjects(2, handles, FALSE, 0);
+  }
+
+ private:
+  DirectNetwork& m_net;
 };
 
 // Calls the queue's poll every period on a thread of its own, as the
