@@ -22,6 +22,7 @@
 #include "project/FFile.h"
 #include "project/TransferKeywords.h"
 #include "project/document/PacketSlots.h"
+#include "tests/comm/transfer/TransferTestSupport.h"
 #include "tools/varnet-sim/SimIRDevice.h"
 
 namespace ir_test {
@@ -115,21 +116,7 @@ class IRNetwork : public IBaseVarnetPacketSender {
   }
 
   bool SendPacket(const BYTE* packet, int) override {
-    const size_t length = packet[0] == 0xAC ? std::min<size_t>(4u * packet[1] + 4u, 128) : 8u;
-    Bytes p(packet, packet + length);
-    if (p[0] == 0xAC) {
-      unsigned s = 0, t = 0;
-      for (size_t i = 0; i + 2 < p.size(); ++i) {
-        s = (s + p[i]) & 0xFF;
-        t = (t + s) & 0xFF;
-      }
-      p[p.size() - 2] = static_cast<BYTE>(t);
-      p[p.size() - 1] = static_cast<BYTE>(s);
-    } else {
-      unsigned sum = 0;
-      for (size_t i = 0; i < 7; ++i) sum += p[i];
-      p[7] = static_cast<BYTE>(0u - sum);
-    }
+    const Bytes p = transfer_test::Complete(transfer_test::Cut(packet));
     std::lock_guard<std::mutex> g(m_lock);
     m_sent.push_back(p);
     const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_delayMs.load());
