@@ -114,6 +114,9 @@ void CInPlaceEdit::OnKillFocus(CWnd*) {
 void CInPlaceEdit::EndEdit() {
   if (g_inEndEdit || m_bCancelled) return;
   g_inEndEdit = true;
+  // The owner may close the box while it handles the notice, and closing
+  // deletes it: after the notice only the handle kept here is used.
+  const HWND self = m_hWnd;
   {
     GridDispInfo info;
     info.hdr.hwndFrom = m_hWnd;
@@ -128,8 +131,7 @@ void CInPlaceEdit::EndEdit() {
     if (!owner) owner = GetParent();
     if (owner && owner->m_hWnd) owner->SendMessage(WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
   }
-  // The grid may have closed the box itself while it handled the notice.
-  if (m_hWnd && ::IsWindow(m_hWnd)) SendMessage(WM_CLOSE);
+  if (self && ::IsWindow(self)) ::SendMessage(self, WM_CLOSE, 0, 0);
   g_inEndEdit = false;
 }
 

@@ -211,7 +211,10 @@ void CInPlaceList::OnKeyUp(UINT key, UINT, UINT) {
 
 void CInPlaceList::EndEdit() {
   if (m_bCancelled) return;
-  const bool exists = m_hWnd && ::IsWindow(m_hWnd);
+  // The owner may close the box while it handles the notice, and closing
+  // deletes it: after the notice only the handle kept here is used.
+  const HWND self = m_hWnd;
+  const bool exists = self && ::IsWindow(self);
   GridDispInfo info;
   info.hdr.hwndFrom = m_hWnd;
   info.hdr.idFrom = exists ? static_cast<UINT_PTR>(GetDlgCtrlID()) : 0;
@@ -237,7 +240,7 @@ void CInPlaceList::EndEdit() {
     if (owner && owner->m_hWnd && ::IsWindow(owner->m_hWnd))
       owner->SendMessage(WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
   }
-  if (m_hWnd && ::IsWindow(m_hWnd)) PostMessage(WM_CLOSE);
+  if (self && ::IsWindow(self)) ::PostMessage(self, WM_CLOSE, 0, 0);
 }
 
 LRESULT CInPlaceList::OnCancel(WPARAM, LPARAM) {

@@ -325,6 +325,28 @@ TEST_F(Edit, AnOpenEditorClosesWithoutStoringWhenItsCellsGoAway) {
 
 namespace {
 
+TEST_F(Edit, AnOwnerMayCloseTheEditorWhileItHearsTheEndOfTheEdit) {
+  // The owner deletes the edited row when it hears the edit end: the editor
+  // goes inside its own end notice and must touch nothing of itself after it.
+  for (UINT key : {static_cast<UINT>(VK_RETURN), static_cast<UINT>(VK_TAB)}) {
+    SCOPED_TRACE(key);
+    Grid();
+    grid->BeginCellEdit(1, 1, POINT{-1, -1}, 'q');
+    Pump();
+    HWND ed = Editor(1, 1);
+    ASSERT_NE(ed, nullptr);
+    onNotify = [this](int code) {
+      if (code == GridNotifyEndEdit) grid->DeleteRow(1);
+    };
+    Press(ed, key, key);
+    onNotify = nullptr;
+    EXPECT_FALSE(::IsWindow(ed));
+    EXPECT_EQ(grid->GetRowCount(), 4);
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(Edit, TabInTheLastColumnMovesToTheNextRowAndOpensItsEditor) {
   Grid();
   grid->SetFocusCell(1, 3);

@@ -10,6 +10,7 @@
 #include "platform/window/WindowHost.h"
 
 std::vector<GridNotice> GridTest::notices;
+std::function<void(int code)> GridTest::onNotify;
 LRESULT GridTest::notifyResult = 0;
 
 namespace {
@@ -30,6 +31,7 @@ class HostEnvironment : public ::testing::Environment {
         case WM_NOTIFY: {
           auto* n = reinterpret_cast<GridNotify*>(lParam);
           GridTest::notices.push_back({message, static_cast<int>(n->hdr.code), n->iRow, n->iColumn});
+          if (GridTest::onNotify) GridTest::onNotify(static_cast<int>(n->hdr.code));
           return GridTest::notifyResult;
         }
       }
@@ -53,6 +55,7 @@ RECT GridWindowRect(int x, int y, int cx, int cy) {
 void GridTest::SetUp() {
   ResetSystemTables();
   notices.clear();
+  onNotify = nullptr;
   notifyResult = 0;
   parent = CreateWindowEx(WS_EX_APPWINDOW, "GridTestParent", "Grid", WS_POPUP | WS_VISIBLE, 50, 50, 640, 480,
                           nullptr, nullptr, nullptr, nullptr);
@@ -89,6 +92,7 @@ CGridCtrl* GridTest::MakeGrid(int rows, int cols, int fixedRows, int fixedCols, 
         grid->SetCellText(r, c, buf);
       }
   notices.clear();
+  onNotify = nullptr;
   return grid.get();
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,6 +49,8 @@ class GridTest : public ::testing::Test {
  public:
   static std::vector<GridNotice> notices;
   static LRESULT notifyResult;
+  // Runs on every notice the parent gets, after it is recorded.
+  static std::function<void(int code)> onNotify;
 };
 
 // A client rectangle of the given size for a window with the grid's client edge.
