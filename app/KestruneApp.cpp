@@ -82,7 +82,6 @@ void RegisterKestruneResources() {
     RegisterAboutResources();
     RegisterHotKeyStrings();
     RegisterOptionsResources();
-    RegisterSplashResources();
     RegisterPCFileResources();
     return true;
   }();
