@@ -63,11 +63,42 @@ Dc* LookupDc(HDC hdc) {
   return it == g_dcs.end() ? nullptr : it->second.get();
 }
 
+namespace {
+
+// The screen as the top-level windows show it, at the desktop DC's size.
+void ComposeDesktop(Dc& dc) {
+  RECT screen;
+  GetWindowRect(GetDesktopWindow(), &screen);
+  dc.desktop = QImage(dc.bounds.right, dc.bounds.bottom, QImage::Format_RGB32);
+  dc.desktop.fill(ColorToPixel(GetSysColor(COLOR_DESKTOP)));
+  QPainter p(&dc.desktop);
+  std::vector<HWND> tops;
+  for (HWND t = GetWindow(GetDesktopWindow(), GW_CHILD); t; t = GetWindow(t, GW_HWNDNEXT)) tops.push_back(t);
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+    if (!IsWindowVisible(*it)) continue;
+    RECT r;
+    GetWindowRect(*it, &r);
+    const QPoint at(r.left - screen.left, r.top - screen.top);
+    // A window with a region shows only that part of itself.
+    QRegion shape;
+    const bool shaped = GetWindowShape(*it, [&](const RECT& s) {
+      shape += QRect(at.x() + s.left, at.y() + s.top, s.right - s.left, s.bottom - s.top);
+    });
+    p.save();
+    if (shaped) p.setClipRegion(shape);
+    p.drawImage(at, ComposeWindow(*it));
+    p.restore();
+  }
+}
+
+}  // namespace
+
 QImage* Target(Dc& dc) {
   switch (dc.type) {
     case Dc::kMemory:
       return dc.s.bitmap ? &dc.s.bitmap->image : nullptr;
     case Dc::kDesktop:
+      if (dc.desktop.isNull()) ComposeDesktop(dc);
       return &dc.desktop;
     default:
       // A locked window draws nothing until it is unlocked and redrawn whole.
@@ -163,33 +194,13 @@ using namespace gdi;
 HDC GetDC(HWND hwnd) {
   auto dc = std::make_unique<Dc>();
   if (!hwnd || hwnd == GetDesktopWindow()) {
-    // The desktop: a picture of the top-level windows; drawing on it is dropped.
+    // The desktop: a picture of the top-level windows, composed when
+    // something first reads or draws on it (most callers only want a DC to
+    // make compatible ones from); drawing on it is dropped.
     dc->type = Dc::kDesktop;
     RECT screen;
     GetWindowRect(GetDesktopWindow(), &screen);
-    dc->desktop = QImage(screen.right - screen.left, screen.bottom - screen.top, QImage::Format_RGB32);
-    dc->desktop.fill(ColorToPixel(GetSysColor(COLOR_DESKTOP)));
-    QPainter p(&dc->desktop);
-    std::vector<HWND> tops;
-    for (HWND t = GetWindow(GetDesktopWindow(), GW_CHILD); t; t = GetWindow(t, GW_HWNDNEXT))
-      tops.push_back(t);
-    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
-      if (!IsWindowVisible(*it)) continue;
-      RECT r;
-      GetWindowRect(*it, &r);
-      const QPoint at(r.left - screen.left, r.top - screen.top);
-      // A window with a region shows only that part of itself.
-      QRegion shape;
-      const bool shaped = GetWindowShape(*it, [&](const RECT& s) {
-        shape += QRect(at.x() + s.left, at.y() + s.top, s.right - s.left, s.bottom - s.top);
-      });
-      p.save();
-      if (shaped) p.setClipRegion(shape);
-      p.drawImage(at, ComposeWindow(*it));
-      p.restore();
-    }
-    p.end();
-    dc->bounds = RECT{0, 0, dc->desktop.width(), dc->desktop.height()};
+    dc->bounds = RECT{0, 0, screen.right - screen.left, screen.bottom - screen.top};
     dc->base = {dc->bounds};
     return NewDc(std::move(dc));
   }
