@@ -4,6 +4,7 @@
 
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/FrameworkStrings.h"
+#include "platform/gdi/StylePainter.h"
 #include "platform/gdi/SystemTables.h"
 
 IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
@@ -13,6 +14,8 @@ IMPLEMENT_DYNAMIC(CStatusBar, CControlBar)
 BEGIN_MESSAGE_MAP(CStatusBar, CControlBar)
   ON_WM_PAINT()
   ON_MESSAGE(WM_SETTEXT, &CStatusBar::OnSetText)
+  ON_MESSAGE(WM_SETFONT, &CStatusBar::OnSetFont)
+  ON_MESSAGE(WM_GETFONT, &CStatusBar::OnGetFont)
 END_MESSAGE_MAP()
 
 BOOL CStatusBar::Create(CWnd* parent, DWORD style, UINT id) {
@@ -21,7 +24,29 @@ BOOL CStatusBar::Create(CWnd* parent, DWORD style, UINT id) {
   return CreateBar(parent, style, id);
 }
 
-HFONT CStatusBar::Font() const { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+BOOL CStatusBar::CreateEx(CWnd* parent, DWORD ctrlStyle, DWORD style, UINT id) {
+  if (!Create(parent, style, id)) return FALSE;
+  if (ctrlStyle & 0xFFFF) ModifyStyle(0, ctrlStyle & 0xFFFF);
+  return TRUE;
+}
+
+HFONT CStatusBar::Font() const {
+  return m_hFont ? m_hFont : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+LRESULT CStatusBar::OnSetFont(WPARAM wParam, LPARAM lParam) {
+  m_hFont = reinterpret_cast<HFONT>(wParam);
+  if (LOWORD(lParam) && m_hWnd) Invalidate(TRUE);
+  return 0;
+}
+
+LRESULT CStatusBar::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT && wParam) {
+    DrawBar(reinterpret_cast<HDC>(wParam));
+    return 0;
+  }
+  return CControlBar::DefWindowProc(message, wParam, lParam);
+}
 
 BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
   m_panes.clear();
@@ -133,6 +158,11 @@ SIZE CStatusBar::CalcFixedLayout(BOOL, BOOL) {
 void CStatusBar::OnPaint() {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(m_hWnd, &ps);
+  DrawBar(dc);
+  EndPaint(m_hWnd, &ps);
+}
+
+void CStatusBar::DrawBar(HDC dc) {
   RECT client;
   GetClientRect(&client);
   FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
@@ -152,7 +182,7 @@ void CStatusBar::OnPaint() {
     DrawText(dc, p.text, p.text.GetLength(), &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
   }
   SelectObject(dc, old);
-  EndPaint(m_hWnd, &ps);
+  if (GetStyle() & SBARS_SIZEGRIP) StylePainter::SizeGrip(dc, client);
 }
 
 LRESULT CStatusBar::OnSetText(WPARAM, LPARAM lParam) {

@@ -12,11 +12,16 @@ constexpr UINT SBPS_NOBORDERS = 0x0100;
 constexpr UINT SBPS_POPOUT = 0x0200;
 constexpr UINT SBPS_DISABLED = 0x04000000;
 constexpr UINT SBPS_STRETCH = 0x08000000;
+// Control style: a size grip at the right end of the bar.
+constexpr DWORD SBARS_SIZEGRIP = 0x0100;
 
 class CStatusBar : public CControlBar {
   DECLARE_DYNAMIC(CStatusBar)
  public:
   BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, UINT id = AFX_IDW_STATUS_BAR);
+  // With the control's own style bits (SBARS_SIZEGRIP).
+  BOOL CreateEx(CWnd* parent, DWORD ctrlStyle, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
+                UINT id = AFX_IDW_STATUS_BAR);
   // Panes in order; each takes its default text (and width) from the string of its id.
   BOOL SetIndicators(const UINT* ids, int count);
   int CommandToIndex(UINT id) const;
@@ -30,6 +35,8 @@ class CStatusBar : public CControlBar {
 
   SIZE CalcFixedLayout(BOOL stretch, BOOL horizontal) override;
   void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
+  // WM_PAINT with a DC in wParam draws the bar into that DC, as the control does.
+  LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  protected:
   struct Pane {
@@ -39,9 +46,14 @@ class CStatusBar : public CControlBar {
     CString text;
   };
   HFONT Font() const;
+  // The panes, their borders and texts, and the size grip.
+  void DrawBar(HDC dc);
   void OnPaint();
   LRESULT OnSetText(WPARAM, LPARAM);
+  LRESULT OnSetFont(WPARAM, LPARAM);
+  LRESULT OnGetFont(WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(m_hFont); }
   std::vector<Pane> m_panes;
+  HFONT m_hFont = nullptr;  // set by WM_SETFONT; the GUI font without one
 
   DECLARE_MESSAGE_MAP()
 };

@@ -152,6 +152,10 @@ class StylePainter {
   // origin) and `odd` elsewhere.
   static void Checkerboard(HDC hdc, const RECT& r, COLORREF even, COLORREF odd);
 
+  // ---- Status bar (StylePainterTrees.cpp) ------------------------------------------
+  // The size grip in the bottom-right corner of `r`: diagonal ridges, light above shadow.
+  static void SizeGrip(HDC hdc, const RECT& r);
+
   // ---- Tree rows and tab items (StylePainterTrees.cpp) ----------------------------
   // A dotted tree line from (x, y), `length` pixels down (vertical) or to the right; the dots
   // sit on even client coordinates, so the pieces of neighbouring rows join up.

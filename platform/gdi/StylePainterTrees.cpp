@@ -14,6 +14,20 @@ void StylePainter::TreeDottedLine(HDC hdc, int x, int y, int length, bool vertic
   }
 }
 
+void StylePainter::SizeGrip(HDC hdc, const RECT& r) {
+  // Ridges run along the diagonals x + y = const from the corner, four pixels
+  // apart: two shadow pixel lines with a light one above them.
+  const int size = std::min<int>(12, std::min(r.right - r.left, r.bottom - r.top) - 1);
+  const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
+  const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+  for (int d = 1; d <= size; ++d) {
+    const int phase = d % 4;
+    if (phase == 0) continue;
+    const COLORREF color = phase == 3 ? light : shadow;
+    for (int j = 0; j <= d; ++j) SetPixel(hdc, r.right - 1 - j, r.bottom - 1 - (d - j), color);
+  }
+}
+
 void StylePainter::TreeLabel(HDC hdc, const RECT& r, const TreeLabelLook& look) {
   COLORREF text = look.enabled ? look.textColor : GetSysColor(COLOR_GRAYTEXT);
   if (look.highlight == kTreeLabelSelected) {

@@ -1,35 +1,43 @@
-// The toolkit tab control: tabs on any side in the flat or classic look, drawn by one drawer and driven by one
-// behaviour.
-//
-// Declaration only: the issue that builds these fills them in.
+// The toolkit tab control: a tab control whose tabs each own a window (a view
+// or any child window), drawn flat in the toolkit's flat look, with labels
+// shortened to fit, a tooltip per tab, Ctrl+Tab and F6 to cycle the tabs and
+// an optional context menu.
 #pragma once
 
-#include "platform/framework/Wnd.h"
+#include "platform/framework/TabCtrl.h"
+#include "uitoolkit/bars/TabBehavior.h"
 
-class CKTTabItem {
- public:
-  CString m_strText;
-  int m_nImage = -1;
-  CWnd* m_pWnd = nullptr;
-};
-
-class CKTTabDrawer {
- public:
-  virtual ~CKTTabDrawer() = default;
-};
-
-class CKTTabBehavior {
- public:
-  virtual ~CKTTabBehavior() = default;
-  void Initialize();
-  void SetAutoCondense(BOOL condense);
-  void CondenseLabels();
-};
-
-// Meant to derive from the platform's tab control class (not there yet).
-class CKTTabCtrl : public CWnd {
+class CKTTabCtrl : public CTabCtrl, public CKTTabBehavior {
+  DECLARE_DYNAMIC(CKTTabCtrl)
  public:
   CKTTabCtrl();
   ~CKTTabCtrl() override;
-  BOOL EnableToolTips(BOOL enable = TRUE);
+
+  // Passes on to the behaviour's tooltip switch.
+  BOOL EnableToolTips(BOOL enable = TRUE) override;
+
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+  BOOL PreTranslateMessage(MSG* msg) override;
+  void PreSubclassWindow() override;
+
+  CToolTipCtrl* GetToolTips() override { return CKTTabBehavior::GetToolTips(); }
+  using CKTTabBehavior::SetToolTips;
+  using CTabCtrl::SetToolTips;
+  using CKTTabBehavior::HitTest;
+  using CTabCtrl::HitTest;
+
+ protected:
+  void OnPaint();
+  BOOL OnEraseBkgnd(HDC) { return TRUE; }
+  LRESULT OnSettingChange(WPARAM, LPARAM);
+  LRESULT OnSysColorChange(WPARAM, LPARAM);
+  void OnRButtonDown(UINT flags, POINT point);
+  int OnCreate(LPCREATESTRUCT cs);
+  void OnDestroy();
+  void OnSelChangeReflect(NMHDR* header, LRESULT* result);
+  void OnSelChangingReflect(NMHDR* header, LRESULT* result);
+  LRESULT OnWindowPosChanged(WPARAM, LPARAM);
+  LRESULT OnDeferredInitMessage(WPARAM, LPARAM);
+  LRESULT OnInitialUpdateMessage(WPARAM, LPARAM);
+  DECLARE_MESSAGE_MAP()
 };
