@@ -395,3 +395,26 @@ HMENU LoadMenuIndirect(const MenuTemplate* menuTemplate) {
 HMENU LoadMenu(HINSTANCE instance, LPCSTR name) {
   return LoadMenuIndirect(FindMenuTemplate(ResourceName(name), instance));
 }
+
+HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
+  static std::map<HWND, HMENU> systemMenus;
+  std::lock_guard lock(g_mutex);
+  auto it = systemMenus.find(hwnd);
+  if (it != systemMenus.end() && (revert || !IsWindow(hwnd) || !IsMenu(it->second))) {
+    DestroyMenu(it->second);
+    systemMenus.erase(it);
+    it = systemMenus.end();
+  }
+  if (revert || !IsWindow(hwnd)) return nullptr;
+  if (it != systemMenus.end()) return it->second;
+  HMENU menu = CreatePopupMenu();
+  AppendMenu(menu, MF_STRING, SC_RESTORE, "&Restore");
+  AppendMenu(menu, MF_STRING, SC_MOVE, "&Move");
+  AppendMenu(menu, MF_STRING, SC_SIZE, "&Size");
+  AppendMenu(menu, MF_STRING, SC_MINIMIZE, "Mi&nimize");
+  AppendMenu(menu, MF_STRING, SC_MAXIMIZE, "Ma&ximize");
+  AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenu(menu, MF_STRING, SC_CLOSE, "&Close\tAlt+F4");
+  systemMenus[hwnd] = menu;
+  return menu;
+}

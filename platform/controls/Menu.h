@@ -141,6 +141,10 @@ BOOL EndMenu();
 // The pop-up window of the innermost open menu of this thread (null: none), for tests and hooks.
 HWND GetOpenMenuWindow();
 
+// The window menu of a window (made on first use, owned by the platform);
+// revert destroys it and answers null.
+HMENU GetSystemMenu(HWND hwnd, BOOL revert);
+
 // Menu bars of top-level windows.
 BOOL SetMenu(HWND hwnd, HMENU menu);
 HMENU GetMenu(HWND hwnd);

@@ -11,6 +11,11 @@
 
 namespace menus {
 
+// The pop-up window's own messages for a mouse button pressed or released on
+// an item (wParam: the item, lParam: the point in client coordinates).
+constexpr UINT MN_BUTTONDOWN = 0x01ED;
+constexpr UINT MN_BUTTONUP = 0x01EF;
+
 struct MenuItem {
   UINT type = 0;   // MFT_ bits
   UINT state = 0;  // MFS_ bits

@@ -84,13 +84,14 @@ SIZE Layout(Level* level) {
   int maxLeft = 0, maxRight = 0, maxOwner = 0;
   std::vector<int> heights;
   for (MenuItem& it : level->items) {
-    if (Separator(it)) {
+    if (Separator(it) && !(it.type & MFT_OWNERDRAW)) {
       heights.push_back(9);
       continue;
     }
     if (it.type & MFT_OWNERDRAW) {
-      const MEASUREITEMSTRUCT mis = controls::SendMeasureItem(
-          controls::MenuOwnerItem(level->owner, level->menu, it.id, it.data), 0, static_cast<UINT>(itemHeight));
+      const MEASUREITEMSTRUCT mis =
+          controls::SendMeasureItem(controls::MenuOwnerItem(level->owner, level->menu, it.id, it.data), 0,
+                                    static_cast<UINT>(itemHeight));
       heights.push_back(static_cast<int>(std::min<UINT>(mis.itemHeight, 1000)));
       maxOwner = std::max(maxOwner, static_cast<int>(std::min<UINT>(mis.itemWidth, 2000)));
       continue;
@@ -113,20 +114,21 @@ SIZE Layout(Level* level) {
   DeleteDC(dc);
   const int inner = std::max(kCheckColumn + maxLeft + (maxRight ? 24 + maxRight : 0) + kArrowColumn,
                              maxOwner + kCheckColumn);
-  const int width = std::max(2 * kBorder + inner, 40);
+  const int width = std::max(inner, 40 - 2 * kBorder);
   level->rects.clear();
-  int y = kBorder;
+  int y = 0;
   for (int h : heights) {
-    level->rects.push_back(RECT{kBorder, y, width - kBorder, y + h});
+    level->rects.push_back(RECT{0, y, width, y + h});
     y += h;
   }
-  return SIZE{width, std::max(y + kBorder, 2 * kBorder + 4)};
+  // The window: the items inside the menu's dialog frame.
+  return SIZE{width + 2 * kBorder, std::max(y, 4) + 2 * kBorder};
 }
 
 void PaintLevel(HWND hwnd, Level* level, HDC dc) {
   RECT c;
   GetClientRect(hwnd, &c);
-  StylePainter::MenuFrame(dc, c);
+  StylePainter::MenuBackground(dc, c);
   DcScope scope(dc);
   scope.Select(MenuFont());
   SetBkMode(dc, TRANSPARENT);
@@ -134,7 +136,7 @@ void PaintLevel(HWND hwnd, Level* level, HDC dc) {
     const MenuItem& it = level->items[i];
     RECT r = level->rects[i];
     const bool selected = static_cast<int>(i) == level->selected;
-    if (Separator(it)) {
+    if (Separator(it) && !(it.type & MFT_OWNERDRAW)) {
       StylePainter::MenuSeparator(dc, r);
       continue;
     }
@@ -143,6 +145,16 @@ void PaintLevel(HWND hwnd, Level* level, HDC dc) {
                              (selected ? ODS_SELECTED : 0) | ((it.state & MF_GRAYED) ? ODS_GRAYED : 0) |
                                  ((it.state & MF_DISABLED) ? ODS_DISABLED : 0) |
                                  ((it.state & MF_CHECKED) ? ODS_CHECKED : 0));
+      // The menu draws the arrow of a submenu over what the owner drew, in
+      // the text colour that stands out from the owner's background there.
+      if (it.sub) {
+        const COLORREF under = GetPixel(dc, r.right - kArrowColumn / 2 - 2, (r.top + r.bottom) / 2);
+        const int light = GetRValue(under) * 299 + GetGValue(under) * 587 + GetBValue(under) * 114;
+        const COLORREF arrow = Disabled(it)     ? GetSysColor(COLOR_GRAYTEXT)
+                               : light > 128000 ? GetSysColor(COLOR_MENUTEXT)
+                                                : GetSysColor(COLOR_HIGHLIGHTTEXT);
+        StylePainter::MenuSubmenuArrow(dc, r, kArrowColumn, arrow);
+      }
       continue;
     }
     if ((it.type & MFT_BITMAP) && it.bitmap) {
@@ -171,12 +183,45 @@ void PaintLevel(HWND hwnd, Level* level, HDC dc) {
   }
 }
 
+void MenuButton(HWND hwnd, Level* level, bool down, int item);
+
+// Takes the menu's items again when its owner changed them while it is shown
+// (a menu that expands in place), and fits the window to them.
+void Resync(HWND hwnd, Level* level) {
+  std::vector<MenuItem> now = ItemsOf(level->menu);
+  const bool same =
+      now.size() == level->items.size() &&
+      std::equal(now.begin(), now.end(), level->items.begin(), [](const MenuItem& a, const MenuItem& b) {
+        return a.type == b.type && a.state == b.state && a.id == b.id && a.sub == b.sub && a.data == b.data &&
+               a.text == b.text && a.bitmap == b.bitmap;
+      });
+  if (same || now.empty()) return;
+  level->items = std::move(now);
+  const SIZE size = Layout(level);
+  if (level->selected >= static_cast<int>(level->items.size())) level->selected = -1;
+  RECT wr, cr;
+  GetWindowRect(hwnd, &wr);
+  GetClientRect(hwnd, &cr);
+  // The frame the window has now (an owner may have taken the menu's frame away).
+  const int frameX = (wr.right - wr.left) - (cr.right - cr.left),
+            frameY = (wr.bottom - wr.top) - (cr.bottom - cr.top);
+  SetWindowPos(hwnd, nullptr, 0, 0, size.cx - 2 * kBorder + frameX, size.cy - 2 * kBorder + frameY,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 LRESULT PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* level = static_cast<Level*>(GetProp(hwnd, kLevelProp));
   switch (message) {
     case WM_PAINT: {
-      return controls::PaintMessage(hwnd, wParam, [&](HDC dc) { if (level) PaintLevel(hwnd, level, dc); });
+      if (level) Resync(hwnd, level);
+      return controls::PaintMessage(hwnd, wParam, [&](HDC dc) {
+        if (level) PaintLevel(hwnd, level, dc);
+      });
     }
+    case MN_BUTTONDOWN:
+    case MN_BUTTONUP:
+      if (level) MenuButton(hwnd, level, message == MN_BUTTONDOWN, static_cast<int>(wParam));
+      return 0;
     case WM_ERASEBKGND:
       return 1;
     case WM_MOUSEACTIVATE:
@@ -279,18 +324,29 @@ bool OpenLevel(Loop* loop, HMENU menu, int parentIndex, POINT at, UINT flags, co
   if (exclude && !IsRectEmpty(exclude)) {
     RECT placed{x, y, x + size.cx, y + size.cy}, overlap;
     if (IntersectRect(&overlap, &placed, exclude)) {
-      if (flags & TPM_VERTICAL)
-        y = exclude->bottom + size.cy <= screen.bottom ? exclude->bottom : exclude->top - size.cy;
-      else
-        x = exclude->right + size.cx <= screen.right ? exclude->right : exclude->left - size.cx;
+      // Below or above it (right or left of it); where neither fits, the point stays.
+      if (flags & TPM_VERTICAL) {
+        if (exclude->bottom + size.cy <= screen.bottom)
+          y = exclude->bottom;
+        else if (exclude->top - size.cy >= screen.top)
+          y = exclude->top - size.cy;
+      } else {
+        if (exclude->right + size.cx <= screen.right)
+          x = exclude->right;
+        else if (exclude->left - size.cx >= screen.left)
+          x = exclude->left - size.cx;
+      }
     }
   }
   RegisterPopupClass();
-  level->window = CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, MENU_POPUP_CLASS, "", WS_POPUP, x, y,
-                                 size.cx, size.cy, loop->req.owner, nullptr, nullptr, nullptr);
+  level->window =
+      CreateWindowEx(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE,
+                     MENU_POPUP_CLASS, "", WS_POPUP, x, y, 0, 0, loop->req.owner, nullptr, nullptr, nullptr);
   if (!level->window) return false;
   SetProp(level->window, kLevelProp, level.get());
-  ShowWindow(level->window, SW_SHOWNA);
+  // Made empty, then placed and shown: its hooks hear where it goes before it paints.
+  SetWindowPos(level->window, nullptr, x, y, size.cx, size.cy,
+               SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   UpdateWindow(level->window);
   SetCapture(level->window);
   loop->levels.push_back(std::move(level));
@@ -378,6 +434,15 @@ void MoveBar(Loop* loop, int step) {
   OpenBarItem(loop, ((loop->barHot + step) % n + n) % n, true);
 }
 
+// The pointer rests on an item: it is selected, and its pop-up opens.
+void PointAt(Loop* loop, size_t levelIndex, int item) {
+  Level* level = loop->levels[levelIndex].get();
+  if (level->selected != item || levelIndex + 1 != loop->levels.size())
+    SelectItem(loop, levelIndex, item, true);
+  if (level->items[static_cast<size_t>(item)].sub && levelIndex + 1 == loop->levels.size())
+    OpenSelected(loop, levelIndex, false);
+}
+
 bool HitLevel(Loop* loop, POINT screen, size_t* levelIndex, int* item) {
   for (size_t k = loop->levels.size(); k-- > 0;) {
     Level* level = loop->levels[k].get();
@@ -431,13 +496,27 @@ void Mouse(Loop* loop, const MSG& msg) {
   }
   Level* level = loop->levels[levelIndex].get();
   if (item < 0) return;
-  if (move || down) {
-    if (level->selected != item || levelIndex + 1 != loop->levels.size())
-      SelectItem(loop, levelIndex, item, true);
-    if (level->items[static_cast<size_t>(item)].sub && levelIndex + 1 == loop->levels.size())
-      OpenSelected(loop, levelIndex, false);
-  } else if (up) {
-    Choose(loop, level->items[static_cast<size_t>(item)]);
+  if (move) {
+    PointAt(loop, levelIndex, item);
+  } else if (down || up) {
+    // Buttons go through the menu window, so that its hooks see them (in client coordinates).
+    POINT p = screen;
+    ScreenToClient(level->window, &p);
+    SendMessage(level->window, down ? MN_BUTTONDOWN : MN_BUTTONUP, static_cast<WPARAM>(item),
+                MAKELPARAM(p.x, p.y));
+  }
+}
+
+void MenuButton(HWND hwnd, Level* level, bool down, int item) {
+  Loop* loop = t_loop;
+  if (!loop || item < 0 || item >= static_cast<int>(level->items.size())) return;
+  for (size_t k = 0; k < loop->levels.size(); ++k) {
+    if (loop->levels[k].get() != level || level->window != hwnd) continue;
+    if (down)
+      PointAt(loop, k, item);
+    else
+      Choose(loop, level->items[static_cast<size_t>(item)]);
+    return;
   }
 }
 
@@ -453,8 +532,8 @@ void Char(Loop* loop, unsigned ch) {
       }
     // Owner-drawn bar items have no text: the owner names the item.
     if (!matched && loop->notify && IsWindow(loop->req.owner)) {
-      const LRESULT r =
-          SendMessage(loop->req.owner, WM_MENUCHAR, MAKEWPARAM(ch, 0), reinterpret_cast<LPARAM>(loop->req.menu));
+      const LRESULT r = SendMessage(loop->req.owner, WM_MENUCHAR, MAKEWPARAM(ch, 0),
+                                    reinterpret_cast<LPARAM>(loop->req.menu));
       if ((HIWORD(r) == MNC_EXECUTE || HIWORD(r) == MNC_SELECT) && LOWORD(r) < bar.size())
         OpenBarItem(loop, LOWORD(r), true);
     }
@@ -464,7 +543,8 @@ void Char(Loop* loop, unsigned ch) {
   Level* level = loop->levels[li].get();
   std::vector<int> matches;
   for (size_t i = 0; i < level->items.size(); ++i)
-    if (!Separator(level->items[i]) && MnemonicOf(level->items[i].text) == std::tolower(static_cast<int>(ch)))
+    if (!Separator(level->items[i]) && !(level->items[i].type & MFT_OWNERDRAW) &&
+        MnemonicOf(level->items[i].text) == std::tolower(static_cast<int>(ch)))
       matches.push_back(static_cast<int>(i));
   if (matches.size() == 1) {
     const int i = matches[0];

@@ -6,6 +6,8 @@
 #include <set>
 #include <vector>
 
+#include "platform/gdi/Icon.h"
+
 namespace {
 
 struct List {
@@ -233,4 +235,55 @@ COLORREF ImageList_SetBkColor(HIMAGELIST list, COLORREF color) {
 COLORREF ImageList_GetBkColor(HIMAGELIST list) {
   List* l = ListOf(list);
   return l ? l->bk : CLR_NONE;
+}
+
+// ---- Icons ------------------------------------------------------------------
+// An icon and a masked image agree: mask bits set are transparent and the
+// picture is black there, so both convert by copying the two bitmaps.
+
+HICON ImageList_GetIcon(HIMAGELIST list, int i, UINT style) {
+  List* l = ListOf(list);
+  if (!l || i < 0 || i >= static_cast<int>(l->images.size())) return nullptr;
+  (void)style;
+  const auto at = static_cast<size_t>(i);
+  ICONINFO info;
+  info.hbmColor = Cut(l->images[at], 0, l->cx, l->cy, false, RGB(0, 0, 0));
+  // Without a mask every pixel is opaque: an all-black mask.
+  info.hbmMask = Cut(l->masks[at], 0, l->cx, l->cy, true, RGB(0, 0, 0));
+  HICON icon = CreateIconIndirect(&info);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  return icon;
+}
+
+int ImageList_ReplaceIcon(HIMAGELIST list, int i, HICON icon) {
+  List* l = ListOf(list);
+  if (!l || !icon || i < -1 || i >= static_cast<int>(l->images.size())) return -1;
+  ICONINFO info;
+  if (!GetIconInfo(icon, &info)) return -1;
+  HBITMAP image = Cut(info.hbmColor, 0, l->cx, l->cy, false, RGB(0, 0, 0));
+  HBITMAP mask = (l->flags & ILC_MASK) ? Cut(info.hbmMask, 0, l->cx, l->cy, true, RGB(0, 0, 0)) : nullptr;
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  if (info.hbmMask) DeleteObject(info.hbmMask);
+  if (mask) ClearMasked(image, mask, l->cx, l->cy);
+  if (i == -1) {
+    l->images.push_back(image);
+    l->masks.push_back(mask);
+    return static_cast<int>(l->images.size()) - 1;
+  }
+  const auto at = static_cast<size_t>(i);
+  Free(l, at);
+  l->images[at] = image;
+  l->masks[at] = mask;
+  return i;
+}
+
+BOOL ImageList_GetImageInfo(HIMAGELIST list, int i, IMAGEINFO* info) {
+  List* l = ListOf(list);
+  if (!l || !info || i < 0 || i >= static_cast<int>(l->images.size())) return FALSE;
+  const auto at = static_cast<size_t>(i);
+  info->hbmImage = l->images[at];
+  info->hbmMask = l->masks[at];
+  info->rcImage = RECT{0, 0, l->cx, l->cy};
+  return TRUE;
 }

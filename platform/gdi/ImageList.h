@@ -43,3 +43,17 @@ BOOL ImageList_Remove(HIMAGELIST list, int i);
 BOOL ImageList_Draw(HIMAGELIST list, int i, HDC hdc, int x, int y, UINT style);
 COLORREF ImageList_SetBkColor(HIMAGELIST list, COLORREF color);
 COLORREF ImageList_GetBkColor(HIMAGELIST list);
+
+// Image i as an icon (its mask and a copy of its picture) that the caller destroys; null when missing.
+HICON ImageList_GetIcon(HIMAGELIST list, int i, UINT style);
+// Replaces image i with the icon, or appends it for -1; the index used, or -1.
+int ImageList_ReplaceIcon(HIMAGELIST list, int i, HICON icon);
+struct IMAGEINFO {
+  HBITMAP hbmImage = nullptr;
+  HBITMAP hbmMask = nullptr;
+  int Unused1 = 0;
+  int Unused2 = 0;
+  RECT rcImage{};
+};
+// The image's bitmaps (kept by the list) and its rectangle (0, 0, cx, cy).
+BOOL ImageList_GetImageInfo(HIMAGELIST list, int i, IMAGEINFO* info);

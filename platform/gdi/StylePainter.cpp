@@ -419,6 +419,8 @@ void StylePainter::MenuFrame(HDC hdc, const RECT& client) {
   Edge(hdc, &edge, EDGE_RAISED, BF_RECT);
 }
 
+void StylePainter::MenuBackground(HDC hdc, const RECT& client) { FillSolidRect(hdc, &client, GetSysColor(COLOR_MENU)); }
+
 void StylePainter::MenuSeparator(HDC hdc, const RECT& r) {
   RECT line{r.left + 1, (r.top + r.bottom) / 2 - 1, r.right - 1, (r.top + r.bottom) / 2 + 1};
   Edge(hdc, &line, EDGE_ETCHED, BF_TOP);
@@ -457,10 +459,12 @@ void StylePainter::MenuItem(HDC hdc, const RECT& r, const MenuItemLook& look) {
   }
   drawTexts(tr, textColor);
   if (look.checked) MenuCheck(hdc, r, look.checkColumn, look.radio, textColor);
-  if (look.submenu) {
-    const int ax = r.right - look.arrowColumn / 2 - 1, ay = (r.top + r.bottom) / 2;
-    for (int k = 0; k < 4; ++k) FillSolidRect(hdc, ax + k, ay - 3 + k, 1, 7 - 2 * k, textColor);
-  }
+  if (look.submenu) MenuSubmenuArrow(hdc, r, look.arrowColumn, textColor);
+}
+
+void StylePainter::MenuSubmenuArrow(HDC hdc, const RECT& r, int arrowColumn, COLORREF color) {
+  const int ax = r.right - arrowColumn / 2 - 1, ay = (r.top + r.bottom) / 2;
+  for (int k = 0; k < 4; ++k) FillSolidRect(hdc, ax + k, ay - 3 + k, 1, 7 - 2 * k, color);
 }
 
 void StylePainter::MenuBarItem(HDC hdc, const RECT& r, const CString& text, bool hot, bool pressed,

@@ -77,6 +77,10 @@ class StylePainter {
   // ---- Menus ---------------------------------------------------------------------
   // A popup menu's background and raised frame over its client rectangle.
   static void MenuFrame(HDC hdc, const RECT& client);
+  // The face of a pop-up menu inside its frame.
+  static void MenuBackground(HDC hdc, const RECT& client);
+  // The arrow at the right end of an item that opens a submenu.
+  static void MenuSubmenuArrow(HDC hdc, const RECT& item, int arrowColumn, COLORREF color);
   // The etched line across a separator item.
   static void MenuSeparator(HDC hdc, const RECT& item);
   struct MenuItemLook {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "../controls/ControlTestSupport.h"
@@ -82,6 +84,7 @@ class MenuLoopTest : public ControlTest {
   }
   std::vector<UINT> Messages() const {
     std::vector<UINT> out;
+    out.reserve(g_seen.size());
     for (const Seen& s : g_seen) out.push_back(s.message);
     return out;
   }
@@ -630,3 +633,136 @@ TEST_F(OwnerDrawnMenuTest, TheOwnersLetterOpensAnOwnerDrawnBarItemWithItsFirstIt
 }
 
 }  // namespace
+
+// ---- The pieces the toolkit's menus build on -------------------------------
+
+namespace {
+
+std::vector<std::pair<int, std::string>> g_cbt;
+LRESULT CALLBACK_Cbt(int code, WPARAM w, LPARAM l) {
+  if (code == HCBT_CREATEWND || code == HCBT_DESTROYWND) {
+    char name[64] = {};
+    GetClassName(reinterpret_cast<HWND>(w), name, sizeof name);
+    if (std::string(name) == MENU_POPUP_CLASS) g_cbt.emplace_back(code, name);
+  }
+  return CallNextHookEx(nullptr, code, w, l);
+}
+
+std::vector<UINT> g_buttons;
+bool g_swallowButtonUp = false;
+WNDPROC g_popupProc = nullptr;
+LRESULT ButtonSpy(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == 0x01ED || message == 0x01EF) {
+    g_buttons.push_back(message);
+    if (message == 0x01EF && g_swallowButtonUp) return 0;
+  }
+  return CallWindowProc(g_popupProc, hwnd, message, wParam, lParam);
+}
+LRESULT CALLBACK_SubclassPopup(int code, WPARAM w, LPARAM l) {
+  if (code == HCBT_CREATEWND) {
+    char name[64] = {};
+    GetClassName(reinterpret_cast<HWND>(w), name, sizeof name);
+    if (std::string(name) == MENU_POPUP_CLASS)
+      g_popupProc = reinterpret_cast<WNDPROC>(
+          SetWindowLongPtr(reinterpret_cast<HWND>(w), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ButtonSpy)));
+  }
+  return CallNextHookEx(nullptr, code, w, l);
+}
+
+}  // namespace
+
+TEST_F(MenuLoopTest, EveryPopupWindowIsOfTheMenuClassAndAThreadCbtHookSeesItComeAndGo) {
+  g_cbt.clear();
+  HHOOK hook = SetWindowsHookEx(WH_CBT, &CALLBACK_Cbt, nullptr, GetCurrentThreadId());
+  Keys({VK_UP, VK_UP, VK_RIGHT, VK_ESCAPE, VK_ESCAPE});  // "&More" and its pop-up
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 150, 150, 0, owner, nullptr), 0);
+  UnhookWindowsHookEx(hook);
+  const std::vector<std::pair<int, std::string>> expected = {
+      {HCBT_CREATEWND, MENU_POPUP_CLASS},
+      {HCBT_CREATEWND, MENU_POPUP_CLASS},
+      {HCBT_DESTROYWND, MENU_POPUP_CLASS},
+      {HCBT_DESTROYWND, MENU_POPUP_CLASS},
+  };
+  EXPECT_EQ(g_cbt, expected);
+}
+
+TEST_F(MenuLoopTest, MouseButtonsReachThePopupWindowWhichMayRefuseThem) {
+  HHOOK hook = SetWindowsHookEx(WH_CBT, &CALLBACK_SubclassPopup, nullptr, GetCurrentThreadId());
+  g_clickMenu = menu;
+  g_clickOwner = owner;
+  g_clickItem = 4;
+  g_clickOutside = false;
+  g_buttons.clear();
+  g_swallowButtonUp = false;
+  SetTimer(owner, 77, 1, CALLBACK_Click);
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 150, 150, 0, owner, nullptr), 102);
+  EXPECT_EQ(g_buttons, (std::vector<UINT>{0x01ED, 0x01EF}));
+  // A window that keeps the release to itself: the item is not chosen.
+  g_swallowButtonUp = true;
+  SetTimer(owner, 78, 1, CALLBACK_Click);
+  PostMessage(owner, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 150, 150, 0, owner, nullptr), 0);
+  UnhookWindowsHookEx(hook);
+}
+
+TEST_F(MenuLoopTest, OwnerDrawnItemsAreNamedByTheirOwnerNotByTheirText) {
+  HMENU m = CreatePopupMenu();
+  AppendMenu(m, MF_STRING, 70, "&Zero");
+  AppendMenu(m, MF_STRING, 71, "&Alpha");
+  MENUITEMINFO info;
+  info.fMask = MIIM_TYPE | MIIM_DATA;
+  info.fType = MFT_OWNERDRAW;
+  info.dwItemData = 1;
+  SetMenuItemInfo(m, 0, TRUE, &info);  // keeps "&Zero" as its text
+  // 'z' is not matched against the owner-drawn item's text: the owner answers (position 0, execute).
+  PostMessage(owner, WM_CHAR, 'z', 0);
+  EXPECT_EQ(TrackPopupMenu(m, TPM_RETURNCMD, 150, 150, 0, owner, nullptr), 70);
+  ASSERT_EQ(Of(WM_MENUCHAR).size(), 1u);
+  EXPECT_EQ(LOWORD(Of(WM_MENUCHAR)[0].wParam), 'z');
+  g_seen.clear();
+  PostMessage(owner, WM_CHAR, 'a', 0);
+  EXPECT_EQ(TrackPopupMenu(m, TPM_RETURNCMD, 150, 150, 0, owner, nullptr), 71);
+  EXPECT_TRUE(Of(WM_MENUCHAR).empty());
+  DestroyMenu(m);
+}
+
+namespace {
+HMENU g_growMenu;
+int g_heightBefore = 0, g_heightAfter = 0;
+LRESULT CALLBACK_Grow(int code, WPARAM w, LPARAM l) {
+  auto* msg = reinterpret_cast<MSG*>(l);
+  if (code == MSGF_MENU && msg->message == WM_KEYDOWN && msg->wParam == VK_F1 + 1) {
+    HWND popup = GetOpenMenuWindow();
+    RECT r;
+    GetWindowRect(popup, &r);
+    g_heightBefore = r.bottom - r.top;
+    AppendMenu(g_growMenu, MF_STRING, 90, "&Grown");
+    AppendMenu(g_growMenu, MF_STRING, 91, "&Taller");
+    RedrawWindow(popup, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    GetWindowRect(popup, &r);
+    g_heightAfter = r.bottom - r.top;
+    return 1;
+  }
+  return CallNextHookEx(nullptr, code, w, l);
+}
+}  // namespace
+
+TEST_F(MenuLoopTest, AMenuChangedWhileOpenIsShownAnewAndItsNewItemsCanBeChosen) {
+  g_growMenu = menu;
+  HHOOK hook = SetWindowsHookEx(WH_MSGFILTER, &CALLBACK_Grow, nullptr, GetCurrentThreadId());
+  Keys({VK_F1 + 1, VK_END, VK_RETURN});
+  EXPECT_EQ(TrackPopupMenu(menu, TPM_RETURNCMD, 150, 150, 0, owner, nullptr), 91);
+  UnhookWindowsHookEx(hook);
+  EXPECT_GT(g_heightAfter, g_heightBefore);
+}
+
+TEST_F(MenuLoopTest, AWindowHasOneSystemMenuUntilItIsReverted) {
+  HMENU sys = GetSystemMenu(owner, FALSE);
+  ASSERT_TRUE(IsMenu(sys));
+  EXPECT_EQ(GetSystemMenu(owner, FALSE), sys);
+  EXPECT_EQ(GetMenuItemID(sys, 0), SC_RESTORE);
+  EXPECT_EQ(GetMenuItemID(sys, GetMenuItemCount(sys) - 1), SC_CLOSE);
+  EXPECT_EQ(GetSystemMenu(owner, TRUE), nullptr);
+  EXPECT_FALSE(IsMenu(sys));
+  EXPECT_EQ(GetSystemMenu(nullptr, FALSE), nullptr);
+}
