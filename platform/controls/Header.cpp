@@ -340,7 +340,10 @@ LRESULT Handle(HWND hwnd, HeaderState* s, UINT message, WPARAM wParam, LPARAM lP
       LRESULT refused = 0;
       NotifyItem(hwnd, HDN_ITEMCHANGING, i, 0, &change, &refused);
       if (refused) return FALSE;
-      ApplyItem(s->items[static_cast<size_t>(i)], *in);
+      // The parent may have corrected the width it was asked about (a minimum width).
+      HDITEM applied = *in;
+      if (applied.mask & HDI_WIDTH) applied.cxy = change.cxy;
+      ApplyItem(s->items[static_cast<size_t>(i)], applied);
       if (in->mask & HDI_ORDER) MoveToPosition(s, i, in->iOrder);
       Redraw(hwnd);
       NotifyItem(hwnd, HDN_ITEMCHANGED, i, 0, &change);

@@ -1843,6 +1843,10 @@ LRESULT GeometryMessage(HWND hwnd, ListViewState* s, UINT message, WPARAM wParam
       if (auto* p = reinterpret_cast<POINT*>(lParam)) *p = POINT{0, 0};
       return FALSE;  // reports have no origin
     }
+    case LVM_SETWORKAREAS:
+      // Reports and lists lay out in the whole client area; setting the areas only redraws.
+      InvalidateRect(hwnd, nullptr, TRUE);
+      return 0;
     case LVM_GETVIEWRECT: {
       auto* r = reinterpret_cast<RECT*>(lParam);
       if (!r) return FALSE;

@@ -65,9 +65,10 @@ class CSheetTabs : public CWnd {
     }
     return true;
   }
-  void OnPaint() {
+  // Paints into the DC in wParam when one is given (a caller's off-screen DC).
+  LRESULT OnPaintMessage(WPARAM wParam, LPARAM) {
     PAINTSTRUCT ps;
-    HDC dc = BeginPaint(m_hWnd, &ps);
+    HDC dc = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(m_hWnd, &ps);
     RECT client;
     GetClientRect(&client);
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
@@ -79,7 +80,8 @@ class CSheetTabs : public CWnd {
     for (int i = 0; i < static_cast<int>(m_items.size()); ++i)
       StylePainter::Tab(dc, ItemRect(i), m_items[static_cast<size_t>(i)], i == m_cur);
     SelectObject(dc, old);
-    EndPaint(m_hWnd, &ps);
+    if (!wParam) EndPaint(m_hWnd, &ps);
+    return 0;
   }
   void OnLButtonDown(UINT, POINT pt) {
     for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
@@ -109,7 +111,7 @@ class CSheetTabs : public CWnd {
 };
 
 BEGIN_MESSAGE_MAP(CSheetTabs, CWnd)
-  ON_WM_PAINT()
+  ON_MESSAGE(WM_PAINT, &CSheetTabs::OnPaintMessage)
   ON_WM_LBUTTONDOWN()
   ON_MESSAGE(TCM_GETCURSEL, &CSheetTabs::OnGetCurSel)
   ON_MESSAGE(TCM_SETCURSEL, &CSheetTabs::OnSetCurSel)
@@ -271,6 +273,13 @@ BOOL CPropertySheet::CreateSheet(HWND owner) {
     delete tabs;
     return FALSE;
   }
+  if (GetStyle() != style || GetExStyle() != exStyle) {
+    // PreCreateWindow changed the frame (a sizing border): keep the client area the pages need.
+    RECT fitted{0, 0, clientW, clientH};
+    AdjustWindowRectEx(&fitted, GetStyle(), FALSE, GetExStyle());
+    SetWindowPos(nullptr, 0, 0, fitted.right - fitted.left, fitted.bottom - fitted.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   RECT tabsRect{kMargin, kMargin, kMargin + tabsW, kMargin + tabsH};
   if (!tabs->CreateEx(0, AfxWndClassName(), nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, tabsRect, this,
                       AFX_IDC_TAB_CONTROL)) {
@@ -300,6 +309,7 @@ BOOL CPropertySheet::CreateSheet(HWND owner) {
   m_active = -1;
   int start = std::min<int>(static_cast<int>(m_selectPage), GetPageCount() - 1);
   if (!ActivatePage(start)) return FALSE;
+  if (!OnInitDialog()) return FALSE;
   CenterWindow();
   return TRUE;
 }
@@ -312,6 +322,14 @@ BOOL CPropertySheet::ActivatePage(int index) {
     const DialogTemplate* t = page->GetTemplate() ? page->GetTemplate()
                                                   : FindDialogTemplate(page->m_nTemplateId, AfxGetResourceHandle());
     if (!t || !page->CreateIndirect(t, this, TRUE)) return FALSE;
+    // A page made after the sheet was resized fills the tab control as it is now.
+    if (m_tabs && m_tabs->m_hWnd) {
+      RECT tabs;
+      ::GetWindowRect(m_tabs->m_hWnd, &tabs);
+      ScreenToClient(&tabs);
+      const int tabH = static_cast<CSheetTabs*>(m_tabs)->TabHeight();
+      m_pageRect = RECT{tabs.left + 2, tabs.top + tabH + 2, tabs.right - 2, tabs.bottom - 2};
+    }
     ::SetWindowPos(page->m_hWnd, HWND_TOP, m_pageRect.left, m_pageRect.top, m_pageRect.right - m_pageRect.left,
                    m_pageRect.bottom - m_pageRect.top, SWP_NOACTIVATE);
     // Filling the controls sends change notifications that are not the user's changes.

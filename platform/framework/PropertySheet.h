@@ -80,6 +80,8 @@ class CPropertySheet : public CWnd {
   CWnd* GetTabControl() const;
 
   virtual INT_PTR DoModal();
+  // Runs once the sheet's window, tab control, buttons and first page exist, before it is shown.
+  virtual BOOL OnInitDialog() { return TRUE; }
   BOOL PreTranslateMessage(MSG* msg) override;
   // Runs Apply (true) or OK's apply to every shown page (false); false when a page refused.
   BOOL ApplyPages(BOOL onlyModified);

@@ -1,31 +1,30 @@
-// The toolkit list control with its behaviour (sorting, column widths in the profile) and the flat header.
-//
-// Declaration only: the issue that builds these fills them in.
+// The toolkit list control: a report-view list with the toolkit's flat
+// header (after SubclassHeader), colours of its own, flicker-free painting
+// and scrolling, and column widths kept in the profile.
 #pragma once
 
-#include "platform/framework/Wnd.h"
+#include "uitoolkit/controls/FlatHeaderCtrl.h"
+#include "uitoolkit/controls/HeaderCtrl.h"
+#include "uitoolkit/controls/ListBehavior.h"
 
-class CKTListBehavior {
- public:
-  virtual ~CKTListBehavior() = default;
-};
-
-// Meant to derive from the platform's header class (not there yet).
-class CKTHeaderCtrl : public CWnd {
- public:
-  CKTHeaderCtrl();
-  ~CKTHeaderCtrl() override;
-};
-
-class CKTFlatHeaderCtrl : public CKTHeaderCtrl {
- public:
-  CKTFlatHeaderCtrl();
-  ~CKTFlatHeaderCtrl() override;
-};
-
-// Meant to derive from the platform's list view class (not there yet).
-class CKTListCtrl : public CWnd {
+class CKTListCtrl : public CListCtrl, public CKTListBehavior {
+  DECLARE_DYNAMIC(CKTListCtrl)
  public:
   CKTListCtrl();
   ~CKTListCtrl() override;
+
+  // The behaviour's forms (adding styles), not the list view's (replacing them).
+  void SetExtendedStyle(DWORD styles) override { CKTListBehavior::SetExtendedStyle(styles); }
+  DWORD GetExtendedStyle() override { return CKTListBehavior::GetExtendedStyle(); }
+
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+ protected:
+  void PreSubclassWindow() override;
+  void OnListPaint();
+  void OnListScroll(UINT message, WPARAM wParam, LPARAM lParam);
+
+  BOOL m_bDeferredInit = TRUE;
 };

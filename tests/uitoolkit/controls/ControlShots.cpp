@@ -1,0 +1,202 @@
+// Pictures of the toolkit's list with a sorted column, the shortcut sheet on
+// both pages and the same sheet made larger. Written as PNG files into the
+// folder named on the command line, so that a person can look at them and the
+// offscreen and Xvfb sets can be compared.
+#include <QImage>
+#include <cstdio>
+#include <string>
+
+#include "platform/controls/Controls.h"
+#include "platform/framework/Dialog.h"
+#include "platform/gdi/Surface.h"
+#include "platform/qt/QtHost.h"
+#include "platform/registry/Profile.h"
+#include "platform/registry/Registry.h"
+#include "platform/resources/Resources.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowHost.h"
+#include "uitoolkit/controls/AccelPropertySheet.h"
+#include "uitoolkit/controls/ControlResources.h"
+#include "uitoolkit/controls/ListCtrl.h"
+#include "uitoolkit/controls/ShortcutTable.h"
+#include "uitoolkit/core/GlobalData.h"
+
+namespace {
+
+int g_failures = 0;
+std::string g_out;
+
+void Settle() {
+  for (int round = 0; round < 4; ++round) {
+    if (GetWindowHost()) GetWindowHost()->ProcessEvents(0);
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+      if (m.message != WM_QUIT) DispatchMessage(&m);
+    RedrawWindow(nullptr, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  }
+}
+
+void Shoot(HWND hwnd, const char* name) {
+  Settle();
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  HDC screen = GetDC(nullptr);
+  const QImage picture = DcImage(screen)->copy(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  ReleaseDC(nullptr, screen);
+  const std::string path = g_out + "/" + name + ".png";
+  if (!picture.save(QString::fromStdString(path), "PNG")) {
+    std::fprintf(stderr, "could not write %s\n", path.c_str());
+    ++g_failures;
+  }
+}
+
+// A list that sorts its rows by the text of the column clicked.
+class SortingList : public CKTListCtrl {
+ public:
+  BOOL SortList(int column, BOOL ascending) override {
+    struct Key {
+      SortingList* list;
+      int column;
+      BOOL ascending;
+    } key{this, column, ascending};
+    return SortItemsEx(
+        [](LPARAM a, LPARAM b, LPARAM data) -> int {
+          auto* k = reinterpret_cast<Key*>(data);
+          const int c = k->list->GetItemText(static_cast<int>(a), k->column)
+                            .Compare(k->list->GetItemText(static_cast<int>(b), k->column));
+          return k->ascending ? c : -c;
+        },
+        reinterpret_cast<DWORD_PTR>(&key));
+  }
+};
+
+void ListShot() {
+  CWnd frame;
+  frame.CreateEx(0, AfxWndClassName(), "List", WS_POPUP | WS_VISIBLE, 20, 20, 460, 260, nullptr, nullptr);
+  SortingList list;
+  list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SHOWSELALWAYS, CRect(0, 0, 460, 260), &frame, 1);
+  list.SubclassHeader(FALSE);
+  list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  const int widths[] = {150, 90, 200};
+  const LPCTSTR headings[] = {"Device", "Box", "Description"};
+  list.AddColumns(3, widths, headings);
+  const char* rows[][3] = {{"Touch panel", "12", "Lobby, west wall"}, {"Dimmer rack", "03", "Plant room"},
+                           {"IR device", "41", "Meeting room 2"},     {"Bridge", "07", "Riser, level 1"},
+                           {"Touch panel", "19", "Board room"},        {"Dimmer rack", "05", "Plant room"}};
+  for (int i = 0; i < 6; ++i) {
+    list.InsertItem(i, rows[i][0]);
+    list.SetItemText(i, 1, rows[i][1]);
+    list.SetItemText(i, 2, rows[i][2]);
+  }
+  list.GetFlatHeader().ShowSortArrow(TRUE);
+  // A click on "Box" twice: sorted descending, arrow down.
+  for (int click = 0; click < 2; ++click) {
+    NMHEADER nm;
+    nm.hdr.hwndFrom = list.GetFlatHeader().m_hWnd;
+    nm.hdr.code = HDN_ITEMCLICK;
+    nm.iItem = 1;
+    list.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
+  }
+  list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+  Shoot(frame.m_hWnd, "list-sorted-column");
+  frame.DestroyWindow();
+}
+
+constexpr UINT kMenu = 9501, kAccel = 9502;
+
+void AddDemoResources() {
+  MenuTemplate menu;
+  menu.items = {
+      MenuPopup("&File", {MenuCommand(40001, "&Open...\tCtrl+O"), MenuCommand(40002, "&Save"), MenuSeparator(),
+                          MenuCommand(40003, "E&xit")}),
+      MenuPopup("&Device", {MenuCommand(40011, "&Search Network"), MenuCommand(40012, "&Read Settings"),
+                            MenuCommand(40013, "&Write Settings")}),
+  };
+  AddMenuResource(MAKEINTRESOURCE(kMenu), menu);
+  AddAcceleratorResource(MAKEINTRESOURCE(kAccel), {{FVIRTKEY | FCONTROL, 'O', 40001}, {FVIRTKEY | FCONTROL, 'S', 40002},
+                                                   {FVIRTKEY, (VK_F1 + 4), 40011}, {FVIRTKEY | FALT, (VK_F1 + 4), 40011}});
+  AddStringResources({{40001, "Opens a project\nOpen"},
+                      {40002, "Saves the project\nSave"},
+                      {40003, "Quits the program\nExit"},
+                      {40011, "Searches the network for devices\nSearch"},
+                      {40012, "Reads the selected device's settings\nRead"}});
+}
+
+void SheetShots() {
+  AddDemoResources();
+  class Frame : public CFrameWnd {
+    void PostNcDestroy() override {}  // a local object
+  } frame;
+  frame.CreateEx(0, AfxWndClassName(), "Frame", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr);
+  CKTShortcutTable table;
+  table.SetSaveOnDestroy(FALSE);
+  table.Initialize(&frame, kMenu, static_cast<WORD>(kAccel), "Keyboard shortcuts of the main window", "Demo");
+  int step = 0;
+  ModalIdleHook previous = SetModalIdleHook([&](CWnd* dialog) {
+    auto* sheet = static_cast<CKTAccelPropertySheet*>(dialog);
+    switch (step++) {
+      case 0:
+        ::SetWindowPos(dialog->m_hWnd, nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        Shoot(dialog->m_hWnd, "shortcut-sheet-assignments");
+        sheet->SetActivePage(1);
+        break;
+      case 1: {
+        HWND page = sheet->GetPage2().m_hWnd;
+        HWND commands = ::GetDlgItem(page, IDC_KT_COMMANDS);
+        ::SendMessage(commands, LB_SETCURSEL, 5, 0);
+        ::SendMessage(page, WM_COMMAND, MAKEWPARAM(IDC_KT_COMMANDS, LBN_SELCHANGE), reinterpret_cast<LPARAM>(commands));
+        HWND edit = ::GetDlgItem(page, IDC_KT_KEYEDIT);
+        for (WPARAM vk : {static_cast<WPARAM>(VK_CONTROL), static_cast<WPARAM>(VK_SHIFT), static_cast<WPARAM>('R')}) {
+          MSG m{};
+          m.hwnd = edit;
+          m.message = WM_KEYDOWN;
+          m.wParam = vk;
+          sheet->GetPage2().GetKeyEdit().PreTranslateMessage(&m);
+        }
+        Shoot(dialog->m_hWnd, "shortcut-sheet-configure");
+        RECT r;
+        dialog->GetWindowRect(&r);
+        ::SetWindowPos(dialog->m_hWnd, nullptr, 0, 0, r.right - r.left + 160, r.bottom - r.top + 90,
+                       SWP_NOMOVE | SWP_NOZORDER);
+        Shoot(dialog->m_hWnd, "shortcut-sheet-resized");
+        sheet->SetActivePage(0);
+        break;
+      }
+      case 2:
+        Shoot(dialog->m_hWnd, "shortcut-sheet-resized-assignments");
+        dialog->SendMessage(WM_COMMAND, IDCANCEL);
+        break;
+      default:
+        dialog->SendMessage(WM_COMMAND, IDCANCEL);
+        break;
+    }
+  });
+  table.ShowShortcutSheet(&frame);
+  SetModalIdleHook(std::move(previous));
+  frame.DestroyWindow();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s folder\n", argv[0]);
+    return 2;
+  }
+  g_out = argv[1];
+  if (!StartQtHost(argc, argv)) return 1;
+  RegisterStandardControls();
+  // A profile of its own, so that no stored placement changes the pictures.
+  const std::string profile = g_out + "/profile";
+  RegSetStoreFolder(profile.c_str());
+  CProfile app;
+  app.SetRegistryKey("Orvelion");
+  app.SetProfileName("Kestrune");
+  AfxSetProfile(&app);
+  KTGlobalData();
+  ListShot();
+  SheetShots();
+  AfxSetProfile(nullptr);
+  StopQtHost();
+  return g_failures ? 1 : 0;
+}
