@@ -19,6 +19,8 @@
 #include "platform/gdi/SystemTables.h"
 #include "platform/qt/QtHost.h"
 #include "platform/window/Clipboard.h"
+#include "platform/framework/Dialog.h"
+#include "uitoolkit/controls/ColorDialog.h"
 #include "uitoolkit/controls/HexEdit.h"
 
 namespace {
@@ -92,6 +94,33 @@ struct HexHost {
   }
 };
 
+// The colour dialog's two pages: the standard one with a colour of the honeycomb chosen
+// (outlined), the custom one with the crosshair and the luminance marker.
+int ColourShots(const char* dir) {
+  int failures = 0;
+  int step = 0;
+  CKTColorDialog dialog(RGB(0x33, 0x99, 0xFF), RGB(0x80, 0x00, 0x00), KT_CD_HEXEDIT | KT_CD_SUNKENSWATCH);
+  ModalIdleHook previous = SetModalIdleHook([&](CWnd* w) {
+    auto* d = static_cast<CKTColorDialog*>(w);
+    switch (step++) {
+      case 0:
+        if (!Save(d->m_hWnd, std::string(dir) + "/colour-standard.png")) ++failures;
+        d->SetActivePage(1);
+        break;
+      case 1: {
+        CKTSpectrumCtrl& spectrum = d->GetCustomPage()->m_spectrum;
+        spectrum.SetFocus();
+        if (!Save(d->m_hWnd, std::string(dir) + "/colour-custom.png")) ++failures;
+        break;
+      }
+      default: d->SendMessage(WM_COMMAND, IDCANCEL); break;
+    }
+  });
+  dialog.DoModal();
+  SetModalIdleHook(std::move(previous));
+  return failures ? 1 : 0;
+}
+
 int Shot(const char* dir) {
   HexHost host;
   if (!host.Make()) return 1;
@@ -99,7 +128,8 @@ int Shot(const char* dir) {
   host.edit->SendMessage(WM_VSCROLL, SB_LINEDOWN);
   host.edit->SendMessage(WM_VSCROLL, SB_LINEDOWN);
   host.edit->SetSelection(0x43, 0x4E);  // "strune hex " in the hex column
-  return Save(host.frame, std::string(dir) + "/hexedit.png") ? 0 : 1;
+  if (!Save(host.frame, std::string(dir) + "/hexedit.png")) return 1;
+  return ColourShots(dir);
 }
 
 // The X test extension, loaded when the program runs under X.
