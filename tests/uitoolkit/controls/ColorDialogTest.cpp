@@ -1,0 +1,194 @@
+// The colour dialog run modally, driven with messages from inside its loop: every way of
+// choosing a colour shows the same colour in the swatch, the hex field and the fields.
+#include "uitoolkit/controls/ColorDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+
+#include "platform/framework/Dialog.h"
+#include "platform/window/Clipboard.h"
+#include "tests/uitoolkit/ToolkitHost.h"
+#include "uitoolkit/controls/ColorMath.h"
+#include "uitoolkit/controls/ColorResources.h"
+
+namespace {
+
+// Runs the steps, one each time the dialog's loop is idle, then cancels.
+class Steps {
+ public:
+  explicit Steps(std::deque<std::function<void(CKTColorDialog*)>> steps) : m_steps(std::move(steps)) {
+    m_previous = SetModalIdleHook([this](CWnd* w) {
+      auto* dialog = static_cast<CKTColorDialog*>(w);
+      if (m_steps.empty()) {
+        w->SendMessage(WM_COMMAND, IDCANCEL);
+        return;
+      }
+      auto step = std::move(m_steps.front());
+      m_steps.pop_front();
+      step(dialog);
+    });
+  }
+  ~Steps() { SetModalIdleHook(std::move(m_previous)); }
+
+ private:
+  std::deque<std::function<void(CKTColorDialog*)>> m_steps;
+  ModalIdleHook m_previous;
+};
+
+int Field(CKTColorDialog* d, int id) {
+  return std::stoi(std::string(GetWindowTextString(::GetDlgItem(d->GetCustomPage()->m_hWnd, id)).GetString()));
+}
+void Type(CKTColorDialog* d, int id, const char* text) {
+  ::SetWindowText(::GetDlgItem(d->GetCustomPage()->m_hWnd, id), text);
+}
+COLORREF SwatchPixel(CKTColorDialog* d, bool top) {
+  RedrawWindow(d->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const CRect& r = top ? d->m_rcNew : d->m_rcCurrent;
+  HDC dc = GetDC(d->m_hWnd);
+  const COLORREF c = GetPixel(dc, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  ReleaseDC(d->m_hWnd, dc);
+  return c;
+}
+void Click(CWnd* control, POINT p, UINT message = WM_LBUTTONDOWN) {
+  control->SendMessage(message, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+  if (message == WM_LBUTTONDOWN) control->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+}
+// Everything the dialog shows of its new colour agrees.
+void ExpectShown(CKTColorDialog* d, COLORREF c) {
+  EXPECT_EQ(d->GetNewColor(), c);
+  EXPECT_EQ(SwatchPixel(d, true), c);
+  EXPECT_EQ(CString(GetWindowTextString(d->m_hexEdit.m_hWnd)), FormatColorHex(c));
+  CKTColorPageCustom* page = d->GetCustomPage();
+  if (page->m_hWnd && page->IsWindowVisible()) {
+    EXPECT_EQ(RGB(Field(d, IDC_KT_COLOR_RED), Field(d, IDC_KT_COLOR_GREEN), Field(d, IDC_KT_COLOR_BLUE)), c);
+    EXPECT_EQ(page->m_spectrum.GetColor(), c);
+    EXPECT_EQ(page->m_luminance.GetColor(), c);
+  }
+}
+
+TEST(ColorDialog, TheStandardPageChoosesTheNewColourOnly) {
+  const COLORREF current = RGB(10, 20, 30);
+  CKTColorDialog dialog(current, current, KT_CD_HEXEDIT);
+  Steps steps({
+      [&](CKTColorDialog* d) {
+        EXPECT_EQ(CString(GetWindowTextString(d->m_hexEdit.m_hWnd)), "Hex: 0A141E");
+        CKTColorHexCtrl& comb = d->GetStandardPage()->m_hexCtrl;
+        Click(&comb, POINT{100 + 7, 79 + 4});  // the small white hexagon
+        ExpectShown(d, RGB(255, 255, 255));
+        EXPECT_EQ(SwatchPixel(d, false), current);
+        // Right from white's reference moves along the honeycomb.
+        comb.SetFocus();
+        MSG key{comb.m_hWnd, WM_KEYDOWN, VK_RIGHT, 0, 0, {}};
+        EXPECT_TRUE(comb.PreTranslateMessage(&key));
+        ExpectShown(d, RGB(0xFF, 0xCC, 0xFF));
+        Click(&comb, POINT{169 + 14, 176 + 8});  // the large black hexagon
+        ExpectShown(d, RGB(0, 0, 0));
+        key.wParam = VK_DOWN;
+        comb.PreTranslateMessage(&key);
+        ExpectShown(d, RGB(0, 0, 0));
+        d->SendMessage(WM_COMMAND, IDOK);
+      },
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.GetNewColor(), RGB(0, 0, 0));
+  EXPECT_EQ(dialog.GetCurrentColor(), current);
+}
+
+TEST(ColorDialog, ADoubleClickTakesTheColourAndCloses) {
+  CKTColorDialog dialog(RGB(1, 2, 3), RGB(1, 2, 3), 0);
+  Steps steps({
+      [&](CKTColorDialog* d) {
+        CKTColorHexCtrl& comb = d->GetStandardPage()->m_hexCtrl;
+        Click(&comb, POINT{142 + 7, 151 + 4}, WM_LBUTTONDBLCLK);  // A50021
+      },
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(dialog.GetNewColor(), RGB(0xA5, 0x00, 0x21));
+}
+
+TEST(ColorDialog, TheCustomPageShowsTheColourInEveryField) {
+  CKTColorDialog dialog(RGB(255, 0, 0), RGB(0, 0, 255), KT_CD_HEXEDIT | KT_CD_SUNKENSWATCH);
+  Steps steps({
+      [&](CKTColorDialog* d) { d->SetActivePage(1); },
+      [&](CKTColorDialog* d) {
+        CKTColorPageCustom* page = d->GetCustomPage();
+        EXPECT_EQ(Field(d, IDC_KT_COLOR_RED), 255);
+        EXPECT_EQ(Field(d, IDC_KT_COLOR_GREEN), 0);
+        EXPECT_EQ(Field(d, IDC_KT_COLOR_BLUE), 0);
+        EXPECT_EQ(Field(d, IDC_KT_COLOR_HUE), 0);
+        EXPECT_EQ(Field(d, IDC_KT_COLOR_SAT), 255);
+        EXPECT_EQ(Field(d, IDC_KT_COLOR_LUM), 127);
+        EXPECT_EQ(page->m_spectrum.GetMarker().x, 0);
+        EXPECT_EQ(page->m_spectrum.GetMarker().y, 0);
+        ExpectShown(d, RGB(255, 0, 0));
+        // Red typed: both pictures and the swatch follow; hue, saturation and luminance stay.
+        Type(d, IDC_KT_COLOR_RED, "10");
+        ExpectShown(d, RGB(10, 0, 0));
+        EXPECT_EQ(Field(d, IDC_KT_COLOR_HUE), 0);
+        EXPECT_EQ(Field(d, IDC_KT_COLOR_SAT), 255);
+        EXPECT_EQ(Field(d, IDC_KT_COLOR_LUM), 127);
+        // A hue typed: the colour under the moved crosshair, shown in red, green and blue.
+        Type(d, IDC_KT_COLOR_HUE, "85");
+        const COLORREF afterHue = page->m_spectrum.GetColor();
+        EXPECT_EQ(Field(d, IDC_KT_COLOR_HUE), 85);
+        EXPECT_GT(GetGValue(afterHue), GetRValue(afterHue));
+        ExpectShown(d, afterHue);
+        // A hue of 255 lands one past the picture: the colour stays.
+        Type(d, IDC_KT_COLOR_HUE, "255");
+        ExpectShown(d, afterHue);
+        // A luminance typed: the strip row's colour.
+        Type(d, IDC_KT_COLOR_LUM, "200");
+        ExpectShown(d, page->m_luminance.GetColor());
+        EXPECT_GT(GetGValue(d->GetNewColor()), 150);
+        // A click on the spectrum: every field is rewritten from the colour there.
+        CRect r;
+        page->m_spectrum.GetClientRect(&r);
+        Click(&page->m_spectrum, POINT{r.Width() * 2 / 3, r.Height() / 4});
+        const COLORREF picked = SpectrumColorAt(r.Width() * 2 / 3, r.Height() / 4, r.Width(), r.Height());
+        ExpectShown(d, picked);
+        const ColorHSL255 v = RGBToHSL255(picked);
+        EXPECT_EQ(Field(d, IDC_KT_COLOR_HUE), v.hue);
+        EXPECT_EQ(Field(d, IDC_KT_COLOR_SAT), v.saturation);
+        EXPECT_EQ(Field(d, IDC_KT_COLOR_LUM), v.luminance);
+        // A click on the luminance bar changes the colour, not the crosshair.
+        const POINT crosshair = page->m_spectrum.GetMarker();
+        Click(&page->m_luminance, POINT{5, 4 + 10});
+        ExpectShown(d, page->m_luminance.GetColor());
+        EXPECT_EQ(page->m_spectrum.GetMarker().x, crosshair.x);
+        EXPECT_EQ(SwatchPixel(d, false), RGB(0, 0, 255));
+        // The standard page after that: the honeycomb shows no outline for a colour it lacks.
+        const COLORREF chosen = d->GetNewColor();
+        d->SetActivePage(0);
+        EXPECT_EQ(d->GetNewColor(), chosen);
+        d->SendMessage(WM_COMMAND, IDOK);
+      },
+  });
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+}
+
+TEST(ColorDialog, AGreyHasNoHueAndTheCrosshairBelowThePicture) {
+  CKTColorDialog dialog(RGB(128, 128, 128), RGB(0, 0, 0), 0);
+  Steps steps({
+      [&](CKTColorDialog* d) { d->SetActivePage(1); },
+      [&](CKTColorDialog* d) {
+        EXPECT_EQ(Field(d, IDC_KT_COLOR_HUE), 0);
+        EXPECT_EQ(Field(d, IDC_KT_COLOR_SAT), 0);
+        CRect r;
+        d->GetCustomPage()->m_spectrum.GetClientRect(&r);
+        EXPECT_EQ(d->GetCustomPage()->m_spectrum.GetMarker().y, r.Height());
+        EXPECT_TRUE(d->CopyTextToClipboard(CKTColorDialog::FormatColorHex(d->GetNewColor())));
+      },
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  auto block = static_cast<HGLOBAL>(GetClipboardData(CF_TEXT));
+  ASSERT_TRUE(block);
+  EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(block))), "Hex: 808080");
+  GlobalUnlock(block);
+  CloseClipboard();
+}
+
+}  // namespace

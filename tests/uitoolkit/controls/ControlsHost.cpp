@@ -1,0 +1,318 @@
+// A small program hosting the toolkit's hex editor as a view would.
+//   toolkit_controls_host shot DIR    writes hexedit.png (128 KB, scrolled, a selection) into DIR
+//   toolkit_controls_host input FILE  under an X display, edits bytes with real mouse and
+//                                     key events (XTest), checks them and writes the picture
+// Exit codes: 0 passed, 1 failed, 77 skipped (no X display or no XTest).
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/controls/Controls.h"
+#include "platform/gdi/Surface.h"
+#include "platform/gdi/SystemTables.h"
+#include "platform/qt/QtHost.h"
+#include "platform/window/Clipboard.h"
+#include "platform/framework/Dialog.h"
+#include "uitoolkit/controls/ColorDialog.h"
+#include "uitoolkit/controls/HexEdit.h"
+
+namespace {
+
+void RunFor(int milliseconds) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  MSG msg;
+  while (std::chrono::steady_clock::now() < end) {
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+    usleep(2000);
+  }
+}
+
+bool Save(HWND hwnd, const std::string& path) {
+  RunFor(50);
+  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  if (!SaveWindowPng(hwnd, path.c_str())) {
+    std::fprintf(stderr, "could not write %s\n", path.c_str());
+    return false;
+  }
+  std::printf("%s\n", path.c_str());
+  return true;
+}
+
+struct HexHost {
+  HWND frame = nullptr;
+  std::unique_ptr<CKTHexEdit> edit;
+  HWND button = nullptr;
+
+  bool Make() {
+    WNDCLASS wc;
+    wc.lpfnWndProc = &DefWindowProc;
+    wc.lpszClassName = "HexHostFrame";
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    RegisterClass(&wc);
+    frame = CreateWindowEx(0, "HexHostFrame", "Hex editor", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 560, 300,
+                           nullptr, nullptr, nullptr, nullptr);
+    if (!frame) return false;
+    edit = std::make_unique<CKTHexEdit>();
+    if (!edit->Create("Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, CRect(8, 8, 440, 250),
+                      CWnd::FromHandle(frame), 100))
+      return false;
+    button = CreateWindowEx(0, WC_BUTTON, "OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 450, 8, 80, 24, frame,
+                            reinterpret_cast<HMENU>(1), nullptr, nullptr);
+    std::vector<BYTE> data(128 * 1024);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<BYTE>(i * 7 + (i >> 8));
+    const char text[] = "Kestrune hex editor";
+    std::memcpy(data.data() + 0x40, text, sizeof text - 1);
+    edit->SetData(data.data(), static_cast<int>(data.size()));
+    ShowWindow(frame, SW_SHOW);
+    return true;
+  }
+  std::vector<BYTE> Data() const {
+    std::vector<BYTE> out(static_cast<size_t>(edit->GetDataLength()));
+    edit->GetData(out.data(), static_cast<int>(out.size()));
+    return out;
+  }
+  // Screen point of a byte's cell in an area.
+  POINT Cell(int offset, int area) const {
+    const HexEditModel& m = edit->Model();
+    const int row = offset / m.BytesPerRow() - m.TopRow();
+    const int column = offset % m.BytesPerRow();
+    const int x = area == HexEditModel::kChars ? m.CharsX() + column * m.CharWidth()
+                                                : m.HexX() + 3 * column * m.CharWidth();
+    POINT p{x + m.CharWidth() / 2, row * m.LineHeight() + m.LineHeight() / 2};
+    ClientToScreen(edit->m_hWnd, &p);
+    return p;
+  }
+};
+
+// The colour dialog's two pages: the standard one with a colour of the honeycomb chosen
+// (outlined), the custom one with the crosshair and the luminance marker.
+int ColourShots(const char* dir) {
+  int failures = 0;
+  int step = 0;
+  CKTColorDialog dialog(RGB(0x33, 0x99, 0xFF), RGB(0x80, 0x00, 0x00), KT_CD_HEXEDIT | KT_CD_SUNKENSWATCH);
+  ModalIdleHook previous = SetModalIdleHook([&](CWnd* w) {
+    auto* d = static_cast<CKTColorDialog*>(w);
+    switch (step++) {
+      case 0:
+        if (!Save(d->m_hWnd, std::string(dir) + "/colour-standard.png")) ++failures;
+        d->SetActivePage(1);
+        break;
+      case 1: {
+        CKTSpectrumCtrl& spectrum = d->GetCustomPage()->m_spectrum;
+        spectrum.SetFocus();
+        if (!Save(d->m_hWnd, std::string(dir) + "/colour-custom.png")) ++failures;
+        break;
+      }
+      default: d->SendMessage(WM_COMMAND, IDCANCEL); break;
+    }
+  });
+  dialog.DoModal();
+  SetModalIdleHook(std::move(previous));
+  return failures ? 1 : 0;
+}
+
+int Shot(const char* dir) {
+  HexHost host;
+  if (!host.Make()) return 1;
+  SetFocus(host.edit->m_hWnd);
+  host.edit->SendMessage(WM_VSCROLL, SB_LINEDOWN);
+  host.edit->SendMessage(WM_VSCROLL, SB_LINEDOWN);
+  host.edit->SetSelection(0x43, 0x4E);  // "strune hex " in the hex column
+  if (!Save(host.frame, std::string(dir) + "/hexedit.png")) return 1;
+  return ColourShots(dir);
+}
+
+// The X test extension, loaded when the program runs under X.
+struct XTest {
+  using Display = void;
+  void* x11 = nullptr;
+  void* xtst = nullptr;
+  Display* display = nullptr;
+  Display* (*open)(const char*) = nullptr;
+  int (*close)(Display*) = nullptr;
+  int (*sync)(Display*, int) = nullptr;
+  int (*motion)(Display*, int, int, int, unsigned long) = nullptr;
+  int (*button)(Display*, unsigned, int, unsigned long) = nullptr;
+  int (*key)(Display*, unsigned, int, unsigned long) = nullptr;
+  unsigned char (*keycode)(Display*, unsigned long) = nullptr;
+
+  bool Load() {
+    x11 = dlopen("libX11.so.6", RTLD_NOW);
+    xtst = dlopen("libXtst.so.6", RTLD_NOW);
+    if (!x11 || !xtst) return false;
+    open = reinterpret_cast<decltype(open)>(dlsym(x11, "XOpenDisplay"));
+    close = reinterpret_cast<decltype(close)>(dlsym(x11, "XCloseDisplay"));
+    sync = reinterpret_cast<decltype(sync)>(dlsym(x11, "XSync"));
+    motion = reinterpret_cast<decltype(motion)>(dlsym(xtst, "XTestFakeMotionEvent"));
+    button = reinterpret_cast<decltype(button)>(dlsym(xtst, "XTestFakeButtonEvent"));
+    key = reinterpret_cast<decltype(key)>(dlsym(xtst, "XTestFakeKeyEvent"));
+    keycode = reinterpret_cast<decltype(keycode)>(dlsym(x11, "XKeysymToKeycode"));
+    if (!open || !close || !sync || !motion || !button || !key || !keycode) return false;
+    display = open(nullptr);
+    return display != nullptr;
+  }
+  ~XTest() {
+    if (display) close(display);
+  }
+  void Move(POINT p) {
+    motion(display, -1, p.x, p.y, 0);
+    sync(display, 0);
+    RunFor(60);
+  }
+  void Press(unsigned long sym, bool down) {
+    key(display, keycode(display, sym), down ? 1 : 0, 0);
+    sync(display, 0);
+    RunFor(40);
+  }
+  void Key(unsigned long sym) {
+    Press(sym, true);
+    Press(sym, false);
+    RunFor(40);
+  }
+  void With(unsigned long modifier, unsigned long sym) {
+    Press(modifier, true);
+    Key(sym);
+    Press(modifier, false);
+  }
+  void Type(const char* text) {
+    for (const char* p = text; *p; ++p) Key(static_cast<unsigned long>(static_cast<unsigned char>(*p)));
+  }
+  // Press and release go out together: the editor watches a pressed button for a drag in
+  // a loop of its own, which this thread could not leave to send the release later.
+  void Click(POINT p) {
+    Move(p);
+    button(display, 1, 1, 0);
+    button(display, 1, 0, 0);
+    sync(display, 0);
+    RunFor(150);
+  }
+};
+
+constexpr unsigned long kRight = 0xFF53, kDown = 0xFF54, kHome = 0xFF50, kEnd = 0xFF57, kTab = 0xFF09,
+                        kDelete = 0xFFFF, kInsert = 0xFF63, kBackSpace = 0xFF08, kShift = 0xFFE1,
+                        kControl = 0xFFE3, kPageDown = 0xFF56;
+
+int Input(const char* path) {
+  XTest x;
+  if (!x.Load()) {
+    std::fprintf(stderr, "no X display with the test extension: skipped\n");
+    return 77;
+  }
+  HexHost host;
+  if (!host.Make()) return 1;
+  RunFor(300);
+  const std::vector<BYTE> original = host.Data();
+  int failures = 0;
+  auto check = [&](const std::function<bool()>& ok, const char* what) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!ok() && std::chrono::steady_clock::now() < end) RunFor(20);
+    if (!ok()) {
+      std::fprintf(stderr, "FAILED: %s\n", what);
+      ++failures;
+    }
+  };
+  const HexEditModel& m = host.edit->Model();
+  x.Click(host.Cell(2, HexEditModel::kHigh));
+  check([&] { return GetFocus() == host.edit->m_hWnd; }, "a click gives the editor the focus");
+  check([&] { return m.Caret() == 2 && m.CaretArea() == HexEditModel::kHigh; }, "the caret is on byte 2");
+  x.Type("41");
+  check([&] { return host.Data()[2] == 0x41; }, "typing 4 1 writes 0x41");
+  check([&] { return m.Caret() == 3; }, "and moves on to byte 3");
+  x.Type("g");
+  check([&] { return host.Data()[3] == original[3]; }, "a letter that is no digit changes nothing");
+  x.Key(kTab);
+  check([&] { return m.CaretArea() == HexEditModel::kChars; }, "Tab goes to the character column");
+  x.Type("z");
+  check([&] { return host.Data()[3] == 'z'; }, "a character is stored as it is");
+  x.Key(kDown);
+  x.Key(kRight);
+  check([&] { return m.Caret() == 13; }, "Down and Right move by a row and a byte");
+  x.Key(kInsert);
+  check([&] { return host.Data().size() == original.size() + 1 && host.Data()[13] == 0; },
+        "Insert puts a zero byte in");
+  x.Key(kDelete);
+  check([&] { return host.Data().size() == original.size() && host.Data()[13] == original[13]; },
+        "Delete takes it out again");
+  x.Key(kPageDown);
+  check([&] { return m.Top() > 0 && m.Caret() >= m.Top(); }, "Page Down scrolls and the caret comes along");
+  x.With(kControl, kEnd);
+  check([&] { return m.Caret() == static_cast<int>(original.size()) && m.Top() == m.MaxTop(); },
+        "Ctrl+End goes to the end of 128 KB and shows it");
+  x.Type("q");
+  check([&] { return host.Data().size() == original.size() + 1 && host.Data().back() == 'q'; },
+        "typing at the end grows the data");
+  x.Key(kBackSpace);
+  check([&] { return host.Data().size() == original.size(); }, "Backspace takes the byte back");
+  x.With(kControl, kHome);
+  check([&] { return m.Caret() == 0 && m.Top() == 0; }, "Ctrl+Home goes back to the start");
+  x.Press(kShift, true);
+  x.Key(kRight);
+  x.Key(kRight);
+  x.Key(kRight);
+  x.Press(kShift, false);
+  int from = 0;
+  int to = 0;
+  check([&] { return m.Normalised(&from, &to) && from == 0 && to == 3; }, "Shift+Right selects three bytes");
+  x.With(kControl, 'c');
+  check(
+      [&] {
+        if (!OpenClipboard(nullptr)) return false;
+        auto block = static_cast<HGLOBAL>(GetClipboardData(RegisterClipboardFormat("BinaryData")));
+        const bool ok = block && GlobalSize(block) == 3 &&
+                        std::memcmp(GlobalLock(block), host.Data().data(), 3) == 0;
+        if (block) GlobalUnlock(block);
+        CloseClipboard();
+        return ok;
+      },
+      "Ctrl+C copies the three bytes");
+  x.Key(kDelete);
+  check([&] { return host.Data().size() == original.size() - 3; }, "Delete removes the selection");
+  x.With(kControl, 'v');
+  check([&] { return host.Data().size() == original.size() && host.Data()[2] == 0x41 && host.Data()[3] == 'z'; },
+        "Ctrl+V puts them back");
+  // A drag with the mouse selects from one byte to another.
+  const POINT a = host.Cell(0x41, HexEditModel::kHigh);
+  const POINT b = host.Cell(0x4C, HexEditModel::kHigh);
+  x.Move(a);
+  x.button(x.display, 1, 1, 0);
+  x.sync(x.display, 0);
+  x.motion(x.display, -1, a.x + 6, a.y, 0);
+  x.motion(x.display, -1, b.x, b.y, 0);
+  x.sync(x.display, 0);
+  RunFor(200);
+  x.Move(POINT{b.x + 1, b.y});
+  x.button(x.display, 1, 0, 0);
+  x.sync(x.display, 0);
+  RunFor(150);
+  check([&] { return m.Normalised(&from, &to) && from == 0x41 && to == 0x4D; }, "a drag selects bytes");
+  check([&] { return GetCapture() == nullptr; }, "the capture ends with the button");
+  x.With(kShift, kTab);
+  check([&] { return GetFocus() == host.button; }, "Shift+Tab in the hex column leaves the editor");
+  if (!Save(host.frame, path)) ++failures;
+  return failures ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s shot DIR | input FILE.png\n", argv[0]);
+    return 2;
+  }
+  int one = 1;
+  if (!StartQtHost(one, argv)) return std::strcmp(argv[1], "input") == 0 ? 77 : 1;
+  RegisterStandardControls();
+  const int code = std::strcmp(argv[1], "shot") == 0 ? Shot(argv[2]) : Input(argv[2]);
+  StopQtHost();
+  return code;
+}
