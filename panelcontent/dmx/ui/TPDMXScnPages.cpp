@@ -1,0 +1,631 @@
+#include "panelcontent/dmx/ui/TPDMXScnPages.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "mainwindow/PCFile.h"
+#include "panelcontent/dmx/DMXIndexData.h"
+#include "panelcontent/dmx/ui/DMXDialogIds.h"
+#include "panelcontent/dmx/ui/DMXPreview.h"
+#include "panelcontent/dmx/ui/TPDMXScnSh.h"
+#include "panelcontent/dmx/ui/TPDMXSceneCreate.h"
+#include "platform/base/MessageBox.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/Trackbar.h"
+#include "project/LevelConversion.h"
+#include "project/OptKRN.h"
+
+namespace {
+
+// DMXLastOptions bits.
+constexpr int kOptionMute = 1 << 1;
+constexpr int kOptionVarnet2 = 1 << 2;
+constexpr int kOptionRawLevels = 1 << 3;
+
+int RowOf(const int* ids, int rows, int id) {
+  for (int r = 0; r < rows; ++r)
+    if (ids[r] == id) return r;
+  return -1;
+}
+
+bool D2FeaturesEnabled() {
+  const COptKRN* options = GetAppOptions();
+  return options && options->GetD2Features() != 0;
+}
+
+// An unsigned decimal number at the start of text; false for other text.
+bool ReadUnsigned(const CString& text, int* value) {
+  const char* p = text.GetString();
+  while (*p == ' ') ++p;
+  if (*p < '0' || *p > '9') return false;
+  long long n = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) n = std::min<long long>(n * 10 + (*p - '0'), 1LL << 30);
+  *value = static_cast<int>(n);
+  return true;
+}
+
+}  // namespace
+
+// ---- The shared rows ----
+
+BEGIN_MESSAGE_MAP(CTPDMXScnRowsPage, CPropertyPage)
+ON_WM_VSCROLL()
+ON_WM_HSCROLL()
+ON_NOTIFY(LVN_ITEMCHANGED, IDC_DMX_SCENELIST, &CTPDMXScnRowsPage::OnSceneChanged)
+END_MESSAGE_MAP()
+
+CTPDMXScnRowsPage::CTPDMXScnRowsPage(UINT templateId, int rows, int percentId)
+    : CPropertyPage(templateId), m_nRows(rows), m_nPercentId(percentId) {
+  RegisterDMXDialogResources();
+}
+
+CTPDMXScnSh* CTPDMXScnRowsPage::Sheet() const { return dynamic_cast<CTPDMXScnSh*>(GetSheet()); }
+
+bool CTPDMXScnRowsPage::Checked(int id) const { return ::SendMessage(Item(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void CTPDMXScnRowsPage::Check(int id, bool on) {
+  ::SendMessage(Item(id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+CTPDMXScene* CTPDMXScnRowsPage::ShownScene() const {
+  CTPDMXScene* scene = nullptr;
+  CTPDMXScnSh* sheet = Sheet();
+  if (!sheet || m_nShown < 0 || !sheet->GetIndexData()->FindScene(&scene, m_nShown)) return nullptr;
+  return scene;
+}
+
+int CTPDMXScnRowsPage::RowChannel(int row) const {
+  CTPDMXScene* scene = ShownScene();
+  int channel = 0;
+  if (!scene || row < 0 || row >= m_nRows || !::IsWindowVisible(Item(kDMXRowSliders[row]))) return 0;
+  return scene->GetNthChannel(m_nOffset + row, &channel) ? channel : 0;
+}
+
+BOOL CTPDMXScnRowsPage::OnInitDialog() {
+  CPropertyPage::OnInitDialog();
+  m_list.SubclassDlgItem(IDC_DMX_SCENELIST, this);
+  for (int r = 0; r < m_nRows; ++r) {
+    HWND slider = Item(kDMXRowSliders[r]);
+    ::SendMessage(slider, TBM_SETRANGE, FALSE, MAKELPARAM(0, 255));
+    ::SendMessage(slider, TBM_SETPAGESIZE, 0, 16);
+    ::SendMessage(Item(kDMXRowEdits[r]), EM_LIMITTEXT, 5, 0);
+  }
+  m_bPercent = (COptKRN::GetDMXLastOptions() & kOptionRawLevels) == 0;
+  Check(m_nPercentId, m_bPercent);
+  return TRUE;
+}
+
+void CTPDMXScnRowsPage::ShowLevel(int row, int level) {
+  const int shown = m_bPercent ? LevelToPercent(level) : level;
+  ::SetWindowText(Item(kDMXRowEdits[row]), CString::Formatted("%d", shown));
+  ::SendMessage(Item(kDMXRowSliders[row]), TBM_SETPOS, TRUE, 255 - std::clamp(level, 0, 255));
+}
+
+void CTPDMXScnRowsPage::ShowScene(CTPDMXScene* scene) {
+  m_bLoading = true;
+  m_nShown = scene ? scene->GetNumber() : -1;
+  EnableSceneControls(scene != nullptr);
+  const int channels = scene ? scene->GetChannelCount() : 0;
+  if (channels < m_nOffset + m_nRows) m_nOffset = std::max(0, channels - m_nRows);
+  for (int r = 0; r < m_nRows; ++r) {
+    int channel = 0;
+    const bool shown = scene && scene->GetNthChannel(m_nOffset + r, &channel);
+    const int show = shown ? SW_SHOW : SW_HIDE;
+    ::ShowWindow(Item(kDMXRowSliders[r]), show);
+    ::ShowWindow(Item(kDMXRowEdits[r]), show);
+    ::ShowWindow(Item(kDMXRowNumbers[r]), show);
+    if (!shown) continue;
+    ::SetWindowText(Item(kDMXRowNumbers[r]), CString::Formatted("%d", channel));
+    ShowLevel(r, scene->GetLevel(channel));
+  }
+  const bool scrolls = channels > m_nRows;
+  HWND scroll = Item(IDC_DMX_SCROLL);
+  ::SendMessage(scroll, TBM_SETRANGE, FALSE, MAKELPARAM(0, scrolls ? channels - m_nRows : 0));
+  ::SendMessage(scroll, TBM_SETPOS, TRUE, m_nOffset);
+  ::ShowWindow(scroll, scrolls ? SW_SHOW : SW_HIDE);
+  if (TrapsFollowScroll())
+    for (int id : {IDC_DMX_FWD_SLIDER, IDC_DMX_BACK_SLIDER, IDC_DMX_FWD_EDIT, IDC_DMX_BACK_EDIT, IDC_DMX_FIRST})
+      ::ShowWindow(Item(id), scrolls ? SW_SHOW : SW_HIDE);
+  if (scene) ShowSceneFields(*scene);
+  m_bLoading = false;
+}
+
+void CTPDMXScnRowsPage::StoreScene() {
+  if (m_bLoading || m_bNotYetActive || !m_hWnd) return;
+  CTPDMXScene* scene = ShownScene();
+  if (!scene || !MayStore(*scene)) return;
+  StoreSceneFields(*scene);
+  for (int r = 0; r < m_nRows; ++r) {
+    const int channel = RowChannel(r);
+    if (channel <= 0) continue;
+    const int pos = static_cast<int>(::SendMessage(Item(kDMXRowSliders[r]), TBM_GETPOS, 0, 0));
+    scene->SetLevel(channel, 255 - pos);
+  }
+  m_list.UpdateScene(scene->GetNumber());
+}
+
+void CTPDMXScnRowsPage::SendLevel(int channel, int level) {
+  CTPDMXScnSh* sheet = Sheet();
+  if (!sheet || Checked(IDC_DMX_MUTE) || !ShownScene()) return;
+  SendDMXChannelLevel(sheet->GetDeviceCode(), sheet->GetBox(), channel, level, Checked(IDC_DMX_VARNET2));
+}
+
+void CTPDMXScnRowsPage::OnRowSlider(int row, int pos) {
+  const int channel = RowChannel(row);
+  if (channel <= 0) return;
+  const int level = 255 - std::clamp(pos, 0, 255);
+  ::SetWindowText(Item(kDMXRowEdits[row]), CString::Formatted("%d", m_bPercent ? LevelToPercent(level) : level));
+  StoreScene();
+  SendLevel(channel, level);
+}
+
+void CTPDMXScnRowsPage::OnRowEdit(int row) {
+  const int channel = RowChannel(row);
+  if (channel <= 0 || m_bLoading) return;
+  char text[32] = {};
+  ::GetWindowText(Item(kDMXRowEdits[row]), text, static_cast<int>(sizeof text));
+  int value = 0;
+  if (!ReadUnsigned(text, &value)) return;
+  // A slider holds at most 255: a larger level is stored, shown and sent as 255.
+  const int level = std::min(m_bPercent ? PercentToLevel(value) : value, 255);
+  m_bLoading = true;
+  ShowLevel(row, level);
+  m_bLoading = false;
+  StoreScene();
+  SendLevel(channel, level);
+}
+
+void CTPDMXScnRowsPage::OnVScroll(UINT code, UINT /*pos*/, CWnd* bar) {
+  if (!bar || code == TB_ENDTRACK || m_bLoading) return;
+  const int row = RowOf(kDMXRowSliders, m_nRows, ::GetDlgCtrlID(bar->m_hWnd));
+  if (row < 0) return;
+  OnRowSlider(row, static_cast<int>(::SendMessage(bar->m_hWnd, TBM_GETPOS, 0, 0)));
+}
+
+void CTPDMXScnRowsPage::OnHScroll(UINT /*code*/, UINT /*pos*/, CWnd* bar) {
+  if (!bar || m_bLoading || ::GetDlgCtrlID(bar->m_hWnd) != IDC_DMX_SCROLL) return;
+  StoreScene();
+  m_nOffset = static_cast<int>(::SendMessage(bar->m_hWnd, TBM_GETPOS, 0, 0));
+  ShowScene(ShownScene());
+}
+
+void CTPDMXScnRowsPage::ScrollBy(int delta) {
+  CTPDMXScene* scene = ShownScene();
+  if (!scene) return;
+  StoreScene();
+  const int most = std::max(0, scene->GetChannelCount() - m_nRows);
+  m_nOffset = std::clamp(m_nOffset + delta, 0, most);
+  ShowScene(scene);
+}
+
+int CTPDMXScnRowsPage_LastVisibleRow(const CTPDMXScnRowsPage& page) {
+  int last = 0;
+  for (int r = 0; r < page.GetRowCount(); ++r)
+    if (page.RowChannel(r) > 0) last = r;
+  return last;
+}
+
+void CTPDMXScnRowsPage::OnTrap(int id) {
+  const int last = CTPDMXScnRowsPage_LastVisibleRow(*this);
+  switch (id) {
+    case IDC_DMX_BACK_SLIDER:
+      ScrollBy(-1);
+      ::SetFocus(Item(kDMXRowSliders[0]));
+      break;
+    case IDC_DMX_BACK_EDIT:
+      ScrollBy(-1);
+      ::SetFocus(Item(kDMXRowEdits[0]));
+      break;
+    case IDC_DMX_FWD_SLIDER:
+      ScrollBy(1);
+      ::SetFocus(Item(kDMXRowSliders[last]));
+      break;
+    case IDC_DMX_FWD_EDIT:
+      ScrollBy(1);
+      ::SetFocus(Item(kDMXRowEdits[last]));
+      ::SendMessage(Item(kDMXRowEdits[last]), EM_SETSEL, 0, -1);
+      break;
+    case IDC_DMX_FIRST:
+      ::SetFocus(Item(kDMXRowSliders[0]));
+      break;
+    default:
+      break;
+  }
+}
+
+void CTPDMXScnRowsPage::OnPercent() {
+  StoreScene();
+  m_bPercent = Checked(m_nPercentId);
+  int options = COptKRN::GetDMXLastOptions();
+  options = m_bPercent ? (options & ~kOptionRawLevels) : (options | kOptionRawLevels);
+  COptKRN::SetDMXLastOptions(options);
+  ShowScene(ShownScene());
+}
+
+BOOL CTPDMXScnRowsPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  const WORD code = HIWORD(wParam);
+  if (code == EN_KILLFOCUS) {
+    const int row = RowOf(kDMXRowEdits, m_nRows, id);
+    if (row >= 0) {
+      OnRowEdit(row);
+      return TRUE;
+    }
+  }
+  if (code == BN_SETFOCUS && id >= IDC_DMX_FWD_SLIDER && id <= IDC_DMX_FIRST) {
+    OnTrap(id);
+    return TRUE;
+  }
+  if (code == BN_CLICKED && id == m_nPercentId) {
+    OnPercent();
+    return TRUE;
+  }
+  return CPropertyPage::OnCommand(wParam, lParam);
+}
+
+void CTPDMXScnRowsPage::OnSceneChanged(NMHDR* header, LRESULT* result) {
+  *result = 0;
+  const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
+  if (m_bLoading || !(change->uChanged & LVIF_STATE)) return;
+  const int number = m_list.GetSelectedScene();
+  if (number < 0 || number == m_nShown) return;
+  StoreScene();  // the rows still show the scene that was selected
+  CTPDMXScene* scene = nullptr;
+  Sheet()->GetIndexData()->FindScene(&scene, number);
+  ShowScene(scene);
+  OnSceneSelected(scene);
+}
+
+BOOL CTPDMXScnRowsPage::OnSetActive() {
+  const BOOL result = CPropertyPage::OnSetActive();
+  CTPDMXScnSh* sheet = Sheet();
+  CTPDMXScene* scene = nullptr;
+  if (sheet && !sheet->GetIndexData()->FindScene(&scene, sheet->GetActiveScene())) scene = nullptr;
+  if (scene) {
+    m_bLoading = true;
+    m_list.SelectScene(scene->GetNumber());
+    m_bLoading = false;
+    ShowScene(scene);
+  } else {
+    ShowScene(ShownScene());
+  }
+  m_bNotYetActive = false;
+  return result;
+}
+
+BOOL CTPDMXScnRowsPage::OnKillActive() {
+  StoreScene();
+  if (CTPDMXScnSh* sheet = Sheet(); sheet && m_list.GetSelectedScene() >= 0)
+    sheet->SetActiveScene(m_list.GetSelectedScene());
+  return CPropertyPage::OnKillActive();
+}
+
+// ---- Levels ----
+
+CTPDMXScnLevels::CTPDMXScnLevels() : CTPDMXScnRowsPage(IDD_DMX_LEVELS, kDMXLevelsRows, IDC_DMX_LEVELS_PERCENT) {}
+
+BOOL CTPDMXScnLevels::OnInitDialog() {
+  CTPDMXScnRowsPage::OnInitDialog();
+  CTPDMXScnSh* sheet = Sheet();
+  CTPDMXIndexData* data = sheet->GetIndexData();
+  if (!D2FeaturesEnabled()) ::ShowWindow(Item(IDC_DMX_VARNET2), SW_HIDE);
+  m_list.FillScenes(data);
+  CTPDMXScene* scene = nullptr;
+  if (data->GetSceneCount() > 0) {
+    if (!data->FindScene(&scene, sheet->GetActiveScene())) {
+      data->FindScene(&scene, data->GetLowestSceneNumber());
+      if (scene) sheet->SetActiveScene(scene->GetNumber());
+    }
+  }
+  m_bLoading = true;
+  if (scene) m_list.SelectScene(scene->GetNumber());
+  m_bLoading = false;
+  ShowScene(scene);
+  return TRUE;
+}
+
+bool CTPDMXScnLevels::MayStore(const CTPDMXScene& scene) const { return scene.GetNumber() < 65535; }
+
+// ---- Edit Scene ----
+
+BEGIN_MESSAGE_MAP(CTPDMXScnEdit, CTPDMXScnRowsPage)
+ON_WM_KEYDOWN()
+ON_NOTIFY(UDN_DELTAPOS, IDC_DMX_AREA_SPIN, &CTPDMXScnEdit::OnSpinDelta)
+ON_NOTIFY(UDN_DELTAPOS, IDC_DMX_PRESET_SPIN, &CTPDMXScnEdit::OnSpinDelta)
+ON_NOTIFY(UDN_DELTAPOS, IDC_DMX_FADE_SPIN, &CTPDMXScnEdit::OnSpinDelta)
+END_MESSAGE_MAP()
+
+CTPDMXScnEdit::CTPDMXScnEdit() : CTPDMXScnRowsPage(IDD_DMX_SCNEDIT, kDMXEditRows, IDC_DMX_PERCENT) {}
+
+BOOL CTPDMXScnEdit::OnInitDialog() {
+  CTPDMXScnRowsPage::OnInitDialog();
+  m_area.SubclassDlgItem(IDC_DMX_AREA_SPIN, this);
+  m_preset.SubclassDlgItem(IDC_DMX_PRESET_SPIN, this);
+  m_fade.SubclassDlgItem(IDC_DMX_FADE_SPIN, this);
+  m_area.SetRange32(1, 65535);
+  m_area.SetPos32(1);
+  m_preset.SetRange32(1, 65535);
+  m_preset.SetPos32(1);
+  m_fade.SetRange32(1, 65535);
+  m_fade.SetPos32(100);
+  SetDlgItemText(IDC_DMX_MAKEUP, "Create &Range");
+  ::EnableWindow(Item(IDC_DMX_CAPTURE), FALSE);
+  const int options = COptKRN::GetDMXLastOptions();
+  Check(IDC_DMX_MUTE, (options & kOptionMute) != 0);
+  if (D2FeaturesEnabled()) {
+    Check(IDC_DMX_VARNET2, (options & kOptionVarnet2) != 0);
+  } else {
+    Check(IDC_DMX_VARNET2, false);
+    ::ShowWindow(Item(IDC_DMX_VARNET2), SW_HIDE);
+  }
+  OnMute();
+  CTPDMXScnSh* sheet = Sheet();
+  CTPDMXIndexData* data = sheet->GetIndexData();
+  CTPDMXScene* scene = nullptr;
+  if (data->GetIndexFile()) {
+    m_list.FillScenes(data);
+    if (data->GetSceneCount() > 0)
+      data->FindScene(&scene, std::max(data->GetLowestSceneNumber(), sheet->GetActiveScene()));
+  }
+  m_bLoading = true;
+  if (scene) m_list.SelectScene(scene->GetNumber());
+  m_bLoading = false;
+  ShowScene(scene);
+  return TRUE;
+}
+
+void CTPDMXScnEdit::EnableSceneControls(bool enable) {
+  for (int id : {IDC_DMX_NAME, IDC_DMX_AREA, IDC_DMX_AREA_SPIN, IDC_DMX_PRESET, IDC_DMX_PRESET_SPIN, IDC_DMX_COPY,
+                 IDC_DMX_DELETE})
+    ::EnableWindow(Item(id), enable ? TRUE : FALSE);
+}
+
+void CTPDMXScnEdit::ShowSceneFields(const CTPDMXScene& scene) {
+  m_area.SetPos32(scene.GetArea());
+  m_preset.SetPos32(scene.GetPreset());
+  SetDlgItemText(IDC_DMX_NAME, scene.GetName());
+}
+
+void CTPDMXScnEdit::StoreSceneFields(CTPDMXScene& scene) {
+  scene.SetArea(m_area.GetPos32());
+  scene.SetPreset(m_preset.GetPos32());
+  scene.SetName(GetDlgItemText(IDC_DMX_NAME));
+}
+
+void CTPDMXScnEdit::OnSceneSelected(CTPDMXScene* scene) {
+  if (!scene) return;
+  if (Checked(IDC_DMX_SENDPRESET) && scene->GetPreset() != m_nLastPreset) RecallScene();
+  m_nLastPreset = scene->GetPreset();
+}
+
+void CTPDMXScnEdit::OnMute() {
+  const BOOL live = Checked(IDC_DMX_MUTE) ? FALSE : TRUE;
+  ::EnableWindow(Item(IDC_DMX_RECALLFADERS), live);
+  ::EnableWindow(Item(IDC_DMX_RECALLSCENE), live);
+}
+
+void CTPDMXScnEdit::OnSpinDelta(NMHDR* header, LRESULT* result) {
+  *result = 0;
+  auto* change = reinterpret_cast<NMUPDOWN*>(header);
+  CTPSpinButtonCtrl* spin = header->idFrom == IDC_DMX_AREA_SPIN     ? &m_area
+                            : header->idFrom == IDC_DMX_PRESET_SPIN ? &m_preset
+                                                                    : &m_fade;
+  // The stored value is the one the step arrives at.
+  spin->SetPos32(std::clamp(change->iPos + change->iDelta, 1, 65535));
+  StoreScene();
+}
+
+BOOL CTPDMXScnEdit::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  const WORD code = HIWORD(wParam);
+  if (code == EN_CHANGE && id == IDC_DMX_NAME && !m_bLoading) {
+    StoreScene();
+    return TRUE;
+  }
+  if (code == EN_KILLFOCUS && (id == IDC_DMX_NAME || id == IDC_DMX_AREA || id == IDC_DMX_PRESET)) {
+    StoreScene();
+    return TRUE;
+  }
+  if (code == BN_CLICKED) {
+    switch (id) {
+      case IDC_DMX_RECALLFADERS: RecallFaderLevels(); return TRUE;
+      case IDC_DMX_RECALLSCENE: RecallScene(); return TRUE;
+      case IDC_DMX_DELETE: DeleteSelectedScene(); return TRUE;
+      case IDC_DMX_EXPORT: ExportScene(); return TRUE;
+      case IDC_DMX_NEWSCENE: NewScene(); return TRUE;
+      case IDC_DMX_COPY: CopyScene(); return TRUE;
+      case IDC_DMX_MAKEUP: CreateRange(); return TRUE;
+      case IDC_DMX_MUTE: OnMute(); return TRUE;
+      default: break;
+    }
+  }
+  return CTPDMXScnRowsPage::OnCommand(wParam, lParam);
+}
+
+void CTPDMXScnEdit::OnKeyDown(UINT key, UINT /*repeat*/, UINT /*flags*/) {
+  if (key == VK_DELETE) DeleteSelectedScene();
+}
+
+void CTPDMXScnEdit::RecallFaderLevels() {
+  CTPDMXScene* scene = ShownScene();
+  if (!scene) return;
+  StoreScene();
+  for (int c = 1; c <= CTPDMXScene::kMaxChannel; ++c) {
+    const int level = scene->GetLevel(c);
+    if (CTPDMXScene::IsLevel(level)) SendLevel(c, level);
+  }
+}
+
+void CTPDMXScnEdit::RecallScene() {
+  CTPDMXScene* scene = ShownScene();
+  if (!scene || Checked(IDC_DMX_MUTE)) return;
+  StoreScene();
+  SendDMXPreset(scene->GetArea(), m_fade.GetPos32(), scene->GetPreset(), Checked(IDC_DMX_VARNET2));
+}
+
+void CTPDMXScnEdit::DeleteSelectedScene() {
+  const int number = m_list.GetSelectedScene();
+  int row = -1;
+  if (number < 0 || !m_list.FindRow(number, &row)) return;
+  if (MessageBox(m_hWnd, "Delete Scene?", "Confirm Scene Deletion", MB_OKCANCEL) != IDOK) return;
+  CTPDMXIndexData* data = Sheet()->GetIndexData();
+  CTPDMXScene* scene = nullptr;
+  m_bLoading = true;
+  if (data->FindScene(&scene, number)) data->DeleteScene(scene);
+  m_list.RemoveScene(number);
+  m_nShown = -1;
+  const int next = row > 0 ? row - 1 : 0;
+  const int shown = m_list.GetSceneAt(next);
+  scene = nullptr;
+  if (shown >= 0) {
+    data->FindScene(&scene, shown);
+    m_list.SelectScene(shown);
+  }
+  m_bLoading = false;
+  ShowScene(scene);
+}
+
+void CTPDMXScnEdit::ExportScene() {
+  CTPDMXScnSh* sheet = Sheet();
+  CFFile* file = nullptr;
+  if (!CTPDMXIndexData::GetSceneFileAt(sheet->GetDeviceCode(), sheet->GetBox(), &file, 0) || !file) return;
+  CPCFile copy;
+  copy.CopyFrom(file, true);
+  copy.m_bAskExportFormat = 1;
+  copy.Export();
+}
+
+void CTPDMXScnEdit::RefillList(int number) {
+  m_bLoading = true;
+  m_list.FillScenes(Sheet()->GetIndexData());
+  if (number < 0 || !m_list.SelectScene(number)) number = m_list.GetSelectedScene();
+  m_bLoading = false;
+  CTPDMXScene* scene = nullptr;
+  Sheet()->GetIndexData()->FindScene(&scene, number);
+  ShowScene(scene);
+}
+
+void CTPDMXScnEdit::NewScene() {
+  StoreScene();
+  CTPDMXSceneNewSh wizard("Add New Scene", this);
+  wizard.SetIndexData(Sheet()->GetIndexData());
+  if (wizard.DoModal() != ID_WIZFINISH) return;
+  auto* scene = new CTPDMXScene;
+  scene->CopyFrom(*wizard.GetScene());
+  const int number = scene->GetNumber();
+  if (!Sheet()->GetIndexData()->AddScene(scene)) {
+    // The number was taken meanwhile; the wizard refuses such a number itself.
+    delete scene;
+    return;
+  }
+  RefillList(number);
+}
+
+void CTPDMXScnEdit::CopyScene() {
+  const int source = m_list.GetSelectedScene();
+  CTPDMXScene* from = ShownScene();
+  if (source < 0 || !from) return;
+  StoreScene();
+  CTPDMXScnCopy dialog(this);
+  dialog.SetSource(source, GetDlgItemText(IDC_DMX_NAME), from->GetPreset(), from->GetArea());
+  dialog.SetIndexData(Sheet()->GetIndexData());
+  if (dialog.DoModal() != IDOK) return;
+  const CTPDMXScnCopy::Result result = dialog.GetResult();
+  if (ApplySceneCopy(Sheet()->GetIndexData(), source, result)) {
+    RefillList(result.number);
+    return;
+  }
+  m_list.UpdateScene(result.number);
+  ShowScene(ShownScene());
+}
+
+void CTPDMXScnEdit::CreateRange() {
+  StoreScene();
+  CTPDMXScnEditNewRange dialog(this);
+  dialog.SetIndexData(Sheet()->GetIndexData());
+  if (dialog.DoModal() != IDOK) return;
+  RefillList(m_nShown);
+}
+
+void CTPDMXScnEdit::OnOK() {
+  StoreScene();
+  int options = COptKRN::GetDMXLastOptions() & ~(kOptionMute | kOptionVarnet2);
+  if (Checked(IDC_DMX_MUTE)) options |= kOptionMute;
+  if (Checked(IDC_DMX_VARNET2)) options |= kOptionVarnet2;
+  COptKRN::SetDMXLastOptions(options);
+}
+
+// ---- Channel Select ----
+
+CTPDMXChanSel::CTPDMXChanSel() : CPropertyPage(IDD_DMX_CHANSEL) { RegisterDMXDialogResources(); }
+
+CTPDMXScnSh* CTPDMXChanSel::Sheet() const { return dynamic_cast<CTPDMXScnSh*>(GetSheet()); }
+
+CTPDMXScene* CTPDMXChanSel::ActiveScene() const {
+  CTPDMXScene* scene = nullptr;
+  CTPDMXScnSh* sheet = Sheet();
+  if (!sheet || !sheet->GetIndexData()->FindScene(&scene, sheet->GetActiveScene())) return nullptr;
+  return scene;
+}
+
+BOOL CTPDMXChanSel::OnInitDialog() {
+  CPropertyPage::OnInitDialog();
+  m_list.SubclassDlgItem(IDC_DMX_CHANNELLIST, this);
+  m_list.SetControls(IDC_DMX_SUMMARY, IDC_DMX_CHECKSEL, IDC_DMX_UNCHECKSEL);
+  m_list.FillChannels();
+  HWND checkAll = ::GetDlgItem(m_hWnd, IDC_DMX_CHECKALL);
+  ::ShowWindow(checkAll, SW_HIDE);
+  ::EnableWindow(checkAll, FALSE);
+  return TRUE;
+}
+
+BOOL CTPDMXChanSel::OnSetActive() {
+  const BOOL result = CPropertyPage::OnSetActive();
+  CTPDMXScene* scene = ActiveScene();
+  BYTE mask[CTPDMXChanSelListCtrl::kMaskBytes] = {};
+  if (scene) scene->GetChannelMask(mask);
+  m_list.SetChannelMask(mask);
+  m_list.EnableWindow(scene ? TRUE : FALSE);
+  return result;
+}
+
+BOOL CTPDMXChanSel::OnKillActive() {
+  if (CTPDMXScene* scene = ActiveScene()) {
+    BYTE mask[CTPDMXChanSelListCtrl::kMaskBytes] = {};
+    m_list.GetChannelMask(mask);
+    scene->ApplyChannelMask(mask);
+  }
+  return CPropertyPage::OnKillActive();
+}
+
+void CTPDMXChanSel::ClearAll() {
+  CTPDMXScene* scene = ActiveScene();
+  if (!scene) return;
+  const BYTE none[CTPDMXChanSelListCtrl::kMaskBytes] = {};
+  scene->ApplyChannelMask(none);
+  BYTE mask[CTPDMXChanSelListCtrl::kMaskBytes] = {};
+  scene->GetChannelMask(mask);
+  m_list.SetChannelMask(mask);
+}
+
+BOOL CTPDMXChanSel::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (HIWORD(wParam) == BN_CLICKED) {
+    switch (LOWORD(wParam)) {
+      case IDC_DMX_CHECKSEL: m_list.CheckSelected(); return TRUE;
+      case IDC_DMX_UNCHECKSEL: m_list.UncheckSelected(); return TRUE;
+      case IDC_DMX_CLEARALL: ClearAll(); return TRUE;
+      case IDC_DMX_INITINDEX:
+        CTPDMXIndexData::CreateSceneIndex(Sheet()->GetDeviceCode(), Sheet()->GetBox());
+        return TRUE;
+      case IDC_DMX_CAPTURE: {
+        CTPDMXCaptureProp capture(this);
+        capture.DoModal();
+        return TRUE;
+      }
+      case IDC_DMX_NEWSCENE: return TRUE;  // "Create Scene" has no action here
+      default: break;
+    }
+  }
+  return CPropertyPage::OnCommand(wParam, lParam);
+}

@@ -1,0 +1,295 @@
+// The scene editor against the simulated network: sliders and typed levels
+// send the panel its level packets in the Varnet2 or Varnet1 form, raw and in
+// percent; Mute sends nothing; OK writes the scene files and the profile
+// values, Cancel leaves every file as it was; the rows, the list, the
+// channel selection and the refusal of too many scenes.
+#include <gtest/gtest.h>
+
+#include "project/LevelConversion.h"
+#include "tests/panelcontent/dmx/ui/SceneSheetSupport.h"
+
+namespace {
+
+using namespace dmxui_test;
+
+std::vector<std::pair<int, int>> Channels(int first, int count, int level) {
+  std::vector<std::pair<int, int>> out;
+  for (int c = first; c < first + count; ++c) out.push_back({c, level});
+  return out;
+}
+
+class SceneSheet : public SceneSheetTest {};
+
+TEST_F(SceneSheet, ASliderSendsItsLevelInTheFormOfTheVarnet2Box) {
+  PutScenes({{4, 1, 1, "Warm", {{3, 10}, {9, 20}}}});
+  COptKRN::SetDMXLastOptions(1 << 3);  // raw levels
+  struct Case {
+    bool varnet2;
+    int row;
+    int level;
+    int channel;
+  };
+  const Case cases[] = {{true, 0, 200, 3}, {true, 1, 0, 9}, {false, 0, 255, 3}, {false, 1, 17, 9}};
+  const bool written = Edit([&](CTPDMXScnSh* sheet) {
+    CTPDMXScnRowsPage* page = RowsPage(sheet, 0);
+    ASSERT_NE(page, nullptr);
+    for (const Case& c : cases) {
+      // The box shows only with the Varnet2 features; its state is what counts.
+      ::SendMessage(::GetDlgItem(page->m_hWnd, IDC_DMX_VARNET2), BM_SETCHECK, c.varnet2 ? BST_CHECKED : BST_UNCHECKED, 0);
+      MoveSlider(page, c.row, c.level);
+      EXPECT_EQ(ItemText(page, kDMXRowEdits[c.row]), std::to_string(c.level));
+    }
+    // The end of a drag sends nothing more.
+    MoveSlider(page, 0, 99, TB_ENDTRACK);
+    Close(sheet, IDOK);
+  });
+  EXPECT_TRUE(written);
+  const std::vector<Level> expected = {{3, 200, true}, {9, 0, true}, {3, 255, false}, {9, 17, false}};
+  EXPECT_EQ(WaitForLevels(4), expected);
+  // The sender's own mode is as it was before each send.
+  EXPECT_TRUE(m_sender->IsVarnet2Mode());
+  EXPECT_EQ(StoredLevel(4, 3), 255);
+  EXPECT_EQ(StoredLevel(4, 9), 17);
+}
+
+TEST_F(SceneSheet, TypedLevelsInRawAndPercentAreStoredAndSent) {
+  PutScenes({{1, 1, 1, "A", {{1, 0}, {2, 0}}}});
+  struct Case {
+    bool percent;
+    const char* typed;
+    int stored;     // and sent
+    std::string shown;
+  };
+  const Case cases[] = {
+      {false, "128", 128, "128"},
+      {false, "300", 255, "255"},  // a slider holds 255: stored and sent as 255
+      {true, "50", PercentToLevel(50), "50"},
+      {true, "100", PercentToLevel(100), "100"},
+      {false, "abc", -1, "abc"},  // no number: ignored
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    COptKRN::SetDMXLastOptions(c.percent ? 0 : (1 << 3));
+    const size_t before = LevelPackets().size();
+    Edit([&](CTPDMXScnSh* sheet) {
+      CTPDMXScnRowsPage* page = RowsPage(sheet, 1);
+      EXPECT_EQ(page->IsPercent(), c.percent);
+      TypeLevel(page, 1, c.typed);
+      EXPECT_EQ(ItemText(page, kDMXRowEdits[1]), c.shown);
+      Close(sheet, IDOK);
+    });
+    const std::vector<Level> sent = WaitForLevels(before + (c.stored >= 0 ? 1 : 0));
+    if (c.stored >= 0) {
+      ASSERT_EQ(sent.size(), before + 1);
+      EXPECT_EQ(sent.back().channel, 2);
+      EXPECT_EQ(sent.back().level, c.stored);
+      EXPECT_EQ(StoredLevel(1, 2), c.stored);
+    } else {
+      EXPECT_EQ(sent.size(), before);
+    }
+  }
+}
+
+TEST_F(SceneSheet, MuteStoresTheLevelButSendsNothing) {
+  PutScenes({{2, 1, 1, "M", {{5, 1}}}});
+  COptKRN::SetDMXLastOptions((1 << 1) | (1 << 3));  // muted, raw
+  Edit([&](CTPDMXScnSh* sheet) {
+    CTPDMXScnRowsPage* page = RowsPage(sheet, 1);
+    EXPECT_TRUE(::SendMessage(::GetDlgItem(page->m_hWnd, IDC_DMX_MUTE), BM_GETCHECK, 0, 0) == BST_CHECKED);
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(page->m_hWnd, IDC_DMX_RECALLSCENE)));
+    MoveSlider(page, 0, 77);
+    Click(page, IDC_DMX_RECALLFADERS);
+    Close(sheet, IDOK);
+  });
+  EXPECT_TRUE(WaitForLevels(1).empty());
+  EXPECT_EQ(StoredLevel(2, 5), 77);
+  // Mute and the raw levels are remembered.
+  EXPECT_EQ(COptKRN::GetDMXLastOptions() & 0x0E, (1 << 1) | (1 << 3));
+}
+
+TEST_F(SceneSheet, RecallSendsEveryChannelAndThePreset) {
+  PutScenes({{6, 12, 9, "R", {{2, 40}, {1, 30}}}});
+  Edit([&](CTPDMXScnSh* sheet) {
+    CTPDMXScnRowsPage* page = RowsPage(sheet, 1);
+    ::SendMessage(::GetDlgItem(page->m_hWnd, IDC_DMX_VARNET2), BM_SETCHECK, BST_CHECKED, 0);
+    Click(page, IDC_DMX_RECALLFADERS);
+    Click(page, IDC_DMX_RECALLSCENE);
+    Close(sheet, IDCANCEL);
+  });
+  EXPECT_EQ(WaitForLevels(2), (std::vector<Level>{{1, 30, true}, {2, 40, true}}));
+  Bytes preset;
+  ASSERT_TRUE(m_bus.WaitForReceived([](const Bytes& p) { return p.size() == 16 && p[2] == 0x01; }, 2000, &preset));
+  // Area 12, join 255, preset 9, fade 100.
+  EXPECT_EQ(Bytes(preset.begin() + 6, preset.begin() + 14), (Bytes{0x00, 0x0C, 0xFF, 0x00, 0x09, 0x00, 0x00, 0x64}));
+}
+
+TEST_F(SceneSheet, CancelLeavesEveryFileAsItWas) {
+  PutScenes({{1, 1, 1, "One", {{1, 10}, {7, 70}}}, {2, 1, 2, "Two", {{3, 30}}}});
+  const auto before = Files();
+  const int calls = m_project.AddFileCalls();
+  EXPECT_FALSE(Edit([&](CTPDMXScnSh* sheet) {
+    CTPDMXScnRowsPage* page = RowsPage(sheet, 1);
+    MoveSlider(page, 0, 1);
+    // Channel Select: every channel out.
+    sheet->SetActivePage(2);
+    Click(sheet->GetPage(2), IDC_DMX_CLEARALL);
+    Close(sheet, IDCANCEL);
+  }));
+  EXPECT_EQ(Files(), before);
+  EXPECT_EQ(m_project.AddFileCalls(), calls);
+}
+
+TEST_F(SceneSheet, OkWritesTheScenesAndRemembersTheTabAndTheScene) {
+  PutScenes({{1, 1, 1, "One", {{1, 10}}}, {5, 2, 3, "Five", {{4, 40}, {6, 60}}}});
+  EXPECT_TRUE(Edit([&](CTPDMXScnSh* sheet) {
+    CTPDMXScnRowsPage* page = RowsPage(sheet, 1);
+    ASSERT_TRUE(page->List().SelectScene(5));
+    EXPECT_EQ(ItemText(page, IDC_DMX_NAME), "Five");
+    ::SetWindowText(::GetDlgItem(page->m_hWnd, IDC_DMX_NAME), "Fifth");
+    MoveSlider(page, 1, 66);
+    sheet->SetActivePage(2);
+    Close(sheet, IDOK);
+  }));
+  auto stored = Stored();
+  CTPDMXScene* five = nullptr;
+  ASSERT_TRUE(stored->FindScene(&five, 5));
+  EXPECT_EQ(five->GetName(), "Fifth");
+  EXPECT_EQ(five->GetLevel(6), 66);
+  EXPECT_EQ(five->GetLevel(4), 40);
+  EXPECT_EQ(COptKRN::GetDMXLastSceneTab(), 2);
+  EXPECT_EQ(COptKRN::GetDMXLastActiveScnNum(), 5);
+  // The next run opens on that page and scene.
+  Edit([&](CTPDMXScnSh* sheet) {
+    EXPECT_EQ(sheet->GetActiveIndex(), 2);
+    EXPECT_EQ(sheet->GetActiveScene(), 5);
+    Close(sheet, IDCANCEL);
+  });
+}
+
+TEST_F(SceneSheet, RowsFollowTheChannelsOfTheScene) {
+  PutScenes({{1, 1, 1, "Five", Channels(10, 5, 100)}, {2, 1, 2, "Thirty", Channels(1, 30, 50)}});
+  Edit([&](CTPDMXScnSh* sheet) {
+    CTPDMXScnRowsPage* edit = RowsPage(sheet, 1);
+    ASSERT_TRUE(edit->List().SelectScene(1));
+    for (int r = 0; r < kDMXEditRows; ++r) {
+      EXPECT_EQ(Visible(edit, kDMXRowSliders[r]), r < 5) << r;
+      EXPECT_EQ(Visible(edit, kDMXRowEdits[r]), r < 5) << r;
+    }
+    EXPECT_EQ(ItemText(edit, kDMXRowNumbers[0]), "10");
+    EXPECT_EQ(ItemText(edit, kDMXRowNumbers[4]), "14");
+    EXPECT_FALSE(Visible(edit, IDC_DMX_SCROLL));
+    // Thirty channels on the Levels page: 24 rows and a scroll range 0..6.
+    edit->List().SelectScene(2);
+    CTPDMXScnRowsPage* levels = RowsPage(sheet, 0);
+    EXPECT_EQ(levels->List().GetSelectedScene(), 2);
+    HWND scroll = ::GetDlgItem(levels->m_hWnd, IDC_DMX_SCROLL);
+    EXPECT_TRUE(::IsWindowVisible(scroll));
+    EXPECT_EQ(::SendMessage(scroll, TBM_GETRANGEMAX, 0, 0), 6);
+    EXPECT_TRUE(Visible(levels, IDC_DMX_FWD_SLIDER));
+    for (int r = 0; r < kDMXLevelsRows; ++r) EXPECT_TRUE(Visible(levels, kDMXRowSliders[r])) << r;
+    // A trap after the rows moves them on by one.
+    levels->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_DMX_FWD_SLIDER, BN_SETFOCUS),
+                        reinterpret_cast<LPARAM>(::GetDlgItem(levels->m_hWnd, IDC_DMX_FWD_SLIDER)));
+    EXPECT_EQ(levels->GetScrollOffset(), 1);
+    EXPECT_EQ(ItemText(levels, kDMXRowNumbers[0]), "2");
+    ::SendMessage(scroll, TBM_SETPOS, TRUE, 6);
+    levels->SendMessage(WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 6), reinterpret_cast<LPARAM>(scroll));
+    EXPECT_EQ(ItemText(levels, kDMXRowNumbers[23]), "30");
+    levels->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_DMX_BACK_EDIT, BN_SETFOCUS),
+                        reinterpret_cast<LPARAM>(::GetDlgItem(levels->m_hWnd, IDC_DMX_BACK_EDIT)));
+    EXPECT_EQ(levels->GetScrollOffset(), 5);
+    Close(sheet, IDCANCEL);
+  });
+}
+
+TEST_F(SceneSheet, TheListSortsAndDeletes) {
+  PutScenes({{1, 3, 1, "b", {}}, {2, 1, 2, "a", {}}, {3, 2, 3, "C", {}}});
+  Edit([&](CTPDMXScnSh* sheet) {
+    CTPDMXScnRowsPage* page = RowsPage(sheet, 1);
+    CTPDMXScnListCtrl& list = page->List();
+    auto order = [&] {
+      std::vector<int> out;
+      for (int r = 0; r < list.GetItemCount(); ++r) out.push_back(list.GetSceneAt(r));
+      return out;
+    };
+    EXPECT_EQ(order(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(std::string(list.GetItemText(0, 3).GetString()), "b");
+    list.SortByColumn(CTPDMXScnListCtrl::kColArea);
+    EXPECT_EQ(order(), (std::vector<int>{2, 3, 1}));
+    list.SortByColumn(CTPDMXScnListCtrl::kColArea);
+    EXPECT_EQ(order(), (std::vector<int>{1, 3, 2}));
+    list.SortByColumn(CTPDMXScnListCtrl::kColName);  // byte by byte: "C" < "a" < "b"
+    EXPECT_EQ(order(), (std::vector<int>{3, 2, 1}));
+    // Deleting the first row selects the new first row.
+    list.SelectScene(3);
+    m_boxes.Answer({IDOK});
+    Click(page, IDC_DMX_DELETE);
+    EXPECT_EQ(m_boxes.Last().text, "Delete Scene?");
+    EXPECT_EQ(m_boxes.Last().caption, "Confirm Scene Deletion");
+    EXPECT_EQ(order(), (std::vector<int>{2, 1}));
+    EXPECT_EQ(list.GetSelectedScene(), 2);
+    // Cancel in the question keeps the scene.
+    m_boxes.Answer({IDCANCEL});
+    Click(page, IDC_DMX_DELETE);
+    EXPECT_EQ(list.GetItemCount(), 2);
+    Close(sheet, IDOK);
+  });
+  auto stored = Stored();
+  EXPECT_EQ(stored->GetSceneCount(), 2);
+  CTPDMXScene* gone = nullptr;
+  EXPECT_FALSE(stored->FindScene(&gone, 3));
+}
+
+TEST_F(SceneSheet, ChannelSelectPutsNewChannelsInAt254) {
+  PutScenes({{1, 1, 1, "S", {{1, 11}, {2, 22}}}});
+  Edit([&](CTPDMXScnSh* sheet) {
+    sheet->SetActivePage(2);
+    auto* page = dynamic_cast<CTPDMXChanSel*>(sheet->GetPage(2));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->List().GetItemCount(), 512);
+    EXPECT_TRUE(page->List().GetCheck(0));
+    EXPECT_FALSE(page->List().GetCheck(6));
+    EXPECT_EQ(ItemText(page, IDC_DMX_SUMMARY), "Channels Selected\n1, 2");
+    page->List().SetCheck(6, TRUE);   // channel 7 in
+    page->List().SetCheck(1, FALSE);  // channel 2 out
+    EXPECT_EQ(ItemText(page, IDC_DMX_SUMMARY), "Channels Selected\n1, 7");
+    EXPECT_FALSE(Visible(page, IDC_DMX_CHECKALL));
+    Close(sheet, IDOK);
+  });
+  EXPECT_EQ(StoredLevel(1, 7), 254);
+  EXPECT_EQ(StoredLevel(1, 1), 11);
+  EXPECT_EQ(StoredLevel(1, 2), -1);
+}
+
+TEST_F(SceneSheet, TooManyScenesKeepTheSheetOpenWithTheMessage) {
+  std::vector<SceneSpec> many;
+  for (int n = 1; n <= 6551; ++n) many.push_back({n, 1, n, "", {}});
+  PutScenes(many);
+  int closes = 0;
+  Edit([&](CTPDMXScnSh* sheet) {
+    // One scene too many: OK says so and the edits stay in the open sheet.
+    auto* scene = new CTPDMXScene;
+    scene->SetNumber(7000);
+    ASSERT_TRUE(sheet->GetIndexData()->AddScene(scene));
+    m_boxes.Answer({IDOK});
+    Close(sheet, IDOK);
+    ASSERT_EQ(m_boxes.Count(), 1u);
+    EXPECT_EQ(m_boxes.Last().text, "Scene file too large\ntoo many scenes.");
+    EXPECT_TRUE(::IsWindow(sheet->m_hWnd));
+    ++closes;
+    // Deleting one lets OK through.
+    sheet->GetIndexData()->DeleteScene(scene);
+    Close(sheet, IDOK);
+  });
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(Stored()->GetSceneCount(), 6551);
+}
+
+TEST_F(SceneSheet, NoPanelNoEditor) {
+  m_project.AddDevice(100, 1);
+  CTPDMXSceneSet set;
+  EXPECT_FALSE(set.EditScenes(100, 1, &m_parent));
+  EXPECT_EQ(m_boxes.Count(), 0u);
+}
+
+}  // namespace
