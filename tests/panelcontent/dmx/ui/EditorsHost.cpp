@@ -31,6 +31,7 @@
 #include "panelcontent/ir/TPDIROperation.h"
 #include "panelcontent/ir/ui/TPDIRGridCtrls.h"
 #include "panelcontent/names/ProjectFiles.h"
+#include "platform/controls/Controls.h"
 #include "platform/controls/Trackbar.h"
 #include "platform/framework/Dialog.h"
 #include "platform/framework/FrameworkIds.h"
@@ -327,7 +328,10 @@ int Live() {
               scene ? scene->GetLevel(1) : -1);
   std::printf("packets");
   for (const auto& p : bus.Received())
-    if (p.size() == 20 && p[2] == 0xA0 && p[6] == kCode && p[11] == 1) std::printf(" %d", p[15]);
+    if (p.size() == 20 && p[0] == 0xAC && p[2] == 0xA0 && p[6] == kCode && p[11] == 1)
+      std::printf(" %d", p[15]);  // Varnet2
+    else if (p.size() == 8 && p[0] == 0x5C && p[1] == kCode && p[3] == 0x92 && p[4] == 1)
+      std::printf(" %d", p[5]);  // Varnet1
   std::printf("\nend\n");
   std::fflush(stdout);
   SetDMXSenderSource(nullptr);
@@ -346,6 +350,7 @@ int main(int argc, char** argv) {
   if (mode == "shots" && argc < 3) return 2;
   if (mode == "shots") g_out = argv[2];
   if (!StartQtHost(argc, argv)) return 1;
+  RegisterStandardControls();
   int code = 0;
   {
     TempDir dir;
