@@ -290,7 +290,8 @@ BOOL CTPDMXScnRowsPage::OnSetActive() {
     m_bLoading = false;
     ShowScene(scene);
   } else {
-    ShowScene(ShownScene());
+    // The active scene is gone: the list's selected row, if any, is shown.
+    ShowScene(m_nShown >= 0 ? ShownScene() : m_list.SceneOf(m_list.GetSelectedScene()));
   }
   m_bNotYetActive = false;
   return result;
