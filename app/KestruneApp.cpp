@@ -14,6 +14,8 @@
 #include "mainwindow/PCFile.h"
 #include "mainwindow/PCFileExport.h"
 #include "mainwindow/ViewDefault.h"
+#include "panelcontent/dmx/ui/DMXPreview.h"
+#include "panelcontent/dmx/ui/TPDMXScnSh.h"
 #include "panelcontent/ir/IRDeviceLink.h"
 #include "platform/base/MessageBox.h"
 #include "platform/controls/Controls.h"
@@ -92,7 +94,17 @@ void RegisterKestruneResources() {
 BEGIN_MESSAGE_MAP(CKestruneApp, CWinApp)
   ON_COMMAND(ID_APP_ABOUT, &CKestruneApp::OnAppAbout)
   ON_COMMAND(ID_APP_OPTIONS, &CKestruneApp::OnOptions)
+  ON_COMMAND(ID_EDIT_DMX_SCENES, &CKestruneApp::OnEditDMXScenes)
 END_MESSAGE_MAP()
+
+void CKestruneApp::OnEditDMXScenes() {
+  CKestruneDoc* doc = GetDocument();
+  int code = 0;
+  int box = 0;
+  if (!doc || !doc->GetSelection()->GetDevice(&code, &box)) return;
+  CTPDMXSceneSet editor;
+  editor.EditScenes(code, box, m_pMainWnd);
+}
 
 void CKestruneApp::OnOptions() { ShowOptionsSheet(m_opt, this); }
 
@@ -177,6 +189,8 @@ BOOL CKestruneApp::InitInstance() {
   m_uiThreadId = GetCurrentThreadId();
   m_irLink = std::make_unique<CAppIRDeviceLink>(*this);
   SetIRDeviceLink(m_irLink.get());
+  // The scene editor previews levels through the sender of the moment.
+  SetDMXSenderSource([this] { return GetSender(); });
   // The name and IR editors find the project's files through these.
   m_projectFiles = std::make_unique<CAppProjectFiles>(*this);
   SetProjectFiles(m_projectFiles.get());
@@ -365,6 +379,7 @@ int CKestruneApp::ExitInstance() {
   // Nothing more is handed to the user-interface thread.
   m_handOnWindow.store(nullptr);
   if (GetIRDeviceLink() == m_irLink.get()) SetIRDeviceLink(nullptr);
+  SetDMXSenderSource(nullptr);
   if (m_projectFiles && GetProjectFiles() == m_projectFiles.get()) SetProjectFiles(nullptr);
   if (m_irProjectFiles && GetIRProjectFiles() == m_irProjectFiles.get()) SetIRProjectFiles(nullptr);
   // Server delivery ends first.

@@ -30,6 +30,7 @@ class IProjectFiles;
 
 constexpr UINT IDR_MAINFRAME = 128;
 constexpr UINT ID_APP_OPTIONS = 32835;
+constexpr UINT ID_EDIT_DMX_SCENES = 32857;
 // Posted to the user-interface thread (no window) to end the program as Exit does.
 constexpr UINT WM_KESTRUNE_QUIT = WM_APP + 0x101;
 // Connection types of Options/Connection.
@@ -139,6 +140,8 @@ class CKestruneApp : public CWinApp,
   void OnAppAbout();
   // Preferences: the options sheet.
   void OnOptions();
+  // "Edit DMX scenes": the scene editor for the selected touch panel.
+  void OnEditDMXScenes();
 
   // Members in the order the application keeps them.
   COptKRN m_opt;

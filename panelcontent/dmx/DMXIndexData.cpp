@@ -129,11 +129,9 @@ bool CTPDMXIndexData::Load(int deviceCode, int box) {
       if (byNumber.count(scratch.GetNumber())) continue;  // the first record of a number wins
       auto scene = std::make_unique<CTPDMXScene>();
       scene->CopyFrom(scratch);
-      CTPDMXScene* held = scene.get();
-      if (m_scenes.Add(held)) {
-        scene.release();
-        byNumber[held->GetNumber()] = held;
-      }
+      CTPDMXScene* held = scene.release();
+      m_scenes.AddUnique(held);  // byNumber holds every number already held
+      byNumber[held->GetNumber()] = held;
     }
   }
 

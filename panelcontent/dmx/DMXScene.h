@@ -84,6 +84,9 @@ class CTPDMXScenes : public CObject {
   bool FindScene(CTPDMXScene** scene, int number) const;
   // Takes ownership on success; refuses null and a number already held.
   bool Add(CTPDMXScene* scene);
+  // Takes ownership without looking for the number: for a caller that has
+  // made sure it is not held (a load of thousands of scenes).
+  void AddUnique(CTPDMXScene* scene) { m_scenes.emplace_back(scene); }
   // Deletes the scene at the index.
   void RemoveAt(INT_PTR index);
   void RemoveAll() { m_scenes.clear(); }

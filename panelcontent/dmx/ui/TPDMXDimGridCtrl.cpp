@@ -154,6 +154,7 @@ void CTPDMXDimGridCtrl::RefuseMissingFile() {
 
 void CTPDMXDimGridCtrl::Reload() {
   std::vector<int> widths;
+  widths.reserve(static_cast<size_t>(GetColumnCount()));
   for (int col = 0; col < GetColumnCount(); ++col) widths.push_back(GetColumnWidth(col));
   DeleteAllItems();
   LoadChannels(m_device);

@@ -17,6 +17,7 @@ void CTPDMXScnListCtrl::FillScenes(CTPDMXIndexData* indexData) {
   SendMessage(WM_SETREDRAW, FALSE);
   SetItemCountEx(0);
   m_rows.clear();
+  m_byNumber.clear();
   if (!m_bColumns) {
     m_bColumns = true;
     RECT client{};
@@ -27,8 +28,13 @@ void CTPDMXScnListCtrl::FillScenes(CTPDMXIndexData* indexData) {
     SetExtendedStyle(GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
   }
   if (m_pIndexData) {
-    for (int i = 0; i < m_pIndexData->GetSceneCount(); ++i)
-      if (const CTPDMXScene* scene = m_pIndexData->GetSceneAt(i)) m_rows.push_back(scene->GetNumber());
+    m_rows.reserve(static_cast<size_t>(m_pIndexData->GetSceneCount()));
+    for (int i = 0; i < m_pIndexData->GetSceneCount(); ++i) {
+      CTPDMXScene* scene = m_pIndexData->GetSceneAt(i);
+      if (!scene) continue;
+      m_rows.push_back(scene->GetNumber());
+      m_byNumber[scene->GetNumber()] = scene;
+    }
     std::sort(m_rows.begin(), m_rows.end());
     if (static_cast<int>(m_rows.size()) > kMostRows) m_rows.resize(kMostRows);
   }
@@ -71,13 +77,21 @@ void CTPDMXScnListCtrl::RemoveScene(int number) {
   int row = -1;
   if (!FindRow(number, &row)) return;
   m_rows.erase(m_rows.begin() + row);
+  m_byNumber.erase(number);
   // The control drops the item's state with it and moves the others up.
   DeleteItem(row);
 }
 
-CString CTPDMXScnListCtrl::CellText(int number, int column) const {
+CTPDMXScene* CTPDMXScnListCtrl::SceneOf(int number) const {
+  const auto found = m_byNumber.find(number);
+  if (found != m_byNumber.end()) return found->second;
   CTPDMXScene* scene = nullptr;
-  if (!m_pIndexData || !m_pIndexData->FindScene(&scene, number) || !scene) return CString();
+  return m_pIndexData && m_pIndexData->FindScene(&scene, number) ? scene : nullptr;
+}
+
+CString CTPDMXScnListCtrl::CellText(int number, int column) const {
+  const CTPDMXScene* scene = SceneOf(number);
+  if (!scene) return CString();
   switch (column) {
     case kColNum: return CString::Formatted("%d", scene->GetNumber());
     case kColArea: return CString::Formatted("%d", scene->GetArea());
@@ -119,9 +133,9 @@ void CTPDMXScnListCtrl::SortByColumn(int column) {
   std::vector<Key> keys;
   keys.reserve(m_rows.size());
   for (int number : m_rows) {
-    CTPDMXScene* scene = nullptr;
+    const CTPDMXScene* scene = SceneOf(number);
     Key key{number, 0, CString()};
-    if (m_pIndexData->FindScene(&scene, number) && scene) {
+    if (scene) {
       switch (column) {
         case kColNum: key.value = scene->GetNumber(); break;
         case kColArea: key.value = scene->GetArea(); break;

@@ -5,11 +5,13 @@
 // opening it costs the same for ten scenes as for thousands.
 #pragma once
 
+#include <unordered_map>
 #include <vector>
 
 #include "platform/framework/ListCtrl.h"
 
 class CTPDMXIndexData;
+class CTPDMXScene;
 
 class CTPDMXScnListCtrl : public CListCtrl {
  public:
@@ -32,6 +34,9 @@ class CTPDMXScnListCtrl : public CListCtrl {
   // Removes the scene's row (the scene itself is the caller's).
   void RemoveScene(int number);
   bool FindRow(int number, int* row) const;
+  // The held scene of that number; null when none. Found through the list's
+  // own table, so that painting a row costs the same however many scenes there are.
+  CTPDMXScene* SceneOf(int number) const;
   // The scene number a row shows; -1 outside the list.
   int GetSceneAt(int row) const;
   int GetRowCount() const { return static_cast<int>(m_rows.size()); }
@@ -46,6 +51,7 @@ class CTPDMXScnListCtrl : public CListCtrl {
 
   CTPDMXIndexData* m_pIndexData = nullptr;
   std::vector<int> m_rows;  // the scene number of each row
+  std::unordered_map<int, CTPDMXScene*> m_byNumber;
   bool m_bColumns = false;
   bool m_ascending[kColumnCount] = {true, true, true, true, true};
   mutable CString m_text;  // the text last handed out

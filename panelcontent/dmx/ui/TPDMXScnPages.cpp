@@ -68,12 +68,7 @@ void CTPDMXScnRowsPage::Check(int id, bool on) {
   ::SendMessage(Item(id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-CTPDMXScene* CTPDMXScnRowsPage::ShownScene() const {
-  CTPDMXScene* scene = nullptr;
-  CTPDMXScnSh* sheet = Sheet();
-  if (!sheet || m_nShown < 0 || !sheet->GetIndexData()->FindScene(&scene, m_nShown)) return nullptr;
-  return scene;
-}
+CTPDMXScene* CTPDMXScnRowsPage::ShownScene() const { return m_nShown < 0 ? nullptr : m_list.SceneOf(m_nShown); }
 
 int CTPDMXScnRowsPage::RowChannel(int row) const {
   CTPDMXScene* scene = ShownScene();
@@ -280,6 +275,13 @@ void CTPDMXScnRowsPage::OnSceneChanged(NMHDR* header, LRESULT* result) {
 BOOL CTPDMXScnRowsPage::OnSetActive() {
   const BOOL result = CPropertyPage::OnSetActive();
   CTPDMXScnSh* sheet = Sheet();
+  // Another page may have added or deleted scenes meanwhile: the list shows them as they are now.
+  if (!m_bNotYetActive && sheet && sheet->GetIndexData()->GetIndexFile()) {
+    m_bLoading = true;
+    m_nShown = -1;
+    m_list.FillScenes(sheet->GetIndexData());
+    m_bLoading = false;
+  }
   CTPDMXScene* scene = nullptr;
   if (sheet && !sheet->GetIndexData()->FindScene(&scene, sheet->GetActiveScene())) scene = nullptr;
   if (scene) {
@@ -288,7 +290,8 @@ BOOL CTPDMXScnRowsPage::OnSetActive() {
     m_bLoading = false;
     ShowScene(scene);
   } else {
-    ShowScene(ShownScene());
+    // The active scene is gone: the list's selected row, if any, is shown.
+    ShowScene(m_nShown >= 0 ? ShownScene() : m_list.SceneOf(m_list.GetSelectedScene()));
   }
   m_bNotYetActive = false;
   return result;

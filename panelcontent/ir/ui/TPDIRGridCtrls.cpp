@@ -127,6 +127,7 @@ bool CTPDIRGridCtrl::AskDelete(const CString& oneName, bool oneKnown, const char
 
 void CTPDIRGridCtrl::ReloadKeepingWidths() {
   std::vector<int> widths;
+  widths.reserve(static_cast<size_t>(GetColumnCount()));
   for (int col = 0; col < GetColumnCount(); ++col) widths.push_back(GetColumnWidth(col));
   DeleteAllItems();
   Reload();

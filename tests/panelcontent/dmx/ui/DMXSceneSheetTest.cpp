@@ -209,6 +209,7 @@ TEST_F(SceneSheet, TheListSortsAndDeletes) {
     CTPDMXScnListCtrl& list = page->List();
     auto order = [&] {
       std::vector<int> out;
+      out.reserve(static_cast<size_t>(list.GetItemCount()));
       for (int r = 0; r < list.GetItemCount(); ++r) out.push_back(list.GetSceneAt(r));
       return out;
     };

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/controls/Controls.h"
 #include "platform/framework/Dialog.h"
 #include "platform/qt/QtHost.h"
 #include "platform/window/Window.h"
@@ -23,6 +24,7 @@ class HostEnvironment : public ::testing::Environment {
     static char name[] = "dmx_ui_tests";
     static char* argv[] = {name, nullptr};
     ASSERT_TRUE(StartQtHost(argc, argv));
+    RegisterStandardControls();
   }
   void TearDown() override { StopQtHost(); }
 };

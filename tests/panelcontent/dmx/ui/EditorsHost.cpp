@@ -30,7 +30,10 @@
 #include "panelcontent/ir/TPDIRFileInfo.h"
 #include "panelcontent/ir/TPDIROperation.h"
 #include "panelcontent/ir/ui/TPDIRGridCtrls.h"
+#include "panelcontent/names/Names.h"
 #include "panelcontent/names/ProjectFiles.h"
+#include "panelcontent/names/ui/NamesGridCtrl.h"
+#include "platform/controls/Controls.h"
 #include "platform/controls/Trackbar.h"
 #include "platform/framework/Dialog.h"
 #include "platform/framework/FrameworkIds.h"
@@ -261,7 +264,50 @@ POINT Centre(HWND hwnd) {
   return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
+// A channel-name grid with two names: prints where the first name's cell is,
+// then runs until that name has been changed in the project (or a while has
+// passed) and prints what the file holds.
+void LiveNames() {
+  CTPNamesFileInfo names(2);
+  for (const char* text : {"Stage wash", "Cyclorama"}) names.AddName(text);
+  auto* file = new CFFile;
+  file->SetDevice(kCode, kBox);
+  file->SetName(NamesFileName(2));
+  if (!names.Write(file) || !GetProjectFiles()->AddFile(file, false)) delete file;
+  HWND frame = MakeFrame("Channel names", 420, 160);
+  {
+    CTPChannelNamesGridCtrl grid(nullptr);
+    if (!grid.Create(RECT{8, 8, 412, 152}, CWnd::FromHandle(frame), 101, WS_CHILD | WS_VISIBLE | WS_TABSTOP)) return;
+    CDeviceInfo panel;
+    panel.m_nDeviceCode = kCode;
+    panel.m_nBox = kBox;
+    grid.LoadNames(panel);
+    Drain();
+    RECT cell{};
+    grid.GetCellRect(1, 2, &cell);
+    POINT centre{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+    ClientToScreen(grid.m_hWnd, &centre);
+    std::printf("cell %d %d\nready-names\n", int(centre.x), int(centre.y));
+    std::fflush(stdout);
+    CString stored;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < end) {
+      Drain();
+      CTPNamesFileInfo now(2);
+      now.Load(panel);
+      stored = now.GetNames().GetSize() > 0 ? now.GetNames().GetName(0)->GetName() : CString();
+      if (stored != "Stage wash") break;
+      usleep(10000);
+    }
+    std::printf("stored-name %s\n", stored.GetString());
+    std::fflush(stdout);
+  }
+  DestroyWindow(frame);
+  Drain();
+}
+
 int Live() {
+  LiveNames();
   varnetsim::SimBus bus;
   if (!bus.IsValid()) return 1;
   bus.SetAutoPcNodeQuery(false);
@@ -327,7 +373,10 @@ int Live() {
               scene ? scene->GetLevel(1) : -1);
   std::printf("packets");
   for (const auto& p : bus.Received())
-    if (p.size() == 20 && p[2] == 0xA0 && p[6] == kCode && p[11] == 1) std::printf(" %d", p[15]);
+    if (p.size() == 20 && p[0] == 0xAC && p[2] == 0xA0 && p[6] == kCode && p[11] == 1)
+      std::printf(" %d", p[15]);  // Varnet2
+    else if (p.size() == 8 && p[0] == 0x5C && p[1] == kCode && p[3] == 0x92 && p[4] == 1)
+      std::printf(" %d", p[5]);  // Varnet1
   std::printf("\nend\n");
   std::fflush(stdout);
   SetDMXSenderSource(nullptr);
@@ -346,6 +395,7 @@ int main(int argc, char** argv) {
   if (mode == "shots" && argc < 3) return 2;
   if (mode == "shots") g_out = argv[2];
   if (!StartQtHost(argc, argv)) return 1;
+  RegisterStandardControls();
   int code = 0;
   {
     TempDir dir;

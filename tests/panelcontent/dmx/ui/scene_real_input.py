@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The scene editor driven with the real keyboard and mouse (XTEST, through
 xdotool) under a virtual X display, its live preview going to the simulated
-network: a person types a new scene name, drags a channel slider to the top
-and presses OK.
+network: a person types a channel name into its grid, then a new scene name,
+drags a channel slider to the top and presses OK.
 
     scene_real_input.py HOST
 """
@@ -26,6 +26,27 @@ def main():
     with XSession(window_manager=True) as x:
         process = x.start([host, "live"], stdout=subprocess.PIPE)
         reader = LineReader(process.stdout)
+        # First a channel name, typed over in its grid cell and ended with Enter.
+        cell = None
+        while True:
+            line = reader.line(20)
+            if line is None:
+                fail("the name grid did not come up")
+            if line == "ready-names":
+                break
+            if line.startswith("cell "):
+                cell = [int(v) for v in line.split()[1:]]
+        time.sleep(0.5)
+        x.click(*cell)
+        time.sleep(0.2)
+        # The first key opens the cell's editor; the rest go into it.
+        x.type_text("F")
+        time.sleep(0.3)
+        x.type_text("oyer lights")
+        x.key("Return")
+        line = reader.line(25)
+        if line != "stored-name Foyer lights":
+            fail("the typed channel name was not stored: %r" % line)
         places = {}
         while True:
             line = reader.line(20)
