@@ -20,6 +20,7 @@ namespace {
 constexpr UINT kBar = 7101;       // 100, 0, 101, 102
 constexpr UINT kFive = 7102;      // five buttons
 constexpr UINT kVersion2 = 7103;  // version word 2
+constexpr UINT kShort = 7104;     // says 9 ids, holds 1
 constexpr UINT kMissing = 7199;
 
 void AddResources() {
@@ -34,6 +35,9 @@ void AddResources() {
   std::vector<BYTE> v2 = {2, 0, 16, 0, 15, 0, 2, 0, 0x2D, 0x01, 0x2E, 0x01};
   AddBinaryResource(RT_TOOLBAR, kVersion2, v2);
   AddBitmapResource(kVersion2, bartest::ImageStrip(2, 16, 15));
+  std::vector<BYTE> cut = {1, 0, 16, 0, 15, 0, 9, 0, 0x2D, 0x01};
+  AddBinaryResource(RT_TOOLBAR, kShort, cut);
+  AddBitmapResource(kShort, bartest::ImageStrip(1, 16, 15));
 }
 
 class ToolBarTest : public ::testing::Test {
@@ -136,6 +140,12 @@ TEST_F(ToolBarTest, AnyVersionLoadsAndAMissingResourceFails) {
   EXPECT_FALSE(none->LoadToolBar(kMissing));
   EXPECT_TRUE(none->GetStyle() & TBSTYLE_TRANSPARENT);  // left on after a failure
   EXPECT_EQ(none->FindInitialButton(100), nullptr);
+}
+
+TEST_F(ToolBarTest, ARecordShorterThanItsCountLoadsWhatItHolds) {
+  CKTToolBar* bar = Make(kShort);
+  EXPECT_EQ(bar->GetButtonCount(), 1);
+  EXPECT_EQ(bar->GetItemID(0), 301U);
 }
 
 TEST_F(ToolBarTest, StylesPackStateInvertedAndOnlyChangedRecordsAreRewritten) {
