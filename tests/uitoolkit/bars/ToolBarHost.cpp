@@ -222,7 +222,45 @@ void ReportButtons(Bars& bars) {
   std::fflush(stdout);
 }
 
+bool SaveScreen(const CRect& area, const std::string& path) {
+  HDC screen = GetDC(nullptr);
+  const QImage picture = DcImage(screen)->copy(area.left, area.top, area.Width(), area.Height());
+  ReleaseDC(nullptr, screen);
+  if (picture.save(QString::fromStdString(path), "PNG")) return true;
+  std::fprintf(stderr, "could not write %s\n", path.c_str());
+  return false;
+}
+
+// "Main" with its buttons in each look: Open hot under the cursor, Save
+// disabled, Cut checked, Copy pressed.
+bool StatesShot(Bars& bars, const std::string& folder) {
+  CKTToolBar& bar = bars.main;
+  bar.SetButtonStyle(bar.CommandToIndex(57603), TBBS_DISABLED);
+  bar.SetButtonStyle(bar.CommandToIndex(57635), TBBS_CHECKBOX | TBBS_CHECKED);
+  bar.SetButtonStyle(bar.CommandToIndex(57634), TBBS_PRESSED);
+  const int open = bar.CommandToIndex(57601);
+  CRect r;
+  bar.GetItemRect(open, &r);
+  POINT over{r.left + 4, r.top + 4};
+  ::ClientToScreen(bar.m_hWnd, &over);
+  SetCursorPos(over.x, over.y);
+  bar.SendMessage(TB_SETHOTITEM, static_cast<WPARAM>(open));
+  RedrawWindow(bar.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  CRect area;
+  bar.GetWindowRect(&area);
+  const bool saved = SaveScreen(area, folder + "/toolbar-button-states.png");
+  SetCursorPos(0, 0);
+  bar.SendMessage(TB_SETHOTITEM, static_cast<WPARAM>(-1));
+  bar.SetButtonStyle(bar.CommandToIndex(57603), 0);
+  bar.SetButtonStyle(bar.CommandToIndex(57635), 0);
+  bar.SetButtonStyle(bar.CommandToIndex(57634), 0);
+  // The idle update must not undo the looks before they were taken; it may now.
+  Settle();
+  return saved;
+}
+
 int Shot(Bars& bars, const std::string& folder) {
+  if (!StatesShot(bars, folder)) return 1;
   CKTExpButton* expand = bars.panel.GetExpandButton();
   if (!expand || !(expand->GetStyle() & WS_VISIBLE)) {
     std::fprintf(stderr, "the panel toolbar shows no chevron\n");
@@ -241,14 +279,7 @@ int Shot(Bars& bars, const std::string& folder) {
   popup->GetWindowRect(&pop);
   CRect all;
   UnionRect(&all, &frame, &pop);
-  HDC screen = GetDC(nullptr);
-  const QImage picture = DcImage(screen)->copy(all.left, all.top, all.Width(), all.Height());
-  ReleaseDC(nullptr, screen);
-  const std::string path = folder + "/toolbars-chevron-open.png";
-  if (!picture.save(QString::fromStdString(path), "PNG")) {
-    std::fprintf(stderr, "could not write %s\n", path.c_str());
-    return 1;
-  }
+  if (!SaveScreen(all, folder + "/toolbars-chevron-open.png")) return 1;
   popup->DestroyWindow();
   Settle();
   return 0;

@@ -8,5 +8,7 @@ rm -rf "$out"
 mkdir -p "$out/offscreen" "$out/xvfb" || exit 1
 QT_QPA_PLATFORM=offscreen "$host" shot "$out/offscreen" || exit 1
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$host" shot "$out/xvfb" || exit 1
-test -s "$out/xvfb/toolbars-chevron-open.png" || { echo "missing toolbars-chevron-open.png"; exit 1; }
-cmp "$out/offscreen/toolbars-chevron-open.png" "$out/xvfb/toolbars-chevron-open.png" || exit 1
+for f in toolbars-chevron-open.png toolbar-button-states.png; do
+  test -s "$out/xvfb/$f" || { echo "missing $f"; exit 1; }
+  cmp "$out/offscreen/$f" "$out/xvfb/$f" || exit 1
+done
