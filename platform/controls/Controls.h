@@ -967,6 +967,28 @@ constexpr UINT TB_SETHOTITEM = WM_USER + 72;
 constexpr UINT TB_SETEXTENDEDSTYLE = WM_USER + 84;
 constexpr UINT TB_GETEXTENDEDSTYLE = WM_USER + 85;
 
+// Toolbar: the parent that hears it, its style, padding, text flags, bitmap
+// replacement and button widths (what the toolkit's toolbar asks of it).
+constexpr UINT TB_SETPARENT = WM_USER + 37;
+constexpr UINT TB_GETBITMAP = WM_USER + 44;
+constexpr UINT TB_REPLACEBITMAP = WM_USER + 46;
+constexpr UINT TB_GETHOTIMAGELIST = WM_USER + 53;
+constexpr UINT TB_GETDISABLEDIMAGELIST = WM_USER + 55;
+constexpr UINT TB_SETSTYLE = WM_USER + 56;
+constexpr UINT TB_GETSTYLE = WM_USER + 57;
+constexpr UINT TB_SETBUTTONWIDTH = WM_USER + 59;
+constexpr UINT TB_SETDRAWTEXTFLAGS = WM_USER + 70;
+constexpr UINT TB_GETPADDING = WM_USER + 86;
+constexpr UINT TB_SETPADDING = WM_USER + 87;
+struct TBREPLACEBITMAP {
+  HINSTANCE hInstOld = nullptr;
+  UINT_PTR nIDOld = 0;  // with hInstOld null: the old HBITMAP
+  HINSTANCE hInstNew = nullptr;
+  UINT_PTR nIDNew = 0;  // with hInstNew null: the new HBITMAP
+  int nButtons = 0;     // images in the new bitmap
+};
+using LPTBREPLACEBITMAP = TBREPLACEBITMAP*;
+
 constexpr UINT TBN_FIRST = 0U - 700;
 constexpr UINT TBN_DROPDOWN = TBN_FIRST - 10;
 constexpr UINT TBN_HOTITEMCHANGE = TBN_FIRST - 13;

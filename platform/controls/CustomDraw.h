@@ -40,3 +40,22 @@ struct NMCUSTOMDRAW {
   LPARAM lItemlParam = 0;
 };
 using LPNMCUSTOMDRAW = NMCUSTOMDRAW*;
+
+// A toolbar's custom-draw record: the common part and the colours and
+// brushes it would draw a button with.
+struct NMTBCUSTOMDRAW {
+  NMCUSTOMDRAW nmcd;
+  HBRUSH hbrMonoDither = nullptr;
+  HBRUSH hbrLines = nullptr;
+  HPEN hpenLines = nullptr;
+  COLORREF clrText = 0;
+  COLORREF clrMark = 0;
+  COLORREF clrTextHighlight = 0;
+  COLORREF clrBtnFace = 0;
+  COLORREF clrBtnHighlight = 0;
+  COLORREF clrHighlightHotTrack = 0;
+  RECT rcText{};
+  int nStringBkMode = 0;
+  int nHLStringBkMode = 0;
+};
+using LPNMTBCUSTOMDRAW = NMTBCUSTOMDRAW*;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/controls/ControlsInternal.h"
+#include "platform/controls/CustomDraw.h"
 #include "platform/controls/ToolbarInternal.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/gdi/StylePainter.h"
@@ -21,16 +22,17 @@ namespace toolbar {
 SIZE ButtonSize(const LayoutInput& in, const std::vector<LayoutItem>& items) {
   int maxText = 0;
   for (const LayoutItem& item : items)
-    if (!(item.style & TBSTYLE_SEP) && !(item.state & TBSTATE_HIDDEN)) maxText = std::max(maxText, item.textWidth);
+    if (!(item.style & TBSTYLE_SEP) && !(item.state & TBSTATE_HIDDEN))
+      maxText = std::max(maxText, item.textWidth);
   const bool text = maxText > 0 && in.textRows > 0;
-  SIZE size{in.bitmap.cx + kPadX, in.bitmap.cy + kPadY};
+  SIZE size{in.bitmap.cx + in.pad.cx, in.bitmap.cy + in.pad.cy};
   if (text) {
     if (in.style & TBSTYLE_LIST) {
-      size.cx = in.bitmap.cx + kPadX + maxText + 4;
-      size.cy = std::max(in.bitmap.cy, in.lineHeight) + kPadY;
+      size.cx = in.bitmap.cx + in.pad.cx + maxText + 4;
+      size.cy = std::max(in.bitmap.cy, in.lineHeight) + in.pad.cy;
     } else {
-      size.cx = std::max(size.cx, maxText + kPadX);
-      size.cy = in.bitmap.cy + kPadY + in.lineHeight * in.textRows + 1;
+      size.cx = std::max(size.cx, maxText + in.pad.cx);
+      size.cy = in.bitmap.cy + in.pad.cy + in.lineHeight * in.textRows + 1;
     }
   }
   // A size set by TB_SETBUTTONSIZE is kept where the contents fit in it.
@@ -46,10 +48,12 @@ int ItemWidth(const LayoutInput& in, const LayoutItem& item, SIZE button) {
   if (item.style & TBSTYLE_AUTOSIZE) {
     const bool text = item.textWidth > 0 && in.textRows > 0;
     if (in.style & TBSTYLE_LIST)
-      width = in.bitmap.cx + kPadX + (text ? item.textWidth + 4 : 0);
+      width = in.bitmap.cx + in.pad.cx + (text ? item.textWidth + 4 : 0);
     else
-      width = std::max(in.bitmap.cx, text ? item.textWidth : 0) + kPadX;
+      width = std::max(in.bitmap.cx, text ? item.textWidth : 0) + in.pad.cx;
   }
+  if (in.minWidth > 0) width = std::max(width, in.minWidth);
+  if (in.maxWidth > 0) width = std::min(width, in.maxWidth);
   if ((item.style & TBSTYLE_DROPDOWN) && (in.exStyle & TBSTYLE_EX_DRAWDDARROWS)) width += kDropArrowWidth;
   return width;
 }
@@ -77,20 +81,24 @@ LayoutResult Layout(const LayoutInput& in, const std::vector<LayoutItem>& items)
         }
       x = 0;
       y += out.button.cy;
+      ++out.rows;
     }
-    out.rects[i] = RECT{x, y, x + w, y + out.button.cy};
+    const bool gap = (item.state & TBSTATE_WRAP) && (item.style & TBSTYLE_SEP);
+    out.rects[i] = RECT{x, y, x + w, y + out.button.cy + (gap ? w : 0)};
     x += w;
     rowUsed = true;
     out.extent.cx = std::max<LONG>(out.extent.cx, x);
+    out.extent.cy = std::max<LONG>(out.extent.cy, out.rects[i].bottom);
     if (item.state & TBSTATE_WRAP) {
       out.wrapped[i] = true;
       x = 0;
-      y += out.button.cy;
+      y += out.button.cy + (gap ? w : 0);
+      ++out.rows;
       rowUsed = false;
     }
   }
-  out.rows = (y - out.top) / std::max<LONG>(1, out.button.cy) + (rowUsed ? 1 : 0);
-  out.extent.cy = out.top + out.rows * out.button.cy;
+  if (rowUsed) ++out.rows;
+  out.extent.cy = std::max<LONG>(out.extent.cy, out.top);
   return out;
 }
 
@@ -174,13 +182,32 @@ struct ToolbarState : ControlState {
   DWORD exStyle = 0;
   LayoutResult layout;
   HitRegionList regions;
-  int pressed = -1;       // the button held down by the mouse
+  int pressed = -1;          // the button held down by the mouse
   bool pressedOver = false;  // the mouse is over it
   POINT releasedAt{};        // where the button was released
   std::unique_ptr<MouseTracker> tracker;
   HWND tips = nullptr;
   bool ownTips = false;
+  HWND notify = nullptr;  // TB_SETPARENT: hears the notifications instead of the parent
+  SIZE pad{toolbar::kPadX, toolbar::kPadY};
+  int minWidth = 0;
+  int maxWidth = 0;
+  DWORD drawTextMask = 0;
+  DWORD drawTextFlags = 0;
+  HBITMAP lastBitmap = nullptr;  // the bitmap TB_ADDBITMAP or TB_REPLACEBITMAP took last
 };
+
+HWND NotifyWindow(HWND hwnd, const ToolbarState* s) {
+  return s->notify && IsWindow(s->notify) ? s->notify : NotifyTarget(hwnd);
+}
+
+LRESULT Notify(HWND hwnd, const ToolbarState* s, NMHDR* header, UINT code) {
+  header->hwndFrom = hwnd;
+  header->idFrom = static_cast<UINT_PTR>(ControlId(hwnd));
+  header->code = code;
+  HWND p = NotifyWindow(hwnd, s);
+  return p ? SendMessage(p, WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header)) : 0;
+}
 
 int CountOf(const ToolbarState* s) {
   return static_cast<int>(s->buttons.size());
@@ -204,6 +231,9 @@ LayoutInput InputOf(HWND hwnd, const ToolbarState* s) {
   RECT client;
   GetClientRect(hwnd, &client);
   in.width = RectWidth(client);
+  in.pad = s->pad;
+  in.minWidth = s->minWidth;
+  in.maxWidth = s->maxWidth;
   return in;
 }
 
@@ -273,7 +303,8 @@ void CheckInGroup(ToolbarState* s, int index) {
     const BYTE style = s->buttons[static_cast<size_t>(i)].tb.fsStyle;
     return (style & TBSTYLE_GROUP) && !(style & TBSTYLE_SEP);
   };
-  for (int i = index - 1; i >= 0 && inGroup(i); --i) s->buttons[static_cast<size_t>(i)].tb.fsState &= ~TBSTATE_CHECKED;
+  for (int i = index - 1; i >= 0 && inGroup(i); --i)
+    s->buttons[static_cast<size_t>(i)].tb.fsState &= ~TBSTATE_CHECKED;
   for (int i = index + 1; i < CountOf(s) && inGroup(i); ++i)
     s->buttons[static_cast<size_t>(i)].tb.fsState &= ~TBSTATE_CHECKED;
   s->buttons[static_cast<size_t>(index)].tb.fsState |= TBSTATE_CHECKED;
@@ -295,8 +326,8 @@ LRESULT Insert(HWND hwnd, ToolbarState* s, int at, const TBBUTTON* tb) {
 
 LRESULT AddBitmap(ToolbarState* s, int count, const TBADDBITMAP* add) {
   if (!add) return -1;
-  HBITMAP bitmap = add->hInst ? LoadBitmap(add->hInst, MAKEINTRESOURCE(add->nID))
-                              : reinterpret_cast<HBITMAP>(add->nID);
+  HBITMAP bitmap =
+      add->hInst ? LoadBitmap(add->hInst, MAKEINTRESOURCE(add->nID)) : reinterpret_cast<HBITMAP>(add->nID);
   if (!bitmap) return -1;
   if (!s->images) {
     s->images = ImageList_Create(s->bitmap.cx, s->bitmap.cy, ILC_COLOR24 | ILC_MASK, std::max(count, 4), 4);
@@ -308,13 +339,27 @@ LRESULT AddBitmap(ToolbarState* s, int count, const TBADDBITMAP* add) {
   return first;
 }
 
+// TB_REPLACEBITMAP: the images of the old bitmap give way to those of the new one.
+LRESULT ReplaceBitmap(HWND hwnd, ToolbarState* s, const TBREPLACEBITMAP* replace) {
+  if (!replace || !s->images || !s->ownImages) return FALSE;
+  HBITMAP bitmap = replace->hInstNew ? LoadBitmap(replace->hInstNew, MAKEINTRESOURCE(replace->nIDNew))
+                                     : reinterpret_cast<HBITMAP>(replace->nIDNew);
+  if (!bitmap) return FALSE;
+  ImageList_Remove(s->images, -1);
+  const int first = ImageList_AddMasked(s->images, bitmap, RGB(192, 192, 192));
+  if (replace->hInstNew) DeleteObject(bitmap);
+  Relayout(hwnd, s);
+  return first == 0 ? TRUE : FALSE;
+}
+
 // TB_ADDSTRING: one string resource, or a list of strings each ended by a
 // zero, the list by an empty one.
 LRESULT AddStrings(ToolbarState* s, WPARAM wParam, LPARAM lParam) {
   const int first = static_cast<int>(s->strings.size());
   if (wParam) {
     char buffer[512];
-    const int n = LoadString(reinterpret_cast<HINSTANCE>(wParam), static_cast<UINT>(lParam), buffer, sizeof buffer);
+    const int n =
+        LoadString(reinterpret_cast<HINSTANCE>(wParam), static_cast<UINT>(lParam), buffer, sizeof buffer);
     if (n <= 0) return -1;
     s->strings.emplace_back(buffer, n);
     return first;
@@ -444,6 +489,7 @@ void PaintButton(HWND hwnd, ToolbarState* s, HDC dc, int index) {
   SetBkMode(dc, TRANSPARENT);
   UINT format = DT_END_ELLIPSIS | (list ? DT_LEFT | DT_VCENTER | DT_SINGLELINE : DT_CENTER | DT_SINGLELINE);
   if (b.tb.fsStyle & TBSTYLE_NOPREFIX) format |= DT_NOPREFIX;
+  format = (format & ~s->drawTextMask) | (s->drawTextFlags & s->drawTextMask);
   if (look.disabled) {
     StylePainter::EmbossedText(dc, text, tr, format);
   } else {
@@ -453,13 +499,61 @@ void PaintButton(HWND hwnd, ToolbarState* s, HDC dc, int index) {
   SelectObject(dc, oldFont);
 }
 
+// The custom-draw question of one stage (index -1: the whole toolbar).
+LRESULT CustomDraw(HWND hwnd, ToolbarState* s, HDC dc, DWORD stage, const RECT& rc, int index) {
+  NMTBCUSTOMDRAW cd;
+  cd.nmcd.dwDrawStage = stage;
+  cd.nmcd.hdc = dc;
+  cd.nmcd.rc = rc;
+  if (index >= 0) {
+    const TBBUTTON& tb = s->buttons[static_cast<size_t>(index)].tb;
+    cd.nmcd.dwItemSpec = static_cast<DWORD_PTR>(tb.idCommand);
+    cd.nmcd.lItemlParam = static_cast<LPARAM>(tb.dwData);
+    UINT state = 0;
+    if (!(tb.fsState & TBSTATE_ENABLED)) state |= CDIS_DISABLED;
+    if (tb.fsState & TBSTATE_CHECKED) state |= CDIS_CHECKED;
+    if ((tb.fsState & TBSTATE_PRESSED) || (s->pressed == index && s->pressedOver)) state |= CDIS_SELECTED;
+    if (s->regions.Hot() == index) state |= CDIS_HOT;
+    cd.nmcd.uItemState = state;
+  }
+  cd.clrText = GetSysColor(COLOR_BTNTEXT);
+  cd.clrBtnFace = GetSysColor(COLOR_BTNFACE);
+  cd.clrBtnHighlight = GetSysColor(COLOR_BTNHIGHLIGHT);
+  cd.clrTextHighlight = GetSysColor(COLOR_HIGHLIGHTTEXT);
+  cd.clrHighlightHotTrack = GetSysColor(COLOR_HIGHLIGHT);
+  cd.rcText = rc;
+  cd.nStringBkMode = TRANSPARENT;
+  cd.nHLStringBkMode = OPAQUE;
+  return Notify(hwnd, s, &cd.nmcd.hdr, NM_CUSTOMDRAW);
+}
+
+// A flat or transparent toolbar shows what lies under it: it paints no
+// background of its own (its erase gives a lone one the button face).
+bool SeeThrough(HWND hwnd) {
+  return (StyleOf(hwnd) & (TBSTYLE_FLAT | TBSTYLE_TRANSPARENT)) != 0;
+}
+
 void Paint(HWND hwnd, ToolbarState* s, HDC dc) {
   RECT client;
   GetClientRect(hwnd, &client);
-  FillSolidRect(dc, &client, GetSysColor(COLOR_3DFACE));
+  if (!SeeThrough(hwnd)) FillSolidRect(dc, &client, GetSysColor(COLOR_3DFACE));
   if (!(StyleOf(hwnd) & CCS_NODIVIDER)) StylePainter::ToolbarDivider(dc, client);
-  for (int i = 0; i < CountOf(s); ++i)
-    if (!(s->buttons[static_cast<size_t>(i)].tb.fsState & TBSTATE_HIDDEN)) PaintButton(hwnd, s, dc, i);
+  const LRESULT asked = CustomDraw(hwnd, s, dc, CDDS_PREPAINT, client, -1);
+  if (asked & CDRF_SKIPDEFAULT) return;
+  for (int i = 0; i < CountOf(s); ++i) {
+    const TBBUTTON& tb = s->buttons[static_cast<size_t>(i)].tb;
+    if (tb.fsState & TBSTATE_HIDDEN) continue;
+    // Separators are the control's own; buttons may be drawn by the parent.
+    if ((asked & CDRF_NOTIFYITEMDRAW) && !(tb.fsStyle & TBSTYLE_SEP)) {
+      const int saved = SaveDC(dc);
+      const LRESULT item =
+          CustomDraw(hwnd, s, dc, CDDS_ITEMPREPAINT, s->layout.rects[static_cast<size_t>(i)], i);
+      RestoreDC(dc, saved);
+      if (item & CDRF_SKIPDEFAULT) continue;
+    }
+    PaintButton(hwnd, s, dc, i);
+  }
+  if (asked & CDRF_NOTIFYPOSTPAINT) CustomDraw(hwnd, s, dc, CDDS_POSTPAINT, client, -1);
 }
 
 // ---- Mouse ----------------------------------------------------------------------
@@ -474,7 +568,7 @@ bool HotChangeAllowed(HWND hwnd, ToolbarState* s, int oldHot, int newHot, DWORD 
   nm.idOld = CommandOf(s, oldHot);
   nm.idNew = CommandOf(s, newHot);
   nm.dwFlags = flags | (oldHot < 0 ? HICF_ENTERING : 0) | (newHot < 0 ? HICF_LEAVING : 0);
-  return NotifyParent(hwnd, &nm.hdr, TBN_HOTITEMCHANGE) == 0;
+  return Notify(hwnd, s, &nm.hdr, TBN_HOTITEMCHANGE) == 0;
 }
 
 void SetHot(HWND hwnd, ToolbarState* s, int index, DWORD flags) {
@@ -499,8 +593,8 @@ void Click(HWND hwnd, ToolbarState* s, int index, POINT p) {
   nm.dwItemSpec = static_cast<DWORD_PTR>(command);
   nm.dwItemData = b.tb.dwData;
   nm.pt = p;
-  NotifyParent(hwnd, &nm.hdr, NM_CLICK);
-  if (HWND parent = NotifyTarget(hwnd))
+  Notify(hwnd, s, &nm.hdr, NM_CLICK);
+  if (HWND parent = NotifyWindow(hwnd, s))
     SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(command), BN_CLICKED),
                 reinterpret_cast<LPARAM>(hwnd));
 }
@@ -514,7 +608,7 @@ void DropDown(HWND hwnd, ToolbarState* s, int index) {
   nm.rcButton = s->layout.rects[static_cast<size_t>(index)];
   b.tb.fsState |= TBSTATE_PRESSED;
   RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  NotifyParent(hwnd, &nm.hdr, TBN_DROPDOWN);
+  Notify(hwnd, s, &nm.hdr, TBN_DROPDOWN);
   if (const int i = IndexOfCommand(s, static_cast<WPARAM>(nm.iItem)); i >= 0)
     s->buttons[static_cast<size_t>(i)].tb.fsState &= ~TBSTATE_PRESSED;
   Redraw(hwnd);
@@ -660,7 +754,8 @@ LRESULT Handle(HWND hwnd, ToolbarState* s, UINT message, WPARAM wParam, LPARAM l
   switch (message) {
     case WM_CREATE:
       if (StyleOf(hwnd) & TBSTYLE_TOOLTIPS) {
-        s->tips = CreateWindowEx(0, TOOLTIPS_CLASS, nullptr, WS_POPUP, 0, 0, 0, 0, hwnd, nullptr, nullptr, nullptr);
+        s->tips =
+            CreateWindowEx(0, TOOLTIPS_CLASS, nullptr, WS_POPUP, 0, 0, 0, 0, hwnd, nullptr, nullptr, nullptr);
         s->ownTips = s->tips != nullptr;
       }
       Relayout(hwnd, s);
@@ -672,7 +767,7 @@ LRESULT Handle(HWND hwnd, ToolbarState* s, UINT message, WPARAM wParam, LPARAM l
       // The tooltip asks for a button's text: the toolbar's parent answers.
       auto* header = reinterpret_cast<NMHDR*>(lParam);
       if (header && header->hwndFrom == s->tips && header->code == TTN_GETDISPINFO)
-        if (HWND p = NotifyTarget(hwnd)) return SendMessage(p, WM_NOTIFY, header->idFrom, lParam);
+        if (HWND p = NotifyWindow(hwnd, s)) return SendMessage(p, WM_NOTIFY, header->idFrom, lParam);
       return 0;
     }
     case WM_MOUSEMOVE:
@@ -689,8 +784,7 @@ LRESULT Handle(HWND hwnd, ToolbarState* s, UINT message, WPARAM wParam, LPARAM l
       if (message == WM_MOUSEMOVE) {
         const POINT p = PointOf(lParam);
         const int hit = s->regions.HitTest(p);
-        const bool enabled =
-            hit >= 0 && (s->buttons[static_cast<size_t>(hit)].tb.fsState & TBSTATE_ENABLED);
+        const bool enabled = hit >= 0 && (s->buttons[static_cast<size_t>(hit)].tb.fsState & TBSTATE_ENABLED);
         if ((StyleOf(hwnd) & TBSTYLE_FLAT) && !s->tracker) {
           TRACKMOUSEEVENT tme;
           tme.dwFlags = TME_LEAVE;
@@ -711,6 +805,54 @@ LRESULT Handle(HWND hwnd, ToolbarState* s, UINT message, WPARAM wParam, LPARAM l
       return 0;
     case TB_BUTTONSTRUCTSIZE:
       return 0;
+    case WM_ERASEBKGND:
+      if (SeeThrough(hwnd) && wParam) {
+        RECT client;
+        GetClientRect(hwnd, &client);
+        FillSolidRect(reinterpret_cast<HDC>(wParam), &client, GetSysColor(COLOR_3DFACE));
+        return TRUE;
+      }
+      break;
+    case TB_SETPARENT: {
+      HWND old = s->notify ? s->notify : NotifyTarget(hwnd);
+      s->notify = reinterpret_cast<HWND>(wParam);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case TB_GETSTYLE:
+      return static_cast<LRESULT>(StyleOf(hwnd) & 0xFFFF);
+    case TB_SETSTYLE:
+      SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>((StyleOf(hwnd) & 0xFFFF0000) | (lParam & 0xFFFF)));
+      Relayout(hwnd, s);
+      return 0;
+    case TB_GETBITMAP: {
+      const Button* b = ButtonOfCommand(s, wParam);
+      return b ? b->tb.iBitmap : -1;
+    }
+    case TB_REPLACEBITMAP:
+      return ReplaceBitmap(hwnd, s, reinterpret_cast<const TBREPLACEBITMAP*>(lParam));
+    case TB_GETHOTIMAGELIST:
+    case TB_GETDISABLEDIMAGELIST:
+      return 0;  // only the normal list: hot and disabled looks are drawn from it
+    case TB_SETBUTTONWIDTH:
+      s->minWidth = static_cast<SHORT>(LOWORD(lParam));
+      s->maxWidth = static_cast<SHORT>(HIWORD(lParam));
+      Relayout(hwnd, s);
+      return TRUE;
+    case TB_SETDRAWTEXTFLAGS: {
+      const DWORD old = s->drawTextFlags;
+      s->drawTextMask = static_cast<DWORD>(wParam);
+      s->drawTextFlags = static_cast<DWORD>(lParam);
+      Redraw(hwnd);
+      return old;
+    }
+    case TB_GETPADDING:
+      return MAKELONG(static_cast<unsigned>(s->pad.cx), static_cast<unsigned>(s->pad.cy));
+    case TB_SETPADDING: {
+      const LRESULT old = MAKELONG(static_cast<unsigned>(s->pad.cx), static_cast<unsigned>(s->pad.cy));
+      s->pad = SIZE{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+      Relayout(hwnd, s);
+      return old;
+    }
     case TB_ADDBITMAP:
       return AddBitmap(s, static_cast<int>(wParam), reinterpret_cast<const TBADDBITMAP*>(lParam));
     case TB_ADDBUTTONS: {
@@ -792,7 +934,8 @@ LRESULT Handle(HWND hwnd, ToolbarState* s, UINT message, WPARAM wParam, LPARAM l
     }
     case TB_GETITEMRECT: {
       auto* out = reinterpret_cast<RECT*>(lParam);
-      if (!out || wParam >= s->buttons.size() || (s->buttons[wParam].tb.fsState & TBSTATE_HIDDEN)) return FALSE;
+      if (!out || wParam >= s->buttons.size() || (s->buttons[wParam].tb.fsState & TBSTATE_HIDDEN))
+        return FALSE;
       *out = s->layout.rects[wParam];
       return TRUE;
     }
@@ -881,7 +1024,8 @@ LRESULT Handle(HWND hwnd, ToolbarState* s, UINT message, WPARAM wParam, LPARAM l
         state = static_cast<BYTE>(wraps[i] ? (state | TBSTATE_WRAP) : (state & ~TBSTATE_WRAP));
       }
       Relayout(hwnd, s);
-      if (auto* out = reinterpret_cast<RECT*>(lParam)) *out = RECT{0, 0, s->layout.extent.cx, s->layout.extent.cy};
+      if (auto* out = reinterpret_cast<RECT*>(lParam))
+        *out = RECT{0, 0, s->layout.extent.cx, s->layout.extent.cy};
       return 0;
     }
     case TB_GETROWS:

@@ -29,19 +29,22 @@ struct LayoutInput {
   DWORD style = 0;    // the window's style (TBSTYLE_LIST, TBSTYLE_WRAPABLE, CCS_NODIVIDER)
   DWORD exStyle = 0;  // TBSTYLE_EX_*
   SIZE bitmap{16, 15};
-  SIZE button{0, 0};  // TB_SETBUTTONSIZE, 0: from the bitmap and text
-  int lineHeight = 0; // text line height, used when some button has text
-  int textRows = 1;   // TB_SETMAXTEXTROWS (0: text only in tooltips)
-  int width = 0;      // client width for TBSTYLE_WRAPABLE, 0: no limit
+  SIZE button{0, 0};       // TB_SETBUTTONSIZE, 0: from the bitmap and text
+  int lineHeight = 0;      // text line height, used when some button has text
+  int textRows = 1;        // TB_SETMAXTEXTROWS (0: text only in tooltips)
+  int width = 0;           // client width for TBSTYLE_WRAPABLE, 0: no limit
+  SIZE pad{kPadX, kPadY};  // TB_SETPADDING
+  int minWidth = 0;        // TB_SETBUTTONWIDTH, 0: no limit
+  int maxWidth = 0;
 };
 
 struct LayoutResult {
-  SIZE button{0, 0};         // the common button size
-  std::vector<RECT> rects;   // per item; empty for hidden items
-  std::vector<bool> wrapped; // per item: a new row starts after it
+  SIZE button{0, 0};          // the common button size
+  std::vector<RECT> rects;    // per item; empty for hidden items
+  std::vector<bool> wrapped;  // per item: a new row starts after it
   int rows = 0;
-  SIZE extent{0, 0};         // the rectangle all buttons take, from (0, 0)
-  int top = 0;               // where the first row starts
+  SIZE extent{0, 0};  // the rectangle all buttons take, from (0, 0)
+  int top = 0;        // where the first row starts
 };
 
 // The common button size for the items.
@@ -49,7 +52,9 @@ SIZE ButtonSize(const LayoutInput& in, const std::vector<LayoutItem>& items);
 // The width of one item in a row (separators their gap, autosize buttons their own).
 int ItemWidth(const LayoutInput& in, const LayoutItem& item, SIZE button);
 // Places the items in rows: a TBSTATE_WRAP item ends its row, and with
-// TBSTYLE_WRAPABLE a button that would cross `width` starts a new one.
+// TBSTYLE_WRAPABLE a button that would cross `width` starts a new one. A
+// separator that ends a row leaves a gap as high as it is wide below the row;
+// its rectangle reaches down over that gap.
 LayoutResult Layout(const LayoutInput& in, const std::vector<LayoutItem>& items);
 // Wrap flags that spread the items over about `rows` rows, as narrow as that allows.
 std::vector<bool> WrapForRows(const LayoutInput& in, const std::vector<LayoutItem>& items, int rows);

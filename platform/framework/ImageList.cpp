@@ -32,3 +32,31 @@ BOOL CImageList::DeleteImageList() {
   if (!m_hImageList) return FALSE;
   return ImageList_Destroy(Detach());
 }
+
+BOOL CImageList::DrawSilhouette(CDC* dc, int index, POINT at, COLORREF colour) {
+  int cx = 0;
+  int cy = 0;
+  if (!dc || !GetIconSize(&cx, &cy) || index < 0 || index >= GetImageCount()) return FALSE;
+  // The mask: black where the image is opaque, white elsewhere.
+  CDC mask;
+  mask.CreateCompatibleDC(dc);
+  CBitmap maskBits;
+  maskBits.CreateCompatibleBitmap(dc, cx, cy);
+  CBitmap* oldMask = mask.SelectObject(&maskBits);
+  mask.FillSolidRect(0, 0, cx, cy, RGB(255, 255, 255));
+  ImageList_Draw(m_hImageList, index, mask.m_hDC, 0, 0, ILD_MASK);
+  // The colour where the mask is black.
+  CDC paint;
+  paint.CreateCompatibleDC(dc);
+  CBitmap paintBits;
+  paintBits.CreateCompatibleBitmap(dc, cx, cy);
+  CBitmap* oldPaint = paint.SelectObject(&paintBits);
+  paint.FillSolidRect(0, 0, cx, cy, colour);
+  constexpr DWORD kDestAndNotSource = 0x00220326;
+  paint.BitBlt(0, 0, cx, cy, &mask, 0, 0, kDestAndNotSource);
+  dc->BitBlt(at.x, at.y, cx, cy, &mask, 0, 0, SRCAND);
+  dc->BitBlt(at.x, at.y, cx, cy, &paint, 0, 0, SRCPAINT);
+  paint.SelectObject(oldPaint);
+  mask.SelectObject(oldMask);
+  return TRUE;
+}

@@ -40,6 +40,9 @@ class CImageList {
   BOOL Draw(CDC* dc, int index, POINT at, UINT style) {
     return dc && ImageList_Draw(m_hImageList, index, dc->m_hDC, at.x, at.y, style);
   }
+  // Image `index` as a one-colour silhouette: its opaque pixels in `colour`,
+  // the rest of the target untouched (how disabled and shadowed images look).
+  BOOL DrawSilhouette(CDC* dc, int index, POINT at, COLORREF colour);
   COLORREF SetBkColor(COLORREF color) { return ImageList_SetBkColor(m_hImageList, color); }
   COLORREF GetBkColor() const { return ImageList_GetBkColor(m_hImageList); }
 };

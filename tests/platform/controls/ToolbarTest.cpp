@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "ControlTestSupport.h"
+#include "platform/controls/CustomDraw.h"
 #include "platform/controls/ToolbarInternal.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/gdi/SystemTables.h"
@@ -67,18 +68,55 @@ TEST(ToolbarLayout, ItemsFollowEachOtherAndWrap) {
   };
   const BYTE on = TBSTATE_ENABLED;
   const Case cases[] = {
-      {"buttons and separators", 0, 0, 0, {Btn(), Sep(), Btn(), Sep(12), Btn()},
-       {{0, 2, 23, 24}, {23, 2, 31, 24}, {31, 2, 54, 24}, {54, 2, 66, 24}, {66, 2, 89, 24}}, 1},
-      {"no divider starts at the top", CCS_NODIVIDER, 0, 0, {Btn(), Btn()}, {{0, 0, 23, 22}, {23, 0, 46, 22}}, 1},
-      {"hidden takes no room", 0, 0, 0, {Btn(), Btn(0, on | TBSTATE_HIDDEN), Btn()},
-       {{0, 2, 23, 24}, {0, 0, 0, 0}, {23, 2, 46, 24}}, 1},
-      {"wrap state ends a row", 0, 0, 0, {Btn(0, on | TBSTATE_WRAP), Btn(), Btn()},
-       {{0, 2, 23, 24}, {0, 24, 23, 46}, {23, 24, 46, 46}}, 2},
-      {"wrapable wraps at the width", TBSTYLE_WRAPABLE, 0, 50, {Btn(), Btn(), Sep(), Btn()},
-       {{0, 2, 23, 24}, {23, 2, 46, 24}, {46, 2, 54, 24}, {0, 24, 23, 46}}, 2},
-      {"drop-down arrow widens", 0, TBSTYLE_EX_DRAWDDARROWS, 0, {Btn(TBSTYLE_DROPDOWN), Btn()},
-       {{0, 2, 37, 24}, {37, 2, 60, 24}}, 1},
-      {"drop-down without arrows", 0, 0, 0, {Btn(TBSTYLE_DROPDOWN), Btn()}, {{0, 2, 23, 24}, {23, 2, 46, 24}}, 1},
+      {"buttons and separators",
+       0,
+       0,
+       0,
+       {Btn(), Sep(), Btn(), Sep(12), Btn()},
+       {{0, 2, 23, 24}, {23, 2, 31, 24}, {31, 2, 54, 24}, {54, 2, 66, 24}, {66, 2, 89, 24}},
+       1},
+      {"no divider starts at the top",
+       CCS_NODIVIDER,
+       0,
+       0,
+       {Btn(), Btn()},
+       {{0, 0, 23, 22}, {23, 0, 46, 22}},
+       1},
+      {"hidden takes no room",
+       0,
+       0,
+       0,
+       {Btn(), Btn(0, on | TBSTATE_HIDDEN), Btn()},
+       {{0, 2, 23, 24}, {0, 0, 0, 0}, {23, 2, 46, 24}},
+       1},
+      {"wrap state ends a row",
+       0,
+       0,
+       0,
+       {Btn(0, on | TBSTATE_WRAP), Btn(), Btn()},
+       {{0, 2, 23, 24}, {0, 24, 23, 46}, {23, 24, 46, 46}},
+       2},
+      {"wrapable wraps at the width",
+       TBSTYLE_WRAPABLE,
+       0,
+       50,
+       {Btn(), Btn(), Sep(), Btn()},
+       {{0, 2, 23, 24}, {23, 2, 46, 24}, {46, 2, 54, 24}, {0, 24, 23, 46}},
+       2},
+      {"drop-down arrow widens",
+       0,
+       TBSTYLE_EX_DRAWDDARROWS,
+       0,
+       {Btn(TBSTYLE_DROPDOWN), Btn()},
+       {{0, 2, 37, 24}, {37, 2, 60, 24}},
+       1},
+      {"drop-down without arrows",
+       0,
+       0,
+       0,
+       {Btn(TBSTYLE_DROPDOWN), Btn()},
+       {{0, 2, 23, 24}, {23, 2, 46, 24}},
+       1},
   };
   for (const Case& c : cases) {
     LayoutInput in;
@@ -102,7 +140,8 @@ TEST(ToolbarLayout, AutosizeButtonsTakeTheirOwnWidth) {
   EXPECT_EQ(controls::toolbar::ItemWidth(in, Btn(TBSTYLE_AUTOSIZE, TBSTATE_ENABLED, 30), button), 37);
   EXPECT_EQ(controls::toolbar::ItemWidth(in, Btn(TBSTYLE_BUTTON, TBSTATE_ENABLED, 30), button), 67);
   in.style = TBSTYLE_LIST;
-  EXPECT_EQ(controls::toolbar::ItemWidth(in, Btn(TBSTYLE_AUTOSIZE, TBSTATE_ENABLED, 30), button), 16 + 7 + 30 + 4);
+  EXPECT_EQ(controls::toolbar::ItemWidth(in, Btn(TBSTYLE_AUTOSIZE, TBSTATE_ENABLED, 30), button),
+            16 + 7 + 30 + 4);
   EXPECT_EQ(controls::toolbar::ItemWidth(in, Btn(TBSTYLE_AUTOSIZE), button), 23);
 }
 
@@ -114,10 +153,8 @@ TEST(ToolbarLayout, WrapForRowsSpreadsTheButtons) {
     std::vector<bool> wraps;
   };
   const Case cases[] = {
-      {1, {false, false, false, false, false, false}},
-      {2, {false, false, true, false, false, false}},
-      {3, {false, true, false, true, false, false}},
-      {6, {true, true, true, true, true, false}},
+      {1, {false, false, false, false, false, false}}, {2, {false, false, true, false, false, false}},
+      {3, {false, true, false, true, false, false}},   {6, {true, true, true, true, true, false}},
       {10, {true, true, true, true, true, false}},
   };
   for (const Case& c : cases) EXPECT_EQ(controls::toolbar::WrapForRows(in, items, c.rows), c.wraps) << c.rows;
@@ -134,9 +171,9 @@ TEST(ToolbarLayout, HitTestTellsButtonArrowAndSeparator) {
     Part part;
   };
   const Case cases[] = {
-      {{0, 2}, 0, Part::kButton},  {{22, 23}, 0, Part::kButton}, {{25, 10}, 1, Part::kNone},
-      {{31, 10}, 2, Part::kButton}, {{53, 10}, 2, Part::kButton}, {{54, 10}, 2, Part::kDropArrow},
-      {{67, 10}, 2, Part::kDropArrow}, {{68, 10}, -1, Part::kNone}, {{5, 1}, -1, Part::kNone},
+      {{0, 2}, 0, Part::kButton},      {{22, 23}, 0, Part::kButton}, {{25, 10}, 1, Part::kNone},
+      {{31, 10}, 2, Part::kButton},    {{53, 10}, 2, Part::kButton}, {{54, 10}, 2, Part::kDropArrow},
+      {{67, 10}, 2, Part::kDropArrow}, {{68, 10}, -1, Part::kNone},  {{5, 1}, -1, Part::kNone},
       {{5, 24}, -1, Part::kNone},
   };
   for (const Case& c : cases) {
@@ -173,11 +210,18 @@ class ToolbarTest : public ControlTest {
       if (n.message == WM_COMMAND) out.push_back(LOWORD(n.wParam));
     return out;
   }
+  // The notifications of events; the custom-draw questions of painting are counted apart.
   std::vector<UINT> NotifyCodes() const {
     std::vector<UINT> out;
     for (const Notice& n : notices)
-      if (n.message == WM_NOTIFY) out.push_back(n.code);
+      if (n.message == WM_NOTIFY && n.code != NM_CUSTOMDRAW) out.push_back(n.code);
     return out;
+  }
+  int CustomDraws() const {
+    int n = 0;
+    for (const Notice& notice : notices)
+      n += notice.message == WM_NOTIFY && notice.code == NM_CUSTOMDRAW ? 1 : 0;
+    return n;
   }
 };
 
@@ -376,6 +420,105 @@ TEST_F(ToolbarTest, SetRowsWrapsAndAutoSizeFollowsTheParent) {
   GetClientRect(tb, &own);
   EXPECT_EQ(own.right, client.right);
   EXPECT_EQ(own.bottom, 2 + 44 + 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ToolbarLayout, AWrappingSeparatorLeavesAGapAsHighAsItIsWide) {
+  LayoutInput in;
+  in.style = CCS_NODIVIDER;
+  LayoutItem sep = Sep(6);
+  sep.state = TBSTATE_ENABLED | TBSTATE_WRAP;
+  const auto out = controls::toolbar::Layout(in, {Btn(), sep, Btn()});
+  const RECT want[] = {{0, 0, 23, 22}, {23, 0, 29, 28}, {0, 28, 23, 50}};
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_TRUE(EqualRect(&out.rects[i], &want[i]))
+        << i << ": " << out.rects[i].left << "," << out.rects[i].top << "," << out.rects[i].right << ","
+        << out.rects[i].bottom;
+  EXPECT_EQ(out.rows, 2);
+  EXPECT_EQ(out.extent.cy, 50);
+}
+
+TEST(ToolbarLayout, PaddingAndButtonWidthLimits) {
+  LayoutInput in;
+  in.pad = SIZE{3, 7};
+  EXPECT_EQ(controls::toolbar::ButtonSize(in, {Btn()}).cx, 16 + 3);
+  in.pad = SIZE{7, 7};
+  in.minWidth = 40;
+  const SIZE button = controls::toolbar::ButtonSize(in, {Btn()});
+  EXPECT_EQ(controls::toolbar::ItemWidth(in, Btn(), button), 40);
+  in.minWidth = 0;
+  in.maxWidth = 20;
+  EXPECT_EQ(controls::toolbar::ItemWidth(in, Btn(), button), 20);
+  EXPECT_EQ(controls::toolbar::ItemWidth(in, Sep(6), button), 6);  // separators keep their width
+}
+
+TEST_F(ToolbarTest, CustomDrawAsksBeforeEachButtonWhenTheParentWantsIt) {
+  HWND tb = Make(TBSTYLE_FLAT, {B(0, 100), S(), B(1, 101)});
+  ClearNotices();
+  notifyResult = CDRF_DODEFAULT;
+  PaintNow(tb);
+  EXPECT_EQ(CustomDraws(), 1);  // the whole toolbar only
+  ClearNotices();
+  notifyResult = CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+  RedrawWindow(tb, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(CustomDraws(), 1 + 2 + 1);  // before, each button (not the separator), after
+  notifyResult = 0;
+}
+
+TEST_F(ToolbarTest, CustomDrawCanTakeOverTheWholePainting) {
+  HWND tb = Make(TBSTYLE_FLAT | TBSTYLE_TRANSPARENT, {B(0, 100)});
+  SendMessage(tb, TB_PRESSBUTTON, 100, TRUE);  // a pressed button draws a sunken face
+  notifyResult = CDRF_SKIPDEFAULT;
+  RECT client;
+  GetClientRect(tb, &client);
+  HDC dc = GetDC(tb);
+  FillSolidRect(dc, &client, RGB(1, 2, 3));
+  SendMessage(tb, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+  EXPECT_EQ(GetPixel(dc, 0, 4), RGB(1, 2, 3));  // neither background nor button
+  ReleaseDC(tb, dc);
+  notifyResult = 0;
+}
+
+TEST_F(ToolbarTest, ANewParentHearsTheCommands) {
+  HWND tb = Make(TBSTYLE_FLAT, {B(0, 100)});
+  HWND other = Create("Static", "", WS_CHILD, 0, 40, 10, 10, 51);
+  EXPECT_EQ(reinterpret_cast<HWND>(SendMessage(tb, TB_SETPARENT, reinterpret_cast<WPARAM>(other), 0)),
+            parent);
+  ClearNotices();
+  ClickAt(tb, 5, 5);
+  EXPECT_TRUE(Commands().empty());  // the static heard it instead
+  SendMessage(tb, TB_SETPARENT, reinterpret_cast<WPARAM>(parent), 0);
+  ClickAt(tb, 5, 5);
+  EXPECT_EQ(Commands(), std::vector<int>{100});
+}
+
+TEST_F(ToolbarTest, StyleDrawTextFlagsPaddingAndBitmapReplacement) {
+  HWND tb = Make(TBSTYLE_FLAT, {B(0, 100), B(1, 101)});
+  EXPECT_EQ(SendMessage(tb, TB_GETSTYLE, 0, 0) & TBSTYLE_FLAT, static_cast<LRESULT>(TBSTYLE_FLAT));
+  EXPECT_EQ(SendMessage(tb, TB_GETBITMAP, 101, 0), 1);
+  EXPECT_EQ(SendMessage(tb, TB_GETBITMAP, 999, 0), -1);
+  EXPECT_EQ(SendMessage(tb, TB_SETDRAWTEXTFLAGS, DT_CENTER, DT_CENTER), 0);
+  EXPECT_EQ(SendMessage(tb, TB_SETPADDING, 0, MAKELONG(3, 5)), MAKELONG(7, 7));
+  EXPECT_EQ(SendMessage(tb, TB_GETPADDING, 0, 0), MAKELONG(3, 5));
+
+  HBITMAP first = CreateBitmap(32, 15, 1, 32, nullptr);
+  TBADDBITMAP add;
+  add.nID = reinterpret_cast<UINT_PTR>(first);
+  EXPECT_EQ(SendMessage(tb, TB_ADDBITMAP, 2, reinterpret_cast<LPARAM>(&add)), 0);
+  HIMAGELIST images = reinterpret_cast<HIMAGELIST>(SendMessage(tb, TB_GETIMAGELIST, 0, 0));
+  EXPECT_EQ(ImageList_GetImageCount(images), 2);
+  HBITMAP second = CreateBitmap(48, 15, 1, 32, nullptr);
+  TBREPLACEBITMAP replace;
+  replace.nIDOld = reinterpret_cast<UINT_PTR>(first);
+  replace.nIDNew = reinterpret_cast<UINT_PTR>(second);
+  replace.nButtons = 3;
+  EXPECT_TRUE(SendMessage(tb, TB_REPLACEBITMAP, 0, reinterpret_cast<LPARAM>(&replace)));
+  EXPECT_EQ(ImageList_GetImageCount(images), 3);
+  DeleteObject(first);
+  DeleteObject(second);
 }
 
 }  // namespace

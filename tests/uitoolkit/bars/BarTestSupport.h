@@ -61,8 +61,8 @@ std::vector<BYTE> Bmp24(int w, int h, Fn fn) {
 
 // The colour the test strips give image i: a square in it on light grey.
 inline COLORREF ImageColour(int i) {
-  static const COLORREF colours[] = {RGB(200, 0, 0), RGB(0, 150, 0), RGB(0, 0, 200), RGB(200, 120, 0),
-                                     RGB(120, 0, 160), RGB(0, 140, 140)};
+  static const COLORREF colours[] = {RGB(200, 0, 0),   RGB(0, 150, 0),   RGB(0, 0, 200),
+                                     RGB(200, 120, 0), RGB(120, 0, 160), RGB(0, 140, 140)};
   return colours[i % 6];
 }
 
