@@ -295,6 +295,11 @@ TEST_F(DockFrameTest, ExpandTakesTheRowAndContractGivesItBack) {
   EXPECT_EQ(Width(FrameRect(b->m_hWnd)), b->GetCaptionSize());
   a->OnUpdateCmdUI(m_frame, FALSE);
   EXPECT_EQ(a->GetExpandState(), 6);
+  CString tip;
+  a->GetToolTip()->GetText(tip, a->GetExpandButton());
+  EXPECT_EQ(tip, CString("Contract docked window"));
+  a->GetToolTip()->GetText(tip, a->GetHideButton());
+  EXPECT_EQ(tip, CString("Hide docked window"));
   a->SendMessage(WM_COMMAND, ID_KT_DOCKWINDOW_EXPAND, reinterpret_cast<LPARAM>(a->GetExpandButton()->m_hWnd));
   m_frame->RecalcLayout();
   EXPECT_FALSE(a->IsExpanded());
@@ -320,4 +325,75 @@ TEST_F(DockFrameTest, AWindowMovedBesideAnotherSharesItsColumn) {
   EXPECT_EQ(Height(ra) + Height(rb) + ktdock::kSashSize, 600) << Height(ra) << " " << Height(rb);
   EXPECT_EQ(Height(rb), 100);
 }
+}  // namespace
+
+namespace {
+
+// Posts a mouse message at a screen point to the bar, as the mouse would send it.
+void PostMouse(CControlBar* bar, UINT message, WPARAM keys, POINT screen) {
+  SetCursorPos(screen.x, screen.y);
+  POINT client = screen;
+  ::ScreenToClient(bar->m_hWnd, &client);
+  PostMessage(bar->m_hWnd, message, keys,
+              MAKELPARAM(static_cast<unsigned>(client.x) & 0xFFFF, static_cast<unsigned>(client.y) & 0xFFFF));
+}
+
+// A drag by the mouse through the points; with `escape` it is cancelled at the last one.
+void Drag(CControlBar* bar, POINT from, const std::vector<POINT>& through, bool escape = false) {
+  for (POINT p : through) PostMouse(bar, WM_MOUSEMOVE, MK_LBUTTON, p);
+  if (escape)
+    PostMessage(bar->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+  else
+    PostMouse(bar, WM_LBUTTONUP, 0, through.back());
+  SetCursorPos(from.x, from.y);
+  bar->m_pDockContext->StartDrag(from);
+  DrainToolkitMessages();
+}
+
+UINT DockId(CControlBar* bar) { return bar->m_pDockBar ? static_cast<UINT>(bar->m_pDockBar->GetDlgCtrlID()) : 0; }
+
+TEST_F(DockFrameTest, AToolbarMovesLiveToTheLeftOutToFloatAndBack) {
+  CBlockBar* bar = AddBar(200, 26, CBRS_ALIGN_TOP | CBRS_GRIPPER, 0xE810);
+  m_frame->DockControlBar(bar);
+  m_frame->RecalcLayout();
+  RECT r;
+  ::GetWindowRect(bar->m_hWnd, &r);
+  const POINT grip{r.left + 3, r.top + 10};
+  // To the frame's left edge: docked there, standing.
+  Drag(bar, grip, {POINT{grip.x + 40, grip.y + 100}, POINT{3, 300}});
+  EXPECT_EQ(DockId(bar), AFX_IDW_DOCKBAR_LEFT);
+  ::GetWindowRect(bar->m_hWnd, &r);
+  EXPECT_GT(Height(r), Width(r));
+  // Out into the open: floating.
+  const POINT top{r.left + 10, r.top + 3};
+  Drag(bar, top, {POINT{top.x + 100, top.y}, POINT{400, 300}});
+  EXPECT_EQ(DockId(bar), AFX_IDW_DOCKBAR_FLOAT);
+  // A drag cancelled with Escape leaves it where it was.
+  ::GetWindowRect(bar->m_hWnd, &r);
+  const RECT before = r;
+  const POINT inside{r.left + 5, r.top + 5};
+  Drag(bar, inside, {POINT{inside.x + 60, inside.y}, POINT{3, 300}}, true);
+  EXPECT_EQ(DockId(bar), AFX_IDW_DOCKBAR_FLOAT);
+  ::GetWindowRect(bar->m_hWnd, &r);
+  EXPECT_TRUE(EqualRect(&r, &before));
+  // A double click docks it where it was last docked.
+  bar->m_pDockContext->ToggleDocking();
+  DrainToolkitMessages();
+  EXPECT_EQ(DockId(bar), AFX_IDW_DOCKBAR_LEFT);
+}
+
+TEST_F(DockFrameTest, ADockingWindowDraggedToTheTopFillsTheRowThere) {
+  CKTDockWindow* w = AddWindow("Project", SIZE{200, 100}, CBRS_ALIGN_LEFT, 0xE820);
+  m_frame->DockControlBar(w);
+  m_frame->RecalcLayout();
+  RECT r;
+  ::GetWindowRect(w->m_hWnd, &r);
+  const POINT caption{r.left + 20, r.top + 8};
+  Drag(w, caption, {POINT{caption.x + 100, caption.y + 50}, POINT{400, 2}});
+  m_frame->RecalcLayout();
+  EXPECT_EQ(DockId(w), AFX_IDW_DOCKBAR_TOP);
+  EXPECT_EQ(Width(FrameRect(w->m_hWnd)), 800);
+  EXPECT_EQ(Height(FrameRect(w->m_hWnd)), w->Sizes().topBottom.cy);
+}
+
 }  // namespace
