@@ -397,3 +397,72 @@ TEST_F(DockFrameTest, ADockingWindowDraggedToTheTopFillsTheRowThere) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DockFrameTest, EscapeOrALostMouseLeavesASashWhereItWas) {
+  CKTDockWindow* a = AddWindow("A", SIZE{300, 120}, CBRS_ALIGN_TOP, 0xE820);
+  CKTDockWindow* b = AddWindow("B", SIZE{300, 120}, CBRS_ALIGN_TOP, 0xE821);
+  m_frame->DockControlBar(a);
+  m_frame->DockControlBarLeftOf(b, a);
+  m_frame->RecalcLayout();
+  CKTDockBar* dock = DockBar(AFX_IDW_DOCKBAR_TOP);
+  const LONG before = Width(FrameRect(a->m_hWnd));
+  for (const bool escape : {true, false}) {
+    const CKTSashTracker* sash = nullptr;
+    for (const auto& s : dock->Sashes())
+      if (dynamic_cast<const CKTWindowSash*>(s.get())) sash = s.get();
+    ASSERT_TRUE(sash);
+    POINT at{(sash->m_rect.left + sash->m_rect.right) / 2, (sash->m_rect.top + sash->m_rect.bottom) / 2};
+    POINT screen = at;
+    ::ClientToScreen(dock->m_hWnd, &screen);
+    ASSERT_EQ(dock->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)), HTBORDER);
+    dock->SendMessage(WM_NCLBUTTONDOWN, HTBORDER, MAKELPARAM(screen.x, screen.y));
+    dock->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x + 60, at.y));
+    if (escape)
+      dock->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    else
+      ::ReleaseCapture();  // another window takes the mouse
+    dock->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x + 60, at.y));
+    m_frame->RecalcLayout();
+    EXPECT_EQ(Width(FrameRect(a->m_hWnd)), before) << (escape ? "escape" : "capture lost");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DockFrameTest, ADockingWindowsOutlineOverADockBarRunsItsWholeLength) {
+  CBlockBar* bar = AddBar(200, 26, CBRS_ALIGN_TOP, 0xE810);
+  CKTDockWindow* w = AddWindow("Project", SIZE{200, 100}, CBRS_ALIGN_LEFT, 0xE820);
+  m_frame->DockControlBar(bar);
+  m_frame->DockControlBar(w);
+  m_frame->RecalcLayout();
+  RECT r;
+  ::GetWindowRect(w->m_hWnd, &r);
+  CDockContext* context = w->m_pDockContext;
+  ASSERT_TRUE(context);
+  context->InitDrag(POINT{r.left + 20, r.top + 8});
+  // Over the toolbar's row at the top, well right of the toolbar.
+  context->Move(POINT{600, 10});
+  CRect drop;
+  CDockBar* target = context->CanDock(&drop);
+  ASSERT_TRUE(target);
+  EXPECT_EQ(static_cast<UINT>(target->GetDlgCtrlID()), AFX_IDW_DOCKBAR_TOP);
+  RECT dock;
+  ::GetWindowRect(target->m_hWnd, &dock);
+  EXPECT_EQ(drop.left, dock.left);
+  EXPECT_EQ(drop.right, dock.right);
+  // A toolbar's outline keeps its own length.
+  RECT b;
+  ::GetWindowRect(bar->m_hWnd, &b);
+  CDockContext* barContext = bar->m_pDockContext;
+  barContext->InitDrag(POINT{b.left + 3, b.top + 5});
+  barContext->Move(POINT{300, 300});
+  barContext->Move(POINT{600, 10});
+  ASSERT_TRUE(barContext->CanDock(&drop));
+  EXPECT_EQ(drop.Width(), b.right - b.left);
+}
+
+}  // namespace
