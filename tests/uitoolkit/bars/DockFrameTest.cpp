@@ -466,3 +466,33 @@ TEST_F(DockFrameTest, ADockingWindowsOutlineOverADockBarRunsItsWholeLength) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DockFrameTest, AFloatingDockingWindowResizedByACornerKeepsBothSides) {
+  CKTDockWindow* w = AddWindow("Output", SIZE{300, 160}, CBRS_ALIGN_BOTTOM, 0xE820);
+  m_frame->DockControlBar(w);
+  m_frame->RecalcLayout();
+  w->RestoreFloatSize();
+  m_frame->FloatControlBar(w, POINT{300, 200});
+  DrainToolkitMessages();
+  ASSERT_TRUE(w->IsFloating());
+  const SIZE before = w->Sizes().floating;
+  RECT frame;
+  ::GetWindowRect(::GetParent(w->m_pDockBar->m_hWnd), &frame);
+  const POINT corner{frame.right - 2, frame.bottom - 2};
+  PostMouse(w, WM_MOUSEMOVE, MK_LBUTTON, POINT{corner.x + 30, corner.y + 20});
+  PostMouse(w, WM_MOUSEMOVE, MK_LBUTTON, POINT{corner.x + 60, corner.y + 40});
+  PostMouse(w, WM_LBUTTONUP, 0, POINT{corner.x + 60, corner.y + 40});
+  SetCursorPos(corner.x, corner.y);
+  w->m_pDockContext->StartResize(HTBOTTOMRIGHT, corner);
+  DrainToolkitMessages();
+  EXPECT_EQ(w->Sizes().floating.cx, before.cx + 60);
+  EXPECT_EQ(w->Sizes().floating.cy, before.cy + 40);
+  RECT after;
+  ::GetWindowRect(::GetParent(w->m_pDockBar->m_hWnd), &after);
+  EXPECT_EQ(after.right - after.left, frame.right - frame.left + 60);
+  EXPECT_EQ(after.bottom - after.top, frame.bottom - frame.top + 40);
+}
+
+}  // namespace
