@@ -459,7 +459,7 @@ void CKTDockWindow::SetWindowText(LPCTSTR text) {
   }
 }
 
-CWnd* CKTDockWindow::CreateView(CRuntimeClass* viewClass, CDocument* doc, CCreateContext* context) {
+CWnd* CKTDockWindow::CreateView(const CRuntimeClass* viewClass, CDocument* doc, CCreateContext* context) {
   CFrameWnd* frame = GetParentFrame();
   CCreateContext made;
   if (!context) {

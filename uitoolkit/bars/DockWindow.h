@@ -88,7 +88,7 @@ class CKTDockWindow : public CKTControlBar {
   virtual void Expand(int length);
   virtual int GetCurrentWidth() const { return m_sizes.current.cx; }
   virtual int GetCurrentHeight() const { return m_sizes.current.cy; }
-  virtual CWnd* CreateView(CRuntimeClass* viewClass, CDocument* doc, CCreateContext* context);
+  virtual CWnd* CreateView(const CRuntimeClass* viewClass, CDocument* doc, CCreateContext* context);
   virtual void SetChild(CWnd* child);
   virtual void ApplyBarPosition(const void* record);
   virtual void GetCaptionRect(CRect& rect);

@@ -2,6 +2,7 @@
 #include <numeric>
 
 #include "tests/uitoolkit/bars/DockFrameTestSupport.h"
+#include "platform/framework/View.h"
 #include "uitoolkit/bars/DockContext.h"
 #include "uitoolkit/bars/DockState.h"
 #include "uitoolkit/bars/MiniDockFrameWnd.h"
@@ -493,6 +494,38 @@ TEST_F(DockFrameTest, AFloatingDockingWindowResizedByACornerKeepsBothSides) {
   ::GetWindowRect(::GetParent(w->m_pDockBar->m_hWnd), &after);
   EXPECT_EQ(after.right - after.left, frame.right - frame.left + 60);
   EXPECT_EQ(after.bottom - after.top, frame.bottom - frame.top + 40);
+}
+
+}  // namespace
+
+namespace {
+
+class CFirstView : public CView {
+  DECLARE_DYNCREATE(CFirstView)
+ public:
+  void OnDraw(HDC) override {}
+  void OnInitialUpdate() override { ++m_updates; }
+  int m_updates = 0;
+};
+IMPLEMENT_DYNCREATE(CFirstView, CView)
+
+class CSecondView : public CFirstView {
+  DECLARE_DYNCREATE(CSecondView)
+};
+IMPLEMENT_DYNCREATE(CSecondView, CFirstView)
+
+TEST_F(DockFrameTest, ReplaceViewPutsTheNewViewInPlaceOfTheOld) {
+  m_frame->ReplaceView(RUNTIME_CLASS(CFirstView));
+  auto* first = DynamicDowncast<CFirstView>(m_frame->GetActiveView());
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->m_updates, 1);
+  const HWND firstWindow = first->m_hWnd;
+  m_frame->ReplaceView(RUNTIME_CLASS(CSecondView));
+  auto* second = DynamicDowncast<CSecondView>(m_frame->GetActiveView());
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->m_updates, 1);
+  EXPECT_EQ(static_cast<UINT>(second->GetDlgCtrlID()), AFX_IDW_PANE_FIRST);
+  EXPECT_FALSE(::IsWindow(firstWindow));
 }
 
 }  // namespace
