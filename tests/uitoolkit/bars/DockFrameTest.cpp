@@ -529,3 +529,27 @@ TEST_F(DockFrameTest, ReplaceViewPutsTheNewViewInPlaceOfTheOld) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DockFrameTest, ALayoutDuringASashDragLeavesTheDragGoing) {
+  CKTDockWindow* w = AddWindow("Output", SIZE{400, 150}, CBRS_ALIGN_BOTTOM, 0xE820);
+  m_frame->DockControlBar(w);
+  m_frame->RecalcLayout();
+  CKTDockBar* dock = DockBar(AFX_IDW_DOCKBAR_BOTTOM);
+  ASSERT_EQ(dock->Sashes().size(), 1u);
+  const CRect sash = dock->Sashes()[0]->m_rect;
+  POINT at{(sash.left + sash.right) / 2, (sash.top + sash.bottom) / 2};
+  POINT screen = at;
+  ::ClientToScreen(dock->m_hWnd, &screen);
+  ASSERT_EQ(dock->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)), HTBORDER);
+  dock->SendMessage(WM_NCLBUTTONDOWN, HTBORDER, MAKELPARAM(screen.x, screen.y));
+  dock->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x, at.y - 30));
+  m_frame->RecalcLayout();  // an idle layout on the way
+  dock->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x, at.y - 40));
+  dock->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y - 40));
+  m_frame->RecalcLayout();
+  EXPECT_EQ(Height(FrameRect(w->m_hWnd)), 190);
+}
+
+}  // namespace
