@@ -13,6 +13,7 @@
 #include "platform/framework/StatusBar.h"
 #include "platform/framework/WinApp.h"
 #include "platform/window/SystemMetrics.h"
+#include "uitoolkit/bars/DockContext.h"
 #include "uitoolkit/core/GlobalData.h"
 #include "uitoolkit/core/MemDC.h"
 
@@ -506,8 +507,8 @@ void CKTControlBar::PaintNonClient() {
 
 void CKTControlBar::EnableDocking(DWORD dockStyle) {
   m_dwDockStyle = dockStyle;
-  // The toolkit's drag tracker takes this place once it exists.
-  if (!m_pDockContext) m_pDockContext = new CDockContext(this);
+  // The toolkit's drag tracker.
+  if (!m_pDockContext) m_pDockContext = new CKTDockContext(this);
   if (!m_hWndOwner && m_hWnd) SetOwner(GetParent());
 }
 
