@@ -39,6 +39,7 @@ struct TabState : ControlState {
   // One row that does not fit: the row starts at firstTab, and arrows at the right scroll it.
   int firstTab = 0;
   HWND scroller = nullptr;
+  int tipTools = 0;  // tools 0 .. tipTools - 1 of the tooltip are the tabs'
 };
 
 constexpr int kMargin = 2;  // room for the selected tab to stand out
@@ -165,8 +166,39 @@ RECT Body(HWND hwnd, const TabState* s) {
   return c;
 }
 
+// Every tab is a tool of the control's tooltip, id = its index, over its
+// rectangle while it is shown; the text comes from the parent (TTN_GETDISPINFO).
+void SyncTipTools(HWND hwnd, TabState* s) {
+  if (!s->toolTips || !IsWindow(s->toolTips)) return;
+  for (int i = 0; i < Count(s); ++i) {
+    const Tab& t = s->tabs[static_cast<size_t>(i)];
+    TOOLINFO ti;
+    ti.hwnd = hwnd;
+    ti.uId = static_cast<UINT_PTR>(i);
+    const bool known = SendMessage(s->toolTips, TTM_GETTOOLINFO, 0, reinterpret_cast<LPARAM>(&ti)) != 0;
+    ti.hwnd = hwnd;
+    ti.uId = static_cast<UINT_PTR>(i);
+    ti.rect = TabShown(s, t) ? t.rect : RECT{0, 0, 0, 0};
+    if (known) {
+      SendMessage(s->toolTips, TTM_NEWTOOLRECT, 0, reinterpret_cast<LPARAM>(&ti));
+    } else {
+      ti.uFlags = 0;
+      ti.lpszText = LPSTR_TEXTCALLBACK;
+      SendMessage(s->toolTips, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+    }
+  }
+  for (int i = Count(s); i < s->tipTools; ++i) {
+    TOOLINFO ti;
+    ti.hwnd = hwnd;
+    ti.uId = static_cast<UINT_PTR>(i);
+    SendMessage(s->toolTips, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+  }
+  s->tipTools = Count(s);
+}
+
 void Changed(HWND hwnd, TabState* s) {
   Layout(hwnd, s);
+  SyncTipTools(hwnd, s);
   if (!s->noRedraw) InvalidateRect(hwnd, nullptr, TRUE);
 }
 
@@ -295,6 +327,13 @@ LRESULT Handle(HWND hwnd, TabState* s, UINT message, WPARAM wParam, LPARAM lPara
       return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_NOTIFY: {
+      // The tabs' tooltip asks for a tab's text: the parent answers, idFrom being the tab.
+      const auto* h = reinterpret_cast<const NMHDR*>(lParam);
+      if (h && h->hwndFrom == s->toolTips && h->code == TTN_GETDISPINFO && GetParent(hwnd))
+        return SendMessage(GetParent(hwnd), WM_NOTIFY, wParam, lParam);
+      break;
+    }
     case WM_SETFOCUS:
       s->focused = true;
       if (s->focusTab < 0) s->focusTab = s->cur;

@@ -71,22 +71,25 @@ int FindTool(const TipState* s, HWND hwnd, UINT_PTR id) {
   return -1;
 }
 
+// The tool under a screen point: a rectangle of a window before a whole
+// window, so that a window's parts keep their own tips.
 int ToolAt(const TipState* s, POINT screen) {
+  int window = -1;
   for (size_t i = 0; i < s->tools.size(); ++i) {
     const Tool& t = s->tools[i];
     if (t.flags & TTF_TRACK) continue;
     if (t.flags & TTF_IDISHWND) {
       RECT wr;
       HWND w = reinterpret_cast<HWND>(t.id);
-      if (IsWindow(w) && IsWindowVisible(w) && GetWindowRect(w, &wr) && PtInRect(&wr, screen))
-        return static_cast<int>(i);
+      if (window < 0 && IsWindow(w) && IsWindowVisible(w) && GetWindowRect(w, &wr) && PtInRect(&wr, screen))
+        window = static_cast<int>(i);
     } else if (IsWindow(t.hwnd)) {
       POINT p = screen;
       ScreenToClient(t.hwnd, &p);
       if (PtInRect(&t.rect, p)) return static_cast<int>(i);
     }
   }
-  return -1;
+  return window;
 }
 
 void Fill(const Tool& t, TOOLINFO* ti, bool withText) {

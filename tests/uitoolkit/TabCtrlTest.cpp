@@ -283,4 +283,36 @@ TEST_F(KTTabCtrlTest, FlatLookFramesThePageAndDropsViewBorders) {
   }
 }
 
+TEST_F(KTTabCtrlTest, EachTabShowsItsOwnTip) {
+  Make();
+  AddPlain("Files");
+  AddPlain("Scenes");
+  m_tab->UpdateTabTip(1, "Scenes of the stage");
+  CToolTipCtrl* tips = m_tab->GetToolTips();
+  ASSERT_NE(tips, nullptr);
+  const auto tipAt = [&](int tab) {
+    CRect r;
+    m_tab->GetItemRect(tab, &r);
+    TTHITTESTINFO hit;
+    hit.hwnd = m_tab->m_hWnd;
+    hit.pt = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    if (!tips->SendMessage(TTM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit))) return std::string("<none>");
+    CString text;
+    tips->GetText(text, m_tab.get(), hit.ti.uId);
+    if (text.IsEmpty()) {
+      // A tab whose text comes when asked.
+      NMTTDISPINFO info;
+      info.hdr.hwndFrom = tips->m_hWnd;
+      info.hdr.idFrom = hit.ti.uId;
+      info.hdr.code = TTN_GETDISPINFO;
+      m_tab->SendMessage(WM_NOTIFY, hit.ti.uId, reinterpret_cast<LPARAM>(&info));
+      text = info.lpszText ? info.lpszText : "";
+    }
+    return std::string(text.GetString());
+  };
+  EXPECT_EQ(tipAt(0), "Files");
+  EXPECT_EQ(tipAt(1), "Scenes of the stage");
+  EXPECT_TRUE(m_tab->EnableToolTips(FALSE));
+}
+
 }  // namespace

@@ -185,6 +185,11 @@ TEST_F(KTTreeTest, ItemColourAndFontKeepEachOther) {
   ASSERT_TRUE(view->GetItemFont(b, &lf));
   EXPECT_STREQ(lf.lfFaceName, "Arial");
   EXPECT_EQ(lf.lfHeight, -16);
+  // A deleted item takes its looks along.
+  const HTREEITEM gone = tree->InsertItem("gone");
+  view->SetItemColor(gone, RGB(1, 2, 3));
+  tree->DeleteItem(gone);
+  EXPECT_EQ(view->GetItemColor(gone), static_cast<COLORREF>(-1));
   view->SetItemBold(c, TRUE);
   EXPECT_TRUE(view->GetItemBold(c));
   view->SetItemBold(c, FALSE);

@@ -60,6 +60,20 @@ BOOL CKTTabCtrl::PreTranslateMessage(MSG* msg) {
   return CTabCtrl::PreTranslateMessage(msg);
 }
 
+BOOL CKTTabCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  auto* h = reinterpret_cast<NMHDR*>(lParam);
+  if (h && h->code == TTN_GETDISPINFO && h->hwndFrom == reinterpret_cast<HWND>(SendMessage(TCM_GETTOOLTIPS))) {
+    const CKTTabItem* item = GetTabItem(static_cast<int>(h->idFrom));
+    if (item) {
+      auto* info = reinterpret_cast<NMTTDISPINFO*>(h);
+      info->lpszText = const_cast<LPSTR>(item->m_strTip.GetString());
+      *result = 0;
+      return TRUE;
+    }
+  }
+  return CTabCtrl::OnNotify(wParam, lParam, result);
+}
+
 void CKTTabCtrl::PreSubclassWindow() {
   CTabCtrl::PreSubclassWindow();
   PostDeferredInit();

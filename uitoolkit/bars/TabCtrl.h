@@ -19,6 +19,8 @@ class CKTTabCtrl : public CTabCtrl, public CKTTabBehavior {
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   BOOL PreTranslateMessage(MSG* msg) override;
   void PreSubclassWindow() override;
+  // Answers the tabs' tooltip with each tab's own tip text.
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
   CToolTipCtrl* GetToolTips() override { return CKTTabBehavior::GetToolTips(); }
   using CKTTabBehavior::SetToolTips;

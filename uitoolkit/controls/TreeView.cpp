@@ -18,6 +18,7 @@ BEGIN_MESSAGE_MAP(CKTTreeView, CTreeView)
   ON_WM_KILLFOCUS()
   ON_WM_KEYDOWN()
   ON_NOTIFY_REFLECT(TVN_ITEMEXPANDING, &CKTTreeView::OnItemExpanding)
+  ON_NOTIFY_REFLECT_EX(TVN_DELETEITEM, &CKTTreeView::OnDeleteItem)
   ON_WM_ERASEBKGND()
   ON_WM_PAINT()
 END_MESSAGE_MAP()
@@ -632,6 +633,14 @@ void CKTTreeView::OnItemExpanding(NMHDR* header, LRESULT* result) {
   const HTREEITEM item = nm->itemNew.hItem;
   const BOOL caretInside = SelectChildren(item, FALSE, TRUE);
   if (caretInside && !IsSelected(item)) GetTreeCtrl().Select(nullptr, TVGN_CARET);
+}
+
+BOOL CKTTreeView::OnDeleteItem(NMHDR* header, LRESULT* result) {
+  const auto* nm = reinterpret_cast<NMTREEVIEW*>(header);
+  m_styles.erase(nm->itemOld.hItem);
+  if (nm->itemOld.hItem == m_hAnchor) m_hAnchor = nullptr;
+  *result = 0;
+  return FALSE;  // the parent hears of it too
 }
 
 // ---- Painting ------------------------------------------------------------------------

@@ -84,6 +84,9 @@ class CKTTreeView : public CTreeView {
   void OnKillFocus(CWnd* gained);
   void OnKeyDown(UINT key, UINT repeat, UINT flags);
   void OnItemExpanding(NMHDR* header, LRESULT* result);
+  // A deleted item's colour and font go with it, so that an item that later
+  // gets the same handle starts plain.
+  BOOL OnDeleteItem(NMHDR* header, LRESULT* result);
   BOOL OnEraseBkgnd(HDC) { return FALSE; }
   void OnPaint();
   DECLARE_MESSAGE_MAP()
