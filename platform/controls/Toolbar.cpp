@@ -11,6 +11,7 @@
 
 #include "platform/controls/ControlsInternal.h"
 #include "platform/controls/ToolbarInternal.h"
+#include "platform/controls/ToolbarCustomize.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/gdi/StylePainter.h"
 #include "platform/resources/Resources.h"
@@ -709,6 +710,12 @@ LRESULT Handle(HWND hwnd, ToolbarState* s, UINT message, WPARAM wParam, LPARAM l
       if (s->tracker && s->tracker->Tracking()) return 0;
       SetHot(hwnd, s, -1, HICF_MOUSE);
       return 0;
+    // ---- Customising: the dialog and the saved layout live in ToolbarCustomize.cpp ----
+    case TB_CUSTOMIZE:
+      return ToolbarCustomize(hwnd);
+    case TB_SAVERESTORE:
+      return ToolbarSaveRestore(hwnd, static_cast<BOOL>(wParam), reinterpret_cast<const TBSAVEPARAMS*>(lParam));
+    // ---- end of customising ----
     case TB_BUTTONSTRUCTSIZE:
       return 0;
     case TB_ADDBITMAP:
