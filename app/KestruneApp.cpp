@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/AppIRDeviceLink.h"
+#include "app/AppProjectFiles.h"
 #include "app/KestruneDocTemplate.h"
 #include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/OptSh.h"
@@ -82,7 +83,6 @@ void RegisterKestruneResources() {
     RegisterAboutResources();
     RegisterHotKeyStrings();
     RegisterOptionsResources();
-    RegisterSplashResources();
     RegisterPCFileResources();
     return true;
   }();
@@ -177,6 +177,11 @@ BOOL CKestruneApp::InitInstance() {
   m_uiThreadId = GetCurrentThreadId();
   m_irLink = std::make_unique<CAppIRDeviceLink>(*this);
   SetIRDeviceLink(m_irLink.get());
+  // The name and IR editors find the project's files through these.
+  m_projectFiles = std::make_unique<CAppProjectFiles>(*this);
+  SetProjectFiles(m_projectFiles.get());
+  m_irProjectFiles = std::make_unique<CAppIRProjectFiles>(*this);
+  SetIRProjectFiles(m_irProjectFiles.get());
   frame->RestoreLayout(SW_SHOW);
   frame->UpdateWindow();
   for (const CString& notice : notices) AfxMessageBox(notice, MB_OK | MB_ICONEXCLAMATION);
@@ -360,6 +365,8 @@ int CKestruneApp::ExitInstance() {
   // Nothing more is handed to the user-interface thread.
   m_handOnWindow.store(nullptr);
   if (GetIRDeviceLink() == m_irLink.get()) SetIRDeviceLink(nullptr);
+  if (m_projectFiles && GetProjectFiles() == m_projectFiles.get()) SetProjectFiles(nullptr);
+  if (m_irProjectFiles && GetIRProjectFiles() == m_irProjectFiles.get()) SetIRProjectFiles(nullptr);
   // Server delivery ends first.
   if (m_pEventSink && m_pServerMain) m_pServerMain->Unadvise(m_dwCookie);
   // The transfer worker stops before the link and the sender it uses go;

@@ -25,6 +25,8 @@
 
 class CClientEventSinkPrimitive;
 class IIRDeviceLink;
+class IIRProjectFiles;
+class IProjectFiles;
 
 constexpr UINT IDR_MAINFRAME = 128;
 constexpr UINT ID_APP_OPTIONS = 32835;
@@ -174,6 +176,8 @@ class CKestruneApp : public CWinApp,
   const std::function<void()>* m_uiCall = nullptr;
   DWORD m_uiThreadId = 0;
   std::unique_ptr<IIRDeviceLink> m_irLink;
+  std::unique_ptr<IProjectFiles> m_projectFiles;
+  std::unique_ptr<IIRProjectFiles> m_irProjectFiles;
   int m_nTicks = 0;
   bool m_quitRequested = false;  // user-interface thread only
   VersionSource m_versionSource;

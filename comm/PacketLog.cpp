@@ -73,7 +73,7 @@ CPacketLog::~CPacketLog() {
 
 void CPacketLog::SetBackgroundWriting(bool on) {
   if (!on) StopWriter();
-  std::lock_guard<CCriticalSection> guard(m_lock);
+  CCriticalSectionLock guard(m_lock);
   if (on && !m_background) {
     {
       std::lock_guard<std::mutex> q(m_queueLock);
@@ -86,7 +86,7 @@ void CPacketLog::SetBackgroundWriting(bool on) {
 
 void CPacketLog::StopWriter() {
   {
-    std::lock_guard<CCriticalSection> guard(m_lock);
+    CCriticalSectionLock guard(m_lock);
     if (!m_background) return;
     m_background = false;  // what comes now is written at once
   }
@@ -139,7 +139,7 @@ void CPacketLog::Queue(PendingLine&& line) {
 void CPacketLog::WriteBatch(std::deque<PendingLine>& batch) {
   HeaderSource headerSource;
   {
-    std::lock_guard<CCriticalSection> guard(m_lock);
+    CCriticalSectionLock guard(m_lock);
     headerSource = m_headerSource;
   }
   std::lock_guard<std::mutex> guard(m_fileLock);
@@ -171,27 +171,27 @@ void CPacketLog::WriteBatch(std::deque<PendingLine>& batch) {
 }
 
 void CPacketLog::SetEnabled(bool enabled) {
-  std::lock_guard<CCriticalSection> guard(m_lock);
+  CCriticalSectionLock guard(m_lock);
   m_enabled = enabled;
 }
 
 void CPacketLog::SetPath(const CString& folder) {
-  std::lock_guard<CCriticalSection> guard(m_lock);
+  CCriticalSectionLock guard(m_lock);
   m_folder = folder;
 }
 
 void CPacketLog::SetProgramName(const CString& name) {
-  std::lock_guard<CCriticalSection> guard(m_lock);
+  CCriticalSectionLock guard(m_lock);
   m_programName = name;
 }
 
 void CPacketLog::SetHeaderSource(HeaderSource source) {
-  std::lock_guard<CCriticalSection> guard(m_lock);
+  CCriticalSectionLock guard(m_lock);
   m_headerSource = std::move(source);
 }
 
 CString CPacketLog::CurrentFilePath() const {
-  std::lock_guard<CCriticalSection> guard(m_lock);
+  CCriticalSectionLock guard(m_lock);
   return PathForNow();
 }
 
@@ -220,14 +220,14 @@ bool CPacketLog::OpenFile() {
 bool CPacketLog::Open() {
   bool background = false;
   {
-    std::lock_guard<CCriticalSection> guard(m_lock);
+    CCriticalSectionLock guard(m_lock);
     m_openProblem.Empty();
     if (!m_enabled) return true;
     background = m_background;
   }
   // Lines logged before reach their files ahead of the header.
   if (background) Flush();
-  std::lock_guard<CCriticalSection> guard(m_lock);
+  CCriticalSectionLock guard(m_lock);
   std::lock_guard<std::mutex> fileGuard(m_fileLock);
   if (!m_enabled) return true;
   CFileException error;
@@ -261,7 +261,7 @@ bool CPacketLog::Open() {
 }
 
 CString CPacketLog::OpenProblem() const {
-  std::lock_guard<CCriticalSection> guard(m_lock);
+  CCriticalSectionLock guard(m_lock);
   return m_openProblem;
 }
 
@@ -316,7 +316,7 @@ std::vector<std::string> CPacketLog::LineFields(const VarnetRawPacket& record, c
 }
 
 void CPacketLog::LogPacket(const VarnetRawPacket& record) {
-  std::lock_guard<CCriticalSection> guard(m_lock);
+  CCriticalSectionLock guard(m_lock);
   if (!m_enabled) return;
   if (m_background) {
     PendingLine line;

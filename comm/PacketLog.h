@@ -71,10 +71,10 @@ class CPacketLog {
                                          148, 80,  27,  216, 102, 242, 44,  133, 71, 174};
 
  private:
-  CString PathForNow() const;
-  bool OpenFile();
+  CString PathForNow() const REQUIRES(m_lock);
+  bool OpenFile() REQUIRES(m_lock);
   // Appends a text to the open file in the packed, scrambled form.
-  void WriteLine(const std::string& text);
+  void WriteLine(const std::string& text) REQUIRES(m_lock);
   // Appends several texts as one append each would, with one write.
   void WritePieces(const std::vector<std::string>& pieces, const HeaderSource& headerSource);
 
@@ -100,21 +100,21 @@ class CPacketLog {
   bool m_batchInHand = false;
   bool m_writerWaiting = false;
   bool m_stopWriter = false;
-  bool m_background = false;
+  bool m_background GUARDED_BY(m_lock) = false;
   std::thread m_writer;
-  bool m_enabled = false;
-  CString m_folder;
-  CString m_programName = "Kestrune";
+  bool m_enabled GUARDED_BY(m_lock) = false;
+  CString m_folder GUARDED_BY(m_lock);
+  CString m_programName GUARDED_BY(m_lock) = "Kestrune";
   CFile m_file;
   SYSTEMTIME m_previous;
   bool m_hasPrevious = false;
-  HeaderSource m_headerSource;
+  HeaderSource m_headerSource GUARDED_BY(m_lock);
   // The last file name made, and what it was made from.
-  mutable CString m_path;
-  mutable std::tuple<int, int, int, int> m_pathHour{-1, -1, -1, -1};
-  mutable CString m_pathFolder;
-  mutable CString m_pathProgram;
-  CString m_openProblem;
+  mutable CString m_path GUARDED_BY(m_lock);
+  mutable std::tuple<int, int, int, int> m_pathHour GUARDED_BY(m_lock){-1, -1, -1, -1};
+  mutable CString m_pathFolder GUARDED_BY(m_lock);
+  mutable CString m_pathProgram GUARDED_BY(m_lock);
+  CString m_openProblem GUARDED_BY(m_lock);
 };
 
 // The delay between two receive times of one day; 0 when the previous one is

@@ -33,7 +33,7 @@ CSX32Connection::CSX32Connection(std::shared_ptr<IServerMain> main, std::shared_
 }
 
 CSX32Connection::~CSX32Connection() {
-  std::lock_guard lock(m_lock);
+  CCriticalSectionLock lock(m_lock);
   if (m_mode == kOwnServer && m_sender) m_mode = kReleased;
   m_sender.reset();
   m_main.reset();
@@ -44,7 +44,7 @@ bool CSX32Connection::Connect() {
   CString errorText;
   std::shared_ptr<IServerMain> main;
   {
-    std::lock_guard lock(m_lock);
+    CCriticalSectionLock lock(m_lock);
     m_main.reset();
     main = CreateServerInstance(kOutsideServerClass, &error, &errorText);
     m_main = main;
@@ -75,18 +75,28 @@ bool CSX32Connection::Connect() {
   return false;
 }
 
+LONG CSX32Connection::GetClientId() const {
+  CCriticalSectionLock lock(m_lock);
+  return m_mode == kOwnServer ? m_ownClientId : m_givenClientId;
+}
+
+int CSX32Connection::GetMode() const {
+  CCriticalSectionLock lock(m_lock);
+  return m_mode;
+}
+
 std::shared_ptr<IServerSender> CSX32Connection::GetSender() const {
-  std::lock_guard lock(m_lock);
+  CCriticalSectionLock lock(m_lock);
   return m_sender;
 }
 
 std::shared_ptr<IServerMain> CSX32Connection::GetMain() const {
-  std::lock_guard lock(m_lock);
+  CCriticalSectionLock lock(m_lock);
   return m_main;
 }
 
 void CSX32Connection::SetThreadInterface(IServerSender* sender) {
-  std::lock_guard lock(m_lock);
+  CCriticalSectionLock lock(m_lock);
   m_threadInterface = sender;
   m_threadId = sender ? GetCurrentThreadId() : 0;
 }
@@ -97,7 +107,7 @@ bool CSX32Connection::SendPacket(const BYTE* bytes, BYTE lead) {
   IServerSender* target = nullptr;
   LONG clientId;
   {
-    std::lock_guard lock(m_lock);
+    CCriticalSectionLock lock(m_lock);
     sender = m_sender;
     clientId = m_mode == kOwnServer ? m_ownClientId : m_givenClientId;
     if (sender) target = (m_threadInterface && m_threadId == GetCurrentThreadId()) ? m_threadInterface : sender.get();
@@ -119,7 +129,7 @@ bool CSX32Connection::SendPacket(const BYTE* bytes, BYTE lead) {
 
 void CSX32Connection::ReportServerError(const CServerError& error) {
   if (error.Error() == RPC_E_DISCONNECTED) {
-    std::lock_guard lock(m_lock);
+    CCriticalSectionLock lock(m_lock);
     if (m_lossReported) return;
     m_lossReported = true;
   }

@@ -30,24 +30,24 @@ class CSX32Connection {
   bool SendPacket(const BYTE* bytes, BYTE lead);
   std::shared_ptr<IServerSender> GetSender() const;
   std::shared_ptr<IServerMain> GetMain() const;
-  LONG GetClientId() const { return m_mode == kOwnServer ? m_ownClientId : m_givenClientId; }
+  LONG GetClientId() const;
   // Registers the interface for the calling thread; null clears the registration.
   void SetThreadInterface(IServerSender* sender);
-  int GetMode() const { return m_mode; }
+  int GetMode() const;
   // Shows a server error's text; a lost server is shown once, not on every
   // call after it, until a connection succeeds again.
   void ReportServerError(const CServerError& error);
 
  private:
-  LONG m_givenClientId = 0;
-  LONG m_ownClientId = 0;
+  LONG m_givenClientId GUARDED_BY(m_lock) = 0;
+  LONG m_ownClientId GUARDED_BY(m_lock) = 0;
   CVarnet* m_serial = nullptr;  // not owned
-  int m_mode = kReleased;
-  std::shared_ptr<IServerMain> m_main;
-  std::shared_ptr<IServerSender> m_sender;
-  IServerSender* m_threadInterface = nullptr;  // not counted
-  DWORD m_threadId = 0;
+  int m_mode GUARDED_BY(m_lock) = kReleased;
+  std::shared_ptr<IServerMain> m_main GUARDED_BY(m_lock);
+  std::shared_ptr<IServerSender> m_sender GUARDED_BY(m_lock);
+  IServerSender* m_threadInterface GUARDED_BY(m_lock) = nullptr;  // not counted
+  DWORD m_threadId GUARDED_BY(m_lock) = 0;
   mutable CCriticalSection m_lock;
   // A lost server is reported once, not on every send after it.
-  bool m_lossReported = false;
+  bool m_lossReported GUARDED_BY(m_lock) = false;
 };

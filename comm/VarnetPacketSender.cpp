@@ -18,12 +18,12 @@ bool CVarnetPacketSender::SendPacket(const BYTE* packet, int lead) {
 }
 
 void CVarnetPacketSender::SetVarnet2Mode(bool flag) {
-  std::lock_guard lock(m_modeLock);
+  CCriticalSectionLock lock(m_modeLock);
   m_varnet2Mode = flag;
 }
 
 bool CVarnetPacketSender::IsVarnet2Mode() const {
-  std::lock_guard lock(m_modeLock);
+  CCriticalSectionLock lock(m_modeLock);
   return m_varnet2Mode;
 }
 

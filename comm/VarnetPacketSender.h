@@ -176,7 +176,7 @@ class CVarnetPacketSender : public IBaseVarnetPacketSender {
   bool SendBuilt(BYTE* packet, int end);
 
   std::unique_ptr<CSX32Connection> m_connection;
-  bool m_varnet2Mode = true;
+  bool m_varnet2Mode GUARDED_BY(m_modeLock) = true;
   mutable CCriticalSection m_modeLock;
 };
 

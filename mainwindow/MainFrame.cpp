@@ -88,7 +88,9 @@ LRESULT CMainFrame::OnHotKey(WPARAM id, LPARAM keys) {
     if (CView* view = GetActiveView(); view && view->m_hWnd)
       view->SendMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
   } else if (command == 32856 || command == 32857) {
-    if (owner) owner->OnFileCommand(command);
+    // LCD settings and DMX channel assignment run as the menu commands do,
+    // through the frame's command routing to whoever handles them.
+    SendMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
   } else if (command >= 32863 && command <= 32865) {
     if (owner) owner->SetViewMode(command);
   }

@@ -22,9 +22,6 @@ class IMainFrameOwner {
   virtual void RunUiCall() {}
   virtual int OnTimerWork() = 0;
   virtual void SetViewMode(UINT commandId) = 0;
-  // The application's file commands that hot keys reach (LCD settings, DMX
-  // channel assignment).
-  virtual void OnFileCommand(UINT commandId) { (void)commandId; }
   // The frame is made (the splash screen shows over it).
   virtual void OnMainFrameCreated(CWnd* frame) { (void)frame; }
   // The frame is going: nothing may be handed to it any more.

@@ -13,6 +13,15 @@ void COptPage::Check(int id, bool on) {
   ::SendMessage(Item(id), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
+void COptPage::ShowBits(std::span<const Bit> bits, unsigned word) {
+  for (const Bit& b : bits) Check(b.control, (word & b.mask) != 0);
+}
+
+unsigned COptPage::ReadBits(std::span<const Bit> bits, unsigned word) const {
+  for (const Bit& b : bits) word = Checked(b.control) ? word | b.mask : word & ~b.mask;
+  return word;
+}
+
 namespace {
 // A spin control's range and position.
 void SetSpin(HWND spin, int low, int high, int pos) {
@@ -267,16 +276,12 @@ END_MESSAGE_MAP()
 
 BOOL COptTPToolTips::OnInitDialog() {
   CPropertyPage::OnInitDialog();
-  const unsigned word = m_pOpt->GetTPTT();
-  for (const Bit& b : kBits) Check(b.control, (word & b.mask) != 0);
+  ShowBits(kBits, m_pOpt->GetTPTT());
   return TRUE;
 }
 
 void COptTPToolTips::OnOK() {
-  unsigned word = m_pOpt->GetTPTT() & kKeptBits;
-  for (const Bit& b : kBits)
-    if (Checked(b.control)) word |= b.mask;
-  m_pOpt->SetTPTT(word);
+  m_pOpt->SetTPTT(ReadBits(kBits, m_pOpt->GetTPTT() & kKeptBits));
   m_pOpt->Save();
 }
 
@@ -306,16 +311,12 @@ END_MESSAGE_MAP()
 
 BOOL COptYorn::OnInitDialog() {
   CPropertyPage::OnInitDialog();
-  const unsigned word = m_pOpt->GetTBA();
-  for (const Bit& b : kBits) Check(b.control, (word & b.mask) != 0);
+  ShowBits(kBits, m_pOpt->GetTBA());
   return TRUE;
 }
 
 void COptYorn::OnOK() {
-  unsigned word = m_pOpt->GetTBA() & ~kEditedBits;
-  for (const Bit& b : kBits)
-    if (Checked(b.control)) word |= b.mask;
-  m_pOpt->SetTBA(static_cast<int>(word));
+  m_pOpt->SetTBA(static_cast<int>(ReadBits(kBits, m_pOpt->GetTBA())));
   if (m_pHost) m_pHost->InvalidateMainWindow();
 }
 

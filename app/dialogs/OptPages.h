@@ -1,6 +1,8 @@
 // The pages of the "Options" sheet, each on its own dialog template.
 #pragma once
 
+#include <span>
+
 #include "platform/framework/PropertySheet.h"
 #include "project/OptKRN.h"
 
@@ -63,12 +65,23 @@ class COptPage : public CPropertyPage {
   COptPage(UINT templateId, COptKRN* options, IOptionsHost* host)
       : CPropertyPage(templateId), m_pOpt(options), m_pHost(host) {}
 
+  // One bit of a settings word and the check box that shows it.
+  struct Bit {
+    unsigned mask;
+    int control;
+    const char* text;
+  };
+
  protected:
   HWND Item(int id) const { return ::GetDlgItem(m_hWnd, id); }
   bool Checked(int id) const;
   void Check(int id, bool on);
   // Any control the user changes marks the page modified.
   void OnChange() { SetModified(TRUE); }
+  // Checks the boxes of the bits set in word.
+  void ShowBits(std::span<const Bit> bits, unsigned word);
+  // word with the bits of the checked boxes set and those of the others clear.
+  unsigned ReadBits(std::span<const Bit> bits, unsigned word) const;
 
   COptKRN* m_pOpt;
   IOptionsHost* m_pHost;
@@ -138,11 +151,6 @@ class COptTPToolTips : public COptPage {
   void OnOK() override;
 
   // The bits of VeskEdit/TPTT and their check boxes, in table order.
-  struct Bit {
-    unsigned mask;
-    int control;
-    const char* text;
-  };
   static const Bit kBits[13];
   // The bits that the page does not show and keeps (11 to 29).
   static constexpr unsigned kKeptBits = 0x3FFFF800;
@@ -157,11 +165,6 @@ class COptYorn : public COptPage {
   BOOL OnInitDialog() override;
   void OnOK() override;
 
-  struct Bit {
-    unsigned mask;
-    int control;
-    const char* text;
-  };
   static const Bit kBits[8];
   static constexpr unsigned kEditedBits = 0x1FE;
 

@@ -44,6 +44,8 @@ void CSplashWnd::ShowAtStartup(CWnd* parent) {
 }
 
 BOOL CSplashWnd::Create(CWnd* parent) {
+  // The picture is drawn the first time a splash shows, not at every start.
+  RegisterSplashResources();
   m_bitmap = LoadBitmap(nullptr, MAKEINTRESOURCE(IDB_SPLASH));
   if (!m_bitmap) return FALSE;
   BITMAP info{};

@@ -38,5 +38,6 @@ class CSplashWnd : public CWnd {
   DECLARE_MESSAGE_MAP()
 };
 
-// Draws the splash picture and adds it to the program's bitmaps.
+// Draws the splash picture and adds it to the program's bitmaps, once; the
+// splash calls it when it first shows.
 void RegisterSplashResources();

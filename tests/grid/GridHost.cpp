@@ -47,6 +47,7 @@
 #include "platform/registry/Profile.h"
 #include "platform/registry/Registry.h"
 #include "platform/window/ScrollBar.h"
+#include "tests/support/HostSupport.h"
 
 namespace {
 
@@ -57,32 +58,10 @@ LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-void RunFor(int milliseconds) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  MSG msg;
-  while (std::chrono::steady_clock::now() < end) {
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    }
-    usleep(2000);
-  }
-}
+void RunFor(int milliseconds) { PumpMessagesFor(milliseconds); }
 
-bool Save(HWND hwnd, const char* path) {
-  RunFor(50);
-  RedrawWindow(hwnd, nullptr, nullptr,
-               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  if (!SaveWindowPng(hwnd, path)) {
-    std::fprintf(stderr, "could not write %s\n", path);
-    return false;
-  }
-  std::printf("%s\n", path);
-  return true;
-}
+bool Save(HWND hwnd, const char* path) { return SaveWindowShot(hwnd, path); }
 
-// The frame with the pop-ups of this program that lie over it (a dropped
-// list, a menu), each drawn where it is on the screen.
 bool SaveWithPopups(HWND frame, const char* path) {
   RunFor(50);
   RedrawWindow(frame, nullptr, nullptr,
@@ -120,73 +99,7 @@ bool SaveWithPopups(HWND frame, const char* path) {
   return true;
 }
 
-// The X test extension, loaded when the program runs under X.
-struct XTest {
-  using Display = void;
-  void* x11 = nullptr;
-  void* xtst = nullptr;
-  Display* display = nullptr;
-  Display* (*open)(const char*) = nullptr;
-  int (*close)(Display*) = nullptr;
-  int (*sync)(Display*, int) = nullptr;
-  int (*motion)(Display*, int, int, int, unsigned long) = nullptr;
-  int (*button)(Display*, unsigned, int, unsigned long) = nullptr;
-  int (*key)(Display*, unsigned, int, unsigned long) = nullptr;
-  unsigned char (*keycode)(Display*, unsigned long) = nullptr;
-
-  bool Load() {
-    x11 = dlopen("libX11.so.6", RTLD_NOW);
-    xtst = dlopen("libXtst.so.6", RTLD_NOW);
-    if (!x11 || !xtst) return false;
-    open = reinterpret_cast<decltype(open)>(dlsym(x11, "XOpenDisplay"));
-    close = reinterpret_cast<decltype(close)>(dlsym(x11, "XCloseDisplay"));
-    sync = reinterpret_cast<decltype(sync)>(dlsym(x11, "XSync"));
-    motion = reinterpret_cast<decltype(motion)>(dlsym(xtst, "XTestFakeMotionEvent"));
-    button = reinterpret_cast<decltype(button)>(dlsym(xtst, "XTestFakeButtonEvent"));
-    key = reinterpret_cast<decltype(key)>(dlsym(xtst, "XTestFakeKeyEvent"));
-    keycode = reinterpret_cast<decltype(keycode)>(dlsym(x11, "XKeysymToKeycode"));
-    if (!open || !close || !sync || !motion || !button || !key || !keycode) return false;
-    display = open(nullptr);
-    return display != nullptr;
-  }
-  ~XTest() {
-    if (display) close(display);
-  }
-  void Move(POINT p) {
-    motion(display, -1, p.x, p.y, 0);
-    sync(display, 0);
-    RunFor(60);
-  }
-  // A key (X keysym) pressed and released, with a modifier keysym held (0: none).
-  void Key(unsigned long sym, unsigned long modifier = 0) {
-    if (modifier) key(display, keycode(display, modifier), 1, 0);
-    key(display, keycode(display, sym), 1, 0);
-    key(display, keycode(display, sym), 0, 0);
-    if (modifier) key(display, keycode(display, modifier), 0, 0);
-    sync(display, 0);
-    RunFor(80);
-  }
-  void Button(bool down) {
-    button(display, 1, down ? 1 : 0, 0);
-    sync(display, 0);
-    RunFor(60);
-  }
-  // A modifier (X keysym) held down or let go.
-  void Hold(unsigned long sym, bool down) {
-    key(display, keycode(display, sym), down ? 1 : 0, 0);
-    sync(display, 0);
-    RunFor(40);
-  }
-  void Click(POINT p) {
-    Move(p);
-    Button(true);
-    Button(false);
-  }
-  // Lower-case letters and digits typed one by one.
-  void Type(const char* text) {
-    for (const char* c = text; *c; ++c) Key(static_cast<unsigned char>(*c));
-  }
-};
+using XTest = CXTestInput;
 
 struct Host {
   HWND frame = nullptr;
@@ -349,9 +262,8 @@ int Input(const char* path) {
   // One notch of the wheel down scrolls three rows.
   constexpr unsigned kWheelDown = 5;
   x.Move(host.ScreenPoint(5, 3));
-  x.button(x.display, kWheelDown, 1, 0);
-  x.button(x.display, kWheelDown, 0, 0);
-  x.sync(x.display, 0);
+  x.Button(true, kWheelDown);
+  x.Button(false, kWheelDown);
   check([&] { return host.grid->GetTopLeftScrolledCell().row == 4; }, "a wheel notch scrolls three rows");
   // Dragging the vertical bar's thumb scrolls while it moves.
   ScrollBarLayout bar = GetScrollBarLayout(host.grid->m_hWnd, SB_VERT);
@@ -363,22 +275,20 @@ int Input(const char* path) {
   x.Move(thumb);
   // The bar's own drag loop runs while the button is held, so the pointer is
   // driven from another thread and this one keeps pumping.
+  x.SetPumping(false);
   std::thread driver([&] {
     auto pause = [] { usleep(150000); };
-    x.button(x.display, 1, 1, 0);
-    x.sync(x.display, 0);
+    x.Button(true);
     pause();
-    x.motion(x.display, -1, thumb.x, thumb.y + 20, 0);
-    x.sync(x.display, 0);
+    x.Move(POINT{thumb.x, thumb.y + 20});
     pause();
-    x.motion(x.display, -1, thumb.x, thumb.y + 40, 0);
-    x.sync(x.display, 0);
+    x.Move(POINT{thumb.x, thumb.y + 40});
     pause();
-    x.button(x.display, 1, 0, 0);
-    x.sync(x.display, 0);
+    x.Button(false);
   });
   RunFor(1000);
   driver.join();
+  x.SetPumping(true);
   check([&] { return host.grid->GetTopLeftScrolledCell().row > rowBefore + 3; },
         "dragging the thumb scrolls");
   if (!Save(host.frame, path)) ++failures;
@@ -646,26 +556,22 @@ int SXInput(const char* path, const char* folder) {
     // sixth entry, "Power", is chosen with the keyboard.
     const POINT heading = host.ScreenPoint(0, 2);
     x.Move(heading);
+    x.SetPumping(false);
     std::thread driver([&] {
       auto pause = [] { usleep(150000); };
-      x.button(x.display, 3, 1, 0);
-      x.sync(x.display, 0);
+      x.Button(true, 3);
       pause();
-      x.button(x.display, 3, 0, 0);
-      x.sync(x.display, 0);
+      x.Button(false, 3);
       pause();
       for (int i = 0; i < 6; ++i) {
-        x.key(x.display, x.keycode(x.display, kDown), 1, 0);
-        x.key(x.display, x.keycode(x.display, kDown), 0, 0);
-        x.sync(x.display, 0);
+        x.Key(kDown);
         pause();
       }
-      x.key(x.display, x.keycode(x.display, kReturn), 1, 0);
-      x.key(x.display, x.keycode(x.display, kReturn), 0, 0);
-      x.sync(x.display, 0);
+      x.Key(kReturn);
     });
     RunFor(2000);
     driver.join();
+    x.SetPumping(true);
     check([&] { return g->GetColumnWidth(6) == 0; }, "the chooser hides the Power column");
     if (!Save(host.frame, path)) ++failures;
     for (int c = 0; c < g->GetColumnCount(); ++c) widths.push_back(g->GetColumnWidth(c));

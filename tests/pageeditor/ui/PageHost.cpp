@@ -34,6 +34,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/gdi/Surface.h"
 #include "platform/qt/QtHost.h"
+#include "tests/support/HostSupport.h"
 #include "tests/pageeditor/PageBytes.h"
 #include "tests/pageeditor/graphics/FontFixtures.h"
 #include "tests/pageeditor/graphics/GraphicsFixtures.h"
@@ -45,17 +46,7 @@ constexpr int kOrigin = 10;
 constexpr int kGridSpacing = 10;
 constexpr int kSelected = 4;
 
-void RunFor(int milliseconds) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  MSG msg;
-  while (std::chrono::steady_clock::now() < end) {
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    }
-    usleep(2000);
-  }
-}
+void RunFor(int milliseconds) { PumpMessagesFor(milliseconds); }
 
 // A page of nine widgets: fills, borders, a slider, one- and two-line titles.
 pagebytes::Bytes DemoPage() {
@@ -234,16 +225,7 @@ class PageView : public CWnd {
   int m_tipObject = -1;
 };
 
-bool Save(HWND hwnd, const char* path) {
-  RunFor(50);
-  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  if (!SaveWindowPng(hwnd, path)) {
-    std::fprintf(stderr, "could not write %s\n", path);
-    return false;
-  }
-  std::printf("%s\n", path);
-  return true;
-}
+bool Save(HWND hwnd, const char* path) { return SaveWindowShot(hwnd, path); }
 
 int Shot(const char* path) {
   PageView view;
@@ -350,42 +332,10 @@ int FontsShot(const char* path) {
   return saved ? 0 : 1;
 }
 
-// The X test extension, loaded when the program runs under X.
-struct XTest {
-  using Display = void;
-  void* x11 = nullptr;
-  void* xtst = nullptr;
-  Display* display = nullptr;
-  Display* (*open)(const char*) = nullptr;
-  int (*close)(Display*) = nullptr;
-  int (*sync)(Display*, int) = nullptr;
-  int (*motion)(Display*, int, int, int, unsigned long) = nullptr;
-  int (*button)(Display*, unsigned, int, unsigned long) = nullptr;
-
-  bool Load() {
-    x11 = dlopen("libX11.so.6", RTLD_NOW);
-    xtst = dlopen("libXtst.so.6", RTLD_NOW);
-    if (!x11 || !xtst) return false;
-    open = reinterpret_cast<decltype(open)>(dlsym(x11, "XOpenDisplay"));
-    close = reinterpret_cast<decltype(close)>(dlsym(x11, "XCloseDisplay"));
-    sync = reinterpret_cast<decltype(sync)>(dlsym(x11, "XSync"));
-    motion = reinterpret_cast<decltype(motion)>(dlsym(xtst, "XTestFakeMotionEvent"));
-    button = reinterpret_cast<decltype(button)>(dlsym(xtst, "XTestFakeButtonEvent"));
-    if (!open || !close || !sync || !motion || !button) return false;
-    display = open(nullptr);
-    return display != nullptr;
-  }
-  ~XTest() {
-    if (display) close(display);
-  }
-  void Move(POINT p) {
-    motion(display, -1, p.x, p.y, 0);
-    sync(display, 0);
-  }
-  void Button(bool down) {
-    button(display, 1, down ? 1 : 0, 0);
-    sync(display, 0);
-  }
+// The pointer is driven from a second thread while this one pumps, so the
+// input does not pump itself.
+struct XTest : CXTestInput {
+  XTest() : CXTestInput(false) {}
 };
 
 // A drag with the button held from one screen point to another. The
