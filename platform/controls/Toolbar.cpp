@@ -701,6 +701,13 @@ LRESULT Handle(HWND hwnd, ToolbarState* s, UINT message, WPARAM wParam, LPARAM l
         }
         return 0;
       }
+      // ---- Customising: a double click beside the buttons of an adjustable bar opens the dialog ----
+      if (message == WM_LBUTTONDBLCLK && (StyleOf(hwnd) & CCS_ADJUSTABLE) &&
+          s->regions.HitTest(PointOf(lParam)) < 0) {
+        ToolbarCustomize(hwnd);
+        return 0;
+      }
+      // ---- end of customising ----
       if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
         ButtonDown(hwnd, s, PointOf(lParam));
         return 0;

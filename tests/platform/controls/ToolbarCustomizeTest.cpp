@@ -192,6 +192,23 @@ TEST_F(ToolbarCustomizeTest, ResetAsksTheParentAndEscapeCloses) {
   EXPECT_EQ(ToolbarCustomizeWindow(), nullptr);
 }
 
+TEST_F(ToolbarCustomizeTest, ADoubleClickBesideTheButtonsOpensTheDialog) {
+  int opened = 0;
+  g_steps.push_back([&](HWND d) {
+    ++opened;
+    SendMessage(d, WM_CLOSE, 0, 0);
+  });
+  SendMessage(toolbar, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(450, 10));
+  EXPECT_EQ(opened, 1);
+  // On a button it is a click, and a bar that is not adjustable opens nothing.
+  SendMessage(toolbar, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 10));
+  SendMessage(toolbar, WM_LBUTTONUP, 0, MAKELPARAM(5, 10));
+  SetWindowLong(toolbar, GWL_STYLE, GetWindowLong(toolbar, GWL_STYLE) & ~static_cast<LONG>(CCS_ADJUSTABLE));
+  SendMessage(toolbar, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(450, 10));
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(ToolbarCustomizeWindow(), nullptr);
+}
+
 TEST_F(ToolbarCustomizeTest, NoPlaceToInsertMeansNoDialog) {
   g_parent.allowInsert = false;
   EXPECT_FALSE(SendMessage(toolbar, TB_CUSTOMIZE, 0, 0));
