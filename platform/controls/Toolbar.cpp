@@ -12,6 +12,7 @@
 #include "platform/controls/ControlsInternal.h"
 #include "platform/controls/CustomDraw.h"
 #include "platform/controls/ToolbarInternal.h"
+#include "platform/controls/ToolbarCustomize.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/gdi/StylePainter.h"
 #include "platform/resources/Resources.h"
@@ -794,6 +795,13 @@ LRESULT Handle(HWND hwnd, ToolbarState* s, UINT message, WPARAM wParam, LPARAM l
         }
         return 0;
       }
+      // ---- Customising: a double click beside the buttons of an adjustable bar opens the dialog ----
+      if (message == WM_LBUTTONDBLCLK && (StyleOf(hwnd) & CCS_ADJUSTABLE) &&
+          s->regions.HitTest(PointOf(lParam)) < 0) {
+        ToolbarCustomize(hwnd);
+        return 0;
+      }
+      // ---- end of customising ----
       if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
         ButtonDown(hwnd, s, PointOf(lParam));
         return 0;
@@ -803,6 +811,12 @@ LRESULT Handle(HWND hwnd, ToolbarState* s, UINT message, WPARAM wParam, LPARAM l
       if (s->tracker && s->tracker->Tracking()) return 0;
       SetHot(hwnd, s, -1, HICF_MOUSE);
       return 0;
+    // ---- Customising: the dialog and the saved layout live in ToolbarCustomize.cpp ----
+    case TB_CUSTOMIZE:
+      return ToolbarCustomize(hwnd);
+    case TB_SAVERESTORE:
+      return ToolbarSaveRestore(hwnd, static_cast<BOOL>(wParam), reinterpret_cast<const TBSAVEPARAMS*>(lParam));
+    // ---- end of customising ----
     case TB_BUTTONSTRUCTSIZE:
       return 0;
     case WM_ERASEBKGND:

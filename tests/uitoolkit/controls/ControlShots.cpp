@@ -7,6 +7,9 @@
 #include <string>
 
 #include "platform/controls/Controls.h"
+#include "platform/controls/ToolbarCustomize.h"
+#include "platform/gdi/ImageList.h"
+#include "platform/gdi/SystemTables.h"
 #include "platform/framework/Dialog.h"
 #include "platform/gdi/Surface.h"
 #include "platform/qt/QtHost.h"
@@ -176,6 +179,86 @@ void SheetShots() {
   frame.DestroyWindow();
 }
 
+// The toolbar's customise dialog over a bar with six offered buttons, four of them on it.
+const char* const kButtonNames[] = {"New Project", "Open Project", "Save Project", "Search Network", "Read Settings",
+                                    "Write Settings"};
+
+LRESULT CustomizeParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NOTIFY) {
+    auto* nm = reinterpret_cast<NMTOOLBAR*>(lParam);
+    switch (nm->hdr.code) {
+      case TBN_GETBUTTONINFO:
+        if (nm->iItem < 0 || nm->iItem >= 6) return FALSE;
+        nm->tbButton.idCommand = 100 + nm->iItem;
+        nm->tbButton.iBitmap = nm->iItem;
+        nm->tbButton.fsState = TBSTATE_ENABLED;
+        nm->tbButton.fsStyle = TBSTYLE_BUTTON;
+        std::snprintf(nm->pszText, static_cast<size_t>(nm->cchText), "%s", kButtonNames[nm->iItem]);
+        return TRUE;
+      case TBN_QUERYINSERT:
+      case TBN_QUERYDELETE:
+        return TRUE;
+      default:
+        return 0;
+    }
+  }
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+HIMAGELIST ButtonImages() {
+  HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR24, 6, 0);
+  const COLORREF colours[] = {RGB(255, 255, 255), RGB(230, 190, 60), RGB(40, 80, 200),
+                              RGB(30, 150, 60),   RGB(200, 60, 40),  RGB(120, 60, 160)};
+  HDC screen = GetDC(nullptr);
+  for (COLORREF colour : colours) {
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 16);
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    FillSolidRect(dc, 0, 0, 16, 16, GetSysColor(COLOR_BTNFACE));
+    FillSolidRect(dc, 2, 2, 12, 12, RGB(0, 0, 0));
+    FillSolidRect(dc, 3, 3, 10, 10, colour);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ImageList_Add(images, bitmap, nullptr);
+    DeleteObject(bitmap);
+  }
+  ReleaseDC(nullptr, screen);
+  return images;
+}
+
+void CustomizeShot() {
+  WNDCLASS wc;
+  wc.lpfnWndProc = CustomizeParentProc;
+  wc.lpszClassName = "ShotToolbarHost";
+  wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+  RegisterClass(&wc);
+  HWND host = CreateWindowEx(0, "ShotToolbarHost", "Toolbar", WS_POPUP | WS_VISIBLE, 20, 20, 600, 360, nullptr, nullptr,
+                             nullptr, nullptr);
+  HWND toolbar = CreateWindowEx(0, TOOLBARCLASSNAME, "", WS_CHILD | WS_VISIBLE | CCS_ADJUSTABLE | TBSTYLE_FLAT, 0, 0,
+                                600, 30, host, reinterpret_cast<HMENU>(static_cast<INT_PTR>(59392)), nullptr, nullptr);
+  SendMessage(toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(ButtonImages()));
+  TBBUTTON buttons[5];
+  const int on[] = {0, 1, -1, 3, 4};
+  for (int i = 0; i < 5; ++i) {
+    buttons[i].idCommand = on[i] < 0 ? 0 : 100 + on[i];
+    buttons[i].iBitmap = on[i] < 0 ? 0 : on[i];
+    buttons[i].fsState = TBSTATE_ENABLED;
+    buttons[i].fsStyle = on[i] < 0 ? TBSTYLE_SEP : TBSTYLE_BUTTON;
+  }
+  SendMessage(toolbar, TB_ADDBUTTONS, 5, reinterpret_cast<LPARAM>(buttons));
+  SetToolbarCustomizeIdleHook([](HWND dialog) {
+    HWND current = GetDlgItem(dialog, IDC_TBCUST_CURRENT);
+    SendMessage(current, LB_SETCURSEL, 1, 0);
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDC_TBCUST_CURRENT, LBN_SELCHANGE), reinterpret_cast<LPARAM>(current));
+    SetWindowPos(dialog, nullptr, 30, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    Shoot(dialog, "toolbar-customize");
+    SendMessage(dialog, WM_CLOSE, 0, 0);
+  });
+  SendMessage(toolbar, TB_CUSTOMIZE, 0, 0);
+  SetToolbarCustomizeIdleHook(nullptr);
+  DestroyWindow(host);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -196,6 +279,7 @@ int main(int argc, char** argv) {
   KTGlobalData();
   ListShot();
   SheetShots();
+  CustomizeShot();
   AfxSetProfile(nullptr);
   StopQtHost();
   return g_failures ? 1 : 0;

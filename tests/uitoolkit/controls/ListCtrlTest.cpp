@@ -42,12 +42,6 @@ class SortingList : public CKTListCtrl {
   int sorts = 0;
 };
 
-// The header with the remembered right-click point open to the test.
-class OpenHeader : public CKTFlatHeaderCtrl {
- public:
-  void SetLastRightClick(POINT p) { m_ptLastRClick = p; }
-};
-
 class ListCtrlTest : public ProfileTest {
  protected:
   void SetUp() override {
@@ -126,14 +120,13 @@ TEST_F(ListCtrlTest, TenThousandRowsSortByHeadingClicksThatToggleTheDirection) {
 }
 
 TEST_F(ListCtrlTest, TheColumnMenuSortsOnlyWhatIsNotSortedThatWayAlready) {
-  m_list = std::make_unique<SortingList>();
-  // The header object is the behaviour's; reach its protected point through the open subclass.
   SortingList& list = MakeList(0, 50);
   ASSERT_TRUE(list.SubclassHeader(FALSE));
-  auto& header = static_cast<OpenHeader&>(list.GetFlatHeader());
+  // A right click on "Keys" is remembered; with the menu off none opens, so the test gives the commands.
+  list.GetFlatHeader().EnableContextMenu(FALSE);
   RECT r;
   ::SendMessage(Header(), HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
-  header.SetLastRightClick(POINT{r.left + 5, 5});
+  ::SendMessage(Header(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(r.left + 5, 5));
   ::SendMessage(Header(), WM_COMMAND, ID_KT_HEADER_SORTDESC, 0);
   EXPECT_EQ(list.GetSortColumn(), 1);
   EXPECT_FALSE(list.IsSortAscending());
@@ -289,6 +282,27 @@ TEST_F(ListCtrlTest, RowsCopyAndMoveAndHitTestFindsTheCell) {
   EXPECT_EQ(list.AddColumn("Third"), 2);
   EXPECT_EQ(list.GetColumnWidth(2), 80);
   EXPECT_EQ(list.GetColumnCount(), 3);
+}
+
+TEST_F(ListCtrlTest, AutoSizeFitsTheWiderOfTextAndHeadingWithinTheLimits) {
+  SortingList& list = MakeList(0, 0, 3);
+  ASSERT_TRUE(list.SubclassHeader(FALSE));
+  list.InsertItem(0, "a rather long row text in the first column");
+  list.SetItemText(0, 1, "x");
+  list.AutoSizeColumn(-1);
+  const int textWide = list.GetColumnWidth(0);
+  const int headingWide = list.GetColumnWidth(1);  // "Keys" is wider than "x"
+  EXPECT_GE(textWide, list.GetStringWidth("a rather long row text in the first column"));
+  EXPECT_GE(headingWide, list.GetStringWidth("Keys") + 12);
+  // The sort arrow takes room in the sorted column's heading.
+  list.GetFlatHeader().ShowSortArrow(TRUE);
+  list.SetSortImage(1, TRUE);
+  list.AutoSizeColumn(1);
+  EXPECT_EQ(list.GetColumnWidth(1), headingWide + 24);
+  // The minimum width holds.
+  list.SetMinColumnWidth(150);
+  list.AutoSizeColumn(2);
+  EXPECT_EQ(list.GetColumnWidth(2), 150);
 }
 
 TEST_F(ListCtrlTest, RowsThatAreNotSelectedTakeTheListsColours) {

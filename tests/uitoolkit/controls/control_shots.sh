@@ -9,7 +9,7 @@ mkdir -p "$out/offscreen" "$out/xvfb" || exit 1
 QT_QPA_PLATFORM=offscreen "$shots" "$out/offscreen" || exit 1
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$shots" "$out/xvfb" || exit 1
 for name in list-sorted-column shortcut-sheet-assignments shortcut-sheet-configure shortcut-sheet-resized \
-            shortcut-sheet-resized-assignments; do
+            shortcut-sheet-resized-assignments toolbar-customize; do
   test -s "$out/xvfb/$name.png" || { echo "missing $name.png"; exit 1; }
   cmp "$out/offscreen/$name.png" "$out/xvfb/$name.png" || exit 1
 done
