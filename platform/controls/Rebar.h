@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/controls/Controls.h"
+#include "platform/controls/RebarBandInfo.h"
 
 #define REBARCLASSNAME "ReBarWindow32"
 
@@ -14,19 +15,6 @@ constexpr DWORD RBS_TOOLTIPS = 0x0100;
 constexpr DWORD RBS_VARHEIGHT = 0x0200;
 constexpr DWORD RBS_BANDBORDERS = 0x0400;
 constexpr DWORD RBS_FIXEDORDER = 0x0800;
-
-constexpr UINT RBBIM_STYLE = 0x0001;
-constexpr UINT RBBIM_COLORS = 0x0002;
-constexpr UINT RBBIM_TEXT = 0x0004;
-constexpr UINT RBBIM_IMAGE = 0x0008;
-constexpr UINT RBBIM_CHILD = 0x0010;
-constexpr UINT RBBIM_CHILDSIZE = 0x0020;
-constexpr UINT RBBIM_SIZE = 0x0040;
-constexpr UINT RBBIM_BACKGROUND = 0x0080;
-constexpr UINT RBBIM_ID = 0x0100;
-constexpr UINT RBBIM_IDEALSIZE = 0x0200;
-constexpr UINT RBBIM_LPARAM = 0x0400;
-constexpr UINT RBBIM_HEADERSIZE = 0x0800;
 
 constexpr UINT RBBS_BREAK = 0x0001;
 constexpr UINT RBBS_FIXEDSIZE = 0x0002;
@@ -61,28 +49,6 @@ constexpr UINT RBN_CHILDSIZE = RBN_FIRST - 8;
 
 constexpr UINT ICC_COOL_CLASSES = 0x0400;
 
-struct REBARBANDINFO {
-  UINT cbSize = sizeof(REBARBANDINFO);
-  UINT fMask = 0;
-  UINT fStyle = 0;
-  COLORREF clrFore = CLR_DEFAULT;
-  COLORREF clrBack = CLR_DEFAULT;
-  LPSTR lpText = nullptr;
-  UINT cch = 0;
-  int iImage = -1;
-  HWND hwndChild = nullptr;
-  UINT cxMinChild = 0;
-  UINT cyMinChild = 0;
-  UINT cx = 0;
-  HBITMAP hbmBack = nullptr;
-  UINT wID = 0;
-  UINT cyChild = 0;
-  UINT cyMaxChild = 0;
-  UINT cyIntegral = 0;
-  UINT cxIdeal = 0;
-  LPARAM lParam = 0;
-  UINT cxHeader = 0;
-};
 using LPREBARBANDINFO = REBARBANDINFO*;
 
 struct NMREBAR {
