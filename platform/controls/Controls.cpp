@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/controls/ControlsInternal.h"
+#include "platform/controls/Rebar.h"
 #include "platform/gdi/Icon.h"
 
 namespace controls {
@@ -52,6 +53,7 @@ void RegisterHotKeyControl() {
 
 void RegisterStandardControls() {
   RegisterHotKeyControl();
+  RegisterRebarControl();
   static std::once_flag once;
   std::call_once(once, [] {
     using namespace controls;

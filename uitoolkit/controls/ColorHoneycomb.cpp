@@ -60,7 +60,7 @@ const std::vector<Band>& Bands(bool small) {
   return small ? smallBands : largeBands;
 }
 
-std::vector<ColorHoneycomb::Run> Mirror(std::vector<ColorHoneycomb::Run> upper, int middleFrom, int middleTo,
+std::vector<ColorHoneycomb::Run> Mirror(const std::vector<ColorHoneycomb::Run>& upper, int middleFrom, int middleTo,
                                         const std::vector<ColorHoneycomb::Run>& middle) {
   std::vector<ColorHoneycomb::Run> runs = upper;
   for (int dy = middleFrom; dy <= middleTo; ++dy)

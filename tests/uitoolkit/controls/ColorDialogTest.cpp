@@ -130,6 +130,14 @@ TEST(ColorDialog, TheCustomPageShowsTheColourInEveryField) {
         EXPECT_EQ(Field(d, IDC_KT_COLOR_HUE), 0);
         EXPECT_EQ(Field(d, IDC_KT_COLOR_SAT), 255);
         EXPECT_EQ(Field(d, IDC_KT_COLOR_LUM), 127);
+        // The spin beside a field steps it, and the step is a change like typing.
+        HWND red = ::GetDlgItem(page->m_hWnd, IDC_KT_COLOR_RED);
+        ::SendMessage(::GetDlgItem(page->m_hWnd, IDC_KT_COLOR_RED_SPIN), WM_KEYDOWN, VK_UP, 0);
+        EXPECT_EQ(Field(d, IDC_KT_COLOR_RED), 11);
+        ExpectShown(d, RGB(11, 0, 0));
+        EXPECT_EQ(reinterpret_cast<HWND>(::SendMessage(::GetDlgItem(page->m_hWnd, IDC_KT_COLOR_RED_SPIN), UDM_GETBUDDY,
+                                                       0, 0)),
+                  red);
         // A hue typed: the colour under the moved crosshair, shown in red, green and blue.
         Type(d, IDC_KT_COLOR_HUE, "85");
         const COLORREF afterHue = page->m_spectrum.GetColor();

@@ -20,6 +20,8 @@
 #include "platform/qt/QtHost.h"
 #include "platform/window/Clipboard.h"
 #include "platform/framework/Dialog.h"
+#include "platform/controls/Rebar.h"
+#include "uitoolkit/controls/ColorCellPopup.h"
 #include "uitoolkit/controls/ColorDialog.h"
 #include "uitoolkit/controls/HexEdit.h"
 
@@ -121,6 +123,73 @@ int ColourShots(const char* dir) {
   return failures ? 1 : 0;
 }
 
+// The picker: sixteen colours with "More Colors..." marked for a colour in no cell and a
+// hot cell; forty colours with "No Fill".
+int PickerShots(const char* dir) {
+  int failures = 0;
+  CKTColorCellPopup::RecentColors() = {RGB(200, 30, 90), RGB(10, 20, 30)};
+  const struct {
+    DWORD style;
+    COLORREF current;
+    int hot;
+    const char* name;
+  } shots[] = {{KT_CP_MORECOLORS, RGB(10, 20, 30), 3, "/picker.png"},
+               {KT_CP_EXTENDED | KT_CP_NOFILL, RGB(51, 153, 102), 0, "/picker-extended.png"}};
+  for (const auto& shot : shots) {
+    CKTColorCellPopup popup;
+    const RECT button{60, 60, 83, 82};
+    if (!popup.Create(&button, nullptr, shot.style, shot.current, RGB(0, 0, 0))) return 1;
+    RunFor(50);
+    UpdateWindow(popup.m_hWnd);
+    popup.SelectCell(shot.hot);
+    RunFor(50);
+    if (!SaveWindowPng(popup.m_hWnd, (std::string(dir) + shot.name).c_str())) ++failures;
+    std::printf("%s%s\n", dir, shot.name);
+    ReleaseCapture();
+    popup.DestroyWindow();
+  }
+  CKTColorCellPopup::RecentColors().clear();
+  return failures ? 1 : 0;
+}
+
+// A rebar of three bands in two rows: a captioned band with buttons, a band with an edit, and a
+// band that starts a row.
+int RebarShot(const char* dir) {
+  HWND frame = CreateWindowEx(0, "HexHostFrame", "Rebar", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 420, 140,
+                              nullptr, nullptr, nullptr, nullptr);
+  HWND rebar = CreateWindowEx(0, REBARCLASSNAME, "",
+                              WS_CHILD | WS_VISIBLE | RBS_VARHEIGHT | RBS_BANDBORDERS | CCS_NODIVIDER |
+                                  CCS_NOPARENTALIGN | CCS_NORESIZE,
+                              0, 0, 400, 60, frame, nullptr, nullptr, nullptr);
+  HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  SendMessage(rebar, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  auto add = [&](HWND child, const char* text, UINT cx, UINT cy, UINT style, UINT id) {
+    SendMessage(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    REBARBANDINFO info;
+    info.fMask = RBBIM_CHILD | RBBIM_CHILDSIZE | RBBIM_SIZE | RBBIM_ID | RBBIM_STYLE | (text ? RBBIM_TEXT : 0);
+    info.hwndChild = child;
+    info.cxMinChild = 60;
+    info.cyMinChild = cy;
+    info.cx = cx;
+    info.wID = id;
+    info.fStyle = style;
+    info.lpText = const_cast<char*>(text);
+    SendMessage(rebar, RB_INSERTBAND, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&info));
+  };
+  add(CreateWindowEx(0, WC_BUTTON, "Scan", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, frame, nullptr, nullptr, nullptr),
+      "Network", 170, 22, 0, 1);
+  add(CreateWindowEx(WS_EX_CLIENTEDGE, WC_EDIT, "Lobby dimmer", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, frame, nullptr,
+                     nullptr, nullptr),
+      "Find", 200, 20, RBBS_CHILDEDGE, 2);
+  add(CreateWindowEx(0, WC_STATIC, "Ready", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, frame, nullptr, nullptr, nullptr),
+      nullptr, 120, 18, RBBS_BREAK, 3);
+  const int height = static_cast<int>(SendMessage(rebar, RB_GETBARHEIGHT, 0, 0));
+  SetWindowPos(rebar, nullptr, 0, 0, 400, height, SWP_NOZORDER | SWP_NOMOVE);
+  const bool ok = Save(frame, std::string(dir) + "/rebar.png");
+  DestroyWindow(frame);
+  return ok ? 0 : 1;
+}
+
 int Shot(const char* dir) {
   HexHost host;
   if (!host.Make()) return 1;
@@ -129,7 +198,7 @@ int Shot(const char* dir) {
   host.edit->SendMessage(WM_VSCROLL, SB_LINEDOWN);
   host.edit->SetSelection(0x43, 0x4E);  // "strune hex " in the hex column
   if (!Save(host.frame, std::string(dir) + "/hexedit.png")) return 1;
-  return ColourShots(dir);
+  return ColourShots(dir) | PickerShots(dir) | RebarShot(dir);
 }
 
 // The X test extension, loaded when the program runs under X.
@@ -312,6 +381,7 @@ int main(int argc, char** argv) {
   int one = 1;
   if (!StartQtHost(one, argv)) return std::strcmp(argv[1], "input") == 0 ? 77 : 1;
   RegisterStandardControls();
+  RegisterRebarControl();
   const int code = std::strcmp(argv[1], "shot") == 0 ? Shot(argv[2]) : Input(argv[2]);
   StopQtHost();
   return code;
