@@ -11,10 +11,12 @@
 #include "app/dialogs/SplashWnd.h"
 #include "app/dialogs/VersionInfo.h"
 #include "comm/ClientEventSinkPrimitive.h"
+#include "devicecfg/DeviceSettingsLink.h"
 #include "mainwindow/PCFile.h"
 #include "mainwindow/PCFileExport.h"
 #include "mainwindow/ViewDefault.h"
 #include "panelcontent/ir/IRDeviceLink.h"
+#include "panelcontent/lcd/ui/TPLCDSh.h"
 #include "platform/base/MessageBox.h"
 #include "platform/controls/Controls.h"
 #include "platform/registry/Registry.h"
@@ -92,7 +94,10 @@ void RegisterKestruneResources() {
 BEGIN_MESSAGE_MAP(CKestruneApp, CWinApp)
   ON_COMMAND(ID_APP_ABOUT, &CKestruneApp::OnAppAbout)
   ON_COMMAND(ID_APP_OPTIONS, &CKestruneApp::OnOptions)
+  ON_COMMAND(ID_LCD_SETTINGS, &CKestruneApp::OnLcdSettings)
 END_MESSAGE_MAP()
+
+void CKestruneApp::OnLcdSettings() { CTPLCDSet::EditSettings(GetDocument(), GetMainFrame()); }
 
 void CKestruneApp::OnOptions() { ShowOptionsSheet(m_opt, this); }
 
@@ -121,6 +126,7 @@ CKestruneApp::~CKestruneApp() {
   // Whatever ExitInstance did not reach (a start that failed early).
   m_pTransferStack.reset();
   StopSerialLink();
+  if (m_pSender && GetDeviceSettingsSender() == m_pSender.get()) SetDeviceSettingsSender(nullptr);
   m_pSender.reset();
   if (m_pEventSink && m_pServerMain) m_pServerMain->Unadvise(m_dwCookie);
   m_pServerSender.reset();
@@ -204,6 +210,7 @@ BOOL CKestruneApp::InitInstance() {
     }
     std::lock_guard<std::mutex> guard(m_linkLock);
     m_pSender = std::move(sender);
+    SetDeviceSettingsSender(dynamic_cast<CVarnetPacketSender*>(m_pSender.get()));
   }
   // 13. The transfer queue.
   {
@@ -388,6 +395,7 @@ int CKestruneApp::ExitInstance() {
     std::unique_ptr<IBaseVarnetPacketSender> sender;
     {
       std::lock_guard<std::mutex> guard(m_linkLock);
+      if (GetDeviceSettingsSender() == m_pSender.get()) SetDeviceSettingsSender(nullptr);
       sender = std::move(m_pSender);
     }
     sender.reset();
