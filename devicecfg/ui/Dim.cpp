@@ -12,6 +12,8 @@ CDim::CDim(CKestruneDoc* doc) : m_doc(doc) {}
 CDim::~CDim() {
   m_sheet.reset();
   m_presetLev.reset();
+  m_lampRuntime.reset();
+  m_loadCurrent.reset();
   m_general.reset();
 }
 
@@ -33,6 +35,16 @@ bool CDim::ShowSettings(int deviceCode, int box, int kind) {
           m_sheet->AddPage(&m_chLevel);
           m_presetLev = std::make_unique<CDimPresetLev>();
           m_sheet->AddPage(m_presetLev.get());
+          m_sheet->AddPage(&m_config);
+        }
+        break;
+      case kSettings:
+        if (features.HasChannelLevels()) {
+          m_sheet->AddPage(&m_config);
+          m_lampRuntime = std::make_unique<CDimLampRuntime>();
+          m_sheet->AddPage(m_lampRuntime.get());
+          m_loadCurrent = std::make_unique<CDimLoadCurr>();
+          m_sheet->AddPage(m_loadCurrent.get());
         }
         break;
       case kNetworkElectrical:
@@ -62,6 +74,8 @@ bool CDim::ShowSettings(int deviceCode, int box, int kind) {
   }
   m_sheet.reset();
   m_presetLev.reset();
+  m_lampRuntime.reset();
+  m_loadCurrent.reset();
   m_general.reset();
   return false;
 }
@@ -70,5 +84,8 @@ void CDim::OnPacket(const BYTE* packet) {
   if (!packet) return;
   // The pages in their fixed order; the panel page hears nothing.
   if (m_presetLev) m_presetLev->OnPacket(packet);
+  m_config.OnPacket(packet);
   m_chLevel.OnPacket(packet);
+  if (m_lampRuntime) m_lampRuntime->OnPacket(packet);
+  if (m_loadCurrent) m_loadCurrent->OnPacket(packet);
 }

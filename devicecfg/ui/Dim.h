@@ -7,6 +7,9 @@
 #include <memory>
 
 #include "devicecfg/ui/DimChLevel.h"
+#include "devicecfg/ui/DimConfig.h"
+#include "devicecfg/ui/DimLampRuntime.h"
+#include "devicecfg/ui/DimLoadCurr.h"
 #include "devicecfg/ui/DimPresetLev.h"
 #include "project/document/PacketSlots.h"
 
@@ -31,13 +34,19 @@ class CDim : public CDevicePacketSink {
   // While ShowSettings runs: the sheet (null otherwise).
   CDimSetSh* GetSheet() const { return m_sheet.get(); }
   CDimChLevel& ChannelLevelPage() { return m_chLevel; }
+  CDimConfig& ConfigPage() { return m_config; }
   // While ShowSettings runs, when the sheet has it (null otherwise).
   CDimPresetLev* PresetLevelPage() const { return m_presetLev.get(); }
+  CDimLampRuntime* LampRuntimePage() const { return m_lampRuntime.get(); }
+  CDimLoadCurr* LoadCurrentPage() const { return m_loadCurrent.get(); }
 
  private:
   CKestruneDoc* m_doc;
   std::unique_ptr<CDimSetSh> m_sheet;
+  CDimConfig m_config;
   CDimChLevel m_chLevel;
   std::unique_ptr<CDimPresetLev> m_presetLev;
+  std::unique_ptr<CDimLampRuntime> m_lampRuntime;
+  std::unique_ptr<CDimLoadCurr> m_loadCurrent;
   std::unique_ptr<CTPGeneral> m_general;
 };

@@ -59,6 +59,13 @@ int SimDimmer::Width(int entity, int parameter) {
   return 0;
 }
 
+int SimDimmer::StatusWidth(int entity, int item) {
+  if (entity == kEntityChannel && item == 1) return 1;  // current level
+  if (entity == kEntityChannel && item == 2) return 2;  // load current
+  if (entity == 15 && (item == 0 || item == 1)) return 3;
+  return 0;
+}
+
 std::uint32_t SimDimmer::Get(int entity, int parameter, int index, int preset) const {
   auto it = m_store.find({entity, parameter, index, preset});
   if (it != m_store.end()) return it->second;
@@ -83,6 +90,10 @@ std::vector<Bytes> SimDimmer::Answer(const Bytes& packet) {
         break;
       case 0x82:
         replies = StatusRequest(packet);
+        break;
+      case 0xA2:
+        // Test control: command in 9, arguments in 10-11 and 12-13.
+        tests.push_back({packet[9], Word(packet, 10), Word(packet, 12)});
         break;
       case 0xA0:
         // Physical channel level: byte 9 = 2, channel in 10-11, level in 15.
@@ -156,11 +167,18 @@ void SimDimmer::ParameterConfigure(const Bytes& packet) {
 std::vector<Bytes> SimDimmer::StatusRequest(const Bytes& packet) {
   const int entity = packet[9], item = packet[10];
   const int first = Word(packet, 11), last = Word(packet, 13);
-  if (entity != kEntityChannel || item != 1 || !IsChannel(first) || !IsChannel(last) || last < first) return {};
+  const int width = StatusWidth(entity, item);
+  if (width == 0 || !IsChannel(first) || !IsChannel(last) || last < first) return {};
+  if ((last - first + 1) * width > kReplyValueRoom) return {};
   Bytes body = {0, static_cast<std::uint8_t>(entity), static_cast<std::uint8_t>(item),
                 static_cast<std::uint8_t>(first >> 8), static_cast<std::uint8_t>(first),
                 static_cast<std::uint8_t>(last >> 8), static_cast<std::uint8_t>(last)};
-  for (int c = first; c <= last; ++c) body.push_back(Level(c));
+  for (int c = first; c <= last; ++c) {
+    if (entity == kEntityChannel && item == 1)
+      body.push_back(Level(c));
+    else
+      Put(body, GetStatus(entity, item, c), width);
+  }
   return {V2Reply(0x83, packet, body)};
 }
 

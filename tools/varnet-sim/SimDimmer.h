@@ -29,6 +29,19 @@ class SimDimmer : public SimDevice {
   // The bytes a parameter's value takes on the wire; 0 for parameters this
   // device does not have.
   static int Width(int entity, int parameter);
+  // Status items (read with 0x82): load currents in mA (entity 1 item 2),
+  // reference and detailed load test results (entity 15 items 0 and 1: the
+  // current and a byte, the detailed one the test id).
+  std::uint32_t GetStatus(int entity, int item, int index) const { return Get(kStatusBase - entity, item, index); }
+  void SetStatus(int entity, int item, int index, std::uint32_t value) { Set(kStatusBase - entity, item, index, value); }
+  static int StatusWidth(int entity, int item);
+  // Test commands taken (0xA2): the command byte and its two arguments.
+  struct TestCommand {
+    int command;
+    int first;
+    int second;
+  };
+  std::vector<TestCommand> tests;
 
   // Knobs: answer nothing at all (writes are still taken), and count the
   // writes and level commands taken.
@@ -40,6 +53,7 @@ class SimDimmer : public SimDevice {
 
  private:
   static constexpr int kLevels = -1;  // the live channel levels, kept beside the parameters
+  static constexpr int kStatusBase = -100;  // status items, kept beside the parameters
   using Key = std::tuple<int, int, int, int>;
 
   std::vector<Bytes> ParameterRequest(const Bytes& packet);

@@ -17,6 +17,7 @@
 #include "platform/framework/Dialog.h"
 #include "platform/qt/QtHost.h"
 #include "project/LevelConversion.h"
+#include "project/OptKRN.h"
 #include "tests/devicecfg/ui/DimTestSupport.h"
 #include "tests/support/ScriptedMessageBox.h"
 
@@ -218,6 +219,249 @@ TEST_F(DimSheetTest, PresetLevelsAreReadWrittenAndReadAgain) {
   for (int c = 1; c <= 12; ++c) EXPECT_EQ(net.Inspect([&] { return dimmer.Get(3, 3, c, 2); }), 77u) << c;
 }
 
+// The configuration page: the chosen columns read one per step, each kind of
+// control changed and written, and read again with nothing else changed.
+TEST_F(DimSheetTest, DeviceConfigReadsChangesWritesAndReadsAgain) {
+  auto& dimmer = net.AddDimmer(145, kBox, 4);  // four channels
+  struct Parameter {
+    int parameter;
+    std::vector<std::uint32_t> values;
+  };
+  const Parameter initial[] = {
+      {0, {1, 2, 0xFFFF, 300}}, {1, {5, 6, 7, 8}}, {2, {0, 10, 20, 30}},
+      {3, {0xFF, 0, 1, 2}},     {9, {0, 1, 1, 0}}, {5, {0, 0, 1, 0}},
+  };
+  for (const auto& p : initial)
+    for (int c = 1; c <= 4; ++c) dimmer.Set(1, p.parameter, c, p.values[static_cast<size_t>(c - 1)]);
+  COptKRN::SetLastCfgSettings(0x40 | 0x3F);  // all six columns, and a bit that is not the page's
+  ASSERT_TRUE(net.Open());
+  dim_test::AddProjectDevice(doc, 145, kBox);
+  auto page = [this] { return dim.ConfigPage().m_hWnd; };
+  auto text = [&](int id) { return Text(::GetDlgItem(page(), id)); };
+  auto ticked = [&](int id) { return IsDlgButtonChecked(page(), id) == BST_CHECKED; };
+  auto click = [&](int id) { ::SendMessage(::GetDlgItem(page(), id), BM_CLICK, 0, 0); };
+  auto store = [&](int parameter) {
+    return net.Inspect([&] {
+      std::vector<std::uint32_t> out;
+      for (int c = 1; c <= 4; ++c) out.push_back(dimmer.Get(1, parameter, c));
+      return out;
+    });
+  };
+  const auto requests = [this] {
+    return net.CountReceived([](const Bytes& p) { return p.size() >= 16 && p[0] == 0xAC && p[2] == 0x84; });
+  };
+  ASSERT_TRUE(Run(145, kBox, CDim::kLevels,
+                  {{"open", nullptr, [&] { dim.GetSheet()->SetActivePage(2); }},
+                   {"read",
+                    [&] { return text(IDC_CFG_AREA_FIRST + 2) == "-1" && ticked(IDC_CFG_DUPLICATE_FIRST + 2) && !dim.ConfigPage().IsStepping(); },
+                    [&] {
+                      EXPECT_EQ(requests(), 6);  // one per column
+                      EXPECT_EQ(text(IDC_CFG_AREA_FIRST + 3), "300");
+                      EXPECT_EQ(text(IDC_CFG_CHANNEL_FIRST), "5");
+                      EXPECT_EQ(text(IDC_CFG_BASE_FIRST + 3), "30");
+                      EXPECT_EQ(text(IDC_CFG_JOIN_FIRST), "255");
+                      EXPECT_TRUE(ticked(IDC_CFG_NONDIM_FIRST));       // 0: non-dim
+                      EXPECT_FALSE(ticked(IDC_CFG_NONDIM_FIRST + 1));  // 1: dims
+                      EXPECT_FALSE(ticked(IDC_CFG_DUPLICATE_FIRST));
+                      EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(page(), IDC_CFG_AREA_FIRST + 4)));
+                      // One of each kind of control changed.
+                      ::SetWindowText(::GetDlgItem(page(), IDC_CFG_AREA_FIRST + 1), "4000");
+                      ::SetWindowText(::GetDlgItem(page(), IDC_CFG_JOIN_FIRST + 3), "17");
+                      click(IDC_CFG_NONDIM_FIRST + 1);
+                      click(IDC_CFG_DUPLICATE_FIRST);
+                      click(IDC_CFG_WRITE_ALL);
+                      EXPECT_EQ(text(IDC_CFG_CANCEL), "Cancel Write");
+                    }},
+                   {"written", [&] { return !dim.ConfigPage().IsStepping() && store(5)[0] == 1; },
+                    [&] {
+                      for (int c = 1; c <= 4; ++c) {
+                        ::SetWindowText(::GetDlgItem(page(), IDC_CFG_AREA_FIRST + c - 1), "");
+                        ::SetWindowText(::GetDlgItem(page(), IDC_CFG_JOIN_FIRST + c - 1), "");
+                      }
+                      click(IDC_CFG_REQUEST_ALL);
+                    }},
+                   {"read again",
+                    [&] { return text(IDC_CFG_JOIN_FIRST + 3) == "17" && !dim.ConfigPage().IsStepping(); },
+                    [&] {
+                      EXPECT_EQ(text(IDC_CFG_AREA_FIRST + 1), "4000");
+                      EXPECT_EQ(text(IDC_CFG_AREA_FIRST + 2), "-1");
+                      EXPECT_TRUE(ticked(IDC_CFG_NONDIM_FIRST + 1));
+                      EXPECT_TRUE(ticked(IDC_CFG_DUPLICATE_FIRST));
+                    }},
+                   Close()}))
+      << failed;
+  EXPECT_EQ(store(0), (std::vector<std::uint32_t>{1, 4000, 0xFFFF, 300}));
+  EXPECT_EQ(store(1), (std::vector<std::uint32_t>{5, 6, 7, 8}));
+  EXPECT_EQ(store(2), (std::vector<std::uint32_t>{0, 10, 20, 30}));
+  EXPECT_EQ(store(3), (std::vector<std::uint32_t>{0xFF, 0, 1, 17}));
+  EXPECT_EQ(store(9), (std::vector<std::uint32_t>{0, 0, 1, 0}));
+  EXPECT_EQ(store(5), (std::vector<std::uint32_t>{1, 0, 1, 0}));
+  EXPECT_EQ(COptKRN::GetLastCfgSettings(), 0x7F);  // OK keeps the choice and the other bits
+}
+
+TEST_F(DimSheetTest, DeviceConfigWritesOnlyColumnsWhoseRowsRead) {
+  auto& dimmer = net.AddDimmer(145, kBox, 4);
+  COptKRN::SetLastCfgSettings(1 | 4);  // logical area and join
+  net.options.SetOptReqestDeviceSettings(false);
+  ASSERT_TRUE(net.Open());
+  dim_test::AddProjectDevice(doc, 145, kBox);
+  auto page = [this] { return dim.ConfigPage().m_hWnd; };
+  auto click = [&](int id) { ::SendMessage(::GetDlgItem(page(), id), BM_CLICK, 0, 0); };
+  ASSERT_TRUE(Run(145, kBox, CDim::kSettings,
+                  {{"written", nullptr,
+                    [&] {
+                      for (int c = 1; c <= 4; ++c) {
+                        ::SetWindowText(::GetDlgItem(page(), IDC_CFG_AREA_FIRST + c - 1), std::to_string(10 + c).c_str());
+                        ::SetWindowText(::GetDlgItem(page(), IDC_CFG_JOIN_FIRST + c - 1), c == 2 ? "" : "3");
+                      }
+                      EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(page(), IDC_CFG_REQUEST_SELECTED)));  // two ticked
+                      click(IDC_CFG_WRITE_ALL);
+                    }},
+                   {"done", [&] { return !dim.ConfigPage().IsStepping(); },
+                    [&] {
+                      // A join of 300 does not fit its byte: nothing is sent for it.
+                      click(IDC_CFG_SELECT_AREA);
+                      ::SetWindowText(::GetDlgItem(page(), IDC_CFG_JOIN_FIRST), "300");
+                      ::SetWindowText(::GetDlgItem(page(), IDC_CFG_SELECTED), "1");
+                      click(IDC_CFG_WRITE_SELECTED);
+                      ::SetWindowText(::GetDlgItem(page(), IDC_CFG_JOIN_FIRST + 2), "9");
+                      ::SetWindowText(::GetDlgItem(page(), IDC_CFG_SELECTED), "3");
+                      click(IDC_CFG_WRITE_SELECTED);
+                    }},
+                   {"one join", [&] { return net.Inspect([&] { return dimmer.Get(1, 3, 3); }) == 9u; }, Close(IDCANCEL).act}}))
+      << failed;
+  for (int c = 1; c <= 4; ++c) {
+    EXPECT_EQ(net.Inspect([&] { return dimmer.Get(1, 0, c); }), static_cast<std::uint32_t>(10 + c)) << c;
+    EXPECT_EQ(net.Inspect([&] { return dimmer.Get(1, 3, c); }), c == 3 ? 9u : 0xFFu) << c;
+  }
+  EXPECT_EQ(net.Inspect([&] { return dimmer.writesTaken; }), 2);
+  EXPECT_EQ(COptKRN::GetLastCfgSettings(), 1 | 4);  // Cancel stores nothing
+}
+
+TEST(LampRuntimeText, HoursAndMinutes) {
+  struct Case {
+    const char* text;
+    bool read;
+    int minutes;
+  };
+  for (const Case c : {Case{"1:30", true, 90}, {"0:00", true, 0}, {"100:00", true, 6000}, {"2:05", true, 125},
+                       {"279620:15", true, 0xFFFFFF}, {"279620:16", false, 0}, {"1:75", false, 0}, {"1:60", false, 0},
+                       {"abc", false, 0}, {"", false, 0}, {"-1:00", false, 0}, {"1:30x", false, 0}, {"130", false, 0}}) {
+    int minutes = -1;
+    EXPECT_EQ(CDimLampRuntime::ParseRuntime(c.text, &minutes), c.read) << c.text;
+    if (c.read) {
+      EXPECT_EQ(minutes, c.minutes) << c.text;
+    }
+  }
+}
+
+TEST_F(DimSheetTest, LampRuntimesAreReadWrittenAndReadAgain) {
+  auto& dimmer = net.AddDimmer(145, kBox, 4);
+  const std::uint32_t runtimes[4] = {6000, 0, 125, 59};
+  for (int c = 1; c <= 4; ++c) dimmer.Set(1, 18, c, runtimes[c - 1]);
+  COptKRN::SetLastCfgSettings(0);  // the configuration page reads only its duplicates
+  ASSERT_TRUE(net.Open());
+  dim_test::AddProjectDevice(doc, 145, kBox);
+  auto page = [this] { return dim.LampRuntimePage()->m_hWnd; };
+  auto text = [&](int c) { return Text(::GetDlgItem(page(), IDC_LRT_RUNTIME_FIRST + c - 1)); };
+  auto setText = [&](int c, const char* t) { ::SetWindowText(::GetDlgItem(page(), IDC_LRT_RUNTIME_FIRST + c - 1), t); };
+  auto click = [&](int id) { ::SendMessage(::GetDlgItem(page(), id), BM_CLICK, 0, 0); };
+  auto store = [&] {
+    return net.Inspect([&] {
+      std::vector<std::uint32_t> out;
+      for (int c = 1; c <= 4; ++c) out.push_back(dimmer.Get(1, 18, c));
+      return out;
+    });
+  };
+  int writes = 0;
+  ASSERT_TRUE(Run(145, kBox, CDim::kSettings,
+                  {{"open", nullptr, [&] { dim.GetSheet()->SetActivePage(1); }},
+                   {"read", [&] { return text(4) == "0:59" && !dim.LampRuntimePage()->IsStepping(); },
+                    [&] {
+                      EXPECT_EQ(text(1), "100:00");
+                      EXPECT_EQ(text(2), "0:00");
+                      EXPECT_EQ(text(3), "2:05");
+                      setText(2, "3:20");
+                      click(IDC_LRT_WRITE_ALL);
+                    }},
+                   {"written", [&] { return store()[1] == 200u && !dim.LampRuntimePage()->IsStepping(); },
+                    [&] {
+                      writes = net.Inspect([&] { return dimmer.writesTaken; });
+                      // A text that does not read sends nothing.
+                      setText(3, "1:75");
+                      ::SetWindowText(::GetDlgItem(page(), IDC_LRT_SELECTED), "3");
+                      click(IDC_LRT_WRITE_SELECTED);
+                      click(IDC_LRT_WRITE_ALL);
+                    }},
+                   {"refused", [&] { return !dim.LampRuntimePage()->IsStepping(); },
+                    [&] {
+                      for (int c = 1; c <= 4; ++c) setText(c, "");
+                      click(IDC_LRT_REQUEST_ALL);
+                    }},
+                   {"read again", [&] { return text(2) == "3:20" && !dim.LampRuntimePage()->IsStepping(); },
+                    [&] {
+                      EXPECT_EQ(text(1), "100:00");
+                      EXPECT_EQ(text(3), "2:05");
+                      EXPECT_EQ(text(4), "0:59");
+                    }},
+                   Close()}))
+      << failed;
+  EXPECT_EQ(store(), (std::vector<std::uint32_t>{6000, 200, 125, 59}));
+  EXPECT_EQ(net.Inspect([&] { return dimmer.writesTaken; }), writes);
+}
+
+TEST(LoadCurrentText, AmperesWithThreeDecimals) {
+  for (auto [mA, text] : {std::pair{2005u, "2.005"}, {2500u, "2.500"}, {0u, "0.000"}, {999u, "0.999"}, {65535u, "65.535"}})
+    EXPECT_EQ(std::string(CDimLoadCurr::FormatCurrent(mA).GetString()), text) << mA;
+}
+
+TEST_F(DimSheetTest, LoadCurrentsAreReadColumnByColumnAndTestsStarted) {
+  auto& dimmer = net.AddDimmer(145, kBox, 4);
+  const std::uint32_t reference[4] = {1000, 2005, 0, 65535};
+  const std::uint32_t detailed[4] = {2500, 1, 2, 3};
+  const std::uint32_t instant[4] = {100, 200, 300, 400};
+  for (int c = 1; c <= 4; ++c) {
+    dimmer.SetStatus(15, 0, c, (reference[c - 1] << 8) | 0x5A);
+    dimmer.SetStatus(15, 1, c, (detailed[c - 1] << 8) | static_cast<std::uint32_t>(6 + c));
+    dimmer.SetStatus(1, 2, c, instant[c - 1]);
+  }
+  COptKRN::SetLastCfgSettings(0);
+  ASSERT_TRUE(net.Open());
+  dim_test::AddProjectDevice(doc, 145, kBox);
+  auto page = [this] { return dim.LoadCurrentPage()->m_hWnd; };
+  auto text = [&](int id) { return Text(::GetDlgItem(page(), id)); };
+  auto click = [&](int id) { ::SendMessage(::GetDlgItem(page(), id), BM_CLICK, 0, 0); };
+  ASSERT_TRUE(Run(145, kBox, CDim::kSettings,
+                  {{"open", nullptr, [&] { dim.GetSheet()->SetActivePage(2); }},
+                   {"reference", [&] { return text(IDC_LDC_REFERENCE_FIRST + 3) == "65.535" && !dim.LoadCurrentPage()->IsStepping(); },
+                    [&] {
+                      EXPECT_EQ(text(IDC_LDC_REFERENCE_FIRST + 1), "2.005");
+                      EXPECT_EQ(text(IDC_LDC_DETAILED_FIRST), "0");  // not chosen: not read
+                      EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(page(), IDC_LDC_WRITE_ALL)));
+                      click(IDC_LDC_SELECT_DETAILED);
+                      click(IDC_LDC_SELECT_INSTANT);
+                      EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(page(), IDC_LDC_REQUEST_SELECTED)));
+                      click(IDC_LDC_REQUEST_ALL);
+                    }},
+                   {"all", [&] { return text(IDC_LDC_INSTANT_FIRST + 3) == "0.400" && !dim.LoadCurrentPage()->IsStepping(); },
+                    [&] {
+                      EXPECT_EQ(text(IDC_LDC_DETAILED_FIRST), "2.500");
+                      EXPECT_EQ(text(IDC_LDC_DETAILED_FIRST + 3), "0.003");
+                      EXPECT_EQ(text(IDC_LDC_DETAILED_ID_FIRST + 1), "8");
+                      click(IDC_LDC_INIT_REFERENCE);
+                      ::SetWindowText(::GetDlgItem(page(), IDC_LDC_TEST_ID), "5");
+                      click(IDC_LDC_INIT_DETAILED);
+                    }},
+                   {"tests", [&] { return net.Inspect([&] { return dimmer.tests.size(); }) == 2u; }, nullptr},
+                   Close()}))
+      << failed;
+  const auto tests = net.Inspect([&] { return dimmer.tests; });
+  ASSERT_EQ(tests.size(), 2u);
+  EXPECT_EQ(tests[0].command, 2);
+  EXPECT_EQ(tests[1].command, 3);
+  EXPECT_EQ(tests[1].first, 5);
+}
+
 TEST_F(DimSheetTest, ADeviceWithFourChannelsShowsFourRows) {
   auto& dimmer = net.AddDimmer(145, kBox, 4);
   dimmer.SetLevel(4, 0);
@@ -383,7 +627,8 @@ TEST_F(DimSheetTest, PagesByKindAndTheImageMarkedAfterClosing) {
     std::string caption;
   };
   const Case cases[] = {
-      {"dimmer levels", kDimmer, kBox, CDim::kLevels, false, {"Set Channel Level", "Preset Levels"}, ""},
+      {"dimmer levels", kDimmer, kBox, CDim::kLevels, false, {"Set Channel Level", "Preset Levels", "Device Config"}, ""},
+      {"dimmer settings", kDimmer, kBox, CDim::kSettings, false, {"Device Config", "Lamp Runtime", "Load Current"}, ""},
       {"panel network", 207, 9, CDim::kNetworkElectrical, true, {"General"}, ""},
       {"panel network, nothing selected", 207, 9, CDim::kNetworkElectrical, false, {}, ""},
       {"dimmer diagnostics", kDimmer, kBox, CDim::kDiagnostics, false, {}, ""},
