@@ -11,12 +11,14 @@
 #include "app/dialogs/SplashWnd.h"
 #include "app/dialogs/VersionInfo.h"
 #include "comm/ClientEventSinkPrimitive.h"
+#include "devicecfg/DeviceSettingsLink.h"
 #include "mainwindow/PCFile.h"
 #include "mainwindow/PCFileExport.h"
 #include "mainwindow/ViewDefault.h"
 #include "panelcontent/dmx/ui/DMXPreview.h"
 #include "panelcontent/dmx/ui/TPDMXScnSh.h"
 #include "panelcontent/ir/IRDeviceLink.h"
+#include "panelcontent/lcd/ui/TPLCDSh.h"
 #include "platform/base/MessageBox.h"
 #include "platform/controls/Controls.h"
 #include "platform/registry/Registry.h"
@@ -95,6 +97,7 @@ BEGIN_MESSAGE_MAP(CKestruneApp, CWinApp)
   ON_COMMAND(ID_APP_ABOUT, &CKestruneApp::OnAppAbout)
   ON_COMMAND(ID_APP_OPTIONS, &CKestruneApp::OnOptions)
   ON_COMMAND(ID_EDIT_DMX_SCENES, &CKestruneApp::OnEditDMXScenes)
+  ON_COMMAND(ID_LCD_SETTINGS, &CKestruneApp::OnLcdSettings)
 END_MESSAGE_MAP()
 
 void CKestruneApp::OnEditDMXScenes() {
@@ -105,6 +108,8 @@ void CKestruneApp::OnEditDMXScenes() {
   CTPDMXSceneSet editor;
   editor.EditScenes(code, box, m_pMainWnd);
 }
+
+void CKestruneApp::OnLcdSettings() { CTPLCDSet::EditSettings(GetDocument(), GetMainFrame()); }
 
 void CKestruneApp::OnOptions() { ShowOptionsSheet(m_opt, this); }
 
@@ -133,6 +138,7 @@ CKestruneApp::~CKestruneApp() {
   // Whatever ExitInstance did not reach (a start that failed early).
   m_pTransferStack.reset();
   StopSerialLink();
+  if (m_pSender && GetDeviceSettingsSender() == m_pSender.get()) SetDeviceSettingsSender(nullptr);
   m_pSender.reset();
   if (m_pEventSink && m_pServerMain) m_pServerMain->Unadvise(m_dwCookie);
   m_pServerSender.reset();
@@ -218,6 +224,7 @@ BOOL CKestruneApp::InitInstance() {
     }
     std::lock_guard<std::mutex> guard(m_linkLock);
     m_pSender = std::move(sender);
+    SetDeviceSettingsSender(dynamic_cast<CVarnetPacketSender*>(m_pSender.get()));
   }
   // 13. The transfer queue.
   {
@@ -403,6 +410,7 @@ int CKestruneApp::ExitInstance() {
     std::unique_ptr<IBaseVarnetPacketSender> sender;
     {
       std::lock_guard<std::mutex> guard(m_linkLock);
+      if (GetDeviceSettingsSender() == m_pSender.get()) SetDeviceSettingsSender(nullptr);
       sender = std::move(m_pSender);
     }
     sender.reset();

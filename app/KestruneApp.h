@@ -31,6 +31,8 @@ class IProjectFiles;
 constexpr UINT IDR_MAINFRAME = 128;
 constexpr UINT ID_APP_OPTIONS = 32835;
 constexpr UINT ID_EDIT_DMX_SCENES = 32857;
+// The selected touch panel's LCD settings.
+constexpr UINT ID_LCD_SETTINGS = 32856;
 // Posted to the user-interface thread (no window) to end the program as Exit does.
 constexpr UINT WM_KESTRUNE_QUIT = WM_APP + 0x101;
 // Connection types of Options/Connection.
@@ -142,6 +144,8 @@ class CKestruneApp : public CWinApp,
   void OnOptions();
   // "Edit DMX scenes": the scene editor for the selected touch panel.
   void OnEditDMXScenes();
+  // The selected panel's "LCD Settings" sheet.
+  void OnLcdSettings();
 
   // Members in the order the application keeps them.
   COptKRN m_opt;

@@ -1,0 +1,677 @@
+// The device settings sheet against a simulated dimmer on the serial link:
+// which pages a device gets; the channel levels read when the page opens; a
+// slider setting the device's level live, one packet per movement; a device
+// that stops answering; replies that are not the page's; closing mid-read.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "devicecfg/ui/Dim.h"
+#include "devicecfg/ui/DimDialogIds.h"
+#include "devicecfg/ui/DimSetSh.h"
+#include "panelcontent/lcd/ui/TPGeneral.h"
+#include "platform/controls/Controls.h"
+#include "platform/controls/Trackbar.h"
+#include "platform/framework/Dialog.h"
+#include "platform/qt/QtHost.h"
+#include "project/LevelConversion.h"
+#include "project/OptKRN.h"
+#include "tests/devicecfg/ui/DimTestSupport.h"
+#include "tests/support/ScriptedMessageBox.h"
+
+namespace {
+
+using dim_test::Bytes;
+using dim_test::Network;
+using dim_test::Script;
+using dim_test::Step;
+
+class HostEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "devicecfg_ui_tests";
+    static char* argv[] = {name, nullptr};
+    ASSERT_TRUE(StartQtHost(argc, argv));
+    RegisterStandardControls();
+  }
+  void TearDown() override { StopQtHost(); }
+};
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new HostEnvironment);
+
+constexpr int kDimmer = 72;  // twelve channels
+constexpr int kBox = 3;
+
+std::string Text(HWND window) { return GetWindowTextString(window).GetString(); }
+
+class DimSheetTest : public ::testing::Test {
+ protected:
+  void TearDown() override { SetModalIdleHook(nullptr); }
+
+  HWND Item(int id) { return ::GetDlgItem(dim.ChannelLevelPage().m_hWnd, id); }
+  int SliderPos(int channel) {
+    return static_cast<int>(::SendMessage(Item(IDC_CHL_SLIDER_FIRST + channel - 1), TBM_GETPOS, 0, 0));
+  }
+  std::string Percent(int channel) { return Text(Item(IDC_CHL_PERCENT_FIRST + channel - 1)); }
+  // Moves a slider as a drag does: the position, then the page hears it.
+  void Slide(int channel, int pos, WORD code = TB_THUMBTRACK) {
+    HWND slider = Item(IDC_CHL_SLIDER_FIRST + channel - 1);
+    ::SendMessage(slider, TBM_SETPOS, TRUE, pos);
+    ::SendMessage(dim.ChannelLevelPage().m_hWnd, WM_VSCROLL, MAKEWPARAM(code, pos), reinterpret_cast<LPARAM>(slider));
+  }
+  Step Close(int command = IDOK) {
+    return {"close", nullptr, [this, command] { dim.GetSheet()->SendMessage(WM_COMMAND, command, 0); }};
+  }
+  // Runs the sheet for the device with the steps; true when every step ran.
+  bool Run(int code, int box, int kind, std::vector<Step> steps) {
+    Script script(net.inbox, &dim, std::move(steps));
+    shown = false;
+    SetModalIdleHook([&](CWnd* d) {
+      if (d != dim.GetSheet()) return;
+      shown = true;
+      script.Tick(d);
+    });
+    dim.ShowSettings(code, box, kind);
+    SetModalIdleHook(nullptr);
+    failed = script.failed;
+    return shown && script.Finished() && failed.empty();
+  }
+  int LevelPackets(int channel) {
+    return net.CountReceived([channel](const Bytes& p) {
+      return p.size() == 20 && p[0] == 0xAC && p[2] == 0xA0 && p[6] == kDimmer && p[8] == kBox && p[11] == channel;
+    });
+  }
+
+  Network net;
+  CKestruneDoc doc;
+  CDim dim{&doc};
+  ScriptedMessageBox boxes;
+  bool shown = false;
+  std::string failed;
+};
+
+TEST_F(DimSheetTest, ReadsTheLevelsAndSetsOneLiveFromItsSlider) {
+  auto& dimmer = net.AddDimmer(kDimmer, kBox, 12);
+  const int levels[12] = {255, 0, 128, 1, 2, 3, 4, 5, 6, 7, 8, 200};
+  for (int c = 1; c <= 12; ++c) dimmer.SetLevel(c, static_cast<std::uint8_t>(levels[c - 1]));
+  ASSERT_TRUE(net.Open());
+  ASSERT_NE(dim_test::AddProjectDevice(doc, kDimmer, kBox), nullptr);
+  auto read = [this, &levels] {
+    for (int c = 1; c <= 12; ++c)
+      if (SliderPos(c) != LevelToPercent(255 - levels[c - 1])) return false;
+    return true;
+  };
+  ASSERT_TRUE(Run(kDimmer, kBox, CDim::kLevels,
+                  {{"levels read", read,
+                    [&] {
+                      EXPECT_EQ(Percent(1), "100");
+                      EXPECT_EQ(Percent(2), "0");
+                      EXPECT_EQ(Percent(3), "49");  // 128 shows slider 51
+                      Slide(3, 25);
+                      EXPECT_EQ(Percent(3), "75");
+                    }},
+                   {"level set", [&] { return net.Inspect([&] { return dimmer.Level(3); }) == 187; }, nullptr},
+                   // One packet per movement: each drag step sets the level.
+                   {"drag",
+                    nullptr,
+                    [&] {
+                      for (int pos : {30, 40, 50, 60}) Slide(5, pos);
+                      Slide(5, 60, TB_ENDTRACK);
+                    }},
+                   {"drag levels", [&] { return LevelPackets(5) == 5; }, nullptr},
+                   Close()}))
+      << failed;
+  EXPECT_EQ(net.Inspect([&] { return dimmer.Level(5); }), PercentToLevel(40));
+  EXPECT_EQ(net.Inspect([&] { return dimmer.levelCommandsTaken; }), 6);
+  // The others are as they were.
+  for (int c : {1, 2, 4, 12}) EXPECT_EQ(net.Inspect([&] { return dimmer.Level(c); }), levels[c - 1]) << c;
+  EXPECT_EQ(LevelPackets(3), 1);
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
+// Read, change each kind of control, write, read again: the simulated device
+// holds exactly the new values and nothing else changed.
+TEST_F(DimSheetTest, PresetLevelsAreReadWrittenAndReadAgain) {
+  auto& dimmer = net.AddDimmer(kDimmer, kBox, 12);
+  const int levels[12] = {255, 128, 0, 1, 2, 50, 100, 150, 200, 250, 254, 3};
+  for (int c = 1; c <= 12; ++c) {
+    dimmer.Set(3, 3, c, static_cast<std::uint32_t>(levels[c - 1]), 1);
+    dimmer.Set(3, 3, c, 77, 2);  // preset 2 is not this page's
+  }
+  dimmer.Set(0, 34, 0, 20);
+  ASSERT_TRUE(net.Open());
+  dim_test::AddProjectDevice(doc, kDimmer, kBox);
+  auto page = [this] { return dim.PresetLevelPage()->m_hWnd; };
+  auto level = [this](int c) { return Text(::GetDlgItem(dim.PresetLevelPage()->m_hWnd, IDC_PRL_LEVEL_FIRST + c - 1)); };
+  auto setLevel = [this](int c, const char* text) {
+    ::SetWindowText(::GetDlgItem(dim.PresetLevelPage()->m_hWnd, IDC_PRL_LEVEL_FIRST + c - 1), text);
+  };
+  auto click = [&](int id) { ::SendMessage(::GetDlgItem(page(), id), BM_CLICK, 0, 0); };
+  auto shows = [&](const std::vector<int>& device) {
+    for (int c = 1; c <= 12; ++c)
+      if (level(c) != std::to_string(LevelToPercent(device[static_cast<size_t>(c - 1)])) + "%") return false;
+    return true;
+  };
+  auto stored = [&] {
+    return net.Inspect([&] {
+      std::vector<int> out;
+      for (int c = 1; c <= 12; ++c) out.push_back(static_cast<int>(dimmer.Get(3, 3, c, 1)));
+      return out;
+    });
+  };
+  std::vector<int> expected(levels, levels + 12);
+  int writes = 0;
+  ASSERT_TRUE(Run(kDimmer, kBox, CDim::kLevels,
+                  {{"open", nullptr, [&] { dim.GetSheet()->SetActivePage(1); }},
+                   // The pass ends a step after the reply: then the writes are offered.
+                   {"read", [&] { return shows(expected) && ::IsWindowEnabled(::GetDlgItem(page(), IDC_PRL_WRITE_ALL)); },
+                    [&] {
+                      EXPECT_EQ(level(2), "52%");
+                      EXPECT_EQ(IsDlgButtonChecked(page(), IDC_PRL_SELECT_LEVELS), BST_CHECKED);
+                      EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(page(), IDC_PRL_SELECT_LEVELS)));
+                      EXPECT_EQ(Text(::GetDlgItem(page(), IDC_PRL_CANCEL)), "Cancel Read");
+                      setLevel(4, "30%");
+                      setLevel(7, "0%");
+                      click(IDC_PRL_WRITE_ALL);
+                      expected[3] = PercentToLevel(30);
+                      expected[6] = 0;
+                      // Unchanged rows go back as their percent reads.
+                      for (int c : {1, 2, 3, 5, 6, 8, 9, 10, 11, 12})
+                        expected[static_cast<size_t>(c - 1)] = PercentToLevel(LevelToPercent(levels[c - 1]));
+                    }},
+                   {"written", [&] { return stored() == expected; },
+                    [&] {
+                      writes = net.Inspect([&] { return dimmer.writesTaken; });
+                      // The selected channel alone, its text without "%".
+                      ::SetWindowText(::GetDlgItem(page(), IDC_PRL_SELECTED), "2");
+                      setLevel(2, "75");
+                      click(IDC_PRL_WRITE_SELECTED);
+                      expected[1] = PercentToLevel(75);
+                    }},
+                   {"one written", [&] { return stored() == expected; },
+                    [&] {
+                      // A text that does not read stops the whole write.
+                      setLevel(9, "abc");
+                      click(IDC_PRL_WRITE_ALL);
+                      setLevel(9, "101%");
+                      click(IDC_PRL_WRITE_ALL);
+                      click(IDC_PRL_MAX_REQUEST);
+                    }},
+                   {"max preset read",
+                    [&] { return Text(::GetDlgItem(page(), IDC_PRL_MAX_PRESET)) == "20"; },
+                    [&] {
+                      ::SetWindowText(::GetDlgItem(page(), IDC_PRL_MAX_PRESET), "33");
+                      click(IDC_PRL_MAX_WRITE);
+                    }},
+                   {"max preset written", [&] { return net.Inspect([&] { return dimmer.Get(0, 34, 0); }) == 33u; },
+                    [&] {
+                      for (int c = 1; c <= 12; ++c) setLevel(c, "-");
+                      click(IDC_PRL_REQUEST_ALL);
+                    }},
+                   {"read again", [&] { return shows(expected); }, nullptr},
+                   Close()}))
+      << failed;
+  EXPECT_EQ(stored(), expected);
+  EXPECT_EQ(net.Inspect([&] { return dimmer.writesTaken; }), writes + 2);  // the channel and the maximum
+  for (int c = 1; c <= 12; ++c) EXPECT_EQ(net.Inspect([&] { return dimmer.Get(3, 3, c, 2); }), 77u) << c;
+}
+
+// The configuration page: the chosen columns read one per step, each kind of
+// control changed and written, and read again with nothing else changed.
+TEST_F(DimSheetTest, DeviceConfigReadsChangesWritesAndReadsAgain) {
+  auto& dimmer = net.AddDimmer(145, kBox, 4);  // four channels
+  struct Parameter {
+    int parameter;
+    std::vector<std::uint32_t> values;
+  };
+  const Parameter initial[] = {
+      {0, {1, 2, 0xFFFF, 300}}, {1, {5, 6, 7, 8}}, {2, {0, 10, 20, 30}},
+      {3, {0xFF, 0, 1, 2}},     {9, {0, 1, 1, 0}}, {5, {0, 0, 1, 0}},
+  };
+  for (const auto& p : initial)
+    for (int c = 1; c <= 4; ++c) dimmer.Set(1, p.parameter, c, p.values[static_cast<size_t>(c - 1)]);
+  COptKRN::SetLastCfgSettings(0x40 | 0x3F);  // all six columns, and a bit that is not the page's
+  ASSERT_TRUE(net.Open());
+  dim_test::AddProjectDevice(doc, 145, kBox);
+  auto page = [this] { return dim.ConfigPage().m_hWnd; };
+  auto text = [&](int id) { return Text(::GetDlgItem(page(), id)); };
+  auto ticked = [&](int id) { return IsDlgButtonChecked(page(), id) == BST_CHECKED; };
+  auto click = [&](int id) { ::SendMessage(::GetDlgItem(page(), id), BM_CLICK, 0, 0); };
+  auto store = [&](int parameter) {
+    return net.Inspect([&] {
+      std::vector<std::uint32_t> out;
+      for (int c = 1; c <= 4; ++c) out.push_back(dimmer.Get(1, parameter, c));
+      return out;
+    });
+  };
+  const auto requests = [this] {
+    return net.CountReceived([](const Bytes& p) { return p.size() >= 16 && p[0] == 0xAC && p[2] == 0x84; });
+  };
+  ASSERT_TRUE(Run(145, kBox, CDim::kLevels,
+                  {{"open", nullptr, [&] { dim.GetSheet()->SetActivePage(2); }},
+                   {"read",
+                    [&] { return text(IDC_CFG_AREA_FIRST + 2) == "-1" && ticked(IDC_CFG_DUPLICATE_FIRST + 2) && !dim.ConfigPage().IsStepping(); },
+                    [&] {
+                      EXPECT_EQ(requests(), 6);  // one per column
+                      EXPECT_EQ(text(IDC_CFG_AREA_FIRST + 3), "300");
+                      EXPECT_EQ(text(IDC_CFG_CHANNEL_FIRST), "5");
+                      EXPECT_EQ(text(IDC_CFG_BASE_FIRST + 3), "30");
+                      EXPECT_EQ(text(IDC_CFG_JOIN_FIRST), "255");
+                      EXPECT_TRUE(ticked(IDC_CFG_NONDIM_FIRST));       // 0: non-dim
+                      EXPECT_FALSE(ticked(IDC_CFG_NONDIM_FIRST + 1));  // 1: dims
+                      EXPECT_FALSE(ticked(IDC_CFG_DUPLICATE_FIRST));
+                      EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(page(), IDC_CFG_AREA_FIRST + 4)));
+                      // One of each kind of control changed.
+                      ::SetWindowText(::GetDlgItem(page(), IDC_CFG_AREA_FIRST + 1), "4000");
+                      ::SetWindowText(::GetDlgItem(page(), IDC_CFG_JOIN_FIRST + 3), "17");
+                      click(IDC_CFG_NONDIM_FIRST + 1);
+                      click(IDC_CFG_DUPLICATE_FIRST);
+                      click(IDC_CFG_WRITE_ALL);
+                      EXPECT_EQ(text(IDC_CFG_CANCEL), "Cancel Write");
+                    }},
+                   {"written", [&] { return !dim.ConfigPage().IsStepping() && store(5)[0] == 1; },
+                    [&] {
+                      for (int c = 1; c <= 4; ++c) {
+                        ::SetWindowText(::GetDlgItem(page(), IDC_CFG_AREA_FIRST + c - 1), "");
+                        ::SetWindowText(::GetDlgItem(page(), IDC_CFG_JOIN_FIRST + c - 1), "");
+                      }
+                      click(IDC_CFG_REQUEST_ALL);
+                    }},
+                   {"read again",
+                    [&] { return text(IDC_CFG_JOIN_FIRST + 3) == "17" && !dim.ConfigPage().IsStepping(); },
+                    [&] {
+                      EXPECT_EQ(text(IDC_CFG_AREA_FIRST + 1), "4000");
+                      EXPECT_EQ(text(IDC_CFG_AREA_FIRST + 2), "-1");
+                      EXPECT_TRUE(ticked(IDC_CFG_NONDIM_FIRST + 1));
+                      EXPECT_TRUE(ticked(IDC_CFG_DUPLICATE_FIRST));
+                    }},
+                   Close()}))
+      << failed;
+  EXPECT_EQ(store(0), (std::vector<std::uint32_t>{1, 4000, 0xFFFF, 300}));
+  EXPECT_EQ(store(1), (std::vector<std::uint32_t>{5, 6, 7, 8}));
+  EXPECT_EQ(store(2), (std::vector<std::uint32_t>{0, 10, 20, 30}));
+  EXPECT_EQ(store(3), (std::vector<std::uint32_t>{0xFF, 0, 1, 17}));
+  EXPECT_EQ(store(9), (std::vector<std::uint32_t>{0, 0, 1, 0}));
+  EXPECT_EQ(store(5), (std::vector<std::uint32_t>{1, 0, 1, 0}));
+  EXPECT_EQ(COptKRN::GetLastCfgSettings(), 0x7F);  // OK keeps the choice and the other bits
+}
+
+TEST_F(DimSheetTest, DeviceConfigWritesOnlyColumnsWhoseRowsRead) {
+  auto& dimmer = net.AddDimmer(145, kBox, 4);
+  COptKRN::SetLastCfgSettings(1 | 4);  // logical area and join
+  net.options.SetOptReqestDeviceSettings(false);
+  ASSERT_TRUE(net.Open());
+  dim_test::AddProjectDevice(doc, 145, kBox);
+  auto page = [this] { return dim.ConfigPage().m_hWnd; };
+  auto click = [&](int id) { ::SendMessage(::GetDlgItem(page(), id), BM_CLICK, 0, 0); };
+  ASSERT_TRUE(Run(145, kBox, CDim::kSettings,
+                  {{"written", nullptr,
+                    [&] {
+                      for (int c = 1; c <= 4; ++c) {
+                        ::SetWindowText(::GetDlgItem(page(), IDC_CFG_AREA_FIRST + c - 1), std::to_string(10 + c).c_str());
+                        ::SetWindowText(::GetDlgItem(page(), IDC_CFG_JOIN_FIRST + c - 1), c == 2 ? "" : "3");
+                      }
+                      EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(page(), IDC_CFG_REQUEST_SELECTED)));  // two ticked
+                      click(IDC_CFG_WRITE_ALL);
+                    }},
+                   {"done", [&] { return !dim.ConfigPage().IsStepping(); },
+                    [&] {
+                      // A join of 300 does not fit its byte: nothing is sent for it.
+                      click(IDC_CFG_SELECT_AREA);
+                      ::SetWindowText(::GetDlgItem(page(), IDC_CFG_JOIN_FIRST), "300");
+                      ::SetWindowText(::GetDlgItem(page(), IDC_CFG_SELECTED), "1");
+                      click(IDC_CFG_WRITE_SELECTED);
+                      ::SetWindowText(::GetDlgItem(page(), IDC_CFG_JOIN_FIRST + 2), "9");
+                      ::SetWindowText(::GetDlgItem(page(), IDC_CFG_SELECTED), "3");
+                      click(IDC_CFG_WRITE_SELECTED);
+                    }},
+                   {"one join", [&] { return net.Inspect([&] { return dimmer.Get(1, 3, 3); }) == 9u; }, Close(IDCANCEL).act}}))
+      << failed;
+  for (int c = 1; c <= 4; ++c) {
+    EXPECT_EQ(net.Inspect([&] { return dimmer.Get(1, 0, c); }), static_cast<std::uint32_t>(10 + c)) << c;
+    EXPECT_EQ(net.Inspect([&] { return dimmer.Get(1, 3, c); }), c == 3 ? 9u : 0xFFu) << c;
+  }
+  EXPECT_EQ(net.Inspect([&] { return dimmer.writesTaken; }), 2);
+  EXPECT_EQ(COptKRN::GetLastCfgSettings(), 1 | 4);  // Cancel stores nothing
+}
+
+TEST(LampRuntimeText, HoursAndMinutes) {
+  struct Case {
+    const char* text;
+    bool read;
+    int minutes;
+  };
+  for (const Case c : {Case{"1:30", true, 90}, {"0:00", true, 0}, {"100:00", true, 6000}, {"2:05", true, 125},
+                       {"279620:15", true, 0xFFFFFF}, {"279620:16", false, 0}, {"1:75", false, 0}, {"1:60", false, 0},
+                       {"abc", false, 0}, {"", false, 0}, {"-1:00", false, 0}, {"1:30x", false, 0}, {"130", false, 0}}) {
+    int minutes = -1;
+    EXPECT_EQ(CDimLampRuntime::ParseRuntime(c.text, &minutes), c.read) << c.text;
+    if (c.read) {
+      EXPECT_EQ(minutes, c.minutes) << c.text;
+    }
+  }
+}
+
+TEST_F(DimSheetTest, LampRuntimesAreReadWrittenAndReadAgain) {
+  auto& dimmer = net.AddDimmer(145, kBox, 4);
+  const std::uint32_t runtimes[4] = {6000, 0, 125, 59};
+  for (int c = 1; c <= 4; ++c) dimmer.Set(1, 18, c, runtimes[c - 1]);
+  COptKRN::SetLastCfgSettings(0);  // the configuration page reads only its duplicates
+  ASSERT_TRUE(net.Open());
+  dim_test::AddProjectDevice(doc, 145, kBox);
+  auto page = [this] { return dim.LampRuntimePage()->m_hWnd; };
+  auto text = [&](int c) { return Text(::GetDlgItem(page(), IDC_LRT_RUNTIME_FIRST + c - 1)); };
+  auto setText = [&](int c, const char* t) { ::SetWindowText(::GetDlgItem(page(), IDC_LRT_RUNTIME_FIRST + c - 1), t); };
+  auto click = [&](int id) { ::SendMessage(::GetDlgItem(page(), id), BM_CLICK, 0, 0); };
+  auto store = [&] {
+    return net.Inspect([&] {
+      std::vector<std::uint32_t> out;
+      for (int c = 1; c <= 4; ++c) out.push_back(dimmer.Get(1, 18, c));
+      return out;
+    });
+  };
+  int writes = 0;
+  ASSERT_TRUE(Run(145, kBox, CDim::kSettings,
+                  {{"open", nullptr, [&] { dim.GetSheet()->SetActivePage(1); }},
+                   {"read", [&] { return text(4) == "0:59" && !dim.LampRuntimePage()->IsStepping(); },
+                    [&] {
+                      EXPECT_EQ(text(1), "100:00");
+                      EXPECT_EQ(text(2), "0:00");
+                      EXPECT_EQ(text(3), "2:05");
+                      setText(2, "3:20");
+                      click(IDC_LRT_WRITE_ALL);
+                    }},
+                   {"written", [&] { return store()[1] == 200u && !dim.LampRuntimePage()->IsStepping(); },
+                    [&] {
+                      writes = net.Inspect([&] { return dimmer.writesTaken; });
+                      // A text that does not read sends nothing.
+                      setText(3, "1:75");
+                      ::SetWindowText(::GetDlgItem(page(), IDC_LRT_SELECTED), "3");
+                      click(IDC_LRT_WRITE_SELECTED);
+                      click(IDC_LRT_WRITE_ALL);
+                    }},
+                   {"refused", [&] { return !dim.LampRuntimePage()->IsStepping(); },
+                    [&] {
+                      for (int c = 1; c <= 4; ++c) setText(c, "");
+                      click(IDC_LRT_REQUEST_ALL);
+                    }},
+                   {"read again", [&] { return text(2) == "3:20" && !dim.LampRuntimePage()->IsStepping(); },
+                    [&] {
+                      EXPECT_EQ(text(1), "100:00");
+                      EXPECT_EQ(text(3), "2:05");
+                      EXPECT_EQ(text(4), "0:59");
+                    }},
+                   Close()}))
+      << failed;
+  EXPECT_EQ(store(), (std::vector<std::uint32_t>{6000, 200, 125, 59}));
+  EXPECT_EQ(net.Inspect([&] { return dimmer.writesTaken; }), writes);
+}
+
+TEST(LoadCurrentText, AmperesWithThreeDecimals) {
+  for (auto [mA, text] : {std::pair{2005u, "2.005"}, {2500u, "2.500"}, {0u, "0.000"}, {999u, "0.999"}, {65535u, "65.535"}})
+    EXPECT_EQ(std::string(CDimLoadCurr::FormatCurrent(mA).GetString()), text) << mA;
+}
+
+TEST_F(DimSheetTest, LoadCurrentsAreReadColumnByColumnAndTestsStarted) {
+  auto& dimmer = net.AddDimmer(145, kBox, 4);
+  const std::uint32_t reference[4] = {1000, 2005, 0, 65535};
+  const std::uint32_t detailed[4] = {2500, 1, 2, 3};
+  const std::uint32_t instant[4] = {100, 200, 300, 400};
+  for (int c = 1; c <= 4; ++c) {
+    dimmer.SetStatus(15, 0, c, (reference[c - 1] << 8) | 0x5A);
+    dimmer.SetStatus(15, 1, c, (detailed[c - 1] << 8) | static_cast<std::uint32_t>(6 + c));
+    dimmer.SetStatus(1, 2, c, instant[c - 1]);
+  }
+  COptKRN::SetLastCfgSettings(0);
+  ASSERT_TRUE(net.Open());
+  dim_test::AddProjectDevice(doc, 145, kBox);
+  auto page = [this] { return dim.LoadCurrentPage()->m_hWnd; };
+  auto text = [&](int id) { return Text(::GetDlgItem(page(), id)); };
+  auto click = [&](int id) { ::SendMessage(::GetDlgItem(page(), id), BM_CLICK, 0, 0); };
+  ASSERT_TRUE(Run(145, kBox, CDim::kSettings,
+                  {{"open", nullptr, [&] { dim.GetSheet()->SetActivePage(2); }},
+                   {"reference", [&] { return text(IDC_LDC_REFERENCE_FIRST + 3) == "65.535" && !dim.LoadCurrentPage()->IsStepping(); },
+                    [&] {
+                      EXPECT_EQ(text(IDC_LDC_REFERENCE_FIRST + 1), "2.005");
+                      EXPECT_EQ(text(IDC_LDC_DETAILED_FIRST), "0");  // not chosen: not read
+                      EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(page(), IDC_LDC_WRITE_ALL)));
+                      click(IDC_LDC_SELECT_DETAILED);
+                      click(IDC_LDC_SELECT_INSTANT);
+                      EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(page(), IDC_LDC_REQUEST_SELECTED)));
+                      click(IDC_LDC_REQUEST_ALL);
+                    }},
+                   {"all", [&] { return text(IDC_LDC_INSTANT_FIRST + 3) == "0.400" && !dim.LoadCurrentPage()->IsStepping(); },
+                    [&] {
+                      EXPECT_EQ(text(IDC_LDC_DETAILED_FIRST), "2.500");
+                      EXPECT_EQ(text(IDC_LDC_DETAILED_FIRST + 3), "0.003");
+                      EXPECT_EQ(text(IDC_LDC_DETAILED_ID_FIRST + 1), "8");
+                      click(IDC_LDC_INIT_REFERENCE);
+                      ::SetWindowText(::GetDlgItem(page(), IDC_LDC_TEST_ID), "5");
+                      click(IDC_LDC_INIT_DETAILED);
+                    }},
+                   {"tests", [&] { return net.Inspect([&] { return dimmer.tests.size(); }) == 2u; }, nullptr},
+                   Close()}))
+      << failed;
+  const auto tests = net.Inspect([&] { return dimmer.tests; });
+  ASSERT_EQ(tests.size(), 2u);
+  EXPECT_EQ(tests[0].command, 2);
+  EXPECT_EQ(tests[1].command, 3);
+  EXPECT_EQ(tests[1].first, 5);
+}
+
+TEST_F(DimSheetTest, ADeviceWithFourChannelsShowsFourRows) {
+  auto& dimmer = net.AddDimmer(145, kBox, 4);
+  dimmer.SetLevel(4, 0);
+  ASSERT_TRUE(net.Open());
+  dim_test::AddProjectDevice(doc, 145, kBox);
+  ASSERT_TRUE(Run(145, kBox, CDim::kLevels,
+                  {{"rows",
+                    [&] { return Percent(4) == "0"; },
+                    [&] {
+                      for (int c = 1; c <= 12; ++c) {
+                        EXPECT_EQ(::IsWindowVisible(Item(IDC_CHL_SLIDER_FIRST + c - 1)) != 0, c <= 4) << c;
+                        EXPECT_EQ(::IsWindowVisible(Item(IDC_CHL_LABEL_FIRST + c - 1)) != 0, c <= 4) << c;
+                      }
+                      int low = 0, high = 0;
+                      ::SendMessage(Item(IDC_CHL_SELECTED_SPIN), UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low),
+                                    reinterpret_cast<LPARAM>(&high));
+                      EXPECT_EQ(low, 1);
+                      EXPECT_EQ(high, 4);
+                      EXPECT_FALSE(::IsWindowEnabled(Item(IDC_CHL_WRITE_SELECTED)));
+                      EXPECT_FALSE(::IsWindowEnabled(Item(IDC_CHL_WRITE_ALL)));
+                      EXPECT_EQ(IsDlgButtonChecked(dim.ChannelLevelPage().m_hWnd, IDC_CHL_MESSAGES), BST_CHECKED);
+                      // The connection choice is off in the default settings.
+                      EXPECT_FALSE(::IsWindowVisible(Item(IDC_CHL_CONNECTION_GROUP)));
+                    }},
+                   Close(IDCANCEL)}))
+      << failed;
+}
+
+TEST_F(DimSheetTest, ADeviceThatStopsAnsweringLeavesThePageUsable) {
+  auto& dimmer = net.AddDimmer(kDimmer, kBox, 12);
+  dimmer.SetLevel(2, 0);
+  dimmer.withholdReplies = true;
+  ASSERT_TRUE(net.Open());
+  dim_test::AddProjectDevice(doc, kDimmer, kBox);
+  const auto requests = [this] {
+    return net.CountReceived([](const Bytes& p) { return p.size() >= 16 && p[0] == 0xAC && p[2] == 0x82; });
+  };
+  ASSERT_TRUE(Run(kDimmer, kBox, CDim::kLevels,
+                  {{"asked", [&] { return requests() == 1 && !dim.ChannelLevelPage().IsStepping(); },
+                    [&] {
+                      // No answer: the controls keep what they showed.
+                      EXPECT_EQ(Percent(2), "100");
+                      EXPECT_EQ(SliderPos(2), 0);
+                      ::SendMessage(Item(IDC_CHL_REQUEST_ALL), BM_CLICK, 0, 0);
+                    }},
+                   {"asked again", [&] { return requests() == 2; },
+                    [&] {
+                      Slide(2, 50);
+                      EXPECT_EQ(Percent(2), "50");
+                    }},
+                   {"still taken", [&] { return net.Inspect([&] { return dimmer.Level(2); }) == PercentToLevel(50); },
+                    nullptr},
+                   Close()}))
+      << failed;
+}
+
+TEST_F(DimSheetTest, RepliesThatAreNotThePagesChangeNothing) {
+  net.AddDimmer(kDimmer, kBox, 12);
+  ASSERT_TRUE(net.Open());
+  net.options.SetOptReqestDeviceSettings(false);  // no read: the page shows only what is fed here
+  dim_test::AddProjectDevice(doc, kDimmer, kBox);
+  auto reply = [](int code, int box, int n, int entity, int item, int channel, int level) {
+    Bytes p(128, 0);
+    p[0] = 0xAC;
+    p[1] = static_cast<BYTE>(n);
+    p[2] = 0x83;
+    p[3] = static_cast<BYTE>(code);
+    p[4] = static_cast<BYTE>(box >> 8);
+    p[5] = static_cast<BYTE>(box);
+    p[10] = static_cast<BYTE>(entity);
+    p[11] = static_cast<BYTE>(item);
+    p[13] = static_cast<BYTE>(channel);
+    p[15] = static_cast<BYTE>(channel);
+    p[16] = static_cast<BYTE>(level);
+    return p;
+  };
+  ASSERT_TRUE(Run(kDimmer, kBox, CDim::kLevels,
+                  {{"fed",
+                    nullptr,
+                    [&] {
+                      struct Case {
+                        const char* name;
+                        Bytes packet;
+                      };
+                      const Case cases[] = {
+                          {"another device", reply(kDimmer, kBox + 1, 4, 1, 1, 1, 0)},
+                          {"another code", reply(kDimmer + 1, kBox, 4, 1, 1, 1, 0)},
+                          {"n 1", reply(kDimmer, kBox, 1, 1, 1, 1, 0)},
+                          {"n 0", reply(kDimmer, kBox, 0, 1, 1, 1, 0)},
+                          {"n 32", reply(kDimmer, kBox, 32, 1, 1, 1, 0)},
+                          {"other item", reply(kDimmer, kBox, 4, 1, 2, 1, 0)},
+                          {"other entity", reply(kDimmer, kBox, 4, 3, 1, 1, 0)},
+                          {"channel 0", reply(kDimmer, kBox, 4, 1, 1, 0, 0)},
+                          {"channel 13", reply(kDimmer, kBox, 4, 1, 1, 13, 0)},
+                          // n = 3: the level byte would be a checksum.
+                          {"too short", reply(kDimmer, kBox, 3, 1, 1, 1, 0)},
+                      };
+                      for (const Case& c : cases) {
+                        dim.OnPacket(c.packet.data());
+                        for (int ch = 1; ch <= 12; ++ch) EXPECT_EQ(Percent(ch), "100") << c.name << " " << ch;
+                      }
+                      // A matching Varnet2 reply and a Varnet1 reply do show.
+                      dim.OnPacket(reply(kDimmer, kBox, 4, 1, 1, 2, 0).data());
+                      EXPECT_EQ(SliderPos(2), 100);
+                      EXPECT_EQ(Percent(2), "0");
+                      Bytes v1(128, 0);
+                      const BYTE head[] = {0x5C, kDimmer, kBox, 0x90, 7, 128};
+                      std::copy(std::begin(head), std::end(head), v1.begin());
+                      dim.OnPacket(v1.data());
+                      EXPECT_EQ(Percent(7), "49");
+                      // With "Base Interface" chosen the replies are not the page's.
+                      ::CheckRadioButton(dim.ChannelLevelPage().m_hWnd, IDC_CHL_MESSAGES, IDC_CHL_CACHE,
+                                         IDC_CHL_BASE_INTERFACE);
+                      dim.OnPacket(reply(kDimmer, kBox, 4, 1, 1, 9, 0).data());
+                      EXPECT_EQ(Percent(9), "100");
+                    }},
+                   Close()}))
+      << failed;
+  EXPECT_EQ(net.CountReceived([](const Bytes& p) { return p[0] == 0xAC && p[2] == 0x82; }), 0);
+}
+
+TEST_F(DimSheetTest, ClosingMidReadStopsTheTimerAndLeavesNothingListening) {
+  auto& dimmer = net.AddDimmer(kDimmer, kBox, 12);
+  ASSERT_TRUE(net.Open());
+  dim_test::AddProjectDevice(doc, kDimmer, kBox);
+  ASSERT_TRUE(Run(kDimmer, kBox, CDim::kLevels,
+                  {{"reading", [&] { return dim.ChannelLevelPage().IsStepping(); }, nullptr}, Close(IDCANCEL)}))
+      << failed;
+  EXPECT_FALSE(dim.ChannelLevelPage().IsStepping());
+  EXPECT_EQ(dim.GetSheet(), nullptr);
+  EXPECT_EQ(dim.ChannelLevelPage().m_hWnd, nullptr);
+  // A reply after the sheet has gone finds no window and changes nothing.
+  dimmer.SetLevel(1, 0);
+  Bytes late(128, 0);
+  const BYTE head[] = {0xAC, 4, 0x83, kDimmer, 0, kBox, 0, 0, 0, 0, 1, 1, 0, 1, 0, 1, 0};
+  std::copy(std::begin(head), std::end(head), late.begin());
+  dim.OnPacket(late.data());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The timer is gone: no request follows the close.
+  const int before = net.CountReceived([](const Bytes& p) { return p[0] == 0xAC && p[2] == 0x82; });
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  EXPECT_EQ(net.CountReceived([](const Bytes& p) { return p[0] == 0xAC && p[2] == 0x82; }), before);
+}
+
+TEST_F(DimSheetTest, PagesByKindAndTheImageMarkedAfterClosing) {
+  ASSERT_TRUE(net.Open());
+  std::vector<BYTE> image(300, 0);
+  image[97] = 80;
+  CDeviceData* dimmer = dim_test::AddProjectDevice(doc, kDimmer, kBox, image);
+  CDeviceData* panel = dim_test::AddProjectDevice(doc, 207, 9, image);
+  ASSERT_NE(dimmer, nullptr);
+  ASSERT_NE(panel, nullptr);
+
+  // Not in the project: nothing shows.
+  EXPECT_FALSE(Run(kDimmer, kBox + 1, CDim::kLevels, {Close()}));
+  EXPECT_FALSE(shown);
+
+  struct Case {
+    const char* name;
+    int code, box, kind;
+    bool select;
+    std::vector<std::string> tabs;
+    std::string caption;
+  };
+  const Case cases[] = {
+      {"dimmer levels", kDimmer, kBox, CDim::kLevels, false, {"Set Channel Level", "Preset Levels", "Device Config"}, ""},
+      {"dimmer settings", kDimmer, kBox, CDim::kSettings, false, {"Device Config", "Lamp Runtime", "Load Current"}, ""},
+      {"panel network", 207, 9, CDim::kNetworkElectrical, true, {"General"}, ""},
+      {"panel network, nothing selected", 207, 9, CDim::kNetworkElectrical, false, {}, ""},
+      {"dimmer diagnostics", kDimmer, kBox, CDim::kDiagnostics, false, {}, ""},
+  };
+  for (const Case& c : cases) {
+    CSelObj selection;
+    if (c.select) {
+      selection.SetDevice(c.code, c.box);
+      selection.SetKind(kSelEeprom);
+      selection.SetName("readee");
+    }
+    doc.SetSelection(&selection);
+    doc.SetModifiedFlag(FALSE);
+    panel->FindEepromFile(0)->SetModified(false);
+    dimmer->FindEepromFile(0)->SetModified(false);
+    std::vector<std::string> tabs;
+    std::string caption;
+    const bool ran = Run(c.code, c.box, c.kind,
+                    {{"tabs", nullptr,
+                      [&] {
+                        CDimSetSh* sheet = dim.GetSheet();
+                        caption = sheet->GetWindowText().GetString();
+                        for (int i = 0; i < sheet->GetPageCount(); ++i)
+                          tabs.emplace_back(sheet->GetPage(i)->GetCaption().GetString());
+                        if (c.code == 207 && !tabs.empty()) {
+                          sheet->SetActivePage(0);
+                          EXPECT_EQ(Text(::GetDlgItem(sheet->GetPage(0)->m_hWnd, 1030)), "80");
+                        }
+                      }},
+                     Close(IDCANCEL)});
+    EXPECT_EQ(tabs, c.tabs) << c.name;
+    if (c.tabs.empty()) {
+      // A sheet without pages is not shown; closing it still counts.
+      EXPECT_FALSE(shown) << c.name;
+    } else {
+      EXPECT_TRUE(ran) << c.name << " " << failed;
+      EXPECT_EQ(caption.rfind("Controller Settings ", 0), 0u) << c.name << ": " << caption;
+    }
+    // Closed by Cancel, the image and the project are still marked.
+    CDeviceData* device = c.code == 207 ? panel : dimmer;
+    EXPECT_TRUE(device->FindEepromFile(0)->IsModified()) << c.name;
+    EXPECT_TRUE(doc.IsModified()) << c.name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""The device settings sheet of a simulated dimmer, opened from a host window
+and driven with the real mouse and keyboard (XTEST, through xdotool) under a
+virtual X display: the sheet reads the device's levels, a slider dragged to
+the top sets its channel to full on the device, Enter closes the sheet.
+
+    dim_sheet_real_input.py HOST
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from xsession import LineReader, XSession, stop_process  # noqa: E402
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Host:
+    def __init__(self, x, path):
+        self.process = x.start([path], stdout=subprocess.PIPE)
+        self.reader = LineReader(self.process.stdout)
+        self.shown = None
+        self.thumbs = {}
+        self.device = {}
+        self.closed = False
+        self.button = None
+        line = self.reader.line(15)
+        while line is not None and line != "ready":
+            self.take(line)
+            line = self.reader.line(15)
+        check(line == "ready", "the host starts")
+
+    def take(self, line):
+        parts = line.split()
+        if not parts:
+            return
+        if parts[0] == "shown":
+            self.shown = parts[1:]
+        elif parts[0] == "thumb":
+            self.thumbs[int(parts[1])] = tuple(int(v) for v in parts[2:6])
+        elif parts[0] == "device":
+            self.device[int(parts[1])] = int(parts[2])
+        elif parts[0] == "button":
+            self.button = tuple(int(v) for v in parts[1:5])
+        elif parts[0] == "closed":
+            self.closed = True
+
+    def drain(self, seconds):
+        """Takes the reports that come in the next seconds."""
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            line = self.reader.line(max(0.05, end - time.monotonic()))
+            if line is not None:
+                self.take(line)
+
+    def wait(self, predicate, what, timeout=10):
+        end = time.monotonic() + timeout
+        while not predicate():
+            left = end - time.monotonic()
+            check(left > 0, "%s (shown %r, device %r)" % (what, self.shown, self.device))
+            line = self.reader.line(left)
+            if line is not None:
+                self.take(line)
+        return True
+
+
+def main():
+    host_path = sys.argv[1]
+    with XSession() as x:
+        host = Host(x, host_path)
+        window = x.wait_window("Device Host", 10)
+        check(window, "the host window shows")
+        x.activate(window)
+        time.sleep(0.5)
+        host.drain(1.0)  # the window manager has placed the window
+        # A click on "Settings..." opens the sheet, as the device tree's command does.
+        check(host.button is not None, "the host shows its button")
+        left, top, right, bottom = host.button
+        x.click((left + right) // 2, (top + bottom) // 2)
+        sheet = x.wait_window("Controller Settings", 10)
+        check(sheet, "the settings sheet opens")
+        # The page reads the levels on opening: 255, 200, 0, 128 ... show as percents.
+        expected = ["100", "78", "0", "49"]
+        host.wait(lambda: host.shown is not None and host.shown[:4] == expected, "the levels are read", 15)
+        host.wait(lambda: 3 in host.thumbs, "the slider is placed")
+        left, top, right, bottom = host.thumbs[3]
+        start = ((left + right) // 2, (top + bottom) // 2)
+        # Channel 3 is at 0: its thumb sits at the bottom; drag it to the top.
+        x.move_mouse(*start)
+        x.xdo("mousedown", 1)
+        time.sleep(0.1)
+        # Well past the top of the slider (the thumb stops there), each step a new place.
+        target = max(2, top - 150)
+        last = start[1]
+        for i in range(1, 13):
+            y = start[1] - (start[1] - target) * i // 12
+            if y != last:
+                x.move_mouse(start[0], y)
+                last = y
+            time.sleep(0.04)
+        x.xdo("mouseup", 1)
+        host.wait(lambda: host.device.get(3, 0) >= 250, "the device's channel 3 is set to full")
+        host.wait(lambda: host.shown[2] == "100", "the page shows channel 3 at 100")
+        check(host.device.get(1) == 255 and host.device.get(2) == 200 and host.device.get(4) == 128,
+              "the other channels keep their levels: %r" % host.device)
+        # Enter is OK.
+        x.activate(sheet)
+        time.sleep(0.2)
+        x.key("Return")
+        host.wait(lambda: host.closed, "the sheet closes")
+        stop_process(host.process)
+    print("ok")
+    return 0
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main())
+    except Failure as failure:
+        print("FAILED: %s" % failure)
+        sys.exit(1)

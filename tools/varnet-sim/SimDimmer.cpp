@@ -1,0 +1,202 @@
+#include "tools/varnet-sim/SimDimmer.h"
+
+namespace varnetsim {
+
+namespace {
+
+constexpr int kEntityBox = 0;
+constexpr int kEntityChannel = 1;
+constexpr int kEntityPresets = 3;
+constexpr int kReplyValueRoom = 128 - 16 - 2;  // a 0x86 reply's value bytes at most
+
+int Word(const Bytes& p, size_t at) { return (p[at] << 8) | p[at + 1]; }
+
+void Put(Bytes& body, std::uint32_t value, int width) {
+  for (int shift = 8 * (width - 1); shift >= 0; shift -= 8) body.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+std::uint32_t Take(const Bytes& p, size_t at, int width) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < width; ++i) v = (v << 8) | p[at + static_cast<size_t>(i)];
+  return v;
+}
+
+}  // namespace
+
+SimDimmer::SimDimmer(std::uint8_t code, std::uint16_t box, int channels)
+    : SimDevice(code, box), m_channels(channels) {
+  // A dimmer leaves the factory with every channel in area 1, logical
+  // channels numbered as the physical ones and presets at full.
+  for (int c = 1; c <= m_channels; ++c) {
+    Set(kEntityChannel, 0, c, 1);
+    Set(kEntityChannel, 1, c, static_cast<std::uint32_t>(c));
+    Set(kEntityChannel, 3, c, 0xFF);
+    Set(kEntityChannel, 9, c, 1);
+  }
+  Set(kEntityBox, 34, 0, 8);
+}
+
+int SimDimmer::Width(int entity, int parameter) {
+  if (entity == kEntityChannel) {
+    switch (parameter) {
+      case 0:   // logical area
+      case 1:   // logical channel
+      case 2:   // base area
+      case 19:  // emergency sensor
+        return 2;
+      case 3:  // non-volatile join
+      case 5:  // duplicate
+      case 9:  // switched-dim
+        return 1;
+      case 18:  // lamp runtime in minutes
+        return 3;
+      default:
+        return 0;
+    }
+  }
+  if (entity == kEntityPresets && parameter == 3) return 1;
+  if (entity == kEntityBox && parameter == 34) return 2;
+  return 0;
+}
+
+int SimDimmer::StatusWidth(int entity, int item) {
+  if (entity == kEntityChannel && item == 1) return 1;  // current level
+  if (entity == kEntityChannel && item == 2) return 2;  // load current
+  if (entity == 15 && (item == 0 || item == 1)) return 3;
+  return 0;
+}
+
+std::uint32_t SimDimmer::Get(int entity, int parameter, int index, int preset) const {
+  auto it = m_store.find({entity, parameter, index, preset});
+  if (it != m_store.end()) return it->second;
+  return entity == kEntityPresets ? 0xFF : 0;
+}
+
+void SimDimmer::Set(int entity, int parameter, int index, std::uint32_t value, int preset) {
+  m_store[{entity, parameter, index, preset}] = value;
+}
+
+std::vector<Bytes> SimDimmer::Answer(const Bytes& packet) {
+  if (!IsAddressed(packet)) return {};
+  std::vector<Bytes> replies;
+  if (packet[0] == 0xAC) {
+    if (!V2SumOk(packet)) return {};
+    switch (packet[2]) {
+      case 0x84:
+        replies = ParameterRequest(packet);
+        break;
+      case 0x85:
+        ParameterConfigure(packet);
+        break;
+      case 0x82:
+        replies = StatusRequest(packet);
+        break;
+      case 0xA2:
+        // Test control: command in 9, arguments in 10-11 and 12-13.
+        tests.push_back({packet[9], Word(packet, 10), Word(packet, 12)});
+        break;
+      case 0xA0:
+        // Physical channel level: byte 9 = 2, channel in 10-11, level in 15.
+        if (packet.size() >= 20 && packet[9] == 0x02 && IsChannel(Word(packet, 10))) {
+          SetLevel(Word(packet, 10), packet[15]);
+          ++levelCommandsTaken;
+        }
+        break;
+      default:
+        replies = SimDevice::Answer(packet);
+        break;
+    }
+  } else {
+    if (!V1SumOk(packet)) return {};
+    replies = Varnet1(packet);
+  }
+  if (withholdReplies) return {};
+  return replies;
+}
+
+std::vector<Bytes> SimDimmer::ParameterRequest(const Bytes& packet) {
+  const int entity = packet[9], parameter = packet[10];
+  const int first = Word(packet, 11), last = Word(packet, 13);
+  const int width = Width(entity, parameter);
+  if (width == 0 || last < first) return {};
+  Bytes body = {2, static_cast<std::uint8_t>(entity), static_cast<std::uint8_t>(parameter),
+                static_cast<std::uint8_t>(first >> 8), static_cast<std::uint8_t>(first),
+                static_cast<std::uint8_t>(last >> 8), static_cast<std::uint8_t>(last)};
+  if (entity == kEntityBox) {
+    Put(body, Get(entity, parameter, 0), width);
+  } else {
+    if (!IsChannel(first) || !IsChannel(last)) return {};
+    int preset = 0;
+    int room = kReplyValueRoom;
+    if (entity == kEntityPresets) {
+      preset = Word(packet, 15);
+      Put(body, static_cast<std::uint32_t>(preset), 2);
+      room -= 2;
+    }
+    if ((last - first + 1) * width > room) return {};
+    for (int index = first; index <= last; ++index) Put(body, Get(entity, parameter, index, preset), width);
+  }
+  return {V2Reply(0x86, packet, body)};
+}
+
+void SimDimmer::ParameterConfigure(const Bytes& packet) {
+  const int entity = packet[9], parameter = packet[10];
+  const int first = Word(packet, 11), last = Word(packet, 13);
+  const int width = Width(entity, parameter);
+  if (width == 0 || last < first) return;
+  const size_t end = packet.size() - 2;  // the values stop before the sums
+  size_t at = 15;
+  if (entity == kEntityBox) {
+    if (at + static_cast<size_t>(width) > end) return;
+    Set(entity, parameter, 0, Take(packet, at, width));
+    ++writesTaken;
+    return;
+  }
+  if (!IsChannel(first) || !IsChannel(last)) return;
+  int preset = 0;
+  if (entity == kEntityPresets) {
+    preset = Word(packet, at);
+    at += 2;
+  }
+  if (at + static_cast<size_t>((last - first + 1) * width) > end) return;
+  for (int index = first; index <= last; ++index, at += static_cast<size_t>(width))
+    Set(entity, parameter, index, Take(packet, at, width), preset);
+  ++writesTaken;
+}
+
+std::vector<Bytes> SimDimmer::StatusRequest(const Bytes& packet) {
+  const int entity = packet[9], item = packet[10];
+  const int first = Word(packet, 11), last = Word(packet, 13);
+  const int width = StatusWidth(entity, item);
+  if (width == 0 || !IsChannel(first) || !IsChannel(last) || last < first) return {};
+  if ((last - first + 1) * width > kReplyValueRoom) return {};
+  Bytes body = {0, static_cast<std::uint8_t>(entity), static_cast<std::uint8_t>(item),
+                static_cast<std::uint8_t>(first >> 8), static_cast<std::uint8_t>(first),
+                static_cast<std::uint8_t>(last >> 8), static_cast<std::uint8_t>(last)};
+  for (int c = first; c <= last; ++c) {
+    if (entity == kEntityChannel && item == 1)
+      body.push_back(Level(c));
+    else
+      Put(body, GetStatus(entity, item, c), width);
+  }
+  return {V2Reply(0x83, packet, body)};
+}
+
+std::vector<Bytes> SimDimmer::Varnet1(const Bytes& packet) {
+  const std::uint8_t code = Code(), box = static_cast<std::uint8_t>(Box());
+  switch (packet[3]) {
+    case 0x91:  // level request: 5C code box 91 channel
+      if (!IsChannel(packet[4])) return {};
+      return {MakeV1({0x5C, code, box, 0x90, packet[4], Level(packet[4]), 0})};
+    case 0x92:  // level command: 5C code box 92 channel level 02
+      if (IsChannel(packet[4])) {
+        SetLevel(packet[4], packet[5]);
+        ++levelCommandsTaken;
+      }
+      return {};
+    default:
+      return SimDevice::Answer(packet);
+  }
+}
+
+}  // namespace varnetsim
