@@ -54,6 +54,9 @@ bool CDim::ShowSettings(int deviceCode, int box, int kind) {
           m_sheet->AddPage(m_general.get());
         }
         break;
+      case kDiagnostics:
+        if (features.HasDiagnostics()) m_sheet->AddPage(&m_diags);
+        break;
       default:
         break;
     }
@@ -83,6 +86,7 @@ bool CDim::ShowSettings(int deviceCode, int box, int kind) {
 void CDim::OnPacket(const BYTE* packet) {
   if (!packet) return;
   // The pages in their fixed order; the panel page hears nothing.
+  m_diags.OnPacket(packet);
   if (m_presetLev) m_presetLev->OnPacket(packet);
   m_config.OnPacket(packet);
   m_chLevel.OnPacket(packet);

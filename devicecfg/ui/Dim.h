@@ -8,6 +8,7 @@
 
 #include "devicecfg/ui/DimChLevel.h"
 #include "devicecfg/ui/DimConfig.h"
+#include "devicecfg/ui/DimDiags.h"
 #include "devicecfg/ui/DimLampRuntime.h"
 #include "devicecfg/ui/DimLoadCurr.h"
 #include "devicecfg/ui/DimPresetLev.h"
@@ -35,6 +36,7 @@ class CDim : public CDevicePacketSink {
   CDimSetSh* GetSheet() const { return m_sheet.get(); }
   CDimChLevel& ChannelLevelPage() { return m_chLevel; }
   CDimConfig& ConfigPage() { return m_config; }
+  CDimDiags& DiagnosticsPage() { return m_diags; }
   // While ShowSettings runs, when the sheet has it (null otherwise).
   CDimPresetLev* PresetLevelPage() const { return m_presetLev.get(); }
   CDimLampRuntime* LampRuntimePage() const { return m_lampRuntime.get(); }
@@ -43,6 +45,7 @@ class CDim : public CDevicePacketSink {
  private:
   CKestruneDoc* m_doc;
   std::unique_ptr<CDimSetSh> m_sheet;
+  CDimDiags m_diags;
   CDimConfig m_config;
   CDimChLevel m_chLevel;
   std::unique_ptr<CDimPresetLev> m_presetLev;

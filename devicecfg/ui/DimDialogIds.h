@@ -121,3 +121,17 @@ constexpr int IDC_LDC_MESSAGES = 1235;
 constexpr int IDC_LDC_BASE_INTERFACE = 1236;
 constexpr int IDC_LDC_CONNECTION_GROUP = 1237;
 constexpr int IDC_LDC_CACHE = 1238;
+
+constexpr UINT IDD_DIM_DIAGS = 175;
+
+// "Diagnostics": a panel's communications ports.
+constexpr int IDC_DIAG_PORT1 = 1085;
+constexpr int IDC_DIAG_PORT2 = 1086;
+constexpr int IDC_DIAG_CONNECTED = 1185;
+constexpr int IDC_DIAG_ERRORS = 1186;
+constexpr int IDC_DIAG_CLEAR = 1187;
+constexpr int IDC_DIAG_BUFFER = 1188;
+constexpr int IDC_DIAG_QUEUE = 1189;
+constexpr int IDC_DIAG_TYPE = 1206;
+constexpr int IDC_DIAG_LIST = 1207;
+constexpr int IDC_DIAG_TEXT = 1208;

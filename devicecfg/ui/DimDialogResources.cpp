@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/controls/Controls.h"
+#include "platform/controls/ListView.h"
 #include "platform/controls/Trackbar.h"
 #include "platform/resources/Resources.h"
 
@@ -251,6 +252,28 @@ void RegisterDimDialogResources() {
     };
     for (const auto& item : loadRest) load.items.push_back(item);
     AddDialogResource(IDD_DIM_LOADCURRENT, load);
+
+    DialogTemplate diags;
+    diags.caption = "Diagnostics";
+    diags.style = kPage;
+    diags.cx = 300;
+    diags.cy = 178;
+    diags.items = {
+        DialogItem(WC_BUTTON, kStatic, "Comm port selection", BS_GROUPBOX, 7, 7, 180, 36),
+        DialogItem(WC_BUTTON, IDC_DIAG_PORT1, "Comm Port &1 (non isolated)", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP,
+                   13, 18, 170, 10),
+        DialogItem(WC_BUTTON, IDC_DIAG_PORT2, "Comm Port &2 (RJ - isolated)", BS_AUTORADIOBUTTON, 13, 29, 170, 10),
+        DialogItem(WC_STATIC, IDC_DIAG_TEXT, "", SS_LEFT | SS_NOPREFIX, 7, 50, 180, 16),
+        DialogItem(WC_BUTTON, IDC_DIAG_CONNECTED, "Retrieve &Connected Port", kButton | WS_GROUP, 193, 7, 100, 14),
+        DialogItem(WC_BUTTON, IDC_DIAG_ERRORS, "Retrieve Port &Error Status", kButton, 193, 23, 100, 14),
+        DialogItem(WC_BUTTON, IDC_DIAG_CLEAR, "C&lear Status", kButton, 193, 39, 100, 14),
+        DialogItem(WC_BUTTON, IDC_DIAG_BUFFER, "Retrieve &Buffer Status", kButton, 193, 55, 100, 14),
+        DialogItem(WC_BUTTON, IDC_DIAG_QUEUE, "Retrieve &Queue Status", kButton, 193, 71, 100, 14),
+        DialogItem(WC_BUTTON, IDC_DIAG_TYPE, "Retrieve Port &Type", kButton, 193, 87, 100, 14),
+        DialogItem(WC_LISTVIEW, IDC_DIAG_LIST, "", LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 7, 106,
+                   286, 66),
+    };
+    AddDialogResource(IDD_DIM_DIAGS, diags);
     return true;
   }();
   (void)registered;

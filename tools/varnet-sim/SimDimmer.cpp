@@ -6,7 +6,9 @@ namespace {
 
 constexpr int kEntityBox = 0;
 constexpr int kEntityChannel = 1;
+constexpr int kEntityPort = 2;
 constexpr int kEntityPresets = 3;
+constexpr int kClearPortStatus = 5;
 constexpr int kReplyValueRoom = 128 - 16 - 2;  // a 0x86 reply's value bytes at most
 
 int Word(const Bytes& p, size_t at) { return (p[at] << 8) | p[at + 1]; }
@@ -63,6 +65,7 @@ int SimDimmer::StatusWidth(int entity, int item) {
   if (entity == kEntityChannel && item == 1) return 1;  // current level
   if (entity == kEntityChannel && item == 2) return 2;  // load current
   if (entity == 15 && (item == 0 || item == 1)) return 3;
+  if (entity == kEntityPort) return item == 0 || item == 4 ? 1 : item <= 3 ? 2 : 0;
   return 0;
 }
 
@@ -142,6 +145,12 @@ std::vector<Bytes> SimDimmer::ParameterRequest(const Bytes& packet) {
 void SimDimmer::ParameterConfigure(const Bytes& packet) {
   const int entity = packet[9], parameter = packet[10];
   const int first = Word(packet, 11), last = Word(packet, 13);
+  if (entity == kEntityPort && parameter == kClearPortStatus) {
+    // Clears the error status of the ports named.
+    for (int port = first; port <= last && port <= 1; ++port) SetStatus(kEntityPort, 1, port, 0);
+    ++writesTaken;
+    return;
+  }
   const int width = Width(entity, parameter);
   if (width == 0 || last < first) return;
   const size_t end = packet.size() - 2;  // the values stop before the sums
@@ -168,7 +177,9 @@ std::vector<Bytes> SimDimmer::StatusRequest(const Bytes& packet) {
   const int entity = packet[9], item = packet[10];
   const int first = Word(packet, 11), last = Word(packet, 13);
   const int width = StatusWidth(entity, item);
-  if (width == 0 || !IsChannel(first) || !IsChannel(last) || last < first) return {};
+  // Channels, or the two communications ports 0 and 1.
+  const bool indexes = entity == kEntityPort ? first >= 0 && last <= 1 : IsChannel(first) && IsChannel(last);
+  if (width == 0 || !indexes || last < first) return {};
   if ((last - first + 1) * width > kReplyValueRoom) return {};
   Bytes body = {0, static_cast<std::uint8_t>(entity), static_cast<std::uint8_t>(item),
                 static_cast<std::uint8_t>(first >> 8), static_cast<std::uint8_t>(first),

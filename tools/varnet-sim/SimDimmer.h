@@ -31,7 +31,9 @@ class SimDimmer : public SimDevice {
   static int Width(int entity, int parameter);
   // Status items (read with 0x82): load currents in mA (entity 1 item 2),
   // reference and detailed load test results (entity 15 items 0 and 1: the
-  // current and a byte, the detailed one the test id).
+  // current and a byte, the detailed one the test id), and the communications
+  // ports' status (entity 2, index the port 0 or 1: item 0 the connected port,
+  // 1 error flags, 2 buffer, 3 queue, 4 port type).
   std::uint32_t GetStatus(int entity, int item, int index) const { return Get(kStatusBase - entity, item, index); }
   void SetStatus(int entity, int item, int index, std::uint32_t value) { Set(kStatusBase - entity, item, index, value); }
   static int StatusWidth(int entity, int item);

@@ -59,6 +59,8 @@ int main(int argc, char** argv) {
     ScriptedMessageBox boxes;
     dim_test::Network net(50);
     auto& dimmer = net.AddDimmer(72, 3, 12);
+    auto& panelDevice = net.AddDimmer(207, 9, 0);
+    panelDevice.SetStatus(2, 0, 0, 1);
     for (int c = 1; c <= 12; ++c) {
       dimmer.SetLevel(c, static_cast<std::uint8_t>(c * 21));
       dimmer.Set(3, 3, c, static_cast<std::uint32_t>(255 - c * 20), 1);
@@ -125,6 +127,16 @@ int main(int argc, char** argv) {
                                 {{"general", nullptr, [&] { Shot(sheet()->m_hWnd, "tp-device-general.png"); }},
                                  {"close", nullptr, [&] { sheet()->SendMessage(WM_COMMAND, IDCANCEL, 0); }}});
     if (!panel) ++g_failures;
+    const bool diags = RunSheet(
+        net, dim, 207, 9, CDim::kDiagnostics,
+        {{"connected",
+          [&] {
+            return Text(dim.DiagnosticsPage().m_hWnd, IDC_DIAG_PORT2).find("(Connected)") != std::string::npos &&
+                   !dim.DiagnosticsPage().IsStepping();
+          },
+          [&] { Shot(sheet()->m_hWnd, "tp-diagnostics.png"); }},
+         {"close", nullptr, [&] { sheet()->SendMessage(WM_COMMAND, IDCANCEL, 0); }}});
+    if (!diags) ++g_failures;
   }
   StopQtHost();
   return g_failures == 0 ? 0 : 1;

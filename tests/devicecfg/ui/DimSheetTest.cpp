@@ -462,6 +462,67 @@ TEST_F(DimSheetTest, LoadCurrentsAreReadColumnByColumnAndTestsStarted) {
   EXPECT_EQ(tests[1].first, 5);
 }
 
+TEST_F(DimSheetTest, DiagnosticsFindTheConnectedPortAndReadAndClearAPortsStatus) {
+  auto& panel = net.AddDimmer(207, 9, 0);
+  panel.SetStatus(2, 0, 0, 1);  // the panel is connected on its second port
+  panel.SetStatus(2, 1, 1, 0x0102);
+  ASSERT_TRUE(net.Open());
+  dim_test::AddProjectDevice(doc, 207, 9);
+  auto page = [this] { return dim.DiagnosticsPage().m_hWnd; };
+  auto text = [&](int id) { return Text(::GetDlgItem(page(), id)); };
+  auto click = [&](int id) { ::SendMessage(::GetDlgItem(page(), id), BM_CLICK, 0, 0); };
+  const auto polls = [this] {
+    return net.CountReceived([](const Bytes& p) { return p.size() >= 16 && p[0] == 0xAC && p[2] == 0x82 && p[9] == 2 && p[10] == 0; });
+  };
+  ASSERT_TRUE(Run(207, 9, CDim::kDiagnostics,
+                  {{"connected", [&] { return text(IDC_DIAG_PORT2) == "Comm Port &2 (RJ - isolated) (Connected)" && !dim.DiagnosticsPage().IsStepping(); },
+                    [&] {
+                      EXPECT_EQ(polls(), 1);  // the answer ends the polls
+                      EXPECT_EQ(text(IDC_DIAG_PORT1), "Comm Port &1 (non isolated)");
+                      EXPECT_GT(dim.DiagnosticsPage().List().GetItemCount(), 0);
+                      EXPECT_EQ(std::string(dim.DiagnosticsPage().List().GetItemText(0, 1).GetString()), "Port 1");
+                      click(IDC_DIAG_PORT2);
+                      EXPECT_EQ(dim.DiagnosticsPage().List().GetItemCount(), 0);
+                      click(IDC_DIAG_ERRORS);
+                    }},
+                   {"errors", [&] { return dim.DiagnosticsPage().List().GetItemCount() > 0; },
+                    [&] {
+                      click(IDC_DIAG_CLEAR);
+                      click(IDC_DIAG_CONNECTED);
+                    }},
+                   {"cleared", [&] { return net.Inspect([&] { return panel.GetStatus(2, 1, 1); }) == 0u && polls() == 2; },
+                    nullptr},
+                   {"answered",
+                    [&] {
+                      auto& list = dim.DiagnosticsPage().List();
+                      return list.GetItemCount() > 0 && std::string(list.GetItemText(0, 1).GetString()) == "Port 2";
+                    },
+                    [&] {
+                      // A later connected-port reply does not mark a port again.
+                      EXPECT_EQ(text(IDC_DIAG_PORT1), "Comm Port &1 (non isolated)");
+                      EXPECT_EQ(text(IDC_DIAG_PORT2), "Comm Port &2 (RJ - isolated) (Connected)");
+                    }},
+                   Close()}))
+      << failed;
+  EXPECT_EQ(net.Inspect([&] { return panel.GetStatus(2, 1, 0); }), 0u);
+}
+
+TEST_F(DimSheetTest, DiagnosticsPollThreeTimesAtMost) {
+  auto& panel = net.AddDimmer(207, 9, 0);
+  panel.withholdReplies = true;
+  ASSERT_TRUE(net.Open());
+  dim_test::AddProjectDevice(doc, 207, 9);
+  const auto polls = [this] {
+    return net.CountReceived([](const Bytes& p) { return p.size() >= 16 && p[0] == 0xAC && p[2] == 0x82 && p[9] == 2; });
+  };
+  ASSERT_TRUE(Run(207, 9, CDim::kDiagnostics,
+                  {{"polled", [&] { return polls() == 3 && !dim.DiagnosticsPage().IsStepping(); }, nullptr},
+                   {"no more", nullptr, [&] { std::this_thread::sleep_for(std::chrono::milliseconds(400)); }},
+                   Close()}))
+      << failed;
+  EXPECT_EQ(polls(), 3);
+}
+
 TEST_F(DimSheetTest, ADeviceWithFourChannelsShowsFourRows) {
   auto& dimmer = net.AddDimmer(145, kBox, 4);
   dimmer.SetLevel(4, 0);
@@ -632,6 +693,7 @@ TEST_F(DimSheetTest, PagesByKindAndTheImageMarkedAfterClosing) {
       {"panel network", 207, 9, CDim::kNetworkElectrical, true, {"General"}, ""},
       {"panel network, nothing selected", 207, 9, CDim::kNetworkElectrical, false, {}, ""},
       {"dimmer diagnostics", kDimmer, kBox, CDim::kDiagnostics, false, {}, ""},
+      {"panel diagnostics", 207, 9, CDim::kDiagnostics, false, {"Diagnostics"}, ""},
   };
   for (const Case& c : cases) {
     CSelObj selection;
@@ -653,7 +715,7 @@ TEST_F(DimSheetTest, PagesByKindAndTheImageMarkedAfterClosing) {
                         caption = sheet->GetWindowText().GetString();
                         for (int i = 0; i < sheet->GetPageCount(); ++i)
                           tabs.emplace_back(sheet->GetPage(i)->GetCaption().GetString());
-                        if (c.code == 207 && !tabs.empty()) {
+                        if (c.kind == CDim::kNetworkElectrical && !tabs.empty()) {
                           sheet->SetActivePage(0);
                           EXPECT_EQ(Text(::GetDlgItem(sheet->GetPage(0)->m_hWnd, 1030)), "80");
                         }

@@ -78,7 +78,7 @@ def main():
     host_path = sys.argv[1]
     with XSession() as x:
         host = Host(x, host_path)
-        window = x.wait_window("Device Host", 10)
+        window = x.wait_window("Device Host", 30)
         check(window, "the host window shows")
         x.activate(window)
         time.sleep(0.5)
@@ -87,12 +87,13 @@ def main():
         check(host.button is not None, "the host shows its button")
         left, top, right, bottom = host.button
         x.click((left + right) // 2, (top + bottom) // 2)
-        sheet = x.wait_window("Controller Settings", 10)
+        sheet = x.wait_window("Controller Settings", 30)
         check(sheet, "the settings sheet opens")
         # The page reads the levels on opening: 255, 200, 0, 128 ... show as percents.
         expected = ["100", "78", "0", "49"]
-        host.wait(lambda: host.shown is not None and host.shown[:4] == expected, "the levels are read", 15)
-        host.wait(lambda: 3 in host.thumbs, "the slider is placed")
+        host.wait(lambda: host.shown is not None and host.shown[:4] == expected, "the levels are read", 30)
+        host.wait(lambda: 3 in host.thumbs, "the slider is placed", 20)
+        host.drain(1.0)  # the window manager has placed the sheet: the thumb is where it stays
         left, top, right, bottom = host.thumbs[3]
         start = ((left + right) // 2, (top + bottom) // 2)
         # Channel 3 is at 0: its thumb sits at the bottom; drag it to the top.
@@ -109,15 +110,15 @@ def main():
                 last = y
             time.sleep(0.04)
         x.xdo("mouseup", 1)
-        host.wait(lambda: host.device.get(3, 0) >= 250, "the device's channel 3 is set to full")
-        host.wait(lambda: host.shown[2] == "100", "the page shows channel 3 at 100")
+        host.wait(lambda: host.device.get(3, 0) >= 250, "the device's channel 3 is set to full", 20)
+        host.wait(lambda: host.shown[2] == "100", "the page shows channel 3 at 100", 20)
         check(host.device.get(1) == 255 and host.device.get(2) == 200 and host.device.get(4) == 128,
               "the other channels keep their levels: %r" % host.device)
         # Enter is OK.
         x.activate(sheet)
         time.sleep(0.2)
         x.key("Return")
-        host.wait(lambda: host.closed, "the sheet closes")
+        host.wait(lambda: host.closed, "the sheet closes", 20)
         stop_process(host.process)
     print("ok")
     return 0

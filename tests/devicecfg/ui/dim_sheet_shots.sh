@@ -8,7 +8,7 @@ rm -rf "$out"
 mkdir -p "$out/offscreen" "$out/xvfb" || exit 1
 QT_QPA_PLATFORM=offscreen "$shots" "$out/offscreen" || exit 1
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$shots" "$out/xvfb" || exit 1
-for name in dim-channel-levels dim-preset-levels dim-device-config dim-lamp-runtime dim-load-current tp-device-general; do
+for name in dim-channel-levels dim-preset-levels dim-device-config dim-lamp-runtime dim-load-current tp-device-general tp-diagnostics; do
   test -s "$out/xvfb/$name.png" || { echo "missing $name.png"; exit 1; }
   cmp "$out/offscreen/$name.png" "$out/xvfb/$name.png" || exit 1
 done
