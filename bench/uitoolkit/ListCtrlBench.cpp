@@ -83,6 +83,8 @@ int main(int argc, char** argv) {
   if (x != reporter.times.end() && y != reporter.times.end() && y->second > 0)
     bench::TableRow("toolkit list paint, 100,000 rows / 1,000 rows", x->second, y->second, "us", "<= 2.0");
   benchmark::Shutdown();
+  // The parent goes while the host still runs, not among the static objects at exit.
+  if (Parent().m_hWnd) Parent().DestroyWindow();
   StopQtHost();
   return 0;
 }
