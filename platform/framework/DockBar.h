@@ -42,7 +42,7 @@ class CDockBar : public CControlBar {
 
   // Docks the bar here: at the row and place the rectangle (screen
   // coordinates) points to, or in a new last row without one.
-  void DockControlBar(CControlBar* bar, const RECT* rect = nullptr);
+  virtual void DockControlBar(CControlBar* bar, const RECT* rect = nullptr);
   // Takes the bar out (its row closes up); an emptied floating dock bar
   // hides its frame and has it destroyed once the current message is done.
   BOOL RemoveControlBar(CControlBar* bar);

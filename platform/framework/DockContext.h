@@ -32,7 +32,7 @@ class CDockContext {
   void InitDrag(POINT point);
   void Move(POINT point);
   // The dock bar the drag is over (null: it would float), with the rectangle it would take.
-  CDockBar* CanDock(CRect* rect = nullptr) const;
+  virtual CDockBar* CanDock(CRect* rect = nullptr) const;
   void EndDrag();
   void Stretch(POINT point);
   void EndResize();

@@ -2,13 +2,11 @@
 // own borders, gripper and non-client painting, fonts derived from the
 // toolkit's, a bars menu on right clicks and the messages the dock bars,
 // rebar and drag tracker exchange with it.
-//
-// Declaration only: the bar base is built by the issue that builds it; what
-// the frames, dock bars and docking windows call of it is declared here.
 #pragma once
 
 #include "platform/framework/ControlBar.h"
 #include "platform/framework/DC.h"
+#include "platform/framework/DockBar.h"  // the dock bars' ids, by which a bar tells where it is docked
 #include "platform/framework/FrameWnd.h"
 #include "uitoolkit/core/ToolkitMessages.h"
 #include "uitoolkit/core/WndHook.h"
@@ -16,15 +14,18 @@
 struct REBARBANDINFO;
 class CKTControlBar;
 
-// Frame ids of the dock bars, as the bars test where they are docked.
-constexpr UINT AFX_IDW_DOCKBAR_TOP = 59419;
-constexpr UINT AFX_IDW_DOCKBAR_LEFT = 59420;
-constexpr UINT AFX_IDW_DOCKBAR_RIGHT = 59421;
-constexpr UINT AFX_IDW_DOCKBAR_BOTTOM = 59422;
-constexpr UINT AFX_IDW_DOCKBAR_FLOAT = 59423;
+// The toolkit bar style bit that asks for a gripper of two ridges.
+constexpr DWORD KTCBRS_DOUBLEGRIPPER = 0x0004;
 
-// Follows the bar's frame while the bar may be docked into other frames.
+// True when the object's class, or one of its bases, has the run-time class
+// name given. The bars menu sorts bars of classes it does not link against
+// (docking windows, menu bar, rebars) by their names.
+bool KTIsKindOfName(const CObject* object, const char* className);
+
+// Follows the bar's frame while the bar may be docked into other frames:
+// when a frame the bar was dropped into goes, the bar goes home.
 class CKTDockContextWndHook : public CKTWndHook {
+  DECLARE_DYNAMIC(CKTDockContextWndHook)
  public:
   explicit CKTDockContextWndHook(CKTControlBar* bar) : m_pBar(bar) {}
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -34,6 +35,7 @@ class CKTDockContextWndHook : public CKTWndHook {
 };
 
 class CKTControlBar : public CControlBar {
+  DECLARE_DYNAMIC(CKTControlBar)
  public:
   CKTControlBar();
   ~CKTControlBar() override;
@@ -76,9 +78,41 @@ class CKTControlBar : public CControlBar {
   void EnableDocking(DWORD dockStyle, DWORD styleEx);
   void EnableDockInOtherFrames(BOOL enable);
 
+  // The bars menu of the frame as TrackBarsMenu shows it: the frame's bars
+  // grouped (docking windows, toolbars, other bars, status bars), checked
+  // when visible, and "Customize..." when this bar is a customizable
+  // toolbar. The caller owns the menu; null when the frame has no such bars.
+  HMENU CreateBarsMenu(CFrameWnd* frame);
+  // Whether this bar offers "Customize..." in the bars menu.
+  virtual BOOL OffersCustomize() const { return FALSE; }
+
+  CFrameWnd* GetHomeFrame() const { return m_pHomeFrame; }
+  BOOL IsInReBar() const { return m_bInReBar != 0; }
+  void EnableContextMenu(BOOL enable) { m_bContextMenu = enable ? 1 : 0; }
+  CFont* GetBarFont() { return &m_font; }
+  CFont* GetBarFontVert() { return &m_fontVert; }
+  CFont* GetBarFontBold() { return &m_fontBold; }
+
  protected:
-  SIZE m_sizeHorz{200, 100};   // docked left or right
-  SIZE m_sizeVert{200, 100};   // docked top or bottom
+  int OnCreate(LPCREATESTRUCT cs);
+  void OnDestroy();
+  void OnPaint();
+  BOOL OnEraseBkgnd(HDC) { return FALSE; }
+  BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+  void OnRButtonDown(UINT flags, POINT point);
+  LRESULT OnBandInfo(WPARAM wParam, LPARAM lParam);
+  LRESULT OnBandLayoutMessage(WPARAM wParam, LPARAM lParam);
+  LRESULT OnDragQuery(WPARAM wParam, LPARAM lParam);
+  LRESULT OnStartDragMessage(WPARAM wParam, LPARAM lParam);
+  LRESULT OnRehookFrame(WPARAM wParam, LPARAM lParam);
+  // After the default processing, the border strips at the old and new far
+  // edges are invalidated when the size changes.
+  void OnWindowPosChanging(WINDOWPOS* pos);
+
+  friend class CKTDockContextWndHook;
+
+  SIZE m_sizeHorz{200, 100};  // docked left or right
+  SIZE m_sizeVert{200, 100};  // docked top or bottom
   SIZE m_sizeFloat{200, 100};
   SIZE m_sizeCurrent{200, 100};
   BOOL m_bAloneInRow = FALSE;
@@ -95,4 +129,6 @@ class CKTControlBar : public CControlBar {
   CFont m_fontVert;
   CFont m_fontBold;
   BYTE m_bDockInOtherFrames = 0;
+
+  DECLARE_MESSAGE_MAP()
 };

@@ -1,13 +1,63 @@
-// The toolkit's floating frame: a small caption with its own buttons around a floating bar.
-//
-// Declaration only: the issue that builds these fills them in.
+// The toolkit's floating frame. A floating docking window gets the
+// framework's small frame, sizable at its corners too, in the toolkit font.
+// A floating toolbar gets a caption of the toolkit's look instead: its
+// title, a close button and, for a toolbar the user may customise, an
+// options button, both with hot and pressed states and tooltips; dragging
+// the caption drags the bar, a double click docks it again.
 #pragma once
 
-#include "platform/framework/FrameWnd.h"
+#include <memory>
+#include <vector>
 
-// Meant to derive from the framework's CMiniDockFrameWnd (not there yet).
-class CKTMiniDockFrameWnd : public CFrameWnd {
+#include "platform/framework/DC.h"
+#include "platform/framework/MiniDockFrameWnd.h"
+
+class CDockContext;
+
+class CKTMiniDockFrameWnd : public CMiniDockFrameWnd {
+  DECLARE_DYNCREATE(CKTMiniDockFrameWnd)
  public:
+  // A caption button: close (kind 0) or options (kind 1).
+  struct CaptionButton {
+    BOOL hidden = FALSE;       // the caption is too narrow for it
+    BOOL hot = FALSE;
+    BOOL pressed = FALSE;
+    BOOL highlighted = FALSE;  // drawn raised or sunken
+    int kind = 0;
+    CKTMiniDockFrameWnd* frame = nullptr;
+    CControlBar* bar = nullptr;
+  };
+  enum { kClose = 0, kOptions = 1 };
+
   CKTMiniDockFrameWnd();
   ~CKTMiniDockFrameWnd() override;
+
+  BOOL Create(CWnd* parent, DWORD style) override;
+  virtual BOOL IsToolBar(CWnd* bar);
+  virtual BOOL IsMenuBar(CWnd* bar);
+  virtual BOOL IsDockWindow(CWnd* bar);
+  virtual CDockBar* GetDockBar();
+  virtual CControlBar* GetFloatingBar();
+  virtual CDockContext* GetDockContext(CControlBar* bar);
+  virtual void DrawCaptionButton(CDC* dc, const CRect* windowRect, const CaptionButton& button);
+  virtual void UpdateButtonTip(int x, int y, BOOL close);
+
+  // A button's rectangle in window coordinates of a window of this size.
+  CRect GetButtonRect(const CRect& windowRect, const CaptionButton& button) const;
+  const std::vector<std::unique_ptr<CaptionButton>>& Buttons() const { return m_arrButtons; }
+  int GetLook() const { return m_nLook; }
+  // Runs the set-up now (otherwise once the message loop runs).
+  void SetUp();
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void PaintToolCaption();
+  CaptionButton* ButtonAt(POINT screen);
+  void ClearButtonStates();
+  // Whether the caption is ours to draw (a floating toolbar or menu bar).
+  bool OwnCaption();
+
+  int m_nLook = 0;
+  std::vector<std::unique_ptr<CaptionButton>> m_arrButtons;
+  CaptionButton* m_pPressed = nullptr;
 };

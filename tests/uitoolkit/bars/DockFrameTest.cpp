@@ -1,0 +1,323 @@
+#include <functional>
+#include <numeric>
+
+#include "tests/uitoolkit/bars/DockFrameTestSupport.h"
+#include "uitoolkit/bars/DockContext.h"
+#include "uitoolkit/bars/DockState.h"
+#include "uitoolkit/bars/MiniDockFrameWnd.h"
+#include "uitoolkit/core/ProfileStore.h"
+
+namespace {
+
+constexpr const char* kName = "Control Bar State";
+
+LONG Width(const RECT& r) { return r.right - r.left; }
+LONG Height(const RECT& r) { return r.bottom - r.top; }
+
+TEST_F(DockFrameTest, EnableDockingMakesFourToolkitDockBarsOnce) {
+  std::vector<UINT> ids;
+  for (CControlBar* bar : m_frame->m_listControlBars)
+    if (DynamicDowncast<CKTDockBar>(bar)) ids.push_back(static_cast<UINT>(bar->GetDlgCtrlID()));
+  EXPECT_EQ(ids, (std::vector<UINT>{AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT,
+                                    AFX_IDW_DOCKBAR_RIGHT}));
+  const size_t count = m_frame->m_listControlBars.size();
+  m_frame->EnableDocking(CBRS_ALIGN_ANY, 0x80);
+  EXPECT_EQ(m_frame->m_listControlBars.size(), count);
+  EXPECT_EQ(DockBar(AFX_IDW_DOCKBAR_LEFT)->m_dwStyleEx, 0x80u);
+  EXPECT_EQ(m_frame->m_pFloatingFrameClass, RUNTIME_CLASS(CKTMiniDockFrameWnd));
+}
+
+TEST_F(DockFrameTest, ALoneDockingWindowOnTheLeftSpansTheSideWithItsExpandButtonOff) {
+  CBlockBar* top = AddBar(300, 26, CBRS_ALIGN_TOP, 0xE810);
+  CKTDockWindow* w = AddWindow("Project", SIZE{200, 100}, CBRS_ALIGN_LEFT, 0xE820);
+  m_frame->DockControlBar(top);
+  m_frame->DockControlBar(w);
+  m_frame->RecalcLayout();
+  DrainToolkitMessages();
+  const RECT dock = FrameRect(DockBar(AFX_IDW_DOCKBAR_LEFT)->m_hWnd);
+  const RECT r = FrameRect(w->m_hWnd);
+  EXPECT_EQ(Height(r), Height(dock));
+  EXPECT_EQ(Height(dock), 600 - Height(FrameRect(DockBar(AFX_IDW_DOCKBAR_TOP)->m_hWnd)));
+  EXPECT_EQ(Width(r), 200);
+  // The row sash towards the view.
+  EXPECT_EQ(Width(dock), 200 + ktdock::kSashSize);
+  ASSERT_EQ(DockBar(AFX_IDW_DOCKBAR_LEFT)->Sashes().size(), 1u);
+  EXPECT_TRUE(w->IsAloneInRow());
+  w->OnUpdateCmdUI(m_frame, FALSE);
+  EXPECT_EQ(w->GetExpandState(), 3);
+  ASSERT_TRUE(w->GetExpandButton());
+  EXPECT_FALSE(w->GetExpandButton()->IsWindowEnabled());
+}
+
+TEST_F(DockFrameTest, TwoWindowsInARowShareTheFreeRoomAndNeverDoubleTheirBorders) {
+  CKTDockWindow* a = AddWindow("A", SIZE{200, 120}, CBRS_ALIGN_TOP, 0xE820);
+  CKTDockWindow* b = AddWindow("B", SIZE{300, 120}, CBRS_ALIGN_TOP, 0xE821);
+  m_frame->DockControlBar(a);
+  m_frame->DockControlBarLeftOf(b, a);
+  m_frame->RecalcLayout();
+  CKTDockBar* dock = DockBar(AFX_IDW_DOCKBAR_TOP);
+  EXPECT_EQ(dock->FindBar(a) + 1, dock->FindBar(b));  // one row
+  const RECT ra = FrameRect(a->m_hWnd), rb = FrameRect(b->m_hWnd);
+  // 800 = both windows and the sash between them; the newcomer kept its length.
+  EXPECT_EQ(Width(ra) + Width(rb) + ktdock::kSashSize, 800);
+  EXPECT_EQ(Width(rb), 300);
+  EXPECT_EQ(rb.left, ra.right + ktdock::kSashSize);
+  EXPECT_EQ(Height(ra), Height(rb));
+  // No border line faces the sash.
+  EXPECT_FALSE(a->GetBarStyle() & CBRS_BORDER_RIGHT);
+  EXPECT_FALSE(b->GetBarStyle() & CBRS_BORDER_LEFT);
+}
+
+// Drags a sash of the dock bar by messages, as the mouse would.
+void DragSash(CKTDockBar* dock, const CKTSashTracker& sash, int dx, int dy) {
+  POINT at{(sash.m_rect.left + sash.m_rect.right) / 2, (sash.m_rect.top + sash.m_rect.bottom) / 2};
+  POINT screen = at;
+  ::ClientToScreen(dock->m_hWnd, &screen);
+  const LPARAM sp = MAKELPARAM(screen.x, screen.y);
+  ASSERT_EQ(dock->SendMessage(WM_NCHITTEST, 0, sp), HTBORDER);
+  dock->SendMessage(WM_NCLBUTTONDOWN, HTBORDER, sp);
+  dock->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x + dx / 2, at.y + dy / 2));
+  dock->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x + dx, at.y + dy));
+  dock->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x + dx, at.y + dy));
+}
+
+TEST_F(DockFrameTest, AWindowSashResizesItsNeighboursButNoneBelowItsCaption) {
+  CKTDockWindow* a = AddWindow("A", SIZE{300, 120}, CBRS_ALIGN_TOP, 0xE820);
+  CKTDockWindow* b = AddWindow("B", SIZE{300, 120}, CBRS_ALIGN_TOP, 0xE821);
+  m_frame->DockControlBar(a);
+  m_frame->DockControlBarLeftOf(b, a);
+  m_frame->RecalcLayout();
+  CKTDockBar* dock = DockBar(AFX_IDW_DOCKBAR_TOP);
+  const CKTSashTracker* sash = nullptr;
+  for (const auto& s : dock->Sashes())
+    if (dynamic_cast<const CKTWindowSash*>(s.get())) sash = s.get();
+  ASSERT_TRUE(sash);
+  const LONG before = Width(FrameRect(a->m_hWnd));
+  DragSash(dock, *sash, 40, 0);
+  m_frame->RecalcLayout();
+  EXPECT_EQ(Width(FrameRect(a->m_hWnd)), before + 40);
+  EXPECT_EQ(Width(FrameRect(a->m_hWnd)) + Width(FrameRect(b->m_hWnd)) + ktdock::kSashSize, 800);
+  // Far to the right: B keeps its caption.
+  for (const auto& s : dock->Sashes())
+    if (dynamic_cast<const CKTWindowSash*>(s.get())) sash = s.get();
+  DragSash(dock, *sash, 2000, 0);
+  m_frame->RecalcLayout();
+  EXPECT_EQ(Width(FrameRect(b->m_hWnd)), b->GetCaptionSize());
+  EXPECT_EQ(Width(FrameRect(a->m_hWnd)), 800 - ktdock::kSashSize - b->GetCaptionSize());
+}
+
+TEST_F(DockFrameTest, ARowSashSetsTheRowsThicknessWithinTheRoomLeft) {
+  CKTDockWindow* w = AddWindow("Output", SIZE{400, 150}, CBRS_ALIGN_BOTTOM, 0xE820);
+  m_frame->DockControlBar(w);
+  m_frame->RecalcLayout();
+  CKTDockBar* dock = DockBar(AFX_IDW_DOCKBAR_BOTTOM);
+  ASSERT_EQ(dock->Sashes().size(), 1u);
+  EXPECT_EQ(Height(FrameRect(w->m_hWnd)), 150);
+  // On the bottom dock bar the row grows as its sash moves up.
+  DragSash(dock, *dock->Sashes()[0], 0, -50);
+  m_frame->RecalcLayout();
+  EXPECT_EQ(Height(FrameRect(w->m_hWnd)), 200);
+  DragSash(dock, *dock->Sashes()[0], 0, 5000);
+  m_frame->RecalcLayout();
+  EXPECT_EQ(Height(FrameRect(w->m_hWnd)), 2);  // the least a row of docking windows keeps
+  DragSash(dock, *dock->Sashes()[0], 0, -5000);
+  m_frame->RecalcLayout();
+  EXPECT_LE(Height(FrameRect(dock->m_hWnd)), 600);
+}
+
+TEST_F(DockFrameTest, TheLayoutComesBackAfterARestart) {
+  auto build = [this](CKTFrameWnd* frame, UINT base) {
+    CBlockBar* t1 = AddBar(200, 26, CBRS_ALIGN_TOP, base, frame);
+    CBlockBar* t2 = AddBar(150, 26, CBRS_ALIGN_TOP, base + 1, frame);
+    CBlockBar* hidden = AddBar(120, 26, CBRS_ALIGN_TOP, base + 2, frame);
+    CBlockBar* floating = AddBar(100, 26, CBRS_ALIGN_TOP, base + 3, frame);
+    CKTDockWindow* project = AddWindow("Project", SIZE{220, 100}, CBRS_ALIGN_LEFT, base + 4, frame);
+    CKTDockWindow* output = AddWindow("Output", SIZE{500, 140}, CBRS_ALIGN_BOTTOM, base + 5, frame);
+    frame->DockControlBar(t1);
+    frame->DockControlBar(t2);
+    frame->DockControlBar(hidden);
+    frame->DockControlBar(floating);
+    frame->DockControlBar(project);
+    frame->DockControlBar(output);
+    frame->RecalcLayout();
+    return std::vector<CControlBar*>{t1, t2, hidden, floating, project, output};
+  };
+  const std::vector<CControlBar*> first = build(m_frame, 0xE810);
+  // The user's changes: a toolbar beside another, one hidden, one floating, sizes changed.
+  m_frame->DockControlBarLeftOf(first[1], first[0]);
+  m_frame->ShowControlBar(first[2], FALSE, FALSE);
+  m_frame->FloatControlBar(first[3], POINT{500, 300});
+  auto* project = static_cast<CKTDockWindow*>(first[4]);
+  project->SetDockedSize(SIZE{260, 500});
+  m_frame->RecalcLayout();
+  DrainToolkitMessages();
+  // Docked bars in their frame's client coordinates, floating ones on the screen.
+  auto place = [](CControlBar* bar, CFrameWnd* frame) {
+    RECT r;
+    ::GetWindowRect(bar->m_hWnd, &r);
+    if (!bar->IsFloating()) {
+      ::ScreenToClient(frame->m_hWnd, reinterpret_cast<POINT*>(&r.left));
+      ::ScreenToClient(frame->m_hWnd, reinterpret_cast<POINT*>(&r.right));
+    }
+    return r;
+  };
+  std::vector<RECT> rects(first.size());
+  for (size_t i = 0; i < first.size(); ++i) rects[i] = place(first[i], m_frame);
+  m_frame->SaveBarState(kName);
+
+  CKTFrameWnd* again = NewFrame();
+  ASSERT_TRUE(again);
+  const std::vector<CControlBar*> second = build(again, 0xE810);
+  again->LoadBarState(kName);
+  again->RecalcLayout();
+  DrainToolkitMessages();
+  for (size_t i = 0; i < second.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(second[i]->IsVisible(), first[i]->IsVisible());
+    EXPECT_EQ(second[i]->IsFloating(), first[i]->IsFloating());
+    if (!second[i]->IsVisible()) continue;
+    const RECT a = rects[i], b = place(second[i], again);
+    EXPECT_TRUE(EqualRect(&a, &b)) << a.left << "," << a.top << "," << a.right << "," << a.bottom << " / " << b.left
+                                   << "," << b.top << "," << b.right << "," << b.bottom;
+  }
+  EXPECT_EQ(static_cast<CKTDockWindow*>(second[4])->GetCurrentWidth(), 260);
+  again->DestroyWindow();
+}
+
+TEST_F(DockFrameTest, ALayoutNamingAnUnknownBarIsIgnoredWhole) {
+  CBlockBar* t1 = AddBar(200, 26, CBRS_ALIGN_TOP, 0xE810);
+  CBlockBar* extra = AddBar(100, 26, CBRS_ALIGN_TOP, 0xE811);
+  CKTDockWindow* w = AddWindow("Project", SIZE{220, 100}, CBRS_ALIGN_LEFT, 0xE820);
+  m_frame->DockControlBar(t1);
+  m_frame->DockControlBar(extra);
+  m_frame->DockControlBar(w);
+  m_frame->FloatControlBar(t1, POINT{400, 300});
+  m_frame->RecalcLayout();
+  m_frame->SaveBarState(kName);
+
+  // A build without the extra toolbar.
+  CKTFrameWnd* other = NewFrame();
+  CBlockBar* o1 = AddBar(200, 26, CBRS_ALIGN_TOP, 0xE810, other);
+  CKTDockWindow* ow = AddWindow("Project", SIZE{220, 100}, CBRS_ALIGN_LEFT, 0xE820, other);
+  other->DockControlBar(o1);
+  other->DockControlBar(ow);
+  other->RecalcLayout();
+  const RECT before = FrameRect(o1->m_hWnd, other);
+  other->LoadBarState(kName);
+  other->RecalcLayout();
+  EXPECT_FALSE(o1->IsFloating());  // nothing of it was applied
+  const RECT after = FrameRect(o1->m_hWnd, other);
+  EXPECT_TRUE(EqualRect(&before, &after));
+  other->DestroyWindow();
+}
+
+TEST_F(DockFrameTest, DamagedLayoutsNeverCrashAndChangeNothing) {
+  CBlockBar* t1 = AddBar(200, 26, CBRS_ALIGN_TOP, 0xE810);
+  CKTDockWindow* w = AddWindow("Project", SIZE{220, 100}, CBRS_ALIGN_LEFT, 0xE820);
+  m_frame->DockControlBar(t1);
+  m_frame->DockControlBar(w);
+  m_frame->RecalcLayout();
+  struct Damage {
+    const char* what;
+    std::function<void(CKTProfileStore&, int windowSection)> apply;
+  };
+  const Damage damages[] = {
+      {"huge section count", [](CKTProfileStore& s, int) { s.WriteProfileInt("Control Bar State-Summary", "Bars", 1 << 30); }},
+      {"huge bar list", [](CKTProfileStore& s, int) { s.WriteProfileInt("Control Bar State-Bar0", "Bars", 1 << 26); }},
+      {"a bar id of nothing", [](CKTProfileStore& s, int) { s.WriteProfileInt("Control Bar State-Bar0", "Bar#1", 0x7777); }},
+      {"short size record", [](CKTProfileStore& s, int sec) {
+         const BYTE few[3] = {1, 2, 3};
+         s.WriteProfileBinary(CKTDockState::BarSection(kName, sec), "Bar Position", few, 3);
+       }},
+      {"size record of a giant", [](CKTProfileStore& s, int sec) {
+         BYTE big[44] = {};
+         big[3] = 0x7F;
+         s.WriteProfileBinary(CKTDockState::BarSection(kName, sec), "Bar Position", big, 44);
+       }},
+      {"no section for the docking window", [](CKTProfileStore& s, int sec) {
+         s.WriteProfileString(CKTDockState::BarSection(kName, sec), nullptr, nullptr);
+       }},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.what);
+    m_frame->FloatControlBar(t1, POINT{400, 300});
+    m_frame->RecalcLayout();
+    m_frame->SaveBarState(kName);
+    m_frame->DockControlBar(t1, AFX_IDW_DOCKBAR_TOP);
+    m_frame->RecalcLayout();
+    const int section = CKTDockState::FindBarSection(kName, 0xE820);
+    ASSERT_GE(section, 0);
+    CKTProfileStore store(HKEY_CURRENT_USER);
+    d.apply(store, section);
+    const RECT before = FrameRect(w->m_hWnd);
+    m_frame->LoadBarState(kName);
+    m_frame->RecalcLayout();
+    EXPECT_FALSE(t1->IsFloating());
+    const RECT after = FrameRect(w->m_hWnd);
+    EXPECT_TRUE(EqualRect(&before, &after));
+  }
+}
+
+TEST_F(DockFrameTest, ADoubleClickFloatsADockingWindowAtItsFloatingSizeAndBackIntoItsRow) {
+  CKTDockWindow* a = AddWindow("A", SIZE{300, 120}, CBRS_ALIGN_TOP, 0xE820);
+  CKTDockWindow* b = AddWindow("B", SIZE{300, 120}, CBRS_ALIGN_TOP, 0xE821);
+  m_frame->DockControlBar(a);
+  m_frame->DockControlBarLeftOf(b, a);
+  m_frame->RecalcLayout();
+  ASSERT_TRUE(b->m_pDockContext);
+  b->m_pDockContext->m_ptMRUFloatPos = POINT{300, 250};
+  b->m_pDockContext->ToggleDocking();
+  DrainToolkitMessages();
+  EXPECT_TRUE(b->IsFloating());
+  EXPECT_EQ(b->GetCurrentWidth(), 120);  // its floating square
+  // A fills the row alone now.
+  m_frame->RecalcLayout();
+  EXPECT_EQ(Width(FrameRect(a->m_hWnd)), 800);
+  b->m_pDockContext->ToggleDocking();
+  DrainToolkitMessages();
+  m_frame->RecalcLayout();
+  EXPECT_FALSE(b->IsFloating());
+  CKTDockBar* dock = DockBar(AFX_IDW_DOCKBAR_TOP);
+  EXPECT_EQ(dock->RowStartOf(dock->FindBar(b)), dock->RowStartOf(dock->FindBar(a)));
+  EXPECT_EQ(Width(FrameRect(a->m_hWnd)) + Width(FrameRect(b->m_hWnd)) + ktdock::kSashSize, 800);
+}
+
+TEST_F(DockFrameTest, ExpandTakesTheRowAndContractGivesItBack) {
+  CKTDockWindow* a = AddWindow("A", SIZE{300, 120}, CBRS_ALIGN_TOP, 0xE820);
+  CKTDockWindow* b = AddWindow("B", SIZE{300, 120}, CBRS_ALIGN_TOP, 0xE821);
+  m_frame->DockControlBar(a);
+  m_frame->DockControlBarLeftOf(b, a);
+  m_frame->RecalcLayout();
+  const LONG wa = Width(FrameRect(a->m_hWnd));
+  a->SendMessage(WM_COMMAND, ID_KT_DOCKWINDOW_EXPAND, reinterpret_cast<LPARAM>(a->GetExpandButton()->m_hWnd));
+  m_frame->RecalcLayout();
+  EXPECT_TRUE(a->IsExpanded());
+  EXPECT_EQ(Width(FrameRect(b->m_hWnd)), b->GetCaptionSize());
+  a->OnUpdateCmdUI(m_frame, FALSE);
+  EXPECT_EQ(a->GetExpandState(), 6);
+  a->SendMessage(WM_COMMAND, ID_KT_DOCKWINDOW_EXPAND, reinterpret_cast<LPARAM>(a->GetExpandButton()->m_hWnd));
+  m_frame->RecalcLayout();
+  EXPECT_FALSE(a->IsExpanded());
+  EXPECT_EQ(Width(FrameRect(a->m_hWnd)), wa);
+  // The hide button hides the window.
+  a->SendMessage(WM_COMMAND, ID_KT_DOCKWINDOW_HIDE, reinterpret_cast<LPARAM>(a->GetHideButton()->m_hWnd));
+  EXPECT_FALSE(a->IsVisible());
+}
+
+}  // namespace
+
+namespace {
+TEST_F(DockFrameTest, AWindowMovedBesideAnotherSharesItsColumn) {
+  CKTDockWindow* a = AddWindow("A", SIZE{190, 100}, CBRS_ALIGN_LEFT, 0xE820);
+  CKTDockWindow* b = AddWindow("B", SIZE{190, 100}, CBRS_ALIGN_LEFT, 0xE821);
+  m_frame->DockControlBar(a);
+  m_frame->DockControlBar(b, AFX_IDW_DOCKBAR_LEFT);
+  m_frame->RecalcLayout();
+  m_frame->DockControlBarLeftOf(b, a);
+  m_frame->RecalcLayout();
+  const RECT ra = FrameRect(a->m_hWnd), rb = FrameRect(b->m_hWnd);
+  EXPECT_EQ(ra.left, rb.left);
+  EXPECT_EQ(Height(ra) + Height(rb) + ktdock::kSashSize, 600) << Height(ra) << " " << Height(rb);
+  EXPECT_EQ(Height(rb), 100);
+}
+}  // namespace
