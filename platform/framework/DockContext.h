@@ -34,7 +34,7 @@ class CDockContext {
   // The dock bar the drag is over (null: it would float), with the rectangle it would take.
   virtual CDockBar* CanDock(CRect* rect = nullptr) const;
   void EndDrag();
-  void Stretch(POINT point);
+  virtual void Stretch(POINT point);
   void EndResize();
   // Whether the bar would lie (horizontal) where it floats.
   bool FloatsHorizontally() const;

@@ -189,8 +189,13 @@ void CKTDockBar::AddSash(bool rowSash, int kind, const CRect& rect, int slot) {
 
 SIZE CKTDockBar::CalcFixedLayout(BOOL stretch, BOOL horizontal) {
   if (m_bFloating) return CDockBar::CalcFixedLayout(stretch, horizontal);
-  if (m_bTracking) EndSashTracking(POINT{0, 0}, false);
   const bool horz = IsHorzDock();
+  if (m_bTracking && m_hWnd) {
+    // A layout while a sash is dragged (an idle pass) leaves the dock bar as it is.
+    CRect now;
+    GetWindowRect(&now);
+    return horz ? SIZE{stretch ? 32767 : now.Width(), now.Height()} : SIZE{now.Width(), stretch ? 32767 : now.Height()};
+  }
   const ktdock::Side side = GetSide();
   const bool sashBeforeRow = side == ktdock::Side::Bottom || side == ktdock::Side::Right;
   const int rowSashKind = horz ? CKTSashTracker::kMovesVertically : CKTSashTracker::kMovesHorizontally;

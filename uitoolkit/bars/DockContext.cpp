@@ -1,5 +1,6 @@
 #include "uitoolkit/bars/DockContext.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/framework/DockBar.h"
@@ -177,6 +178,44 @@ void CKTDockContext::StartDrag(POINT point) {
 }
 
 void CKTDockContext::StartResize(int hitTest, POINT point) { CDockContext::StartResize(hitTest, point); }
+
+void CKTDockContext::Stretch(POINT point) {
+  const bool left = m_nHitTest == HTTOPLEFT || m_nHitTest == HTBOTTOMLEFT;
+  const bool right = m_nHitTest == HTTOPRIGHT || m_nHitTest == HTBOTTOMRIGHT;
+  const bool top = m_nHitTest == HTTOPLEFT || m_nHitTest == HTTOPRIGHT;
+  if (!DynamicDowncast<CKTDockWindow>(m_pBar) || (!left && !right)) {
+    CDockContext::Stretch(point);
+    return;
+  }
+  m_ptLast = point;
+  // The floating frame's caption and borders around the window.
+  RECT inset{0, 0, 0, 0};
+  ::AdjustWindowRectEx(&inset, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, FALSE, WS_EX_TOOLWINDOW);
+  const LONG extraX = inset.right - inset.left, extraY = inset.bottom - inset.top;
+  CRect r = m_rectResizeStart;
+  const LONG dx = point.x - m_ptResizeStart.x, dy = point.y - m_ptResizeStart.y;
+  if (left)
+    r.left += dx;
+  else
+    r.right += dx;
+  if (top)
+    r.top += dy;
+  else
+    r.bottom += dy;
+  m_pBar->CalcDynamicLayout(std::max<LONG>(0, r.Width() - extraX), LM_HORZ);
+  const SIZE size = m_pBar->CalcDynamicLayout(std::max<LONG>(0, r.Height() - extraY), LM_HORZ | LM_LENGTHY);
+  // The corner opposite the one moved stays.
+  if (left)
+    r.left = r.right - size.cx - extraX;
+  else
+    r.right = r.left + size.cx + extraX;
+  if (top)
+    r.top = r.bottom - size.cy - extraY;
+  else
+    r.bottom = r.top + size.cy + extraY;
+  m_rectFrameDragHorz = m_rectFrameDragVert = r;
+  ShowOutline();
+}
 
 void CKTDockContext::ToggleDocking() {
   m_pDockSite = m_pBar->m_pDockSite;

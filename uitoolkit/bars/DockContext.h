@@ -26,6 +26,8 @@ class CKTDockContext : public CDockContext {
   // Another top-level frame the bar may be dropped into (only for bars that allow it), or null.
   virtual CFrameWnd* FindDockFrame();
   CDockBar* CanDock(CRect* rect = nullptr) const override;
+  // A docking window resized by a corner takes both the width and the height.
+  void Stretch(POINT point) override;
 
   std::vector<CFrameWnd*> m_arrLayoutChanged;
   POINT m_ptStartCursor{0, 0};

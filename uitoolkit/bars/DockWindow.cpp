@@ -16,6 +16,9 @@ IMPLEMENT_DYNAMIC(CKTDockWindow, CKTControlBar)
 namespace {
 
 constexpr int kButtonGap = 14;
+constexpr const char* kHideTip = "Hide docked window";
+constexpr const char* kExpandTip = "Expand docked window";
+constexpr const char* kContractTip = "Contract docked window";
 constexpr int kGlyphSize = 10;
 
 // The caption glyphs, 10 x 10: 0 hide; 2 and 6 expand and contract a window
@@ -396,6 +399,11 @@ void CKTDockWindow::OnCreateButtons() {
     return;
   UpdateButtonStyle();
   m_pHideButton->SetGlyph(0);
+  if (m_wndToolTip.Create(this)) {
+    m_wndToolTip.Activate(TRUE);
+    m_wndToolTip.AddTool(m_pHideButton, kHideTip);
+    m_wndToolTip.AddTool(m_pExpandButton, kExpandTip);
+  }
 }
 
 void CKTDockWindow::PlaceChildren() {
@@ -451,7 +459,7 @@ void CKTDockWindow::SetWindowText(LPCTSTR text) {
   }
 }
 
-CWnd* CKTDockWindow::CreateView(CRuntimeClass* viewClass, CDocument* doc, CCreateContext* context) {
+CWnd* CKTDockWindow::CreateView(const CRuntimeClass* viewClass, CDocument* doc, CCreateContext* context) {
   CFrameWnd* frame = GetParentFrame();
   CCreateContext made;
   if (!context) {
@@ -505,6 +513,8 @@ void CKTDockWindow::OnUpdateCmdUI(CFrameWnd*, BOOL) {
   m_nExpandState = state;
   m_pExpandButton->SetGlyph(state);
   m_pExpandButton->EnableWindow(state != 1 && state != 3);
+  if (m_wndToolTip.m_hWnd)
+    m_wndToolTip.UpdateTipText(state == 6 || state == 8 ? kContractTip : kExpandTip, m_pExpandButton);
 }
 
 void CKTDockWindow::OnCommandHide() {
@@ -533,7 +543,10 @@ void CKTDockWindow::DelayShow(BOOL show) {
   CKTControlBar::DelayShow(show);
 }
 
-BOOL CKTDockWindow::PreTranslateMessage(MSG* msg) { return CKTControlBar::PreTranslateMessage(msg); }
+BOOL CKTDockWindow::PreTranslateMessage(MSG* msg) {
+  if (HasCaptionButtons() && m_wndToolTip.m_hWnd) m_wndToolTip.RelayEvent(msg);
+  return CKTControlBar::PreTranslateMessage(msg);
+}
 
 void CKTDockWindow::ApplyBarPosition(const void* record) {
   if (DecodeBarPosition(static_cast<const BYTE*>(record), kBarPositionBytes, &m_sizes)) UpdateButtonStyle();

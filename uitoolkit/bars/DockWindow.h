@@ -88,7 +88,7 @@ class CKTDockWindow : public CKTControlBar {
   virtual void Expand(int length);
   virtual int GetCurrentWidth() const { return m_sizes.current.cx; }
   virtual int GetCurrentHeight() const { return m_sizes.current.cy; }
-  virtual CWnd* CreateView(CRuntimeClass* viewClass, CDocument* doc, CCreateContext* context);
+  virtual CWnd* CreateView(const CRuntimeClass* viewClass, CDocument* doc, CCreateContext* context);
   virtual void SetChild(CWnd* child);
   virtual void ApplyBarPosition(const void* record);
   virtual void GetCaptionRect(CRect& rect);
@@ -111,6 +111,7 @@ class CKTDockWindow : public CKTControlBar {
   CKTCaptionButton* GetHideButton() const { return m_pHideButton; }
   CKTCaptionButton* GetExpandButton() const { return m_pExpandButton; }
   BOOL IsActive() const { return m_bActive; }
+  CToolTipCtrl* GetToolTip() { return &m_wndToolTip; }
   BOOL HasCaptionButtons() const {
     return (GetBarStyleEx() & (KTDW_CAPTION | KTDW_BUTTONS)) == (KTDW_CAPTION | KTDW_BUTTONS);
   }
@@ -129,6 +130,7 @@ class CKTDockWindow : public CKTControlBar {
   CWnd* m_pChild = nullptr;
   CKTCaptionButton* m_pHideButton = nullptr;
   CKTCaptionButton* m_pExpandButton = nullptr;
+  CToolTipCtrl m_wndToolTip;
   BOOL m_bActive = FALSE;
   BOOL m_bSysMenuRemoved = FALSE;
   CWnd* m_pParentWnd = nullptr;

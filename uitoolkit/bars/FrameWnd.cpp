@@ -114,7 +114,7 @@ BOOL CKTFrameWnd::PreCreateWindow(CREATESTRUCT& cs) { return CFrameWnd::PreCreat
 
 BOOL CKTFrameWnd::PreCreateWindow(CREATESTRUCT& cs, UINT) { return CFrameWnd::PreCreateWindow(cs); }
 
-void CKTFrameWnd::ReplaceView(CRuntimeClass* viewClass, CDocument* doc, CCreateContext* context) {
+void CKTFrameWnd::ReplaceView(const CRuntimeClass* viewClass, CDocument* doc, CCreateContext* context) {
   CView* old = GetActiveView();
   if (!doc && old) doc = old->GetDocument();
   CCreateContext made;

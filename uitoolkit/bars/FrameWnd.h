@@ -32,7 +32,7 @@ class CKTFrameWnd : public CFrameWnd, public CKTFrameImpl {
   CKTFrameWnd();
   ~CKTFrameWnd() override;
 
-  virtual void ReplaceView(CRuntimeClass* viewClass, CDocument* doc = nullptr, CCreateContext* context = nullptr);
+  virtual void ReplaceView(const CRuntimeClass* viewClass, CDocument* doc = nullptr, CCreateContext* context = nullptr);
   virtual void LoadBarState(LPCTSTR profileName);
   virtual void SaveBarState(LPCTSTR profileName) const;
   // Docks the bar just right of (or below) another, in its row.

@@ -4,7 +4,6 @@
 #include "platform/window/SystemMetrics.h"
 #include "uitoolkit/bars/ControlBar.h"
 #include "uitoolkit/bars/DockWindow.h"
-#include "uitoolkit/bars/ToolBar.h"
 #include "uitoolkit/core/GlobalData.h"
 #include "uitoolkit/core/MemDC.h"
 
@@ -39,8 +38,8 @@ BOOL CKTMiniDockFrameWnd::Create(CWnd* parent, DWORD style) {
   return TRUE;
 }
 
-BOOL CKTMiniDockFrameWnd::IsToolBar(CWnd* bar) { return m_hWnd && bar && DynamicDowncast<CKTToolBar>(bar); }
-BOOL CKTMiniDockFrameWnd::IsMenuBar(CWnd*) { return FALSE; }
+BOOL CKTMiniDockFrameWnd::IsToolBar(CWnd* bar) { return m_hWnd && KTIsKindOfName(bar, "CKTToolBar"); }
+BOOL CKTMiniDockFrameWnd::IsMenuBar(CWnd* bar) { return m_hWnd && KTIsKindOfName(bar, "CKTMenuBar"); }
 BOOL CKTMiniDockFrameWnd::IsDockWindow(CWnd* bar) { return m_hWnd && bar && DynamicDowncast<CKTDockWindow>(bar); }
 CDockBar* CKTMiniDockFrameWnd::GetDockBar() { return &m_wndDockBar; }
 CControlBar* CKTMiniDockFrameWnd::GetFloatingBar() { return CMiniDockFrameWnd::GetFloatingBar(); }

@@ -2,6 +2,7 @@
 #include <numeric>
 
 #include "tests/uitoolkit/bars/DockFrameTestSupport.h"
+#include "platform/framework/View.h"
 #include "uitoolkit/bars/DockContext.h"
 #include "uitoolkit/bars/DockState.h"
 #include "uitoolkit/bars/MiniDockFrameWnd.h"
@@ -295,6 +296,11 @@ TEST_F(DockFrameTest, ExpandTakesTheRowAndContractGivesItBack) {
   EXPECT_EQ(Width(FrameRect(b->m_hWnd)), b->GetCaptionSize());
   a->OnUpdateCmdUI(m_frame, FALSE);
   EXPECT_EQ(a->GetExpandState(), 6);
+  CString tip;
+  a->GetToolTip()->GetText(tip, a->GetExpandButton());
+  EXPECT_EQ(tip, CString("Contract docked window"));
+  a->GetToolTip()->GetText(tip, a->GetHideButton());
+  EXPECT_EQ(tip, CString("Hide docked window"));
   a->SendMessage(WM_COMMAND, ID_KT_DOCKWINDOW_EXPAND, reinterpret_cast<LPARAM>(a->GetExpandButton()->m_hWnd));
   m_frame->RecalcLayout();
   EXPECT_FALSE(a->IsExpanded());
@@ -320,4 +326,230 @@ TEST_F(DockFrameTest, AWindowMovedBesideAnotherSharesItsColumn) {
   EXPECT_EQ(Height(ra) + Height(rb) + ktdock::kSashSize, 600) << Height(ra) << " " << Height(rb);
   EXPECT_EQ(Height(rb), 100);
 }
+}  // namespace
+
+namespace {
+
+// Posts a mouse message at a screen point to the bar, as the mouse would send it.
+void PostMouse(CControlBar* bar, UINT message, WPARAM keys, POINT screen) {
+  SetCursorPos(screen.x, screen.y);
+  POINT client = screen;
+  ::ScreenToClient(bar->m_hWnd, &client);
+  PostMessage(bar->m_hWnd, message, keys,
+              MAKELPARAM(static_cast<unsigned>(client.x) & 0xFFFF, static_cast<unsigned>(client.y) & 0xFFFF));
+}
+
+// A drag by the mouse through the points; with `escape` it is cancelled at the last one.
+void Drag(CControlBar* bar, POINT from, const std::vector<POINT>& through, bool escape = false) {
+  for (POINT p : through) PostMouse(bar, WM_MOUSEMOVE, MK_LBUTTON, p);
+  if (escape)
+    PostMessage(bar->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+  else
+    PostMouse(bar, WM_LBUTTONUP, 0, through.back());
+  SetCursorPos(from.x, from.y);
+  bar->m_pDockContext->StartDrag(from);
+  DrainToolkitMessages();
+}
+
+UINT DockId(CControlBar* bar) { return bar->m_pDockBar ? static_cast<UINT>(bar->m_pDockBar->GetDlgCtrlID()) : 0; }
+
+TEST_F(DockFrameTest, AToolbarMovesLiveToTheLeftOutToFloatAndBack) {
+  CBlockBar* bar = AddBar(200, 26, CBRS_ALIGN_TOP | CBRS_GRIPPER, 0xE810);
+  m_frame->DockControlBar(bar);
+  m_frame->RecalcLayout();
+  RECT r;
+  ::GetWindowRect(bar->m_hWnd, &r);
+  const POINT grip{r.left + 3, r.top + 10};
+  // To the frame's left edge: docked there, standing.
+  Drag(bar, grip, {POINT{grip.x + 40, grip.y + 100}, POINT{3, 300}});
+  EXPECT_EQ(DockId(bar), AFX_IDW_DOCKBAR_LEFT);
+  ::GetWindowRect(bar->m_hWnd, &r);
+  EXPECT_GT(Height(r), Width(r));
+  // Out into the open: floating.
+  const POINT top{r.left + 10, r.top + 3};
+  Drag(bar, top, {POINT{top.x + 100, top.y}, POINT{400, 300}});
+  EXPECT_EQ(DockId(bar), AFX_IDW_DOCKBAR_FLOAT);
+  // A drag cancelled with Escape leaves it where it was.
+  ::GetWindowRect(bar->m_hWnd, &r);
+  const RECT before = r;
+  const POINT inside{r.left + 5, r.top + 5};
+  Drag(bar, inside, {POINT{inside.x + 60, inside.y}, POINT{3, 300}}, true);
+  EXPECT_EQ(DockId(bar), AFX_IDW_DOCKBAR_FLOAT);
+  ::GetWindowRect(bar->m_hWnd, &r);
+  EXPECT_TRUE(EqualRect(&r, &before));
+  // A double click docks it where it was last docked.
+  bar->m_pDockContext->ToggleDocking();
+  DrainToolkitMessages();
+  EXPECT_EQ(DockId(bar), AFX_IDW_DOCKBAR_LEFT);
+}
+
+TEST_F(DockFrameTest, ADockingWindowDraggedToTheTopFillsTheRowThere) {
+  CKTDockWindow* w = AddWindow("Project", SIZE{200, 100}, CBRS_ALIGN_LEFT, 0xE820);
+  m_frame->DockControlBar(w);
+  m_frame->RecalcLayout();
+  RECT r;
+  ::GetWindowRect(w->m_hWnd, &r);
+  const POINT caption{r.left + 20, r.top + 8};
+  Drag(w, caption, {POINT{caption.x + 100, caption.y + 50}, POINT{400, 2}});
+  m_frame->RecalcLayout();
+  EXPECT_EQ(DockId(w), AFX_IDW_DOCKBAR_TOP);
+  EXPECT_EQ(Width(FrameRect(w->m_hWnd)), 800);
+  EXPECT_EQ(Height(FrameRect(w->m_hWnd)), w->Sizes().topBottom.cy);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DockFrameTest, EscapeOrALostMouseLeavesASashWhereItWas) {
+  CKTDockWindow* a = AddWindow("A", SIZE{300, 120}, CBRS_ALIGN_TOP, 0xE820);
+  CKTDockWindow* b = AddWindow("B", SIZE{300, 120}, CBRS_ALIGN_TOP, 0xE821);
+  m_frame->DockControlBar(a);
+  m_frame->DockControlBarLeftOf(b, a);
+  m_frame->RecalcLayout();
+  CKTDockBar* dock = DockBar(AFX_IDW_DOCKBAR_TOP);
+  const LONG before = Width(FrameRect(a->m_hWnd));
+  for (const bool escape : {true, false}) {
+    const CKTSashTracker* sash = nullptr;
+    for (const auto& s : dock->Sashes())
+      if (dynamic_cast<const CKTWindowSash*>(s.get())) sash = s.get();
+    ASSERT_TRUE(sash);
+    POINT at{(sash->m_rect.left + sash->m_rect.right) / 2, (sash->m_rect.top + sash->m_rect.bottom) / 2};
+    POINT screen = at;
+    ::ClientToScreen(dock->m_hWnd, &screen);
+    ASSERT_EQ(dock->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)), HTBORDER);
+    dock->SendMessage(WM_NCLBUTTONDOWN, HTBORDER, MAKELPARAM(screen.x, screen.y));
+    dock->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x + 60, at.y));
+    if (escape)
+      dock->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    else
+      ::ReleaseCapture();  // another window takes the mouse
+    dock->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x + 60, at.y));
+    m_frame->RecalcLayout();
+    EXPECT_EQ(Width(FrameRect(a->m_hWnd)), before) << (escape ? "escape" : "capture lost");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DockFrameTest, ADockingWindowsOutlineOverADockBarRunsItsWholeLength) {
+  CBlockBar* bar = AddBar(200, 26, CBRS_ALIGN_TOP, 0xE810);
+  CKTDockWindow* w = AddWindow("Project", SIZE{200, 100}, CBRS_ALIGN_LEFT, 0xE820);
+  m_frame->DockControlBar(bar);
+  m_frame->DockControlBar(w);
+  m_frame->RecalcLayout();
+  RECT r;
+  ::GetWindowRect(w->m_hWnd, &r);
+  CDockContext* context = w->m_pDockContext;
+  ASSERT_TRUE(context);
+  context->InitDrag(POINT{r.left + 20, r.top + 8});
+  // Over the toolbar's row at the top, well right of the toolbar.
+  context->Move(POINT{600, 10});
+  CRect drop;
+  CDockBar* target = context->CanDock(&drop);
+  ASSERT_TRUE(target);
+  EXPECT_EQ(static_cast<UINT>(target->GetDlgCtrlID()), AFX_IDW_DOCKBAR_TOP);
+  RECT dock;
+  ::GetWindowRect(target->m_hWnd, &dock);
+  EXPECT_EQ(drop.left, dock.left);
+  EXPECT_EQ(drop.right, dock.right);
+  // A toolbar's outline keeps its own length.
+  RECT b;
+  ::GetWindowRect(bar->m_hWnd, &b);
+  CDockContext* barContext = bar->m_pDockContext;
+  barContext->InitDrag(POINT{b.left + 3, b.top + 5});
+  barContext->Move(POINT{300, 300});
+  barContext->Move(POINT{600, 10});
+  ASSERT_TRUE(barContext->CanDock(&drop));
+  EXPECT_EQ(drop.Width(), b.right - b.left);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DockFrameTest, AFloatingDockingWindowResizedByACornerKeepsBothSides) {
+  CKTDockWindow* w = AddWindow("Output", SIZE{300, 160}, CBRS_ALIGN_BOTTOM, 0xE820);
+  m_frame->DockControlBar(w);
+  m_frame->RecalcLayout();
+  w->RestoreFloatSize();
+  m_frame->FloatControlBar(w, POINT{300, 200});
+  DrainToolkitMessages();
+  ASSERT_TRUE(w->IsFloating());
+  const SIZE before = w->Sizes().floating;
+  RECT frame;
+  ::GetWindowRect(::GetParent(w->m_pDockBar->m_hWnd), &frame);
+  const POINT corner{frame.right - 2, frame.bottom - 2};
+  PostMouse(w, WM_MOUSEMOVE, MK_LBUTTON, POINT{corner.x + 30, corner.y + 20});
+  PostMouse(w, WM_MOUSEMOVE, MK_LBUTTON, POINT{corner.x + 60, corner.y + 40});
+  PostMouse(w, WM_LBUTTONUP, 0, POINT{corner.x + 60, corner.y + 40});
+  SetCursorPos(corner.x, corner.y);
+  w->m_pDockContext->StartResize(HTBOTTOMRIGHT, corner);
+  DrainToolkitMessages();
+  EXPECT_EQ(w->Sizes().floating.cx, before.cx + 60);
+  EXPECT_EQ(w->Sizes().floating.cy, before.cy + 40);
+  RECT after;
+  ::GetWindowRect(::GetParent(w->m_pDockBar->m_hWnd), &after);
+  EXPECT_EQ(after.right - after.left, frame.right - frame.left + 60);
+  EXPECT_EQ(after.bottom - after.top, frame.bottom - frame.top + 40);
+}
+
+}  // namespace
+
+namespace {
+
+class CFirstView : public CView {
+  DECLARE_DYNCREATE(CFirstView)
+ public:
+  void OnDraw(HDC) override {}
+  void OnInitialUpdate() override { ++m_updates; }
+  int m_updates = 0;
+};
+IMPLEMENT_DYNCREATE(CFirstView, CView)
+
+class CSecondView : public CFirstView {
+  DECLARE_DYNCREATE(CSecondView)
+};
+IMPLEMENT_DYNCREATE(CSecondView, CFirstView)
+
+TEST_F(DockFrameTest, ReplaceViewPutsTheNewViewInPlaceOfTheOld) {
+  m_frame->ReplaceView(RUNTIME_CLASS(CFirstView));
+  auto* first = DynamicDowncast<CFirstView>(m_frame->GetActiveView());
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->m_updates, 1);
+  const HWND firstWindow = first->m_hWnd;
+  m_frame->ReplaceView(RUNTIME_CLASS(CSecondView));
+  auto* second = DynamicDowncast<CSecondView>(m_frame->GetActiveView());
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->m_updates, 1);
+  EXPECT_EQ(static_cast<UINT>(second->GetDlgCtrlID()), AFX_IDW_PANE_FIRST);
+  EXPECT_FALSE(::IsWindow(firstWindow));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DockFrameTest, ALayoutDuringASashDragLeavesTheDragGoing) {
+  CKTDockWindow* w = AddWindow("Output", SIZE{400, 150}, CBRS_ALIGN_BOTTOM, 0xE820);
+  m_frame->DockControlBar(w);
+  m_frame->RecalcLayout();
+  CKTDockBar* dock = DockBar(AFX_IDW_DOCKBAR_BOTTOM);
+  ASSERT_EQ(dock->Sashes().size(), 1u);
+  const CRect sash = dock->Sashes()[0]->m_rect;
+  POINT at{(sash.left + sash.right) / 2, (sash.top + sash.bottom) / 2};
+  POINT screen = at;
+  ::ClientToScreen(dock->m_hWnd, &screen);
+  ASSERT_EQ(dock->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)), HTBORDER);
+  dock->SendMessage(WM_NCLBUTTONDOWN, HTBORDER, MAKELPARAM(screen.x, screen.y));
+  dock->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x, at.y - 30));
+  m_frame->RecalcLayout();  // an idle layout on the way
+  dock->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x, at.y - 40));
+  dock->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y - 40));
+  m_frame->RecalcLayout();
+  EXPECT_EQ(Height(FrameRect(w->m_hWnd)), 190);
+}
+
 }  // namespace
