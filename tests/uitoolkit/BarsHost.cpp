@@ -1,8 +1,9 @@
-// A small program hosting the toolkit's status bar, tab control and tree view
-// the way the main window will: a frame with a status bar (a label pane at the
-// left, text panes, a size grip) and a tab control at the bottom of its page
-// holding a multiple-selection tree and a second view.
-//   uitoolkit_bars_host shot DIR    writes statusbar.png, tabs.png and kttree.png
+// A small program hosting the toolkit's status bar, tabbed docking window and
+// tree view the way the main window will: a toolkit frame with a status bar (a
+// label pane at the left, text panes, a size grip), the "Project" docking
+// window at the left whose tabs at the bottom hold a multiple-selection tree
+// and a second view, and a main view.
+//   uitoolkit_bars_host shot DIR    writes statusbar.png, tabbar.png and kttree.png
 //   uitoolkit_bars_host input FILE  under an X display drives the tree and the
 //                                   tabs with real mouse and key events (XTest),
 //                                   checks the results and writes the picture
@@ -22,8 +23,9 @@
 #include "platform/gdi/Surface.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/qt/QtHost.h"
+#include "uitoolkit/bars/FrameWnd.h"
 #include "uitoolkit/bars/StatusBar.h"
-#include "uitoolkit/bars/TabCtrl.h"
+#include "uitoolkit/bars/TabCtrlBar.h"
 #include "uitoolkit/controls/TreeView.h"
 #include "uitoolkit/core/GlobalData.h"
 
@@ -95,19 +97,25 @@ BEGIN_MESSAGE_MAP(HostTree, CKTTreeView)
 END_MESSAGE_MAP()
 
 struct Host {
-  CFrameWnd* frame = nullptr;
+  CKTFrameWnd* frame = nullptr;
   CKTStatusBar status;
   CKTLabelPane logo;
-  CKTTabCtrl tabs;
+  CKTTabCtrlBar bar;
+  CKTTabCtrl& tabs = *bar.GetTabCtrl();
   HostTree* tree = nullptr;
   HTREEITEM lobby{}, dimmer1{}, dimmer2{}, relay{}, office{}, panel{}, keypad{}, stage{};
 
   bool Make() {
     ktAfxData->m_bFlatLook = TRUE;
-    frame = new CFrameWnd;
-    if (!frame->CreateEx(WS_EX_APPWINDOW, nullptr, "Project", WS_POPUP | WS_VISIBLE, 40, 40, 420, 340, nullptr,
+    frame = new CKTFrameWnd;
+    if (!frame->CreateEx(WS_EX_APPWINDOW, nullptr, "Kestrune", WS_POPUP | WS_VISIBLE, 40, 40, 560, 380, nullptr,
                          nullptr))
       return false;
+    auto* main = new NotesView;
+    if (!main->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 10, 10), frame,
+                      AFX_IDW_PANE_FIRST))
+      return false;
+    frame->SetActiveView(main, FALSE);
     if (!status.CreateEx(frame, SBARS_SIZEGRIP)) return false;
     const UINT ids[] = {ID_SEPARATOR, kProgressPane, kPositionPane};
     status.SetIndicators(ids, 3);
@@ -125,14 +133,16 @@ struct Host {
     status.GetPaneInfo(0, id, style, width);
     status.SetPaneInfo(0, id, style | SBPS_POPOUT, width);
     status.AddPaneControl(&logo, kLogoPane, FALSE);
+    // The dock bars after the status bar: the status bar spans the whole bottom.
+    frame->EnableDocking(CBRS_ALIGN_ANY);
 
-    if (!tabs.Create(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | TCS_TOOLTIPS | TCS_BOTTOM, CRect(0, 0, 10, 10), frame,
-                     AFX_IDW_PANE_FIRST))
+    if (!bar.Create(frame, 59493, "Project", SIZE{230, 300}, WS_CHILD | WS_VISIBLE | CBRS_LEFT | CBRS_GRIPPER,
+                    KTDW_CAPTION | KTDW_CAPTIONTEXT | KTDW_BUTTONS | KTDW_FLATBUTTONS))
       return false;
-    tabs.SetAutoCondense(TRUE);
-    tabs.SendInitialUpdate(TRUE);
-    if (!tabs.AddView("Files", RUNTIME_CLASS(HostTree))) return false;
-    if (!tabs.AddView("Notes", RUNTIME_CLASS(NotesView))) return false;
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_LEFT);
+    if (!bar.AddView("Files", RUNTIME_CLASS(HostTree))) return false;
+    if (!bar.AddView("Notes", RUNTIME_CLASS(NotesView))) return false;
     tree = static_cast<HostTree*>(tabs.GetView(0));
     tree->ModifyStyle(0, TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_EDITLABELS | TVS_SHOWSELALWAYS);
     CTreeCtrl& t = tree->GetTreeCtrl();
@@ -198,7 +208,7 @@ int Shot(const std::string& dir) {
   host.tree->SetItemState(host.dimmer2, TVIS_SELECTED, TVIS_SELECTED);
   host.tree->SetItemState(host.keypad, TVIS_SELECTED, TVIS_SELECTED);
   bool ok = Save(host.status.m_hWnd, dir + "/statusbar.png");
-  ok = Save(host.frame->m_hWnd, dir + "/tabs.png") && ok;
+  ok = Save(host.frame->m_hWnd, dir + "/tabbar.png") && ok;
   // The label edit opens on the caret.
   CWnd* edit = t.EditLabel(host.stage);
   if (!edit) return 1;

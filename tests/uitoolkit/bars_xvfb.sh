@@ -9,7 +9,7 @@ rm -rf "$out"
 mkdir -p "$out/offscreen" "$out/xvfb" || exit 1
 QT_QPA_PLATFORM=offscreen "$host" shot "$out/offscreen" || exit 1
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$host" shot "$out/xvfb" || exit 1
-for f in statusbar.png tabs.png kttree.png; do
+for f in statusbar.png tabbar.png kttree.png; do
   test -s "$out/offscreen/$f" || { echo "missing $f"; exit 1; }
   cmp "$out/offscreen/$f" "$out/xvfb/$f" || exit 1
 done
