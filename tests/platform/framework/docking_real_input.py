@@ -58,7 +58,7 @@ class Host:
             pass
         return self.bars
 
-    def wait_for(self, predicate, what, timeout=10):
+    def wait_for(self, predicate, what, timeout=20):
         end = time.monotonic() + timeout
         while not predicate(self.bars):
             left = end - time.monotonic()
@@ -69,10 +69,13 @@ class Host:
 def drag(x, start, end, keys=()):
     """A drag with the left button, slowly enough for every step to be seen, with keys held."""
     x.move_mouse(*start)
+    # A busy machine answers late: the press lands on the gripper only once the
+    # pointer has arrived, and the drag starts only once the press is seen.
+    time.sleep(0.2)
     for k in keys:
         x.xdo("keydown", k)
     x.xdo("mousedown", 1)
-    time.sleep(0.1)
+    time.sleep(0.3)
     steps = 12
     for i in range(1, steps + 1):
         x.move_mouse(start[0] + (end[0] - start[0]) * i // steps, start[1] + (end[1] - start[1]) * i // steps)
