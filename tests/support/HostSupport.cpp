@@ -53,7 +53,12 @@ bool CXTestInput::Load() {
 
 void CXTestInput::Settle(int milliseconds) const {
   m_sync(m_display, 0);
-  if (m_pump) PumpMessagesFor(milliseconds);
+  if (!m_pump) return;
+  if (m_loop) {
+    m_loop(milliseconds);
+  } else {
+    PumpMessagesFor(milliseconds);
+  }
 }
 
 void CXTestInput::Move(POINT p) {
@@ -85,6 +90,13 @@ void CXTestInput::Click(POINT p, unsigned long modifier) {
   Button(true);
   Button(false);
   if (modifier) Hold(modifier, false);
+}
+
+void CXTestInput::Tap(POINT p, unsigned which) {
+  Move(p);
+  m_button(m_display, which, 1, 0);
+  m_button(m_display, which, 0, 0);
+  Settle(150);
 }
 
 void CXTestInput::Type(const char* text) {

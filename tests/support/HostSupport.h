@@ -3,6 +3,8 @@
 // and real pointer and key events through the X test extension.
 #pragma once
 
+#include <functional>
+
 #include "platform/base/Types.h"
 #include "platform/window/Window.h"
 
@@ -15,12 +17,15 @@ bool SaveWindowShot(HWND hwnd, const char* path);
 
 // The X test extension, loaded from the system's libraries when the program
 // runs under an X display. Each event is synced to the server; with pumping
-// on, the thread's messages are then dispatched for a moment so the event
-// has arrived before the next one (a host that drives the pointer from a
-// second thread while its own loop runs turns pumping off).
+// on, the thread's messages are then dispatched for a moment (by the host's
+// own loop when it gives one) so the event has arrived before the next one;
+// a host that drives the pointer from a second thread while its own loop
+// runs turns pumping off.
 class CXTestInput {
  public:
+  using Pump = std::function<void(int milliseconds)>;
   explicit CXTestInput(bool pump = true) : m_pump(pump) {}
+  explicit CXTestInput(Pump loop) : m_loop(std::move(loop)) {}
   ~CXTestInput();
   CXTestInput(const CXTestInput&) = delete;
   CXTestInput& operator=(const CXTestInput&) = delete;
@@ -40,6 +45,10 @@ class CXTestInput {
   void Hold(unsigned long sym, bool down);
   // A left click, with a modifier keysym held (0: none).
   void Click(POINT p, unsigned long modifier = 0);
+  // A click whose press and release go out together: for windows that follow
+  // a pressed button in a loop of their own, which this thread could not
+  // leave to send the release later.
+  void Tap(POINT p, unsigned which = 1);
   // Lower-case letters and digits typed one by one.
   void Type(const char* text);
 
@@ -47,7 +56,8 @@ class CXTestInput {
   using Display = void;
   void Settle(int milliseconds) const;
 
-  bool m_pump;
+  bool m_pump = true;
+  Pump m_loop;
   void* m_x11 = nullptr;
   void* m_xtst = nullptr;
   Display* m_display = nullptr;

@@ -23,6 +23,7 @@
 #include "platform/gdi/Surface.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/qt/QtHost.h"
+#include "tests/support/HostSupport.h"
 #include "uitoolkit/bars/FrameWnd.h"
 #include "uitoolkit/bars/StatusBar.h"
 #include "uitoolkit/bars/TabCtrlBar.h"
@@ -219,66 +220,12 @@ int Shot(const std::string& dir) {
   return ok ? 0 : 1;
 }
 
-// The X test extension, loaded when the program runs under X.
-struct XTest {
-  using Display = void;
-  void* x11 = nullptr;
-  void* xtst = nullptr;
-  Display* display = nullptr;
-  Display* (*open)(const char*) = nullptr;
-  int (*close)(Display*) = nullptr;
-  int (*sync)(Display*, int) = nullptr;
-  int (*motion)(Display*, int, int, int, unsigned long) = nullptr;
-  int (*button)(Display*, unsigned, int, unsigned long) = nullptr;
-  int (*key)(Display*, unsigned, int, unsigned long) = nullptr;
-  unsigned char (*keycode)(Display*, unsigned long) = nullptr;
-
-  bool Load() {
-    x11 = dlopen("libX11.so.6", RTLD_NOW);
-    xtst = dlopen("libXtst.so.6", RTLD_NOW);
-    if (!x11 || !xtst) return false;
-    open = reinterpret_cast<decltype(open)>(dlsym(x11, "XOpenDisplay"));
-    close = reinterpret_cast<decltype(close)>(dlsym(x11, "XCloseDisplay"));
-    sync = reinterpret_cast<decltype(sync)>(dlsym(x11, "XSync"));
-    motion = reinterpret_cast<decltype(motion)>(dlsym(xtst, "XTestFakeMotionEvent"));
-    button = reinterpret_cast<decltype(button)>(dlsym(xtst, "XTestFakeButtonEvent"));
-    key = reinterpret_cast<decltype(key)>(dlsym(xtst, "XTestFakeKeyEvent"));
-    keycode = reinterpret_cast<decltype(keycode)>(dlsym(x11, "XKeysymToKeycode"));
-    if (!open || !close || !sync || !motion || !button || !key || !keycode) return false;
-    display = open(nullptr);
-    return display != nullptr;
-  }
-  ~XTest() {
-    if (display) close(display);
-  }
-  void Move(POINT p) {
-    motion(display, -1, p.x, p.y, 0);
-    sync(display, 0);
-    RunFor(60);
-  }
-  void Hold(unsigned long sym, bool down) {
-    key(display, keycode(display, sym), down ? 1 : 0, 0);
-    sync(display, 0);
-    RunFor(40);
-  }
-  void Key(unsigned long sym) {
-    key(display, keycode(display, sym), 1, 0);
-    key(display, keycode(display, sym), 0, 0);
-    sync(display, 0);
-    RunFor(80);
-  }
-  void Type(const char* text) {
-    for (const char* p = text; *p; ++p) Key(static_cast<unsigned long>(static_cast<unsigned char>(*p)));
-  }
-  // Press and release go out together: the tree follows a pressed button in a
-  // loop of its own, which this thread could not leave to send the release later.
-  void Click(POINT p, unsigned which = 1) {
-    Move(p);
-    button(display, which, 1, 0);
-    button(display, which, 0, 0);
-    sync(display, 0);
-    RunFor(150);
-  }
+// Real input through the host's own loop; clicks send press and release
+// together: the tree follows a pressed button in a loop of its own, which
+// this thread could not leave to send the release later.
+struct XTest : CXTestInput {
+  XTest() : CXTestInput(Pump([](int milliseconds) { RunFor(milliseconds); })) {}
+  void Click(POINT p, unsigned which = 1) { Tap(p, which); }
 };
 
 constexpr unsigned long kDown = 0xFF54, kReturn = 0xFF0D, kEscape = 0xFF1B, kEnd = 0xFF57, kShift = 0xFFE1,

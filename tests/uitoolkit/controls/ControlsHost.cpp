@@ -21,6 +21,7 @@
 #include "platform/window/Clipboard.h"
 #include "platform/framework/Dialog.h"
 #include "platform/controls/Rebar.h"
+#include "tests/support/HostSupport.h"
 #include "uitoolkit/controls/ColorCellPopup.h"
 #include "uitoolkit/controls/ColorDialog.h"
 #include "uitoolkit/controls/HexEdit.h"
@@ -201,70 +202,14 @@ int Shot(const char* dir) {
   return ColourShots(dir) | PickerShots(dir) | RebarShot(dir);
 }
 
-// The X test extension, loaded when the program runs under X.
-struct XTest {
-  using Display = void;
-  void* x11 = nullptr;
-  void* xtst = nullptr;
-  Display* display = nullptr;
-  Display* (*open)(const char*) = nullptr;
-  int (*close)(Display*) = nullptr;
-  int (*sync)(Display*, int) = nullptr;
-  int (*motion)(Display*, int, int, int, unsigned long) = nullptr;
-  int (*button)(Display*, unsigned, int, unsigned long) = nullptr;
-  int (*key)(Display*, unsigned, int, unsigned long) = nullptr;
-  unsigned char (*keycode)(Display*, unsigned long) = nullptr;
-
-  bool Load() {
-    x11 = dlopen("libX11.so.6", RTLD_NOW);
-    xtst = dlopen("libXtst.so.6", RTLD_NOW);
-    if (!x11 || !xtst) return false;
-    open = reinterpret_cast<decltype(open)>(dlsym(x11, "XOpenDisplay"));
-    close = reinterpret_cast<decltype(close)>(dlsym(x11, "XCloseDisplay"));
-    sync = reinterpret_cast<decltype(sync)>(dlsym(x11, "XSync"));
-    motion = reinterpret_cast<decltype(motion)>(dlsym(xtst, "XTestFakeMotionEvent"));
-    button = reinterpret_cast<decltype(button)>(dlsym(xtst, "XTestFakeButtonEvent"));
-    key = reinterpret_cast<decltype(key)>(dlsym(xtst, "XTestFakeKeyEvent"));
-    keycode = reinterpret_cast<decltype(keycode)>(dlsym(x11, "XKeysymToKeycode"));
-    if (!open || !close || !sync || !motion || !button || !key || !keycode) return false;
-    display = open(nullptr);
-    return display != nullptr;
-  }
-  ~XTest() {
-    if (display) close(display);
-  }
-  void Move(POINT p) {
-    motion(display, -1, p.x, p.y, 0);
-    sync(display, 0);
-    RunFor(60);
-  }
-  void Press(unsigned long sym, bool down) {
-    key(display, keycode(display, sym), down ? 1 : 0, 0);
-    sync(display, 0);
-    RunFor(40);
-  }
-  void Key(unsigned long sym) {
-    Press(sym, true);
-    Press(sym, false);
-    RunFor(40);
-  }
-  void With(unsigned long modifier, unsigned long sym) {
-    Press(modifier, true);
-    Key(sym);
-    Press(modifier, false);
-  }
-  void Type(const char* text) {
-    for (const char* p = text; *p; ++p) Key(static_cast<unsigned long>(static_cast<unsigned char>(*p)));
-  }
-  // Press and release go out together: the editor watches a pressed button for a drag in
-  // a loop of its own, which this thread could not leave to send the release later.
-  void Click(POINT p) {
-    Move(p);
-    button(display, 1, 1, 0);
-    button(display, 1, 0, 0);
-    sync(display, 0);
-    RunFor(150);
-  }
+// Real input through the host's own loop; clicks send press and release
+// together: the editor watches a pressed button for a drag in a loop of its
+// own, which this thread could not leave to send the release later.
+struct XTest : CXTestInput {
+  XTest() : CXTestInput(Pump([](int milliseconds) { RunFor(milliseconds); })) {}
+  void Press(unsigned long sym, bool down) { Hold(sym, down); }
+  void With(unsigned long modifier, unsigned long sym) { Key(sym, modifier); }
+  void Click(POINT p) { Tap(p); }
 };
 
 constexpr unsigned long kRight = 0xFF53, kDown = 0xFF54, kHome = 0xFF50, kEnd = 0xFF57, kTab = 0xFF09,
@@ -353,15 +298,16 @@ int Input(const char* path) {
   const POINT a = host.Cell(0x41, HexEditModel::kHigh);
   const POINT b = host.Cell(0x4C, HexEditModel::kHigh);
   x.Move(a);
-  x.button(x.display, 1, 1, 0);
-  x.sync(x.display, 0);
-  x.motion(x.display, -1, a.x + 6, a.y, 0);
-  x.motion(x.display, -1, b.x, b.y, 0);
-  x.sync(x.display, 0);
+  x.SetPumping(false);
+  x.Button(true);
+  x.Move(POINT{a.x + 6, a.y});
+  x.Move(b);
   RunFor(200);
+  x.SetPumping(true);
   x.Move(POINT{b.x + 1, b.y});
-  x.button(x.display, 1, 0, 0);
-  x.sync(x.display, 0);
+  x.SetPumping(false);
+  x.Button(false);
+  x.SetPumping(true);
   RunFor(150);
   check([&] { return m.Normalised(&from, &to) && from == 0x41 && to == 0x4D; }, "a drag selects bytes");
   check([&] { return GetCapture() == nullptr; }, "the capture ends with the button");
