@@ -43,7 +43,7 @@ CInPlaceEdit::CInPlaceEdit(CWnd* parent, const RECT& rect, DWORD style, UINT id,
       return;
     case VK_BACK:
       SendMessage(EM_SETSEL, static_cast<WPARAM>(len), len);
-      PostMessage(WM_CHAR, firstChar, 0);
+      SendMessage(WM_CHAR, firstChar, 0);
       return;
     default:
       break;
@@ -51,7 +51,9 @@ CInPlaceEdit::CInPlaceEdit(CWnd* parent, const RECT& rect, DWORD style, UINT id,
   SendMessage(EM_SETSEL, 0, -1);
   if (firstChar == VK_TAB || (firstChar >= static_cast<UINT>(VK_SPACE) && firstChar <= static_cast<UINT>(VK_DOWN)))
     return;
-  PostMessage(firstChar > 127 ? WM_IME_CHAR : WM_CHAR, firstChar, 0);
+  // The key that opened the box goes in now: posted, it would come after
+  // keys the user typed on quickly that are already waiting.
+  SendMessage(firstChar > 127 ? WM_IME_CHAR : WM_CHAR, firstChar, 0);
 }
 
 BOOL CInPlaceEdit::PreTranslateMessage(MSG* msg) {

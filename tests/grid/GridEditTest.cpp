@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include "GridTestSupport.h"
 #include "grid/InPlaceEdit.h"
@@ -78,6 +79,31 @@ TEST_F(Edit, FirstCharacterSetsCaretSelectionAndText) {
     EXPECT_EQ(box->ExitsOnArrows(), c.exitOnArrows);
     EXPECT_EQ(GetDlgCtrlID(ed), static_cast<int>(IDC_INPLACE_CONTROL));
     EXPECT_EQ(::SendMessage(ed, WM_GETDLGCODE, 0, 0), DLGC_WANTALLKEYS);
+    TearDown();
+    SetUp();
+  }
+}
+
+// Keys typed quickly after the one that opens the box may already be waiting
+// when the box opens: the opening key is in the box at once, before them.
+TEST_F(Edit, TheOpeningKeyIsInTheBoxBeforeAnyKeyAfterIt) {
+  const struct {
+    UINT opener;
+    const char* text;
+  } cases[] = {{'a', "a"}, {'7', "7"}, {VK_BACK, "1,"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.opener);
+    Grid();
+    grid->BeginCellEdit(1, 1, POINT{-1, -1}, c.opener);
+    HWND ed = Editor(1, 1);
+    ASSERT_NE(ed, nullptr);
+    char text[32] = {};
+    ::GetWindowText(ed, text, sizeof text);
+    EXPECT_STREQ(text, c.text) << "before the queue is pumped";
+    ::PostMessage(ed, WM_CHAR, 'b', 0);
+    Pump();
+    ::GetWindowText(ed, text, sizeof text);
+    EXPECT_EQ(std::string(text), std::string(c.text) + "b");
     TearDown();
     SetUp();
   }
