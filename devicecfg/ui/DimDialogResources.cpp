@@ -16,7 +16,7 @@ constexpr DWORD kSpin = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_AL
 
 // Row labels need texts that live as long as the table: "1".."12".
 const char* RowNumber(int row) {
-  static char numbers[kDimRows][4];
+  static char numbers[kDimRows][12];
   std::snprintf(numbers[row], sizeof numbers[row], "%d", row + 1);
   return numbers[row];
 }
