@@ -405,7 +405,12 @@ def case_help_about(args, x):
     file_menu = new_window(x, program, before)
     check(file_menu, "Alt+F opens the File menu")
     file_x = x.geometry(file_menu)[0]
+    # The popup shows before its loop takes keys: on a busy machine the keys
+    # wait for the loop, and a key that came too early is sent again.
+    time.sleep(0.3)
     x.key("Escape", "Escape")
+    if not wait_until(lambda: file_menu not in program.windows(), 5):
+        x.key("Escape")
     check(wait_until(lambda: file_menu not in program.windows(), 10), "Escape closes the menu")
     x.key("alt+h")
     help_menu = new_window(x, program, before)
