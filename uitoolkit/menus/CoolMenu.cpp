@@ -397,6 +397,8 @@ void CKTCoolMenu::ConvertMenu(HMENU menu, BOOL ownerDraw) {
     write.fMask = MIIM_TYPE | MIIM_DATA;
     write.fType = item.info.fType;
     write.dwItemData = item.info.dwItemData;
+    // The item's text outlives the write that points at it.
+    CString text = item.text;
     if (ownerDraw) {
       if (!(write.fType & MFT_OWNERDRAW)) write.fType |= MFT_OWNERDRAW;
       if (!record) {
@@ -417,7 +419,6 @@ void CKTCoolMenu::ConvertMenu(HMENU menu, BOOL ownerDraw) {
       if (std::find(m_convertedMenus.begin(), m_convertedMenus.end(), menu) == m_convertedMenus.end())
         m_convertedMenus.push_back(menu);
     } else {
-      CString text = item.text;
       if (write.fType & MFT_OWNERDRAW) {
         write.fType &= ~MFT_OWNERDRAW;
         if (record) text = record->m_strText;

@@ -33,9 +33,10 @@ BOOL IsXPOrLater() {
          (v.dwMajorVersion > 5 || (v.dwMajorVersion == 5 && v.dwMinorVersion > 0));
 }
 
-// The hooks' list lives until exit; the CBT hook goes first.
+// At exit the thread's hooks go with its message queue, which may already be
+// gone: the handle is only forgotten, never handed back to the queue.
 struct CbtHookOwner {
-  ~CbtHookOwner() { RemoveMenuWindowHooks(); }
+  ~CbtHookOwner() { g_cbtHook = nullptr; }
 };
 
 }  // namespace

@@ -204,9 +204,10 @@ TEST_F(FlatPaintTest, ThePopupShowsExactlyTheHiddenButtonsAndRunsTheirCommands) 
   // A click on a button in the popup: the popup goes, then the command runs.
   CRect r;
   inside->GetItemRect(0, &r);
+  const HWND popupWindow = popup->m_hWnd;
   inside->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.left + 3, r.top + 3));
   inside->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(r.left + 3, r.top + 3));
-  EXPECT_EQ(expand->GetPopup() == nullptr || !::IsWindow(popup->m_hWnd), true);
+  EXPECT_FALSE(::IsWindow(popupWindow)) << "the popup went";
   EXPECT_TRUE(m_frame->commands.empty());  // posted, not yet run
   DrainToolkitMessages();
   EXPECT_EQ(m_frame->commands, std::vector<UINT>{hidden.front()});
