@@ -223,6 +223,9 @@ CKTExpMenuWnd::CKTExpMenuWnd(CWnd* notifyTarget, UINT closeMessage)
 
 CKTExpMenuWnd::~CKTExpMenuWnd() {
   m_hook.HookWindow(static_cast<HWND>(nullptr));
+  // The button that opened the popup no longer holds it.
+  if (auto* button = dynamic_cast<CKTExpButton*>(m_pNotifyTarget); button && button->m_pPopup == this)
+    button->m_pPopup = nullptr;
 }
 
 SIZE CKTExpMenuWnd::NonClientSize() {

@@ -32,6 +32,8 @@ class CKTExpButton : public CKTButton {
 
   CKTToolBar* m_pToolBar = nullptr;
   CKTExpMenuWnd* m_pPopup = nullptr;
+  // The popup lets go of itself here when it is deleted.
+  friend class CKTExpMenuWnd;
 };
 
 class CKTHiddenButtonsToolbar : public CKTToolBar {
