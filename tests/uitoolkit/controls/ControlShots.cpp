@@ -236,7 +236,9 @@ void CustomizeShot() {
                              nullptr, nullptr);
   HWND toolbar = CreateWindowEx(0, TOOLBARCLASSNAME, "", WS_CHILD | WS_VISIBLE | CCS_ADJUSTABLE | TBSTYLE_FLAT, 0, 0,
                                 600, 30, host, reinterpret_cast<HMENU>(static_cast<INT_PTR>(59392)), nullptr, nullptr);
-  SendMessage(toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(ButtonImages()));
+  // A toolbar does not own its image list: it goes with the window below.
+  HIMAGELIST images = ButtonImages();
+  SendMessage(toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
   TBBUTTON buttons[5];
   const int on[] = {0, 1, -1, 3, 4};
   for (int i = 0; i < 5; ++i) {
@@ -257,6 +259,7 @@ void CustomizeShot() {
   SendMessage(toolbar, TB_CUSTOMIZE, 0, 0);
   SetToolbarCustomizeIdleHook(nullptr);
   DestroyWindow(host);
+  ImageList_Destroy(images);
 }
 
 }  // namespace
