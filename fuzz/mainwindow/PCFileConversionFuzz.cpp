@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "mainwindow/PCFileConversion.h"
+#include "mainwindow/pcfile/PCFileConversion.h"
 #include "pageeditor/PanelBitmap.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "PCFileTestSupport.h"
-#include "mainwindow/PCFileExport.h"
+#include "mainwindow/pcfile/PCFileExport.h"
 #include "panelcontent/dmx/DMXIndexData.h"
 #include "platform/controls/Controls.h"
 #include "project/LevelConversion.h"

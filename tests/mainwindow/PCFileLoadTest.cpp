@@ -10,7 +10,7 @@
 
 #include "PCFileTestSupport.h"
 #include "tests/panelcontent/ir/CcfBuilder.h"
-#include "mainwindow/PCFileConversion.h"
+#include "mainwindow/pcfile/PCFileConversion.h"
 #include "pageeditor/PanelResources.h"
 #include "pageeditor/TPLCDFont.h"
 #include "pageeditor/TPLCDFontEnum.h"

@@ -15,8 +15,8 @@
 #include <functional>
 #include <string>
 
-#include "mainwindow/PCFile.h"
-#include "mainwindow/PCFileExport.h"
+#include "mainwindow/pcfile/PCFile.h"
+#include "mainwindow/pcfile/PCFileExport.h"
 #include "panelcontent/dmx/DMXIndexData.h"
 #include "panelcontent/names/ProjectFiles.h"
 #include "platform/base/File.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/PCFile.h"
+#include "mainwindow/pcfile/PCFile.h"
 #include "pageeditor/PanelProject.h"
 #include "panelcontent/ir/IRProjectFiles.h"
 #include "panelcontent/names/ProjectFiles.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "mainwindow/PCFile.h"
+#include "mainwindow/pcfile/PCFile.h"
 #include "panelcontent/dmx/DMXIndexData.h"
 #include "panelcontent/dmx/ui/DMXDialogIds.h"
 #include "panelcontent/dmx/ui/DMXPreview.h"

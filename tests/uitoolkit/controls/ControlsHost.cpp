@@ -56,6 +56,14 @@ struct HexHost {
   std::unique_ptr<CKTHexEdit> edit;
   HWND button = nullptr;
 
+  HexHost() = default;
+  HexHost(const HexHost&) = delete;
+  HexHost& operator=(const HexHost&) = delete;
+  // The editor and its button go with the frame before the host thread stops.
+  ~HexHost() {
+    if (frame && IsWindow(frame)) DestroyWindow(frame);
+  }
+
   bool Make() {
     WNDCLASS wc;
     wc.lpfnWndProc = &DefWindowProc;

@@ -1,4 +1,4 @@
-#include "mainwindow/PCFileConversion.h"
+#include "mainwindow/pcfile/PCFileConversion.h"
 
 #include <cstdint>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "mainwindow/PCFile.h"
+#include "mainwindow/pcfile/PCFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "devicecfg/UpdateFW.h"
-#include "mainwindow/PCFileConversion.h"
-#include "mainwindow/PCFileExport.h"
+#include "mainwindow/pcfile/PCFileConversion.h"
+#include "mainwindow/pcfile/PCFileExport.h"
 #include "pageeditor/PanelBitmap.h"
 #include "pageeditor/TPLCDFontEnum.h"
 #include "panelcontent/dmx/DMXIndexData.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/PCFileExport.h"
+#include "mainwindow/pcfile/PCFileExport.h"
 
 #include "platform/controls/Controls.h"
 
