@@ -4,6 +4,7 @@
 // project, replies too short for what they claim, the battery test's times.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,12 +13,15 @@
 #include "devicecfg/ui/DimBatteryTest.h"
 #include "devicecfg/ui/DimEng.h"
 #include "devicecfg/ui/DimSetSh.h"
+#include "devicecfg/ui/DimSensorTables.h"
 #include "devicecfg/ui/DimSetupDialogIds.h"
+#include "devicecfg/ui/DimTableControls.h"
 #include "platform/controls/Controls.h"
 #include "platform/framework/Dialog.h"
 #include "platform/qt/QtHost.h"
 #include "tests/devicecfg/ui/DimTestSupport.h"
 #include "tests/support/ScriptedMessageBox.h"
+#include "comm/VarnetPacketSender.h"
 
 namespace {
 
@@ -492,6 +496,291 @@ TEST_F(DimSetupTest, BatteryResultsShowTimeAndIdPerChannel) {
                     }},
                    Close()}))
       << failed;
+}
+
+// The tab captions of the sensor and button devices' sheets.
+TEST_F(DimSetupTest, SensorDevicesGetTheirPages) {
+  ASSERT_TRUE(net.Open());
+  dim_test::AddProjectDevice(doc, 165, 1);
+  dim_test::AddProjectDevice(doc, 192, 2);
+  dim_test::AddProjectDevice(doc, 172, 3);
+  struct Case {
+    int code, box, kind;
+    std::vector<std::string> tabs;
+  };
+  const Case cases[] = {
+      {165, 1, CDim::kSettings, {"PE", "PE Engineering", "Engineering"}},
+      {192, 2, CDim::kSettings, {"Motion", "Buttons", "Engineering"}},
+      {165, 1, CDim::kNetworkElectrical, {"Engineering", "PE Engineering", "PEIR Enable"}},
+      {172, 3, CDim::kSettings, {"Engineering"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> tabs;
+    ASSERT_TRUE(Run(c.code, c.box, c.kind,
+                    {{"tabs", nullptr,
+                      [&] {
+                        CDimSetSh* sheet = dim.GetSheet();
+                        for (int i = 0; i < sheet->GetPageCount(); ++i)
+                          tabs.emplace_back(sheet->GetPage(i)->GetCaption().GetString());
+                      }},
+                     Close(IDCANCEL)}))
+        << failed;
+    EXPECT_EQ(tabs, c.tabs) << c.code << " kind " << c.kind;
+  }
+}
+
+// Each table page against a simulated device: what it reads is what "Write
+// Data" would send back, byte for byte; every control changed and written
+// lands in the device's bytes at its place; a new read shows the device's
+// new bytes.
+TEST_F(DimSetupTest, TablePagesReadWriteAndReadBackExactly) {
+  struct Case {
+    const char* name;
+    int code;
+    const DimTablePage* layout;
+    int instance;
+  };
+  const Case cases[] = {
+      {"motion", 192, &kDimMotionPage, 1},
+      {"buttons", 192, &kDimButtonPage, 1},
+      {"PE functions", 165, &kDimPEFunctionPage, 1},
+      {"PE engineering", 165, &kDimPEEngineeringPage, 0},
+  };
+  auto& motionSensor = net.AddDimmer(192, 2, 0);
+  auto& peSensor = net.AddDimmer(165, 1, 0);
+  ASSERT_TRUE(net.Open());
+  dim_test::AddProjectDevice(doc, 192, 2);
+  dim_test::AddProjectDevice(doc, 165, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    varnetsim::SimDimmer& device = c.code == 192 ? motionSensor : peSensor;
+    const DimControlTable& table = *c.layout->table;
+    // Bytes every control can show as they are: combo values among their
+    // items (or kept as an item of their own), check boxes 0 or 1.
+    auto block = [&](int seed) {
+      Bytes b(static_cast<size_t>(c.layout->dataBytes), 0);
+      for (int r = 0; r < table.count; ++r) {
+        const DimControlEntry& row = table.rows[r];
+        for (int i = 0; i < row.count; ++i) b.at(static_cast<size_t>(row.position) + static_cast<size_t>(i)) =
+              static_cast<std::uint8_t>(seed * 31 + r * 7 + i * 13);
+        if (row.kind == kDimControlCombo) {
+          for (int i = 0; i < row.count - 1; ++i) b.at(static_cast<size_t>(row.position) + static_cast<size_t>(i)) = 0;
+          b[static_cast<size_t>(row.position + row.count - 1)] = static_cast<std::uint8_t>((seed + r) % 12);
+        }
+        if (row.kind == kDimControlCheck) b[static_cast<size_t>(row.position)] = static_cast<std::uint8_t>((seed + r) % 2);
+      }
+      return b;
+    };
+    const Bytes first = block(1);
+    net.Inspect([&] {
+      device.SetBlock(c.layout->entity, c.layout->parameter, c.instance, first);
+      device.SetBlock(c.layout->entity, c.layout->parameter, 2, Bytes(first.size(), 0x55));  // another instance
+      return 0;
+    });
+    CDimParameterPage* page = nullptr;
+    auto gathered = [&] {
+      std::array<BYTE, 128> data{};
+      EntityParameterRecord record;
+      record.data = data.data();
+      if (!page->GatherParameter(&record)) return Bytes();
+      EXPECT_EQ(record.entity, c.layout->entity);
+      EXPECT_EQ(record.firstIndex, c.instance);
+      return Bytes(data.begin(), data.begin() + record.dataLength);
+    };
+    auto stored = [&] { return net.Inspect([&] { return device.Block(c.layout->entity, c.layout->parameter, c.instance); }); };
+    HWND hwnd = nullptr;
+    auto item = [&](int id) { return ::GetDlgItem(hwnd, id); };
+    Bytes expected;
+    const Bytes third = block(5);
+    const bool ran = Run(c.code, c.code == 192 ? 2 : 1, CDim::kSettings,
+        {{"open", nullptr,
+          [&] {
+            page = c.layout == &kDimButtonPage ? static_cast<CDimParameterPage*>(dim.ButtonsPage())
+                   : c.layout == &kDimPEEngineeringPage ? static_cast<CDimParameterPage*>(dim.PEEngineeringPage())
+                                                         : static_cast<CDimParameterPage*>(dim.MotionPage());
+            dim.GetSheet()->SetActivePage(page);
+            hwnd = page->m_hWnd;
+          }},
+         {"read", [&] { return gathered() == first && !page->IsStepping(); },
+          [&] {
+            EXPECT_GT(page->List().GetItemCount(), 0);
+            // Every control changed: spins to a value of their width, combos to their last item, boxes flipped.
+            expected = first;
+            for (int r = 0; r < table.count; ++r) {
+              const DimControlEntry& row = table.rows[r];
+              unsigned value = 0;
+              if (row.kind == kDimControlSpin) {
+                const unsigned top = row.count == 1 ? 0xFF : row.count == 2 ? 0xFFFF : 0xFFFFFF;
+                value = (top - static_cast<unsigned>(r)) & top;
+                ::SetWindowText(item(row.id + kDimTableBuddyOffset), std::to_string(value).c_str());
+              } else if (row.kind == kDimControlCombo) {
+                const auto count = ::SendMessage(item(row.id), CB_GETCOUNT, 0, 0);
+                ::SendMessage(item(row.id), CB_SETCURSEL, static_cast<WPARAM>(count - 1), 0);
+                value = static_cast<unsigned>(::SendMessage(item(row.id), CB_GETITEMDATA, static_cast<WPARAM>(count - 1), 0));
+              } else {
+                value = Checked(item(row.id)) ? 0 : 1;
+                Check(item(row.id), value != 0);
+              }
+              for (int i = 0; i < row.count; ++i)
+                expected.at(static_cast<size_t>(row.position) + static_cast<size_t>(i)) =
+                    static_cast<std::uint8_t>(value >> (8 * (row.count - 1 - i)));
+            }
+            Click(item(IDC_MOT_WRITE));
+          }},
+         {"written", [&] { return stored() == expected; },
+          [&] {
+            net.Inspect([&] {
+              device.SetBlock(c.layout->entity, c.layout->parameter, c.instance, third);
+              return 0;
+            });
+            Click(item(IDC_MOT_REQUEST));
+          }},
+         {"read again", [&] { return gathered() == third; }, nullptr},
+         Close()});
+    EXPECT_TRUE(ran) << failed;
+    EXPECT_EQ(net.Inspect([&] { return device.Block(c.layout->entity, c.layout->parameter, 2); }), Bytes(first.size(), 0x55));
+    // The page read the parameter once on opening and once on "Request Data".
+    const int requests = net.CountReceived([&](const Bytes& p) {
+      return p.size() >= 16 && p[2] == 0x84 && p[6] == c.code && p[9] == c.layout->entity &&
+             p[10] == c.layout->parameter;
+    });
+    EXPECT_EQ(requests, 2);
+  }
+}
+
+// "Fade" 70000 goes as 01 11 70; a value its bytes cannot hold sends
+// nothing; the inverted areas count down; the motion page leaves a buttons
+// reply to the buttons page; one request on opening, the timer gone by the
+// third step.
+TEST_F(DimSetupTest, TablePagesPackByTheTableAndTakeOnlyTheirReplies) {
+  auto& device = net.AddDimmer(192, 2, 0);
+  auto& pe = net.AddDimmer(165, 1, 0);
+  ASSERT_TRUE(net.Open());
+  dim_test::AddProjectDevice(doc, 192, 2);
+  dim_test::AddProjectDevice(doc, 165, 1);
+  HWND motion = nullptr, buttons = nullptr;
+  auto motionRequests = [&] {
+    return net.CountReceived([](const Bytes& p) { return p.size() >= 16 && p[2] == 0x84 && p[9] == 5; });
+  };
+  ASSERT_TRUE(Run(192, 2, CDim::kSettings,
+                  {{"open", nullptr,
+                    [&] {
+                      motion = dim.MotionPage()->m_hWnd;
+                      dim.GetSheet()->SetActivePage(dim.ButtonsPage());
+                      buttons = dim.ButtonsPage()->m_hWnd;
+                      dim.GetSheet()->SetActivePage(dim.MotionPage());
+                    }},
+                   {"opened", [&] { return !dim.MotionPage()->IsStepping() && !dim.ButtonsPage()->IsStepping(); },
+                    [&] {
+                      EXPECT_EQ(motionRequests(), 1);
+                      ::SetWindowText(::GetDlgItem(motion, 1185 + kDimTableBuddyOffset), "70000");
+                      Click(::GetDlgItem(motion, IDC_MOT_WRITE));
+                    }},
+                   {"fade", [&] {
+                      const Bytes b = net.Inspect([&] { return device.Block(5, 1, 1); });
+                      return b[12] == 0x01 && b[13] == 0x11 && b[14] == 0x70;
+                    },
+                    [&] {
+                      const int writes = net.Inspect([&] { return device.writesTaken; });
+                      // 300 does not fit "Delay"'s byte: nothing is written.
+                      ::SetWindowText(::GetDlgItem(motion, 1188 + kDimTableBuddyOffset), "300");
+                      Click(::GetDlgItem(motion, IDC_MOT_WRITE));
+                      ::SetWindowText(::GetDlgItem(motion, 1188 + kDimTableBuddyOffset), "abc");
+                      Click(::GetDlgItem(motion, IDC_MOT_WRITE));
+                      std::array<BYTE, 128> data{};
+                      EntityParameterRecord record;
+                      record.data = data.data();
+                      EXPECT_FALSE(dim.MotionPage()->GatherParameter(&record));
+                      EXPECT_EQ(net.Inspect([&] { return device.writesTaken; }), writes);
+                      // A buttons reply: area 0x0102 for button 1.
+                      Bytes p = Reply(9, 192, 2, {0x86, 192, 0, 2, 0, 0, 0, 2, 7, 1, 0, 1, 0, 1, 1, 2});
+                      ::SetWindowText(::GetDlgItem(motion, 1072 + kDimTableBuddyOffset), "5");
+                      dim.OnPacket(p.data());
+                      EXPECT_EQ(Text(::GetDlgItem(motion, 1072 + kDimTableBuddyOffset)), "5");
+                      EXPECT_EQ(Text(::GetDlgItem(buttons, 1210 + kDimTableBuddyOffset)), "258");
+                      // A reply claiming more than its packet holds fills only what it holds.
+                      p = Reply(4, 192, 2, {0x86, 192, 0, 2, 0, 0, 0, 2, 5, 1, 0, 1, 0, 1, 0x12, 0x34});
+                      dim.OnPacket(p.data());
+                      EXPECT_EQ(Text(::GetDlgItem(motion, 1072 + kDimTableBuddyOffset)), "4660");
+                      EXPECT_EQ(Text(::GetDlgItem(motion, 1174 + kDimTableBuddyOffset)), "0");
+                    }},
+                   Close()}))
+      << failed;
+  EXPECT_EQ(motionRequests(), 1);
+  ASSERT_TRUE(Run(165, 1, CDim::kSettings,
+                  {{"open", nullptr, [&] { dim.GetSheet()->SetActivePage(dim.PEEngineeringPage()); }},
+                   {"inverted", [&] { return !dim.PEEngineeringPage()->IsStepping(); },
+                    [&] {
+                      HWND page = dim.PEEngineeringPage()->m_hWnd;
+                      for (int id : {1213, 1214}) {
+                        HWND edit = ::GetDlgItem(page, id + kDimTableBuddyOffset);
+                        ::SetWindowText(edit, "100");
+                        ::SendMessage(edit, WM_KEYDOWN, VK_UP, 0);
+                        EXPECT_EQ(Text(edit), "99") << id;
+                      }
+                      HWND edit = ::GetDlgItem(page, 1210 + kDimTableBuddyOffset);
+                      ::SetWindowText(edit, "100");
+                      ::SendMessage(edit, WM_KEYDOWN, VK_UP, 0);
+                      EXPECT_EQ(Text(edit), "101");
+                      // "Motion Sensitivity" and "Motion Window" hold a byte each.
+                      int low = -1, high = -1;
+                      ::SendMessage(::GetDlgItem(page, 1217), UDM_GETRANGE32, reinterpret_cast<WPARAM>(&low),
+                                    reinterpret_cast<LPARAM>(&high));
+                      EXPECT_EQ(high, 255);
+                      Click(::GetDlgItem(page, IDC_MOT_WRITE));
+                    }},
+                   {"written", [&] { return net.Inspect([&] { return pe.writesTaken; }) == 1; },
+                    [&] {
+                      const Bytes b = net.Inspect([&] { return pe.Block(0, 5, 0); });
+                      EXPECT_EQ(b.size(), 25u);
+                      EXPECT_EQ(b[4], 0);
+                      EXPECT_EQ(b[5], 99);
+                      EXPECT_EQ(b[1], 101);
+                    }},
+                   Close()}))
+      << failed;
+}
+
+// Write Motion with presets 1 and 3: suspend with mask FA, then resume with
+// 05, to the area with join 255; panic, unpanic, panels locked and unlocked.
+TEST_F(DimSetupTest, PEIRPageSendsItsAreaMessages) {
+  net.AddDimmer(165, 1, 0);
+  ASSERT_TRUE(net.Open());
+  dim_test::AddProjectDevice(doc, 165, 1);
+  auto click = [&](int id) { Click(::GetDlgItem(dim.PEIREnablePage()->m_hWnd, id)); };
+  ASSERT_TRUE(Run(165, 1, CDim::kNetworkElectrical,
+                  {{"open", nullptr, [&] { dim.GetSheet()->SetActivePage(dim.PEIREnablePage()); }},
+                   {"send", nullptr,
+                    [&] {
+                      HWND page = dim.PEIREnablePage()->m_hWnd;
+                      EXPECT_EQ(Text(::GetDlgItem(page, IDC_PIR_AREA)), "1");
+                      ::SetWindowText(::GetDlgItem(page, IDC_PIR_AREA), "500");
+                      Check(::GetDlgItem(page, IDC_PIR_MOTION_FIRST), true);
+                      Check(::GetDlgItem(page, IDC_PIR_MOTION_FIRST + 4), true);
+                      Check(::GetDlgItem(page, IDC_PIR_PE_FIRST + 14), true);
+                      click(IDC_PIR_WRITE_MOTION);
+                      click(IDC_PIR_WRITE_PE);
+                      click(IDC_PIR_PANIC);
+                      click(IDC_PIR_UNPANIC);
+                      click(IDC_PIR_PANEL_ENABLE);
+                      click(IDC_PIR_PANEL_DISABLE);
+                    }},
+                   {"sent", [&] {
+                      return net.CountReceived([](const Bytes& p) { return p.size() > 9 && (p[2] == 0x51 || p[2] == 0x54); }) == 8;
+                    },
+                    nullptr},
+                   Close()}))
+      << failed;
+  std::vector<std::vector<int>> sent;
+  for (const Bytes& p : net.bus.Received())
+    if (p.size() > 13 && (p[2] == 0x51 || p[2] == 0x54))
+      sent.push_back({p[2], (p[6] << 8) | p[7], p[8], p[9], p[11], (p[12] << 8) | p[13]});
+  const std::vector<std::vector<int>> expected = {
+      {0x51, 500, 255, 0, 0xFA, 0}, {0x51, 500, 255, 1, 0x05, 0}, {0x51, 500, 255, 2, 0x7F, 0},
+      {0x51, 500, 255, 3, 0x80, 0}, {0x54, 500, 255, 2, 0, 100},  {0x54, 500, 255, 3, 0, 100},
+      {0x54, 500, 255, 1, 0, 0},    {0x54, 500, 255, 0, 0, 0},
+  };
+  EXPECT_EQ(sent, expected);
 }
 
 }  // namespace
