@@ -119,16 +119,16 @@ void UpdateFirmwareReport() {
 
 // One transmission row: its label and four radio buttons.
 void TransmissionRowItems(Items& items, int first, const char* label, short x, short y) {
-  items.push_back(DialogItem(WC_STATIC, first + 4, label, SS_LEFT, x, static_cast<short>(y + 1), 96, 8));
+  items.push_back(DialogItem(WC_STATIC, first + 4, label, SS_LEFT, x, static_cast<short>(y + 1), 92, 8));
   for (int c = 0; c < 4; ++c)
     items.push_back(DialogItem(WC_BUTTON, first + c, "", kRadio | (c == 0 ? WS_GROUP | WS_TABSTOP : 0),
-                               static_cast<short>(x + 108 + 30 * c), y, 10, 10));
+                               static_cast<short>(x + 96 + 38 * c), y, 10, 10));
 }
 
 void TransmissionPage() {
-  DialogTemplate t = Template("Logical", kPage, 470, 196);
+  DialogTemplate t = Template("Logical", kPage, 490, 196);
   Items& i = t.items;
-  PortGroup(i, 456);
+  PortGroup(i, 476);
   struct Row {
     int first;
     const char* label;
@@ -144,11 +144,11 @@ void TransmissionPage() {
                     {1194, "Other Global"}, {1204, "Spare"}};
   const char* columns[4] = {"TL + Pass", "TL + Block", "Pass", "Block"};
   for (int g = 0; g < 2; ++g) {
-    const auto gx = static_cast<short>(7 + 231 * g);
-    i.push_back(Group(g == 0 ? "Varnet 1 Logical Transmission" : "Varnet 2 Logical Transmission", gx, 34, 225, 140,
+    const auto gx = static_cast<short>(7 + 242 * g);
+    i.push_back(Group(g == 0 ? "Varnet 1 Logical Transmission" : "Varnet 2 Logical Transmission", gx, 34, 236, 140,
                       g == 0 ? IDC_PFL_V1_GROUP : IDC_PFL_V2_GROUP));
     for (int c = 0; c < 4; ++c)
-      i.push_back(DialogItem(WC_STATIC, kStatic, columns[c], SS_CENTER, static_cast<short>(gx + 100 + 30 * c), 45, 30,
+      i.push_back(DialogItem(WC_STATIC, kStatic, columns[c], SS_CENTER, static_cast<short>(gx + 89 + 38 * c), 45, 38,
                              8));
     short y = 57;
     if (g == 0) {
@@ -157,10 +157,10 @@ void TransmissionPage() {
         y = static_cast<short>(y + 11);
       }
       i.push_back(DialogItem(WC_STATIC, IDC_PFL_FLAG_LABEL, "3c Messages", SS_LEFT, static_cast<short>(gx + 7),
-                             static_cast<short>(y + 1), 96, 8));
+                             static_cast<short>(y + 1), 92, 8));
       for (int c = 0; c < 4; ++c)
         i.push_back(DialogItem(WC_BUTTON, IDC_PFL_FLAG_PASS + c, "", kRadio | (c == 0 ? WS_GROUP | WS_TABSTOP : 0),
-                               static_cast<short>(gx + 115 + 30 * c), y, 10, 10));
+                               static_cast<short>(gx + 103 + 38 * c), y, 10, 10));
     } else {
       for (const Row& r : v2) {
         TransmissionRowItems(i, r.first, r.label, static_cast<short>(gx + 7), y);
@@ -199,7 +199,7 @@ void RangePage(UINT id, bool area) {
 }
 
 void ProtocolPage() {
-  DialogTemplate t = Template("Communications Protocol", kPage, 470, 196);
+  DialogTemplate t = Template("Communications Protocol", kPage, 470, 234);
   Items& i = t.items;
   PortGroup(i, 456);
   // Protocol and duplex.
@@ -240,14 +240,14 @@ void ProtocolPage() {
     i.push_back(DialogItem(WC_EDIT, kCommSpinBuddies[n], "", kNumber | (n == 0 ? WS_GROUP : 0), 376, y, 36, 12));
     i.push_back(DialogItem(UPDOWN_CLASS, IDC_CP_SPIN_FIRST + n, "", kSpin, 412, y, 10, 12));
   }
-  // Options.
-  i.push_back(DialogItem(WC_BUTTON, IDC_CP_OPTION_A, "Auto collision Recovery", kCheck | WS_GROUP, 237, 116, 130, 10));
-  i.push_back(DialogItem(WC_BUTTON, IDC_CP_OPTION_B, "Line noise does not reset comms", kCheck, 237, 128, 130, 10));
-  i.push_back(DialogItem(WC_BUTTON, IDC_CP_PASS_VARNET, "Transmision Pass Varnet", kCheck, 237, 140, 130, 10));
-  i.push_back(DialogItem(WC_BUTTON, IDC_CP_PASS_OTHER, "Transmision Pass non Varnet", kCheck, 237, 152, 130, 10));
-  i.push_back(DialogItem(WC_BUTTON, IDC_CP_DECODE_VARNET, "Reception Decode Varnet", kCheck, 237, 164, 130, 10));
-  i.push_back(Label("RS232 &Handshake Mode", 314, 178, 76, IDC_CP_HANDSHAKE_LABEL));
-  i.push_back(DialogItem(WC_COMBOBOX, IDC_CP_HANDSHAKE, "", kDropList, 392, 176, 70, 60));
+  // Options, under the groups.
+  i.push_back(DialogItem(WC_BUTTON, IDC_CP_OPTION_A, "Auto collision Recovery", kCheck | WS_GROUP, 14, 196, 140, 10));
+  i.push_back(DialogItem(WC_BUTTON, IDC_CP_OPTION_B, "Line noise does not reset comms", kCheck, 14, 208, 140, 10));
+  i.push_back(DialogItem(WC_BUTTON, IDC_CP_PASS_VARNET, "Transmision Pass Varnet", kCheck, 160, 196, 140, 10));
+  i.push_back(DialogItem(WC_BUTTON, IDC_CP_PASS_OTHER, "Transmision Pass non Varnet", kCheck, 160, 208, 140, 10));
+  i.push_back(DialogItem(WC_BUTTON, IDC_CP_DECODE_VARNET, "Reception Decode Varnet", kCheck, 160, 220, 140, 10));
+  i.push_back(Label("RS232 &Handshake Mode", 314, 198, 76, IDC_CP_HANDSHAKE_LABEL));
+  i.push_back(DialogItem(WC_COMBOBOX, IDC_CP_HANDSHAKE, "", kDropList, 392, 196, 70, 60));
   AddDialogResource(IDD_COMM_PROTOCOL, t);
 }
 
