@@ -72,18 +72,6 @@ struct Tree {
   void Paint() { RedrawWindow(tree, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
 };
 
-// Median time in microseconds of `runs` rounds of `op`, each round `reps` calls.
-template <class Op>
-double MedianMicros(int runs, int reps, Op op) {
-  std::vector<double> times;
-  for (int r = 0; r < runs; ++r) {
-    const long long t0 = bench::MonotonicNs();
-    for (int k = 0; k < reps; ++k) op();
-    times.push_back(static_cast<double>(bench::MonotonicNs() - t0) / 1000.0 / reps);
-  }
-  return bench::Median(times);
-}
-
 struct Costs {
   double expand = 0;
   double scroll = 0;
@@ -94,28 +82,18 @@ Costs Measure(int items, int runs, int reps) {
   Tree t(items);
   Costs c;
   // Expanding the root (collapsing again between rounds, untimed).
-  std::vector<double> expand;
-  for (int r = 0; r < runs; ++r) {
-    long long total = 0;
-    for (int k = 0; k < reps; ++k) {
-      const long long t0 = bench::MonotonicNs();
-      t.Expand(TVE_EXPAND);
-      total += bench::MonotonicNs() - t0;
-      t.Expand(TVE_COLLAPSE);
-    }
-    expand.push_back(static_cast<double>(total) / 1000.0 / reps);
-  }
-  c.expand = bench::Median(expand);
+  c.expand = bench::MedianMicros(
+      runs, reps, [&] { t.Expand(TVE_EXPAND); }, [&] { t.Expand(TVE_COLLAPSE); });
   // A page down and up again from the middle of the expanded list.
   t.Expand(TVE_EXPAND);
   SendMessage(t.tree, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<unsigned>(items / 2)), 0);
   UpdateWindow(t.tree);
-  c.scroll = MedianMicros(runs, reps, [&] {
+  c.scroll = bench::MedianMicros(runs, reps, [&] {
     t.Scroll(SB_PAGEDOWN);
     t.Scroll(SB_PAGEUP);
   });
   // Painting the rows on screen, there.
-  c.paint = MedianMicros(runs, reps, [&] { t.Paint(); });
+  c.paint = bench::MedianMicros(runs, reps, [&] { t.Paint(); });
   return c;
 }
 

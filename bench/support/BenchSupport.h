@@ -33,6 +33,36 @@ inline double Median(std::vector<double> values) {
   return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
+// Median time in microseconds of `runs` rounds of `op`, each round `reps` calls.
+template <class Op>
+double MedianMicros(int runs, int reps, Op op) {
+  std::vector<double> times;
+  for (int r = 0; r < runs; ++r) {
+    const long long t0 = MonotonicNs();
+    for (int k = 0; k < reps; ++k) op();
+    times.push_back(static_cast<double>(MonotonicNs() - t0) / 1000.0 / reps);
+  }
+  return Median(times);
+}
+
+// The same for an operation that must be undone between calls: only `op`
+// is timed, `undo` runs after each call off the clock.
+template <class Op, class Undo>
+double MedianMicros(int runs, int reps, Op op, Undo undo) {
+  std::vector<double> times;
+  for (int r = 0; r < runs; ++r) {
+    long long total = 0;
+    for (int k = 0; k < reps; ++k) {
+      const long long t0 = MonotonicNs();
+      op();
+      total += MonotonicNs() - t0;
+      undo();
+    }
+    times.push_back(static_cast<double>(total) / 1000.0 / reps);
+  }
+  return Median(times);
+}
+
 // One row of the table: what was measured, what it is compared with, and the
 // ratio (measured / baseline unless given, e.g. the median of paired runs'
 // ratios). The goal is text ("<= 1.20", "0 lost").

@@ -46,17 +46,6 @@ struct Editor {
   void Type(char c) { edit->SendMessage(WM_CHAR, static_cast<BYTE>(c), 1); }
 };
 
-template <class Op>
-double MedianMicros(int runs, int reps, Op op) {
-  std::vector<double> times;
-  for (int r = 0; r < runs; ++r) {
-    const long long t0 = bench::MonotonicNs();
-    for (int k = 0; k < reps; ++k) op();
-    times.push_back(static_cast<double>(bench::MonotonicNs() - t0) / 1000.0 / reps);
-  }
-  return bench::Median(times);
-}
-
 struct Costs {
   double paint = 0;
   double overwrite = 0;
@@ -68,8 +57,8 @@ Costs Measure(int bytes, int runs, int reps) {
   Costs c;
   e.CaretTo(bytes / 2);
   e.Paint();
-  c.paint = MedianMicros(runs, reps, [&] { e.Paint(); });
-  c.overwrite = MedianMicros(runs, reps * 10, [&] {
+  c.paint = bench::MedianMicros(runs, reps, [&] { e.Paint(); });
+  c.overwrite = bench::MedianMicros(runs, reps * 10, [&] {
     e.Type('a');  // high nibble, then low nibble of the same byte
     e.Type('5');
     e.edit->SendMessage(WM_KEYDOWN, VK_LEFT);
@@ -77,7 +66,7 @@ Costs Measure(int bytes, int runs, int reps) {
   });
   e.edit->SendMessage(WM_KEYDOWN, VK_END);
   while (e.edit->Model().Caret() < e.edit->Model().Length()) e.edit->SendMessage(WM_KEYDOWN, VK_NEXT);
-  c.append = MedianMicros(runs, reps * 10, [&] { e.Type('7'); });
+  c.append = bench::MedianMicros(runs, reps * 10, [&] { e.Type('7'); });
   return c;
 }
 

@@ -99,6 +99,15 @@ void CXTestInput::Tap(POINT p, unsigned which) {
   Settle(150);
 }
 
+void CXTestInput::DoubleTap(POINT p) {
+  Move(p);
+  for (int i = 0; i < 2; ++i) {
+    m_button(m_display, 1, 1, 0);
+    m_button(m_display, 1, 0, 0);
+  }
+  Settle(150);
+}
+
 void CXTestInput::Type(const char* text) {
   for (const char* c = text; *c; ++c) Key(static_cast<unsigned char>(*c));
 }

@@ -49,6 +49,8 @@ class CXTestInput {
   // a pressed button in a loop of their own, which this thread could not
   // leave to send the release later.
   void Tap(POINT p, unsigned which = 1);
+  // Two taps with nothing between them: a double click for any window.
+  void DoubleTap(POINT p);
   // Lower-case letters and digits typed one by one.
   void Type(const char* text);
 

@@ -52,13 +52,7 @@ void RunFor(int milliseconds) {
 
 bool Save(HWND hwnd, const std::string& path) {
   RunFor(50);
-  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  if (!SaveWindowPng(hwnd, path.c_str())) {
-    std::fprintf(stderr, "could not write %s\n", path.c_str());
-    return false;
-  }
-  std::printf("%s\n", path.c_str());
-  return true;
+  return SaveWindowShot(hwnd, path.c_str());
 }
 
 // A plain second view for the tabs.

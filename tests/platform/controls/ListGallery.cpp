@@ -9,8 +9,6 @@
 //                                          checks what they did and writes the
 //                                          picture afterwards
 // Exit codes: 0 passed, 1 failed, 77 skipped (no X display or no XTest).
-#include <dlfcn.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -22,6 +20,7 @@
 #include "platform/gdi/Surface.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/qt/QtHost.h"
+#include "tests/support/HostSupport.h"
 
 namespace {
 
@@ -92,85 +91,6 @@ void SetState(HWND list, int i, UINT state, UINT mask) {
   SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
 }
 
-void RunFor(int milliseconds) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  MSG msg;
-  while (std::chrono::steady_clock::now() < end) {
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    }
-    usleep(2000);
-  }
-}
-
-// The X test extension, loaded when the program runs under X.
-struct XTest {
-  using Display = void;
-  void* x11 = nullptr;
-  void* xtst = nullptr;
-  Display* display = nullptr;
-  Display* (*open)(const char*) = nullptr;
-  int (*close)(Display*) = nullptr;
-  int (*sync)(Display*, int) = nullptr;
-  int (*motion)(Display*, int, int, int, unsigned long) = nullptr;
-  int (*button)(Display*, unsigned, int, unsigned long) = nullptr;
-  int (*key)(Display*, unsigned, int, unsigned long) = nullptr;
-  unsigned char (*keycode)(Display*, unsigned long) = nullptr;
-
-  bool Load() {
-    x11 = dlopen("libX11.so.6", RTLD_NOW);
-    xtst = dlopen("libXtst.so.6", RTLD_NOW);
-    if (!x11 || !xtst) return false;
-    open = reinterpret_cast<decltype(open)>(dlsym(x11, "XOpenDisplay"));
-    close = reinterpret_cast<decltype(close)>(dlsym(x11, "XCloseDisplay"));
-    sync = reinterpret_cast<decltype(sync)>(dlsym(x11, "XSync"));
-    motion = reinterpret_cast<decltype(motion)>(dlsym(xtst, "XTestFakeMotionEvent"));
-    button = reinterpret_cast<decltype(button)>(dlsym(xtst, "XTestFakeButtonEvent"));
-    key = reinterpret_cast<decltype(key)>(dlsym(xtst, "XTestFakeKeyEvent"));
-    keycode = reinterpret_cast<decltype(keycode)>(dlsym(x11, "XKeysymToKeycode"));
-    if (!open || !close || !sync || !motion || !button || !key || !keycode) return false;
-    display = open(nullptr);
-    return display != nullptr;
-  }
-  ~XTest() {
-    if (display) close(display);
-  }
-  XTest() = default;
-  XTest(const XTest&) = delete;
-  XTest& operator=(const XTest&) = delete;
-  void Move(POINT p) {
-    motion(display, -1, p.x, p.y, 0);
-    sync(display, 0);
-    RunFor(60);
-  }
-  void Key(unsigned long sym, unsigned long modifier = 0) {
-    if (modifier) key(display, keycode(display, modifier), 1, 0);
-    key(display, keycode(display, sym), 1, 0);
-    key(display, keycode(display, sym), 0, 0);
-    if (modifier) key(display, keycode(display, modifier), 0, 0);
-    sync(display, 0);
-    RunFor(80);
-  }
-  void Button(bool down, unsigned which = 1) {
-    button(display, which, down ? 1 : 0, 0);
-    sync(display, 0);
-    RunFor(60);
-  }
-  // A click with a modifier key held (0: none).
-  void Click(POINT p, unsigned long modifier = 0) {
-    Move(p);
-    if (modifier) key(display, keycode(display, modifier), 1, 0);
-    Button(true);
-    Button(false);
-    if (modifier) {
-      key(display, keycode(display, modifier), 0, 0);
-      sync(display, 0);
-      RunFor(60);
-    }
-  }
-};
-
 // What the input host's parent heard and does: a column click sorts by that column.
 int g_sortColumn = -1;
 bool g_descending = false;
@@ -203,7 +123,7 @@ LRESULT InputHostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int Input(const char* path) {
-  XTest x;
+  CXTestInput x;
   if (!x.Load()) {
     std::fprintf(stderr, "no X display with the test extension: skipped\n");
     return 77;
@@ -230,12 +150,12 @@ int Input(const char* path) {
     SendMessage(list, LVM_SETITEM, 0, reinterpret_cast<LPARAM>(&data));
   }
   SetFocus(list);
-  RunFor(300);
+  PumpMessagesFor(300);
 
   int failures = 0;
   auto check = [&](const std::function<bool()>& ok, const char* what) {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!ok() && std::chrono::steady_clock::now() < end) RunFor(20);
+    while (!ok() && std::chrono::steady_clock::now() < end) PumpMessagesFor(20);
     if (!ok()) {
       std::fprintf(stderr, "FAILED: %s\n", what);
       ++failures;
@@ -328,7 +248,7 @@ int Input(const char* path) {
   x.Button(false, kWheelDown);
   check([&] { return SendMessage(list, LVM_GETTOPINDEX, 0, 0) == 3; }, "a wheel notch scrolls three rows");
   x.Click(point(4, 0));
-  RunFor(100);
+  PumpMessagesFor(100);
   RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   if (!SaveWindowPng(frame, path)) ++failures;
   DestroyWindow(frame);

@@ -8,8 +8,6 @@
 //                         and switches tabs with real mouse and key events
 //                         (XTest), checks the results and writes the picture
 // Exit codes: 0 passed, 1 failed, 77 skipped (no X display or no XTest).
-#include <dlfcn.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -22,6 +20,7 @@
 #include "platform/gdi/Surface.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/qt/QtHost.h"
+#include "tests/support/HostSupport.h"
 
 namespace {
 
@@ -47,29 +46,6 @@ LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-void RunFor(int milliseconds) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  MSG msg;
-  while (std::chrono::steady_clock::now() < end) {
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    }
-    usleep(2000);
-  }
-}
-
-bool Save(HWND hwnd, const char* path) {
-  RunFor(50);
-  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  if (!SaveWindowPng(hwnd, path)) {
-    std::fprintf(stderr, "could not write %s\n", path);
-    return false;
-  }
-  std::printf("%s\n", path);
-  return true;
 }
 
 // 16 x 16 pictures drawn here: a network (folder), a device, a device when selected.
@@ -274,98 +250,41 @@ int Shot(const char* dir) {
   SetWindowText(edit, "Back office");
   SendMessage(edit, EM_SETSEL, 0, -1);
   const std::string treePath = std::string(dir) + "/tree.png";
-  if (!Save(host.frame, treePath.c_str())) return 1;
+  if (!SaveWindowShot(host.frame, treePath.c_str())) return 1;
   SendMessage(host.tree, TVM_ENDEDITLABELNOW, TRUE, 0);
   // The tabs: the top ones focused (a focus frame on "Devices"), the bottom ones with "Scenes" selected.
   SendMessage(host.topTabs, TCM_SETCURSEL, 1, 0);
   SetFocus(host.topTabs);
   const std::string tabsPath = std::string(dir) + "/tabs.png";
-  return Save(host.frame, tabsPath.c_str()) ? 0 : 1;
+  return SaveWindowShot(host.frame, tabsPath.c_str()) ? 0 : 1;
 }
-
-// The X test extension, loaded when the program runs under X.
-struct XTest {
-  using Display = void;
-  void* x11 = nullptr;
-  void* xtst = nullptr;
-  Display* display = nullptr;
-  Display* (*open)(const char*) = nullptr;
-  int (*close)(Display*) = nullptr;
-  int (*sync)(Display*, int) = nullptr;
-  int (*motion)(Display*, int, int, int, unsigned long) = nullptr;
-  int (*button)(Display*, unsigned, int, unsigned long) = nullptr;
-  int (*key)(Display*, unsigned, int, unsigned long) = nullptr;
-  unsigned char (*keycode)(Display*, unsigned long) = nullptr;
-
-  bool Load() {
-    x11 = dlopen("libX11.so.6", RTLD_NOW);
-    xtst = dlopen("libXtst.so.6", RTLD_NOW);
-    if (!x11 || !xtst) return false;
-    open = reinterpret_cast<decltype(open)>(dlsym(x11, "XOpenDisplay"));
-    close = reinterpret_cast<decltype(close)>(dlsym(x11, "XCloseDisplay"));
-    sync = reinterpret_cast<decltype(sync)>(dlsym(x11, "XSync"));
-    motion = reinterpret_cast<decltype(motion)>(dlsym(xtst, "XTestFakeMotionEvent"));
-    button = reinterpret_cast<decltype(button)>(dlsym(xtst, "XTestFakeButtonEvent"));
-    key = reinterpret_cast<decltype(key)>(dlsym(xtst, "XTestFakeKeyEvent"));
-    keycode = reinterpret_cast<decltype(keycode)>(dlsym(x11, "XKeysymToKeycode"));
-    if (!open || !close || !sync || !motion || !button || !key || !keycode) return false;
-    display = open(nullptr);
-    return display != nullptr;
-  }
-  ~XTest() {
-    if (display) close(display);
-  }
-  void Move(POINT p) {
-    motion(display, -1, p.x, p.y, 0);
-    sync(display, 0);
-    RunFor(60);
-  }
-  void Key(unsigned long sym) {
-    key(display, keycode(display, sym), 1, 0);
-    key(display, keycode(display, sym), 0, 0);
-    sync(display, 0);
-    RunFor(80);
-  }
-  void Type(const char* text) {
-    for (const char* p = text; *p; ++p) Key(*p == ' ' ? 0x20 : static_cast<unsigned long>(static_cast<unsigned char>(*p)));
-  }
-  // Press and release go out together: the tree watches a pressed button for a drag in
-  // a loop of its own, which this thread could not leave to send the release later.
-  void Click(POINT p, unsigned which = 1) {
-    Move(p);
-    button(display, which, 1, 0);
-    button(display, which, 0, 0);
-    sync(display, 0);
-    RunFor(150);
-  }
-};
 
 constexpr unsigned long kDown = 0xFF54, kUp = 0xFF52, kRight = 0xFF53, kLeft = 0xFF51, kReturn = 0xFF0D,
                         kEscape = 0xFF1B, kBackSpace = 0xFF08;
 
 int Input(const char* path) {
-  XTest x;
+  CXTestInput x;
   if (!x.Load()) {
     std::fprintf(stderr, "no X display with the test extension: skipped\n");
     return 77;
   }
   Host host;
   if (!host.Make()) return 1;
-  RunFor(300);
+  PumpMessagesFor(300);
   int failures = 0;
   auto check = [&](const std::function<bool()>& ok, const char* what) {
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!ok() && std::chrono::steady_clock::now() < end) RunFor(20);
+    while (!ok() && std::chrono::steady_clock::now() < end) PumpMessagesFor(20);
     if (!ok()) {
       std::fprintf(stderr, "FAILED: %s\n", what);
       ++failures;
     }
   };
   // The mouse: the button opens a branch, a click on a label selects it.
-  x.Click(host.Button(host.lobby));
+  x.Tap(host.Button(host.lobby));
   check([&] { return host.Expanded(host.lobby); }, "a click on Lobby's button expands it");
   check([&] { return host.Caret() == nullptr; }, "the button does not select");
-  x.Click(host.Label(host.dimmer2));
+  x.Tap(host.Label(host.dimmer2));
   check([&] { return host.Caret() == host.dimmer2; }, "a click on Dimmer 2 selects it");
   check([&] { return GetFocus() == host.tree; }, "the click gives the tree the focus");
   // The keyboard: Right opens, Right again goes in, Left goes out, Left closes.
@@ -386,26 +305,21 @@ int Input(const char* path) {
   check([&] { return host.Caret() == host.dimmer1; }, "Up twice reaches Dimmer 1");
   // Double click on a label toggles the branch.
   POINT stage = host.Label(host.stage);
-  x.Move(stage);
-  x.button(x.display, 1, 1, 0);
-  x.button(x.display, 1, 0, 0);
-  x.button(x.display, 1, 1, 0);
-  x.button(x.display, 1, 0, 0);
-  x.sync(x.display, 0);
+  x.DoubleTap(stage);
   check([&] { return host.Expanded(host.stage); }, "a double click opens Stage");
   check([&] { return host.Caret() == host.stage; }, "and selects it");
   // The right button marks the item for its menu without moving the selection.
-  x.Click(host.Label(host.panel), 3);
+  x.Tap(host.Label(host.panel), 3);
   check([&] { return g_rclicks == 0; }, "Touch panel is hidden: nothing to click yet");
-  x.Click(host.Button(host.office));
+  x.Tap(host.Button(host.office));
   check([&] { return host.Expanded(host.office); }, "Office opens");
-  x.Click(host.Label(host.panel), 3);
+  x.Tap(host.Label(host.panel), 3);
   check([&] { return g_rclicks >= 1 && g_rclickMarked == host.panel; }, "NM_RCLICK comes while the item is marked");
   check([&] { return g_rclickCaret == host.stage && host.Caret() == host.stage; }, "the selection stays");
   check([&] { return SendMessage(host.tree, TVM_GETNEXTITEM, TVGN_DROPHILITE, 0) == 0; }, "the mark goes afterwards");
   // A second click on the selected label opens the label edit; Enter keeps the new text.
-  x.Click(host.Label(host.stage));
-  RunFor(700);
+  x.Tap(host.Label(host.stage));
+  PumpMessagesFor(700);
   check([&] { return SendMessage(host.tree, TVM_GETEDITCONTROL, 0, 0) != 0; }, "a click on the selected label opens it");
   x.Key(0xFF57);  // End
   x.Type(" left");
@@ -414,8 +328,8 @@ int Input(const char* path) {
   check([&] { return SendMessage(host.tree, TVM_GETEDITCONTROL, 0, 0) == 0; }, "the edit closes");
   check([&] { return GetFocus() == host.tree; }, "the tree has the focus back");
   // Escape throws the typing away.
-  x.Click(host.Label(host.stage));
-  RunFor(700);
+  x.Tap(host.Label(host.stage));
+  PumpMessagesFor(700);
   check([&] { return SendMessage(host.tree, TVM_GETEDITCONTROL, 0, 0) != 0; }, "the label opens again");
   x.Type("xyz");
   x.Key(kEscape);
@@ -424,13 +338,13 @@ int Input(const char* path) {
   // Tabs: a click switches, the arrow keys move on.
   RECT tab{};
   SendMessage(host.topTabs, TCM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&tab));
-  x.Click(host.Screen(host.topTabs, POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2}));
+  x.Tap(host.Screen(host.topTabs, POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2}));
   check([&] { return SendMessage(host.topTabs, TCM_GETCURSEL, 0, 0) == 2; }, "a click selects the Log tab");
   check([&] { return GetFocus() == host.topTabs; }, "and focuses the tabs");
   x.Key(kLeft);
   check([&] { return SendMessage(host.topTabs, TCM_GETCURSEL, 0, 0) == 1; }, "Left selects Devices");
   check([&] { return g_tabChanges == 2; }, "each change is announced once");
-  if (!Save(host.frame, path)) ++failures;
+  if (!SaveWindowShot(host.frame, path)) ++failures;
   return failures ? 1 : 0;
 }
 

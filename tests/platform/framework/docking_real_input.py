@@ -9,90 +9,12 @@ The host frame has "Tools" docked at the top, "Palette" at the left and
 """
 
 import os
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from xsession import LineReader, XSession, wait_until  # noqa: E402
-
-TOP, LEFT, FLOAT = 59419, 59420, 59423
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-class Host:
-    def __init__(self, x, path):
-        self.x = x
-        self.process = x.start([path], stdout=subprocess.PIPE)
-        self.reader = LineReader(self.process.stdout)
-        self.bars = {}
-        check(self.reader.line(10) == "ready", "the host starts")
-        self.read_state()
-
-    def read_state(self, timeout=10):
-        """The next report: {name: (dock bar, (left, top, right, bottom))}; None when none comes."""
-        bars = {}
-        end = time.monotonic() + timeout
-        while True:
-            line = self.reader.line(max(0.1, end - time.monotonic()))
-            if line is None:
-                return None
-            if line == "end":
-                self.bars = bars
-                return bars
-            parts = line.split()
-            if parts and parts[0] == "bar":
-                bars[parts[1]] = (int(parts[2]), tuple(int(v) for v in parts[3:7]))
-
-    def settle(self, quiet=0.6):
-        """Takes reports until none has come for a while: the window manager has placed new frames."""
-        while self.read_state(quiet) is not None:
-            pass
-        return self.bars
-
-    def reaches(self, predicate, timeout):
-        """True when a report that satisfies predicate comes within the time."""
-        end = time.monotonic() + timeout
-        while not predicate(self.bars):
-            left = end - time.monotonic()
-            if left <= 0 or self.read_state(left) is None:
-                return False
-        return True
-
-    def wait_for(self, predicate, what, timeout=20):
-        end = time.monotonic() + timeout
-        while not predicate(self.bars):
-            left = end - time.monotonic()
-            check(left > 0 and self.read_state(left) is not None, "%s: %r" % (what, self.bars))
-        return self.bars
-
-
-def drag(x, start, end, keys=()):
-    """A drag with the left button, slowly enough for every step to be seen, with keys held."""
-    x.move_mouse(*start)
-    # A busy machine answers late: the press lands on the gripper only once the
-    # pointer has arrived, and the drag starts only once the press is seen.
-    time.sleep(0.2)
-    for k in keys:
-        x.xdo("keydown", k)
-    x.xdo("mousedown", 1)
-    time.sleep(0.3)
-    steps = 12
-    for i in range(1, steps + 1):
-        x.move_mouse(start[0] + (end[0] - start[0]) * i // steps, start[1] + (end[1] - start[1]) * i // steps)
-        time.sleep(0.04)
-    time.sleep(0.1)
-    x.xdo("mouseup", 1)
-    for k in keys:
-        x.xdo("keyup", k)
+from dockhost import FLOAT, LEFT, TOP, Failure, Host, check, drag  # noqa: E402
+from xsession import XSession, wait_until  # noqa: E402
 
 
 def shot(x, shots, name):

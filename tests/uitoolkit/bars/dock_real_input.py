@@ -11,69 +11,11 @@ out to float and back to the top; a docking window goes to another side.
 """
 
 import os
-import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from xsession import LineReader, XSession  # noqa: E402
-
-TOP, LEFT, RIGHT, BOTTOM, FLOAT = 59419, 59420, 59421, 59422, 59423
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-class Host:
-    def __init__(self, x, path):
-        self.process = x.start([path], stdout=subprocess.PIPE)
-        self.reader = LineReader(self.process.stdout)
-        self.bars = {}
-        check(self.reader.line(10) == "ready", "the host starts")
-        self.read_state()
-
-    def read_state(self, timeout=10):
-        bars = {}
-        end = time.monotonic() + timeout
-        while True:
-            line = self.reader.line(max(0.1, end - time.monotonic()))
-            if line is None:
-                return None
-            if line == "end":
-                self.bars = bars
-                return bars
-            parts = line.split()
-            if parts and parts[0] == "bar":
-                bars[parts[1]] = (int(parts[2]), tuple(int(v) for v in parts[3:7]))
-
-    def settle(self, quiet=0.6):
-        while self.read_state(quiet) is not None:
-            pass
-        return self.bars
-
-    def wait_for(self, predicate, what, timeout=10):
-        end = time.monotonic() + timeout
-        while not predicate(self.bars):
-            left = end - time.monotonic()
-            check(left > 0 and self.read_state(left) is not None, "%s: %r" % (what, self.bars))
-        return self.bars
-
-
-def drag(x, start, end, steps=14):
-    x.move_mouse(*start)
-    x.xdo("mousedown", 1)
-    time.sleep(0.1)
-    for i in range(1, steps + 1):
-        x.move_mouse(start[0] + (end[0] - start[0]) * i // steps, start[1] + (end[1] - start[1]) * i // steps)
-        time.sleep(0.05)
-    time.sleep(0.15)
-    x.xdo("mouseup", 1)
+from dockhost import BOTTOM, FLOAT, LEFT, RIGHT, TOP, Failure, Host, check, drag  # noqa: E402
+from xsession import XSession  # noqa: E402
 
 
 def shot(x, shots, name):

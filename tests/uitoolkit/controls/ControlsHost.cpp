@@ -28,28 +28,9 @@
 
 namespace {
 
-void RunFor(int milliseconds) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  MSG msg;
-  while (std::chrono::steady_clock::now() < end) {
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    }
-    usleep(2000);
-  }
-}
+void RunFor(int milliseconds) { PumpMessagesFor(milliseconds); }
 
-bool Save(HWND hwnd, const std::string& path) {
-  RunFor(50);
-  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  if (!SaveWindowPng(hwnd, path.c_str())) {
-    std::fprintf(stderr, "could not write %s\n", path.c_str());
-    return false;
-  }
-  std::printf("%s\n", path.c_str());
-  return true;
-}
+bool Save(HWND hwnd, const std::string& path) { return SaveWindowShot(hwnd, path.c_str()); }
 
 struct HexHost {
   HWND frame = nullptr;
