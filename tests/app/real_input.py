@@ -54,12 +54,12 @@ def read_placement(folder):
     """showCmd and the normal rectangle of the main window's stored placement."""
     with open(os.path.join(folder, "user.reg"), encoding="latin-1") as f:
         text = f.read()
-    m = re.search(r'"Placement"=hex:((?:[0-9a-f]{2},?|\\\r?\n\s*)+)', text)
+    m = re.search(r'"Window Position"=hex:((?:[0-9a-f]{2},?|\\\r?\n\s*)+)', text)
     check(m, "the main window's placement was saved")
     data = bytes(int(b, 16) for b in re.findall(r"[0-9a-f]{2}", m.group(1)))
-    check(len(data) == 44, "the placement is the 44-byte record")
-    show = struct.unpack_from("<I", data, 8)[0]
-    rect = struct.unpack_from("<4i", data, 28)
+    check(len(data) == 48, "the placement is the 48-byte record")
+    show = struct.unpack_from("<I", data, 12)[0]
+    rect = struct.unpack_from("<4i", data, 32)
     return show, rect
 
 
