@@ -23,7 +23,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from xsession import LineReader, XSession, stop_process, wait_until  # noqa: E402
 
 KEY = "HKEY_CURRENT_USER\\Software\\Orvelion\\Kestrune"
-SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED = 2, 3
+SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED = 1, 2, 3
 
 
 class Failure(Exception):
@@ -272,8 +272,14 @@ def case_minimise(args, x):
     check(wait_until(lambda: w not in program.windows(), 10), "the window manager minimises the window")
     stop_process(program.process)
     check(program.wait_exit() == 0, "the program ends")
-    show, _ = read_placement(program.config)
-    check(show == SW_SHOWMINIMIZED, "the program knew it was minimised (placement %d)" % show)
+    show, rect = read_placement(program.config)
+    # A window left minimised is kept as a normal one: the next start shows it.
+    check(show == SW_SHOWNORMAL, "the placement of a minimised window is kept as normal (placement %d)" % show)
+    check(rect[2] > rect[0] and rect[3] > rect[1], "the normal rectangle is kept: %r" % (rect,))
+    program = Program(x, args, profile=False)
+    check(x.name_of(program.window), "the next start shows the window")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the second run ends")
 
 
 def case_own_caption(args, x):
