@@ -13,21 +13,6 @@
 IMPLEMENT_DYNCREATE(CMainFrame, CKTFrameWnd)
 
 namespace {
-// Command ids the frame handles itself.
-constexpr UINT kEditDmxScenes = 32857;
-constexpr UINT kViewHex = 32863;
-constexpr UINT kViewText = 32865;
-constexpr UINT kControlsFirst = 32868;
-constexpr UINT kControlsLast = 32873;
-constexpr UINT kZoomFirst = 32858;
-constexpr UINT kZoomLast = 32861;
-constexpr UINT kSnapToGrid = 32855;
-// What the main view does for them.
-constexpr UINT kInsertButton = 32839;
-constexpr UINT kInsertText = 32840;
-constexpr UINT kInsertSlider = 32841;
-constexpr UINT kNewPage = 32852;
-
 // The status bar after creation: the message pane, the progress text, the
 // mouse position and the lock keys; the logo pane goes in front of them.
 const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_PROGRESS, ID_INDICATOR_MOUSEPOS,
@@ -46,14 +31,14 @@ const CRuntimeClass* g_projectViewClass = nullptr;
 // The command the main view carries out for a "Controls" button.
 UINT ViewCommandOfEditor(UINT id) {
   switch (id) {
-    case 32869:
-      return kInsertText;
-    case 32870:
-      return kInsertButton;
-    case 32871:
-      return kInsertSlider;
-    case 32873:
-      return kNewPage;
+    case ID_CONTROLS_TEXT:
+      return ID_INSERT_TEXT;
+    case ID_CONTROLS_BUTTON:
+      return ID_INSERT_BUTTON;
+    case ID_CONTROLS_SLIDER:
+      return ID_INSERT_SLIDER;
+    case ID_CONTROLS_PAGE:
+      return ID_NEW_PAGE;
     default:
       return 0;
   }
@@ -66,13 +51,13 @@ BEGIN_MESSAGE_MAP(CMainFrame, CKTFrameWnd)
   ON_WM_CLOSE()
   ON_WM_DESTROY()
   ON_MESSAGE(WM_HOTKEY, &CMainFrame::OnHotKey)
-  ON_COMMAND(kEditDmxScenes, &CMainFrame::OnEditDmxScenes)
-  ON_COMMAND_RANGE(kViewHex, kViewText, &CMainFrame::OnEditorCommand)
-  ON_COMMAND_RANGE(kControlsFirst, kControlsLast, &CMainFrame::OnEditorCommand)
-  ON_UPDATE_COMMAND_UI_RANGE(kViewHex, kViewText, &CMainFrame::OnUpdateEditorCommand)
-  ON_UPDATE_COMMAND_UI_RANGE(kControlsFirst, kControlsLast, &CMainFrame::OnUpdateEditorCommand)
-  ON_UPDATE_COMMAND_UI_RANGE(kZoomFirst, kZoomLast, &CMainFrame::OnUpdateZoom)
-  ON_UPDATE_COMMAND_UI(kSnapToGrid, &CMainFrame::OnUpdateSnapToGrid)
+  ON_COMMAND(ID_EDIT_DMX_SCENES, &CMainFrame::OnEditDmxScenes)
+  ON_COMMAND_RANGE(ID_VIEW_HEX, ID_VIEW_TEXT, &CMainFrame::OnEditorCommand)
+  ON_COMMAND_RANGE(ID_CONTROLS_POINTER, ID_CONTROLS_PAGE, &CMainFrame::OnEditorCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_HEX, ID_VIEW_TEXT, &CMainFrame::OnUpdateEditorCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_CONTROLS_POINTER, ID_CONTROLS_PAGE, &CMainFrame::OnUpdateEditorCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_ZOOM_1, ID_ZOOM_4, &CMainFrame::OnUpdateZoom)
+  ON_UPDATE_COMMAND_UI(ID_SNAP_TO_GRID, &CMainFrame::OnUpdateSnapToGrid)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() = default;
@@ -221,14 +206,14 @@ void CMainFrame::SendToMainView(UINT command) {
 LRESULT CMainFrame::OnHotKey(WPARAM id, LPARAM keys) {
   (void)keys;
   const auto command = static_cast<UINT>(id);
-  if ((command >= kInsertButton && command <= kInsertSlider) || (command >= kZoomFirst && command <= kZoomLast)) {
+  if ((command >= ID_INSERT_BUTTON && command <= ID_INSERT_SLIDER) || (command >= ID_ZOOM_1 && command <= ID_ZOOM_4)) {
     // The widget-insert and zoom keys belong to the main view, when it is the active one.
     SendToMainView(command);
-  } else if (command == 32856 || command == kEditDmxScenes) {
+  } else if (command == ID_LCD_SETTINGS || command == ID_EDIT_DMX_SCENES) {
     // LCD settings and the DMX scenes run as their menu commands do, through
     // the frame's command routing to the document and the application.
     SendMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
-  } else if (command >= kViewHex && command <= kViewText) {
+  } else if (command >= ID_VIEW_HEX && command <= ID_VIEW_TEXT) {
     if (IMainFrameOwner* owner = Owner()) owner->SetViewMode(command);
   }
   return 0;
@@ -242,14 +227,14 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CMainFrame::OnEditDmxScenes() {
   // Reached only when neither the view nor the document took the command.
-  if (CWinApp* app = AfxGetApp()) app->OnCmdMsg(kEditDmxScenes, CN_COMMAND, nullptr, nullptr);
+  if (CWinApp* app = AfxGetApp()) app->OnCmdMsg(ID_EDIT_DMX_SCENES, CN_COMMAND, nullptr, nullptr);
 }
 
 void CMainFrame::OnEditorCommand(UINT id) {
   CViewDefault* view = GetMainView();
   if (!view) return;
   AdvanceInsertPoint(view);
-  if (id >= kViewHex && id <= kViewText) {
+  if (id >= ID_VIEW_HEX && id <= ID_VIEW_TEXT) {
     if (IMainFrameOwner* owner = Owner()) owner->SetViewMode(id);
     return;
   }
@@ -264,7 +249,7 @@ void CMainFrame::OnUpdateEditorCommand(CCmdUI* ui) {
   }
   // The main view decides when it has a say; a command it cannot carry out is not offered.
   if (view->OnCmdMsg(ui->m_nID, CN_UPDATE_COMMAND_UI, ui, nullptr)) return;
-  if (ui->m_nID >= kViewHex && ui->m_nID <= kViewText) {
+  if (ui->m_nID >= ID_VIEW_HEX && ui->m_nID <= ID_VIEW_TEXT) {
     ui->Enable(TRUE);
     return;
   }
@@ -289,7 +274,7 @@ void CMainFrame::OnUpdateZoom(CCmdUI* ui) {
   ui->Enable(MainViewHandles(ui->m_nID));
   const COptKRN* options = GetAppOptions();
   const float zoom = options ? options->GetZoom() : 1.0f;
-  ui->SetCheck(zoom == static_cast<float>(ui->m_nID - kZoomFirst + 1) ? 1 : 0);
+  ui->SetCheck(zoom == static_cast<float>(ui->m_nID - ID_ZOOM_1 + 1) ? 1 : 0);
 }
 
 void CMainFrame::OnUpdateSnapToGrid(CCmdUI* ui) {

@@ -8,6 +8,7 @@
 
 #include "mainwindow/TPUserBar.h"
 #include "platform/framework/ImageList.h"
+#include "resources/CommandIds.h"
 #include "uitoolkit/bars/FrameWnd.h"
 #include "uitoolkit/bars/LabelPane.h"
 #include "uitoolkit/bars/StatusBar.h"
@@ -17,9 +18,6 @@
 
 class CViewDefault;
 
-// The command through which the serial dispatch thread hands a packet to
-// the user-interface thread.
-constexpr UINT ID_DISPATCH_PACKET = 1236;
 // The command through which a worker thread has the user-interface thread
 // run a call for it (a message box, a look into the project).
 constexpr UINT ID_RUN_UI_CALL = 1237;
@@ -32,7 +30,7 @@ constexpr UINT kPanelToolBarId = 59396;
 constexpr UINT kUserToolBarId = 59397;
 constexpr UINT kControlsToolBarId = 59398;
 constexpr UINT kProjectBarId = 59493;
-constexpr UINT kLogoPaneId = 32867;
+constexpr UINT kLogoPaneId = ID_INDICATOR_LOGO;
 constexpr UINT kLogoWindowId = 0xFFFF;
 constexpr UINT kProgressCtrlId = 1;
 // Toolbar and bitmap resources of the frame.

@@ -3,9 +3,10 @@
 // user stored for that button, or with Ctrl held opens its editor.
 #pragma once
 
+#include "resources/CommandIds.h"
 #include "uitoolkit/bars/ToolBar.h"
 
-constexpr UINT kFirstUserButtonCommand = 32879;
+constexpr UINT kFirstUserButtonCommand = ID_USER_BUTTON_1;
 constexpr int kUserButtonCount = 10;
 // A button that shows its text beside (or without) an image.
 constexpr BYTE kButtonShowsText = 0x40;
