@@ -25,6 +25,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/window/Window.h"
 #include "project/TransferKeywords.h"
+#include "resources/MainFrameResources.h"
 
 #ifndef KESTRUNE_FILE_VERSION_MAJOR
 #define KESTRUNE_FILE_VERSION_MAJOR 0
@@ -62,26 +63,10 @@ void RegisterKestruneResources() {
   static bool done = [] {
     AddStringResources({
         {IDR_MAINFRAME, "Kestrune\n\nKestru\nKestrune projects (*.qnp)\n.qnp\nKestruneDoct\nKestrune Document"},
-        {ID_INDICATOR_MESSAGES, "Messages:0000"},
-        {ID_INDICATOR_PROGRESS, "100.0%  "},
-        {ID_INDICATOR_MOUSEPOS, "00000,00000"},
         {ID_APP_OPTIONS, "Change the connection, timing, logging and other options\nPreferences"},
     });
-    MenuTemplate menu;
-    menu.items = {
-        MenuPopup("&File", {MenuCommand(ID_FILE_NEW, "&New\tCtrl+N"), MenuCommand(ID_FILE_OPEN, "&Open...\tCtrl+O"),
-                            MenuCommand(ID_FILE_SAVE, "&Save\tCtrl+S"), MenuCommand(ID_FILE_SAVE_AS, "Save &As..."),
-                            MenuSeparator(), MenuCommand(ID_APP_OPTIONS, "Op&tions..."), MenuSeparator(), MenuCommand(ID_FILE_MRU_FILE1, "Recent File"), MenuSeparator(),
-                            MenuCommand(ID_APP_EXIT, "E&xit")}),
-        MenuPopup("&View", {MenuCommand(32863, "Page &Editor"), MenuCommand(32864, "&Default"),
-                            MenuCommand(32865, "&Tree Only")}),
-        MenuPopup("&Help", {MenuCommand(ID_APP_ABOUT, "&About Kestrune...")}),
-    };
-    AddMenuResource(IDR_MAINFRAME, menu);
-    // The shortcuts the File menu shows.
-    AddAcceleratorResource(IDR_MAINFRAME, {{FVIRTKEY | FCONTROL, 'N', static_cast<WORD>(ID_FILE_NEW)},
-                                           {FVIRTKEY | FCONTROL, 'O', static_cast<WORD>(ID_FILE_OPEN)},
-                                           {FVIRTKEY | FCONTROL, 'S', static_cast<WORD>(ID_FILE_SAVE)}});
+    // The menu, accelerators, toolbars and images of the main window.
+    RegisterMainFrameResources();
     AddVersionResource(KESTRUNE_FILE_VERSION_MAJOR, KESTRUNE_FILE_VERSION_MINOR, KESTRUNE_FILE_VERSION_PATCH,
                        KESTRUNE_FILE_VERSION_BUILD);
     RegisterAboutResources();
