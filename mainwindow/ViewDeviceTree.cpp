@@ -14,14 +14,15 @@
 IMPLEMENT_DYNCREATE(CViewDeviceTree, CKTTreeView)
 
 BEGIN_MESSAGE_MAP(CViewDeviceTree, CKTTreeView)
-  ON_WM_CREATE()
-  ON_NOTIFY_REFLECT(TVN_SELCHANGED, &CViewDeviceTree::OnSelChanged)
-  ON_NOTIFY_REFLECT(NM_RCLICK, &CViewDeviceTree::OnRClick)
-  ON_NOTIFY_REFLECT(NM_DBLCLK, &CViewDeviceTree::OnDblClk)
-  ON_NOTIFY_REFLECT(TVN_BEGINLABELEDIT, &CViewDeviceTree::OnBeginLabelEdit)
-  ON_NOTIFY_REFLECT(TVN_ENDLABELEDIT, &CViewDeviceTree::OnEndLabelEdit)
-  ON_WM_KEYDOWN()
-  ON_WM_CONTEXTMENU()
+ON_WM_CREATE()
+ON_NOTIFY_REFLECT(TVN_SELCHANGED, &CViewDeviceTree::OnSelChanged)
+ON_NOTIFY_REFLECT(TVN_ITEMEXPANDING, &CViewDeviceTree::OnItemExpanding)
+ON_NOTIFY_REFLECT(NM_RCLICK, &CViewDeviceTree::OnRClick)
+ON_NOTIFY_REFLECT(NM_DBLCLK, &CViewDeviceTree::OnDblClk)
+ON_NOTIFY_REFLECT(TVN_BEGINLABELEDIT, &CViewDeviceTree::OnBeginLabelEdit)
+ON_NOTIFY_REFLECT(TVN_ENDLABELEDIT, &CViewDeviceTree::OnEndLabelEdit)
+ON_WM_KEYDOWN()
+ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
 
 namespace {
@@ -32,24 +33,43 @@ constexpr DWORD kPopulatedStyles = TVS_LINESATROOT | TVS_EDITLABELS;
 
 int CategoryOfType(int type) {
   switch (type) {
-    case 8: return kCategoryBitmap;
-    case 3: return kCategoryPage;
-    case 9: return kCategoryFont;
-    case 4: return kCategoryPassword;
-    case 6: return kCategoryPassFilter;
-    default: return kCategoryOther;
+    case 8:
+      return kCategoryBitmap;
+    case 3:
+      return kCategoryPage;
+    case 9:
+      return kCategoryFont;
+    case 4:
+      return kCategoryPassword;
+    case 6:
+      return kCategoryPassFilter;
+    default:
+      return kCategoryOther;
   }
 }
 
-bool IsEepromKind(int kind) { return kind >= kItemEeprom && kind <= kItemEepromLast; }
+bool IsEepromKind(int kind) {
+  return kind >= kItemEeprom && kind <= kItemEepromLast;
+}
+
+// Whether the device has anything to show under its item.
+bool HasChildItems(const CDeviceData* device) {
+  for (int board = 0; board <= 4; ++board)
+    if (device->FindEepromFile(board)) return true;
+  return device->GetDirectory()->GetCount() > 0 || device->GetFlashFiles()->GetCount() > 0;
+}
 
 }  // namespace
 
-CViewDeviceTree::CViewDeviceTree() : m_pItems(std::make_unique<CSXItemDataCol>()) { RegisterDeviceTreeResources(); }
+CViewDeviceTree::CViewDeviceTree() : m_pItems(std::make_unique<CSXItemDataCol>()) {
+  RegisterDeviceTreeResources();
+}
 
 CViewDeviceTree::~CViewDeviceTree() = default;
 
-CKestruneDoc* CViewDeviceTree::GetDocument() const { return dynamic_cast<CKestruneDoc*>(m_pDocument); }
+CKestruneDoc* CViewDeviceTree::GetDocument() const {
+  return dynamic_cast<CKestruneDoc*>(m_pDocument);
+}
 
 BOOL CViewDeviceTree::PreCreateWindow(CREATESTRUCT& cs) {
   cs.style |= TVS_HASBUTTONS | TVS_HASLINES | TVS_EDITLABELS | TVS_SHOWSELALWAYS;
@@ -72,6 +92,8 @@ void CViewDeviceTree::OnUpdate(CView*, LPARAM hint, CObject* hintObject) {
   constexpr LPARAM kHandled = kHintFile | kHintFileDeleted | kHintDeviceDeleted | kHintModified | kHintIRItem;
   if (hint != kHintRefresh && (hint & kHandled) == 0) return;
   const BOOL locked = ::LockWindowUpdate(m_hWnd);
+  // The tree lays itself out once, after the whole update, not after each item.
+  SendMessage(WM_SETREDRAW, FALSE);
   if (hint & kHintDeviceDeleted) {
     if (auto* selection = dynamic_cast<CSelObj*>(hintObject)) OnDeviceDeleted(selection);
   } else if (hint & kHintFileDeleted) {
@@ -85,6 +107,7 @@ void CViewDeviceTree::OnUpdate(CView*, LPARAM hint, CObject* hintObject) {
   } else {
     Rebuild();
   }
+  SendMessage(WM_SETREDRAW, TRUE);
   if (locked) ::LockWindowUpdate(nullptr);
 }
 
@@ -92,6 +115,7 @@ void CViewDeviceTree::SwitchToPopulated() {
   ModifyStyle(0, kPopulatedStyles);
   GetTreeCtrl().DeleteAllItems();
   m_pItems->RemoveAll();
+  m_populated.clear();
   GetTreeCtrl().SetImageList(&m_images, TVSIL_NORMAL);
 }
 
@@ -99,6 +123,7 @@ void CViewDeviceTree::SwitchToEmpty() {
   CTreeCtrl& tree = GetTreeCtrl();
   tree.DeleteAllItems();
   m_pItems->RemoveAll();
+  m_populated.clear();
   ModifyStyle(kPopulatedStyles, 0);
   tree.SetImageList(nullptr, TVSIL_NORMAL);
   tree.InsertItem(TVIF_TEXT | TVIF_PARAM, "No Devices", 0, 0, 0, 0, 0, TVI_ROOT, TVI_LAST);
@@ -136,7 +161,12 @@ void CViewDeviceTree::Rebuild() {
     CDeviceData* device = doc->GetDevice(i);
     HTREEITEM item = nullptr;
     AddDeviceItem(device, 0, &item);
-    if (item) AddDeviceItems(device, 0, item);
+    if (!item) continue;
+    if (IsPopulated(item)) {
+      AddDeviceItems(device, 0, item);
+    } else {
+      SetHasChildren(item, HasChildItems(device));
+    }
   }
   if (placeholder) SelectFirstDevice();
 }
@@ -154,11 +184,15 @@ void CViewDeviceTree::OnFileAdded(const CFFile* file) {
     if (CDeviceData* device = doc->FindDevice(code, box)) {
       HTREEITEM item = nullptr;
       AddDeviceItem(device, 0, &item);
-      if (item) {
+      if (item && !IsPopulated(item)) {
+        // Its children are made when it opens.
+        SetHasChildren(item, true);
+      } else if (item) {
         AddDeviceItems(device, 0, item);
         // A models file read again lists its models again.
         if (file->GetName() == kModelsName) {
-          if (HTREEITEM models = FindChildWithFlashName(item, kModelsName)) ListModels(kModelsName, code, box, models);
+          if (HTREEITEM models = FindChildWithFlashName(item, kModelsName))
+            ListModels(kModelsName, code, box, models);
         }
       }
     }
@@ -173,6 +207,7 @@ void CViewDeviceTree::OnDeviceDeleted(const CSelObj* selection) {
   selection->GetDevice(&code, &box);
   HTREEITEM item = nullptr;
   if (!FindDeviceItem(code, box, 0, &item)) return;
+  m_populated.erase(static_cast<int>(GetTreeCtrl().GetItemData(item)));
   DeleteItemAndRecords(item);
   if (doc->GetDeviceCount() == 0) SwitchToEmpty();
 }
@@ -183,7 +218,8 @@ void CViewDeviceTree::OnFileDeleted(const CSelObj* selection) {
   selection->GetDevice(&code, &box);
   HTREEITEM device = nullptr;
   if (!FindDeviceItem(code, box, 0, &device)) return;
-  if (HTREEITEM child = FindChildWithFlashName(device, selection->GetNameString())) DeleteItemAndRecords(child);
+  if (HTREEITEM child = FindChildWithFlashName(device, selection->GetNameString()))
+    DeleteItemAndRecords(child);
 }
 
 void CViewDeviceTree::RefreshVisibleItems() {
@@ -227,8 +263,16 @@ BOOL CViewDeviceTree::AddDeviceItem(CDeviceData* device, int group, HTREEITEM* i
   if (label.IsEmpty()) label = GetDeviceTypeNameString(code, 2, box);
   record->SetLabel(label);
   const int image = GetItemImage(record.get());
-  HTREEITEM inserted = GetTreeCtrl().InsertItem(TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE, label, image,
-                                                image, 0, 0, record->GetId(), TVI_ROOT, TVI_LAST);
+  TVINSERTSTRUCT insert{};
+  insert.hParent = TVI_ROOT;
+  insert.hInsertAfter = TVI_LAST;
+  insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN;
+  insert.item.pszText = const_cast<char*>(label.GetString());
+  insert.item.iImage = image;
+  insert.item.iSelectedImage = image;
+  insert.item.lParam = record->GetId();
+  insert.item.cChildren = HasChildItems(device) ? 1 : 0;
+  HTREEITEM inserted = GetTreeCtrl().InsertItem(&insert);
   if (!inserted) return FALSE;
   if (m_pItems->Add(record.get())) record.release();
   if (item) *item = inserted;
@@ -266,8 +310,8 @@ void CViewDeviceTree::AddDeviceItems(CDeviceData* device, int group, HTREEITEM d
   }
 }
 
-BOOL CViewDeviceTree::AddChildItem(const char* flashName, int group, int code, int box, int kind, HTREEITEM parent,
-                                   HTREEITEM* item) {
+BOOL CViewDeviceTree::AddChildItem(const char* flashName, int group, int code, int box, int kind,
+                                   HTREEITEM parent, HTREEITEM* item) {
   if (item) *item = nullptr;
   auto record = std::make_unique<CSXItemData>();
   record->Init(code, box, group, kind);
@@ -289,8 +333,8 @@ BOOL CViewDeviceTree::AddChildItem(const char* flashName, int group, int code, i
   record->SetId(m_pItems->NextId());
   const int image = GetItemImage(record.get());
   HTREEITEM inserted =
-      GetTreeCtrl().InsertItem(TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE, record->GetLabel(), image,
-                               image, 0, 0, record->GetId(), parent, TVI_LAST);
+      GetTreeCtrl().InsertItem(TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE, record->GetLabel(),
+                               image, image, 0, 0, record->GetId(), parent, TVI_LAST);
   if (!inserted) return FALSE;
   if (m_pItems->Add(record.get())) record.release();
   if (item) *item = inserted;
@@ -334,12 +378,13 @@ void CViewDeviceTree::ListModels(const char* flashName, int code, int box, HTREE
     record->SetId(m_pItems->NextId());
     const int image = GetItemImage(record.get());
     HTREEITEM inserted =
-        tree.InsertItem(TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE, record->GetLabel(), image, image, 0,
-                        0, record->GetId(), modelsItem, TVI_LAST);
+        tree.InsertItem(TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE, record->GetLabel(), image,
+                        image, 0, 0, record->GetId(), modelsItem, TVI_LAST);
     if (!inserted) continue;
     if (m_pItems->Add(record.get())) record.release();
     // Two models may share a name: the one at the old position wins.
-    if (!selectedModel.IsEmpty() && model->GetName() == selectedModel && (!reselect || index == selectedIndex))
+    if (!selectedModel.IsEmpty() && model->GetName() == selectedModel &&
+        (!reselect || index == selectedIndex))
       reselect = inserted;
     ++index;
   }
@@ -350,8 +395,41 @@ void CViewDeviceTree::ListModels(const char* flashName, int code, int box, HTREE
   } else if (!selectedModel.IsEmpty()) {
     // The selected model is gone: the models item it was under is the selection now.
     CSelObj selection;
-    if (CKestruneDoc* doc = GetDocument(); doc && GetItemSelection(modelsItem, &selection)) doc->SetSelection(&selection);
+    if (CKestruneDoc* doc = GetDocument(); doc && GetItemSelection(modelsItem, &selection))
+      doc->SetSelection(&selection);
   }
+}
+
+bool CViewDeviceTree::IsPopulated(HTREEITEM deviceItem) const {
+  return deviceItem && m_populated.count(static_cast<int>(GetTreeCtrl().GetItemData(deviceItem))) != 0;
+}
+
+void CViewDeviceTree::SetHasChildren(HTREEITEM item, bool children) {
+  // Setting an item lays the tree out again: only a change is set.
+  if ((GetTreeCtrl().ItemHasChildren(item) != FALSE) == children) return;
+  TVITEM it{};
+  it.mask = TVIF_HANDLE | TVIF_CHILDREN;
+  it.hItem = item;
+  it.cChildren = children ? 1 : 0;
+  GetTreeCtrl().SetItem(&it);
+}
+
+void CViewDeviceTree::PopulateDevice(HTREEITEM deviceItem) {
+  CKestruneDoc* doc = GetDocument();
+  const CSXItemData* record = GetItemRecord(deviceItem);
+  if (!doc || !record || record->GetKind() != kItemDevice || IsPopulated(deviceItem)) return;
+  m_populated.insert(record->GetId());
+  CDeviceData* device = doc->FindDevice(record->DeviceCode(), record->Box());
+  SendMessage(WM_SETREDRAW, FALSE);
+  if (device) AddDeviceItems(device, record->GetGroup(), deviceItem);
+  SendMessage(WM_SETREDRAW, TRUE);
+  SetHasChildren(deviceItem, GetTreeCtrl().GetChildItem(deviceItem) != nullptr);
+}
+
+void CViewDeviceTree::OnItemExpanding(NMHDR* header, LRESULT* result) {
+  CKTTreeView::OnItemExpanding(header, result);
+  const auto* nm = reinterpret_cast<const NMTREEVIEW*>(header);
+  if ((nm->action & TVE_TOGGLE) == TVE_EXPAND) PopulateDevice(nm->itemNew.hItem);
 }
 
 BOOL CViewDeviceTree::FindDeviceItem(int code, int box, int group, HTREEITEM* item) {
@@ -411,6 +489,9 @@ CSXItemData* CViewDeviceTree::GetItemRecord(HTREEITEM item) const {
 
 void CViewDeviceTree::SetItemImages(HTREEITEM item, const CSXItemData* record) {
   const int image = GetItemImage(record);
+  // Setting an item lays the tree out again: only a change is set.
+  int now = -1, selected = -1;
+  if (GetTreeCtrl().GetItemImage(item, now, selected) && now == image && selected == image) return;
   GetTreeCtrl().SetItemImage(item, image, image);
 }
 
@@ -419,11 +500,22 @@ int CViewDeviceTree::GetItemImage(const CSXItemData* record) {
   const int kind = record->GetKind();
   if (kind == kItemDevice) {
     switch (record->DeviceCode()) {
-      case 207: return 8;
-      case 172: return 10;
-      case 165: case 177: case 184: return 40;
-      case 128: case 136: case 167: case 171: case 192: return 44;
-      default: return 4;
+      case 207:
+        return 8;
+      case 172:
+        return 10;
+      case 165:
+      case 177:
+      case 184:
+        return 40;
+      case 128:
+      case 136:
+      case 167:
+      case 171:
+      case 192:
+        return 44;
+      default:
+        return 4;
     }
   }
   if (kind > kItemEeprom && kind <= kItemModel) return 0;
@@ -433,12 +525,24 @@ int CViewDeviceTree::GetItemImage(const CSXItemData* record) {
   const int offset = state == kItemPresent ? 0 : (state == kItemModified ? 2 : 1);
   int base = 0;
   switch (record->GetCategory()) {
-    case kCategoryBitmap: base = 12; break;
-    case kCategoryPage: base = 20; break;
-    case kCategoryFont: base = 28; break;
-    case kCategoryPassword: base = 36; break;
-    case kCategoryPassFilter: base = 24; break;
-    default: base = kind == kItemEeprom ? 32 : 16; break;
+    case kCategoryBitmap:
+      base = 12;
+      break;
+    case kCategoryPage:
+      base = 20;
+      break;
+    case kCategoryFont:
+      base = 28;
+      break;
+    case kCategoryPassword:
+      base = 36;
+      break;
+    case kCategoryPassFilter:
+      base = 24;
+      break;
+    default:
+      base = kind == kItemEeprom ? 32 : 16;
+      break;
   }
   return base + offset;
 }
@@ -450,10 +554,14 @@ CString CViewDeviceTree::GetItemLabel(const CSXItemData* record) {
       if (record->GetFlashName() == kModelsName) return "Models";
       if (record->GetFlashName() == kComponentsName) return "Components";
       return record->GetFlashName();
-    case kItemModel: return record->GetFlashName();
-    case kItemEeprom: return "EEPROM";
-    case kItemDevice: return record->GetLabel();
-    default: return IsEepromKind(record->GetKind()) ? CString("EEPROM AM1") : CString();
+    case kItemModel:
+      return record->GetFlashName();
+    case kItemEeprom:
+      return "EEPROM";
+    case kItemDevice:
+      return record->GetLabel();
+    default:
+      return IsEepromKind(record->GetKind()) ? CString("EEPROM AM1") : CString();
   }
 }
 
@@ -541,7 +649,9 @@ void CViewDeviceTree::OnSelChanged(NMHDR* header, LRESULT* result) {
   }
 }
 
-void CViewDeviceTree::OnDblClk(NMHDR*, LRESULT* result) { *result = 0; }
+void CViewDeviceTree::OnDblClk(NMHDR*, LRESULT* result) {
+  *result = 0;
+}
 
 void CViewDeviceTree::OnBeginLabelEdit(NMHDR* header, LRESULT* result) {
   *result = 1;
@@ -606,8 +716,9 @@ bool CViewDeviceTree::SettleRenamedFile(HTREEITEM item, const CString& oldName, 
     // file's own item becomes the selection.
     RefreshItemState(record);
     SetItemImages(item, record);
-    if (!renamed) AddChildItem(newName, record->GetGroup(), record->DeviceCode(), record->Box(), kItemFile, parent,
-                               &renamed);
+    if (!renamed)
+      AddChildItem(newName, record->GetGroup(), record->DeviceCode(), record->Box(), kItemFile, parent,
+                   &renamed);
     if (renamed) tree.SelectItem(renamed);
     return false;
   }
@@ -625,7 +736,9 @@ bool CViewDeviceTree::SettleRenamedFile(HTREEITEM item, const CString& oldName, 
   return true;
 }
 
-void CViewDeviceTree::OnKeyDown(UINT key, UINT repeat, UINT flags) { CKTTreeView::OnKeyDown(key, repeat, flags); }
+void CViewDeviceTree::OnKeyDown(UINT key, UINT repeat, UINT flags) {
+  CKTTreeView::OnKeyDown(key, repeat, flags);
+}
 
 void CViewDeviceTree::OnContextMenu(CWnd*, POINT) {
   // The keyboard's menu key opens no menu here.

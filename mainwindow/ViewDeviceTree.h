@@ -6,6 +6,9 @@
 // the document's selection, renames devices and files in place through the
 // document and offers the device and file context menus.
 //
+// A device's children are made when its item is first expanded, so that
+// building and updating the tree cost what is shown, not the project's size.
+//
 // The frame makes it as one of the document's views:
 //   m_wndProjectBar.AddView("Files", RUNTIME_CLASS(CViewDeviceTree), doc);
 // (the tab control creates it with the document in its creation context and
@@ -13,6 +16,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_set>
 
 #include "mainwindow/ViewDeviceTreeItems.h"
 #include "platform/framework/ImageList.h"
@@ -71,6 +75,7 @@ class CViewDeviceTree : public CKTTreeView {
  protected:
   int OnCreate(LPCREATESTRUCT cs);
   void OnSelChanged(NMHDR* header, LRESULT* result);
+  void OnItemExpanding(NMHDR* header, LRESULT* result);
   void OnRClick(NMHDR* header, LRESULT* result);
   void OnDblClk(NMHDR* header, LRESULT* result);
   void OnBeginLabelEdit(NMHDR* header, LRESULT* result);
@@ -86,6 +91,11 @@ class CViewDeviceTree : public CKTTreeView {
   void SwitchToPopulated();
   void SwitchToEmpty();
   void SelectFirstDevice();
+  // A device's children are made when its item first opens (or a hint needs
+  // them): the tree's cost follows what is shown, not the project's size.
+  bool IsPopulated(HTREEITEM deviceItem) const;
+  void PopulateDevice(HTREEITEM deviceItem);
+  void SetHasChildren(HTREEITEM item, bool children);
   void DeleteItemAndRecords(HTREEITEM item);
   void SetItemImages(HTREEITEM item, const CSXItemData* record);
   HTREEITEM FindChildWithId(HTREEITEM parent, int id) const;
@@ -96,6 +106,8 @@ class CViewDeviceTree : public CKTTreeView {
 
   CImageList m_images;
   std::unique_ptr<CSXItemDataCol> m_pItems;
+  // The ids of the device records whose children are made.
+  std::unordered_set<int> m_populated;
   // Set while the tree moves its own caret, so that the document hears of it once.
   bool m_bSelecting = false;
 

@@ -7,7 +7,9 @@ IMPLEMENT_SERIAL(CSXItemDataCol, CObject, 1)
 
 namespace {
 
-bool ValidDevice(int code, int box) { return code >= 1 && code <= 255 && box >= 0 && box <= 65535; }
+bool ValidDevice(int code, int box) {
+  return code >= 1 && code <= 255 && box >= 0 && box <= 65535;
+}
 
 }  // namespace
 
@@ -36,7 +38,9 @@ bool CSXItemData::SetDevice(int code, int box) {
 
 // ---- CSXItemDataCol ------------------------------------------------------------------------
 
-CSXItemDataCol::~CSXItemDataCol() { RemoveAll(); }
+CSXItemDataCol::~CSXItemDataCol() {
+  RemoveAll();
+}
 
 CSXItemData* CSXItemDataCol::GetAt(int index) const {
   if (index < 0 || index >= GetCount()) return nullptr;

@@ -14,10 +14,10 @@
 
 // Item kinds.
 constexpr int kItemDevice = 2;
-constexpr int kItemFile = 3;       // a project file or a directory-listing entry
-constexpr int kItemEeprom = 4;     // the main board's EEPROM image; 5..8 boards 1..4
+constexpr int kItemFile = 3;    // a project file or a directory-listing entry
+constexpr int kItemEeprom = 4;  // the main board's EEPROM image; 5..8 boards 1..4
 constexpr int kItemEepromLast = 8;
-constexpr int kItemModel = 9;      // an IR model of the device's IR database
+constexpr int kItemModel = 9;  // an IR model of the device's IR database
 
 // Item states.
 constexpr int kItemPresent = 1;   // the project holds the file with data

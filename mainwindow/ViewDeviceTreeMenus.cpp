@@ -3,80 +3,82 @@
 #include <cstring>
 #include <vector>
 
-#include "mainwindow/ViewDeviceTreeCommands.h"
 #include "platform/gdi/Gdi.h"
 #include "project/DeviceFeatures.h"
 #include "project/FFile.h"
+#include "resources/CommandIds.h"
 
 namespace {
-
-using namespace devicetree;
 
 // ---- Menus ---------------------------------------------------------------------------------
 
 MenuTemplate DeviceMenu() {
   MenuTemplate menu;
-  menu.items = {MenuPopup("Load Search for Device",
-                          {
-                              MenuCommand(ID_TREE_READ_DEVICE, "Read From Device"),
-                              MenuCommand(ID_TREE_UPDATE_FIRMWARE, "Update Firmware"),
-                              MenuCommand(ID_TREE_RESET_DEVICE, "&Reset device"),
-                              MenuCommand(ID_TREE_LOAD_ALL_FILES, "Load All Files from Device"),
-                              MenuCommand(ID_TREE_SAVE_ALL_FILES, "Save all files to Device"),
-                              MenuCommand(ID_TREE_FORMAT_FLASH, "Format flash"),
-                              MenuCommand(ID_TREE_NEW_DEVICE, "New device"),
-                              MenuCommand(ID_TREE_DELETE_DEVICE, "Delete device"),
-                              MenuSeparator(),
-                              MenuCommand(ID_TREE_SCREEN_CAPTURE, "Screen Capture"),
-                              MenuSeparator(),
-                              MenuCommand(ID_TREE_IMPORT_FILE, "Import File"),
-                              MenuCommand(ID_TREE_EXPORT_DEVICE_FILE, "Export File"),
-                              MenuSeparator(),
-                              MenuCommand(ID_TREE_LCD_SETTINGS, "LCD Settings"),
-                              MenuCommand(ID_TREE_SCENE_EDIT, "Scene Edit"),
-                              MenuCommand(ID_TREE_DIAGNOSTICS, "Diagnostics"),
-                              MenuCommand(ID_TREE_SET_SERIAL_NUMBER, "Set Serial Number"),
-                              MenuCommand(ID_TREE_CHANNEL_LEVELS, "Channel Levels"),
-                              MenuCommand(ID_TREE_DEVICE_CONFIG, "Device Config"),
-                              MenuCommand(ID_TREE_ENGINEERING, "Engineering"),
-                              MenuCommand(ID_TREE_SET_TRANSLATION, "Set Translation"),
-                              MenuCommand(ID_TREE_COMMS_SETTINGS, "Comms Settings"),
-                              MenuCommand(ID_TREE_PASS_FILTER, "Pass Fillter"),
-                          })};
+  menu.items = {
+      MenuPopup("Load Search for Device", {
+                                              MenuCommand(ID_DEVICE_READ_DIRECTORY, "Read From Device"),
+                                              MenuCommand(ID_DEVICE_CODE_UPGRADE, "Update Firmware"),
+                                              MenuCommand(ID_DEVICE_RESET, "&Reset device"),
+                                              MenuCommand(ID_DEVICE_READ_ALL, "Load All Files from Device"),
+                                              MenuCommand(ID_DEVICE_WRITE_ALL, "Save all files to Device"),
+                                              MenuCommand(ID_DEVICE_FORMAT_FLASH, "Format flash"),
+                                              MenuCommand(ID_DEVICE_ADD, "New device"),
+                                              MenuCommand(ID_DEVICE_REMOVE, "Delete device"),
+                                              MenuSeparator(),
+                                              MenuCommand(ID_DEVICE_SCREEN_CAPTURE, "Screen Capture"),
+                                              MenuSeparator(),
+                                              MenuCommand(ID_DEVICE_IMPORT_FILE, "Import File"),
+                                              MenuCommand(ID_DEVICE_EXPORT_FILE, "Export File"),
+                                              MenuSeparator(),
+                                              MenuCommand(ID_LCD_SETTINGS, "LCD Settings"),
+                                              MenuCommand(ID_EDIT_DMX_SCENES, "Scene Edit"),
+                                              MenuCommand(ID_DEVICE_DIAGNOSTICS, "Diagnostics"),
+                                              MenuCommand(ID_DEVICE_SERIAL_NUMBER, "Set Serial Number"),
+                                              MenuCommand(ID_DEVICE_DIMMER_LEVELS, "Channel Levels"),
+                                              MenuCommand(ID_DEVICE_SETTINGS, "Device Config"),
+                                              MenuCommand(ID_DEVICE_NETWORK_ELECTRICAL, "Engineering"),
+                                              MenuCommand(ID_DEVICE_TRANSLATION, "Set Translation"),
+                                              MenuCommand(ID_DEVICE_COMMS_SETTINGS, "Comms Settings"),
+                                              MenuCommand(ID_TEMPORARY_PASS_FILTER, "Pass Fillter"),
+                                          })};
   return menu;
 }
 
 MenuTemplate FileMenu() {
   MenuTemplate menu;
   menu.items = {MenuPopup("TreeMenu", {
-                                          MenuCommand(ID_TREE_READ_FILE, "Read from device"),
-                                          MenuCommand(ID_TREE_SAVE_FILE, "Save to  device"),
-                                          MenuCommand(ID_TREE_SAVE_ALL, "Save all to device"),
-                                          MenuCommand(ID_TREE_READ_ALL, "Read all files"),
-                                          MenuCommand(ID_TREE_LOAD_FROM_DISK, "Load file from disk"),
-                                          MenuCommand(ID_TREE_IMPORT_FILE, "Import File"),
-                                          MenuCommand(ID_TREE_EXPORT_FILE, "Export File"),
-                                          MenuCommand(ID_TREE_DELETE_FILE, "Delete File"),
-                                          MenuCommand(ID_TREE_RENAME_FILE, "Rename"),
-                                          MenuCommand(ID_TREE_LEARN_IR, "Learn IR Codes"),
-                                          MenuCommand(ID_TREE_PLAY_IR, "Play IR Codes"),
-                                          MenuCommand(ID_TREE_IDENTIFY_IR, "Identify IR Channels"),
-                                          MenuCommand(ID_TREE_TEST_IR_MODEL, "Test IR Model Operation"),
+                                          MenuCommand(ID_FILE_READ, "Read from device"),
+                                          MenuCommand(ID_FILE_WRITE, "Save to  device"),
+                                          MenuCommand(ID_FILE_WRITE_ALL, "Save all to device"),
+                                          MenuCommand(ID_FILE_READ_ALL, "Read all files"),
+                                          MenuCommand(ID_FILE_LOAD, "Load file from disk"),
+                                          MenuCommand(ID_DEVICE_IMPORT_FILE, "Import File"),
+                                          MenuCommand(ID_FILE_EXPORT, "Export File"),
+                                          MenuCommand(ID_FILE_REMOVE, "Delete File"),
+                                          MenuCommand(ID_FILE_RENAME, "Rename"),
+                                          MenuCommand(ID_IR_LEARN_CODES, "Learn IR Codes"),
+                                          MenuCommand(ID_IR_PLAY_CODES, "Play IR Codes"),
+                                          MenuCommand(ID_IR_IDENTIFY_CHANNELS, "Identify IR Channels"),
+                                          MenuCommand(ID_IR_TEST_CODE, "Test IR Model Operation"),
                                           MenuSeparator(),
-                                          MenuCommand(ID_TREE_PROPERTIES, "Properties\tAlt + Enter"),
+                                          MenuCommand(ID_FILE_SETTINGS, "Properties\tAlt + Enter"),
                                       })};
   return menu;
 }
 
-void Remove(HMENU menu, UINT id) { ::RemoveMenu(menu, id, MF_BYCOMMAND); }
-void Grey(HMENU menu, UINT id) { ::EnableMenuItem(menu, id, MF_BYCOMMAND | MF_GRAYED); }
+void Remove(HMENU menu, UINT id) {
+  ::RemoveMenu(menu, id, MF_BYCOMMAND);
+}
+void Grey(HMENU menu, UINT id) {
+  ::EnableMenuItem(menu, id, MF_BYCOMMAND | MF_GRAYED);
+}
 
 // ---- Images --------------------------------------------------------------------------------
 
 // The sixteen colours the images are drawn in.
 constexpr DWORD kBlack = 0x000000, kMaroon = 0x800000, kNavy = 0x000080, kOlive = 0x808000, kTeal = 0x008080,
-                kGrey = 0x808080, kSilver = 0xC0C0C0, kRed = 0xFF0000, kYellow = 0xFFFF00,
-                kBlue = 0x0000FF, kWhite = 0xFFFFFF, kMask = 0x008000;
+                kGrey = 0x808080, kSilver = 0xC0C0C0, kRed = 0xFF0000, kYellow = 0xFFFF00, kBlue = 0x0000FF,
+                kWhite = 0xFFFFFF, kMask = 0x008000;
 
 class Strip {
  public:
@@ -85,12 +87,16 @@ class Strip {
   Strip() : m_px(static_cast<size_t>(kWidth) * kSize, kMask) {}
 
   void Set(int image, int x, int y, DWORD c) {
-    if (x >= 0 && x < kSize && y >= 0 && y < kSize) m_px[static_cast<size_t>(y) * kWidth + image * kSize + x] = c;
+    if (x >= 0 && x < kSize && y >= 0 && y < kSize)
+      m_px[static_cast<size_t>(y) * kWidth + image * kSize + x] = c;
   }
-  DWORD Get(int image, int x, int y) const { return m_px[static_cast<size_t>(y) * kWidth + image * kSize + x]; }
+  DWORD Get(int image, int x, int y) const {
+    return m_px[static_cast<size_t>(y) * kWidth + image * kSize + x];
+  }
   void Box(int image, int x0, int y0, int x1, int y1, DWORD fill, DWORD edge) {
     for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) Set(image, x, y, (x == x0 || x == x1 || y == y0 || y == y1) ? edge : fill);
+      for (int x = x0; x <= x1; ++x)
+        Set(image, x, y, (x == x0 || x == x1 || y == y0 || y == y1) ? edge : fill);
   }
   void HLine(int image, int x0, int x1, int y, DWORD c) {
     for (int x = x0; x <= x1; ++x) Set(image, x, y, c);
@@ -214,7 +220,8 @@ void DrawImages(Strip& s) {
   const char* rows[] = {"1010", "0110", "1001", "0101", "1100"};
   for (int r = 0; r < 5; ++r)
     for (int c = 0; c < 4; ++c)
-      s.VLine(16, 4 + c * 2, 5 + r * 2, 5 + r * 2 + (rows[r][c] == '1' ? 1 : 0), rows[r][c] == '1' ? kNavy : kBlue);
+      s.VLine(16, 4 + c * 2, 5 + r * 2, 5 + r * 2 + (rows[r][c] == '1' ? 1 : 0),
+              rows[r][c] == '1' ? kNavy : kBlue);
   s.Triple(16);
   // 20: a page: a grid of buttons on a screen.
   s.Box(20, 1, 2, 14, 13, kWhite, kBlack);
@@ -289,55 +296,57 @@ void PrepareDeviceMenu(HMENU popup, const DeviceMenuFacts& f) {
   if (!popup) return;
   if (f.kind == 0) {
     // An item that names no device file: only reading and making devices stay.
-    for (UINT id : {ID_TREE_UPDATE_FIRMWARE, ID_TREE_IMPORT_FILE, ID_TREE_RESET_DEVICE, ID_TREE_LOAD_ALL_FILES,
-                    ID_TREE_FORMAT_FLASH, ID_TREE_COMMS_SETTINGS, ID_TREE_EXPORT_DEVICE_FILE, ID_TREE_SET_TRANSLATION,
-                    ID_TREE_SAVE_ALL_FILES, ID_TREE_DELETE_DEVICE, ID_TREE_CHANNEL_LEVELS, ID_TREE_SCREEN_CAPTURE,
-                    ID_TREE_DIAGNOSTICS, ID_TREE_DEVICE_CONFIG, ID_TREE_ENGINEERING})
+    for (UINT id :
+         {ID_DEVICE_CODE_UPGRADE, ID_DEVICE_IMPORT_FILE, ID_DEVICE_RESET, ID_DEVICE_READ_ALL,
+          ID_DEVICE_FORMAT_FLASH, ID_DEVICE_COMMS_SETTINGS, ID_DEVICE_EXPORT_FILE, ID_DEVICE_TRANSLATION,
+          ID_DEVICE_WRITE_ALL, ID_DEVICE_REMOVE, ID_DEVICE_DIMMER_LEVELS, ID_DEVICE_SCREEN_CAPTURE,
+          ID_DEVICE_DIAGNOSTICS, ID_DEVICE_SETTINGS, ID_DEVICE_NETWORK_ELECTRICAL})
       Grey(popup, id);
-    for (UINT id : {ID_TREE_LCD_SETTINGS, ID_TREE_SCENE_EDIT, ID_TREE_SET_SERIAL_NUMBER, ID_TREE_PASS_FILTER})
+    for (UINT id : {ID_LCD_SETTINGS, ID_EDIT_DMX_SCENES, ID_DEVICE_SERIAL_NUMBER, ID_TEMPORARY_PASS_FILTER})
       Remove(popup, id);
     return;
   }
   if ((f.kind & 1) == 0) return;
 
-  Remove(popup, ID_TREE_SET_SERIAL_NUMBER);
+  Remove(popup, ID_DEVICE_SERIAL_NUMBER);
   bool firmware6 = false;
   CDeviceFeatures features;
   if (features.SetDevice(f.code, f.box)) {
     const bool d2 = f.d2Features != 0;
-    if (!(features.HasDimmerChannels() && d2)) Remove(popup, ID_TREE_CHANNEL_LEVELS);
-    if (!(features.HasDiagnostics() && d2)) Remove(popup, ID_TREE_DIAGNOSTICS);
+    if (!(features.HasDimmerChannels() && d2)) Remove(popup, ID_DEVICE_DIMMER_LEVELS);
+    if (!(features.HasDiagnostics() && d2)) Remove(popup, ID_DEVICE_DIAGNOSTICS);
     if (!features.IsPanelFamily()) {
-      Remove(popup, ID_TREE_SET_TRANSLATION);
-      Remove(popup, ID_TREE_COMMS_SETTINGS);
+      Remove(popup, ID_DEVICE_TRANSLATION);
+      Remove(popup, ID_DEVICE_COMMS_SETTINGS);
     }
-    if (!features.IsTouchPanelDevice()) Grey(popup, ID_TREE_SCREEN_CAPTURE);
+    if (!features.IsTouchPanelDevice()) Grey(popup, ID_DEVICE_SCREEN_CAPTURE);
     const bool dmxConfig = features.HasChannelLevels() && features.HasFlashFiles() && (f.tba & 8) != 0;
     if (dmxConfig) {
-      ::ModifyMenu(popup, ID_TREE_DEVICE_CONFIG, MF_BYCOMMAND | MF_STRING, ID_TREE_DEVICE_CONFIG, "DMX Dimmer Config");
+      ::ModifyMenu(popup, ID_DEVICE_SETTINGS, MF_BYCOMMAND | MF_STRING, ID_DEVICE_SETTINGS,
+                   "DMX Dimmer Config");
     } else if (!features.HasChannelLevels() || !d2) {
-      Remove(popup, ID_TREE_DEVICE_CONFIG);
+      Remove(popup, ID_DEVICE_SETTINGS);
     } else {
-      ::ModifyMenu(popup, ID_TREE_DEVICE_CONFIG, MF_BYCOMMAND | MF_STRING, ID_TREE_DEVICE_CONFIG, "Device Config");
+      ::ModifyMenu(popup, ID_DEVICE_SETTINGS, MF_BYCOMMAND | MF_STRING, ID_DEVICE_SETTINGS, "Device Config");
     }
-    if (!features.IsTouchPanel()) Remove(popup, ID_TREE_LCD_SETTINGS);
+    if (!features.IsTouchPanel()) Remove(popup, ID_LCD_SETTINGS);
     if (!f.eeprom || f.eeprom->GetDataLength() == 0) {
-      Grey(popup, ID_TREE_LCD_SETTINGS);
-      Grey(popup, ID_TREE_COMMS_SETTINGS);
+      Grey(popup, ID_LCD_SETTINGS);
+      Grey(popup, ID_DEVICE_COMMS_SETTINGS);
     }
     if (f.code == 243 && f.eeprom) firmware6 = (f.eeprom->DeviceInfo().GetVersion(0) >> 8) == 6;
   }
   if (f.code != 243) {
-    Remove(popup, ID_TREE_PASS_FILTER);
+    Remove(popup, ID_TEMPORARY_PASS_FILTER);
   } else if (!firmware6) {
-    Grey(popup, ID_TREE_PASS_FILTER);
+    Grey(popup, ID_TEMPORARY_PASS_FILTER);
   }
-  Remove(popup, ID_TREE_EXPORT_DEVICE_FILE);
-  if (f.code != 207) Remove(popup, ID_TREE_LCD_SETTINGS);
-  if (f.code != 207 && f.code != 243) Remove(popup, ID_TREE_SCENE_EDIT);
+  Remove(popup, ID_DEVICE_EXPORT_FILE);
+  if (f.code != 207) Remove(popup, ID_LCD_SETTINGS);
+  if (f.code != 207 && f.code != 243) Remove(popup, ID_EDIT_DMX_SCENES);
   if (f.code == 172) {
-    Remove(popup, ID_TREE_READ_DEVICE);
-    Remove(popup, ID_TREE_SAVE_ALL_FILES);
+    Remove(popup, ID_DEVICE_READ_DIRECTORY);
+    Remove(popup, ID_DEVICE_WRITE_ALL);
   }
 }
 
@@ -346,41 +355,41 @@ void PrepareFileMenu(HMENU popup, const FileMenuFacts& f) {
   const bool eeprom = (f.kind & 4) != 0;
   const bool projectFile = (f.kind & 2) != 0;
   const bool model = (f.kind & 8) != 0;
-  Grey(popup, ID_TREE_SAVE_ALL);
-  Grey(popup, ID_TREE_READ_ALL);
-  if (eeprom) Grey(popup, ID_TREE_DELETE_FILE);
+  Grey(popup, ID_FILE_WRITE_ALL);
+  Grey(popup, ID_FILE_READ_ALL);
+  if (eeprom) Grey(popup, ID_FILE_REMOVE);
   if (f.code == 172) {
     // The dataset compares on its twelve bytes, the terminator included.
     const bool dataset = f.name && std::strcmp(f.name, "default.qds") == 0;
     if (projectFile && !dataset) {
-      for (UINT id : {ID_TREE_SAVE_FILE, ID_TREE_READ_FILE, ID_TREE_DELETE_FILE, ID_TREE_IMPORT_FILE,
-                      ID_TREE_EXPORT_FILE})
+      for (UINT id : {ID_FILE_WRITE, ID_FILE_READ, ID_FILE_REMOVE, ID_DEVICE_IMPORT_FILE, ID_FILE_EXPORT})
         Remove(popup, id);
     }
-    if (projectFile) Remove(popup, ID_TREE_PROPERTIES);
+    if (projectFile) Remove(popup, ID_FILE_SETTINGS);
     if (model) {
-      for (UINT id : {ID_TREE_SAVE_FILE, ID_TREE_READ_FILE, ID_TREE_DELETE_FILE, ID_TREE_IMPORT_FILE,
-                      ID_TREE_EXPORT_FILE, ID_TREE_PROPERTIES})
+      for (UINT id : {ID_FILE_WRITE, ID_FILE_READ, ID_FILE_REMOVE, ID_DEVICE_IMPORT_FILE, ID_FILE_EXPORT,
+                      ID_FILE_SETTINGS})
         Remove(popup, id);
     }
-    if (eeprom) Remove(popup, ID_TREE_PLAY_IR);
+    if (eeprom) Remove(popup, ID_IR_PLAY_CODES);
     if (!model) {
-      Remove(popup, ID_TREE_LEARN_IR);
-      Remove(popup, ID_TREE_TEST_IR_MODEL);
+      Remove(popup, ID_IR_LEARN_CODES);
+      Remove(popup, ID_IR_TEST_CODE);
     }
   } else {
-    for (UINT id : {ID_TREE_LEARN_IR, ID_TREE_PLAY_IR, ID_TREE_TEST_IR_MODEL, ID_TREE_IDENTIFY_IR}) Remove(popup, id);
+    for (UINT id : {ID_IR_LEARN_CODES, ID_IR_PLAY_CODES, ID_IR_TEST_CODE, ID_IR_IDENTIFY_CHANNELS})
+      Remove(popup, id);
   }
   if (f.file) {
     if (f.file->GetDataLength() == 0) {
-      Grey(popup, ID_TREE_PROPERTIES);
-      Grey(popup, ID_TREE_EXPORT_FILE);
+      Grey(popup, ID_FILE_SETTINGS);
+      Grey(popup, ID_FILE_EXPORT);
     }
   } else {
-    Remove(popup, ID_TREE_SAVE_FILE);
-    if (eeprom) Grey(popup, ID_TREE_RENAME_FILE);
-    Grey(popup, ID_TREE_PROPERTIES);
-    Remove(popup, ID_TREE_EXPORT_FILE);
+    Remove(popup, ID_FILE_WRITE);
+    if (eeprom) Grey(popup, ID_FILE_RENAME);
+    Grey(popup, ID_FILE_SETTINGS);
+    Remove(popup, ID_FILE_EXPORT);
   }
-  for (UINT id : {ID_TREE_SAVE_ALL, ID_TREE_READ_ALL, ID_TREE_RENAME_FILE, ID_TREE_LOAD_FROM_DISK}) Remove(popup, id);
+  for (UINT id : {ID_FILE_WRITE_ALL, ID_FILE_READ_ALL, ID_FILE_RENAME, ID_FILE_LOAD}) Remove(popup, id);
 }

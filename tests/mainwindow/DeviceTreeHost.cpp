@@ -40,7 +40,8 @@ void RunFor(int milliseconds) {
 
 bool Save(HWND hwnd, const std::string& path) {
   RunFor(50);
-  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RedrawWindow(hwnd, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   if (!SaveWindowPng(hwnd, path.c_str())) {
     std::fprintf(stderr, "could not write %s\n", path.c_str());
     return false;
@@ -73,8 +74,9 @@ struct TreeHost {
     if (fill) treetest::FillSampleProject(doc);
     // A framework window, as the tab control is: it reflects the tree's notifications back to it.
     m_frame = std::make_unique<CWnd>();
-    if (!m_frame->CreateEx(0, AfxRegisterWndClass(0, nullptr, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)), "Files",
-                           WS_POPUP | WS_BORDER | WS_VISIBLE, 40, 40, width, height, nullptr, nullptr))
+    if (!m_frame->CreateEx(0, AfxRegisterWndClass(0, nullptr, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)),
+                           "Files", WS_POPUP | WS_BORDER | WS_VISIBLE, 40, 40, width, height, nullptr,
+                           nullptr))
       return false;
     frame = m_frame->m_hWnd;
     view = new CViewDeviceTree;  // goes with its window
@@ -175,7 +177,8 @@ int Input(const char* path) {
   };
   const CSelObj* selection = host.doc.GetSelection();
   auto selected = [&](int kind, const char* name, int board) {
-    return selection->GetKind() == kind && selection->GetNameString() == name && selection->GetBoard() == board;
+    return selection->GetKind() == kind && selection->GetNameString() == name &&
+           selection->GetBoard() == board;
   };
 
   check([&] { return selection->GetKind() == kSelDevice && selection->m_nDeviceCode == 207; },

@@ -11,11 +11,11 @@
 #include "mainwindow/ViewDeviceTree.h"
 #include "mainwindow/ViewDeviceTreeMenus.h"
 #include "platform/framework/WinApp.h"
+#include "platform/window/WindowHost.h"
 #include "project/DeviceTypeName.h"
 #include "project/OptKRN.h"
 #include "tests/mainwindow/DeviceTreeTestSupport.h"
 #include "tests/platform/framework/FrameworkTestSupport.h"
-#include "platform/window/WindowHost.h"
 #include "tests/support/ScriptedMessageBox.h"
 
 using treetest::AddEeprom;
@@ -67,8 +67,8 @@ class DeviceTreeTest : public ::testing::Test {
   void SetUp() override {
     EnsureFrameworkHost();
     m_parent = std::make_unique<CWnd>();
-    ASSERT_TRUE(m_parent->CreateEx(0, AfxRegisterWndClass(0), "tree", WS_POPUP | WS_VISIBLE, 20, 20, 260, 420, nullptr,
-                                   nullptr));
+    ASSERT_TRUE(m_parent->CreateEx(0, AfxRegisterWndClass(0), "tree", WS_POPUP | WS_VISIBLE, 20, 20, 260, 420,
+                                   nullptr, nullptr));
     doc = std::make_unique<CKestruneDoc>();
     ASSERT_TRUE(doc->OnNewDocument());
     irFiles = std::make_unique<treetest::DocumentIRFiles>(*doc);
@@ -86,17 +86,20 @@ class DeviceTreeTest : public ::testing::Test {
     view = new RecordingTree;  // deletes itself with its window
     CCreateContext context;
     context.m_pCurrentDoc = doc.get();
-    EXPECT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 250, 400), m_parent.get(), 100,
-                             &context));
+    EXPECT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 250, 400), m_parent.get(),
+                             100, &context));
     view->OnInitialUpdate();
     tree = &view->GetTreeCtrl();
     DrainMessages();
     return view;
   }
-  // Every item's text in display order (all branches), indented by depth.
+  // Every item's text in display order (all branches opened), indented by depth.
   std::vector<std::string> Texts(HTREEITEM from = nullptr, int depth = 0) const {
     std::vector<std::string> out;
-    for (HTREEITEM i = from ? tree->GetChildItem(from) : tree->GetRootItem(); i; i = tree->GetNextSiblingItem(i)) {
+    if (from) tree->Expand(from, TVE_EXPAND);
+    for (HTREEITEM i = from ? tree->GetChildItem(from) : tree->GetRootItem(); i;
+         i = tree->GetNextSiblingItem(i)) {
+      tree->Expand(i, TVE_EXPAND);
       out.push_back(std::string(static_cast<size_t>(depth) * 2, ' ') + tree->GetItemText(i).GetString());
       for (const std::string& s : Texts(i, depth + 1)) out.push_back(s);
     }
@@ -104,6 +107,7 @@ class DeviceTreeTest : public ::testing::Test {
   }
   std::vector<int> ChildImages(HTREEITEM parent) const {
     std::vector<int> out;
+    tree->Expand(parent, TVE_EXPAND);
     for (HTREEITEM i = tree->GetChildItem(parent); i; i = tree->GetNextSiblingItem(i)) {
       int image = -1, selected = -1;
       tree->GetItemImage(i, image, selected);
@@ -113,7 +117,9 @@ class DeviceTreeTest : public ::testing::Test {
     return out;
   }
   HTREEITEM Child(HTREEITEM parent, const char* text) const {
-    for (HTREEITEM i = parent ? tree->GetChildItem(parent) : tree->GetRootItem(); i; i = tree->GetNextSiblingItem(i))
+    if (parent) tree->Expand(parent, TVE_EXPAND);
+    for (HTREEITEM i = parent ? tree->GetChildItem(parent) : tree->GetRootItem(); i;
+         i = tree->GetNextSiblingItem(i))
       if (tree->GetItemText(i) == text) return i;
     return nullptr;
   }
@@ -170,7 +176,8 @@ TEST_F(DeviceTreeTest, TheFirstDeviceReplacesThePlaceholderAndBecomesTheSelectio
   Make();
   ASSERT_TRUE(File(*doc, NewFile("PAGE0001PAG_", 207, 1)));
   const HTREEITEM first = tree->GetRootItem();
-  EXPECT_EQ(Texts(), (std::vector<std::string>{GetDeviceTypeNameString(207, 2, 1).GetString(), "  PAGE0001PAG_"}));
+  EXPECT_EQ(Texts(),
+            (std::vector<std::string>{GetDeviceTypeNameString(207, 2, 1).GetString(), "  PAGE0001PAG_"}));
   EXPECT_NE(tree->GetImageList(TVSIL_NORMAL), nullptr);
   EXPECT_EQ(view->GetStyle() & (TVS_EDITLABELS | TVS_LINESATROOT), TVS_EDITLABELS | TVS_LINESATROOT);
   EXPECT_EQ(tree->GetSelectedItem(), first);
@@ -220,6 +227,30 @@ TEST_F(DeviceTreeTest, AnOpenedProjectIsBuiltWhenTheViewStarts) {
   EXPECT_EQ(doc->GetSelection()->GetKind(), kSelDevice);
 }
 
+TEST_F(DeviceTreeTest, ADevicesChildrenAreMadeWhenItFirstOpens) {
+  treetest::FillSampleProject(*doc);
+  Make();
+  const HTREEITEM panel = Device(207, 1);
+  EXPECT_EQ(tree->GetChildItem(panel), nullptr);
+  EXPECT_TRUE(tree->ItemHasChildren(panel));
+  EXPECT_EQ(view->GetRecords().GetCount(), 5);
+  // A file read for a device that is not open yet only says it has children.
+  ASSERT_TRUE(File(*doc, NewFile("PAGE0009PAG_", 207, 1)));
+  EXPECT_EQ(tree->GetChildItem(panel), nullptr);
+  tree->Expand(panel, TVE_EXPAND);
+  EXPECT_EQ(Texts(panel).size(), 10u);
+  EXPECT_EQ(Texts(panel).back(), "PAGE0009PAG_");
+  // A device whose only file goes has nothing to open.
+  ASSERT_TRUE(File(*doc, NewFile("PAGE0001PAG_", 207, 6)));
+  CSelObj only;
+  only.SetDevice(207, 6);
+  only.SetKind(kSelFlashFile);
+  only.SetName("PAGE0001PAG_");
+  ASSERT_TRUE(doc->DeleteSelectedFile(&only));
+  doc->UpdateAllViews(nullptr, kHintRefresh, nullptr);
+  EXPECT_FALSE(tree->ItemHasChildren(Device(207, 6)));
+}
+
 // ---- Children, images and labels --------------------------------------------------------------
 
 TEST_F(DeviceTreeTest, AListedFileThatTheProjectHoldsShowsOnceAtItsListingPlaceWithTheProjectsState) {
@@ -230,18 +261,27 @@ TEST_F(DeviceTreeTest, AListedFileThatTheProjectHoldsShowsOnceAtItsListingPlaceW
   ASSERT_TRUE(File(*doc, NewFile("EMPTY___BMP_", 207, 1, {})));
   const HTREEITEM device = Device(207, 1);
   ASSERT_NE(device, nullptr);
-  EXPECT_EQ(Texts(device), (std::vector<std::string>{"FONT1___FNT_", "PAGE0002PAG_", "LOGO____BMP_", "EMPTY___BMP_"}));
-  // Font present, listed page absent (greyed), picture modified (pen), empty picture absent.
-  EXPECT_EQ(ChildImages(device), (std::vector<int>{28, 21, 14, 13}));
+  EXPECT_EQ(Texts(device),
+            (std::vector<std::string>{"PAGE0002PAG_", "LOGO____BMP_", "FONT1___FNT_", "EMPTY___BMP_"}));
+  // Listed page absent (greyed), picture modified (pen), font present, empty picture absent.
+  EXPECT_EQ(ChildImages(device), (std::vector<int>{21, 14, 28, 13}));
   // A rebuild adds nothing twice and removes nothing.
   doc->UpdateAllViews(nullptr, kHintRefresh, nullptr);
-  EXPECT_EQ(Texts(device), (std::vector<std::string>{"FONT1___FNT_", "PAGE0002PAG_", "LOGO____BMP_", "EMPTY___BMP_"}));
-  EXPECT_EQ(view->GetRecords().GetCount(), 5);
+  EXPECT_EQ(Texts(device),
+            (std::vector<std::string>{"PAGE0002PAG_", "LOGO____BMP_", "FONT1___FNT_", "EMPTY___BMP_"}));
+  // A file read later goes after the others, a listed one into its item.
+  ASSERT_TRUE(File(*doc, NewFile("ARIAL12_FNT_", 207, 1)));
+  ASSERT_TRUE(File(*doc, NewFile("PAGE0002PAG_", 207, 1)));
+  EXPECT_EQ(Texts(device), (std::vector<std::string>{"PAGE0002PAG_", "LOGO____BMP_", "FONT1___FNT_",
+                                                     "EMPTY___BMP_", "ARIAL12_FNT_"}));
+  EXPECT_EQ(ChildImages(device), (std::vector<int>{20, 14, 28, 13, 28}));
+  EXPECT_EQ(view->GetRecords().GetCount(), 6);
 }
 
 TEST_F(DeviceTreeTest, EepromImagesComeFirstByBoard) {
   Make();
   ASSERT_TRUE(File(*doc, NewFile("PAGE0001PAG_", 243, 7)));
+  Texts();
   ASSERT_TRUE(AddEeprom(*doc, NewEeprom(243, 7, 3)));
   ASSERT_TRUE(AddEeprom(*doc, NewEeprom(243, 7, 0, false)));
   ASSERT_TRUE(AddEeprom(*doc, NewEeprom(243, 7, 1)));
@@ -265,16 +305,36 @@ TEST_F(DeviceTreeTest, ImagesFollowDeviceCodeKindStateAndCategory) {
     const char* label;
     int image;
   } cases[] = {
-      {kItemDevice, 207, 0, 0, "d", 8},    {kItemDevice, 172, 0, 0, "d", 10},   {kItemDevice, 165, 0, 0, "d", 40},
-      {kItemDevice, 177, 0, 0, "d", 40},   {kItemDevice, 184, 0, 0, "d", 40},   {kItemDevice, 128, 0, 0, "d", 44},
-      {kItemDevice, 136, 0, 0, "d", 44},   {kItemDevice, 167, 0, 0, "d", 44},   {kItemDevice, 171, 0, 0, "d", 44},
-      {kItemDevice, 192, 0, 0, "d", 44},   {kItemDevice, 243, 0, 0, "d", 4},    {kItemDevice, 1, 0, 0, "d", 4},
-      {5, 207, 1, 0, "x", 0},              {8, 207, 3, 1, "x", 0},              {kItemModel, 172, 1, 2, "x", 0},
-      {kItemFile, 207, 1, 1, "", 17},      {kItemEeprom, 207, 1, 0, "", 17},    {kItemFile, 207, 1, 1, "b", 12},
-      {kItemFile, 207, 2, 1, "b", 13},     {kItemFile, 207, 3, 1, "b", 14},     {kItemFile, 207, 0, 1, "b", 13},
-      {kItemFile, 207, 1, 2, "p", 20},     {kItemFile, 207, 3, 3, "f", 30},     {kItemFile, 207, 2, 4, "k", 37},
-      {kItemFile, 243, 1, 5, "f", 24},     {kItemFile, 207, 1, 0, "o", 16},     {kItemFile, 207, 3, 9, "o", 18},
-      {kItemEeprom, 207, 1, 0, "e", 32},   {kItemEeprom, 207, 2, 0, "e", 33},   {kItemEeprom, 207, 3, 1, "e", 14},
+      {kItemDevice, 207, 0, 0, "d", 8},
+      {kItemDevice, 172, 0, 0, "d", 10},
+      {kItemDevice, 165, 0, 0, "d", 40},
+      {kItemDevice, 177, 0, 0, "d", 40},
+      {kItemDevice, 184, 0, 0, "d", 40},
+      {kItemDevice, 128, 0, 0, "d", 44},
+      {kItemDevice, 136, 0, 0, "d", 44},
+      {kItemDevice, 167, 0, 0, "d", 44},
+      {kItemDevice, 171, 0, 0, "d", 44},
+      {kItemDevice, 192, 0, 0, "d", 44},
+      {kItemDevice, 243, 0, 0, "d", 4},
+      {kItemDevice, 1, 0, 0, "d", 4},
+      {5, 207, 1, 0, "x", 0},
+      {8, 207, 3, 1, "x", 0},
+      {kItemModel, 172, 1, 2, "x", 0},
+      {kItemFile, 207, 1, 1, "", 17},
+      {kItemEeprom, 207, 1, 0, "", 17},
+      {kItemFile, 207, 1, 1, "b", 12},
+      {kItemFile, 207, 2, 1, "b", 13},
+      {kItemFile, 207, 3, 1, "b", 14},
+      {kItemFile, 207, 0, 1, "b", 13},
+      {kItemFile, 207, 1, 2, "p", 20},
+      {kItemFile, 207, 3, 3, "f", 30},
+      {kItemFile, 207, 2, 4, "k", 37},
+      {kItemFile, 243, 1, 5, "f", 24},
+      {kItemFile, 207, 1, 0, "o", 16},
+      {kItemFile, 207, 3, 9, "o", 18},
+      {kItemEeprom, 207, 1, 0, "e", 32},
+      {kItemEeprom, 207, 2, 0, "e", 33},
+      {kItemEeprom, 207, 3, 1, "e", 14},
   };
   for (const Case& c : cases) {
     CSXItemData record;
@@ -293,9 +353,13 @@ TEST_F(DeviceTreeTest, LabelsNameModelsComponentsAndEepromImages) {
     const char* flashName;
     const char* label;
   } cases[] = {
-      {kItemFile, "IR_MODL_IMO_", "Models"}, {kItemFile, "IR_COMP_ICP_", "Components"},
-      {kItemFile, "PAGE0001PAG_", "PAGE0001PAG_"}, {kItemModel, "TV set", "TV set"},
-      {kItemEeprom, "readee", "EEPROM"}, {5, "readee1", "EEPROM AM1"}, {8, "readee4", "EEPROM AM1"},
+      {kItemFile, "IR_MODL_IMO_", "Models"},
+      {kItemFile, "IR_COMP_ICP_", "Components"},
+      {kItemFile, "PAGE0001PAG_", "PAGE0001PAG_"},
+      {kItemModel, "TV set", "TV set"},
+      {kItemEeprom, "readee", "EEPROM"},
+      {5, "readee1", "EEPROM AM1"},
+      {8, "readee4", "EEPROM AM1"},
   };
   for (const Case& c : cases) {
     CSXItemData record;
@@ -356,6 +420,7 @@ TEST_F(DeviceTreeTest, SelectionHintsAloneChangeNothingAndModifiedRefreshesOnlyV
   ASSERT_TRUE(File(*doc, NewFile("PAGE0001PAG_", 207, 2)));
   const HTREEITEM one = Device(207, 1), two = Device(207, 2);
   tree->Expand(one, TVE_EXPAND);
+  tree->Expand(two, TVE_EXPAND);
   tree->Expand(two, TVE_COLLAPSE);
   const std::vector<std::string> before = Texts();
   const CSelObj page = SelectionOf(Child(one, "PAGE0001PAG_"));
@@ -368,6 +433,7 @@ TEST_F(DeviceTreeTest, SelectionHintsAloneChangeNothingAndModifiedRefreshesOnlyV
     EXPECT_EQ(ChildImages(one), std::vector<int>{20}) << hint;
   }
   EXPECT_EQ(Texts(), before);
+  tree->Expand(two, TVE_COLLAPSE);
   doc->SetModifiedFlag(TRUE);
   EXPECT_EQ(ChildImages(one), std::vector<int>{22});
   EXPECT_EQ(ChildImages(two), std::vector<int>{20});
@@ -400,6 +466,7 @@ TEST_F(DeviceTreeTest, AFinishedReadRefreshesTheTreeAndKeepsTheSelection) {
 TEST_F(DeviceTreeTest, DeletedFilesAndDevicesLeaveWithTheirRecords) {
   treetest::FillSampleProject(*doc);
   Make();
+  Texts();
   const int records = view->GetRecords().GetCount();
   CSelObj logo = SelectionOf(Child(Device(207, 1), "LOGO____BMP_"));
   ASSERT_TRUE(doc->DeleteSelectedFile(&logo));
@@ -564,8 +631,8 @@ TEST_F(DeviceTreeTest, ThePlaceholdersMenuOffersOnlyReadingAndANewDevice) {
   EXPECT_EQ(view->menuOwner, view);
   EXPECT_EQ(view->menuFlags, TPM_RIGHTBUTTON);
   EXPECT_EQ(Ids(view->shown, false), (std::vector<UINT>{32820, 32831}));
-  EXPECT_EQ(Ids(view->shown, true), (std::vector<UINT>{32822, 32824, 32825, 32832, 32827, 32833, 32837, 32823, 32829,
-                                                       32818, 32816, 32817, 32819, 32830, 32828}));
+  EXPECT_EQ(Ids(view->shown, true), (std::vector<UINT>{32822, 32824, 32825, 32832, 32827, 32833, 32837, 32823,
+                                                       32829, 32818, 32816, 32817, 32819, 32830, 32828}));
 }
 
 TEST_F(DeviceTreeTest, DeviceMenusFollowTheDevicesCapabilities) {
@@ -579,14 +646,46 @@ TEST_F(DeviceTreeTest, DeviceMenusFollowTheDevicesCapabilities) {
     const char* configText;
   } cases[] = {
       // A touch panel with its image: LCD settings, scene edit, translation, comms.
-      {207, true, 0x0102, 0, 0, {32820, 32822, 32824, 32825, 32832, 32827, 32831, 32833, 32837, 32823, 32856, 32857, 32819, 32830, 32828}, {}, ""},
+      {207,
+       true,
+       0x0102,
+       0,
+       0,
+       {32820, 32822, 32824, 32825, 32832, 32827, 32831, 32833, 32837, 32823, 32856, 32857, 32819, 32830,
+        32828},
+       {},
+       ""},
       // Without an image LCD settings and comms settings are greyed.
-      {207, false, 0, 0, 0, {32820, 32822, 32824, 32825, 32832, 32827, 32831, 32833, 32837, 32823, 32856, 32857, 32819, 32830, 32828}, {32856, 32828}, ""},
+      {207,
+       false,
+       0,
+       0,
+       0,
+       {32820, 32822, 32824, 32825, 32832, 32827, 32831, 32833, 32837, 32823, 32856, 32857, 32819, 32830,
+        32828},
+       {32856, 32828},
+       ""},
       // The IR device reads and saves no files; no screen capture.
       {172, true, 0, 0, 0, {32822, 32824, 32825, 32827, 32831, 32833, 32837, 32823, 32819}, {32837}, ""},
       // The panel family's 243: pass filter offered for firmware major 6, greyed otherwise.
-      {243, true, 0x0601, 0, 0, {32820, 32822, 32824, 32825, 32832, 32827, 32831, 32833, 32837, 32823, 32857, 32819, 32830, 32828, 32918}, {32837}, ""},
-      {243, true, 0x0501, 0, 0, {32820, 32822, 32824, 32825, 32832, 32827, 32831, 32833, 32837, 32823, 32857, 32819, 32830, 32828, 32918}, {32837, 32918}, ""},
+      {243,
+       true,
+       0x0601,
+       0,
+       0,
+       {32820, 32822, 32824, 32825, 32832, 32827, 32831, 32833, 32837, 32823, 32857, 32819, 32830, 32828,
+        32918},
+       {32837},
+       ""},
+      {243,
+       true,
+       0x0501,
+       0,
+       0,
+       {32820, 32822, 32824, 32825, 32832, 32827, 32831, 32833, 32837, 32823, 32857, 32819, 32830, 32828,
+        32918},
+       {32837, 32918},
+       ""},
   };
   Make();
   for (const Case& c : cases) {
@@ -630,7 +729,13 @@ TEST_F(DeviceTreeTest, FileMenusFollowTheItemAndTheDevice) {
       // A page of a touch panel with data.
       {kSelFlashFile, 207, "PAGE0001PAG_", true, false, {32806, 32807, 32823, 32811, 32812, 32814}, {}},
       // An empty file: no properties, no export.
-      {kSelFlashFile, 207, "PAGE0001PAG_", true, true, {32806, 32807, 32823, 32811, 32812, 32814}, {32811, 32814}},
+      {kSelFlashFile,
+       207,
+       "PAGE0001PAG_",
+       true,
+       true,
+       {32806, 32807, 32823, 32811, 32812, 32814},
+       {32811, 32814}},
       // A listed file the project lacks: nothing to save or export.
       {kSelFlashFile, 207, "PAGE0002PAG_", false, false, {32806, 32823, 32812, 32814}, {32814}},
       // The main board's EEPROM image.

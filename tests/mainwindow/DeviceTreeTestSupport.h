@@ -13,7 +13,8 @@
 
 namespace treetest {
 
-inline CFFile* NewFile(const char* name, int code, int box, std::vector<BYTE> data = {1, 2, 3}, bool modified = false) {
+inline CFFile* NewFile(const char* name, int code, int box, std::vector<BYTE> data = {1, 2, 3},
+                       bool modified = false) {
   auto* f = new CFFile;
   f->SetName(name);
   f->SetDevice(code, box);
