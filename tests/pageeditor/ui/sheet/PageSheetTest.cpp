@@ -779,4 +779,58 @@ TEST_F(PageSheetTest, AreaSpinStepBoundsTheBaseLinkArea) {
   });
 }
 
+TEST_F(PageSheetTest, BaseLinkAreaStepMovesTheLinkedAreasWithIt) {
+  // Base 9 links 12 and 41; one step up the lists show 13 and 42, and the
+  // stored mask is the same relative to base 10.
+  CTPPageObALink before;
+  ASSERT_TRUE(editor.GetAreaLink(&before, kAreaLinkButton));
+  SetModalIdleHook([&](CWnd* d) {
+    auto* dialog = dynamic_cast<CTPWidgAreaLink*>(d);
+    if (!dialog) return;
+    HWND spin = ::GetDlgItem(dialog->m_hWnd, IDC_AL_BASE_SPIN);
+    NMUPDOWN step{};
+    step.hdr.hwndFrom = spin;
+    step.hdr.idFrom = IDC_AL_BASE_SPIN;
+    step.hdr.code = UDN_DELTAPOS;
+    step.iPos = 9;
+    step.iDelta = 1;
+    ::SendMessage(dialog->m_hWnd, WM_NOTIFY, IDC_AL_BASE_SPIN, reinterpret_cast<LPARAM>(&step));
+    // The control then takes the position it proposed.
+    ::SetWindowText(::GetDlgItem(dialog->m_hWnd, IDC_AL_BASE), "10");
+    EXPECT_TRUE(dialog->LinkedList().HasArea(13));
+    EXPECT_TRUE(dialog->LinkedList().HasArea(42));
+    EXPECT_FALSE(dialog->LinkedList().HasArea(12));
+    d->SendMessage(WM_COMMAND, IDOK, 0);
+  });
+  CTPWidgAreaLink dialog;
+  dialog.SetPageEd(&editor);
+  dialog.SetObjectIndex(kAreaLinkButton);
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  SetModalIdleHook(nullptr);
+  CTPPageObALink after;
+  ASSERT_TRUE(editor.GetAreaLink(&after, kAreaLinkButton));
+  EXPECT_EQ(after.GetBaseLinkArea(), 10);
+  // Bit 31 (the area itself, 10) is never kept.
+  EXPECT_EQ(after.GetLinkMask(), before.GetLinkMask() & 0x7FFFFFFFu);
+}
+
+TEST_F(PageSheetTest, BindingsFollowTheirWidgetsWhenOneIsDeleted) {
+  // The bound button (bound to "Lights") moves down one place when the
+  // slider goes; its Binding page still selects "1: Lights".
+  ASSERT_TRUE(editor.DeleteWidget(kSlider));
+  const int bound = kBoundButton - 1;
+  EXPECT_EQ(editor.GetBinding(bound), 1);
+  Run(bound, [](CTPPageSh* s) {
+    HWND list = Item(s, kBinding, IDC_WB_LIST);
+    const auto index = ::SendMessage(list, LB_GETCURSEL, 0, 0);
+    EXPECT_GE(index, 0);
+    EXPECT_EQ(::SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(index), 0), kPresetButton);
+    EXPECT_FALSE(IsDlgButtonChecked(s->GetPage(kBinding)->m_hWnd, IDC_WB_NOT_BOUND));
+    return IDCANCEL;
+  });
+  // Deleting the widget it is bound to leaves it unbound.
+  ASSERT_TRUE(editor.DeleteWidget(kPresetButton));
+  EXPECT_EQ(editor.GetBinding(bound - 1), 255);
+}
+
 }  // namespace
