@@ -18,7 +18,7 @@ constexpr DWORD kMultiLine = ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | WS_BOR
 constexpr DWORD kList = LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
 constexpr DWORD kReport = LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP;
 // Every page of the sheet has the same size.
-constexpr short kPageW = 280;
+constexpr short kPageW = 320;
 constexpr short kPageH = 180;
 
 DialogTemplate Page(const char* caption) {
@@ -47,7 +47,7 @@ DialogTemplate PageGeneral() {
   DialogTemplate t = Page("General");
   SpinRow(t, IDC_PG_NUMBER_LABEL, "Page &Number", IDC_PG_NUMBER, IDC_PG_NUMBER_SPIN, 7, 7, 60);
   t.items.push_back(Label(kStatic, "&Title", 7, 27, 60));
-  t.items.push_back(DialogItem(WC_EDIT, IDC_PG_TITLE, "", kMultiLine, 70, 25, 203, 48));
+  t.items.push_back(DialogItem(WC_EDIT, IDC_PG_TITLE, "", kMultiLine, 70, 25, 243, 48));
   t.items.push_back(DialogItem(WC_BUTTON, IDC_PG_IGNORE, "&Ignore this page", kCheck, 70, 82, 140, 10));
   t.items.push_back(DialogItem(WC_BUTTON, IDC_PG_BEEP, "&Beep on Background", kCheck, 70, 96, 140, 10));
   return t;
@@ -55,10 +55,10 @@ DialogTemplate PageGeneral() {
 
 DialogTemplate PageSecurity() {
   DialogTemplate t = Page("Security");
-  t.items.push_back(DialogItem(WC_BUTTON, kStatic, "Access Groups", BS_GROUPBOX, 7, 7, 266, 58));
+  t.items.push_back(DialogItem(WC_BUTTON, kStatic, "Access Groups", BS_GROUPBOX, 7, 7, 306, 58));
   const char* names[] = {"Group &1", "Group &2", "Group &3", "Group &4", "Group &5", "Group &6"};
   for (int i = 0; i < 6; ++i) {
-    const auto x = static_cast<short>(15 + (i / 3) * 130);
+    const auto x = static_cast<short>(15 + (i / 3) * 150);
     const auto y = static_cast<short>(20 + (i % 3) * 14);
     t.items.push_back(DialogItem(WC_BUTTON, IDC_PG_GROUP1 + i, names[i], kCheck, x, y, 110, 10));
   }
@@ -79,14 +79,14 @@ DialogTemplate PageBackdrop() {
       {kStatic, "&Normal Backdrop File", IDC_BD_LIST0, IDC_BD_NONE0, "No Normal Backdrop &Image", IDC_BD_SIZE0,
        IDC_BD_PICTURE0, 7},
       {IDC_BD_LABEL1, "&Secondary Backdrop File", IDC_BD_LIST1, IDC_BD_NONE1, "No Secondary Backdrop I&mage",
-       IDC_BD_SIZE1, IDC_BD_PICTURE1, 143},
+       IDC_BD_SIZE1, IDC_BD_PICTURE1, 163},
   };
   for (const Slot& s : slots) {
-    t.items.push_back(Label(s.label, s.caption, s.x, 7, 130));
-    t.items.push_back(DialogItem(WC_LISTBOX, s.list, "", kList, s.x, 17, 130, 62));
-    t.items.push_back(DialogItem(WC_BUTTON, s.none, s.noneText, kCheck, s.x, 83, 130, 10));
-    t.items.push_back(Label(s.size, "", s.x, 97, 130));
-    t.items.push_back(DialogItem(WC_STATIC, s.picture, "", SS_BITMAP | WS_BORDER, s.x, 108, 130, 65));
+    t.items.push_back(Label(s.label, s.caption, s.x, 7, 150));
+    t.items.push_back(DialogItem(WC_LISTBOX, s.list, "", kList, s.x, 17, 150, 62));
+    t.items.push_back(DialogItem(WC_BUTTON, s.none, s.noneText, kCheck, s.x, 83, 150, 10));
+    t.items.push_back(Label(s.size, "", s.x, 97, 150));
+    t.items.push_back(DialogItem(WC_STATIC, s.picture, "", SS_BITMAP | WS_BORDER, s.x, 108, 150, 65));
   }
   return t;
 }
@@ -94,23 +94,23 @@ DialogTemplate PageBackdrop() {
 DialogTemplate WidgetGeneral() {
   DialogTemplate t = Page("General");
   t.items = {
-      Label(IDC_WG_TITLE_CAPTION, "Normal &Title", 7, 7, 130),
-      DialogItem(WC_EDIT, IDC_WG_TITLE, "", kMultiLine, 7, 17, 130, 36),
-      Label(IDC_WG_HILIGHT_CAPTION, "&Hilighted Title", 143, 7, 130),
-      DialogItem(WC_EDIT, IDC_WG_HILIGHT, "", kMultiLine, 143, 17, 130, 36),
-      DialogItem(WC_BUTTON, IDC_WG_HIDE, "Hi&de Title", kCheck, 7, 57, 130, 10),
-      DialogItem(WC_BUTTON, IDC_WG_USE_HILIGHT, "&Use Highlighted Title", kCheck, 143, 57, 130, 10),
+      Label(IDC_WG_TITLE_CAPTION, "Normal &Title", 7, 7, 150),
+      DialogItem(WC_EDIT, IDC_WG_TITLE, "", kMultiLine, 7, 17, 150, 36),
+      Label(IDC_WG_HILIGHT_CAPTION, "&Hilighted Title", 163, 7, 150),
+      DialogItem(WC_EDIT, IDC_WG_HILIGHT, "", kMultiLine, 163, 17, 150, 36),
+      DialogItem(WC_BUTTON, IDC_WG_HIDE, "Hi&de Title", kCheck, 7, 57, 150, 10),
+      DialogItem(WC_BUTTON, IDC_WG_USE_HILIGHT, "&Use Highlighted Title", kCheck, 163, 57, 150, 10),
       Label(kStatic, "Hori&zontal Title Align", 7, 74, 80),
-      DialogItem(WC_COMBOBOX, IDC_WG_HALIGN, "", kDropList, 90, 72, 47, 60),
+      DialogItem(WC_COMBOBOX, IDC_WG_HALIGN, "", kDropList, 90, 72, 67, 60),
       Label(kStatic, "&Vertical Title Align", 7, 90, 80),
-      DialogItem(WC_COMBOBOX, IDC_WG_VALIGN, "", kDropList, 90, 88, 47, 60),
+      DialogItem(WC_COMBOBOX, IDC_WG_VALIGN, "", kDropList, 90, 88, 67, 60),
       Label(kStatic, "&Font", 7, 108, 30),
-      DialogItem(WC_COMBOBOX, IDC_WG_FONT, "", kDropList, 40, 106, 97, 80),
-      DialogItem(WC_BUTTON, IDC_WG_DEFAULT_FONT, "Default (s&ystem)", kCheck, 40, 122, 97, 10),
-      Label(kStatic, "&Characters", 143, 72, 130),
-      DialogItem(WC_LISTVIEW, IDC_WG_CHARS, "", kReport | LVS_SINGLESEL, 143, 82, 130, 62),
-      Label(IDC_WG_CHARS_HINT, "", 143, 147, 130),
-      DialogItem(WC_BUTTON, IDC_WG_INSERT, "I&nsert Character", BS_PUSHBUTTON | WS_TABSTOP, 143, 159, 70, 14),
+      DialogItem(WC_COMBOBOX, IDC_WG_FONT, "", kDropList, 40, 106, 117, 80),
+      DialogItem(WC_BUTTON, IDC_WG_DEFAULT_FONT, "Default (s&ystem)", kCheck, 40, 122, 117, 10),
+      Label(kStatic, "&Characters", 163, 72, 150),
+      DialogItem(WC_LISTVIEW, IDC_WG_CHARS, "", kReport | LVS_SINGLESEL, 163, 82, 150, 62),
+      Label(IDC_WG_CHARS_HINT, "", 163, 147, 150),
+      DialogItem(WC_BUTTON, IDC_WG_INSERT, "I&nsert Character", BS_PUSHBUTTON | WS_TABSTOP, 163, 159, 70, 14),
   };
   return t;
 }
@@ -135,7 +135,7 @@ DialogTemplate WidgetStyle() {
       DialogItem(WC_COMBOBOX, IDC_WS_VALUE, "", kDropList, 60, 43, 90, 80),
       Label(IDC_WS_VALUE_NOTE, "Orientation same as the title", 60, 59, 150),
       // Spin widgets have no form of their own yet; the group stays hidden.
-      DialogItem(WC_BUTTON, IDC_WS_SPIN_GROUP, "Spin Styles", BS_GROUPBOX, 7, 76, 266, 64),
+      DialogItem(WC_BUTTON, IDC_WS_SPIN_GROUP, "Spin Styles", BS_GROUPBOX, 7, 76, 306, 64),
   };
   SpinRow(t, 1169, "Minimum", 1029, IDC_WS_SPIN_MIN, 15, 88, 40);
   SpinRow(t, 1171, "Maximum", 1030, IDC_WS_SPIN_MAX, 15, 104, 40);
@@ -166,17 +166,17 @@ DialogTemplate WidgetBinding() {
   t.items.push_back(Label(kStatic, "255 is no binding,\nor master group", 125, 7, 148, 18));
   t.items.push_back(DialogItem(WC_BUTTON, IDC_WB_NOT_BOUND, "&Not Bound", kCheck, 7, 30, 130, 10));
   t.items.push_back(Label(kStatic, "&Group to this widget", 7, 46, 130));
-  t.items.push_back(DialogItem(WC_LISTBOX, IDC_WB_LIST, "", kList, 7, 56, 266, 117));
+  t.items.push_back(DialogItem(WC_LISTBOX, IDC_WB_LIST, "", kList, 7, 56, 306, 117));
   return t;
 }
 
 DialogTemplate WidgetGoto() {
   DialogTemplate t = Page("Goto Page");
   t.items.push_back(Label(kStatic, "&Go to", 7, 7, 130));
-  t.items.push_back(DialogItem(WC_LISTVIEW, IDC_WGO_PAGES, "", kReport | LVS_SINGLESEL, 7, 17, 266, 92));
+  t.items.push_back(DialogItem(WC_LISTVIEW, IDC_WGO_PAGES, "", kReport | LVS_SINGLESEL, 7, 17, 306, 92));
   const char* names[] = {"&Area", "Mi&nimum Area", "Ma&ximum Area", "&Preset", "Minimum P&reset", "Maximum Pr&eset"};
   for (int i = 0; i < 6; ++i) {
-    const auto x = static_cast<short>(i < 3 ? 7 : 143);
+    const auto x = static_cast<short>(i < 3 ? 7 : 163);
     const auto y = static_cast<short>(115 + (i % 3) * 18);
     SpinRow(t, IDC_WGO_CAPTION_FIRST + 2 * i, names[i], IDC_WGO_EDIT_FIRST + i, IDC_WGO_SPIN_FIRST + i, x, y, 60);
   }
@@ -198,13 +198,13 @@ DialogTemplate WidgetFunction() {
     t.items.push_back(DialogItem(UPDOWN_CLASS, IDC_WF_SPINS[i], "", spin, 200, y, 10, 12));
     switch (i) {
       case 2:
-        t.items.push_back(Label(IDC_WF_FADE_HINT, "eg 1:20.30", 214, static_cast<short>(y + 2), 59));
+        t.items.push_back(Label(IDC_WF_FADE_HINT, "eg 1:20.30", 214, static_cast<short>(y + 2), 99));
         break;
       case 3:
-        t.items.push_back(DialogItem(WC_BUTTON, IDC_WF_DISABLE, "&Disable", kCheck, 214, static_cast<short>(y + 1), 59, 10));
+        t.items.push_back(DialogItem(WC_BUTTON, IDC_WF_DISABLE, "&Disable", kCheck, 214, static_cast<short>(y + 1), 99, 10));
         break;
       case 4:
-        t.items.push_back(DialogItem(WC_BUTTON, IDC_WF_ALL, "&All", kCheck, 214, static_cast<short>(y + 1), 59, 10));
+        t.items.push_back(DialogItem(WC_BUTTON, IDC_WF_ALL, "&All", kCheck, 214, static_cast<short>(y + 1), 99, 10));
         break;
       case 5:
         t.items.push_back(Label(IDC_WF_PERCENT6, "%", 214, static_cast<short>(y + 2), 10));
@@ -213,7 +213,7 @@ DialogTemplate WidgetFunction() {
         t.items.push_back(Label(IDC_WF_PERCENT7, "%", 214, static_cast<short>(y + 2), 10));
         break;
       case 7:
-        t.items.push_back(Label(IDC_WF_PROGFADE_HINT, "eg 1:20.30", 214, static_cast<short>(y + 2), 59));
+        t.items.push_back(Label(IDC_WF_PROGFADE_HINT, "eg 1:20.30", 214, static_cast<short>(y + 2), 99));
         break;
       default:
         break;
@@ -225,11 +225,11 @@ DialogTemplate WidgetFunction() {
     t.items.push_back(
         DialogItem(WC_EDIT, IDC_WF_MESSAGE_FIRST + i, "", kNumber, static_cast<short>(94 + 25 * i), 21, 22, 12));
   t.items.push_back(DialogItem(WC_BUTTON, IDC_WF_HEX, "&Hex", kCheck, 94, 39, 60, 10));
-  t.items.push_back(Label(IDC_WF_GOTO_HINT, "Use the Goto Page tab for this function", 94, 9, 179, 16));
+  t.items.push_back(Label(IDC_WF_GOTO_HINT, "Use the Goto Page tab for this function", 94, 9, 219, 16));
   // The area link.
   t.items.push_back(DialogItem(WC_BUTTON, IDC_WF_EDIT_SETTINGS, "&Edit Area Link settings",
                                BS_PUSHBUTTON | WS_TABSTOP, 94, 64, 100, 14));
-  t.items.push_back(Label(IDC_WF_SUMMARY, "", 94, 82, 179, 34));
+  t.items.push_back(Label(IDC_WF_SUMMARY, "", 94, 82, 219, 34));
   // Flags under the function list.
   t.items.push_back(DialogItem(WC_BUTTON, IDC_WF_FOLLOW, "Follow &Network", kCheck, 7, 121, 84, 10));
   t.items.push_back(DialogItem(WC_BUTTON, IDC_WF_REQUEST, "Re&quest from Network", kCheck, 7, 133, 84, 10));
@@ -242,8 +242,8 @@ DialogTemplate WidgetFunction() {
                                104, 10));
   t.items.push_back(DialogItem(WC_BUTTON, IDC_WF_RADIO2, "", BS_AUTORADIOBUTTON, 100, 143, 104, 10));
   t.items.push_back(DialogItem(WC_BUTTON, IDC_WF_RADIO3, "", BS_AUTORADIOBUTTON, 100, 155, 104, 10));
-  t.items.push_back(DialogItem(WC_BUTTON, IDC_WF_PROGRAM_LEVEL, "&Program Level", kCheck | WS_GROUP, 214, 131, 59, 10));
-  t.items.push_back(DialogItem(WC_BUTTON, IDC_WF_RAMPING, "Ram&ping", kCheck, 214, 143, 59, 10));
+  t.items.push_back(DialogItem(WC_BUTTON, IDC_WF_PROGRAM_LEVEL, "&Program Level", kCheck | WS_GROUP, 214, 131, 99, 10));
+  t.items.push_back(DialogItem(WC_BUTTON, IDC_WF_RAMPING, "Ram&ping", kCheck, 214, 143, 99, 10));
   return t;
 }
 

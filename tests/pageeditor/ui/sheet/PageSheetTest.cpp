@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "pageeditor/PanelResources.h"
 #include "pageeditor/TPPageEd.h"
 #include "pageeditor/TPWidgetFuncData.h"
 #include "pageeditor/V2WidgetSupport.h"
@@ -20,6 +21,7 @@
 #include "pageeditor/ui/sheet/TPPageSh.h"
 #include "pageeditor/ui/sheet/TPWidgAreaLink.h"
 #include "pageeditor/ui/sheet/TPWidgFunction.h"
+#include "pageeditor/ui/sheet/TPWidgGeneral.h"
 #include "pageeditor/ui/sheet/TPWidgGoto.h"
 #include "platform/controls/Controls.h"
 #include "platform/qt/QtHost.h"
@@ -44,6 +46,7 @@ class HostEnvironment : public ::testing::Environment {
     static char* argv[] = {name, nullptr};
     ASSERT_TRUE(StartQtHost(argc, argv));
     RegisterStandardControls();
+    AddPanelResources();
   }
   void TearDown() override { StopQtHost(); }
 };
@@ -245,6 +248,14 @@ TEST_F(PageSheetTest, EachControlChangesOnlyItsOwnField) {
          PickCombo(Item(s, kGeneral, IDC_WG_VALIGN), 2);
        },
        [](CTPPageEd& e) { e.SetStyle((e.GetStyle(kPresetButton) & ~0xFu) | 2u | 8u, kPresetButton); }},
+      {"system font for the text", kText, [](CTPPageSh* s) { Click(Item(s, kGeneral, IDC_WG_DEFAULT_FONT)); },
+       [](CTPPageEd& e) { e.SetFontId(1, kText); }},
+      {"panel font for the button", kPresetButton,
+       [](CTPPageSh* s) {
+         Click(Item(s, kGeneral, IDC_WG_DEFAULT_FONT));
+         PickCombo(Item(s, kGeneral, IDC_WG_FONT), 0);
+       },
+       [](CTPPageEd& e) { e.SetFontId(2, kPresetButton); }},
       {"x position", kPresetButton, [](CTPPageSh* s) { Type(Item(s, kPosition, IDC_WP_X), "30"); },
        [](CTPPageEd& e) { e.SetObjectRect(CRect(30, 20, 110, 50), kPresetButton); }},
       {"slider height 10 is 30", kSlider, [](CTPPageSh* s) { Type(Item(s, kPosition, IDC_WP_H), "10"); },
@@ -295,6 +306,12 @@ TEST_F(PageSheetTest, EachControlChangesOnlyItsOwnField) {
       {"preset 4", kPresetButton, [](CTPPageSh* s) { Type(Item(s, kFunction, IDC_WF_EDITS[4]), "4"); },
        [](CTPPageEd& e) {
          auto data = FunctionDataWith(e, kPresetButton, 1, [](CTPWidgetFuncData& fd) { fd.m_nPreset = 4; });
+         e.SetFunctionData(data.data(), kPresetButton);
+       }},
+      // Clearing "Disable" gives the base link area just below the area (5).
+      {"base link area enabled", kPresetButton, [](CTPPageSh* s) { Click(Item(s, kFunction, IDC_WF_DISABLE)); },
+       [](CTPPageEd& e) {
+         auto data = FunctionDataWith(e, kPresetButton, 1, [](CTPWidgetFuncData& fd) { fd.m_nBaseLinkArea = 4; });
          e.SetFunctionData(data.data(), kPresetButton);
        }},
       {"preset fade 1:20.30", kPresetButton, [](CTPPageSh* s) { Type(Item(s, kFunction, IDC_WF_EDITS[2]), "1:20.30"); },
@@ -644,6 +661,176 @@ TEST_F(PageSheetTest, AreaLinkDisableAndHiddenLists) {
     editor.GetAreaLink(&link, kAreaLinkButton);
     EXPECT_EQ(link.GetBaseLinkArea(), c.storedBase) << c.base;
   }
+}
+
+TEST_F(PageSheetTest, InsertCharacterRunsOnAtTheCaret) {
+  Run(kText, [](CTPPageSh* s) {
+    HWND title = Item(s, kGeneral, IDC_WG_TITLE);
+    Type(title, "");
+    auto* general = dynamic_cast<CTPWidgGeneral*>(s->GetPage(kGeneral));
+    EXPECT_TRUE(::IsWindowVisible(Item(s, kGeneral, IDC_WG_CHARS)));
+    const int row = 'A' - 32;
+    general->CharList().SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_EQ(general->CharList().GetSelectedChar(), 'A');
+    general->InsertCharacter();
+    general->InsertCharacter();
+    EXPECT_EQ(Text(title), "AA");
+    return IDOK;
+  });
+  CString title;
+  editor.GetText(&title, kText);
+  EXPECT_STREQ(title, "AA");
+}
+
+TEST_F(PageSheetTest, HideTitleLosesTheAlignment) {
+  // The button's title is left-aligned; hiding it and showing it again
+  // writes "Center".
+  Run(kPresetButton, [](CTPPageSh* s) {
+    Click(Item(s, kGeneral, IDC_WG_HIDE));
+    EXPECT_FALSE(::IsWindowEnabled(Item(s, kGeneral, IDC_WG_HALIGN)));
+    s->SetActivePage(kPosition);
+    s->SetActivePage(kGeneral);
+    EXPECT_EQ(::SendMessage(Item(s, kGeneral, IDC_WG_HALIGN), CB_GETCURSEL, 0, 0), 0);
+    Click(Item(s, kGeneral, IDC_WG_HIDE));
+    return IDOK;
+  });
+  EXPECT_EQ(editor.GetStyle(kPresetButton) & 0xFu, 0u);
+}
+
+TEST_F(PageSheetTest, ReleaseActionKeepsTheTwoActionsApart) {
+  Run(kV2Button, [](CTPPageSh* s) {
+    HWND list = Item(s, kFunction, IDC_WF_LIST);
+    EXPECT_TRUE(::IsWindowVisible(Item(s, kFunction, IDC_WF_RELEASE)));
+    Click(Item(s, kFunction, IDC_WF_RELEASE));
+    // The release action has no function yet.
+    EXPECT_EQ(::SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(::SendMessage(list, LB_GETCURSEL, 0, 0)), 0),
+              kFuncNone);
+    PickList(list, FindListEntry(list, kFuncPreset));
+    Type(Item(s, kFunction, IDC_WF_EDITS[4]), "9");
+    Click(Item(s, kFunction, IDC_WF_RELEASE));
+    EXPECT_EQ(Text(Item(s, kFunction, IDC_WF_EDITS[4])), "6");
+    return IDOK;
+  });
+  CTPPageObFunc first, second;
+  ASSERT_TRUE(editor.GetAction(&first, kV2Button));
+  ASSERT_TRUE(editor.GetSecondAction(&second, kV2Button));
+  EXPECT_EQ(first.m_code, kFuncPreset);
+  EXPECT_EQ(first.m_preset, 6);
+  EXPECT_EQ(second.m_code, kFuncPreset);
+  EXPECT_EQ(second.m_preset, 9);
+}
+
+TEST_F(PageSheetTest, MessageBytesInHexOrDecimal) {
+  Run(kMessageButton, [](CTPPageSh* s) {
+    HWND first = Item(s, kFunction, IDC_WF_MESSAGE_FIRST);
+    EXPECT_EQ(Text(first), "1c");
+    Click(Item(s, kFunction, IDC_WF_HEX));
+    EXPECT_EQ(Text(first), "28");
+    // A byte that does not read keeps its value.
+    Type(Item(s, kFunction, IDC_WF_MESSAGE_FIRST + 1), "300");
+    Type(Item(s, kFunction, IDC_WF_MESSAGE_FIRST + 3), "17");
+    return IDOK;
+  });
+  BYTE data[32] = {};
+  editor.GetFunctionData(data, kMessageButton);
+  EXPECT_EQ(data[5], 0x01);
+  EXPECT_EQ(data[7], 17);
+}
+
+TEST_F(PageSheetTest, EditSettingsRunsTheAreaLinkDialogOnTheWidget) {
+  bool dialogSeen = false;
+  opened = false;
+  SetModalIdleHook([&](CWnd* d) {
+    if (auto* dialog = dynamic_cast<CTPWidgAreaLink*>(d)) {
+      if (dialogSeen) return;
+      dialogSeen = true;
+      ::SendMessage(::GetDlgItem(dialog->m_hWnd, IDC_AL_ONE_WAY), BM_CLICK, 0, 0);
+      d->SendMessage(WM_COMMAND, IDOK, 0);
+      return;
+    }
+    auto* sheet = dynamic_cast<CTPPageSh*>(d);
+    if (!sheet || opened) return;
+    opened = true;
+    Click(Item(sheet, kFunction, IDC_WF_EDIT_SETTINGS));
+    EXPECT_NE(Text(Item(sheet, kFunction, IDC_WF_SUMMARY)).find("1 way"), std::string::npos);
+    d->SendMessage(WM_COMMAND, IDOK, 0);
+  });
+  EXPECT_TRUE(CTPPageSh::EditWidgetProperties(&editor, kAreaLinkButton));
+  SetModalIdleHook(nullptr);
+  EXPECT_TRUE(dialogSeen);
+  CTPPageObALink link;
+  ASSERT_TRUE(editor.GetAreaLink(&link, kAreaLinkButton));
+  EXPECT_TRUE(link.IsOneWay());
+}
+
+TEST_F(PageSheetTest, AreaSpinStepBoundsTheBaseLinkArea) {
+  // Area link with area 10, base 9: stepping the area down to 5 lowers the base to 4.
+  Run(kAreaLinkButton, [](CTPPageSh* s) {
+    HWND spin = Item(s, kFunction, IDC_WF_SPINS[0]);
+    NMUPDOWN step{};
+    step.hdr.hwndFrom = spin;
+    step.hdr.idFrom = IDC_WF_SPINS[0];
+    step.hdr.code = UDN_DELTAPOS;
+    step.iPos = 10;
+    step.iDelta = -5;
+    ::SendMessage(::GetParent(spin), WM_NOTIFY, IDC_WF_SPINS[0], reinterpret_cast<LPARAM>(&step));
+    EXPECT_EQ(Text(Item(s, kFunction, IDC_WF_EDITS[3])), "4");
+    return IDCANCEL;
+  });
+}
+
+TEST_F(PageSheetTest, BaseLinkAreaStepMovesTheLinkedAreasWithIt) {
+  // Base 9 links 12 and 41; one step up the lists show 13 and 42, and the
+  // stored mask is the same relative to base 10.
+  CTPPageObALink before;
+  ASSERT_TRUE(editor.GetAreaLink(&before, kAreaLinkButton));
+  SetModalIdleHook([&](CWnd* d) {
+    auto* dialog = dynamic_cast<CTPWidgAreaLink*>(d);
+    if (!dialog) return;
+    HWND spin = ::GetDlgItem(dialog->m_hWnd, IDC_AL_BASE_SPIN);
+    NMUPDOWN step{};
+    step.hdr.hwndFrom = spin;
+    step.hdr.idFrom = IDC_AL_BASE_SPIN;
+    step.hdr.code = UDN_DELTAPOS;
+    step.iPos = 9;
+    step.iDelta = 1;
+    ::SendMessage(dialog->m_hWnd, WM_NOTIFY, IDC_AL_BASE_SPIN, reinterpret_cast<LPARAM>(&step));
+    // The control then takes the position it proposed.
+    ::SetWindowText(::GetDlgItem(dialog->m_hWnd, IDC_AL_BASE), "10");
+    EXPECT_TRUE(dialog->LinkedList().HasArea(13));
+    EXPECT_TRUE(dialog->LinkedList().HasArea(42));
+    EXPECT_FALSE(dialog->LinkedList().HasArea(12));
+    d->SendMessage(WM_COMMAND, IDOK, 0);
+  });
+  CTPWidgAreaLink dialog;
+  dialog.SetPageEd(&editor);
+  dialog.SetObjectIndex(kAreaLinkButton);
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  SetModalIdleHook(nullptr);
+  CTPPageObALink after;
+  ASSERT_TRUE(editor.GetAreaLink(&after, kAreaLinkButton));
+  EXPECT_EQ(after.GetBaseLinkArea(), 10);
+  // Bit 31 (the area itself, 10) is never kept.
+  EXPECT_EQ(after.GetLinkMask(), before.GetLinkMask() & 0x7FFFFFFFu);
+}
+
+TEST_F(PageSheetTest, BindingsFollowTheirWidgetsWhenOneIsDeleted) {
+  // The bound button (bound to "Lights") moves down one place when the
+  // slider goes; its Binding page still selects "1: Lights".
+  ASSERT_TRUE(editor.DeleteWidget(kSlider));
+  const int bound = kBoundButton - 1;
+  EXPECT_EQ(editor.GetBinding(bound), 1);
+  Run(bound, [](CTPPageSh* s) {
+    HWND list = Item(s, kBinding, IDC_WB_LIST);
+    const auto index = ::SendMessage(list, LB_GETCURSEL, 0, 0);
+    EXPECT_GE(index, 0);
+    EXPECT_EQ(::SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(index), 0), kPresetButton);
+    EXPECT_FALSE(IsDlgButtonChecked(s->GetPage(kBinding)->m_hWnd, IDC_WB_NOT_BOUND));
+    return IDCANCEL;
+  });
+  // Deleting the widget it is bound to leaves it unbound.
+  ASSERT_TRUE(editor.DeleteWidget(kPresetButton));
+  EXPECT_EQ(editor.GetBinding(bound - 1), 255);
 }
 
 }  // namespace

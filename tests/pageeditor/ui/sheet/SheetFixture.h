@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pageeditor/PanelProject.h"
+#include "pageeditor/TPLCDFontEnum.h"
 #include "pageeditor/TPPageEd.h"
 #include "pageeditor/TPPageObALink.h"
 #include "pageeditor/TPPageObOT.h"
@@ -90,11 +91,12 @@ inline pagebytes::Head WidgetHead(const char* tag, unsigned id, unsigned x, unsi
   return head;
 }
 
-// The function data image with the given bytes set and font id 1.
+// The function data image with the given bytes set; the font id (byte 19)
+// is 1 unless given.
 inline pagebytes::Bytes Image(std::initializer_list<std::pair<int, unsigned>> bytes) {
   pagebytes::Bytes image(32, 0);
-  for (auto [offset, value] : bytes) image[static_cast<size_t>(offset)] = static_cast<BYTE>(value);
   image[19] = 1;
+  for (auto [offset, value] : bytes) image[static_cast<size_t>(offset)] = static_cast<BYTE>(value);
   return image;
 }
 
@@ -115,10 +117,12 @@ inline std::vector<BYTE> FixturePage() {
   records.push_back(V1Record(preset, "", "Lights", 1,
                              Image({{4, 0x1C}, {5, 5}, {6, 100}, {7, 2}, {8, 0}, {9, 0}, {10, 0xFF}, {12, 0xFF},
                                     {13, 0xFF}})));
+  // Level 128 shows as 52 %, which converts back to 130: an untouched level stays 128.
   records.push_back(V1Record(WidgetHead("<slid>", 2, 280, 60, 20, 120, 0x100), "", "", 2,
-                             Image({{4, 0x1C}, {5, 2}, {6, 3}, {7, 0x71}, {8, 0x7D}, {9, 15}, {10, 0xFF}, {12, 0xFF},
+                             Image({{4, 0x1C}, {5, 2}, {6, 3}, {7, 0x71}, {8, 0x7F}, {9, 15}, {10, 0xFF}, {12, 0xFF},
                                     {13, 0xFF}})));
-  records.push_back(V1Record(WidgetHead("<text>", 3, 20, 130, 200, 24, 0xC1), "", "Welcome", 0, Image({})));
+  // The text uses the panel font numbered 2.
+  records.push_back(V1Record(WidgetHead("<text>", 3, 20, 130, 200, 24, 0xC1), "", "Welcome", 0, Image({{19, 2}})));
 
   // A toggle button: its highlighted title shows while it is on.
   Head v2 = WidgetHead("<but2>", 4, 120, 20, 90, 40, 0xA0);
@@ -156,7 +160,7 @@ inline std::vector<BYTE> FixturePage() {
   records.push_back(V1Record(WidgetHead("<butt>", 9, 180, 205, 50, 20, 0x30), "", "Task", 4,
                              Image({{2, 1}, {3, 0}, {4, 7}})));
   records.push_back(V1Record(WidgetHead("<butt>", 10, 240, 205, 50, 20, 0x30), "", "Event", 5,
-                             Image({{2, 2}, {3, 0}, {4, 12}})));
+                             Image({{2, 2}, {3, 0}, {4, 12}, {19, 0}})));
   Head bound = WidgetHead("<butt>", 11, 240, 180, 50, 20, 0x30);
   bound.binding = 1;
   records.push_back(V1Record(bound, "", "Bound", 0, Image({})));
@@ -189,9 +193,20 @@ inline std::vector<BYTE> FixturePage() {
   return editor.Data();
 }
 
-// The panel: the fixture page, a second page and two bitmaps.
+// The panel: the fixture page, a second page, two bitmaps and a font list
+// with one font (numbered 2). The panel resources must be there.
 inline CFFile* FillProject(PanelProject& project) {
   project.Add("ARROWUP_BMP_", PanelBitmap(24, 16));
+  CFFile system;
+  if (CTPLCDFontEnum::GetSystemFontFile(&system)) project.Add("BIGFONT1FNT_", system.Data());
+  pagebytes::Bytes list;
+  pagebytes::Field(list, "FONTID", 6);
+  pagebytes::U16(list, 1);
+  pagebytes::U16(list, 1);
+  pagebytes::U16(list, 2);
+  pagebytes::U16(list, 1);
+  pagebytes::Field(list, "BIGFONT1FNT_", 12);
+  project.Add("FONTENUMFID_", list);
   CFFile* page = project.Add("PAGE0001PAG_", FixturePage());
   pagebytes::Head second;
   second.tag = "<page>";

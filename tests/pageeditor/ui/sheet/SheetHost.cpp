@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "pageeditor/PanelResources.h"
 #include "pageeditor/TPPageEd.h"
 #include "pageeditor/V2WidgetSupport.h"
 #include "pageeditor/ui/sheet/PageSheetIds.h"
@@ -260,6 +261,7 @@ int main(int argc, char** argv) {
   if (mode == "shots") g_out = argv[2];
   if (!StartQtHost(argc, argv)) return 1;
   RegisterStandardControls();
+  AddPanelResources();
   int result = 0;
   {
     TempDir dir;
