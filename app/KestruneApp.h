@@ -142,6 +142,11 @@ class CKestruneApp : public CWinApp,
   void OnEditDMXScenes();
   // The selected panel's "LCD Settings" sheet.
   void OnLcdSettings();
+  // The selected device's settings sheet of the command's kind, with the
+  // sheet's controller in its slot of the packet fan-out while it runs.
+  void OnDeviceSettings(UINT id);
+  // The selected device's "Device Model Settings", in its slot while open.
+  void OnDeviceSerialNumber();
 
   // Members in the order the application keeps them.
   COptKRN m_opt;
