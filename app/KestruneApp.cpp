@@ -12,8 +12,6 @@
 #include "app/dialogs/VersionInfo.h"
 #include "comm/ClientEventSinkPrimitive.h"
 #include "devicecfg/DeviceSettingsLink.h"
-#include "devicecfg/ui/Dim.h"
-#include "devicecfg/ui/SerialNumberDlg.h"
 #include "mainwindow/pcfile/PCFile.h"
 #include "mainwindow/pcfile/PCFileExport.h"
 #include "mainwindow/ViewDefault.h"
@@ -90,6 +88,7 @@ void RegisterKestruneResources() {
     RegisterHotKeyStrings();
     RegisterOptionsResources();
     RegisterPCFileResources();
+    RegisterCommandResources();
     return true;
   }();
   (void)done;
@@ -100,8 +99,13 @@ BEGIN_MESSAGE_MAP(CKestruneApp, CWinApp)
   ON_COMMAND(ID_APP_OPTIONS, &CKestruneApp::OnOptions)
   ON_COMMAND(ID_EDIT_DMX_SCENES, &CKestruneApp::OnEditDMXScenes)
   ON_COMMAND(ID_LCD_SETTINGS, &CKestruneApp::OnLcdSettings)
-  ON_COMMAND_RANGE(ID_DEVICE_DIMMER_LEVELS, ID_DEVICE_NETWORK_ELECTRICAL, &CKestruneApp::OnDeviceSettings)
-  ON_COMMAND(ID_DEVICE_SERIAL_NUMBER, &CKestruneApp::OnDeviceSerialNumber)
+  // The menu commands (AppCommands.cpp, AppPresets.cpp).
+  ON_COMMAND(ID_FILE_NEW, &CKestruneApp::OnFileNewCommand)
+  ON_COMMAND_RANGE(ID_PRESET_1, ID_PRESET_CONFIG, &CKestruneApp::OnRecallPreset)
+  ON_COMMAND(ID_FIRMWARE_UPDATE_SINGLE, &CKestruneApp::OnUpdateFirmwareSingle)
+  ON_UPDATE_COMMAND_UI(ID_FIRMWARE_UPDATE_SINGLE, &CKestruneApp::OnUpdateFirmwareSingleUI)
+  ON_COMMAND(ID_FIRMWARE_UPDATE_RANGE, &CKestruneApp::OnUpdateFirmwareRange)
+  ON_UPDATE_COMMAND_UI(ID_FIRMWARE_UPDATE_RANGE, &CKestruneApp::OnUpdateAlwaysEnabled)
 END_MESSAGE_MAP()
 
 void CKestruneApp::OnEditDMXScenes() {
@@ -114,37 +118,6 @@ void CKestruneApp::OnEditDMXScenes() {
 }
 
 void CKestruneApp::OnLcdSettings() { CTPLCDSet::EditSettings(GetDocument(), GetMainFrame()); }
-
-void CKestruneApp::OnDeviceSettings(UINT id) {
-  CKestruneDoc* doc = GetDocument();
-  int code = 0;
-  int box = 0;
-  if (!doc || !doc->GetSelection()->GetDevice(&code, &box)) return;
-  const int kind = id == ID_DEVICE_DIMMER_LEVELS ? CDim::kLevels
-                   : id == ID_DEVICE_SETTINGS    ? CDim::kSettings
-                   : id == ID_DEVICE_DIAGNOSTICS ? CDim::kDiagnostics
-                                                 : CDim::kNetworkElectrical;
-  // The slot owns the controller: emptying it after the sheet deletes it.
-  auto* controller = new CDim(doc);
-  SetSettingsController(controller);
-  controller->ShowSettings(code, box, kind);
-  SetSettingsController(nullptr);
-}
-
-void CKestruneApp::OnDeviceSerialNumber() {
-  CKestruneDoc* doc = GetDocument();
-  int code = 0;
-  int box = 0;
-  if (!doc || !doc->GetSelection()->GetDevice(&code, &box)) return;
-  auto* dialog = new CSerialNumberDlg(GetMainFrame());
-  if (!dialog->SetDevice(code, box)) {
-    delete dialog;
-    return;
-  }
-  SetSerialNumberDialog(dialog);
-  dialog->DoModal();
-  SetSerialNumberDialog(nullptr);
-}
 
 void CKestruneApp::OnOptions() { ShowOptionsSheet(m_opt, this); }
 
