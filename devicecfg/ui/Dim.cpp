@@ -8,6 +8,10 @@
 #include "project/OptKRN.h"
 #include "project/document/KestruneDoc.h"
 
+namespace {
+constexpr int kIRDevice = 172;
+}  // namespace
+
 CDim::CDim(CKestruneDoc* doc) : m_doc(doc) {}
 
 CDim::~CDim() {
@@ -24,6 +28,7 @@ void CDim::ReleasePages() {
   m_buttons.reset();
   m_peEng.reset();
   m_peir.reset();
+  m_irEng.reset();
   m_general.reset();
 }
 
@@ -98,6 +103,11 @@ bool CDim::ShowSettings(int deviceCode, int box, int kind) {
           m_sheet->AddPage(m_peEng.get());
           m_peir = std::make_unique<CDimPEIREnable>();
           m_sheet->AddPage(m_peir.get());
+        }
+        if (deviceCode == kIRDevice) {
+          m_irEng = std::make_unique<CDimIREng>();
+          m_irEng->SetDocument(m_doc);
+          m_sheet->AddPage(m_irEng.get());
         }
         break;
       case kDiagnostics:

@@ -11,6 +11,7 @@
 #include "devicecfg/ui/DimConfig.h"
 #include "devicecfg/ui/DimDiags.h"
 #include "devicecfg/ui/DimEng.h"
+#include "devicecfg/ui/DimIREng.h"
 #include "devicecfg/ui/DimLampRuntime.h"
 #include "devicecfg/ui/DimLoadCurr.h"
 #include "devicecfg/ui/DimMot.h"
@@ -52,6 +53,7 @@ class CDim : public CDevicePacketSink {
   CDimMot* ButtonsPage() const { return m_buttons.get(); }
   CDimPEEng* PEEngineeringPage() const { return m_peEng.get(); }
   CDimPEIREnable* PEIREnablePage() const { return m_peir.get(); }
+  CDimIREng* IRPropertiesPage() const { return m_irEng.get(); }
 
  private:
   void AddEngineering(bool startPreset);
@@ -73,5 +75,6 @@ class CDim : public CDevicePacketSink {
   std::unique_ptr<CDimMot> m_buttons;
   std::unique_ptr<CDimPEEng> m_peEng;
   std::unique_ptr<CDimPEIREnable> m_peir;
+  std::unique_ptr<CDimIREng> m_irEng;
   std::unique_ptr<CTPGeneral> m_general;
 };

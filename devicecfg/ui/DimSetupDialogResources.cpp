@@ -173,7 +173,7 @@ DialogTemplate TablePage(const DimTablePage& layout) {
   const int perColumn = (table.count + 1) / 2;
   for (int r = 0; r < table.count; ++r) {
     const DimControlEntry& row = table.rows[r];
-    const auto x = static_cast<short>(r < perColumn ? 7 : 130);
+    const auto x = static_cast<short>(r < perColumn ? 7 : 135);
     const auto y = static_cast<short>(26 + 16 * (r % perColumn));
     const DWORD first = r == 0 ? WS_GROUP : 0;
     if (row.kind == kDimControlCheck) {
@@ -182,8 +182,8 @@ DialogTemplate TablePage(const DimTablePage& layout) {
       continue;
     }
     page.items.push_back(
-        DialogItem(WC_STATIC, kStatic, layout.labels[r], SS_LEFT | SS_NOPREFIX, x, static_cast<short>(y + 2), 62, 8));
-    const auto cx = static_cast<short>(x + 63);
+        DialogItem(WC_STATIC, kStatic, layout.labels[r], SS_LEFT | SS_NOPREFIX, x, static_cast<short>(y + 2), 66, 8));
+    const auto cx = static_cast<short>(x + 68);
     if (row.kind == kDimControlCombo)
       page.items.push_back(DialogItem(WC_COMBOBOX, row.id, "", kCombo | first, cx, y, 54, 120));
     else
@@ -191,7 +191,7 @@ DialogTemplate TablePage(const DimTablePage& layout) {
   }
   Add(page, {
                 DialogItem(WC_LISTVIEW, IDC_MOT_LIST, "", LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP,
-                           254, 7, 121, 145),
+                           264, 7, 111, 145),
                 DialogItem(WC_BUTTON, IDC_MOT_REQUEST, "&Request Data", kButton | WS_GROUP, 7, 160, 60, 14),
                 DialogItem(WC_BUTTON, IDC_MOT_WRITE, "&Write Data", kButton, 72, 160, 60, 14),
             });
@@ -216,14 +216,14 @@ DialogTemplate PEIREnable() {
                                     BS_AUTOCHECKBOX | WS_TABSTOP | (preset == 0 ? WS_GROUP : 0),
                                     static_cast<short>(72 + 18 * preset), 44, 10, 10));
   Add(page, {DialogItem(WC_BUTTON, IDC_PIR_WRITE_MOTION, "Write &Motion", kButton | BS_MULTILINE | WS_GROUP, 222, 38,
-                        40, 22)});
+                        34, 22)});
   Add(page, {DialogItem(WC_STATIC, kStatic, "PE Enable", SS_LEFT, 7, 71, 60, 8)});
   for (int preset = 0; preset < 8; ++preset)
     page.items.push_back(DialogItem(WC_BUTTON, IDC_PIR_PE_FIRST + 2 * preset, "",
                                     BS_AUTOCHECKBOX | WS_TABSTOP | (preset == 0 ? WS_GROUP : 0),
                                     static_cast<short>(72 + 18 * preset), 70, 10, 10));
   Add(page, {
-                DialogItem(WC_BUTTON, IDC_PIR_WRITE_PE, "Write P&E", kButton | BS_MULTILINE | WS_GROUP, 222, 64, 40,
+                DialogItem(WC_BUTTON, IDC_PIR_WRITE_PE, "Write &PE", kButton | BS_MULTILINE | WS_GROUP, 222, 64, 34,
                            22),
                 DialogItem(WC_BUTTON, IDC_PIR_PANIC, "Pa&nic", kButton | WS_GROUP, 7, 96, 60, 14),
                 DialogItem(WC_BUTTON, IDC_PIR_UNPANIC, "&Unpanic", kButton, 72, 96, 60, 14),

@@ -3,12 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "AppFixture.h"
+#include "app/DeviceCommandDialogs.h"
 #include "comm/PacketLog.h"
+#include "devicecfg/ui/DimSetupDialogIds.h"
+#include "devicecfg/ui/SerialNumberDlg.h"
+#include "platform/controls/Controls.h"
+#include "platform/framework/Dialog.h"
+#include "mainwindow/pcfile/PCFile.h"
+#include "project/document/KestruneDoc.h"
+#include "resources/CommandIds.h"
 #include "platform/base/Sync.h"
 
 namespace {
@@ -249,6 +258,65 @@ TEST_F(FanOutTest, AnAnsweredPcNodeIsNeverWarnedAbout) {
   for (int tick = 0; tick < 50; ++tick) m_app->OnTimerWork();
   EXPECT_EQ(m_boxes->Count(), 0u);
   unsetenv("KESTRUNE_COM3");
+}
+
+}  // namespace
+
+namespace {
+
+// The device configuration's dialogs as the running program installs them;
+// here only the device model dialog is needed.
+struct ModelDialogOnly : IDeviceCommandDialogs {
+  std::unique_ptr<CPCFile> RunFirmwareSingle(CWnd*, int, int, const CDeviceInfo&) override { return nullptr; }
+  bool RunFirmwareRange(CWnd*, FirmwareRangeRequest*) override { return false; }
+  void EditPassFilters(CWnd*, const CSelObj&, UINT) override {}
+  void EditTranslation(CWnd*, const CSelObj&, UINT) override {}
+  void RunTemporaryPassFilter(CWnd*, const CSelObj&) override {}
+  std::unique_ptr<CDevicePacketSink> CreateSerialNumberDialog(CWnd* parent, int deviceCode, int box) override {
+    auto dialog = std::make_unique<CSerialNumberDlg>(parent);
+    if (!dialog->SetDevice(deviceCode, box)) return nullptr;
+    return dialog;
+  }
+  void RunSerialNumberDialog(CDevicePacketSink* dialog) override {
+    if (auto* model = dynamic_cast<CSerialNumberDlg*>(dialog)) model->DoModal();
+  }
+};
+
+// The device model dialog, opened by its command for the selected device,
+// hears the device's replies through its slot while it is open; the slot is
+// empty again once it has closed.
+TEST_F(FanOutTest, TheDeviceModelDialogHearsRepliesThroughItsSlotWhileOpen) {
+  StartWith(kConnectionServerLite);
+  ModelDialogOnly dialogs;
+  IDeviceCommandDialogs* previous = SetDeviceCommandDialogs(&dialogs);
+  CKestruneDoc* doc = m_app->GetDocument();
+  ASSERT_NE(doc, nullptr);
+  CSelObj selection;
+  selection.SetDevice(72, 3);
+  selection.SetKind(kSelDevice);
+  doc->SetSelection(&selection);
+  std::string shown;
+  bool opened = false;
+  SetModalIdleHook([&](CWnd* window) {
+    auto* dialog = dynamic_cast<CSerialNumberDlg*>(window);
+    if (!dialog || opened) return;
+    opened = true;
+    VarnetRawPacket reply;
+    reply.flags = kPacketReceived;
+    const BYTE bytes[] = {0xAC, 4, 0x81, 72, 0, 3, 0xD3, 0, 1, 10, 0, 0x00, 0x01, 0xE2, 0x40, 0, 0, 0, 0, 0};
+    std::memcpy(reply.bytes, bytes, sizeof bytes);
+    m_app->OnRawPacket(&reply);
+    shown = GetWindowTextString(::GetDlgItem(dialog->m_hWnd, IDC_SN_SERIAL)).GetString();
+    dialog->EndDialog(IDCANCEL);
+  });
+  m_app->m_pMainWnd->SendMessage(WM_COMMAND, ID_DEVICE_SERIAL_NUMBER, 0);
+  SetModalIdleHook(nullptr);
+  SetDeviceCommandDialogs(previous);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(shown, "123456");
+  // Closed, it hears nothing more: a later packet reaches no freed dialog.
+  VarnetRawPacket later = Record(5);
+  m_app->OnRawPacket(&later);
 }
 
 }  // namespace

@@ -6,12 +6,15 @@
 
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "devicecfg/ui/Dim.h"
 #include "devicecfg/ui/DimBatteryTest.h"
 #include "devicecfg/ui/DimEng.h"
+#include "devicecfg/ui/DimIREng.h"
+#include "devicecfg/ui/SerialNumberDlg.h"
 #include "devicecfg/ui/DimSetSh.h"
 #include "devicecfg/ui/DimSensorTables.h"
 #include "devicecfg/ui/DimSetupDialogIds.h"
@@ -781,6 +784,298 @@ TEST_F(DimSetupTest, PEIRPageSendsItsAreaMessages) {
       {0x54, 500, 255, 1, 0, 0},    {0x54, 500, 255, 0, 0, 0},
   };
   EXPECT_EQ(sent, expected);
+}
+
+// An IR device's image as a factory-set device holds it.
+std::vector<BYTE> IRImage(size_t length = 256) {
+  std::vector<BYTE> image(length);
+  for (size_t i = 0; i < length; ++i) image[i] = static_cast<BYTE>(i * 7 + 3);
+  image[53] = 0x00;
+  image[54] = 0x80;
+  image[6] = 0xF3;                      // beep off, other bits set
+  image[144] = 0xF2;                    // green, other bits set
+  image[146] = 0x02, image[147] = 0x00;  // vector 0 0200
+  image[148] = 0x07, image[149] = 0x00;  // vector 1 0700
+  image[150] = 0x01, image[151] = 0x2C;  // end time 300
+  image[152] = 2;                       // sync to the configured time
+  image[153] = 5;                       // the application's acquisition time-out
+  return image;
+}
+
+// The IR page loads the image's settings, refuses bad vectors with the
+// page's words, and an update changes only the settings' bytes.
+TEST_F(DimSetupTest, IRPropertiesEditOnlyTheirBytesOfTheImage) {
+  ASSERT_TRUE(net.Open());
+  net.options.m_nLearnAcqTimeout = 5;
+  const std::vector<BYTE> original = IRImage();
+  CDeviceData* device = dim_test::AddProjectDevice(doc, 172, 3, original);
+  ASSERT_NE(device, nullptr);
+  auto image = [&] {
+    const BYTE* data = nullptr;
+    const DWORD length = device->FindEepromFile(0)->GetData(&data);
+    return std::vector<BYTE>(data, data + length);
+  };
+  HWND page = nullptr;
+  auto item = [&](int id) { return ::GetDlgItem(page, id); };
+  struct Refusal {
+    const char* vector0;
+    const char* vector1;
+    const char* message;
+  };
+  const Refusal refusals[] = {
+      {"0100", "0400", "Need to allow for least 0400 hex bytes between IR buffers.\r\nEEPROM file has not been updated."},
+      {"00A0", "0500", "Buffer vectors must be bigger than 00AA hex.\r\nEEPROM file has not been updated."},
+      {"0100", "7C00", "Buffer address 1 must be before 7BFF hex.\r\nEEPROM file has not been updated."},
+      {"0600", "0500", "Buffer address 1 must be after Buffer address 0.\r\nEEPROM file has not been updated."},
+      {"0500", "0500", "Buffer address 1 must be after Buffer address 0.\r\nEEPROM file has not been updated."},
+      {"zz", "0500", "Buffer vectors must be bigger than 00AA hex.\r\nEEPROM file has not been updated."},
+  };
+  ASSERT_TRUE(Run(172, 3, CDim::kNetworkElectrical,
+                  {{"open", nullptr,
+                    [&] {
+                      dim.GetSheet()->SetActivePage(dim.IRPropertiesPage());
+                      page = dim.IRPropertiesPage()->m_hWnd;
+                    }},
+                   {"loaded", nullptr,
+                    [&] {
+                      EXPECT_TRUE(dim.IRPropertiesPage()->IsLoaded());
+                      EXPECT_EQ(boxes.Count(), 0u);
+                      EXPECT_EQ(Text(item(IDC_IRE_VECTOR0)), "0200");
+                      EXPECT_EQ(Text(item(IDC_IRE_VECTOR1)), "0700");
+                      EXPECT_EQ(Text(item(IDC_IRE_SYNC_MODE)), "Sync. to Configured Time");
+                      EXPECT_EQ(Text(item(IDC_IRE_LED_COLOUR)), "Green");
+                      EXPECT_EQ(Text(item(IDC_IRE_END_TIME)), "300");
+                      EXPECT_EQ(Text(item(IDC_IRE_ACQ_TIMEOUT)), "5");
+                      EXPECT_FALSE(Checked(item(IDC_IRE_BEEP)));
+                      for (const Refusal& r : refusals) {
+                        ::SetWindowText(item(IDC_IRE_VECTOR0), r.vector0);
+                        ::SetWindowText(item(IDC_IRE_VECTOR1), r.vector1);
+                        const size_t before = boxes.Count();
+                        Click(item(IDC_IRE_UPDATE));
+                        ASSERT_EQ(boxes.Count(), before + 1) << r.vector0 << " " << r.vector1;
+                        EXPECT_EQ(std::string(boxes.Last().text.GetString()), r.message);
+                        EXPECT_EQ(boxes.Last().type & MB_ICONMASK, MB_ICONERROR);
+                        EXPECT_EQ(image(), original) << r.vector0 << " " << r.vector1;
+                      }
+                      // 0100 and 0500 go in, with everything else the page shows.
+                      ::SetWindowText(item(IDC_IRE_VECTOR0), "0100");
+                      ::SetWindowText(item(IDC_IRE_VECTOR1), "0500");
+                      ::SendMessage(item(IDC_IRE_SYNC_MODE), CB_SETCURSEL, 3, 0);
+                      ::SendMessage(item(IDC_IRE_LED_COLOUR), CB_SETCURSEL, 0, 0);
+                      ::SetWindowText(item(IDC_IRE_END_TIME), "65535");
+                      Check(item(IDC_IRE_BEEP), true);
+                      const size_t before = boxes.Count();
+                      Click(item(IDC_IRE_UPDATE));
+                      EXPECT_EQ(boxes.Count(), before);
+                      std::vector<BYTE> expected = original;
+                      expected[6] = 0xF7;
+                      expected[144] = 0xF1;
+                      expected[146] = 0x01, expected[147] = 0x00;
+                      expected[148] = 0x05, expected[149] = 0x00;
+                      expected[150] = 0xFF, expected[151] = 0xFF;
+                      expected[152] = 3;
+                      EXPECT_EQ(image(), expected);
+                      // Defaults show, and are not stored until the next update.
+                      Click(item(IDC_IRE_DEFAULTS));
+                      EXPECT_EQ(Text(item(IDC_IRE_VECTOR1)), "0500");
+                      EXPECT_EQ(Text(item(IDC_IRE_SYNC_MODE)), "Immediate");
+                      EXPECT_EQ(Text(item(IDC_IRE_LED_COLOUR)), "Amber");
+                      EXPECT_EQ(Text(item(IDC_IRE_END_TIME)), "0");
+                      EXPECT_EQ(image(), expected);
+                    }},
+                   Close()}))
+      << failed;
+  EXPECT_TRUE(device->FindEepromFile(0)->IsModified());
+}
+
+// Sync and LED bytes that no item stands for are kept as they are; the
+// time-out the application uses replaces the image's (and says so).
+TEST_F(DimSetupTest, IRPropertiesKeepBytesNoItemStandsFor) {
+  ASSERT_TRUE(net.Open());
+  net.options.m_nLearnAcqTimeout = 9;
+  std::vector<BYTE> original = IRImage(170);
+  original[152] = 7;     // no sync mode
+  original[144] = 0xF0;  // LED bits 0
+  CDeviceData* device = dim_test::AddProjectDevice(doc, 172, 3, original);
+  ASSERT_TRUE(Run(172, 3, CDim::kNetworkElectrical,
+                  {{"open", nullptr, [&] { dim.GetSheet()->SetActivePage(dim.IRPropertiesPage()); }},
+                   {"update", nullptr,
+                    [&] {
+                      HWND page = dim.IRPropertiesPage()->m_hWnd;
+                      ASSERT_EQ(boxes.Count(), 1u);
+                      EXPECT_EQ(std::string(boxes.Last().text.GetString()),
+                                "EEPROM Acquisition Timeout value differs from application setting.\r\nValue has "
+                                "been updated.");
+                      EXPECT_EQ(boxes.Last().type & MB_ICONMASK, 0u);
+                      EXPECT_EQ(Text(::GetDlgItem(page, IDC_IRE_SYNC_MODE)), "");
+                      EXPECT_EQ(Text(::GetDlgItem(page, IDC_IRE_ACQ_TIMEOUT)), "9");
+                      Click(::GetDlgItem(page, IDC_IRE_UPDATE));
+                    }},
+                   Close()}))
+      << failed;
+  const BYTE* data = nullptr;
+  ASSERT_EQ(device->FindEepromFile(0)->GetData(&data), 170u);
+  std::vector<BYTE> expected = original;
+  expected[153] = 9;
+  EXPECT_EQ(std::vector<BYTE>(data, data + 170), expected);
+}
+
+// Images the page cannot use: each says why, and nothing can be updated.
+TEST_F(DimSetupTest, IRPropertiesRefuseImagesTheyCannotUse) {
+  ASSERT_TRUE(net.Open());
+  struct Case {
+    int box;
+    std::vector<BYTE> image;
+    bool file;
+    const char* message;
+  };
+  std::vector<BYTE> vector = IRImage();
+  vector[54] = 0x81;
+  const Case cases[] = {
+      {1, {}, false, "EEPROM file missing.\r\nUnable to configure IR settings."},
+      {2, std::vector<BYTE>(160, 0), true,
+       "EEPROM data file appears to be invalid (length < 0x00AA).\r\nUnable to configure IR settings."},
+      {3, vector, true,
+       "IR data vector is incorrect.\r\nDevice needs to be factory-set before IR operations can be configured."},
+  };
+  for (const Case& c : cases) {
+    CDeviceData* device = dim_test::AddProjectDevice(doc, 172, c.box, c.image);
+    ASSERT_NE(device, nullptr);
+    boxes.Clear();
+    bool loaded = true, updatable = true;
+    ASSERT_TRUE(Run(172, c.box, CDim::kNetworkElectrical,
+                    {{"open", nullptr, [&] { dim.GetSheet()->SetActivePage(dim.IRPropertiesPage()); }},
+                     {"refused", nullptr,
+                      [&] {
+                        loaded = dim.IRPropertiesPage()->IsLoaded();
+                        updatable = ::IsWindowEnabled(::GetDlgItem(dim.IRPropertiesPage()->m_hWnd, IDC_IRE_UPDATE));
+                      }},
+                     Close()}))
+        << failed;
+    EXPECT_FALSE(loaded) << c.message;
+    EXPECT_FALSE(updatable) << c.message;
+    ASSERT_EQ(boxes.Count(), 1u) << c.message;
+    EXPECT_EQ(std::string(boxes.Last().text.GetString()), c.message);
+    EXPECT_EQ(boxes.Last().type & MB_ICONMASK, MB_ICONERROR);
+    if (c.file) {
+      EXPECT_EQ(device->FindEepromFile(0)->Data(), c.image);
+    }
+  }
+}
+
+TEST(DimIREngVector, FourHexDigitsOthersCountZero) {
+  EXPECT_EQ(CDimIREng::ReadVector("0100"), 0x100);
+  EXPECT_EQ(CDimIREng::ReadVector("7bff"), 0x7BFF);
+  EXPECT_EQ(CDimIREng::ReadVector("1g2"), 0x102);
+  EXPECT_EQ(CDimIREng::ReadVector("123456"), 0x1234);
+  EXPECT_EQ(CDimIREng::ReadVector(""), 0);
+}
+
+// The device model dialog asks a simulated device for its serial number and
+// model code, one per tick, and shows the answers; a silent device leaves
+// both fields empty, with no message.
+class SerialNumberDialogTest : public ::testing::Test {
+ protected:
+  void TearDown() override { SetModalIdleHook(nullptr); }
+  // Runs the dialog until the step holds (or 5 s pass); false on time-out.
+  bool Run(CSerialNumberDlg& dialog, const std::function<bool()>& done) {
+    bool ok = false;
+    const DWORD start = GetTickCount();
+    SetModalIdleHook([&](CWnd* d) {
+      if (d != &dialog) return;
+      net.inbox.Deliver(&dialog);
+      if (done()) {
+        ok = true;
+        dialog.EndDialog(IDCANCEL);
+      } else if (GetTickCount() - start > 5000) {
+        dialog.EndDialog(IDCANCEL);
+      }
+    });
+    dialog.DoModal();
+    SetModalIdleHook(nullptr);
+    return ok;
+  }
+  Network net{100};
+  ScriptedMessageBox boxes;
+};
+
+TEST_F(SerialNumberDialogTest, ShowsTheSerialNumberAndModelOfTheDevice) {
+  auto& device = net.AddDimmer(kDimmer, kBox, 12);
+  device.serialNumber = 123456;
+  device.hardwareId = 0xFFFFFFFF;
+  ASSERT_TRUE(net.Open());
+  CSerialNumberDlg dialog;
+  EXPECT_FALSE(dialog.SetDevice(256, 1));
+  EXPECT_FALSE(dialog.SetDevice(1, 65536));
+  ASSERT_TRUE(dialog.SetDevice(kDimmer, kBox));
+  std::string serial, model, caption;
+  ASSERT_TRUE(Run(dialog, [&] {
+    if (dialog.IsPolling() || !dialog.m_hWnd) return false;
+    serial = Text(::GetDlgItem(dialog.m_hWnd, IDC_SN_SERIAL));
+    model = Text(::GetDlgItem(dialog.m_hWnd, IDC_SN_MODEL));
+    caption = Text(::GetDlgItem(dialog.m_hWnd, IDC_SN_CAPTION));
+    return !serial.empty() && !model.empty();
+  }));
+  EXPECT_EQ(serial, "123456");
+  EXPECT_EQ(model, "4294967295");
+  EXPECT_EQ(caption.rfind("Apply new values to\n", 0), 0u) << caption;
+  EXPECT_GT(caption.size(), std::string("Apply new values to\n").size());
+  EXPECT_EQ(dialog.GetSerialNumber(), 123456u);
+  // One request each, serial number first.
+  std::vector<int> items;
+  for (const Bytes& p : net.bus.Received())
+    if (p.size() > 9 && p[0] == 0xAC && p[2] == 0x80 && p[6] == kDimmer) items.push_back(p[9]);
+  EXPECT_EQ(items, (std::vector<int>{10, 11}));
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST_F(SerialNumberDialogTest, ASilentDeviceLeavesTheFieldsEmpty) {
+  auto& device = net.AddDimmer(kDimmer, kBox, 12);
+  device.withholdReplies = true;
+  ASSERT_TRUE(net.Open());
+  CSerialNumberDlg dialog;
+  ASSERT_TRUE(dialog.SetDevice(kDimmer, kBox));
+  std::string serial = "?", model = "?";
+  ASSERT_TRUE(Run(dialog, [&] {
+    if (dialog.IsPolling() || !dialog.m_hWnd) return false;
+    serial = Text(::GetDlgItem(dialog.m_hWnd, IDC_SN_SERIAL));
+    model = Text(::GetDlgItem(dialog.m_hWnd, IDC_SN_MODEL));
+    return true;
+  }));
+  EXPECT_EQ(serial, "");
+  EXPECT_EQ(model, "");
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
+// Replies from elsewhere, of another opcode, of a bad length or too short
+// for their value change nothing; a good one is taken also after polling.
+TEST_F(SerialNumberDialogTest, TakesOnlyWholeRepliesOfItsDevice) {
+  net.AddDimmer(kDimmer, kBox, 12).withholdReplies = true;
+  ASSERT_TRUE(net.Open());
+  CSerialNumberDlg dialog;
+  ASSERT_TRUE(dialog.SetDevice(kDimmer, kBox));
+  std::string serial = "?";
+  ASSERT_TRUE(Run(dialog, [&] {
+    if (dialog.IsPolling() || !dialog.m_hWnd) return false;
+    auto feed = [&](Bytes p) { dialog.OnPacket(p.data()); };
+    const std::vector<int> body = {0x81, kDimmer, 0, kBox, 0, 1, 2, 10, 0, 0, 1, 0xE2, 0x40};
+    Bytes other = Reply(4, kDimmer, kBox + 1, body);
+    feed(other);
+    std::vector<int> request = body;
+    request[0] = 0x80;
+    feed(Reply(4, kDimmer, kBox, request));
+    feed(Reply(1, kDimmer, kBox, body));
+    feed(Reply(32, kDimmer, kBox, body));
+    feed(Reply(2, kDimmer, kBox, body));  // 12 bytes: the value runs past the end
+    feed(Reply(3, kDimmer, kBox, body));  // 16 bytes: bytes 14-15 are the checksums
+    serial = Text(::GetDlgItem(dialog.m_hWnd, IDC_SN_SERIAL));
+    EXPECT_EQ(serial, "");
+    feed(Reply(4, kDimmer, kBox, body));
+    serial = Text(::GetDlgItem(dialog.m_hWnd, IDC_SN_SERIAL));
+    return true;
+  }));
+  EXPECT_EQ(serial, "123456");
+  EXPECT_EQ(dialog.GetModelCode(), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,130 @@
+// A small host for the engineering page under a real display: a window with
+// a "Settings" button that opens the settings sheet of a simulated device
+// whose only page is "Engineering". It reports on standard output what a
+// test needs to drive it with real input and to check the result:
+//   button L T R B        the "Settings" button on the screen
+//   ready                 the host window is up
+//   read DELAY            the page has read the device (its start delay shown)
+//   control NAME L T R B  a control of the page on the screen: delay, write
+//   device DELAY          the simulated device's start delay (on change)
+//   closed                the sheet has closed
+#include <cstdio>
+#include <string>
+
+#include "devicecfg/ui/Dim.h"
+#include "devicecfg/ui/DimSetSh.h"
+#include "devicecfg/ui/DimSetupDialogIds.h"
+#include "platform/controls/Controls.h"
+#include "platform/qt/QtHost.h"
+#include "tests/devicecfg/ui/DimTestSupport.h"
+
+namespace {
+
+constexpr int kCode = 207;
+constexpr int kBox = 9;
+constexpr UINT kSettingsButton = 100;
+constexpr UINT_PTR kPumpTimer = 7;
+
+std::string Rect(HWND window) {
+  RECT r{};
+  ::GetWindowRect(window, &r);
+  return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+         std::to_string(r.bottom);
+}
+
+class HostWindow : public CWnd {
+ public:
+  HostWindow(dim_test::Network& net, varnetsim::SimDimmer& device, CDim& dim)
+      : m_net(net), m_device(device), m_dim(dim) {}
+
+  void Start() {
+    CreateEx(0, AfxWndClassName(), "Engineering Host", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 40, 40,
+             260, 120, nullptr, nullptr);
+    m_button.Create(WC_BUTTON, "&Settings...", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+                    RECT{20, 20, 140, 50}, this, kSettingsButton);
+    m_button.SetFocus();
+    SetTimer(kPumpTimer, 20);
+    Report();
+    std::printf("ready\n");
+    std::fflush(stdout);
+  }
+
+ protected:
+  void OnSettings() {
+    m_dim.ShowSettings(kCode, kBox, CDim::kSettings);
+    Report();
+    std::printf("closed\n");
+    std::fflush(stdout);
+  }
+  void OnTimer(UINT_PTR) {
+    m_net.inbox.Deliver(&m_dim);
+    Report();
+  }
+  void OnClose() { PostQuitMessage(0); }
+
+ private:
+  void Say(std::string& last, const std::string& line) {
+    if (line != last) std::printf("%s\n", line.c_str());
+    last = line;
+  }
+  void Report() {
+    Say(m_buttonLine, "button " + Rect(m_button.m_hWnd));
+    const int delay = m_net.Inspect([&] { return static_cast<int>(m_device.Get(0, 13, 0)); });
+    Say(m_deviceLine, "device " + std::to_string(delay));
+    CDimEng& page = m_dim.EngineeringPage();
+    if (page.m_hWnd && ::IsWindowVisible(page.m_hWnd)) {
+      if (!page.IsStepping() && !GetWindowTextString(::GetDlgItem(page.m_hWnd, IDC_ENG_IDENTITY)).IsEmpty())
+        Say(m_readLine, "read " + std::string(GetWindowTextString(::GetDlgItem(page.m_hWnd, IDC_ENG_START_DELAY)).GetString()));
+      Say(m_delayLine, "control delay " + Rect(::GetDlgItem(page.m_hWnd, IDC_ENG_START_DELAY)));
+      Say(m_writeLine, "control write " + Rect(::GetDlgItem(page.m_hWnd, IDC_ENG_WRITE)));
+    } else {
+      m_readLine.clear();
+      m_delayLine.clear();
+      m_writeLine.clear();
+    }
+    std::fflush(stdout);
+  }
+
+  dim_test::Network& m_net;
+  varnetsim::SimDimmer& m_device;
+  CDim& m_dim;
+  CWnd m_button;
+  std::string m_buttonLine, m_deviceLine, m_readLine, m_delayLine, m_writeLine;
+
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(HostWindow, CWnd)
+ON_BN_CLICKED(kSettingsButton, &HostWindow::OnSettings)
+ON_WM_TIMER()
+ON_WM_CLOSE()
+END_MESSAGE_MAP()
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!StartQtHost(argc, argv)) return 1;
+  RegisterStandardControls();
+  int status = 0;
+  {
+    dim_test::Network net(100);
+    auto& device = net.AddDimmer(kCode, kBox, 0);
+    device.Set(0, 13, 0, 17);
+    device.boards[0].version = 0x0124;
+    if (!net.Open()) return 77;
+    CKestruneDoc doc;
+    dim_test::AddProjectDevice(doc, kCode, kBox);
+    CDim dim(&doc);
+    HostWindow host(net, device, dim);
+    host.Start();
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0)) {
+      TranslateMessage(&msg);
+      DispatchMessage(&msg);
+    }
+    status = static_cast<int>(msg.wParam);
+    host.DestroyWindow();
+  }
+  StopQtHost();
+  return status;
+}

@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""The engineering page of a simulated device's settings sheet, opened from a
+host window and driven with the real mouse and keyboard (XTEST, through
+xdotool) under a virtual X display: the page reads the device, a start delay
+typed into its box and "Write Data" clicked set it on the device, Enter
+closes the sheet.
+
+    dim_setup_real_input.py HOST
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from xsession import LineReader, XSession, stop_process  # noqa: E402
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def centre(rect):
+    left, top, right, bottom = rect
+    return (left + right) // 2, (top + bottom) // 2
+
+
+class Host:
+    def __init__(self, x, path):
+        self.process = x.start([path], stdout=subprocess.PIPE)
+        self.reader = LineReader(self.process.stdout)
+        self.button = None
+        self.read = None
+        self.controls = {}
+        self.device = None
+        self.closed = False
+        line = self.reader.line(15)
+        while line is not None and line != "ready":
+            self.take(line)
+            line = self.reader.line(15)
+        check(line == "ready", "the host starts")
+
+    def take(self, line):
+        parts = line.split()
+        if not parts:
+            return
+        if parts[0] == "button":
+            self.button = tuple(int(v) for v in parts[1:5])
+        elif parts[0] == "read":
+            self.read = parts[1] if len(parts) > 1 else ""
+        elif parts[0] == "control":
+            self.controls[parts[1]] = tuple(int(v) for v in parts[2:6])
+        elif parts[0] == "device":
+            self.device = int(parts[1])
+        elif parts[0] == "closed":
+            self.closed = True
+
+    def drain(self, seconds):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            line = self.reader.line(max(0.05, end - time.monotonic()))
+            if line is not None:
+                self.take(line)
+
+    def wait(self, predicate, what, timeout=10):
+        end = time.monotonic() + timeout
+        while not predicate():
+            left = end - time.monotonic()
+            check(left > 0, "%s (read %r, device %r)" % (what, self.read, self.device))
+            line = self.reader.line(left)
+            if line is not None:
+                self.take(line)
+        return True
+
+
+def main():
+    host_path = sys.argv[1]
+    with XSession() as x:
+        host = Host(x, host_path)
+        window = x.wait_window("Engineering Host", 30)
+        check(window, "the host window shows")
+        x.activate(window)
+        time.sleep(0.5)
+        host.drain(1.0)
+        check(host.button is not None, "the host shows its button")
+        x.click(*centre(host.button))
+        sheet = x.wait_window("Controller Settings", 30)
+        check(sheet, "the settings sheet opens")
+        # The page reads the device on opening: its start delay is 17.
+        host.wait(lambda: host.read == "17", "the device is read", 30)
+        host.drain(1.0)  # the window manager has placed the sheet
+        check("delay" in host.controls and "write" in host.controls, "the page reports its controls")
+        x.click(*centre(host.controls["delay"]))
+        time.sleep(0.2)
+        x.key("End")
+        for _ in range(4):
+            x.key("BackSpace")
+        x.type_text("42")
+        time.sleep(0.2)
+        x.click(*centre(host.controls["write"]))
+        host.wait(lambda: host.device == 42, "the device's start delay is written", 20)
+        # Enter is OK.
+        x.activate(sheet)
+        time.sleep(0.2)
+        x.key("Return")
+        host.wait(lambda: host.closed, "the sheet closes", 20)
+        stop_process(host.process)
+    print("ok")
+    return 0
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main())
+    except Failure as failure:
+        print("FAILED: %s" % failure)
+        sys.exit(1)
