@@ -25,6 +25,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/window/Window.h"
 #include "project/TransferKeywords.h"
+#include "resources/MainFrameResources.h"
 
 #ifndef KESTRUNE_FILE_VERSION_MAJOR
 #define KESTRUNE_FILE_VERSION_MAJOR 0
@@ -62,32 +63,17 @@ void RegisterKestruneResources() {
   static bool done = [] {
     AddStringResources({
         {IDR_MAINFRAME, "Kestrune\n\nKestru\nKestrune projects (*.qnp)\n.qnp\nKestruneDoct\nKestrune Document"},
-        {ID_INDICATOR_MESSAGES, "Messages:0000"},
-        {ID_INDICATOR_PROGRESS, "100.0%  "},
-        {ID_INDICATOR_MOUSEPOS, "00000,00000"},
         {ID_APP_OPTIONS, "Change the connection, timing, logging and other options\nPreferences"},
     });
-    MenuTemplate menu;
-    menu.items = {
-        MenuPopup("&File", {MenuCommand(ID_FILE_NEW, "&New\tCtrl+N"), MenuCommand(ID_FILE_OPEN, "&Open...\tCtrl+O"),
-                            MenuCommand(ID_FILE_SAVE, "&Save\tCtrl+S"), MenuCommand(ID_FILE_SAVE_AS, "Save &As..."),
-                            MenuSeparator(), MenuCommand(ID_APP_OPTIONS, "Op&tions..."), MenuSeparator(), MenuCommand(ID_FILE_MRU_FILE1, "Recent File"), MenuSeparator(),
-                            MenuCommand(ID_APP_EXIT, "E&xit")}),
-        MenuPopup("&View", {MenuCommand(32863, "Page &Editor"), MenuCommand(32864, "&Default"),
-                            MenuCommand(32865, "&Tree Only")}),
-        MenuPopup("&Help", {MenuCommand(ID_APP_ABOUT, "&About Kestrune...")}),
-    };
-    AddMenuResource(IDR_MAINFRAME, menu);
-    // The shortcuts the File menu shows.
-    AddAcceleratorResource(IDR_MAINFRAME, {{FVIRTKEY | FCONTROL, 'N', static_cast<WORD>(ID_FILE_NEW)},
-                                           {FVIRTKEY | FCONTROL, 'O', static_cast<WORD>(ID_FILE_OPEN)},
-                                           {FVIRTKEY | FCONTROL, 'S', static_cast<WORD>(ID_FILE_SAVE)}});
+    // The menu, accelerators, toolbars and images of the main window.
+    RegisterMainFrameResources();
     AddVersionResource(KESTRUNE_FILE_VERSION_MAJOR, KESTRUNE_FILE_VERSION_MINOR, KESTRUNE_FILE_VERSION_PATCH,
                        KESTRUNE_FILE_VERSION_BUILD);
     RegisterAboutResources();
     RegisterHotKeyStrings();
     RegisterOptionsResources();
     RegisterPCFileResources();
+    RegisterCommandResources();
     return true;
   }();
   (void)done;
@@ -98,6 +84,13 @@ BEGIN_MESSAGE_MAP(CKestruneApp, CWinApp)
   ON_COMMAND(ID_APP_OPTIONS, &CKestruneApp::OnOptions)
   ON_COMMAND(ID_EDIT_DMX_SCENES, &CKestruneApp::OnEditDMXScenes)
   ON_COMMAND(ID_LCD_SETTINGS, &CKestruneApp::OnLcdSettings)
+  // The menu commands (AppCommands.cpp, AppPresets.cpp).
+  ON_COMMAND(ID_FILE_NEW, &CKestruneApp::OnFileNewCommand)
+  ON_COMMAND_RANGE(ID_PRESET_1, ID_PRESET_CONFIG, &CKestruneApp::OnRecallPreset)
+  ON_COMMAND(ID_FIRMWARE_UPDATE_SINGLE, &CKestruneApp::OnUpdateFirmwareSingle)
+  ON_UPDATE_COMMAND_UI(ID_FIRMWARE_UPDATE_SINGLE, &CKestruneApp::OnUpdateFirmwareSingleUI)
+  ON_COMMAND(ID_FIRMWARE_UPDATE_RANGE, &CKestruneApp::OnUpdateFirmwareRange)
+  ON_UPDATE_COMMAND_UI(ID_FIRMWARE_UPDATE_RANGE, &CKestruneApp::OnUpdateAlwaysEnabled)
 END_MESSAGE_MAP()
 
 void CKestruneApp::OnEditDMXScenes() {

@@ -12,6 +12,8 @@
 #include "platform/framework/StandardDialogs.h"
 #include "platform/qt/QtHost.h"
 #include "platform/window/Window.h"
+#include "uitoolkit/core/GlobalData.h"
+#include "uitoolkit/menus/MenuWndHook.h"
 
 namespace {
 
@@ -53,6 +55,9 @@ int main(int argc, char** argv) {
   // The program's own message boxes and file and folder dialogs.
   InstallDialogMessageBoxes();
   InstallStandardCommonDialogs();
+  // Popup menus get the toolkit's flat border and shadow.
+  KTGlobalData();
+  InstallMenuWindowHooks();
   int result = AfxWinMain(argc, argv);
   StopQtHost();
   return result;

@@ -1,64 +1,186 @@
 #include "mainwindow/MainFrame.h"
 
-#include <cstring>
-#include <vector>
-
+#include "mainwindow/ViewDefault.h"
+#include "platform/base/Beep.h"
 #include "platform/controls/Controls.h"
 #include "platform/framework/WinApp.h"
-#include "platform/registry/Profile.h"
+#include "project/OptKRN.h"
 #include "project/document/KestruneDoc.h"
+#include "uitoolkit/bars/DockWindow.h"
+#include "uitoolkit/controls/TreeView.h"
+#include "uitoolkit/core/GlobalData.h"
 
-IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
+IMPLEMENT_DYNCREATE(CMainFrame, CKTFrameWnd)
 
-BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
+namespace {
+// The status bar after creation: the message pane, the progress text, the
+// mouse position and the lock keys; the logo pane goes in front of them.
+const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_PROGRESS, ID_INDICATOR_MOUSEPOS,
+                            ID_INDICATOR_CAPS,  ID_INDICATOR_NUM,      ID_INDICATOR_SCRL};
+constexpr int kMessagePane = 1;
+
+const DWORD kToolBarStyle =
+    WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
+// Caption with text, hide and expand buttons.
+constexpr DWORD kProjectBarStyle = KTDW_CAPTION | KTDW_CAPTIONTEXT | KTDW_BUTTONS;
+// And, docked: a coloured gradient caption with flat buttons.
+constexpr DWORD kProjectDockStyle = 0xFB;
+
+const CRuntimeClass* g_projectViewClass = nullptr;
+
+// The command the main view carries out for a "Controls" button.
+UINT ViewCommandOfEditor(UINT id) {
+  switch (id) {
+    case ID_CONTROLS_TEXT:
+      return ID_INSERT_TEXT;
+    case ID_CONTROLS_BUTTON:
+      return ID_INSERT_BUTTON;
+    case ID_CONTROLS_SLIDER:
+      return ID_INSERT_SLIDER;
+    case ID_CONTROLS_PAGE:
+      return ID_NEW_PAGE;
+    default:
+      return 0;
+  }
+}
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CMainFrame, CKTFrameWnd)
   ON_WM_CREATE()
   ON_WM_TIMER()
   ON_WM_CLOSE()
   ON_WM_DESTROY()
-  ON_WM_SIZE()
-  ON_COMMAND_RANGE(32863, 32865, &CMainFrame::OnViewMode)
   ON_MESSAGE(WM_HOTKEY, &CMainFrame::OnHotKey)
+  ON_COMMAND(ID_EDIT_DMX_SCENES, &CMainFrame::OnEditDmxScenes)
+  ON_COMMAND_RANGE(ID_VIEW_HEX, ID_VIEW_TEXT, &CMainFrame::OnEditorCommand)
+  ON_COMMAND_RANGE(ID_CONTROLS_POINTER, ID_CONTROLS_PAGE, &CMainFrame::OnEditorCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_HEX, ID_VIEW_TEXT, &CMainFrame::OnUpdateEditorCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_CONTROLS_POINTER, ID_CONTROLS_PAGE, &CMainFrame::OnUpdateEditorCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_ZOOM_1, ID_ZOOM_4, &CMainFrame::OnUpdateZoom)
+  ON_UPDATE_COMMAND_UI(ID_SNAP_TO_GRID, &CMainFrame::OnUpdateSnapToGrid)
 END_MESSAGE_MAP()
 
-namespace {
-// Pane 0 holds the prompts; the progress control sits in pane 1.
-const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_PROGRESS, ID_INDICATOR_MESSAGES, ID_INDICATOR_MOUSEPOS};
-constexpr int kProgressPane = 1;
-static_assert(sizeof(WINDOWPLACEMENT) == 44, "the stored placement is the 44-byte record");
-}  // namespace
+CMainFrame::CMainFrame() = default;
+
+CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::SetProjectViewClass(const CRuntimeClass* viewClass) { g_projectViewClass = viewClass; }
+
+const CRuntimeClass* CMainFrame::GetProjectViewClass() {
+  return g_projectViewClass ? g_projectViewClass : RUNTIME_CLASS(CKTTreeView);
+}
 
 IMainFrameOwner* CMainFrame::Owner() const { return dynamic_cast<IMainFrameOwner*>(AfxGetApp()); }
 
+CViewDefault* CMainFrame::GetMainView() const { return dynamic_cast<CViewDefault*>(GetActiveView()); }
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) { return CKTFrameWnd::PreCreateWindow(cs) ? TRUE : FALSE; }
+
+BOOL CMainFrame::CreateToolBar(CKTToolBar& bar, UINT id, UINT resource, const char* caption) {
+  if (!bar.CreateEx(this, TBSTYLE_FLAT, kToolBarStyle, CRect(0, 0, 0, 0), id)) return FALSE;
+  if (resource != 0 && !bar.LoadToolBar(resource)) return FALSE;
+  bar.SetWindowText(caption);
+  return TRUE;
+}
+
 int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
-  if (CFrameWnd::OnCreate(cs) == -1) return -1;
-  if (!m_wndStatusBar.Create(this)) return -1;
-  m_wndStatusBar.SetIndicators(kIndicators, static_cast<int>(sizeof kIndicators / sizeof kIndicators[0]));
-  RecalcLayout();
-  ::SetTimer(m_hWnd, kMainFrameTimerId, kMainFrameTimerMs, nullptr);
+  if (CKTFrameWnd::OnCreate(cs) == -1) return -1;
+  KTGlobalData();
+  ktAfxData->m_bFlatLook = TRUE;
+  ktAfxData->m_bMenuShadows = TRUE;
+  if (!CreateToolBar(m_wndMainBar, kMainToolBarId, IDR_MAIN_TOOLBAR, "Main")) return -1;
+  if (!CreateToolBar(m_wndPanelBar, kPanelToolBarId, IDR_PANEL_TOOLBAR, "Panel")) return -1;
+  if (!CreateToolBar(m_wndUserBar, kUserToolBarId, 0, "UB")) return -1;
+  if (!CreateToolBar(m_wndControlsBar, kControlsToolBarId, IDR_CONTROLS_TOOLBAR, "Controls")) return -1;
+  if (!m_wndProjectBar.Create(this, kProjectBarId, "Project", SIZE{200, 150}, WS_CHILD | WS_VISIBLE | CBRS_LEFT,
+                              kProjectBarStyle))
+    return -1;
+  if (!m_wndStatusBar.Create(this, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR)) return -1;
+  if (!m_wndStatusBar.SetIndicators(kIndicators, static_cast<int>(std::size(kIndicators)))) return -1;
+
+  m_wndMainBar.EnableDocking(CBRS_ALIGN_ANY);
+  m_wndPanelBar.EnableDocking(CBRS_ALIGN_ANY);
+  m_wndUserBar.EnableDocking(CBRS_ALIGN_ANY);
+  m_wndControlsBar.EnableDocking(CBRS_ALIGN_ANY);
+  m_wndProjectBar.EnableDocking(CBRS_ALIGN_ANY, kProjectDockStyle);
+  EnableDocking(CBRS_ALIGN_ANY);
+  DockControlBar(&m_wndMainBar);
+  DockControlBar(&m_wndPanelBar);
+  DockControlBar(&m_wndUserBar);
+  DockControlBar(&m_wndControlsBar);
+  DockControlBar(&m_wndProjectBar);
+
+  CreateProjectBar();
+  m_wndUserBar.CreateButtons();
+  CreateStatusLogo();
+  m_nTimerId = ::SetTimer(m_hWnd, kMainFrameTimerId, kMainFrameTimerMs, nullptr);
   if (IMainFrameOwner* owner = Owner()) owner->OnMainFrameCreated(this);
   return 0;
 }
 
+void CMainFrame::CreateProjectBar() {
+  CDocument* doc = nullptr;
+  if (CDocTemplate* tmpl = AfxGetApp() ? AfxGetApp()->GetFirstDocTemplate() : nullptr)
+    doc = tmpl->GetFirstDocument();
+  m_wndProjectBar.AddView("Files", GetProjectViewClass(), doc, nullptr, -1);
+  if (!m_tabImages.Create(IDB_PROJECT_TABS, 16, 1, RGB(0, 255, 0))) return;
+  m_wndProjectBar.SetTabImageList(&m_tabImages);
+  m_wndProjectBar.SetActiveView(0);
+}
+
+void CMainFrame::CreateStatusLogo() {
+  if (!m_wndLogo.Create("Orvelion", &m_wndStatusBar, WS_CHILD | WS_VISIBLE, kLogoWindowId)) return;
+  m_wndLogo.CalcTextExtent();
+  const int width = m_wndLogo.GetTextExtent().cx + 2;
+  m_wndStatusBar.InsertIndicator(kLogoPaneId, 0);
+  m_wndStatusBar.ResizePane(0, width);
+  UINT id = 0;
+  UINT style = 0;
+  int paneWidth = 0;
+  m_wndStatusBar.GetPaneInfo(0, id, style, paneWidth);
+  m_wndStatusBar.SetPaneInfo(0, id, style | SBPS_POPOUT, paneWidth);
+  m_wndStatusBar.AddPaneControl(&m_wndLogo, kLogoPaneId, FALSE);
+}
+
+RECT CMainFrame::ProgressRect(const RECT& pane) {
+  RECT r = pane;
+  r.left += (r.right - r.left) / 2;
+  r.top += 1;
+  r.bottom -= 1;
+  return r;
+}
+
 void CMainFrame::PlaceProgressCtrl() {
   if (!m_hProgress || !m_wndStatusBar.m_hWnd) return;
-  RECT r{};
-  m_wndStatusBar.GetItemRect(kProgressPane, &r);
-  ::MoveWindow(m_hProgress, r.left + 1, r.top + 1, r.right - r.left - 2, r.bottom - r.top - 2, TRUE);
+  RECT pane{};
+  m_wndStatusBar.GetItemRect(kMessagePane, &pane);
+  const RECT r = ProgressRect(pane);
+  ::MoveWindow(m_hProgress, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+}
+
+void CMainFrame::RecalcLayout(BOOL notify) {
+  CKTFrameWnd::RecalcLayout(notify);
+  PlaceProgressCtrl();
 }
 
 void CMainFrame::OnTimer(UINT_PTR id) {
-  if (id != kMainFrameTimerId) return;
+  (void)id;
+  ++m_nTicks;
   if (IMainFrameOwner* owner = Owner()) owner->OnTimerWork();
   // The timer work may have closed the window through a modal box's loop.
   if (!m_hWnd) return;
-  if (++m_nTicks == 1) {
-    if (m_wndStatusBar.m_hWnd) {
-      m_hProgress = ::CreateWindowEx(0, PROGRESS_CLASS, "", WS_CHILD, 0, 0, 0, 0, m_wndStatusBar.m_hWnd, nullptr,
-                                     nullptr, nullptr);
-      if (m_hProgress) {
-        ::SendMessage(m_hProgress, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
-        PlaceProgressCtrl();
-      }
+  if (!m_hProgress) {
+    if (!m_wndStatusBar.m_hWnd) return;
+    RECT pane{};
+    m_wndStatusBar.GetItemRect(kMessagePane, &pane);
+    const RECT r = ProgressRect(pane);
+    m_hProgress = ::CreateWindowEx(0, PROGRESS_CLASS, "", WS_CHILD | WS_VISIBLE, r.left, r.top, r.right - r.left,
+                                   r.bottom - r.top, m_wndStatusBar.m_hWnd,
+                                   reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kProgressCtrlId)), nullptr, nullptr);
+    if (m_hProgress) {
+      ::SendMessage(m_hProgress, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+      ::SendMessage(m_hProgress, PBM_SETSTEP, 1, 0);
+      ::ShowWindow(m_hProgress, SW_SHOW);
     }
     return;
   }
@@ -66,79 +188,141 @@ void CMainFrame::OnTimer(UINT_PTR id) {
 }
 
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-  if (nID == ID_DISPATCH_PACKET && nCode == 0 && pHandlerInfo == nullptr) {
+  // A query for a handler (pHandlerInfo set) runs nothing.
+  if (nID == ID_DISPATCH_PACKET && nCode == CN_COMMAND && pHandlerInfo == nullptr) {
     if (IMainFrameOwner* owner = Owner()) owner->DispatchPacketOnUiThread();
   }
-  if (nID == ID_RUN_UI_CALL && nCode == 0 && pHandlerInfo == nullptr) {
+  if (nID == ID_RUN_UI_CALL && nCode == CN_COMMAND && pHandlerInfo == nullptr) {
     if (IMainFrameOwner* owner = Owner()) owner->RunUiCall();
   }
-  return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+  return CKTFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
-void CMainFrame::OnViewMode(UINT id) {
-  if (IMainFrameOwner* owner = Owner()) owner->SetViewMode(id);
+void CMainFrame::SendToMainView(UINT command) {
+  if (CViewDefault* view = GetMainView(); view && view->m_hWnd)
+    view->SendMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
 }
 
 LRESULT CMainFrame::OnHotKey(WPARAM id, LPARAM keys) {
   (void)keys;
   const auto command = static_cast<UINT>(id);
-  IMainFrameOwner* owner = Owner();
-  if ((command >= 32839 && command <= 32841) || (command >= 32858 && command <= 32861)) {
-    // The widget-insert and zoom commands belong to the main view, when it is the active one.
-    if (CView* view = GetActiveView(); view && view->m_hWnd)
-      view->SendMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
-  } else if (command == 32856 || command == 32857) {
-    // LCD settings and DMX channel assignment run as the menu commands do,
-    // through the frame's command routing to whoever handles them.
+  if ((command >= ID_INSERT_BUTTON && command <= ID_INSERT_SLIDER) || (command >= ID_ZOOM_1 && command <= ID_ZOOM_4)) {
+    // The widget-insert and zoom keys belong to the main view, when it is the active one.
+    SendToMainView(command);
+  } else if (command == ID_LCD_SETTINGS || command == ID_EDIT_DMX_SCENES) {
+    // LCD settings and the DMX scenes run as their menu commands do, through
+    // the frame's command routing to the document and the application.
     SendMessage(WM_COMMAND, MAKEWPARAM(command, 0), 0);
-  } else if (command >= 32863 && command <= 32865) {
-    if (owner) owner->SetViewMode(command);
+  } else if (command >= ID_VIEW_HEX && command <= ID_VIEW_TEXT) {
+    if (IMainFrameOwner* owner = Owner()) owner->SetViewMode(command);
   }
   return 0;
 }
 
-void CMainFrame::OnSize(UINT type, int cx, int cy) {
-  CFrameWnd::OnSize(type, cx, cy);
-  PlaceProgressCtrl();
+LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // The window's activation hot key is acknowledged with a short high beep.
+  if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_HOTKEY) Beep(4000, 20);
+  return CKTFrameWnd::WindowProc(message, wParam, lParam);
 }
 
-void CMainFrame::RestoreLayout(int showCommand) {
-  std::vector<BYTE> data;
-  CProfile* profile = AfxGetProfile();
-  WINDOWPLACEMENT placement{};
-  if (profile && profile->GetProfileBinary(kLayoutSection, kLayoutPlacement, data) &&
-      data.size() == sizeof placement) {
-    std::memcpy(&placement, data.data(), sizeof placement);
-    const RECT& r = placement.rcNormalPosition;
-    // A placement that cannot be a window is ignored.
-    if (placement.length == sizeof placement && r.right > r.left && r.bottom > r.top && r.right - r.left < 20000 &&
-        r.bottom - r.top < 20000) {
-      placement.flags = 0;
-      placement.showCmd = (placement.showCmd == SW_SHOWMAXIMIZED) ? SW_SHOWMAXIMIZED : static_cast<UINT>(showCommand);
-      ::SetWindowPlacement(m_hWnd, &placement);
-      return;
-    }
+void CMainFrame::OnEditDmxScenes() {
+  // Reached only when neither the view nor the document took the command.
+  if (CWinApp* app = AfxGetApp()) app->OnCmdMsg(ID_EDIT_DMX_SCENES, CN_COMMAND, nullptr, nullptr);
+}
+
+void CMainFrame::OnEditorCommand(UINT id) {
+  CViewDefault* view = GetMainView();
+  if (!view) return;
+  AdvanceInsertPoint(view);
+  if (id >= ID_VIEW_HEX && id <= ID_VIEW_TEXT) {
+    if (IMainFrameOwner* owner = Owner()) owner->SetViewMode(id);
+    return;
   }
-  ShowWindow(showCommand);
+  if (const UINT command = ViewCommandOfEditor(id); command != 0) SendToMainView(command);
+}
+
+void CMainFrame::OnUpdateEditorCommand(CCmdUI* ui) {
+  CViewDefault* view = GetMainView();
+  if (!view) {
+    ui->Enable(FALSE);
+    return;
+  }
+  // The main view decides when it has a say; a command it cannot carry out is not offered.
+  if (view->OnCmdMsg(ui->m_nID, CN_UPDATE_COMMAND_UI, ui, nullptr)) return;
+  if (ui->m_nID >= ID_VIEW_HEX && ui->m_nID <= ID_VIEW_TEXT) {
+    ui->Enable(TRUE);
+    return;
+  }
+  const UINT command = ViewCommandOfEditor(ui->m_nID);
+  ui->Enable(command != 0 && MainViewHandles(command) ? TRUE : FALSE);
+}
+
+BOOL CMainFrame::MainViewHandles(UINT command) const {
+  CViewDefault* view = GetMainView();
+  AFX_CMDHANDLERINFO info{};
+  return view && view->OnCmdMsg(command, CN_COMMAND, nullptr, &info) ? TRUE : FALSE;
+}
+
+void CMainFrame::AdvanceInsertPoint(CViewDefault* view) {
+  // The main view's insert point steps on by (10, 10) before each insert
+  // from the "Controls" bar, once the view keeps one.
+  (void)view;
+}
+
+void CMainFrame::OnUpdateZoom(CCmdUI* ui) {
+  // Zoom is the main view's: with another view active it is not offered.
+  ui->Enable(MainViewHandles(ui->m_nID));
+  const COptKRN* options = GetAppOptions();
+  const float zoom = options ? options->GetZoom() : 1.0f;
+  ui->SetCheck(zoom == static_cast<float>(ui->m_nID - ID_ZOOM_1 + 1) ? 1 : 0);
+}
+
+void CMainFrame::OnUpdateSnapToGrid(CCmdUI* ui) {
+  ui->Enable(MainViewHandles(ui->m_nID));
+  const COptKRN* options = GetAppOptions();
+  ui->SetCheck(options && (options->GetGridFlags() & 2) != 0 ? 1 : 0);
 }
 
 void CMainFrame::SaveLayout() {
-  WINDOWPLACEMENT placement{};
-  placement.length = sizeof placement;
-  if (!m_hWnd || !::GetWindowPlacement(m_hWnd, &placement)) return;
-  if (CProfile* profile = AfxGetProfile())
-    profile->WriteProfileBinary(kLayoutSection, kLayoutPlacement, reinterpret_cast<const BYTE*>(&placement),
-                                sizeof placement);
+  if (!m_hWnd) return;
+  m_placement.SaveWindowPlacement(this);
+  SaveBarState(kBarStateSection);
 }
 
 void CMainFrame::OnClose() {
   SaveLayout();
-  CFrameWnd::OnClose();
+  CKTFrameWnd::OnClose();
+}
+
+void CMainFrame::RestoreLayout(int showCommand) {
+  (void)showCommand;
+  LoadBarState(kBarStateSection);
+  if (m_placement.RestoreWindowPlacement(this)) {
+    // A placement that leaves the window off every screen (a display that is
+    // gone, a damaged value) is not kept: the window comes back where it was made.
+    RECT r{};
+    ::GetWindowRect(m_hWnd, &r);
+    const RECT screen{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    RECT visible{};
+    if (!::IntersectRect(&visible, &r, &screen) || visible.right - visible.left < 40 ||
+        visible.bottom - visible.top < 20) {
+      m_placement.m_wp.showCmd = SW_SHOW;
+      ::MoveWindow(m_hWnd, 40, 40, 800, 600, TRUE);
+    }
+  }
+  ShowWindow(static_cast<int>(m_placement.m_wp.showCmd));
+  RecalcLayout();
+}
+
+BOOL CMainFrame::DestroyWindow() {
+  if (m_nTimerId != 0 && m_hWnd) ::KillTimer(m_hWnd, m_nTimerId);
+  m_nTimerId = 0;
+  return CKTFrameWnd::DestroyWindow();
 }
 
 void CMainFrame::OnDestroy() {
-  ::KillTimer(m_hWnd, kMainFrameTimerId);
+  if (m_hWnd) ::KillTimer(m_hWnd, kMainFrameTimerId);
   if (IMainFrameOwner* owner = Owner()) owner->OnMainFrameDestroyed();
   m_hProgress = nullptr;
-  CFrameWnd::OnDestroy();
+  CKTFrameWnd::OnDestroy();
 }

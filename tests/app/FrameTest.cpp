@@ -33,7 +33,7 @@ TEST_F(FrameTest, FirstTickMakesTheProgressControlAndLaterTicksShowProgress) {
   CKestruneDoc* doc = m_app->GetDocument();
   CStatusBar* bar = frame->GetStatusBar();
   int pane = bar->CommandToIndex(ID_INDICATOR_PROGRESS);
-  ASSERT_EQ(pane, 1);
+  ASSERT_EQ(pane, 2);
   // The queue is idle: the next ticks show 100.0% and hide the control.
   int ticks = frame->GetTimerTicks();
   ASSERT_TRUE(PumpUntil([&] { return frame->GetTimerTicks() >= ticks + 2; }, 2000));
@@ -109,9 +109,9 @@ TEST_F(FrameTest, TheExitCommandClosesTheWindowAndSavesItsPlacement) {
   profile.SetProfileName("Kestrune");
   std::vector<BYTE> placement;
   ASSERT_TRUE(profile.GetProfileBinary(kLayoutSection, kLayoutPlacement, placement));
-  ASSERT_EQ(placement.size(), 44u);
+  ASSERT_EQ(placement.size(), 48u);
   WINDOWPLACEMENT wp{};
-  std::memcpy(&wp, placement.data(), sizeof wp);
+  CKTWindowPlacement::Unpack(placement.data(), &wp);
   EXPECT_EQ(wp.rcNormalPosition.left, 12);
   EXPECT_EQ(wp.rcNormalPosition.top, 34);
   EXPECT_EQ(wp.rcNormalPosition.right - wp.rcNormalPosition.left, 640);
@@ -127,7 +127,8 @@ TEST_F(FrameTest, TheQuitMessageClosesTheMainWindowAsExitDoes) {
   ASSERT_TRUE(Start());
   HWND frame = m_app->GetMainFrame()->m_hWnd;
   ASSERT_TRUE(PostThreadMessage(GetCurrentThreadId(), WM_KESTRUNE_QUIT, 0, 0));
-  ASSERT_TRUE(m_app->PumpMessage());
+  // The bars' own posted messages may come first; the quit closes the window when its turn comes.
+  for (int i = 0; i < 50 && ::IsWindow(frame); ++i) ASSERT_TRUE(m_app->PumpMessage());
   EXPECT_FALSE(::IsWindow(frame));
   EXPECT_FALSE(m_app->PumpMessage()) << "the loop ends with the quit that follows";
 }

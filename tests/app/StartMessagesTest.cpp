@@ -228,8 +228,8 @@ TEST_F(StartMessagesTest, AQuitRequestTakenByAModalLoopStillEndsTheProgram) {
   m_app->ExitInstance();
   m_app.reset();
   std::vector<BYTE> placement;
-  EXPECT_TRUE(m_profile.GetProfileBinary("MainFrame", "Placement", placement));
-  EXPECT_EQ(placement.size(), 44u) << "the layout was saved";
+  EXPECT_TRUE(m_profile.GetProfileBinary(kLayoutSection, kLayoutPlacement, placement));
+  EXPECT_EQ(placement.size(), 48u) << "the layout was saved";
 }
 
 TEST_F(StartMessagesTest, AQuitRequestInAModalLoopStillAsksAboutAChangedProject) {

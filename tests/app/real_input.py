@@ -23,7 +23,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from xsession import LineReader, XSession, stop_process, wait_until  # noqa: E402
 
 KEY = "HKEY_CURRENT_USER\\Software\\Orvelion\\Kestrune"
-SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED = 2, 3
+SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED = 1, 2, 3
 
 
 class Failure(Exception):
@@ -54,12 +54,12 @@ def read_placement(folder):
     """showCmd and the normal rectangle of the main window's stored placement."""
     with open(os.path.join(folder, "user.reg"), encoding="latin-1") as f:
         text = f.read()
-    m = re.search(r'"Placement"=hex:((?:[0-9a-f]{2},?|\\\r?\n\s*)+)', text)
+    m = re.search(r'"Window Position"=hex:((?:[0-9a-f]{2},?|\\\r?\n\s*)+)', text)
     check(m, "the main window's placement was saved")
     data = bytes(int(b, 16) for b in re.findall(r"[0-9a-f]{2}", m.group(1)))
-    check(len(data) == 44, "the placement is the 44-byte record")
-    show = struct.unpack_from("<I", data, 8)[0]
-    rect = struct.unpack_from("<4i", data, 28)
+    check(len(data) == 48, "the placement is the 48-byte record")
+    show = struct.unpack_from("<I", data, 12)[0]
+    rect = struct.unpack_from("<4i", data, 32)
     return show, rect
 
 
@@ -146,8 +146,13 @@ def case_accelerators(args, x):
     project = os.path.join(x.tmp, "first.qnp")
     save_as(x, program, project)
     shot(args, x, "accelerators-saved")
+    # After the start, New asks what to make; "New Project" is chosen already.
+    before = program.windows()
     x.key("ctrl+n")
-    check(program.wait_title("^Untitled"), "Ctrl+N starts a new project")
+    chooser = new_window(x, program, before, name="New")
+    check(chooser, "Ctrl+N opens the New dialog")
+    x.key("Return")
+    check(program.wait_title("^Untitled"), "Enter there starts a new project")
     before = program.windows()
     x.key("ctrl+o")
     dialog = new_window(x, program, before, name="Open")
@@ -272,8 +277,14 @@ def case_minimise(args, x):
     check(wait_until(lambda: w not in program.windows(), 10), "the window manager minimises the window")
     stop_process(program.process)
     check(program.wait_exit() == 0, "the program ends")
-    show, _ = read_placement(program.config)
-    check(show == SW_SHOWMINIMIZED, "the program knew it was minimised (placement %d)" % show)
+    show, rect = read_placement(program.config)
+    # A window left minimised is kept as a normal one: the next start shows it.
+    check(show == SW_SHOWNORMAL, "the placement of a minimised window is kept as normal (placement %d)" % show)
+    check(rect[2] > rect[0] and rect[3] > rect[1], "the normal rectangle is kept: %r" % (rect,))
+    program = Program(x, args, profile=False)
+    check(x.name_of(program.window), "the next start shows the window")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the second run ends")
 
 
 def case_own_caption(args, x):
@@ -559,6 +570,126 @@ def case_splash(args, x):
     check(program.wait_exit() == 0, "the program ends")
 
 
+# ---- the main window against the simulated network on a pseudo-terminal ---------------------------
+
+
+def bar_sections(folder):
+    """The saved bar layout: {bar id: {entry: value}} from the "Control Bar State-BarN" sections."""
+    with open(os.path.join(folder, "user.reg"), encoding="latin-1") as f:
+        text = f.read()
+    bars = {}
+    for m in re.finditer(r"\[%s\\Control Bar State-Bar\d+\]\r?\n((?:[^\[\r\n].*\r?\n)*)" % re.escape(KEY), text):
+        values = {k: int(v, 16) for k, v in re.findall(r'^"([^"]+)"=dword:([0-9a-f]{8})', m.group(1), re.M)}
+        if "BarID" in values:
+            bars[values["BarID"]] = values
+    return bars
+
+
+CONTROLS_BAR = 59398
+
+
+def floats(folder, bar):
+    """Whether the saved layout has the bar in a floating frame's dock bar."""
+    return any(v.get("Floating") == 1 and bar in [v[k] for k in v if k.startswith("Bar#")]
+               for v in bar_sections(folder).values())
+
+
+class SerialNetwork:
+    """The simulated devices on a pseudo-terminal, with every packet they hear."""
+
+    def __init__(self, x, args):
+        self.process = x.start([args.sim], stdout=subprocess.PIPE)
+        self.reader = LineReader(self.process.stdout)
+        self.path = self.reader.line(10)
+        check(self.path and self.path.startswith("/dev/"), "the simulated network has a pseudo-terminal: %r" % self.path)
+        self.reader.line(5)  # the hint how to start Kestrune
+
+    def heard(self, prefix, timeout=10):
+        """Waits for a packet the network received whose bytes start with prefix (hex, spaced)."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            line = self.reader.line(max(0.1, end - time.monotonic()))
+            if line and line.startswith("<- ") and line[3:].upper().startswith(prefix.upper()):
+                return line
+        return None
+
+
+def serial_program(x, args, network, profile=None):
+    """The program on the network's pseudo-terminal; profile=False keeps the saved settings."""
+    if profile is False:
+        return Program(x, args, profile=False, connection=2, env={"KESTRUNE_COM1": network.path})
+    sections = {"Options": {"Connection": 2, "SerialPort": 1, "ReloadProjectOnStart": 1}}
+    for section, values in (profile or {}).items():
+        sections.setdefault(section, {}).update(values)
+    return Program(x, args, profile=sections, connection=2, env={"KESTRUNE_COM1": network.path})
+
+
+def main_window_step_1(args, x, network):
+    """A fresh profile with the serial connection: the splash goes and the frame shows its bars and panes."""
+    program = serial_program(x, args, network)
+    check(network.heard("5C D6", 15), "the PC node signs on over the pseudo-terminal")
+    check(wait_until(lambda: len(program.windows()) == 1, 10), "the splash goes: %r" % program.windows())
+    _, _, w, h = x.geometry(program.window)
+    check(w >= 400 and h >= 300, "the frame has room for its bars: %dx%d" % (w, h))
+    shot(args, x, "main-window-1-started")
+    return program
+
+
+def main_window_step_2(args, x, program, network):
+    """The simulated devices appear in the device tree (by search, or by reading their directories)."""
+    raise Failure("needs the device tree and the read commands")
+
+
+def main_window_step_3(args, x, program, network):
+    """A touch panel's page file read from the device: progress in the status bar, the page in tree and view."""
+    raise Failure("needs the device tree, the read commands and the page view")
+
+
+def main_window_step_4(args, x, program, network):
+    """Save, quit and restart: the project reopens and the bar layout and placement are as left."""
+    w = program.window
+    x.activate(w)
+    # The "Controls" toolbar (the fourth row under the menu) dragged by its gripper floats.
+    gx, gy, _, _ = x.geometry(w)
+    x.drag(gx + 4, gy + 117, gx + 420, gy + 260)
+    time.sleep(0.5)
+    shot(args, x, "main-window-4-controls-floating")
+    project = os.path.join(x.tmp, "network.qnp")
+    save_as(x, program, project)
+    x.xdo("windowmove", "--sync", w, 60, 70)
+    time.sleep(0.5)
+    moved = x.geometry(w)[:2]
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+    check(floats(program.config, CONTROLS_BAR),
+          "the floating Controls bar was saved floating: %r" % bar_sections(program.config))
+    _, rect = read_placement(program.config)
+    program = serial_program(x, args, network, profile=False)
+    check(program.wait_title(title_of_project(project)), "the project reopens at the start: %r" % program.title())
+    now = x.geometry(program.window)[:2]
+    check(abs(now[0] - moved[0]) <= 2 and abs(now[1] - moved[1]) <= 2,
+          "the window is where it was left: %r, not %r (saved %r)" % (moved, now, rect))
+    shot(args, x, "main-window-4-restarted")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the second run ends")
+    check(floats(program.config, CONTROLS_BAR), "the Controls bar came back floating (and was saved so again)")
+    return serial_program(x, args, network, profile=False)
+
+
+def main_window_step_5(args, x, program, network):
+    """A user button sends its stored packet, which the simulated network hears."""
+    raise Failure("needs the user-button commands")
+
+
+def case_main_window(args, x):
+    network = SerialNetwork(x, args)
+    program = main_window_step_1(args, x, network)
+    # Steps 2, 3 and 5 join here as the device tree, the read commands and the user buttons arrive.
+    program = main_window_step_4(args, x, program, network)
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+
+
 CASES = {
     "accelerators": case_accelerators,
     "recent-files": case_recent_files,
@@ -568,11 +699,10 @@ CASES = {
     "start-messages": case_start_messages,
     "quit-in-modal-loop": case_quit_in_modal_loop,
     "help-about": case_help_about,
-
-
     "options-retries": case_options_retries,
     "hot-key": case_hot_key,
     "splash": case_splash,
+    "main-window": case_main_window,
 }
 
 
