@@ -21,23 +21,64 @@ const ProtocolLayout kLayouts[kProtocolButtons] = {
     {false, kCollision, false, kLineNoise, false, nullptr, false},
 };
 
-struct SpinField {
-  int lower;
-  int upper;
-  int (CCommsSettings::*get)() const;
-  void (CCommsSettings::*set)(int);
-};
-const SpinField kSpinFields[9] = {
-    {0, 255, &CCommsSettings::GetCommsDelay, &CCommsSettings::SetCommsDelay},
-    {0, 5000, &CCommsSettings::GetRetryDelay, &CCommsSettings::SetRetryDelay},
-    {1, 511, &CCommsSettings::GetDMXStart, &CCommsSettings::SetDMXStart},
-    {1, 512, &CCommsSettings::GetDMXMax, &CCommsSettings::SetDMXMax},
-    {0, 255, &CCommsSettings::GetDMXId, &CCommsSettings::SetDMXId},
-    {0, 1020, &CCommsSettings::GetDMXIdleTime, &CCommsSettings::SetDMXIdleTime},
-    {0, 1020, &CCommsSettings::GetDMXBreakTime, &CCommsSettings::SetDMXBreakTime},
-    {0, 1020, &CCommsSettings::GetDMXMABTime, &CCommsSettings::SetDMXMABTime},
-    {0, 1020, &CCommsSettings::GetDMXStopTime, &CCommsSettings::SetDMXStopTime},
-};
+// The nine numbers in spin order, with their ranges.
+constexpr int kSpinLower[9] = {0, 0, 1, 1, 0, 0, 0, 0, 0};
+constexpr int kSpinUpper[9] = {255, 5000, 511, 512, 255, 1020, 1020, 1020, 1020};
+
+int SpinValue(const CCommsSettings& s, int n) {
+  switch (n) {
+    case 0:
+      return s.GetCommsDelay();
+    case 1:
+      return s.GetRetryDelay();
+    case 2:
+      return s.GetDMXStart();
+    case 3:
+      return s.GetDMXMax();
+    case 4:
+      return s.GetDMXId();
+    case 5:
+      return s.GetDMXIdleTime();
+    case 6:
+      return s.GetDMXBreakTime();
+    case 7:
+      return s.GetDMXMABTime();
+    default:
+      return s.GetDMXStopTime();
+  }
+}
+
+void SetSpinValue(CCommsSettings& s, int n, int value) {
+  switch (n) {
+    case 0:
+      s.SetCommsDelay(value);
+      break;
+    case 1:
+      s.SetRetryDelay(value);
+      break;
+    case 2:
+      s.SetDMXStart(value);
+      break;
+    case 3:
+      s.SetDMXMax(value);
+      break;
+    case 4:
+      s.SetDMXId(value);
+      break;
+    case 5:
+      s.SetDMXIdleTime(value);
+      break;
+    case 6:
+      s.SetDMXBreakTime(value);
+      break;
+    case 7:
+      s.SetDMXMABTime(value);
+      break;
+    default:
+      s.SetDMXStopTime(value);
+      break;
+  }
+}
 
 void Check(HWND page, int first, int count, int index) {
   for (int i = 0; i < count; ++i) CheckDlgButton(page, first + i, i == index ? BST_CHECKED : BST_UNCHECKED);
@@ -65,7 +106,9 @@ END_MESSAGE_MAP()
 
 CCommProtocal::CCommProtocal() : CPropertyPage((RegisterDeviceToolResources(), IDD_COMM_PROTOCOL)) {}
 
-CPassFiltSh* CCommProtocal::Sheet() const { return dynamic_cast<CPassFiltSh*>(GetSheet()); }
+CPassFiltSh* CCommProtocal::Sheet() const {
+  return dynamic_cast<CPassFiltSh*>(GetSheet());
+}
 
 int CCommProtocal::CheckedIn(int first, int count) const {
   for (int i = 0; i < count; ++i)
@@ -78,7 +121,7 @@ BOOL CCommProtocal::OnInitDialog() {
   m_bFilling = true;
   for (int n = 0; n < 9; ++n)
     ::SendMessage(::GetDlgItem(m_hWnd, IDC_CP_SPIN_FIRST + n), UDM_SETRANGE32,
-                  static_cast<WPARAM>(kSpinFields[n].lower), kSpinFields[n].upper);
+                  static_cast<WPARAM>(kSpinLower[n]), kSpinUpper[n]);
   HWND combo = ::GetDlgItem(m_hWnd, IDC_CP_HANDSHAKE);
   for (const char* item : {"No Handshake", "RTS CTS", "V24"})
     ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
@@ -108,8 +151,9 @@ void CCommProtocal::Load() {
   CheckDlgButton(m_hWnd, IDC_CP_OPTION_A, s.GetOptionA() ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(m_hWnd, IDC_CP_OPTION_B, s.GetOptionB() ? BST_CHECKED : BST_UNCHECKED);
   for (int n = 0; n < 9; ++n)
-    ::SendMessage(::GetDlgItem(m_hWnd, IDC_CP_SPIN_FIRST + n), UDM_SETPOS32, 0, (s.*kSpinFields[n].get)());
-  ::SendMessage(::GetDlgItem(m_hWnd, IDC_CP_HANDSHAKE), CB_SETCURSEL, static_cast<WPARAM>(s.GetHandshakeChoice()), 0);
+    ::SendMessage(::GetDlgItem(m_hWnd, IDC_CP_SPIN_FIRST + n), UDM_SETPOS32, 0, SpinValue(s, n));
+  ::SendMessage(::GetDlgItem(m_hWnd, IDC_CP_HANDSHAKE), CB_SETCURSEL,
+                static_cast<WPARAM>(s.GetHandshakeChoice()), 0);
   m_bFilling = false;
 }
 
@@ -137,9 +181,10 @@ void CCommProtocal::Save() {
   for (int n = 0; n < 9; ++n) {
     const auto pos =
         static_cast<int>(::SendMessage(::GetDlgItem(m_hWnd, IDC_CP_SPIN_FIRST + n), UDM_GETPOS32, 0, 0));
-    (s.*kSpinFields[n].set)(pos);
+    SetSpinValue(s, n, pos);
   }
-  const auto item = static_cast<int>(::SendMessage(::GetDlgItem(m_hWnd, IDC_CP_HANDSHAKE), CB_GETCURSEL, 0, 0));
+  const auto item =
+      static_cast<int>(::SendMessage(::GetDlgItem(m_hWnd, IDC_CP_HANDSHAKE), CB_GETCURSEL, 0, 0));
   if (item != 0 || s.GetHandshake() != 1) s.SetHandshakeChoice(item);
 }
 

@@ -204,7 +204,7 @@ void ProtocolPage() {
   PortGroup(i, 456);
   // Protocol and duplex.
   i.push_back(Group("Protocol", 7, 34, 100, 92));
-  const char* protocols[7] = {"Var&net", "Varnet 1 &Only", "Varnet 2 On&ly", "RS&232", "D&MX", "D&etect", "&Closed"};
+  const char* protocols[7] = {"Var&net", "Varnet 1 &Only", "Varnet 2 On&ly", "&RS232", "D&MX", "D&etect", "&Closed"};
   for (int p = 0; p < 7; ++p)
     i.push_back(DialogItem(WC_BUTTON, IDC_CP_PROTOCOL_FIRST + p, protocols[p],
                            kRadio | (p == 0 ? WS_GROUP | WS_TABSTOP : 0), 14, static_cast<short>(45 + 11 * p), 88,

@@ -4,12 +4,37 @@
 // own copy; the dialogs themselves send nothing.
 #pragma once
 
+#include <memory>
+
+#include "mainwindow/pcfile/PCFile.h"
 #include "platform/base/String.h"
 
 class CD2FTransferStack;
 class CDeviceInfo;
 class CFFile;
 class CWnd;
+
+// The dialogs alone, for a command that queues the result itself.
+// "Update Device Firmware" for the target: on OK the loaded firmware file
+// (download image, board, firmware options, path as its text); null when
+// cancelled.
+std::unique_ptr<CPCFile> RunFirmwareDialog(const CDeviceInfo& target, CWnd* parent = nullptr);
+
+// What the "FW Update" sheet is preset with and gives back on OK.
+struct FirmwareRangeChoice {
+  int firstBox = 1;
+  int lastBox = 10;
+  int deviceCode = 177;
+  bool forceVarnet1 = false;
+  int retries = 2;
+  CString reportFile;
+  DWORD reportFlags = 0;
+};
+// The sheet over the choice and the firmware file (its text the path of the
+// file to load). True on OK: the choice holds what the user chose and the
+// file the loaded image (owner the device type with box 1, its version as
+// the board-0 version of its identity) with its path as text.
+bool RunFirmwareRangeSheet(FirmwareRangeChoice* choice, CPCFile* file, CWnd* parent = nullptr);
 
 // The name of the range report when the sheet names no file; it goes into
 // the packet-log folder (Options/LogFilePath).

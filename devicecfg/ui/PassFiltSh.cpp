@@ -119,6 +119,8 @@ INT_PTR CPassFiltSh::DoModal() {
 bool CPassFilterSet::EditSettings(CKestruneDoc* doc, const CSelObj* sel, UINT command, CWnd* parent) {
   (void)command;
   if (!doc || !sel) return false;
+  // Made before the sheet, so that it outlives the sheet's windows.
+  auto from = std::make_unique<CCommFiltDevRange>();
   CPassFiltSh sheet("Message Transmission and Translation Filters", parent);
   const CString name = sel->GetNameString();
   sheet.SetCurrentPort(name == kPassFilterPort2Name ? 1 : 0);
@@ -137,7 +139,6 @@ bool CPassFilterSet::EditSettings(CKestruneDoc* doc, const CSelObj* sel, UINT co
 
   sheet.SetTabCaption(2, "Physical");
   sheet.SetTabCaption(4, "Device To Ranges");
-  auto from = std::make_unique<CCommFiltDevRange>();
   from->SetDeviceFrom(true);
   sheet.AddExtraPage(from.get());
   sheet.SetTabCaption(5, "Device From Ranges");

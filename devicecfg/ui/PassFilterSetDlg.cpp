@@ -12,6 +12,7 @@
 #include "platform/registry/Profile.h"
 #include "project/DeviceData.h"
 #include "project/DeviceTypeName.h"
+#include "project/SelObj.h"
 #include "project/document/KestruneDoc.h"
 
 namespace {
@@ -60,6 +61,13 @@ std::vector<BYTE> BuildUseTemporaryFilterMessage(int deviceCode, int box, int po
   std::vector<BYTE> m = Head(deviceCode, box, port, kUseTemporary, 20);
   m[15] = use ? 1 : 0;
   return m;
+}
+
+void RunTemporaryPassFilter(CKestruneDoc* doc, CWnd* parent) {
+  CPassFilterSetDlg dialog(doc, parent);
+  int code = 0, box = 0;
+  if (doc && doc->GetSelection() && doc->GetSelection()->GetDevice(&code, &box) && code > 0) dialog.SetDevice(code, box);
+  dialog.DoModal();
 }
 
 BEGIN_MESSAGE_MAP(CPassFilterSetDlg, CDialog)

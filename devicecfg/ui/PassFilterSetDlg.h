@@ -21,6 +21,11 @@ std::vector<BYTE> BuildTemporaryFilterMessage(int deviceCode, int box, int port,
 // The "use temporary" (use true) or "revert to normal" message.
 std::vector<BYTE> BuildUseTemporaryFilterMessage(int deviceCode, int box, int port, bool use);
 
+// The "Edit temporary Pass Filter settings" command: the dialog for the
+// device of the document's selection (type 243, box 1 when none is selected).
+// Messages go through the device settings sender (DeviceSettingsLink.h).
+void RunTemporaryPassFilter(CKestruneDoc* doc, CWnd* parent = nullptr);
+
 class CPassFilterSetDlg : public CDialog {
  public:
   // The project's devices fill the list; doc may be null (no list).

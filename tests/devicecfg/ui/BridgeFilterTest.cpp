@@ -644,6 +644,25 @@ TEST_F(TemporaryFilterTest, AFilterReachesTheBridgeAndRevertIsSent) {
   });
 }
 
+TEST_F(TemporaryFilterTest, TheCommandTargetsTheSelectedDevice) {
+  CSelObj selection;
+  selection.SetDevice(kBridge, kBox);
+  selection.SetKind(kSelDevice);
+  doc.SetSelection(&selection);
+  int line = -1;
+  bool acted = false;
+  SetModalIdleHook([&](CWnd* w) {
+    auto* d = dynamic_cast<CPassFilterSetDlg*>(w);
+    if (!d || acted) return;
+    acted = true;
+    line = static_cast<int>(::SendMessage(::GetDlgItem(d->m_hWnd, IDC_TPF_LIST), LB_GETCURSEL, 0, 0));
+    d->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  });
+  RunTemporaryPassFilter(&doc);
+  SetModalIdleHook(nullptr);
+  EXPECT_EQ(line, 1);
+}
+
 TEST_F(TemporaryFilterTest, WithoutProjectDevicesTheTypeAndBoxChoose) {
   CKestruneDoc empty;
   bool acted = false;
@@ -656,8 +675,7 @@ TEST_F(TemporaryFilterTest, WithoutProjectDevicesTheTypeAndBoxChoose) {
     EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(d->m_hWnd, IDC_TPF_SEND)));
     d->SendMessage(WM_COMMAND, IDCANCEL, 0);
   });
-  CPassFilterSetDlg dialog(&empty);
-  dialog.DoModal();
+  RunTemporaryPassFilter(&empty);
   SetModalIdleHook(nullptr);
   EXPECT_TRUE(acted);
 }
