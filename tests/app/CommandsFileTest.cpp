@@ -198,6 +198,41 @@ TEST_F(CommandsTest, ReadAndWriteOfAnEepromImageGoThroughTheFixedSearchDialog) {
   EXPECT_EQ(m_app->GetTransferStack()->GetPendingCount(), pending);
 }
 
+// Renaming to a name another file of the device has, in the project or in
+// the device's listing, is refused before anything is asked of the device.
+TEST_F(CommandsTest, ARenameToATakenNameIsRefusedBeforeAnyDeviceRequest) {
+  varnetsim::SimFlashDevice* panel = AddSimDevice(kPanel, kBox);
+  bus.Inspect([&] {
+    panel->files[kPage] = Bytes(30, 1);
+    panel->files["PAGE0002PAG_"] = Bytes(30, 2);
+  });
+  StartOnBus();
+  Select(kPanel, kBox, kSelFlashFile, kPage);
+  Command(ID_FILE_READ);
+  CDeviceData* device = nullptr;
+  ASSERT_TRUE(RunTransfers([&] {
+    device = Doc()->FindDevice(kPanel, kBox);
+    return device && device->GetDirectory()->GetCount() == 2 && device->GetFlashFiles()->GetCount() == 1;
+  }));
+  CSelObj from = *Doc()->GetSelection();
+  CSelObj to = from;
+  to.SetName("PAGE0002PAG_");
+  m_boxes->Clear();
+  EXPECT_FALSE(Doc()->RenameFile(&from, &to));
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  EXPECT_EQ(m_boxes->Last().text, "PAGE0002PAG_\r\nis already the name of a file of this device.");
+  RunTransfers([] { return false; }, 300);
+  for (const Bytes& p : bus.Received()) EXPECT_FALSE(p.size() > 9 && p[0] == 0xAC && p[9] == 0x80) << "no rename was sent";
+  EXPECT_EQ(FilesOf(panel).count(kPage), 1u);
+
+  // A free name is renamed on the device when the user asks for it.
+  to.SetName("PAGE0003PAG_");
+  m_boxes->Answer({IDYES, IDYES});
+  EXPECT_TRUE(Doc()->RenameFile(&from, &to));
+  ASSERT_TRUE(RunTransfers([&] { return FilesOf(panel).count("PAGE0003PAG_") == 1; }));
+  EXPECT_EQ(FilesOf(panel).count(kPage), 0u);
+}
+
 TEST_F(CommandsTest, SaveToThePCWritesTheSelectedFileToTheChosenPath) {
   AddSimDevice(kPanel, kBox);
   StartOnBus();
