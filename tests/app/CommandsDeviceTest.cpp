@@ -399,6 +399,47 @@ TEST_F(CommandsTest, RangeUpdatePresetsFromTheSearchSettingsAndStoresTheAnswer) 
   EXPECT_EQ(COpt::GetLastFWFile(207, 0), "/tmp/new.s19");
 }
 
+bool FileHasText(const CString& path) {
+  FILE* f = std::fopen(path.GetString(), "rb");
+  if (!f) return false;
+  const bool text = std::fgetc(f) != EOF;
+  std::fclose(f);
+  return text;
+}
+
+// The range update reports where the user asked, or beside the packet log.
+TEST_F(CommandsTest, RangeUpdateUpdatesTheDevicesAndReportsToTheChosenFile) {
+  varnetsim::SimFlashDevice* panel = AddSimDevice(kPanel, 4);
+  StartOnBus();
+  const std::vector<BYTE> image = FirmwareFor(kPanel, 0x2B);
+  const CString chosen = m_dir.File("chosen report.txt");
+  for (const CString& reportFile : {chosen, CString()}) {
+    SCOPED_TRACE(reportFile.IsEmpty() ? "no report file chosen" : "a report file chosen");
+    dialogs->rangeAnswer = [&](FirmwareRangeRequest* r) {
+      r->firstBox = 4;
+      r->lastBox = 4;
+      r->deviceCode = kPanel;
+      r->reportFile = reportFile;
+      r->file->SetDevice(kPanel, 1);
+      r->file->SetData(image.data(), static_cast<DWORD>(image.size()));
+    };
+    const int before = [&] {
+      int writes = 0;
+      bus.Inspect([&] { writes = panel->firmwareWrites; });
+      return writes;
+    }();
+    m_app->OnCmdMsg(ID_FIRMWARE_UPDATE_RANGE, CN_COMMAND, nullptr, nullptr);
+    const CString report = reportFile.IsEmpty() ? m_dir.File("Kestrune FW Report.txt") : reportFile;
+    ASSERT_TRUE(RunTransfers(
+        [&] {
+          int writes = 0;
+          bus.Inspect([&] { writes = panel->firmwareWrites; });
+          return writes == before + 1 && FileHasText(report);
+        },
+        60000));
+  }
+}
+
 TEST_F(CommandsTest, SerialNumberDialogTakesPacketsWhileItRuns) {
   StartOnBus();
   Select(kPanel, kBox, kSelDevice);
