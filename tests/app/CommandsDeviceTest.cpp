@@ -8,6 +8,9 @@
 
 #include "CommandsFixture.h"
 #include "app/dialogs/ListSearchDlg.h"
+#include "app/dialogs/TPNew.h"
+#include "platform/controls/ListView.h"
+#include "tests/platform/framework/FrameworkTestSupport.h"
 #include "devicecfg/UpdateFW.h"
 #include "panelcontent/ir/TPDIRFileInfo.h"
 #include "platform/resources/Resources.h"
@@ -287,6 +290,58 @@ TEST_F(CommandsTest, AddDeviceCommandOpensTheNewDialogForDevicesOnly) {
   Command(ID_DEVICE_ADD);
   EXPECT_EQ(DialogsSeen(), 1u) << "the New dialog, cancelled";
   EXPECT_EQ(Doc()->GetDeviceCount(), 0);
+}
+
+// Selects the "New" dialog's item of that row and presses OK; false when the
+// dialog does not offer the row.
+bool ChooseNewRow(CWnd* dialog, int row) {
+  HWND list = ::GetDlgItem(dialog->m_hWnd, IDC_NEW_LIST);
+  const auto count = static_cast<int>(::SendMessage(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    LVITEM item;
+    item.mask = LVIF_PARAM;
+    item.iItem = i;
+    ::SendMessage(list, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item));
+    if (item.lParam != row) continue;
+    LVITEM state;
+    state.stateMask = LVIS_SELECTED;
+    state.state = LVIS_SELECTED;
+    ::SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&state));
+    PressButton(dialog, IDOK);
+    return true;
+  }
+  PressButton(dialog, IDCANCEL);
+  return false;
+}
+
+int RowOfDevice(int code) {
+  for (int row = 0; row < CTPNew::kRowCount; ++row)
+    if (CTPNew::Row(row).deviceRow && CTPNew::Row(row).deviceCode == code) return row;
+  return -1;
+}
+
+TEST_F(CommandsTest, NewAddsTheChosenDeviceOrImportsThePCFileOfTheChosenKind) {
+  StartOnBus();
+  Select(0, 0, 0);
+  bool offered = false;
+  OnDialogs({[&](CWnd* d) { offered = ChooseNewRow(d, RowOfDevice(172)); }, [](CWnd* d) { PressButton(d, IDOK); }});
+  Command(ID_FILE_NEW);
+  EXPECT_TRUE(offered);
+  EXPECT_EQ(DialogsSeen(), 2u) << "the New dialog, then the device search";
+  EXPECT_NE(Doc()->FindDevice(172, 1), nullptr);
+
+  // A bitmap for the selected panel: the open-file dialog preselects bitmaps.
+  AddProjectFile(kPanel, 1, "PAGE0001PAG_", std::vector<BYTE>(4, 1));
+  Select(kPanel, 1, kSelDevice);
+  ScriptedCommonDialogs files;
+  files.Answer({""});
+  OnDialogs({[&](CWnd* d) { offered = ChooseNewRow(d, CTPNew::kRowPcBitmap); }});
+  Command(ID_FILE_NEW);
+  EXPECT_TRUE(offered);
+  ASSERT_EQ(files.m_fileRequests.size(), 1u);
+  EXPECT_TRUE(files.m_fileRequests[0].open);
+  const auto& filter = files.m_fileRequests[0].filters[static_cast<size_t>(files.m_fileRequests[0].filterIndex - 1)];
+  EXPECT_NE(filter.second.Find("bmp"), -1) << filter.second.GetString();
 }
 
 TEST_F(CommandsTest, CodeUpgradeOfAPanelSendsTheLoaderFirstOtherDevicesOneImage) {
