@@ -105,7 +105,8 @@ TEST_F(CommandsTest, ReadAllReadsTheImageTheListingAndEveryListedFile) {
   StartOnBus();
   Select(kPanel, kBox, kSelDevice);
   Command(ID_DEVICE_READ_ALL);
-  EXPECT_EQ(DialogsSeen(), 0u) << "a device unknown to the project: nothing";
+  EXPECT_EQ(m_app->GetTransferStack()->GetPendingCount() + m_app->GetTransferStack()->GetStartedCount(), 0)
+      << "a device unknown to the project: nothing";
   auto* image = new CFFile;
   image->SetDevice(kPanel, kBox);
   image->SetName("readee");
@@ -113,7 +114,13 @@ TEST_F(CommandsTest, ReadAllReadsTheImageTheListingAndEveryListedFile) {
   Command(ID_DEVICE_READ_ALL);
   CDeviceData* device = Doc()->FindDevice(kPanel, kBox);
   EXPECT_TRUE(device->GetLoadAll());
-  ASSERT_TRUE(RunTransfers([&] { return device->GetFlashFiles()->GetCount() == 2 && image->GetDataLength() > 0; }, 30000));
+  // The image read replaces the empty one.
+  ASSERT_TRUE(RunTransfers(
+      [&] {
+        CFFile* read = Doc()->FindEepromFile(kPanel, kBox, 0);
+        return device->GetFlashFiles()->GetCount() == 2 && read && read->GetDataLength() > 0;
+      },
+      30000));
   int index = -1;
   ASSERT_TRUE(device->GetFlashFiles()->FindByName("PAGE0001PAG_", &index));
   EXPECT_EQ(device->GetFlashFiles()->GetFile(index)->GetDataLength(), 200u);
