@@ -206,6 +206,10 @@ void CKestruneApp::WriteSelection() {
     const int answer = AfxMessageBox(text, MB_YESNOCANCEL);
     if (answer == IDCANCEL) return;
     overwrite = answer == IDYES;
+    // A file read meanwhile (the timer work runs while the box is up) may
+    // have taken the old one's place.
+    file = doc->GetSelectedFile(&selection);
+    if (!file) return;
   }
   if (kind & kSelEeprom) {
     CListSearchDlg dialog(GetMainFrame());

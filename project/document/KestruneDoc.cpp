@@ -378,9 +378,17 @@ bool CKestruneDoc::RenameFile(const CSelObj* oldSelection, const CSelObj* newSel
     return false;
   }
   // A device's list never holds two files of one name: a taken name would
-  // lose one of them on the next reopen.
+  // lose one of them on the next reopen. A name the device lists is taken
+  // too: the device would refuse the rename, or the project's copy would
+  // stand for the wrong file.
   int existing = -1;
-  if (newName != oldName && device->GetFlashFiles()->FindByName(newName, &existing)) {
+  bool taken = device->GetFlashFiles()->FindByName(newName, &existing);
+  const CFlashDirectory* listing = device->GetDirectory();
+  for (UINT i = 0; !taken && i < listing->GetCount(); ++i) {
+    FLASH_DIR_ENTRY entry{};
+    taken = listing->GetEntry(&entry, i) && newName == entry.szName;
+  }
+  if (newName != oldName && taken) {
     text.Format("%s\r\nis already the name of a file of this device.", newName);
     AfxMessageBox(text, MB_OK);
     return false;

@@ -1,0 +1,524 @@
+// The selected device's commands against the simulated network: read a
+// device into the project, read and save all files, format, reset, screen
+// capture, remove, add, firmware updates, and their refusals.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "CommandsFixture.h"
+#include "app/dialogs/ListSearchDlg.h"
+#include "app/dialogs/TPNew.h"
+#include "platform/controls/ListView.h"
+#include "tests/platform/framework/FrameworkTestSupport.h"
+#include "devicecfg/UpdateFW.h"
+#include "panelcontent/ir/TPDIRFileInfo.h"
+#include "platform/resources/Resources.h"
+#include "project/DeviceTypeName.h"
+#include "project/FirmwareImage.h"
+
+namespace {
+
+using varnetsim::Bytes;
+constexpr int kPanel = 207;
+constexpr int kBox = 3;
+
+class RecordingCmdUI : public CCmdUI {
+ public:
+  void Enable(BOOL on) override {
+    enabled = on != FALSE;
+    m_bEnableChanged = TRUE;
+  }
+  bool enabled = false;
+};
+
+bool IsEnabled(CKestruneApp& app, UINT id) {
+  RecordingCmdUI ui;
+  ui.m_nID = id;
+  ui.DoUpdate(app.GetMainFrame(), TRUE);
+  return ui.enabled;
+}
+
+// A download image of format 2 for the device, with the firmware's own
+// header at its start, as the firmware loader makes it.
+std::vector<BYTE> FirmwareFor(int code, BYTE fill, size_t dataLength = 64) {
+  std::vector<BYTE> image(32 + dataLength, fill);
+  image[32] = 'S';
+  image[33] = 1;
+  image[34] = static_cast<BYTE>(code);
+  image[35] = 2;
+  image[36] = 5;
+  CUpdateFW loader;
+  loader.SetTarget(code, 1);
+  loader.BuildDownloadHeader(image.data(), static_cast<unsigned>(image.size()));
+  return image;
+}
+
+// The lengths of the firmware images the program announced on the network,
+// in order (a resent announcement counted once).
+std::vector<unsigned> FirmwareOpens(const varnetsim::SimBus& bus) {
+  std::vector<unsigned> lengths;
+  for (const Bytes& p : bus.Received()) {
+    if (p.size() < 32 || p[0] != 0xAC || p[9] != 0x0F) continue;
+    const unsigned length = (p[12] << 16) | (p[13] << 8) | p[14];
+    if (lengths.empty() || lengths.back() != length) lengths.push_back(length);
+  }
+  return lengths;
+}
+
+TEST_F(CommandsTest, ReadFromDeviceStoresTheChoiceAndReadsTheListingAndTheImage) {
+  varnetsim::SimFlashDevice* panel = AddSimDevice(kPanel, kBox);
+  bus.Inspect([&] { panel->files["PAGE0001PAG_"] = Bytes(30, 1); });
+  SetInt("Loader", "DeviceCode", kPanel);
+  SetInt("Loader", "Box", kBox);
+  StartOnBus();
+  Select(0, 0, 0);
+  bool signOnHidden = false;
+  CString box;
+  OnDialogs({[&](CWnd* d) {
+    signOnHidden = !::IsWindowVisible(::GetDlgItem(d->m_hWnd, IDC_SEARCH_ON_SIGNON));
+    box = GetWindowTextString(::GetDlgItem(d->m_hWnd, IDC_SEARCH_BOX));
+    PressButton(d, IDOK);
+  }});
+  Command(ID_DEVICE_READ_DIRECTORY);
+  EXPECT_TRUE(signOnHidden);
+  EXPECT_EQ(box, "3") << "the device last named, without a selection";
+  CDeviceData* device = Doc()->FindDevice(kPanel, kBox);
+  ASSERT_NE(device, nullptr) << "an empty image makes the device at once";
+  EXPECT_NE(Doc()->FindEepromFile(kPanel, kBox, 0), nullptr);
+  ASSERT_TRUE(RunTransfers([&] {
+    CFFile* image = Doc()->FindEepromFile(kPanel, kBox, 0);
+    return device->GetDirectory()->GetCount() == 1 && image && image->GetDataLength() > 0;
+  }));
+  EXPECT_EQ(ProfileInt("Loader", "DeviceCode", 0), kPanel);
+  EXPECT_EQ(ProfileInt("Loader", "Box", 0), kBox);
+  EXPECT_EQ(ProfileInt("Loader", "ReadEECfg", -1), 1);
+  EXPECT_EQ(ProfileInt("Loader", "LoadFileData", -1), 1);
+}
+
+TEST_F(CommandsTest, ReadAllReadsTheImageTheListingAndEveryListedFile) {
+  varnetsim::SimFlashDevice* panel = AddSimDevice(kPanel, kBox);
+  bus.Inspect([&] {
+    panel->files["PAGE0001PAG_"] = Bytes(200, 0x11);
+    panel->files["PAGE0002PAG_"] = Bytes(90, 0x22);
+  });
+  StartOnBus();
+  Select(kPanel, kBox, kSelDevice);
+  Command(ID_DEVICE_READ_ALL);
+  EXPECT_EQ(m_app->GetTransferStack()->GetPendingCount() + m_app->GetTransferStack()->GetStartedCount(), 0)
+      << "a device unknown to the project: nothing";
+  auto* image = new CFFile;
+  image->SetDevice(kPanel, kBox);
+  image->SetName("readee");
+  ASSERT_TRUE(Doc()->AddFile(image, true));
+  Command(ID_DEVICE_READ_ALL);
+  CDeviceData* device = Doc()->FindDevice(kPanel, kBox);
+  EXPECT_TRUE(device->GetLoadAll());
+  // The image read replaces the empty one.
+  ASSERT_TRUE(RunTransfers(
+      [&] {
+        CFFile* read = Doc()->FindEepromFile(kPanel, kBox, 0);
+        return device->GetFlashFiles()->GetCount() == 2 && read && read->GetDataLength() > 0;
+      },
+      30000));
+  int index = -1;
+  ASSERT_TRUE(device->GetFlashFiles()->FindByName("PAGE0001PAG_", &index));
+  EXPECT_EQ(device->GetFlashFiles()->GetFile(index)->GetDataLength(), 200u);
+  EXPECT_FALSE(device->GetLoadAll());
+}
+
+TEST_F(CommandsTest, SaveAllWritesEveryFileWithDataAfterTheQuestion) {
+  varnetsim::SimFlashDevice* panel = AddSimDevice(kPanel, kBox);
+  bus.Inspect([&] { panel->files["PAGE0001PAG_"] = Bytes(5, 0); });
+  StartOnBus();
+  AddProjectFile(kPanel, kBox, "PAGE0001PAG_", std::vector<BYTE>(70, 0x41));
+  AddProjectFile(kPanel, kBox, "PAGE0002PAG_", std::vector<BYTE>(40, 0x42));
+  AddProjectFile(kPanel, kBox, "PAGE0003PAG_", {});
+  Select(kPanel, kBox, kSelDevice);
+  m_boxes->Answer({IDCANCEL});
+  Command(ID_DEVICE_WRITE_ALL);
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  EXPECT_EQ(m_boxes->Last().text, "Over write existing data?\nDevice::" + GetDeviceTypeNameString(kPanel, 2, kBox));
+  EXPECT_EQ(m_app->GetTransferStack()->GetPendingCount() + m_app->GetTransferStack()->GetStartedCount(), 0);
+  m_boxes->Answer({IDYES});
+  Command(ID_DEVICE_WRITE_ALL);
+  ASSERT_TRUE(RunTransfers([&] {
+    std::map<std::string, Bytes> files = FilesOf(panel);
+    const bool done = files["PAGE0001PAG_"] == Bytes(70, 0x41) && files.count("PAGE0002PAG_") == 1;
+    return done && Doc()->FindDevice(kPanel, kBox)->GetDirectory()->GetCount() == 2;
+  })) << [&] {
+    std::string s = "listing " + std::to_string(Doc()->FindDevice(kPanel, kBox)->GetDirectory()->GetCount()) + "; device:";
+    for (auto& [name, data] : FilesOf(panel)) s += " " + name + "=" + std::to_string(data.size());
+    return s + "\n" + ReceivedDump().substr(0, 1500);
+  }();
+  bus.Inspect([&] { EXPECT_EQ(panel->files.count("PAGE0003PAG_"), 0u) << "a file without data is not sent"; });
+}
+
+TEST_F(CommandsTest, FormatWithOldFormatWritesTheMarkerFileAndFormatsNothing) {
+  varnetsim::SimFlashDevice* panel = AddSimDevice(kPanel, kBox);
+  bus.Inspect([&] { panel->files["PAGE0001PAG_"] = Bytes(5, 0); });
+  StartOnBus();
+  Select(kPanel, kBox, kSelDevice);
+  CString label;
+  OnDialogs({[&](CWnd* d) {
+    label = GetWindowTextString(::GetDlgItem(d->m_hWnd, IDC_SEARCH_OPTION1));
+    SetCheck(d, IDC_SEARCH_OPTION1, true);
+    PressButton(d, IDOK);
+  }});
+  m_boxes->Answer({IDOK});
+  Command(ID_DEVICE_FORMAT_FLASH);
+  EXPECT_EQ(label, "Old Format");
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  EXPECT_EQ(m_boxes->Last().text, "Erase all data?");
+  EXPECT_EQ(m_boxes->Last().type & MB_TYPEMASK, MB_OKCANCEL);
+  ASSERT_TRUE(RunTransfers([&] { return FilesOf(panel).count("YornFmt.txt") == 1; }));
+  const Bytes marker = FilesOf(panel)["YornFmt.txt"];
+  EXPECT_EQ(std::string(marker.begin(), marker.end()), "Yorn has formatted the flash");
+  bus.Inspect([&] {
+    EXPECT_EQ(panel->formats, 0);
+    EXPECT_EQ(panel->files.count("PAGE0001PAG_"), 1u);
+  });
+  EXPECT_EQ(ProfileInt("Loader", "Box", 0), kBox);
+}
+
+TEST_F(CommandsTest, FormatEmptiesTheDeviceOnlyWhenEraseIsConfirmed) {
+  varnetsim::SimFlashDevice* panel = AddSimDevice(kPanel, kBox);
+  bus.Inspect([&] { panel->files["PAGE0001PAG_"] = Bytes(5, 0); });
+  StartOnBus();
+  Select(kPanel, kBox, kSelDevice);
+  OnDialogs({[](CWnd* d) { PressButton(d, IDOK); }});
+  m_boxes->Answer({IDCANCEL});
+  Command(ID_DEVICE_FORMAT_FLASH);
+  RunTransfers([] { return false; }, 300);
+  bus.Inspect([&] { EXPECT_EQ(panel->formats, 0); });
+  OnDialogs({[](CWnd* d) { PressButton(d, IDOK); }});
+  m_boxes->Answer({IDOK});
+  Command(ID_DEVICE_FORMAT_FLASH);
+  ASSERT_TRUE(RunTransfers([&] {
+    int formats = 0;
+    bus.Inspect([&] { formats = panel->formats; });
+    return formats == 1;
+  }));
+  EXPECT_TRUE(FilesOf(panel).empty());
+}
+
+TEST_F(CommandsTest, ResetSendsTheResetMessageToTheSelectedDevice) {
+  varnetsim::SimFlashDevice* panel = AddSimDevice(kPanel, kBox);
+  StartOnBus();
+  Select(kPanel, kBox, kSelDevice);
+  Command(ID_DEVICE_RESET);
+  Bytes sent;
+  ASSERT_TRUE(WaitSent([](const Bytes& p) { return p.size() == 12 && p[0] == 0xAC && p[2] == 0x80; },
+                                  5000, &sent))
+      << ReceivedDump();
+  // The link puts its own node in as the source (byte 3).
+  sent[3] = 0xD1;
+  EXPECT_EQ(Bytes(sent.begin(), sent.begin() + 10), (Bytes{0xAC, 0x02, 0x80, 0xD1, 0x00, 0x01, kPanel, 0x00, kBox, 0x00}));
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        int resets = 0;
+        bus.Inspect([&] { resets = panel->resets; });
+        return resets == 1;
+      },
+      5000));
+}
+
+TEST_F(CommandsTest, ScreenCaptureIsAskedOfTouchPanelsOnly) {
+  varnetsim::SimFlashDevice* panel = AddSimDevice(kPanel, kBox);
+  AddSimDevice(243, 1);
+  bus.Inspect([&] { panel->screen = Bytes(400, 0x3C); });
+  StartOnBus();
+  std::vector<DWORD> captures;
+  m_app->SetScreenCaptureExport([&](CFFile* capture) { captures.push_back(capture->GetDataLength()); });
+  Select(243, 1, kSelDevice);
+  Command(ID_DEVICE_SCREEN_CAPTURE);
+  EXPECT_EQ(m_app->GetTransferStack()->GetPendingCount() + m_app->GetTransferStack()->GetStartedCount(), 0);
+  Select(kPanel, kBox, kSelDevice);
+  Command(ID_DEVICE_SCREEN_CAPTURE);
+  ASSERT_TRUE(RunTransfers([&] { return captures.size() == 1; }));
+  EXPECT_EQ(captures[0], 400u);
+  EXPECT_EQ(Doc()->FindDevice(kPanel, kBox), nullptr) << "a capture never enters the project";
+}
+
+TEST_F(CommandsTest, RemoveDeviceAsksWithTheTypeNameAndDeletesOnYes) {
+  StartOnBus();
+  AddProjectFile(kPanel, kBox, "PAGE0001PAG_", std::vector<BYTE>(4, 1));
+  Select(kPanel, kBox, kSelDevice);
+  m_boxes->Answer({IDNO});
+  Command(ID_DEVICE_REMOVE);
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  EXPECT_EQ(m_boxes->Last().text, "Delete\r\n" + GetDeviceTypeNameString(kPanel, 1, kBox) + "\r\nfrom the project?");
+  EXPECT_EQ(m_boxes->Last().type & MB_TYPEMASK, MB_YESNO);
+  EXPECT_NE(Doc()->FindDevice(kPanel, kBox), nullptr);
+  m_boxes->Answer({IDYES});
+  Command(ID_DEVICE_REMOVE);
+  EXPECT_EQ(Doc()->FindDevice(kPanel, kBox), nullptr);
+  // A device the project does not have is not asked about.
+  Command(ID_DEVICE_REMOVE);
+  EXPECT_EQ(m_boxes->Count(), 2u);
+}
+
+TEST_F(CommandsTest, AddDeviceProposesTheFirstFreeBoxAndMakesTheIRDeviceItsFiles) {
+  StartOnBus();
+  AddProjectFile(kPanel, 1, "PAGE0001PAG_", std::vector<BYTE>(4, 1));
+  AddProjectFile(kPanel, 2, "PAGE0001PAG_", std::vector<BYTE>(4, 1));
+  CString box;
+  bool optionHidden = false;
+  OnDialogs({[&](CWnd* d) {
+    box = GetWindowTextString(::GetDlgItem(d->m_hWnd, IDC_SEARCH_BOX));
+    optionHidden = !::IsWindowVisible(::GetDlgItem(d->m_hWnd, IDC_SEARCH_OPTION1));
+    PressButton(d, IDOK);
+  }});
+  m_app->AddDevice(kPanel);
+  EXPECT_EQ(box, "3");
+  EXPECT_TRUE(optionHidden);
+  EXPECT_NE(Doc()->FindDevice(kPanel, 3), nullptr);
+  EXPECT_NE(Doc()->FindEepromFile(kPanel, 3, 0), nullptr);
+  EXPECT_EQ(ProfileInt("Loader", "Box", 0), 3);
+
+  OnDialogs({[](CWnd* d) { PressButton(d, IDOK); }});
+  m_app->AddDevice(172);
+  CDeviceData* ir = Doc()->FindDevice(172, 1);
+  ASSERT_NE(ir, nullptr);
+  int index = -1;
+  for (const char* name : {kIRDatasetName, kIRComponentsName, kIRModelsName})
+    EXPECT_TRUE(ir->GetFlashFiles()->FindByName(name, &index)) << name;
+
+  // Cancelled: no device.
+  OnDialogs({});
+  m_app->AddDevice(243);
+  EXPECT_EQ(Doc()->FindDevice(243, 1), nullptr);
+}
+
+TEST_F(CommandsTest, AddDeviceCommandOpensTheNewDialogForDevicesOnly) {
+  StartOnBus();
+  Select(kPanel, 1, kSelDevice);
+  OnDialogs({});
+  Command(ID_DEVICE_ADD);
+  EXPECT_EQ(DialogsSeen(), 1u) << "the New dialog, cancelled";
+  EXPECT_EQ(Doc()->GetDeviceCount(), 0);
+}
+
+// Selects the "New" dialog's item of that row and presses OK; false when the
+// dialog does not offer the row.
+bool ChooseNewRow(CWnd* dialog, int row) {
+  HWND list = ::GetDlgItem(dialog->m_hWnd, IDC_NEW_LIST);
+  const auto count = static_cast<int>(::SendMessage(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    LVITEM item;
+    item.mask = LVIF_PARAM;
+    item.iItem = i;
+    ::SendMessage(list, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item));
+    if (item.lParam != row) continue;
+    LVITEM state;
+    state.stateMask = LVIS_SELECTED;
+    state.state = LVIS_SELECTED;
+    ::SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&state));
+    PressButton(dialog, IDOK);
+    return true;
+  }
+  PressButton(dialog, IDCANCEL);
+  return false;
+}
+
+int RowOfDevice(int code) {
+  for (int row = 0; row < CTPNew::kRowCount; ++row)
+    if (CTPNew::Row(row).deviceRow && CTPNew::Row(row).deviceCode == code) return row;
+  return -1;
+}
+
+TEST_F(CommandsTest, NewAddsTheChosenDeviceOrImportsThePCFileOfTheChosenKind) {
+  StartOnBus();
+  Select(0, 0, 0);
+  bool offered = false;
+  OnDialogs({[&](CWnd* d) { offered = ChooseNewRow(d, RowOfDevice(172)); }, [](CWnd* d) { PressButton(d, IDOK); }});
+  Command(ID_FILE_NEW);
+  EXPECT_TRUE(offered);
+  EXPECT_EQ(DialogsSeen(), 2u) << "the New dialog, then the device search";
+  EXPECT_NE(Doc()->FindDevice(172, 1), nullptr);
+
+  // A bitmap for the selected panel: the open-file dialog preselects bitmaps.
+  AddProjectFile(kPanel, 1, "PAGE0001PAG_", std::vector<BYTE>(4, 1));
+  Select(kPanel, 1, kSelDevice);
+  ScriptedCommonDialogs files;
+  files.Answer({""});
+  OnDialogs({[&](CWnd* d) { offered = ChooseNewRow(d, CTPNew::kRowPcBitmap); }});
+  Command(ID_FILE_NEW);
+  EXPECT_TRUE(offered);
+  ASSERT_EQ(files.m_fileRequests.size(), 1u);
+  EXPECT_TRUE(files.m_fileRequests[0].open);
+  const auto& filter = files.m_fileRequests[0].filters[static_cast<size_t>(files.m_fileRequests[0].filterIndex - 1)];
+  EXPECT_NE(filter.second.Find("bmp"), -1) << filter.second.GetString();
+}
+
+TEST_F(CommandsTest, CodeUpgradeOfAPanelSendsTheLoaderFirstOtherDevicesOneImage) {
+  varnetsim::SimFlashDevice* panel = AddSimDevice(kPanel, kBox);
+  varnetsim::SimFlashDevice* bridge = AddSimDevice(243, 1);
+  StartOnBus();
+  // Only a project device can be updated.
+  Select(kPanel, kBox, kSelDevice);
+  Command(ID_DEVICE_CODE_UPGRADE);
+  EXPECT_TRUE(dialogs->singleCalls.empty());
+
+  AddProjectFile(kPanel, kBox, "PAGE0001PAG_", std::vector<BYTE>(4, 1));
+  dialogs->firmware = FirmwareFor(kPanel, 0x5E);
+  Command(ID_DEVICE_CODE_UPGRADE);
+  ASSERT_EQ(dialogs->singleCalls.size(), 1u);
+  EXPECT_EQ(dialogs->singleCalls[0].code, kPanel);
+  EXPECT_EQ(dialogs->singleCalls[0].box, kBox);
+  ASSERT_TRUE(RunTransfers(
+      [&] {
+        int writes = 0;
+        bus.Inspect([&] { writes = panel->firmwareWrites; });
+        return writes == 2;
+      },
+      60000));
+  bus.Inspect([&] { EXPECT_EQ(panel->firmwareSlot, Bytes(dialogs->firmware.begin(), dialogs->firmware.end())); });
+  CFFile loader;
+  ASSERT_TRUE(CKestruneApp::LoadFirmwareHelper(&loader));
+  EXPECT_EQ(FirmwareOpens(bus), (std::vector<unsigned>{loader.GetDataLength(), 96u})) << "the loader first";
+
+  AddProjectFile(243, 1, "D1TOD2__XLT_", std::vector<BYTE>(4, 1));
+  Select(243, 1, kSelDevice);
+  dialogs->firmware = FirmwareFor(243, 0x6E, 128);
+  m_app->OnCmdMsg(ID_FIRMWARE_UPDATE_SINGLE, CN_COMMAND, nullptr, nullptr);
+  ASSERT_TRUE(RunTransfers(
+      [&] {
+        int writes = 0;
+        bus.Inspect([&] { writes = bridge->firmwareWrites; });
+        return writes == 1;
+      },
+      60000));
+  RunTransfers([] { return false; }, 300);
+  bus.Inspect([&] { EXPECT_EQ(bridge->firmwareWrites, 1); });
+  EXPECT_EQ(FirmwareOpens(bus).size(), 3u);
+
+  // Cancelled: nothing is queued.
+  dialogs->firmware.clear();
+  Command(ID_DEVICE_CODE_UPGRADE);
+  EXPECT_EQ(m_app->GetTransferStack()->GetPendingCount(), 0);
+}
+
+TEST_F(CommandsTest, SingleFirmwareUpdateIsEnabledOnlyWithASelectedDevice) {
+  StartOnBus();
+  Select(0, 0, 0);
+  EXPECT_FALSE(IsEnabled(*m_app, ID_DEVICE_CODE_UPGRADE));
+  EXPECT_FALSE(IsEnabled(*m_app, ID_FIRMWARE_UPDATE_SINGLE));
+  EXPECT_TRUE(IsEnabled(*m_app, ID_FIRMWARE_UPDATE_RANGE));
+  EXPECT_TRUE(IsEnabled(*m_app, ID_TEMPORARY_PASS_FILTER));
+  Select(kPanel, kBox, kSelDevice);
+  EXPECT_TRUE(IsEnabled(*m_app, ID_DEVICE_CODE_UPGRADE));
+  EXPECT_TRUE(IsEnabled(*m_app, ID_FIRMWARE_UPDATE_SINGLE));
+}
+
+TEST_F(CommandsTest, TheLoaderImageIsAValidPanelDownloadImage) {
+  StartOnBus();
+  CFFile loader;
+  ASSERT_TRUE(CKestruneApp::LoadFirmwareHelper(&loader));
+  EXPECT_EQ(loader.GetName(), "FWLoad__HEX_");
+  EXPECT_EQ(loader.GetMaxLength(), 0x1000000u);
+  const std::vector<BYTE>& image = loader.Data();
+  ASSERT_GE(image.size(), 56u);
+  int code = 0, version = 0, build = 0;
+  ASSERT_TRUE(GetFirmwareImageInfo(image.data(), static_cast<unsigned>(image.size()), &code, &version, &build));
+  EXPECT_EQ(code, kPanel);
+  // The header is the one the firmware loader builds over the same data.
+  std::vector<BYTE> rebuilt = image;
+  CUpdateFW builder;
+  builder.SetTarget(kPanel, 1);
+  ASSERT_TRUE(builder.BuildDownloadHeader(rebuilt.data(), static_cast<unsigned>(rebuilt.size())));
+  EXPECT_EQ(rebuilt, image);
+  // A program without the resource says so.
+  ASSERT_TRUE(RemoveResource("BinaryData", 314));
+  CFFile none;
+  EXPECT_FALSE(CKestruneApp::LoadFirmwareHelper(&none));
+  EXPECT_EQ(none.GetDataLength(), 0u);
+  AddBinaryResource("BinaryData", 314, image);
+}
+
+TEST_F(CommandsTest, RangeUpdatePresetsFromTheSearchSettingsAndStoresTheAnswer) {
+  SetString("Search", "LastFWFileb1", "/tmp/old.s19");
+  StartOnBus();
+  m_app->OnCmdMsg(ID_FIRMWARE_UPDATE_RANGE, CN_COMMAND, nullptr, nullptr);
+  EXPECT_EQ(dialogs->rangeSeen.deviceCode, 177) << "no stored device code";
+  EXPECT_EQ(dialogs->rangeFileName, "Firmware.qwf");
+  EXPECT_EQ(dialogs->rangeFileText, "/tmp/old.s19");
+  const CString report = m_dir.File("range report.txt");
+  dialogs->rangeAnswer = [&](FirmwareRangeRequest* r) {
+    r->firstBox = 4;
+    r->lastBox = 9;
+    r->deviceCode = 207;
+    r->retries = 3;
+    r->reportFile = report;
+    r->reportFlags = 1;
+    r->file->SetText("/tmp/new.s19", 12);
+  };
+  m_app->OnCmdMsg(ID_FIRMWARE_UPDATE_RANGE, CN_COMMAND, nullptr, nullptr);
+  EXPECT_EQ(ProfileInt("Search", "BMin", 0), 4);
+  EXPECT_EQ(ProfileInt("Search", "BMax", 0), 9);
+  EXPECT_EQ(ProfileInt("Search", "DCode", 0), 207);
+  EXPECT_EQ(ProfileString("Search", "ReportFile"), report);
+  EXPECT_EQ(COpt::GetLastFWFile(207, 0), "/tmp/new.s19");
+}
+
+bool FileHasText(const CString& path) {
+  FILE* f = std::fopen(path.GetString(), "rb");
+  if (!f) return false;
+  const bool text = std::fgetc(f) != EOF;
+  std::fclose(f);
+  return text;
+}
+
+// The range update reports where the user asked, or beside the packet log.
+TEST_F(CommandsTest, RangeUpdateUpdatesTheDevicesAndReportsToTheChosenFile) {
+  varnetsim::SimFlashDevice* panel = AddSimDevice(kPanel, 4);
+  StartOnBus();
+  const std::vector<BYTE> image = FirmwareFor(kPanel, 0x2B);
+  const CString chosen = m_dir.File("chosen report.txt");
+  for (const CString& reportFile : {chosen, CString()}) {
+    SCOPED_TRACE(reportFile.IsEmpty() ? "no report file chosen" : "a report file chosen");
+    dialogs->rangeAnswer = [&](FirmwareRangeRequest* r) {
+      r->firstBox = 4;
+      r->lastBox = 4;
+      r->deviceCode = kPanel;
+      r->reportFile = reportFile;
+      r->file->SetDevice(kPanel, 1);
+      r->file->SetData(image.data(), static_cast<DWORD>(image.size()));
+    };
+    const int before = [&] {
+      int writes = 0;
+      bus.Inspect([&] { writes = panel->firmwareWrites; });
+      return writes;
+    }();
+    m_app->OnCmdMsg(ID_FIRMWARE_UPDATE_RANGE, CN_COMMAND, nullptr, nullptr);
+    const CString report = reportFile.IsEmpty() ? m_dir.File("Kestrune FW Report.txt") : reportFile;
+    ASSERT_TRUE(RunTransfers(
+        [&] {
+          int writes = 0;
+          bus.Inspect([&] { writes = panel->firmwareWrites; });
+          return writes == before + 1 && FileHasText(report);
+        },
+        60000));
+  }
+}
+
+TEST_F(CommandsTest, SerialNumberDialogTakesPacketsWhileItRuns) {
+  StartOnBus();
+  Select(kPanel, kBox, kSelDevice);
+  bool filled = false;
+  dialogs->whileSerialNumberRuns = [&](CDevicePacketSink*) {
+    // Opened again from its own loop: nothing more is made.
+    Command(ID_DEVICE_SERIAL_NUMBER);
+    filled = true;
+  };
+  Command(ID_DEVICE_SERIAL_NUMBER);
+  EXPECT_TRUE(filled);
+  ASSERT_EQ(dialogs->calls.size(), 2u);
+  EXPECT_STREQ(dialogs->calls[0].what, "serial number");
+  EXPECT_EQ(dialogs->calls[0].command, static_cast<UINT>(kPanel * 100000 + kBox));
+  Command(ID_TEMPORARY_PASS_FILTER);
+  ASSERT_EQ(dialogs->calls.size(), 3u);
+  EXPECT_STREQ(dialogs->calls[2].what, "temporary filter");
+}
+
+}  // namespace

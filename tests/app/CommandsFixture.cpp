@@ -1,0 +1,103 @@
+#include "CommandsFixture.h"
+
+#include "platform/controls/Controls.h"
+
+void CommandsTest::SetUp() {
+  AppTest::SetUp();
+  ASSERT_TRUE(bus.IsValid());
+  setenv("KESTRUNE_COM1", bus.SlavePath().c_str(), 1);
+  SetInt("Options", "Connection", kConnectionSerial);
+  SetInt("Options", "SerialPort", 1);
+  dialogs = std::make_unique<FakeDeviceDialogs>();
+  SetModalIdleHook([this](CWnd* dialog) {
+    if (!dialog || dialog->m_hWnd == m_lastDialog) return;
+    m_lastDialog = dialog->m_hWnd;
+    const size_t index = m_dialogsSeen++;
+    if (index < m_steps.size() && m_steps[index]) {
+      m_steps[index](dialog);
+    } else {
+      dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }
+  });
+}
+
+void CommandsTest::TearDown() {
+  SetModalIdleHook(nullptr);
+  AppTest::TearDown();
+  dialogs.reset();
+  bus.Stop();
+  unsetenv("KESTRUNE_COM1");
+}
+
+varnetsim::SimFlashDevice* CommandsTest::AddSimDevice(int code, int box) {
+  auto device = std::make_unique<varnetsim::SimFlashDevice>(static_cast<std::uint8_t>(code),
+                                                            static_cast<std::uint16_t>(box));
+  varnetsim::SimFlashDevice* raw = device.get();
+  bus.AddDevice(std::move(device));
+  return raw;
+}
+
+void CommandsTest::StartOnBus() {
+  bus.Start();
+  ASSERT_TRUE(Start());
+  ASSERT_NE(m_app->GetTransferStack(), nullptr);
+  ASSERT_TRUE(m_app->GetVarnet() && m_app->GetVarnet()->IsPortOpen());
+}
+
+void CommandsTest::Select(int code, int box, int kind, const char* name, int board) {
+  CSelObj selection;
+  selection.SetDevice(code, box);
+  selection.SetKind(kind);
+  selection.SetName(name);
+  selection.SetBoard(board);
+  ASSERT_TRUE(Doc()->SetSelection(&selection));
+}
+
+CFFile* CommandsTest::AddProjectFile(int code, int box, const char* name, const std::vector<BYTE>& data,
+                                     bool modified) {
+  auto* file = new CFFile;
+  file->SetDevice(code, box);
+  EXPECT_TRUE(file->SetName(name));
+  if (!data.empty()) file->SetData(data.data(), static_cast<DWORD>(data.size()));
+  file->SetModified(modified);
+  if (!Doc()->AddFile(file, true)) {
+    delete file;
+    return nullptr;
+  }
+  return file;
+}
+
+void CommandsTest::Command(UINT id) {
+  CMainFrame* frame = m_app->GetMainFrame();
+  ASSERT_NE(frame, nullptr);
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+}
+
+bool CommandsTest::RunTransfers(const std::function<bool()>& condition, int milliseconds) {
+  return PumpUntil(
+      [&] {
+        m_app->OnTimerWork();
+        return condition();
+      },
+      milliseconds);
+}
+
+void CommandsTest::OnDialogs(std::vector<std::function<void(CWnd*)>> steps) {
+  m_steps = std::move(steps);
+  m_dialogsSeen = 0;
+  m_lastDialog = nullptr;
+}
+
+std::vector<CString> CommandsTest::BoxTexts() const {
+  std::vector<CString> texts;
+  for (const MessageBoxRequest& box : m_boxes->Shown()) texts.push_back(box.text);
+  return texts;
+}
+
+void PressButton(CWnd* dialog, int id) {
+  dialog->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog->m_hWnd, id)));
+}
+
+void SetCheck(CWnd* dialog, int id, bool checked) {
+  ::SendMessage(::GetDlgItem(dialog->m_hWnd, id), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
