@@ -1,30 +1,169 @@
-// CViewDefault: the main view. Until the page editor takes it over it lists
-// the project's devices and shows the selected item's name, and it reports
-// the mouse position to the document.
+// CViewDefault: the main view. It shows the item selected in the device tree
+// through one content page (a CViewPage) per display type: a message, a page
+// or bitmap preview, a font, a listing, a record grid, a hex dump, or the hex
+// editor child. The display type is worked out on every paint from the
+// selection, the selected file's type and the view mode; the content page is
+// kept while the type and the selection stay the same.
 #pragma once
 
-#include <vector>
+#include <memory>
 
+#include "mainwindow/HexDump.h"
+#include "pageeditor/Grid.h"
+#include "pageeditor/TPPageEd.h"
+#include "pageeditor/ui/TPTracker.h"
 #include "platform/framework/View.h"
+#include "project/SelObj.h"
 
+class CCmdUI;
+class CFFile;
 class CKestruneDoc;
+class CViewPage;
 
-class CViewDefault : public CView {
+// The display types: what the view shows.
+enum DisplayType : int {
+  kDisplayNone = 0,
+  kDisplayNoSelection = 2,
+  kDisplayNotUploaded = 3,
+  kDisplayDevice = 4,
+  kDisplayHexDump = 5,
+  kDisplayPage = 6,
+  kDisplayBitmap = 7,
+  kDisplayFont = 8,
+  kDisplayFontList = 9,
+  kDisplayDmxSceneIndex = 11,
+  kDisplayDmxScenes = 12,
+  kDisplayDmxSceneNames = 13,
+  kDisplayDimmerGrid = 14,
+  kDisplayIrComponents = 15,
+  kDisplayIrModels = 16,
+  kDisplayIrModelCodes = 17,
+  kDisplayAreaNames = 18,
+  kDisplayChannelNames = 19,
+  kDisplayPresetNames = 20,
+  kDisplayEventNames = 21,
+  kDisplayHexEditor = 22,
+};
+
+// View modes (the settings' view index).
+enum ViewMode : int { kViewHex = 0, kViewGraphic = 1, kViewText = 2 };
+
+// Bit of the developer flag word that turns the hex dump into the hex editor.
+constexpr unsigned kTbaHexEditor = 0x100;
+
+// Where page pixel (0, 0) lies in the view, before scrolling.
+constexpr int kPageOrigin = 10;
+// The child windows of the view.
+constexpr UINT kContentGridId = 101;
+constexpr UINT kHexEditId = 103;
+
+class CViewDefault : public CScrollView {
   DECLARE_DYNCREATE(CViewDefault)
  public:
+  CViewDefault();
+  ~CViewDefault() override;
+  CViewDefault(const CViewDefault&) = delete;
+  CViewDefault& operator=(const CViewDefault&) = delete;
+
   CKestruneDoc* GetDocument() const;
+
+  // The display type for a selection (null: none), its file (null: none),
+  // a view mode and the developer flag word.
+  static int DisplayTypeFor(const CSelObj* selection, const CFFile* file, int viewMode, unsigned tba);
+  // The display type for the document's selection now.
+  int GetDisplayType() const;
+  // A new content page for the type, or null for 22 and types without one.
+  static std::unique_ptr<CViewPage> CreateViewPage(int displayType, const CSelObj* selection);
+
   void OnDraw(HDC dc) override;
   void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
+  void OnInitialUpdate() override;
+  BOOL PreTranslateMessage(MSG* msg) override;
 
-  // The lines the view shows: the selection, then one per device.
-  std::vector<CString> Lines() const;
+  // The settings' zoom as the whole factor the view draws with, 1..4 (a
+  // stored zoom outside that range is taken as the nearest of them).
+  static int ZoomFactor();
+  static int ViewMode();
+  static unsigned DeveloperFlags();
+
+  // Client points and page pixels.
+  POINT ViewToPage(POINT point) const;
+  POINT PageToView(POINT point) const;
+  CRect ViewToPage(const CRect& rect) const;
+  CRect PageToView(const CRect& rect) const;
+
+  // Sets the scroll total when it differs, scrolls to the top and asks for a
+  // repaint; true when it did (the paint that asked then ends).
+  bool FitScrollTotal(SIZE total);
+
+  // The commands of the view mode and the zoom.
+  void OnHexDump();
+  void OnGraphicView();
+  void OnTextView();
+  void OnZoom(UINT id);
+  void OnUpdateEditorCommand(CCmdUI* ui);
+
+  // The hex editor child: filled from the selection, shown when show is set.
+  void RefreshHexEdit(BOOL show);
+  // Writes the hex editor's bytes into the selected file.
+  void OnHexEditChange();
+
+  // True in graphic mode while the selected file is a page file with data.
+  bool HasSelectedPage() const;
+  // True while the current content page is the page preview.
+  bool IsPageShown() const { return m_nDisplayType == kDisplayPage && m_pViewPage != nullptr; }
+
+  // What the content pages use of the view.
+  CSelObj* GetSelection() const;
+  CFFile* GetSelectedFile() const;
+  CTPPageEd& GetPageEditor() { return m_pageEd; }
+  CGrid& GetAlignmentGrid() { return m_grid; }
+  CTPTracker& GetTracker() { return m_tracker; }
+  CHexEdit& GetHexEdit() { return m_hexEdit; }
+  void HideTracker() { m_tracker.m_nStyle = 0; }
+
+  // The state the tests look at.
+  CViewPage* GetViewPage() const { return m_pViewPage.get(); }
+  int GetRememberedDisplayType() const { return m_nDisplayType; }
   LPARAM LastHint() const { return m_lastHint; }
   int UpdateCount() const { return m_updates; }
+  int PaintCount() const { return m_paints; }
+  // Content pages made so far (a new page may reuse the old one's address).
+  int PagesMade() const { return m_pagesMade; }
 
  protected:
+  void OnSize(UINT type, int cx, int cy);
+  void OnSetFocus(CWnd* lost);
   void OnMouseMove(UINT flags, POINT point);
+  void OnRButtonDown(UINT flags, POINT point);
+  void OnZoomCommand(UINT id);
+  void OnHexEditChangeCommand();
+  BOOL OnEraseBkgnd(HDC dc);
+  void PrepareHexEdit();
+
+  int m_nDisplayType = kDisplayNone;
+  CSelObj m_viewPageSelection;
+  CGrid m_grid;
+  CTPPageEd m_newPageEd;
+  CTPPageEd m_pageEd;
+  int m_nHoveredObject = -1;
+  int m_nSelectedObject = -1;
+  CTPTracker m_tracker;
+  POINT m_pageOrigin{kPageOrigin, kPageOrigin};
+  POINT m_insertPoint{0, 0};
+  POINT m_lastInsertPoint{1, 1};
+  CHexEdit m_hexEdit;
+  std::unique_ptr<CViewPage> m_pViewPage;
+
+  int m_nRefreshDepth = 0;
+  int m_nChangeDepth = 0;
+  // Set while an edit of the hex editor is written back: the hints it causes
+  // must not reload the control under the caret.
+  bool m_bWritingHexEdit = false;
   LPARAM m_lastHint = -1;
   int m_updates = 0;
+  int m_paints = 0;
+  int m_pagesMade = 0;
 
   DECLARE_MESSAGE_MAP()
 };

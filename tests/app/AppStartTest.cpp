@@ -7,6 +7,7 @@
 
 #include "AppFixture.h"
 #include "comm/ClientEventSinkPrimitive.h"
+#include "mainwindow/ContentPage.h"
 #include "mainwindow/ViewDefault.h"
 #include "tests/project/ProjectTables.h"
 #include "project/DeviceTypeName.h"
@@ -238,7 +239,7 @@ TEST_F(AppStartTest, RecentProjectsAndTheWindowPlacementSurviveARestart) {
   EXPECT_EQ(r.bottom - r.top, 500);
 }
 
-TEST_F(AppStartTest, TheViewShowsTheProjectsDevices) {
+TEST_F(AppStartTest, TheViewShowsTheSelectedDevice) {
   SetInt("Options", "Connection", kConnectionServerLite);
   CString path = m_dir.File("shown.qnp");
   TempDir::WriteBytes(path, SmallProject("Foyer panel"));
@@ -246,16 +247,19 @@ TEST_F(AppStartTest, TheViewShowsTheProjectsDevices) {
   ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
   auto* view = dynamic_cast<CViewDefault*>(m_app->GetMainFrame()->GetActiveView());
   ASSERT_NE(view, nullptr);
-  auto lines = view->Lines();
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[1], "Foyer panel (207:3)");
+  // The device tree selects the project's first device as it fills.
+  EXPECT_EQ(view->GetDisplayType(), kDisplayDevice);
   CSelObj sel;
   sel.SetDevice(207, 3);
   sel.SetKind(kSelDevice);
   sel.SetName("Foyer panel");
   ASSERT_TRUE(m_app->GetDocument()->SetSelection(&sel));
   EXPECT_EQ(view->LastHint(), kHintSelection);
-  EXPECT_EQ(view->Lines()[0], "Selected: Foyer panel");
+  EXPECT_EQ(view->GetDisplayType(), kDisplayDevice);
+  view->UpdateWindow();
+  auto* page = dynamic_cast<CViewPageDeviceSelected*>(view->GetViewPage());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->GetText(), "Foyer panel");
   m_app->SetViewMode(32863);
   EXPECT_EQ(m_app->Options().GetViewIndex(), 0);
   EXPECT_EQ(view->LastHint(), kHintViewMode);

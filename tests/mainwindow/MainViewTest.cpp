@@ -1,0 +1,321 @@
+// The main view: which display type each selection gets, how long a content
+// page lives, what each hint does, the page coordinates at every zoom and the
+// view-mode and zoom commands.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "mainwindow/ContentPage.h"
+#include "panelcontent/names/ui/NamesGridCtrl.h"
+#include "tests/mainwindow/MainViewTestSupport.h"
+#include "tests/platform/framework/FrameworkTestSupport.h"
+#include "tests/support/ProfileFixture.h"
+#include "tests/support/ScriptedMessageBox.h"
+
+namespace {
+
+using namespace mainview_test;
+
+constexpr int kPanel = 207;
+constexpr int kBox = 3;
+
+// ---- The display type -------------------------------------------------------------------
+
+struct TypeCase {
+  const char* what;
+  int kind;            // -1: no selection
+  const char* name;    // the file's flash name; null: no file
+  bool data;
+  int mode;
+  unsigned tba;
+  int expected;
+};
+
+TEST(MainViewDisplayType, FollowsSelectionFileTypeDataModeAndDeveloperFlag) {
+  const TypeCase cases[] = {
+      {"nothing selected", -1, nullptr, false, kViewGraphic, 0, kDisplayNoSelection},
+      {"a device", SELKIND_DEVICE, nullptr, false, kViewGraphic, 0, kDisplayDevice},
+      {"a device in hex mode", SELKIND_DEVICE, nullptr, false, kViewHex, 0x100, kDisplayDevice},
+      {"an IR model", SELKIND_IRMODEL | SELKIND_FLASHFILE, "IR_MODL_IMO_", true, kViewHex, 0, kDisplayIrModelCodes},
+      {"a file not read", SELKIND_FLASHFILE, "PAGE0001PAG_", false, kViewGraphic, 0, kDisplayNotUploaded},
+      {"an EEPROM image not read", SELKIND_EEPROM, "readee", false, kViewGraphic, 0, kDisplayNotUploaded},
+      {"IR components without data", SELKIND_FLASHFILE, "IR_COMP_ICP_", false, kViewGraphic, 0, kDisplayIrComponents},
+      {"IR components in hex mode", SELKIND_FLASHFILE, "IR_COMP_ICP_", true, kViewHex, 0x100, kDisplayIrComponents},
+      {"IR models in text mode", SELKIND_FLASHFILE, "IR_MODL_IMO_", false, kViewText, 0, kDisplayIrModels},
+      {"a page in hex mode", SELKIND_FLASHFILE, "PAGE0001PAG_", true, kViewHex, 0, kDisplayHexDump},
+      {"a page with the hex editor on", SELKIND_FLASHFILE, "PAGE0001PAG_", true, kViewHex, 0x100, kDisplayHexEditor},
+      {"other developer bits keep the dump", SELKIND_FLASHFILE, "PAGE0001PAG_", true, kViewHex, 0xFF, kDisplayHexDump},
+      {"a page", SELKIND_FLASHFILE, "PAGE0001PAG_", true, kViewGraphic, 0, kDisplayPage},
+      {"a page in text mode", SELKIND_FLASHFILE, "PAGE0001PAG_", true, kViewText, 0, kDisplayPage},
+      {"a bitmap", SELKIND_FLASHFILE, "LOGO____BMP_", true, kViewGraphic, 0, kDisplayBitmap},
+      {"a font", SELKIND_FLASHFILE, "ARIAL___FNT_", true, kViewText, 0, kDisplayFont},
+      {"a font list", SELKIND_FLASHFILE, "FONTENUMFID_", true, kViewGraphic, 0, kDisplayFontList},
+      {"a scene index", SELKIND_FLASHFILE, "SCENEIDXSCI_", true, kViewGraphic, 0, kDisplayDmxSceneIndex},
+      {"scenes", SELKIND_FLASHFILE, "SCENE001SCN_", true, kViewGraphic, 0, kDisplayDmxScenes},
+      {"scene names", SELKIND_FLASHFILE, "SCENE001SNM_", true, kViewText, 0, kDisplayDmxSceneNames},
+      {"dimmer data", SELKIND_FLASHFILE, "DIMMER__SYS_", true, kViewGraphic, 0, kDisplayDimmerGrid},
+      {"area names", SELKIND_FLASHFILE, "A_NAMES_DAT_", true, kViewGraphic, 0, kDisplayAreaNames},
+      {"channel names", SELKIND_FLASHFILE, "CHNAMES_DAT_", true, kViewGraphic, 0, kDisplayChannelNames},
+      {"preset names", SELKIND_FLASHFILE, "P_NAMES_DAT_", true, kViewGraphic, 0, kDisplayPresetNames},
+      {"event names", SELKIND_FLASHFILE, "EVNAMES_DAT_", true, kViewGraphic, 0, kDisplayEventNames},
+      {"area names as text", SELKIND_FLASHFILE, "A_NAMES_DAT_", true, kViewText, 0, kDisplayHexDump},
+      {"event names as text", SELKIND_FLASHFILE, "EVNAMES_DAT_", true, kViewText, 0, kDisplayHexDump},
+      {"an untyped file", SELKIND_FLASHFILE, "SETTINGS_XYZ", true, kViewGraphic, 0, kDisplayHexDump},
+      {"a password file", SELKIND_FLASHFILE, "PASSWORDDAT_", true, kViewGraphic, 0, kDisplayHexDump},
+      {"an EEPROM image", SELKIND_EEPROM, "readee", true, kViewGraphic, 0, kDisplayHexDump},
+  };
+  for (const TypeCase& c : cases) {
+    CSelObj sel;
+    if (c.kind >= 0) {
+      sel.SetDevice(kPanel, kBox);
+      sel.SetKind(c.kind);
+      sel.SetName(c.name ? c.name : "Foyer");
+    }
+    CFFile file;
+    if (c.name) {
+      file.SetName(c.name);
+      const BYTE bytes[] = {1, 2, 3};
+      if (c.data) file.SetData(bytes, sizeof bytes);
+    }
+    EXPECT_EQ(CViewDefault::DisplayTypeFor(c.kind < 0 ? nullptr : &sel, c.name ? &file : nullptr, c.mode, c.tba),
+              c.expected)
+        << c.what;
+    if (c.kind < 0) {
+      EXPECT_EQ(CViewDefault::DisplayTypeFor(&sel, nullptr, c.mode, c.tba), c.expected) << c.what;
+    }
+  }
+}
+
+TEST(MainViewDisplayType, EveryTypeButTheEditorHasItsPage) {
+  CSelObj sel;
+  sel.SetIndex(3);
+  const int withPage[] = {2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+  for (int type : withPage) EXPECT_NE(CViewDefault::CreateViewPage(type, &sel), nullptr) << type;
+  for (int type : {0, 1, 10, 22, 23}) EXPECT_EQ(CViewDefault::CreateViewPage(type, &sel), nullptr) << type;
+  EXPECT_EQ(CViewDefault::CreateViewPage(kDisplayIrModelCodes, nullptr), nullptr);
+  auto codes = CViewDefault::CreateViewPage(kDisplayIrModelCodes, &sel);
+  ASSERT_NE(dynamic_cast<CViewPageDIRModelCodes*>(codes.get()), nullptr);
+  EXPECT_EQ(dynamic_cast<CViewPageDIRModelCodes*>(codes.get())->GetModelIndex(), 3);
+  struct KindCase {
+    int type;
+    int kind;
+  } kinds[] = {{2, kViewPageDrawn}, {5, kViewPageDrawn}, {14, kViewPageDimmerGrid}, {15, kViewPageGrid},
+               {18, kViewPageGrid}, {21, kViewPageGrid}};
+  for (const KindCase& k : kinds) EXPECT_EQ(CViewDefault::CreateViewPage(k.type, &sel)->GetKind(), k.kind) << k.type;
+}
+
+// ---- The view in a frame ----------------------------------------------------------------
+
+class MainViewTest : public ProfileTest {
+ protected:
+  void SetUp() override {
+    ProfileTest::SetUp();
+    EnsureFrameworkHost();
+    m_options.Get().SetViewIndex(kViewGraphic);
+    m_host = std::make_unique<ViewHost>(640, 480);
+    ASSERT_NE(m_host->View(), nullptr);
+    DrainMessages();
+  }
+  void TearDown() override {
+    m_host.reset();
+    DrainMessages();
+    CWnd::DeleteTempMap();
+    ProfileTest::TearDown();
+  }
+  CViewDefault* View() { return m_host->View(); }
+  CKestruneDoc* Doc() { return m_host->Doc(); }
+  void Add(const char* name, const std::vector<BYTE>& data, int code = kPanel, int box = kBox) {
+    ASSERT_TRUE(Doc()->AddFile(MakeFile(code, box, name, data), false));
+  }
+  void SelectFile(const char* name, int code = kPanel, int box = kBox) {
+    m_host->Select(FileSelection(code, box, name));
+    m_host->Paint();
+  }
+
+  OptionsScope m_options;
+  ScriptedMessageBox m_boxes;
+  std::unique_ptr<ViewHost> m_host;
+};
+
+TEST_F(MainViewTest, KeepsItsContentPageWhileTypeAndSelectionStay) {
+  Add("A_NAMES_DAT_", {0, 0});
+  Add("A_NAMES_DAT_", {0, 0}, kPanel, kBox + 1);
+  Add("PAGE0001PAG_", NewPageBytes());
+  Add("PAGE0002PAG_", NewPageBytes());
+  m_host->Paint();
+  EXPECT_EQ(View()->GetRememberedDisplayType(), kDisplayNoSelection);
+
+  SelectFile("A_NAMES_DAT_");
+  CViewPage* names = View()->GetViewPage();
+  const int made = View()->PagesMade();
+  auto* grid = dynamic_cast<CViewPageGrid*>(names);
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(grid->GetGrid(), nullptr);
+  EXPECT_TRUE(::IsWindowVisible(grid->GetGrid()->m_hWnd));
+  EXPECT_EQ(grid->GetGrid()->GetDlgCtrlID(), static_cast<int>(kContentGridId));
+  CGridCtrlSX* firstGrid = grid->GetGrid();
+  // A repaint keeps page and grid (the user's cell state lives there).
+  View()->Invalidate(TRUE);
+  m_host->Paint();
+  EXPECT_EQ(View()->GetViewPage(), names);
+  EXPECT_EQ(View()->PagesMade(), made);
+  EXPECT_EQ(grid->GetGrid(), firstGrid);
+
+  // The same file of another device: a new page with a grid for that device.
+  SelectFile("A_NAMES_DAT_", kPanel, kBox + 1);
+  EXPECT_EQ(View()->PagesMade(), made + 1);
+  auto* other = dynamic_cast<CViewPageGrid*>(View()->GetViewPage());
+  ASSERT_NE(other, nullptr);
+  ASSERT_NE(other->GetGrid(), nullptr);
+  EXPECT_EQ(dynamic_cast<CTPNamesGridCtrl*>(other->GetGrid())->GetDevice().m_nBox, kBox + 1);
+
+  SelectFile("PAGE0001PAG_");
+  EXPECT_NE(dynamic_cast<CViewPageVeskPage*>(View()->GetViewPage()), nullptr);
+  EXPECT_EQ(::GetDlgItem(View()->m_hWnd, kContentGridId), nullptr);  // the grid went with its page
+  const int pages = View()->PagesMade();
+  SelectFile("PAGE0002PAG_");
+  EXPECT_EQ(View()->PagesMade(), pages + 1);
+}
+
+TEST_F(MainViewTest, TwoModelsOfOneNameGetAPageEach) {
+  CSelObj first = FileSelection(172, 1, "IR_MODL_IMO_");
+  first.SetKind(SELKIND_IRMODEL);
+  first.SetName("Projector");
+  first.SetIndex(0);
+  CSelObj second = first;
+  second.SetIndex(1);
+  m_host->Select(first);
+  m_host->Paint();
+  auto* a = dynamic_cast<CViewPageDIRModelCodes*>(View()->GetViewPage());
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->GetModelIndex(), 0);
+  m_host->Select(second);
+  m_host->Paint();
+  auto* b = dynamic_cast<CViewPageDIRModelCodes*>(View()->GetViewPage());
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->GetModelIndex(), 1);
+}
+
+TEST_F(MainViewTest, HintsRepaintOrRenewAsTheyMean) {
+  Add("LOGO____BMP_", PanelBitmapBytes(32, 16, 0));
+  SelectFile("LOGO____BMP_");
+  ASSERT_NE(View()->GetViewPage(), nullptr);
+  struct HintCase {
+    LPARAM hint;
+    bool repaints;
+    bool renews;
+  } cases[] = {
+      {kHintModified, false, false}, {kHintIRItem, false, false}, {kHintSelection, true, false},
+      {kHintRefresh, true, false},   {kHintFileDeleted, true, false}, {kHintDeviceDeleted, true, false},
+      {kHintFile, true, true},       {kHintViewMode, true, true},     {kHintNewPage, false, false},
+  };
+  for (const HintCase& c : cases) {
+    m_host->Paint();
+    const int made = View()->PagesMade();
+    const int paints = View()->PaintCount();
+    Doc()->UpdateAllViews(nullptr, c.hint, nullptr);
+    m_host->Paint();
+    EXPECT_EQ(View()->PaintCount() > paints, c.repaints) << c.hint;
+    EXPECT_EQ(View()->PagesMade() > made, c.renews) << c.hint;
+  }
+}
+
+TEST_F(MainViewTest, PagePointsFollowScrollAndZoom) {
+  struct PointCase {
+    float zoom;
+    POINT scroll;
+    POINT view;
+    POINT page;
+  } cases[] = {
+      {1.0f, {0, 0}, {10, 10}, {0, 0}},      {1.0f, {0, 0}, {330, 250}, {320, 240}},
+      {2.0f, {0, 0}, {11, 13}, {0, 1}},      {2.0f, {100, 40}, {10, 10}, {50, 20}},
+      {3.0f, {0, 0}, {40, 70}, {10, 20}},    {4.0f, {0, 0}, {50, 90}, {10, 20}},
+      {1.0f, {0, 0}, {4, 0}, {-6, -10}},     {2.0f, {0, 0}, {0, 5}, {-5, -2}},
+      // A stored zoom outside 1..4 is taken as the nearest whole factor.
+      {0.5f, {0, 0}, {20, 20}, {10, 10}},    {0.0f, {0, 0}, {20, 20}, {10, 10}},
+      {9.0f, {0, 0}, {50, 90}, {10, 20}},    {2.7f, {0, 0}, {11, 13}, {0, 1}},
+      {NAN, {0, 0}, {20, 20}, {10, 10}},
+  };
+  View()->SetScrollSizes(MM_TEXT_SCROLL, SIZE{4000, 4000});
+  for (const PointCase& c : cases) {
+    m_options.Get().SetZoom(c.zoom);
+    View()->ScrollToPosition(c.scroll);
+    const POINT page = View()->ViewToPage(c.view);
+    EXPECT_EQ(page.x, c.page.x) << c.zoom << " " << c.view.x;
+    EXPECT_EQ(page.y, c.page.y) << c.zoom << " " << c.view.y;
+    if (c.page.x >= 0 && c.page.y >= 0) {
+      // Back to the view: the first view pixel of that page pixel.
+      const POINT back = View()->PageToView(page);
+      EXPECT_LE(back.x, c.view.x);
+      EXPECT_GT(back.x + CViewDefault::ZoomFactor(), c.view.x);
+    }
+  }
+}
+
+TEST_F(MainViewTest, ZoomAndModeCommandsSetTheSettings) {
+  struct ZoomCase {
+    UINT id;
+    float zoom;
+  } zooms[] = {{32861, 4.0f}, {32860, 3.0f}, {32859, 2.0f}, {32858, 1.0f}, {32862, 1.0f}, {0, 1.0f}};
+  for (const ZoomCase& z : zooms) {
+    m_options.Get().SetZoom(2.5f);
+    View()->OnZoom(z.id);
+    EXPECT_EQ(m_options.Get().GetZoom(), z.zoom) << z.id;
+  }
+  // Through the command route as the frame sends them.
+  View()->SendMessage(WM_COMMAND, 32860, 0);
+  EXPECT_EQ(m_options.Get().GetZoom(), 3.0f);
+  View()->SendMessage(WM_COMMAND, 32865, 0);
+  EXPECT_EQ(m_options.Get().GetViewIndex(), kViewText);
+  View()->SendMessage(WM_COMMAND, 32863, 0);
+  EXPECT_EQ(m_options.Get().GetViewIndex(), kViewHex);
+  View()->SendMessage(WM_COMMAND, 32864, 0);
+  EXPECT_EQ(m_options.Get().GetViewIndex(), kViewGraphic);
+}
+
+class RecordingCmdUI : public CCmdUI {
+ public:
+  void Enable(BOOL on) override { enabled = on; }
+  void SetCheck(int check) override { checked = check; }
+  BOOL enabled = -1;
+  int checked = -1;
+};
+
+TEST_F(MainViewTest, EditorCommandsFollowModeAndPage) {
+  Add("PAGE0001PAG_", NewPageBytes());
+  Add("LOGO____BMP_", PanelBitmapBytes(16, 16, 0));
+  // New page: only once the page editor holds a touch panel's page.
+  RecordingCmdUI fresh;
+  fresh.m_nID = 32873;
+  View()->OnUpdateEditorCommand(&fresh);
+  EXPECT_EQ(fresh.enabled, FALSE);
+  struct Case {
+    int mode;
+    const char* file;
+    UINT id;
+    BOOL enabled;
+    int checked;
+  } cases[] = {
+      {kViewHex, "PAGE0001PAG_", 32863, TRUE, 1},     {kViewHex, "PAGE0001PAG_", 32864, TRUE, 0},
+      {kViewGraphic, "PAGE0001PAG_", 32864, TRUE, 1}, {kViewText, "PAGE0001PAG_", 32865, TRUE, 1},
+      {kViewText, "PAGE0001PAG_", 32863, TRUE, 0},    {kViewGraphic, "PAGE0001PAG_", 32869, TRUE, -1},
+      {kViewGraphic, "PAGE0001PAG_", 32871, TRUE, -1}, {kViewText, "PAGE0001PAG_", 32870, FALSE, -1},
+      {kViewGraphic, "LOGO____BMP_", 32869, FALSE, -1}, {kViewGraphic, "PAGE0001PAG_", 32868, -1, -1},
+      {kViewGraphic, "PAGE0001PAG_", 32872, -1, -1},
+  };
+  for (const Case& c : cases) {
+    m_options.Get().SetViewIndex(c.mode);
+    SelectFile(c.file);
+    RecordingCmdUI ui;
+    ui.m_nID = c.id;
+    View()->OnUpdateEditorCommand(&ui);
+    EXPECT_EQ(ui.enabled, c.enabled) << c.id << " " << c.file;
+    EXPECT_EQ(ui.checked, c.checked) << c.id << " " << c.file;
+  }
+  RecordingCmdUI ui;
+  ui.m_nID = 32873;
+  View()->OnUpdateEditorCommand(&ui);
+  EXPECT_EQ(ui.enabled, TRUE);
+}
+
+}  // namespace
