@@ -1,13 +1,13 @@
 #include "mainwindow/MainFrame.h"
 
 #include "mainwindow/ViewDefault.h"
+#include "mainwindow/ViewDeviceTree.h"
 #include "platform/base/Beep.h"
 #include "platform/controls/Controls.h"
 #include "platform/framework/WinApp.h"
 #include "project/OptKRN.h"
 #include "project/document/KestruneDoc.h"
 #include "uitoolkit/bars/DockWindow.h"
-#include "uitoolkit/controls/TreeView.h"
 #include "uitoolkit/core/GlobalData.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CKTFrameWnd)
@@ -67,7 +67,7 @@ CMainFrame::~CMainFrame() = default;
 void CMainFrame::SetProjectViewClass(const CRuntimeClass* viewClass) { g_projectViewClass = viewClass; }
 
 const CRuntimeClass* CMainFrame::GetProjectViewClass() {
-  return g_projectViewClass ? g_projectViewClass : RUNTIME_CLASS(CKTTreeView);
+  return g_projectViewClass ? g_projectViewClass : RUNTIME_CLASS(CViewDeviceTree);
 }
 
 IMainFrameOwner* CMainFrame::Owner() const { return dynamic_cast<IMainFrameOwner*>(AfxGetApp()); }

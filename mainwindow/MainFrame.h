@@ -84,7 +84,7 @@ class CMainFrame : public CKTFrameWnd {
   void SaveLayout();
   int GetTimerTicks() const { return m_nTicks; }
 
-  // The view class of the project bar's "Files" tab; set before the frame is made.
+  // The view class of the project bar's "Files" tab (the device tree unless set before the frame is made).
   static void SetProjectViewClass(const CRuntimeClass* viewClass);
   static const CRuntimeClass* GetProjectViewClass();
 

@@ -80,8 +80,10 @@ int main(int argc, char** argv) {
                     {{"KESTRUNE_CONFIG_DIR", (root / "config").string()}, {"KESTRUNE_COM1", slaveName}}};
   const Program platform{"bare platform window", {BARE_PLATFORM_WINDOW}, {}};
   const Program qwidget{"bare QWidget", {BARE_QWIDGET}, {}};
+  // The same frame's toolbars on a bare toolkit frame.
+  const Program toolbars{"bare window with the toolbars", {BARE_TOOLBAR_WINDOW}, {}};
 
-  std::vector<double> appMs, platformMs, qwidgetMs, appRatio, platformRatio;
+  std::vector<double> appMs, platformMs, qwidgetMs, toolbarMs, appRatio, platformRatio, toolbarRatio;
   bool failed = false;
   for (int i = 0; i < runs; ++i) {
     // Drain what the program sent on the line during the last run.
@@ -89,17 +91,19 @@ int main(int argc, char** argv) {
     fcntl(master, F_SETFL, O_NONBLOCK);
     while (read(master, buf, sizeof buf) > 0) {
     }
-    double a, p, q;
+    double a, p, q, t;
     if (i % 2 == 0) {
       q = TimeToFirstPaint(qwidget);
+      t = TimeToFirstPaint(toolbars);
       a = TimeToFirstPaint(app);
       p = TimeToFirstPaint(platform);
     } else {
       p = TimeToFirstPaint(platform);
       a = TimeToFirstPaint(app);
+      t = TimeToFirstPaint(toolbars);
       q = TimeToFirstPaint(qwidget);
     }
-    if (a <= 0 || p <= 0 || q <= 0) {
+    if (a <= 0 || p <= 0 || q <= 0 || t <= 0) {
       std::printf("run %d: a window did not paint (program %.1f, platform %.1f, QWidget %.1f ms)\n", i + 1, a, p, q);
       failed = true;
       continue;
@@ -109,6 +113,8 @@ int main(int argc, char** argv) {
     qwidgetMs.push_back(q);
     appRatio.push_back(a / q);
     platformRatio.push_back(p / q);
+    toolbarMs.push_back(t);
+    toolbarRatio.push_back(a / t);
   }
   close(master);
   close(slave);
@@ -122,6 +128,8 @@ int main(int argc, char** argv) {
               bench::Median(appRatio), bench::Median(platformRatio));
   bench::TableRow("start-up to first paint: kestrune / bare QWidget (processes)", bench::Median(appMs),
                   bench::Median(qwidgetMs), "ms", "<= 1.20", bench::Median(appRatio));
+  bench::TableRow("start-up to first paint: kestrune / bare window with the same toolbars", bench::Median(appMs),
+                  bench::Median(toolbarMs), "ms", "<= 1.50", bench::Median(toolbarRatio));
   bench::TableRow("start-up to first paint: bare platform window / bare QWidget", bench::Median(platformMs),
                   bench::Median(qwidgetMs), "ms", "near 1", bench::Median(platformRatio));
   return failed ? 1 : 0;

@@ -247,7 +247,8 @@ TEST_F(AppStartTest, TheViewShowsTheSelectedDevice) {
   ASSERT_NE(m_app->OpenDocumentFile(path), nullptr);
   auto* view = dynamic_cast<CViewDefault*>(m_app->GetMainFrame()->GetActiveView());
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(view->GetDisplayType(), kDisplayNoSelection);
+  // The device tree selects the project's first device as it fills.
+  EXPECT_EQ(view->GetDisplayType(), kDisplayDevice);
   CSelObj sel;
   sel.SetDevice(207, 3);
   sel.SetKind(kSelDevice);

@@ -651,8 +651,12 @@ def main_window_step_4(args, x, program, network):
     x.activate(w)
     # The "Controls" toolbar (the fourth row under the menu) dragged by its gripper floats.
     gx, gy, _, _ = x.geometry(w)
-    x.drag(gx + 4, gy + 117, gx + 420, gy + 260)
-    time.sleep(0.5)
+    before = program.windows()
+    for _ in range(3):  # a busy machine may miss a drag: the floating frame is a window of its own
+        x.drag(gx + 4, gy + 117, gx + 420, gy + 260)
+        if wait_until(lambda: [v for v in program.windows() if v not in before], 3):
+            break
+    check([v for v in program.windows() if v not in before], "the Controls bar floats in a window of its own")
     shot(args, x, "main-window-4-controls-floating")
     project = os.path.join(x.tmp, "network.qnp")
     save_as(x, program, project)
