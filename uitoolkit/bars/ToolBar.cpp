@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/controls/RebarBandInfo.h"
+#include "platform/controls/ToolbarCustomize.h"
 #include "platform/framework/FrameworkIds.h"
 #include "platform/framework/WinApp.h"
 #include "platform/resources/Resources.h"
@@ -71,6 +72,7 @@ CKTToolBar::CKTToolBar() {
 }
 
 CKTToolBar::~CKTToolBar() {
+  DeleteColorPopup();
   if (m_hbmImageWell) DeleteObject(m_hbmImageWell);
   m_hbmImageWell = nullptr;
   delete m_pStringMap;
@@ -99,9 +101,14 @@ BOOL CKTToolBar::CreateEx(CWnd* parent, DWORD ctrlStyle, DWORD style, CRect bord
   SetSizes(m_sizeButton, m_sizeImage);
   SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_font)), TRUE);
 
-  CWinApp* app = AfxGetApp();
-  const CString registryKey = app ? app->GetRegistryKey() : CString();
-  const CString profileName = app ? app->GetProfileName() : CString();
+  // The application's profile (the application itself in the program); without
+  // a registry key there is nowhere to keep a customised layout.
+  const CProfile* profile = AfxGetProfile();
+  const CString registryKey = profile ? profile->GetRegistryKey() : CString();
+  const CString profileName = profile ? profile->GetProfileName() : CString();
+  m_strCustomizeKey.Empty();
+  m_strCustomizeValue.Empty();
+  if (registryKey.IsEmpty()) return TRUE;
   CString keyFormat;
   CString valueFormat;
   if (!AfxLoadString(kCustomizeKeyFormat, keyFormat)) keyFormat = "Software\\%s\\%s\\Settings";
@@ -120,11 +127,13 @@ BOOL CKTToolBar::PreCreateWindow(CREATESTRUCT& cs) {
 }
 
 void CKTToolBar::EnableDocking(DWORD dockStyle) {
-  // A customizable bar takes its saved layout back first (customisation).
+  // A customizable bar takes its saved layout back first.
+  if (m_nCustomizable == 1) RestoreToolBarState();
   CKTControlBar::EnableDocking(dockStyle);
 }
 
 void CKTToolBar::EnableDocking(DWORD dockStyle, DWORD styleEx) {
+  if (m_nCustomizable == 1) RestoreToolBarState();
   CKTControlBar::EnableDocking(dockStyle, styleEx);
 }
 
@@ -632,11 +641,18 @@ LRESULT CKTToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
-      // A press on a button is the control's; elsewhere it drags the bar.
+      // A press on a button is the control's; elsewhere it drags the bar, and
+      // a double click there opens a customizable bar's customise dialog.
       const POINT p{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
       if (OnToolHitTest(p, nullptr) != -1) return CWnd::DefWindowProc(message, wParam, lParam);
+      if (message == WM_LBUTTONDBLCLK && (GetStyle() & CCS_ADJUSTABLE))
+        return CWnd::DefWindowProc(message, wParam, lParam);
       break;
     }
+    case WM_DESTROY:
+      if (m_nCustomizable == 1) SaveToolBarState();
+      DeleteColorPopup();
+      break;
     case WM_LBUTTONUP:
       if (m_bCaptureAfterDropDown) {
         ReleaseCapture();
@@ -663,6 +679,10 @@ LRESULT CKTToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return result;
     }
+    case WM_KTCOLOR_SELCHANGE:
+      return OnColorSelChange(wParam, lParam);
+    case WM_KTCOLOR_CLOSEUP:
+      return OnColorCloseUp(wParam, lParam);
     case TB_SETDRAWTEXTFLAGS:
       m_dwDrawTextMask = static_cast<DWORD>(wParam);
       m_dwDrawTextFlags = static_cast<DWORD>(lParam);
@@ -680,6 +700,20 @@ BOOL CKTToolBar::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESU
       switch (header->code) {
         case NM_CUSTOMDRAW:
           if (result) *result = OnCustomDraw(reinterpret_cast<NMTBCUSTOMDRAW*>(lParam));
+          return TRUE;
+        case TBN_BEGINDRAG:
+        case TBN_ENDDRAG:
+        case TBN_QUERYINSERT:
+        case TBN_QUERYDELETE:
+        case TBN_BEGINADJUST:
+        case TBN_ENDADJUST:
+        case TBN_GETBUTTONINFO:
+        case TBN_RESET:
+        case TBN_TOOLBARCHANGE:
+        case TBN_CUSTHELP:
+          return OnCustomizeNotify(reinterpret_cast<NMTOOLBAR*>(lParam), result);
+        case TBN_DROPDOWN:
+          if (result) *result = OnDropDownNotify(reinterpret_cast<NMTOOLBAR*>(lParam));
           return TRUE;
         case TBN_HOTITEMCHANGE: {
           // The hot button stays while the mouse button is held down.
@@ -722,6 +756,19 @@ LRESULT CKTToolBar::OnCustomDraw(NMTBCUSTOMDRAW* draw) {
     case CDDS_POSTPAINT:
       EraseWrapGaps(dc);
       DrawSeparators(dc);
+      // The control's own drawing of a button covers its colour bar: drawn again on top.
+      if (!GetTheme()->GetToolBarPainter()) {
+        const int saved = dc->SaveDC();
+        for (int i = 0; i < GetButtonCount(); ++i) {
+          TBBUTTON b;
+          GetButton(i, &b);
+          if ((b.fsStyle & TBSTYLE_SEP) || (b.fsState & TBSTATE_HIDDEN)) continue;
+          CRect r;
+          SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+          DrawColorBar(dc, r, b, (b.fsState & (TBSTATE_PRESSED | TBSTATE_CHECKED)) != 0);
+        }
+        dc->RestoreDC(saved);
+      }
       if (CKTToolBarPainter* painter = GetTheme()->GetToolBarPainter(); painter && m_nDroppedIndex >= 0)
         painter->DrawDropShadow(dc, this, m_nDroppedIndex);
       return CDRF_DODEFAULT;
@@ -858,23 +905,6 @@ void CKTToolBar::EraseWrapGaps(CDC* dc) {
     dc->PatBlt(previous.right, previous.top, own.Width(), previous.Height(), PATCOPY);
   }
   dc->SelectObject(old);
-}
-
-// ---- Drop-downs --------------------------------------------------------------------------------
-
-// The drop-down buttons themselves (menus, the colour picker) come with
-// their own part; without one a drop-down only notifies the owner.
-BOOL CKTToolBar::DropDownButton(NMTOOLBAR* notify, UINT, int left, int top, int right, int bottom) {
-  CWnd* owner = GetOwner();
-  if (!owner) owner = GetParent();
-  if (!owner) return FALSE;
-  RECT screen{left, top, right, bottom};
-  owner->SendMessage(WM_KTTB_DROPDOWN, reinterpret_cast<WPARAM>(notify), reinterpret_cast<LPARAM>(&screen));
-  return TRUE;
-}
-
-CKTColorCellPopup* CKTToolBar::CreateColorPopup(CKTToolBarDropDown*, CRect) {
-  return nullptr;
 }
 
 // ---- Rebar bands ---------------------------------------------------------------------------------

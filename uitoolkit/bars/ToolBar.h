@@ -150,13 +150,28 @@ class CKTToolBar : public CKTControlBar {
   void CopyHiddenButtonsTo(CKTToolBar* target, int width);
   CKTExpButton* GetExpandButton() const;
 
-  // ---- Drop-downs (the drop-down buttons build on these) ----
+  // ---- Drop-downs: a menu, the colour picker or a note to the owner ----
+  // The drop-down of the button with that id, made (and the button marked
+  // TBSTYLE_DROPDOWN) when it has none; with arrows the buttons show a
+  // separate arrow part.
+  CKTToolBarDropDown* GetDropDownEntry(UINT id, BOOL arrows);
+  CKTToolBarDropDown* FindDropDownEntry(UINT id);
+  BOOL SetDropDownMenu(UINT id, UINT menuId, BOOL arrows);
+  BOOL SetDropDownColor(UINT id, COLORREF current, COLORREF defaultColor, DWORD popupStyle, BOOL colorBar,
+                        BOOL arrows);
   virtual BOOL DropDownButton(NMTOOLBAR* notify, UINT id, int left, int top, int right, int bottom);
   virtual CKTColorCellPopup* CreateColorPopup(CKTToolBarDropDown* entry, CRect screenRect);
+  // The colour picker a button opened, while it is open.
+  CKTColorCellPopup* GetOpenColorPopup() const;
 
-  // ---- Customisation (the customisation dialog builds on these) ----
+  // ---- Customisation with the customise dialog ----
   // Rebuilds the initial-buttons list from the control.
   void SaveInitialButtons();
+  // The arrangement of the buttons in the profile ("Software\<key>\<profile>\Settings",
+  // value "<profile>-Bar<id>"); restoring also drops the adjustable styles of a
+  // bar that is no longer a direct child of its frame.
+  void SaveToolBarState();
+  void RestoreToolBarState();
   void SetCustomizable(int customizable) { m_nCustomizable = customizable; }
   int IsCustomizable() const { return m_nCustomizable; }
   CKTToolBarButtonEntry* FindInitialButton(UINT id);
@@ -206,6 +221,18 @@ class CKTToolBar : public CKTControlBar {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   LRESULT OnCustomDraw(NMTBCUSTOMDRAW* draw);
+  // TBN_DROPDOWN: the button's drop-down opens (a colour picker already open for it stays).
+  LRESULT OnDropDownNotify(NMTOOLBAR* notify);
+  // The picker's choice and its closing, told to the owner as well.
+  LRESULT OnColorSelChange(WPARAM color, LPARAM command);
+  LRESULT OnColorCloseUp(WPARAM color, LPARAM command);
+  void DeleteColorPopup();
+  // The customise dialog's TBN_ notifications; FALSE for any other code.
+  BOOL OnCustomizeNotify(NMTOOLBAR* notify, LRESULT* result);
+  void OnBeginAdjust();
+  BOOL GetCustomizeButtonInfo(NMTOOLBAR* notify);
+  // After asking: the buttons as loaded (those hidden at load left out).
+  void ResetToInitialButtons();
   // Runs the control's own handling with TBSTYLE_FLAT | TBSTYLE_TRANSPARENT
   // on for the while, as the control lays flat buttons out differently.
   LRESULT DefaultWithFlatStyle(UINT message, WPARAM wParam, LPARAM lParam);

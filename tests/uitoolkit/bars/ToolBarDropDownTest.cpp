@@ -1,0 +1,209 @@
+// A toolbar's drop-down buttons without a person: which part of a button
+// drops down, the colour picker opened from a button and a colour chosen
+// with keys, a menu that cannot be loaded, and the owner's own drop-downs.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/framework/FrameworkIds.h"
+#include "platform/resources/Resources.h"
+#include "tests/support/ProfileFixture.h"
+#include "tests/uitoolkit/ToolkitHost.h"
+#include "tests/uitoolkit/bars/BarTestSupport.h"
+#include "uitoolkit/bars/ToolBar.h"
+#include "uitoolkit/controls/ColorCellPopup.h"
+#include "uitoolkit/core/GlobalData.h"
+
+namespace {
+
+constexpr UINT kBar = 7401;   // 401, 402, 403, 404
+constexpr UINT kPlain = 401;
+constexpr UINT kColor = 402;
+constexpr UINT kMenuButton = 403;
+constexpr UINT kOwnerDrop = 404;
+
+void AddResources() {
+  static bool added = false;
+  if (added) return;
+  added = true;
+  AddToolbarResource(kBar, 16, 15, {kPlain, kColor, kMenuButton, kOwnerDrop});
+  AddBitmapResource(kBar, bartest::ImageStrip(4, 16, 15));
+}
+
+struct Heard {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+// A frame that keeps what the toolbar tells it.
+class ListeningFrame : public CFrameWnd {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    switch (message) {
+      case WM_COMMAND:
+        if (HIWORD(wParam) == 0 && LOWORD(wParam) != 0) heard.push_back({message, LOWORD(wParam), 0});
+        break;
+      case WM_KTTB_DROPDOWN:
+        heard.push_back({message, static_cast<WPARAM>(reinterpret_cast<NMTOOLBAR*>(wParam)->iItem), 0});
+        return 0;
+      case WM_KTCOLOR_SELCHANGE:
+      case WM_KTCOLOR_CLOSEUP:
+        heard.push_back({message, wParam, lParam});
+        return 0;
+
+      default:
+        break;
+    }
+    return CFrameWnd::WindowProc(message, wParam, lParam);
+  }
+  std::vector<UINT> Messages() const {
+    std::vector<UINT> out;
+    for (const Heard& h : heard) out.push_back(h.message);
+    return out;
+  }
+  std::vector<Heard> heard;
+};
+
+class ToolBarDropDownTest : public ProfileTest {
+ protected:
+  void SetUp() override {
+    ProfileTest::SetUp();
+    AddResources();
+    m_flat = KTGlobalData().m_bFlatLook;
+    m_frame = new ListeningFrame;
+    ASSERT_TRUE(m_frame->CreateEx(0, nullptr, "drop-downs", WS_POPUP | WS_VISIBLE, 50, 50, 500, 300, nullptr,
+                                  nullptr));
+    m_bar = std::make_unique<CKTToolBar>();
+    ASSERT_TRUE(m_bar->CreateEx(m_frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_SIZE_DYNAMIC,
+                                CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR));
+    ASSERT_TRUE(m_bar->LoadToolBar(kBar));
+    m_frame->RecalcLayout();
+  }
+  void TearDown() override {
+    if (m_bar->m_hWnd) m_bar->DestroyWindow();
+    m_bar.reset();
+    if (m_frame->m_hWnd) m_frame->DestroyWindow();
+    DrainToolkitMessages();
+    KTGlobalData().m_bFlatLook = m_flat;
+    ProfileTest::TearDown();
+  }
+  CRect ButtonRect(UINT id) const {
+    CRect r;
+    m_bar->SendMessage(TB_GETRECT, id, reinterpret_cast<LPARAM>(&r));
+    return r;
+  }
+  void ClickAt(POINT p) {
+    m_bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    m_bar->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+    DrainToolkitMessages();
+  }
+  BYTE ControlStyle(UINT id) const {
+    TBBUTTON b;
+    m_bar->SendMessage(TB_GETBUTTON, static_cast<WPARAM>(m_bar->CommandToIndex(id)), reinterpret_cast<LPARAM>(&b));
+    return b.fsStyle;
+  }
+
+  ListeningFrame* m_frame = nullptr;
+  std::unique_ptr<CKTToolBar> m_bar;
+  BOOL m_flat = FALSE;
+};
+
+TEST_F(ToolBarDropDownTest, AnEntryMarksTheButtonAndArrowsReplaceTheExtendedStyle) {
+  m_bar->SetExtendedStyle(0x0080);  // some other extended style
+  CKTToolBarDropDown* entry = m_bar->GetDropDownEntry(kOwnerDrop, FALSE);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->m_nCommandId, kOwnerDrop);
+  EXPECT_EQ(entry->m_clrCurrent, 0xFF000000);
+  EXPECT_EQ(entry->m_nMenuId, 0U);
+  EXPECT_NE(ControlStyle(kOwnerDrop) & TBSTYLE_DROPDOWN, 0);
+  EXPECT_NE(m_bar->FindInitialButton(kOwnerDrop)->m_button.fsStyle & TBSTYLE_DROPDOWN, 0);
+  EXPECT_EQ(m_bar->GetExtendedStyle(), 0x0080U);
+  EXPECT_EQ(m_bar->GetDropDownEntry(kOwnerDrop, TRUE), entry);  // the same entry again
+  EXPECT_EQ(m_bar->GetExtendedStyle(), TBSTYLE_EX_DRAWDDARROWS);
+  EXPECT_EQ(m_bar->FindDropDownEntry(kOwnerDrop), entry);
+  EXPECT_EQ(m_bar->FindDropDownEntry(kPlain), nullptr);
+}
+
+TEST_F(ToolBarDropDownTest, WithArrowsOnlyTheArrowDropsDownWithoutThemTheWholeButton) {
+  m_bar->GetDropDownEntry(kOwnerDrop, FALSE);
+  const struct {
+    BOOL arrows;
+    int fromRight;  // pixels from the button's right edge
+    UINT want;
+  } cases[] = {
+      {TRUE, 3, WM_KTTB_DROPDOWN},    // on the arrow part
+      {TRUE, 20, WM_COMMAND},         // on the button's face
+      {FALSE, 3, WM_KTTB_DROPDOWN},   // no arrow part: the whole button drops down
+      {FALSE, 20, WM_KTTB_DROPDOWN},
+  };
+  for (const auto& c : cases) {
+    m_bar->SetExtendedStyle(c.arrows ? TBSTYLE_EX_DRAWDDARROWS : 0);
+    m_bar->Layout();
+    m_frame->RecalcLayout();
+    const CRect r = ButtonRect(kOwnerDrop);
+    ASSERT_GT(r.Width(), 20) << c.arrows;
+    m_frame->heard.clear();
+    ClickAt(POINT{r.right - c.fromRight, r.top + r.Height() / 2});
+    ASSERT_EQ(m_frame->heard.size(), 1U) << c.arrows << " " << c.fromRight;
+    EXPECT_EQ(m_frame->heard[0].message, c.want) << c.arrows << " " << c.fromRight;
+    EXPECT_EQ(m_frame->heard[0].wParam, kOwnerDrop);
+    EXPECT_EQ(m_bar->m_nDroppedIndex, -1);  // the owner's drop-down is over once it answered
+  }
+}
+
+TEST_F(ToolBarDropDownTest, TheColourPickerOpensOnceAndAChosenColourReachesTheButtonAndTheOwner) {
+  ASSERT_TRUE(m_bar->SetDropDownColor(kColor, RGB(255, 0, 0), RGB(0, 0, 0), 0, TRUE, TRUE));
+  m_bar->Layout();
+  m_frame->RecalcLayout();
+  const CRect r = ButtonRect(kColor);
+  const POINT arrow{r.right - 3, r.top + r.Height() / 2};
+  ClickAt(arrow);
+  CKTColorCellPopup* popup = m_bar->GetOpenColorPopup();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(m_bar->m_nDroppedIndex, m_bar->CommandToIndex(kColor));
+  // The arrow again while the picker is up: the same picker, no second one.
+  ClickAt(arrow);
+  EXPECT_EQ(m_bar->GetOpenColorPopup(), popup);
+  // The current colour is preselected; one cell on, then Enter.
+  const int current = popup->GetCurrentIndex();
+  ASSERT_GT(current, 0);
+  const COLORREF next = popup->GetCell(current + 1)->color;
+  popup->SendMessage(WM_KEYDOWN, VK_RIGHT);
+  popup->SendMessage(WM_KEYDOWN, VK_RETURN);
+  DrainToolkitMessages();
+  EXPECT_EQ(m_bar->GetOpenColorPopup(), nullptr);
+  EXPECT_EQ(m_bar->FindDropDownEntry(kColor)->m_clrCurrent, next);
+  ASSERT_EQ(m_frame->Messages(), (std::vector<UINT>{WM_KTCOLOR_SELCHANGE, WM_KTCOLOR_CLOSEUP}));
+  EXPECT_EQ(m_frame->heard[0].wParam, next);
+  EXPECT_EQ(m_frame->heard[0].lParam, static_cast<LPARAM>(kColor));
+  EXPECT_EQ(m_frame->heard[1].lParam, static_cast<LPARAM>(kColor));
+  EXPECT_EQ(m_bar->m_nDroppedIndex, -1);
+  // The colour bar under the image shows the new colour, in either look.
+  for (BOOL flat : {TRUE, FALSE}) {
+    KTGlobalData().m_bFlatLook = flat;
+    RedrawWindow(m_bar->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    HDC dc = GetDC(m_bar->m_hWnd);
+    const CRect now = ButtonRect(kColor);
+    EXPECT_EQ(GetPixel(dc, now.left + 8, now.bottom - 5), next) << flat;
+    ReleaseDC(m_bar->m_hWnd, dc);
+  }
+}
+
+TEST_F(ToolBarDropDownTest, AColourForAButtonWithoutAnEntryIsOnlyPassedOn) {
+  m_bar->SendMessage(WM_KTCOLOR_SELCHANGE, RGB(1, 2, 3), kPlain);
+  ASSERT_EQ(m_frame->Messages(), std::vector<UINT>{WM_KTCOLOR_SELCHANGE});
+  EXPECT_EQ(m_bar->FindDropDownEntry(kPlain), nullptr);
+}
+
+TEST_F(ToolBarDropDownTest, AMenuThatCannotBeLoadedShowsNothingAndTheButtonComesBack) {
+  ASSERT_TRUE(m_bar->SetDropDownMenu(kMenuButton, 7499, FALSE));
+  const CRect r = ButtonRect(kMenuButton);
+  ClickAt(POINT{r.left + 4, r.top + 4});
+  EXPECT_TRUE(m_frame->heard.empty());
+  EXPECT_EQ(m_bar->m_nDroppedIndex, -1);
+  EXPECT_EQ(m_bar->FindDropDownEntry(kMenuButton)->m_nMenuId, 7499U);
+}
+
+}  // namespace
