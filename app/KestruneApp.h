@@ -22,17 +22,13 @@
 #include "project/OptKRN.h"
 #include "project/document/KestruneDoc.h"
 #include "project/document/PacketSlots.h"
+#include "resources/CommandIds.h"
 
 class CClientEventSinkPrimitive;
 class IIRDeviceLink;
 class IIRProjectFiles;
 class IProjectFiles;
 
-constexpr UINT IDR_MAINFRAME = 128;
-constexpr UINT ID_APP_OPTIONS = 32835;
-constexpr UINT ID_EDIT_DMX_SCENES = 32857;
-// The selected touch panel's LCD settings.
-constexpr UINT ID_LCD_SETTINGS = 32856;
 // Posted to the user-interface thread (no window) to end the program as Exit does.
 constexpr UINT WM_KESTRUNE_QUIT = WM_APP + 0x101;
 // Connection types of Options/Connection.

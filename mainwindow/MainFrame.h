@@ -4,10 +4,8 @@
 #pragma once
 
 #include "platform/framework/FrameWnd.h"
+#include "resources/CommandIds.h"
 
-// The command through which the serial dispatch thread hands a packet to
-// the user-interface thread.
-constexpr UINT ID_DISPATCH_PACKET = 1236;
 // The command through which a worker thread has the user-interface thread
 // run a call for it (a message box, a look into the project).
 constexpr UINT ID_RUN_UI_CALL = 1237;

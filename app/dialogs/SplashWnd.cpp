@@ -12,6 +12,8 @@ namespace {
 CSplashWnd* g_splash = nullptr;
 bool g_enabled = false;
 constexpr UINT_PTR kSplashTimer = 1;
+// Fires at the message loop's first pass, when the splash reaches the screen.
+constexpr UINT_PTR kSplashShownTimer = 2;
 constexpr UINT kSplashMs = 750;
 constexpr const char* kSplashClass = "KestruneSplash";
 }  // namespace
@@ -66,7 +68,10 @@ BOOL CSplashWnd::Create(CWnd* parent) {
 int CSplashWnd::OnCreate(LPCREATESTRUCT cs) {
   (void)cs;
   CenterWindow();
-  ::SetTimer(m_hWnd, kSplashTimer, kSplashMs, nullptr);
+  // The 750 ms count from the moment the splash is on the screen: the rest of
+  // the start-up runs before the message loop does, and on a busy machine it
+  // would otherwise use up the splash's whole time before it was ever shown.
+  ::SetTimer(m_hWnd, kSplashShownTimer, 0, nullptr);
   return 0;
 }
 
@@ -80,11 +85,17 @@ void CSplashWnd::OnPaint() {
 }
 
 void CSplashWnd::OnTimer(UINT_PTR id) {
-  if (id == kSplashTimer) HideSplashScreen();
+  if (id == kSplashShownTimer) {
+    ::KillTimer(m_hWnd, kSplashShownTimer);
+    ::SetTimer(m_hWnd, kSplashTimer, kSplashMs, nullptr);
+  } else if (id == kSplashTimer) {
+    HideSplashScreen();
+  }
 }
 
 void CSplashWnd::HideSplashScreen() {
   // The object goes with its window (PostNcDestroy).
+  ::KillTimer(m_hWnd, kSplashShownTimer);
   ::KillTimer(m_hWnd, kSplashTimer);
   DestroyWindow();
   if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd) main->UpdateWindow();

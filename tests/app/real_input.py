@@ -523,13 +523,18 @@ def case_splash(args, x):
     stop = threading.Event()
 
     def watch():
+        # Each window's size is asked once: on a busy machine a round of
+        # questions about every window can outlast the splash.
+        sizes = {}
         while not stop.is_set():
             for w in x.windows():
-                try:
-                    if x.geometry(w)[2:] == (320, 150):
-                        seen.append((time.monotonic(), w))
-                except (KeyError, ValueError):
-                    pass
+                if w not in sizes:
+                    try:
+                        sizes[w] = x.geometry(w)[2:]
+                    except (KeyError, ValueError):
+                        continue
+                if sizes[w] == (320, 150):
+                    seen.append((time.monotonic(), w))
             time.sleep(0.02)
 
     watcher = threading.Thread(target=watch)
