@@ -88,6 +88,7 @@ void RegisterKestruneResources() {
     RegisterHotKeyStrings();
     RegisterOptionsResources();
     RegisterPCFileResources();
+    RegisterCommandResources();
     return true;
   }();
   (void)done;
@@ -98,6 +99,13 @@ BEGIN_MESSAGE_MAP(CKestruneApp, CWinApp)
   ON_COMMAND(ID_APP_OPTIONS, &CKestruneApp::OnOptions)
   ON_COMMAND(ID_EDIT_DMX_SCENES, &CKestruneApp::OnEditDMXScenes)
   ON_COMMAND(ID_LCD_SETTINGS, &CKestruneApp::OnLcdSettings)
+  // The menu commands (AppCommands.cpp, AppPresets.cpp).
+  ON_COMMAND(ID_FILE_NEW, &CKestruneApp::OnFileNewCommand)
+  ON_COMMAND_RANGE(ID_PRESET_1, ID_PRESET_CONFIG, &CKestruneApp::OnRecallPreset)
+  ON_COMMAND(ID_FIRMWARE_UPDATE_SINGLE, &CKestruneApp::OnUpdateFirmwareSingle)
+  ON_UPDATE_COMMAND_UI(ID_FIRMWARE_UPDATE_SINGLE, &CKestruneApp::OnUpdateFirmwareSingleUI)
+  ON_COMMAND(ID_FIRMWARE_UPDATE_RANGE, &CKestruneApp::OnUpdateFirmwareRange)
+  ON_UPDATE_COMMAND_UI(ID_FIRMWARE_UPDATE_RANGE, &CKestruneApp::OnUpdateAlwaysEnabled)
 END_MESSAGE_MAP()
 
 void CKestruneApp::OnEditDMXScenes() {

@@ -22,9 +22,11 @@
 #include "project/OptKRN.h"
 #include "project/document/KestruneDoc.h"
 #include "project/document/PacketSlots.h"
+#include "app/PresetsDlg.h"
 #include "resources/CommandIds.h"
 
 class CClientEventSinkPrimitive;
+class CFFile;
 class IIRDeviceLink;
 class IIRProjectFiles;
 class IProjectFiles;
@@ -103,6 +105,31 @@ class CKestruneApp : public CWinApp,
   void RestartPacketLog();
   void SetViewMode(UINT commandId) override;
 
+  // ---- The menu commands (AppCommands.cpp, AppPresets.cpp) ----
+  // The selected file or device's commands, as the document hands them on.
+  void OnFileCommand(UINT id) override;
+  void OnDeviceCommand(UINT id) override;
+  void OnTemporaryPassFilter() override;
+  void OnUserButton(CTPUserButton* button, bool edit) override;
+  void OnIRCommand(UINT id, int box, int index) override;
+  // Reads or writes the selected flash file or EEPROM image.
+  void ReadSelection();
+  void WriteSelection();
+  // The "New" dialog; mode 1 offers only devices.
+  void NewItem(int mode);
+  void AddDevice(int deviceCode);
+  // A file from disk into the project for the device; the extension preselects the dialog's filter.
+  void ImportPcFile(int deviceCode, int box, const char* extension);
+  // Fills the file with the touch panel's loader image; false without one.
+  static bool LoadFirmwareHelper(CFFile* file);
+  void OnUpdateFirmwareSingle();
+  void OnUpdateFirmwareRange();
+  // Presets 1..12, and the "Presets" dialog.
+  void OnRecallPreset(UINT id);
+  const PresetSettings& GetPresetSettings() const { return m_presets; }
+  // Whether a file command runs now (a second one is refused until it ends).
+  bool IsInFileCommand() const { return m_bInFileCommand; }
+
   COptKRN& Options() { return m_opt; }
   CVarnet* GetVarnet() const { return m_pVarnet.get(); }
   IBaseVarnetPacketSender* GetSender() const { return m_pSender.get(); }
@@ -142,6 +169,20 @@ class CKestruneApp : public CWinApp,
   void OnEditDMXScenes();
   // The selected panel's "LCD Settings" sheet.
   void OnLcdSettings();
+  // Command helpers (AppCommands.cpp).
+  void OnUpdateFirmwareSingleUI(CCmdUI* ui);
+  void OnUpdateAlwaysEnabled(CCmdUI* ui);
+  void RemoveSelectedFile();
+  void ShowDeviceSettings(int kind);
+  void FileSettings(UINT id);
+  void ReadDeviceIntoProject();
+  void ReadOrWriteAllFiles(UINT id);
+  void FormatFlash();
+  void RemoveDevice();
+  void RunSerialNumberDialog();
+  void ExportSelectedFile();
+  // Files an empty main-board image for a device the project lacks, which creates it.
+  bool FileEmptyImage(int code, int box);
 
   // Members in the order the application keeps them.
   COptKRN m_opt;
@@ -185,9 +226,14 @@ class CKestruneApp : public CWinApp,
   bool m_quitRequested = false;  // user-interface thread only
   VersionSource m_versionSource;
   ScreenCaptureExport m_screenExport;
+  bool m_bInFileCommand = false;  // user-interface thread only
+  PresetSettings m_presets;
 
   DECLARE_MESSAGE_MAP()
 };
 
 // The program's resources: the document string, the panes and the menu.
 void RegisterKestruneResources();
+// What the menu commands show and send: the dialogs they open and the touch
+// panel's loader image (AppCommandResources.cpp).
+void RegisterCommandResources();

@@ -1,6 +1,7 @@
 #include "devicecfg/ui/Dim.h"
 
 #include "devicecfg/ui/DimSetSh.h"
+#include "devicecfg/ui/DimSetupDialogIds.h"
 #include "panelcontent/lcd/ui/TPGeneral.h"
 #include "project/DeviceFeatures.h"
 #include "project/DeviceTypeName.h"
@@ -11,10 +12,25 @@ CDim::CDim(CKestruneDoc* doc) : m_doc(doc) {}
 
 CDim::~CDim() {
   m_sheet.reset();
+  ReleasePages();
+}
+
+void CDim::ReleasePages() {
   m_presetLev.reset();
   m_lampRuntime.reset();
   m_loadCurrent.reset();
+  m_battery.reset();
+  m_motion.reset();
+  m_buttons.reset();
+  m_peEng.reset();
+  m_peir.reset();
   m_general.reset();
+}
+
+void CDim::AddEngineering(bool startPreset) {
+  m_eng.SetStartPresetEnabled(startPreset);
+  m_eng.ForgetMove();
+  m_sheet->AddPage(&m_eng);
 }
 
 bool CDim::ShowSettings(int deviceCode, int box, int kind) {
@@ -29,9 +45,10 @@ bool CDim::ShowSettings(int deviceCode, int box, int kind) {
 
   CDeviceFeatures features;
   if (features.SetDevice(deviceCode, box)) {
+    const bool levels = features.HasChannelLevels();
     switch (kind) {
       case kLevels:
-        if (features.HasChannelLevels()) {
+        if (levels) {
           m_sheet->AddPage(&m_chLevel);
           m_presetLev = std::make_unique<CDimPresetLev>();
           m_sheet->AddPage(m_presetLev.get());
@@ -39,12 +56,34 @@ bool CDim::ShowSettings(int deviceCode, int box, int kind) {
         }
         break;
       case kSettings:
-        if (features.HasChannelLevels()) {
+        if (levels) {
           m_sheet->AddPage(&m_config);
+          AddEngineering(levels);
           m_lampRuntime = std::make_unique<CDimLampRuntime>();
           m_sheet->AddPage(m_lampRuntime.get());
           m_loadCurrent = std::make_unique<CDimLoadCurr>();
           m_sheet->AddPage(m_loadCurrent.get());
+          m_battery = std::make_unique<CDimBatteryTest>();
+          m_sheet->AddPage(m_battery.get());
+        } else if (features.HasMotionSensor()) {
+          const bool pe = features.HasPE();
+          m_motion = std::make_unique<CDimMot>(pe ? IDD_DIM_PEFUNCTIONS : IDD_DIM_MOTION);
+          m_motion->SetMode(pe ? CDimMot::kPEFunctions : CDimMot::kMotion);
+          m_sheet->AddPage(m_motion.get());
+          if (features.HasButtons()) {
+            m_buttons = std::make_unique<CDimMot>(IDD_DIM_BUTTONS);
+            m_buttons->SetMode(CDimMot::kButtons);
+            m_sheet->SetTabTitle(m_sheet->GetPageCount(), "Buttons");
+            m_sheet->AddPage(m_buttons.get());
+          }
+          if (pe) {
+            m_peEng = std::make_unique<CDimPEEng>();
+            m_sheet->AddPage(m_peEng.get());
+          }
+          AddEngineering(levels);
+          if (pe) m_sheet->SetTabTitle(0, "PE");
+        } else {
+          AddEngineering(levels);
         }
         break;
       case kNetworkElectrical:
@@ -53,9 +92,19 @@ bool CDim::ShowSettings(int deviceCode, int box, int kind) {
           m_general->LoadSettings(selected);
           m_sheet->AddPage(m_general.get());
         }
+        if (features.HasEngineering()) AddEngineering(levels);
+        if (features.HasPE()) {
+          m_peEng = std::make_unique<CDimPEEng>();
+          m_sheet->AddPage(m_peEng.get());
+          m_peir = std::make_unique<CDimPEIREnable>();
+          m_sheet->AddPage(m_peir.get());
+        }
         break;
       case kDiagnostics:
-        if (features.HasDiagnostics()) m_sheet->AddPage(&m_diags);
+        if (features.HasDiagnostics()) {
+          m_sheet->AddPage(&m_diags);
+          AddEngineering(levels);
+        }
         break;
       default:
         break;
@@ -75,21 +124,38 @@ bool CDim::ShowSettings(int deviceCode, int box, int kind) {
     image->SetModified(true);
     m_doc->SetModifiedFlag(TRUE);
   }
+  const int movedBox = m_sheet->GetPageIndex(&m_eng) >= 0 ? m_eng.GetMovedBox() : -1;
   m_sheet.reset();
-  m_presetLev.reset();
-  m_lampRuntime.reset();
-  m_loadCurrent.reset();
-  m_general.reset();
+  ReleasePages();
+  if (movedBox >= 0) MoveProjectDevice(deviceCode, box, movedBox);
   return false;
+}
+
+void CDim::MoveProjectDevice(int deviceCode, int box, int newBox) {
+  CDeviceData* device = m_doc->FindDevice(deviceCode, box);
+  // Another project device already at that box keeps it: two devices of the
+  // project never share an address.
+  if (!device || newBox == box || m_doc->FindDevice(deviceCode, newBox)) return;
+  if (!device->SetDevice(deviceCode, newBox, device->GetVersion())) return;
+  for (CFFiles* files : {device->GetFlashFiles(), device->GetEepromFiles()})
+    for (INT_PTR i = 0; i < files->GetCount(); ++i)
+      if (CFFile* file = files->GetFile(i)) file->SetDevice(deviceCode, newBox);
+  m_doc->SetModifiedFlag(TRUE);
+  m_doc->UpdateAllViews(nullptr);
 }
 
 void CDim::OnPacket(const BYTE* packet) {
   if (!packet) return;
-  // The pages in their fixed order; the panel page hears nothing.
+  // The pages in their fixed order; the panel, PEIR enable and IR pages hear nothing.
   m_diags.OnPacket(packet);
+  if (m_motion) m_motion->OnPacket(packet);
+  if (m_peEng) m_peEng->OnPacket(packet);
+  if (m_buttons) m_buttons->OnPacket(packet);
   if (m_presetLev) m_presetLev->OnPacket(packet);
+  m_eng.OnPacket(packet);
   m_config.OnPacket(packet);
   m_chLevel.OnPacket(packet);
   if (m_lampRuntime) m_lampRuntime->OnPacket(packet);
   if (m_loadCurrent) m_loadCurrent->OnPacket(packet);
+  if (m_battery) m_battery->OnPacket(packet);
 }

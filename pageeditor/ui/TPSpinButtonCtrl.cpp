@@ -15,7 +15,9 @@ int CTPSpinButtonCtrl::GetPos32() const {
 }
 
 int CTPSpinButtonCtrl::SetPos32(int value) {
-  if (value < kBuddyOnly) return static_cast<SHORT>(CSpinButtonCtrl::SetPos(value));
+  // The 16-bit position message would read 0x8000..0xFFFE as negative and
+  // clamp them to the range; the 32-bit one keeps them.
+  if (value < kBuddyOnly) return static_cast<SHORT>(CSpinButtonCtrl::SetPos32(value));
   const int previous = GetPos32();
   if (CWnd* buddy = GetBuddy()) {
     char text[16];

@@ -334,8 +334,9 @@ BOOL CDialog::HandleMnemonic(MSG* msg) {
   HWND focus = ::GetFocus();
   const LRESULT code = focus ? ::SendMessage(focus, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)) : 0;
   // A control may want the key itself; a plain character is the focused
-  // control's own when it takes characters.
-  if (code & DLGC_WANTMESSAGE) return FALSE;
+  // control's own when it takes characters. Alt+letter stays a mnemonic
+  // also where the focus wants every key (a multi-line edit).
+  if ((code & DLGC_WANTMESSAGE) && msg->message != WM_SYSCHAR) return FALSE;
   if (msg->message == WM_CHAR && (code & (DLGC_WANTCHARS | DLGC_HASSETSEL))) return FALSE;
   const int key = std::tolower(static_cast<int>(msg->wParam & 0xFF));
   std::vector<HWND> children;

@@ -10,6 +10,7 @@
 #include "project/TransferKeywords.h"
 #include "project/document/PacketSlots.h"
 #include "project/document/ProjectFile.h"
+#include "resources/CommandIds.h"
 
 IMPLEMENT_DYNCREATE(CKestruneDoc, CDocument)
 
@@ -17,6 +18,16 @@ BEGIN_MESSAGE_MAP(CKestruneDoc, CDocument)
   ON_UPDATE_COMMAND_UI(ID_INDICATOR_MESSAGES, &CKestruneDoc::OnUpdateMessages)
   ON_UPDATE_COMMAND_UI(ID_INDICATOR_PROGRESS, &CKestruneDoc::OnUpdateProgress)
   ON_UPDATE_COMMAND_UI(ID_INDICATOR_MOUSEPOS, &CKestruneDoc::OnUpdateMousePosition)
+  ON_COMMAND_RANGE(ID_FILE_READ, ID_DEVICE_NETWORK_ELECTRICAL, &CKestruneDoc::OnFileCommand)
+  ON_COMMAND_RANGE(ID_LCD_SETTINGS, ID_EDIT_DMX_SCENES, &CKestruneDoc::OnFileCommand)
+  ON_COMMAND_RANGE(ID_DEVICE_READ_DIRECTORY, ID_DEVICE_REMOVE, &CKestruneDoc::OnDeviceCommand)
+  ON_COMMAND_RANGE(ID_DEVICE_SCREEN_CAPTURE, ID_DEVICE_SCREEN_CAPTURE, &CKestruneDoc::OnDeviceCommand)
+  ON_COMMAND_RANGE(ID_DEVICE_SERIAL_NUMBER, ID_DEVICE_SERIAL_NUMBER, &CKestruneDoc::OnDeviceCommand)
+  ON_UPDATE_COMMAND_UI(ID_DEVICE_CODE_UPGRADE, &CKestruneDoc::OnUpdateCodeUpgrade)
+  ON_COMMAND(ID_TEMPORARY_PASS_FILTER, &CKestruneDoc::OnTemporaryPassFilter)
+  ON_UPDATE_COMMAND_UI(ID_TEMPORARY_PASS_FILTER, &CKestruneDoc::OnUpdateTemporaryPassFilter)
+  ON_COMMAND_RANGE(ID_USER_BUTTONS_FIRST, ID_USER_BUTTONS_LAST, &CKestruneDoc::OnUserButton)
+  ON_COMMAND_RANGE(ID_IR_LEARN_CODES, ID_IR_IDENTIFY_CHANNELS, &CKestruneDoc::OnIRCommand)
 END_MESSAGE_MAP()
 
 CKestruneDoc::CKestruneDoc() = default;

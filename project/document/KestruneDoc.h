@@ -47,6 +47,22 @@ class IKestruneDocHost {
   virtual void NotifyReadEERange(CFFile* block) = 0;
   // The progress control of the main frame; null before it exists.
   virtual HWND GetProgressCtrl() = 0;
+
+  // The document's menu commands, carried out by the application.
+  virtual void OnFileCommand(UINT id) { (void)id; }
+  virtual void OnDeviceCommand(UINT id) { (void)id; }
+  virtual void OnTemporaryPassFilter() {}
+  // Runs the button's packet, or with edit opens the button's editor.
+  virtual void OnUserButton(CTPUserButton* button, bool edit) {
+    (void)button;
+    (void)edit;
+  }
+  // An IR operation on the IR device of that box; index is the selected model's.
+  virtual void OnIRCommand(UINT id, int box, int index) {
+    (void)id;
+    (void)box;
+    (void)index;
+  }
 };
 
 class CKestruneDoc : public CDocument {
@@ -98,6 +114,14 @@ class CKestruneDoc : public CDocument {
   void OnUpdateMousePosition(CCmdUI* ui);
   void UpdateProgressCtrl();
   void NewUserButtons();
+  // Menu commands, handed on to the application (KestruneDocCommands.cpp).
+  void OnFileCommand(UINT id);
+  void OnDeviceCommand(UINT id);
+  void OnTemporaryPassFilter();
+  void OnUpdateTemporaryPassFilter(CCmdUI* ui);
+  void OnUpdateCodeUpgrade(CCmdUI* ui);
+  void OnUserButton(UINT id);
+  void OnIRCommand(UINT id);
   IKestruneDocHost* Host() const;
 
   CSelObj m_selection;

@@ -41,6 +41,8 @@ class SimDevice {
   virtual std::vector<Bytes> Answer(const Bytes& packet);
 
  protected:
+  // A device given a new box number answers there at once.
+  void SetBox(std::uint16_t box) { m_box = box; }
   std::vector<Bytes> AnswerV2Query(const Bytes& packet);
   std::vector<Bytes> AnswerV1(const Bytes& packet);
   Bytes V2Reply(std::uint8_t opcode, const Bytes& request, const Bytes& body) const;

@@ -8,6 +8,13 @@ constexpr int kEntityBox = 0;
 constexpr int kEntityChannel = 1;
 constexpr int kEntityPort = 2;
 constexpr int kEntityPresets = 3;
+constexpr int kEntityPECell = 4;
+constexpr int kEntityMotion = 5;
+constexpr int kEntityButtons = 7;
+constexpr int kEntityBatteryTest = 14;
+constexpr int kBoxNumber = 0;
+constexpr int kMaxChannel = 9;
+constexpr int kInstances = 8;  // motion sensors, PE cells and buttons of one device
 constexpr int kClearPortStatus = 5;
 constexpr int kReplyValueRoom = 128 - 16 - 2;  // a 0x86 reply's value bytes at most
 
@@ -36,6 +43,7 @@ SimDimmer::SimDimmer(std::uint8_t code, std::uint16_t box, int channels)
     Set(kEntityChannel, 9, c, 1);
   }
   Set(kEntityBox, 34, 0, 8);
+  Set(kEntityBox, kMaxChannel, 0, static_cast<std::uint32_t>(m_channels));
 }
 
 int SimDimmer::Width(int entity, int parameter) {
@@ -57,25 +65,78 @@ int SimDimmer::Width(int entity, int parameter) {
     }
   }
   if (entity == kEntityPresets && parameter == 3) return 1;
-  if (entity == kEntityBox && parameter == 34) return 2;
+  if (entity == kEntityBox) {
+    switch (parameter) {
+      case kBoxNumber:
+      case 4:  // dimmer start preset
+      case kMaxChannel:
+      case 34:  // maximum preset
+        return 2;
+      case 3:   // sign-on enable
+      case 12:  // Varnet2 native
+      case 13:  // start delay
+        return 1;
+      case 5:  // PE start-up block
+        return 25;
+      default:
+        return 0;
+    }
+  }
+  if (entity == kEntityPort && parameter == 0) return 1;  // communications delay
+  if (parameter == 1) {
+    if (entity == kEntityPECell) return 22;
+    if (entity == kEntityMotion || entity == kEntityButtons) return 18;
+  }
   return 0;
+}
+
+bool SimDimmer::IsIndex(int entity, int index) const {
+  switch (entity) {
+    case kEntityBox:
+    case kEntityPort:
+      return index == 0;
+    case kEntityPECell:
+    case kEntityMotion:
+    case kEntityButtons:
+      return index >= 1 && index <= kInstances;
+    default:
+      return IsChannel(index);
+  }
+}
+
+Bytes SimDimmer::Block(int entity, int parameter, int index) const {
+  const int width = Width(entity, parameter);
+  auto it = m_blocks.find({entity, parameter, index});
+  Bytes bytes = it != m_blocks.end() ? it->second : Bytes();
+  bytes.resize(static_cast<size_t>(width > 4 ? width : 0), 0);
+  return bytes;
+}
+
+void SimDimmer::SetBlock(int entity, int parameter, int index, const Bytes& bytes) {
+  m_blocks[{entity, parameter, index}] = bytes;
 }
 
 int SimDimmer::StatusWidth(int entity, int item) {
   if (entity == kEntityChannel && item == 1) return 1;  // current level
   if (entity == kEntityChannel && item == 2) return 2;  // load current
   if (entity == 15 && (item == 0 || item == 1)) return 3;
+  if (entity == kEntityBatteryTest && (item == 0 || item == 1)) return 2;
   if (entity == kEntityPort) return item == 0 || item == 4 ? 1 : item <= 3 ? 2 : 0;
   return 0;
 }
 
 std::uint32_t SimDimmer::Get(int entity, int parameter, int index, int preset) const {
+  if (entity == kEntityBox && parameter == kBoxNumber) return Box();
   auto it = m_store.find({entity, parameter, index, preset});
   if (it != m_store.end()) return it->second;
   return entity == kEntityPresets ? 0xFF : 0;
 }
 
 void SimDimmer::Set(int entity, int parameter, int index, std::uint32_t value, int preset) {
+  if (entity == kEntityBox && parameter == kBoxNumber) {
+    SetBox(static_cast<std::uint16_t>(value));
+    return;
+  }
   m_store[{entity, parameter, index, preset}] = value;
 }
 
@@ -125,10 +186,16 @@ std::vector<Bytes> SimDimmer::ParameterRequest(const Bytes& packet) {
   Bytes body = {2, static_cast<std::uint8_t>(entity), static_cast<std::uint8_t>(parameter),
                 static_cast<std::uint8_t>(first >> 8), static_cast<std::uint8_t>(first),
                 static_cast<std::uint8_t>(last >> 8), static_cast<std::uint8_t>(last)};
-  if (entity == kEntityBox) {
+  if (width > 4) {
+    // A block: one instance at a time.
+    if (first != last || !IsIndex(entity, first)) return {};
+    const Bytes block = Block(entity, parameter, first);
+    body.insert(body.end(), block.begin(), block.end());
+  } else if (entity == kEntityBox || entity == kEntityPort) {
+    if (first != 0 || last != 0) return {};
     Put(body, Get(entity, parameter, 0), width);
   } else {
-    if (!IsChannel(first) || !IsChannel(last)) return {};
+    if (!IsIndex(entity, first) || !IsIndex(entity, last)) return {};
     int preset = 0;
     int room = kReplyValueRoom;
     if (entity == kEntityPresets) {
@@ -155,13 +222,19 @@ void SimDimmer::ParameterConfigure(const Bytes& packet) {
   if (width == 0 || last < first) return;
   const size_t end = packet.size() - 2;  // the values stop before the sums
   size_t at = 15;
-  if (entity == kEntityBox) {
-    if (at + static_cast<size_t>(width) > end) return;
+  if (width > 4) {
+    if (first != last || !IsIndex(entity, first) || at + static_cast<size_t>(width) > end) return;
+    SetBlock(entity, parameter, first, Bytes(packet.begin() + 15, packet.begin() + 15 + width));
+    ++writesTaken;
+    return;
+  }
+  if (entity == kEntityBox || entity == kEntityPort) {
+    if (first != 0 || last != 0 || at + static_cast<size_t>(width) > end) return;
     Set(entity, parameter, 0, Take(packet, at, width));
     ++writesTaken;
     return;
   }
-  if (!IsChannel(first) || !IsChannel(last)) return;
+  if (!IsIndex(entity, first) || !IsIndex(entity, last)) return;
   int preset = 0;
   if (entity == kEntityPresets) {
     preset = Word(packet, at);

@@ -3,7 +3,10 @@
 // its own, read with the parameter request (0x84) and written with the
 // parameter configure (0x85); its levels read with the status request (0x82)
 // and set with the physical channel level command (0xA0), in both Varnet2
-// and Varnet1 forms. Knobs withhold the replies.
+// and Varnet1 forms. Box parameters (its box number among them: written, the
+// device answers at the new box), the communications delay, and the
+// parameter blocks of motion sensors, PE cells and buttons (instances 1..8)
+// and of the PE start-up live in the same store. Knobs withhold the replies.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +32,12 @@ class SimDimmer : public SimDevice {
   // The bytes a parameter's value takes on the wire; 0 for parameters this
   // device does not have.
   static int Width(int entity, int parameter);
-  // Status items (read with 0x82): load currents in mA (entity 1 item 2),
+  // A parameter block (motion, PE cell and button parameter 1 of an
+  // instance, or the PE start-up block): its bytes as the device keeps them.
+  Bytes Block(int entity, int parameter, int index) const;
+  void SetBlock(int entity, int parameter, int index, const Bytes& bytes);
+  // Status items (read with 0x82): battery test progress and results (entity
+  // 14 items 0 and 1: the time in minutes and the test id, a byte each), load currents in mA (entity 1 item 2),
   // reference and detailed load test results (entity 15 items 0 and 1: the
   // current and a byte, the detailed one the test id), and the communications
   // ports' status (entity 2, index the port 0 or 1: item 0 the connected port,
@@ -64,8 +72,13 @@ class SimDimmer : public SimDevice {
   std::vector<Bytes> Varnet1(const Bytes& packet);
   bool IsChannel(int index) const { return index >= 1 && index <= m_channels; }
 
+  // Which indexes a parameter of the entity has: channels, instances 1..8 or
+  // the device itself (0).
+  bool IsIndex(int entity, int index) const;
+
   int m_channels;
   std::map<Key, std::uint32_t> m_store;
+  std::map<std::tuple<int, int, int>, Bytes> m_blocks;
 };
 
 }  // namespace varnetsim

@@ -106,6 +106,7 @@ Bytes SimFlashDevice::FileReply(const Bytes& request, std::uint8_t status, std::
 }
 
 std::vector<Bytes> SimFlashDevice::Answer(const Bytes& packet) {
+  if (faults.switchedOff) return {};
   if (packet.size() == 8 && packet[0] == 0x6C) {
     // Block EEPROM data carries no address: it belongs to the enabled write.
     if (!m_v1WriteEnabled || !V1SumOkBlock(packet)) return {};

@@ -24,6 +24,7 @@ struct DeviceFaults {
   int memoryWriteLimit = 0;         // refuse memory writes above this many bytes (0: none)
   bool refuseMemoryWrites = false;  // every memory write is refused with an error status
   int closeStatus = -1;             // answer closes with this status (-1: by the checksum)
+  bool switchedOff = false;         // the device is on the list but powered down: it answers nothing
 };
 
 class SimFlashDevice : public SimDevice {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "uitoolkit/bars/BandLayoutInfo.h"
 #include "uitoolkit/bars/ExpButton.h"
 #include "uitoolkit/bars/ToolBar.h"
 #include "uitoolkit/core/SysColorBitmap.h"
@@ -144,7 +145,8 @@ void CKTToolBar::RestoreHiddenButtons() {
 
 void CKTToolBar::OnBandLayout(WPARAM horz, LPARAM data) {
   if (!HasExpandButton() || !data) return;
-  const auto* child = reinterpret_cast<const RECT*>(data);
+  const RECT* child = KTBandChildRect(data);
+  if (!child) return;
   const BOOL horizontal = horz ? TRUE : FALSE;
   const SIZE fixed = CalcFixedLayout(FALSE, horizontal);
   const int needed = horizontal ? fixed.cx : fixed.cy;
@@ -152,6 +154,8 @@ void CKTToolBar::OnBandLayout(WPARAM horz, LPARAM data) {
   const int length = available < needed ? HideOverflowButtons(needed, available, horizontal)
                                         : ShowHiddenButtons(needed, available, horizontal);
   CalcLayout(LM_COMMIT | (horizontal ? LM_HORZ : 0), length);
+  // The chevron shows once buttons went, at the end of the band's room.
+  PositionExpandButton(available, horizontal);
 }
 
 void CKTToolBar::CopyHiddenButtonsTo(CKTToolBar* target, int width) {

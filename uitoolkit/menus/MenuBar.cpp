@@ -8,6 +8,7 @@
 #include "platform/framework/FrameWnd.h"
 #include "platform/gdi/Icon.h"
 #include "platform/gdi/SystemTables.h"
+#include "uitoolkit/bars/BandLayoutInfo.h"
 #include "uitoolkit/core/DrawRoutines.h"
 #include "uitoolkit/core/DropShadowWnd.h"
 #include "uitoolkit/core/GlobalData.h"
@@ -538,7 +539,7 @@ BOOL CKTMenuBar::GetBandInfo(REBARBANDINFO* info, BOOL horz) {
 }
 
 void CKTMenuBar::OnBandLayout(WPARAM horz, LPARAM data) {
-  const auto* rect = reinterpret_cast<const RECT*>(data);
+  const RECT* rect = KTBandChildRect(data);
   if (rect) m_nRowLength = rect->right - rect->left;
   LayoutItems(static_cast<BOOL>(horz));
 }

@@ -101,11 +101,11 @@ int main(int argc, char** argv) {
     if (!levels) ++g_failures;
     const bool settings = RunSheet(
         net, dim, 72, 3, CDim::kSettings,
-        {{"lamps", nullptr, [&] { sheet()->SetActivePage(1); }},
+        {{"lamps", nullptr, [&] { sheet()->SetActivePage(dim.LampRuntimePage()); }},
          {"runtimes", [&] { return Text(dim.LampRuntimePage()->m_hWnd, IDC_LRT_RUNTIME_FIRST + 11) == "246:48"; },
           [&] {
             Shot(sheet()->m_hWnd, "dim-lamp-runtime.png");
-            sheet()->SetActivePage(2);
+            sheet()->SetActivePage(dim.LoadCurrentPage());
             for (int id : {IDC_LDC_SELECT_DETAILED, IDC_LDC_SELECT_INSTANT})
               ::SendMessage(::GetDlgItem(dim.LoadCurrentPage()->m_hWnd, id), BM_CLICK, 0, 0);
             ::SendMessage(::GetDlgItem(dim.LoadCurrentPage()->m_hWnd, IDC_LDC_REQUEST_ALL), BM_CLICK, 0, 0);

@@ -375,7 +375,7 @@ TEST_F(DimSheetTest, LampRuntimesAreReadWrittenAndReadAgain) {
   };
   int writes = 0;
   ASSERT_TRUE(Run(145, kBox, CDim::kSettings,
-                  {{"open", nullptr, [&] { dim.GetSheet()->SetActivePage(1); }},
+                  {{"open", nullptr, [&] { dim.GetSheet()->SetActivePage(dim.LampRuntimePage()); }},
                    {"read", [&] { return text(4) == "0:59" && !dim.LampRuntimePage()->IsStepping(); },
                     [&] {
                       EXPECT_EQ(text(1), "100:00");
@@ -432,7 +432,7 @@ TEST_F(DimSheetTest, LoadCurrentsAreReadColumnByColumnAndTestsStarted) {
   auto text = [&](int id) { return Text(::GetDlgItem(page(), id)); };
   auto click = [&](int id) { ::SendMessage(::GetDlgItem(page(), id), BM_CLICK, 0, 0); };
   ASSERT_TRUE(Run(145, kBox, CDim::kSettings,
-                  {{"open", nullptr, [&] { dim.GetSheet()->SetActivePage(2); }},
+                  {{"open", nullptr, [&] { dim.GetSheet()->SetActivePage(dim.LoadCurrentPage()); }},
                    {"reference", [&] { return text(IDC_LDC_REFERENCE_FIRST + 3) == "65.535" && !dim.LoadCurrentPage()->IsStepping(); },
                     [&] {
                       EXPECT_EQ(text(IDC_LDC_REFERENCE_FIRST + 1), "2.005");
@@ -689,11 +689,12 @@ TEST_F(DimSheetTest, PagesByKindAndTheImageMarkedAfterClosing) {
   };
   const Case cases[] = {
       {"dimmer levels", kDimmer, kBox, CDim::kLevels, false, {"Set Channel Level", "Preset Levels", "Device Config"}, ""},
-      {"dimmer settings", kDimmer, kBox, CDim::kSettings, false, {"Device Config", "Lamp Runtime", "Load Current"}, ""},
-      {"panel network", 207, 9, CDim::kNetworkElectrical, true, {"General"}, ""},
-      {"panel network, nothing selected", 207, 9, CDim::kNetworkElectrical, false, {}, ""},
+      {"dimmer settings", kDimmer, kBox, CDim::kSettings, false,
+       {"Device Config", "Engineering", "Lamp Runtime", "Load Current", "Battery Test"}, ""},
+      {"panel network", 207, 9, CDim::kNetworkElectrical, true, {"General", "Engineering"}, ""},
+      {"panel network, nothing selected", 207, 9, CDim::kNetworkElectrical, false, {"Engineering"}, ""},
       {"dimmer diagnostics", kDimmer, kBox, CDim::kDiagnostics, false, {}, ""},
-      {"panel diagnostics", 207, 9, CDim::kDiagnostics, false, {"Diagnostics"}, ""},
+      {"panel diagnostics", 207, 9, CDim::kDiagnostics, false, {"Diagnostics", "Engineering"}, ""},
   };
   for (const Case& c : cases) {
     CSelObj selection;
@@ -715,7 +716,7 @@ TEST_F(DimSheetTest, PagesByKindAndTheImageMarkedAfterClosing) {
                         caption = sheet->GetWindowText().GetString();
                         for (int i = 0; i < sheet->GetPageCount(); ++i)
                           tabs.emplace_back(sheet->GetPage(i)->GetCaption().GetString());
-                        if (c.kind == CDim::kNetworkElectrical && !tabs.empty()) {
+                        if (c.kind == CDim::kNetworkElectrical && c.select) {
                           sheet->SetActivePage(0);
                           EXPECT_EQ(Text(::GetDlgItem(sheet->GetPage(0)->m_hWnd, 1030)), "80");
                         }

@@ -48,6 +48,16 @@ TEST_F(SpinButton, LargeValuesLiveInTheBuddyOnly) {
   EXPECT_STREQ(buddy.GetWindowText(), "65535");
 }
 
+// Positions from 0x8000 to 0xFFFE stay what they are (a base link area of
+// 65520, say), not a negative 16-bit number clamped to the range.
+TEST_F(SpinButton, ValuesAbove32767StayWhole) {
+  for (int value : {32768, 40000, 65520, 65534}) {
+    spin.SetPos32(value);
+    EXPECT_EQ(spin.GetPos32(), value);
+    EXPECT_EQ(spin.GetPos(), value);
+  }
+}
+
 TEST_F(SpinButton, BuddyTextThatIsNoNumberReadsAsZero) {
   struct Case {
     const char* text;

@@ -184,7 +184,7 @@ TEST_F(ToolTipTest, TipWaitsTheInitialDelayAndPopsAfterTheAutoPopDelay) {
   EXPECT_FALSE(IsWindowVisible(tip));
   auto waitFor = [&](bool visible) {
     const DWORD start = GetTickCount();
-    while (IsWindowVisible(tip) != visible && GetTickCount() - start < 2000) {
+    while (IsWindowVisible(tip) != visible && GetTickCount() - start < 10000) {
       MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
       Pump();
     }

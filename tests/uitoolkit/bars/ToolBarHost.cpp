@@ -3,7 +3,8 @@
 // row). The frame is too narrow for "Panel", which hides its last buttons
 // behind the chevron.
 //
-//   toolbar_host shot FOLDER   pictures: the frame with the chevron's popup open
+//   toolbar_host shot FOLDER   pictures: the frame with the chevron's popup open, and a
+//                              frame with a rebar of two toolbars and a dialog bar
 //   toolbar_host input         prints "ready", then where buttons are, and
 //                              "command ID" for every command that reaches the frame
 #include <QImage>
@@ -15,12 +16,15 @@
 #include "platform/controls/Controls.h"
 #include "platform/framework/FrameworkIds.h"
 #include "platform/gdi/Surface.h"
+#include "platform/gdi/SystemTables.h"
 #include "platform/qt/QtHost.h"
 #include "platform/resources/Resources.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowHost.h"
 #include "tests/uitoolkit/bars/BarTestSupport.h"
+#include "uitoolkit/bars/DialogBar.h"
 #include "uitoolkit/bars/ExpButton.h"
+#include "uitoolkit/bars/ReBar.h"
 #include "uitoolkit/bars/ToolBar.h"
 #include "uitoolkit/core/GlobalData.h"
 
@@ -29,6 +33,7 @@ namespace {
 constexpr UINT kMain = 128;
 constexpr UINT kPanel = 147;
 constexpr UINT kControls = 292;
+constexpr UINT kLevelBar = 310;
 
 void Settle() {
   for (int round = 0; round < 4; ++round) {
@@ -82,6 +87,15 @@ void AddResources() {
   AddBitmapResource(kPanel, Strip(13, 16, 15));
   AddToolbarResource(kControls, 16, 16, {32868, 32869, 32870, 32871, 32873});
   AddBitmapResource(kControls, Strip(5, 16, 16));
+  DialogTemplate level;
+  level.style = WS_CHILD | DS_CONTROL;
+  level.cx = 200;
+  level.cy = 18;
+  level.items.push_back(DialogItem("Static", 1000, "&Level:", SS_LEFT, 4, 5, 24, 8));
+  level.items.push_back(DialogItem("Edit", 1001, "75", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 30, 3, 40, 12));
+  level.items.push_back(DialogItem("Button", 1002, "&Apply", BS_PUSHBUTTON | WS_TABSTOP, 76, 2, 40, 14));
+  level.items.push_back(DialogItem("Button", 1003, "&Fade", BS_AUTOCHECKBOX | WS_TABSTOP, 124, 4, 40, 10));
+  AddDialogResource(kLevelBar, level);
   AddStringResources(
       {{57600, "Create a new project\nNew"},
        {57601, "Open a project\nOpen"},
@@ -259,6 +273,8 @@ bool StatesShot(Bars& bars, const std::string& folder) {
   return saved;
 }
 
+bool RebarShot(const std::string& folder);
+
 int Shot(Bars& bars, const std::string& folder) {
   if (!StatesShot(bars, folder)) return 1;
   CKTExpButton* expand = bars.panel.GetExpandButton();
@@ -282,7 +298,51 @@ int Shot(Bars& bars, const std::string& folder) {
   if (!SaveScreen(all, folder + "/toolbars-chevron-open.png")) return 1;
   popup->DestroyWindow();
   Settle();
-  return 0;
+  return RebarShot(folder) ? 0 : 1;
+}
+
+// The rebar frame's face is the dialog bar's background.
+class CFaceFrame : public CHostFrame {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message != WM_ERASEBKGND) return CHostFrame::WindowProc(message, wParam, lParam);
+    CRect client;
+    GetClientRect(&client);
+    CDC::FromHandle(reinterpret_cast<HDC>(wParam))->FillSolidRect(&client, GetSysColor(COLOR_BTNFACE));
+    return TRUE;
+  }
+};
+
+// A frame with a rebar holding "Main" (with a caption) and "Panel" on one
+// row, too short for "Panel", and a dialog bar docked below it.
+bool RebarShot(const std::string& folder) {
+  auto* frame = new CFaceFrame;
+  if (!frame->CreateEx(0, nullptr, "Rebar", WS_OVERLAPPEDWINDOW, 340, 40, 420, 150, nullptr, nullptr)) return false;
+  CKTReBar rebar;
+  CKTToolBar main;
+  CKTToolBar panel;
+  CKTDialogBar level;
+  bool ok = rebar.Create(frame, RBS_BANDBORDERS, WS_CHILD | WS_VISIBLE | CBRS_TOP, AFX_IDW_REBAR) != 0;
+  const DWORD style = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
+  ok = ok && main.CreateEx(frame, TBSTYLE_FLAT, style, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR) &&
+       main.LoadToolBar(kMain) && panel.CreateEx(frame, TBSTYLE_FLAT, style, CRect(0, 0, 0, 0), 59396) &&
+       panel.LoadToolBar(kPanel);
+  ok = ok && rebar.AddBar(&main, "Main", nullptr, RBBS_CHILDEDGE, 1) &&
+       rebar.AddBar(&panel, nullptr, nullptr, RBBS_CHILDEDGE, 2);
+  ok = ok && level.Create(frame, kLevelBar, WS_CHILD | WS_VISIBLE | CBRS_TOP, 59410);
+  if (ok) {
+    frame->ShowWindow(SW_SHOW);
+    frame->RecalcLayout();
+    Settle();
+    CRect area;
+    frame->GetWindowRect(&area);
+    ok = SaveScreen(area, folder + "/rebar-dialog-bar.png");
+  }
+  for (CWnd* w : std::initializer_list<CWnd*>{&level, &panel, &main, &rebar})
+    if (w->m_hWnd) w->DestroyWindow();
+  if (frame->m_hWnd) frame->DestroyWindow();
+  Settle();
+  return ok;
 }
 
 int Input(Bars& bars) {

@@ -1,0 +1,705 @@
+// The application's menu commands: what the document hands on for the
+// selected file or device, and the commands of the application itself. Most
+// of them act on the document's selection and queue work for the transfer
+// queue; a command without a queue, a sender or a selected device does
+// nothing, and every question and dialog ends the command when cancelled.
+#include <cstring>
+#include <memory>
+
+#include "app/DeviceCommandDialogs.h"
+#include "app/KestruneApp.h"
+#include "app/dialogs/ListSearchDlg.h"
+#include "app/dialogs/TPNew.h"
+#include "app/dialogs/TPUserButtonPropSh.h"
+#include "devicecfg/ui/Dim.h"
+#include "mainwindow/pcfile/PCFile.h"
+#include "pageeditor/ui/TPLCDFontSh.h"
+#include "panelcontent/dmx/ui/TPDMXDimNewDataFile.h"
+#include "panelcontent/ir/IRDeviceCommands.h"
+#include "panelcontent/ir/TPDIRFileInfo.h"
+#include "panelcontent/ir/ui/IRDeviceDialogs.h"
+#include "platform/base/MessageBox.h"
+#include "platform/resources/Resources.h"
+#include "project/DeviceFeatures.h"
+#include "project/DeviceTypeName.h"
+#include "project/TransferKeywords.h"
+
+namespace {
+IDeviceCommandDialogs* g_deviceDialogs = nullptr;
+
+constexpr int kTouchPanel = 207;
+constexpr int kIRDevice = 172;
+constexpr int kDefaultRangeDevice = 177;
+constexpr UINT kLoaderResource = 314;
+constexpr DWORD kLoaderMaxLength = 0x1000000;
+constexpr char kLoaderName[] = "FWLoad__HEX_";
+constexpr char kTranslationFile[] = "D1TOD2__XLT_";
+constexpr char kOldFormatFile[] = "YornFmt.txt";
+constexpr char kOldFormatText[] = "Yorn has formatted the flash";
+constexpr char kRangeReportName[] = "Kestrune FW Report.txt";
+// The device-search dialog for an image: device, board and box fixed, and
+// nothing to choose but OK (flag 4 has no effect of its own).
+constexpr int kImageSearchFlags = kSearchDeviceFixed | 4 | kSearchHideOption1 | kSearchHideSignOn;
+// File types of panel fonts and the font list.
+constexpr int kFileTypeFont = 9;
+constexpr int kFileTypeFontList = 10;
+
+// The Loader section: the device the device commands last named.
+constexpr char kLoader[] = "Loader";
+
+int LoaderInt(const char* entry, int defaultValue) {
+  CWinApp* app = AfxGetApp();
+  return app ? static_cast<int>(app->GetProfileInt(kLoader, entry, defaultValue)) : defaultValue;
+}
+
+void SetLoaderInt(const char* entry, int value) {
+  if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(kLoader, entry, value);
+}
+
+// The device a device-search dialog starts with: the selection's, or the
+// one named last.
+void PresetDevice(const CSelObj& selection, int* code, int* box) {
+  if (selection.GetKind() != 0) {
+    selection.GetDevice(code, box);
+  } else {
+    *code = LoaderInt("DeviceCode", kTouchPanel);
+    *box = LoaderInt("Box", 2);
+  }
+}
+
+// Hands task packets to the application's packet sender.
+class TaskSender : public ITaskPacketSender {
+ public:
+  explicit TaskSender(IBaseVarnetPacketSender* sender) : m_sender(sender) {}
+  bool SendPacket(const BYTE* packet, int leadValue) override {
+    BYTE buffer[kVarnetMaxPacket] = {};
+    const int length = CD2Task::PacketLength(packet);
+    if (length <= 0 || length > kVarnetMaxPacket) return false;
+    std::memcpy(buffer, packet, static_cast<size_t>(length));
+    return m_sender && m_sender->SendPacket(buffer, leadValue);
+  }
+
+ private:
+  IBaseVarnetPacketSender* m_sender;
+};
+}  // namespace
+
+IDeviceCommandDialogs* SetDeviceCommandDialogs(IDeviceCommandDialogs* dialogs) {
+  IDeviceCommandDialogs* previous = g_deviceDialogs;
+  g_deviceDialogs = dialogs;
+  return previous;
+}
+
+IDeviceCommandDialogs* GetDeviceCommandDialogs() { return g_deviceDialogs; }
+
+// ---- Application commands ------------------------------------------------------------------
+
+void CKestruneApp::OnFileNewCommand() {
+  if (m_nStartup != 0) {
+    CWinApp::OnFileNew();
+  } else {
+    NewItem(0);
+  }
+}
+
+void CKestruneApp::OnUpdateFirmwareSingleUI(CCmdUI* ui) {
+  CKestruneDoc* doc = GetDocument();
+  int code = 0, box = 0;
+  if (doc) doc->GetSelection()->GetDevice(&code, &box);
+  ui->Enable(code != 0);
+}
+
+void CKestruneApp::OnUpdateAlwaysEnabled(CCmdUI* ui) { ui->Enable(TRUE); }
+
+// ---- File commands ---------------------------------------------------------------------------
+
+void CKestruneApp::OnFileCommand(UINT id) {
+  // A command that arrives while another runs (from a dialog's own loop, a
+  // hot key) is dropped.
+  if (m_bInFileCommand) return;
+  m_bInFileCommand = true;
+  switch (id) {
+    case ID_FILE_READ:
+      ReadSelection();
+      break;
+    case ID_FILE_WRITE:
+      WriteSelection();
+      break;
+    case ID_FILE_EXPORT:
+      ExportSelectedFile();
+      break;
+    case ID_FILE_REMOVE:
+      RemoveSelectedFile();
+      break;
+    case ID_FILE_SETTINGS:
+      FileSettings(id);
+      break;
+    case ID_DEVICE_DIMMER_LEVELS:
+      ShowDeviceSettings(CDim::kLevels);
+      break;
+    case ID_DEVICE_SETTINGS:
+      ShowDeviceSettings(CDim::kSettings);
+      break;
+    case ID_DEVICE_DIAGNOSTICS:
+      ShowDeviceSettings(CDim::kDiagnostics);
+      break;
+    case ID_DEVICE_NETWORK_ELECTRICAL:
+      ShowDeviceSettings(CDim::kNetworkElectrical);
+      break;
+    case ID_LCD_SETTINGS:
+      OnLcdSettings();
+      break;
+    case ID_EDIT_DMX_SCENES:
+      OnEditDMXScenes();
+      break;
+    default:
+      break;
+  }
+  m_bInFileCommand = false;
+}
+
+void CKestruneApp::ReadSelection() {
+  CKestruneDoc* doc = GetDocument();
+  if (!doc) return;
+  const CSelObj selection = *doc->GetSelection();
+  const int kind = selection.GetKind();
+  if ((kind & (kSelFlashFile | kSelEeprom)) == 0 || !GetTransferStack()) return;
+  int code = 0, box = 0;
+  selection.GetDevice(&code, &box);
+  if (kind & kSelFlashFile) {
+    const CString name = selection.GetNameString();
+    std::lock_guard<std::mutex> guard(m_linkLock);
+    if (!m_pTransferStack) return;
+    m_pTransferStack->RequestRead(name, code, box);
+    m_pTransferStack->RequestDirectory(code, box);
+    return;
+  }
+  CListSearchDlg dialog(GetMainFrame());
+  dialog.SetDevice(code, box);
+  // The image read is the one selected: its board is shown (fixed) in the dialog.
+  dialog.SetBoard(selection.GetBoard());
+  dialog.m_bOption1 = 1;
+  dialog.m_bOption2 = 0;
+  dialog.SetFlags(kImageSearchFlags);
+  if (dialog.DoModal() != IDOK) return;
+  int board = dialog.GetBoard();
+  if (board < 0) board = 0;
+  std::lock_guard<std::mutex> guard(m_linkLock);
+  if (m_pTransferStack) m_pTransferStack->RequestReadEE(code, box, board);
+}
+
+void CKestruneApp::WriteSelection() {
+  CKestruneDoc* doc = GetDocument();
+  if (!doc) return;
+  const CSelObj selection = *doc->GetSelection();
+  const int kind = selection.GetKind();
+  if ((kind & (kSelFlashFile | kSelEeprom)) == 0) return;
+  CFFile* file = doc->GetSelectedFile(&selection);
+  if (!file) return;
+  int code = 0, box = 0;
+  file->GetDevice(&code, &box);
+  bool overwrite = false;
+  if (doc->HasFile(file)) {
+    CString text;
+    text.Format("Over write existing data?\nFile::%s\n", file->GetName().GetString());
+    text += GetDeviceTypeNameString(code, 2, box);
+    const int answer = AfxMessageBox(text, MB_YESNOCANCEL);
+    if (answer == IDCANCEL) return;
+    overwrite = answer == IDYES;
+  }
+  if (kind & kSelEeprom) {
+    CListSearchDlg dialog(GetMainFrame());
+    dialog.SetDevice(code, box);
+    dialog.SetBoard(file->GetBoard());
+    dialog.m_bOption1 = 1;
+    dialog.m_bOption2 = 0;
+    dialog.SetFlags(kImageSearchFlags);
+    if (dialog.DoModal() != IDOK) return;
+    // The project may have changed while the dialog was open.
+    file = doc->GetSelectedFile(&selection);
+    if (!file) return;
+    std::lock_guard<std::mutex> guard(m_linkLock);
+    if (m_pTransferStack) m_pTransferStack->RequestWriteEE(file);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> guard(m_linkLock);
+    if (!m_pTransferStack) return;
+    m_pTransferStack->RequestWrite(file, overwrite ? 1 : 0);
+    m_pTransferStack->RequestDirectory(code, box);
+  }
+  if (overwrite) file->SetModified(false);
+}
+
+void CKestruneApp::ExportSelectedFile() {
+  CKestruneDoc* doc = GetDocument();
+  if (!doc) return;
+  const CFFile* file = doc->GetSelectedFile(doc->GetSelection());
+  if (!file) return;
+  CPCFile copy;
+  if (!copy.CopyFrom(file, true)) return;
+  copy.Export();
+}
+
+void CKestruneApp::RemoveSelectedFile() {
+  CKestruneDoc* doc = GetDocument();
+  if (!doc) return;
+  const CSelObj selection = *doc->GetSelection();
+  const CFFile* file = doc->GetSelectedFile(&selection);
+  const CString name = file ? file->GetName() : selection.GetNameString();
+  if (name.IsEmpty()) return;
+  int code = 0, box = 0;
+  selection.GetDevice(&code, &box);
+  CString text;
+  text.Format("Delete File\r\n%s\r\nfrom device", name.GetString());
+  const int fromDevice = AfxMessageBox(text, MB_YESNOCANCEL);
+  if (fromDevice == IDCANCEL) return;
+  if (fromDevice == IDYES) {
+    std::lock_guard<std::mutex> guard(m_linkLock);
+    if (m_pTransferStack) m_pTransferStack->RequestDeleteByName(name, code, box);
+  }
+  text.Format("Delete File\r\n%s\r\nfrom Kestrune", name.GetString());
+  if (AfxMessageBox(text, MB_OKCANCEL) == IDOK) doc->DeleteSelectedFile(&selection);
+}
+
+void CKestruneApp::FileSettings(UINT id) {
+  CKestruneDoc* doc = GetDocument();
+  if (!doc) return;
+  const CSelObj selection = *doc->GetSelection();
+  const CString name = selection.GetNameString();
+  const bool varnet2 = m_opt.GetD2Features() != 0;
+  if (name == kTranslationFile && varnet2) {
+    if (IDeviceCommandDialogs* dialogs = GetDeviceCommandDialogs())
+      dialogs->EditTranslation(GetMainFrame(), selection, id);
+    return;
+  }
+  if (!name.IsEmpty()) {
+    CFFile* file = doc->GetSelectedFile(&selection);
+    if (file && (file->GetFileType() == kFileTypeFont || file->GetFileType() == kFileTypeFontList)) {
+      CTPLCDFontSet::ManageFonts(file);
+      return;
+    }
+  }
+  if (varnet2) {
+    if (IDeviceCommandDialogs* dialogs = GetDeviceCommandDialogs())
+      dialogs->EditPassFilters(GetMainFrame(), selection, id);
+    return;
+  }
+  ShowDeviceSettings(CDim::kNetworkElectrical);
+}
+
+void CKestruneApp::ShowDeviceSettings(int kind) {
+  CKestruneDoc* doc = GetDocument();
+  if (!doc) return;
+  int code = 0, box = 0;
+  doc->GetSelection()->GetDevice(&code, &box);
+  // While the sheet is open the controller takes the received packets.
+  if (!m_pSettingsController) m_pSettingsController = std::make_unique<CDim>(doc);
+  if (auto* settings = dynamic_cast<CDim*>(m_pSettingsController.get())) settings->ShowSettings(code, box, kind);
+  m_pSettingsController.reset();
+}
+
+// ---- Device commands -------------------------------------------------------------------------
+
+void CKestruneApp::OnDeviceCommand(UINT id) {
+  CKestruneDoc* doc = GetDocument();
+  if (!doc) return;
+  const CSelObj selection = *doc->GetSelection();
+  int code = 0, box = 0;
+  selection.GetDevice(&code, &box);
+  switch (id) {
+    case ID_DEVICE_READ_DIRECTORY:
+      ReadDeviceIntoProject();
+      break;
+    case ID_DEVICE_CODE_UPGRADE:
+      OnUpdateFirmwareSingle();
+      break;
+    case ID_DEVICE_IMPORT_FILE:
+      ImportPcFile(code, box, "");
+      break;
+    case ID_DEVICE_RESET: {
+      BYTE reset[kVarnetMaxPacket] = {0xAC,
+                                      0x02,
+                                      0x80,
+                                      0xD1,
+                                      0x00,
+                                      0x01,
+                                      static_cast<BYTE>(code),
+                                      static_cast<BYTE>((box >> 8) & 0xFF),
+                                      static_cast<BYTE>(box & 0xFF),
+                                      0x00};
+      std::lock_guard<std::mutex> guard(m_linkLock);
+      if (m_pSender) m_pSender->SendPacket(reset, 0);
+      break;
+    }
+    case ID_DEVICE_READ_ALL:
+    case ID_DEVICE_WRITE_ALL:
+      ReadOrWriteAllFiles(id);
+      break;
+    case ID_DEVICE_FORMAT_FLASH:
+      FormatFlash();
+      break;
+    case ID_DEVICE_COMMS_SETTINGS:
+      if (IDeviceCommandDialogs* dialogs = GetDeviceCommandDialogs())
+        dialogs->EditPassFilters(GetMainFrame(), selection, id);
+      break;
+    case ID_DEVICE_TRANSLATION:
+      if (IDeviceCommandDialogs* dialogs = GetDeviceCommandDialogs())
+        dialogs->EditTranslation(GetMainFrame(), selection, id);
+      break;
+    case ID_DEVICE_ADD:
+      NewItem(1);
+      break;
+    case ID_DEVICE_REMOVE:
+      RemoveDevice();
+      break;
+    case ID_DEVICE_SCREEN_CAPTURE: {
+      if (code != kTouchPanel) break;
+      std::lock_guard<std::mutex> guard(m_linkLock);
+      if (m_pTransferStack) m_pTransferStack->RequestScreenDump(kTouchPanel, box);
+      break;
+    }
+    case ID_DEVICE_SERIAL_NUMBER:
+      RunSerialNumberDialog();
+      break;
+    default:
+      // Search, Format drive and the device menu's Export File have no action.
+      break;
+  }
+}
+
+bool CKestruneApp::FileEmptyImage(int code, int box) {
+  CKestruneDoc* doc = GetDocument();
+  if (!doc || doc->FindDevice(code, box)) return false;
+  auto image = std::make_unique<CFFile>();
+  image->SetName(kKeywordReadEE);
+  image->SetDevice(code, box);
+  if (!doc->AddFile(image.get(), true)) return false;
+  image.release();
+  return true;
+}
+
+void CKestruneApp::ReadDeviceIntoProject() {
+  CKestruneDoc* doc = GetDocument();
+  if (!doc) return;
+  int code = 0, box = 0;
+  PresetDevice(*doc->GetSelection(), &code, &box);
+  CListSearchDlg dialog(GetMainFrame());
+  dialog.SetDevice(code, box);
+  dialog.m_bOption1 = LoaderInt("ReadEECfg", 1) != 0 ? 1 : 0;
+  dialog.m_bOption2 = LoaderInt("LoadFileData", 1) != 0 ? 1 : 0;
+  dialog.SetFlags(kSearchHideSignOn);
+  if (dialog.DoModal() != IDOK) return;
+  if (!dialog.GetDevice(&code, &box)) return;
+  {
+    std::lock_guard<std::mutex> guard(m_linkLock);
+    if (m_pTransferStack) {
+      SetLoaderInt("DeviceCode", code);
+      SetLoaderInt("Box", box);
+      SetLoaderInt("ReadEECfg", dialog.m_bOption1);
+      SetLoaderInt("LoadFileData", dialog.m_bOption2);
+      if (m_pTransferStack->HasFlashDirectory(code)) m_pTransferStack->RequestDirectory(code, box);
+      if (dialog.m_bOption1) m_pTransferStack->RequestReadEE(code, box, 0);
+    }
+  }
+  FileEmptyImage(code, box);
+}
+
+void CKestruneApp::ReadOrWriteAllFiles(UINT id) {
+  CKestruneDoc* doc = GetDocument();
+  if (!doc || !GetTransferStack()) return;
+  int code = 0, box = 0;
+  doc->GetSelection()->GetDevice(&code, &box);
+  CDeviceData* device = doc->FindDevice(code, box);
+  if (!device) return;
+  CDeviceFeatures features;
+  features.SetDevice(code, box);
+  const bool flashFiles = features.HasFlashFiles();
+  if (id == ID_DEVICE_WRITE_ALL) {
+    bool overwrite = false;
+    if (flashFiles) {
+      CString text;
+      text.Format("Over write existing data?\nDevice::%s", GetDeviceTypeNameString(code, 2, box).GetString());
+      const int answer = AfxMessageBox(text, MB_YESNOCANCEL);
+      if (answer == IDCANCEL) return;
+      overwrite = answer == IDYES;
+    }
+    // The device may have gone while the question was open.
+    device = doc->FindDevice(code, box);
+    if (!device) return;
+    std::lock_guard<std::mutex> guard(m_linkLock);
+    if (!m_pTransferStack) return;
+    CFFiles* files = device->GetFlashFiles();
+    for (INT_PTR i = 0; i < files->GetCount(); ++i) {
+      const CFFile* file = files->GetFile(i);
+      if (file && file->GetDataLength() > 0) m_pTransferStack->RequestWrite(file, overwrite ? 1 : 0);
+    }
+    if (flashFiles) m_pTransferStack->RequestDirectory(code, box);
+    return;
+  }
+  std::lock_guard<std::mutex> guard(m_linkLock);
+  if (!m_pTransferStack) return;
+  m_pTransferStack->RequestReadEE(code, box, 0);
+  if (flashFiles) {
+    // The document reads every listed file when the listing arrives.
+    device->SetLoadAll(true);
+    m_pTransferStack->RequestDirectory(code, box);
+  }
+}
+
+void CKestruneApp::FormatFlash() {
+  CKestruneDoc* doc = GetDocument();
+  if (!doc) return;
+  int code = 0, box = 0;
+  PresetDevice(*doc->GetSelection(), &code, &box);
+  CListSearchDlg dialog(GetMainFrame());
+  dialog.SetDevice(code, box);
+  dialog.SetFlags(kSearchRelabelOldFormat | kSearchHideSignOn);
+  if (dialog.DoModal() != IDOK) return;
+  if (!dialog.GetDevice(&code, &box)) return;
+  SetLoaderInt("DeviceCode", code);
+  SetLoaderInt("Box", box);
+  if (!GetTransferStack() || AfxMessageBox("Erase all data?", MB_OKCANCEL) != IDOK) return;
+  if (dialog.m_bOption1) {
+    // Devices with the old file system format themselves when this file arrives.
+    CFFile marker;
+    marker.SetDevice(code, box);
+    marker.SetName(kOldFormatFile);
+    marker.SetData(reinterpret_cast<const BYTE*>(kOldFormatText), static_cast<DWORD>(std::strlen(kOldFormatText)));
+    std::lock_guard<std::mutex> guard(m_linkLock);
+    if (m_pTransferStack) m_pTransferStack->RequestWrite(&marker, 0);
+    return;
+  }
+  std::lock_guard<std::mutex> guard(m_linkLock);
+  if (m_pTransferStack) m_pTransferStack->RequestFormat(code, box);
+}
+
+void CKestruneApp::RemoveDevice() {
+  CKestruneDoc* doc = GetDocument();
+  if (!doc) return;
+  int code = 0, box = 0;
+  doc->GetSelection()->GetDevice(&code, &box);
+  if (!doc->FindDevice(code, box)) return;
+  CString text;
+  text.Format("Delete\r\n%s\r\nfrom the project?", GetDeviceTypeNameString(code, 1, box).GetString());
+  if (AfxMessageBox(text, MB_YESNO) == IDYES) doc->DeleteDevice(code, box);
+}
+
+void CKestruneApp::RunSerialNumberDialog() {
+  CKestruneDoc* doc = GetDocument();
+  IDeviceCommandDialogs* dialogs = GetDeviceCommandDialogs();
+  if (!doc || !dialogs || m_pSerialNumberDlg) return;
+  int code = 0, box = 0;
+  doc->GetSelection()->GetDevice(&code, &box);
+  m_pSerialNumberDlg = dialogs->CreateSerialNumberDialog(GetMainFrame(), code, box);
+  if (m_pSerialNumberDlg) dialogs->RunSerialNumberDialog(m_pSerialNumberDlg.get());
+  m_pSerialNumberDlg.reset();
+}
+
+void CKestruneApp::OnTemporaryPassFilter() {
+  CKestruneDoc* doc = GetDocument();
+  if (!doc) return;
+  if (IDeviceCommandDialogs* dialogs = GetDeviceCommandDialogs())
+    dialogs->RunTemporaryPassFilter(GetMainFrame(), *doc->GetSelection());
+}
+
+// ---- New items -------------------------------------------------------------------------------
+
+void CKestruneApp::NewItem(int mode) {
+  CKestruneDoc* doc = GetDocument();
+  if (!doc) return;
+  int code = 0, box = 0;
+  doc->GetSelection()->GetDevice(&code, &box);
+  CTPNew dialog(GetMainFrame());
+  dialog.SetDevice(code, box);
+  dialog.m_nMode = mode;
+  if (dialog.DoModal() != IDOK) return;
+  const int row = dialog.GetSelectedRow();
+  if (row < 0 || row >= CTPNew::kRowCount) return;
+  switch (row) {
+    case CTPNew::kRowProject:
+      CWinApp::OnFileNew();
+      return;
+    case CTPNew::kRowPage:
+      // The main view makes the page.
+      doc->UpdateAllViews(nullptr, kHintNewPage, nullptr);
+      return;
+    case CTPNew::kRowPcBitmap:
+      ImportPcFile(code, box, "bmp");
+      return;
+    case CTPNew::kRowPcFont:
+      ImportPcFile(code, box, "fnt");
+      return;
+    case CTPNew::kRowDmxDimmer:
+      NewDimmerDataFile(code, box, GetMainFrame());
+      return;
+    default:
+      break;
+  }
+  const NewItemRow& chosen = CTPNew::Row(row);
+  if (chosen.deviceRow) AddDevice(chosen.deviceCode);
+}
+
+void CKestruneApp::AddDevice(int deviceCode) {
+  CKestruneDoc* doc = GetDocument();
+  if (!doc) return;
+  int box = 1;
+  while (box < 65535 && doc->FindDevice(deviceCode, box)) ++box;
+  CListSearchDlg dialog(GetMainFrame());
+  if (!dialog.SetDevice(deviceCode, box)) return;
+  dialog.m_bOption1 = LoaderInt("ReadEECfg", 1) != 0 ? 1 : 0;
+  dialog.SetFlags(kSearchHideOption1);
+  // A device that signs on while the dialog is open names itself in it.
+  SetOpenDialog(&dialog);
+  const INT_PTR result = dialog.DoModal();
+  SetOpenDialog(nullptr);
+  if (result != IDOK) return;
+  int code = 0;
+  if (!dialog.GetDevice(&code, &box)) return;
+  SetLoaderInt("DeviceCode", code);
+  SetLoaderInt("Box", box);
+  SetLoaderInt("ReadEECfg", dialog.m_bOption1);
+  if (!FileEmptyImage(code, box)) return;
+  if (code == kIRDevice) {
+    if (CDeviceData* device = doc->FindDevice(code, box)) {
+      CTPDIRFileInfo files;
+      files.CreateFiles(device->GetDeviceInfo());
+    }
+  }
+}
+
+void CKestruneApp::ImportPcFile(int deviceCode, int box, const char* extension) {
+  CKestruneDoc* doc = GetDocument();
+  if (!doc) return;
+  CPCFile pcFile;
+  if (const CDeviceData* device = doc->FindDevice(deviceCode, box)) {
+    pcFile.SetDeviceInfo(device->GetDeviceInfo());
+  } else {
+    pcFile.SetDevice(deviceCode, box);
+  }
+  if (extension && *extension) pcFile.SetLoadExt(extension);
+  if (!pcFile.LoadFromDisk()) return;
+  auto file = std::make_unique<CFFile>();
+  if (!file->CopyFrom(&pcFile, true)) return;
+  file->SetModified(true);
+  if (doc->AddFile(file.get(), true)) file.release();
+}
+
+// ---- Firmware --------------------------------------------------------------------------------
+
+bool CKestruneApp::LoadFirmwareHelper(CFFile* file) {
+  if (!file) return false;
+  CString name;
+  name.Format("#%d", kLoaderResource);
+  HRSRC found = FindResource(nullptr, name, "BinaryData");
+  if (!found) return false;
+  HGLOBAL loaded = LoadResource(nullptr, found);
+  const auto* bytes = static_cast<const BYTE*>(LockResource(loaded));
+  const DWORD size = SizeofResource(nullptr, found);
+  if (!bytes || size == 0) return false;
+  file->SetMaxLength(kLoaderMaxLength);
+  if (!file->SetData(bytes, size)) return false;
+  file->SetName(kLoaderName);
+  return true;
+}
+
+void CKestruneApp::OnUpdateFirmwareSingle() {
+  CKestruneDoc* doc = GetDocument();
+  IDeviceCommandDialogs* dialogs = GetDeviceCommandDialogs();
+  if (!doc || !dialogs) return;
+  const CSelObj selection = *doc->GetSelection();
+  int selectedCode = 0, selectedBox = 0;
+  selection.GetDevice(&selectedCode, &selectedBox);
+  CDeviceData* device = doc->FindDevice(selectedCode, selectedBox);
+  if (!device) return;
+  int code = 0, box = 0;
+  PresetDevice(selection, &code, &box);
+  const CDeviceInfo identity = device->GetDeviceInfo();
+  std::unique_ptr<CPCFile> firmware = dialogs->RunFirmwareSingle(GetMainFrame(), code, box, identity);
+  if (!firmware) return;
+  std::lock_guard<std::mutex> guard(m_linkLock);
+  if (!m_pTransferStack) return;
+  if (identity.m_nDeviceCode == kTouchPanel) {
+    // A panel takes its loader first; the queue keeps its own copy.
+    CFFile loader;
+    loader.SetDeviceInfo(identity);
+    if (LoadFirmwareHelper(&loader)) m_pTransferStack->RequestFirmwareWrite(&loader, false);
+  }
+  m_pTransferStack->RequestFirmwareWrite(firmware->GetFlashFile(), (firmware->GetFirmwareOptions() & 1) != 0);
+}
+
+void CKestruneApp::OnUpdateFirmwareRange() {
+  IDeviceCommandDialogs* dialogs = GetDeviceCommandDialogs();
+  if (!dialogs) return;
+  FirmwareRangeRequest request;
+  request.firstBox = COpt::GetBMin();
+  request.lastBox = COpt::GetBMax();
+  request.deviceCode = COpt::GetDCode();
+  if (request.deviceCode == 0) request.deviceCode = kDefaultRangeDevice;
+  request.forceVarnet1 = COpt::GetSearchForceD1();
+  request.retries = COpt::GetSearchRetries();
+  CPCFile file;
+  file.SetFileKind(kPCFileFirmware);
+  file.SetDevice(request.deviceCode, 1);
+  file.SetBoard(0);
+  const CString lastFile = COpt::GetLastFWFile(request.deviceCode, 0);
+  file.SetText(lastFile, lastFile.GetLength());
+  if (file.GetName().IsEmpty()) file.SetName("Firmware.qwf");
+  request.file = &file;
+  request.reportFile = COpt::GetReportFile();
+  request.reportFlags = COpt::GetReportFlags();
+  if (!dialogs->RunFirmwareRange(GetMainFrame(), &request)) return;
+  COpt::SetBMin(request.firstBox);
+  COpt::SetBMax(request.lastBox);
+  COpt::SetDCode(request.deviceCode);
+  COpt::SetSearchForceD1(request.forceVarnet1);
+  COpt::SetSearchRetries(request.retries);
+  COpt::SetLastFWFile(file.GetText(), request.deviceCode, 0);
+  COpt::SetReportFile(request.reportFile);
+  COpt::SetReportFlags(request.reportFlags);
+  // The report goes where the user asked for it, else beside the packet log.
+  CString report = request.reportFile;
+  if (report.IsEmpty()) {
+    report = COptKRN::GetLogFilePath();
+    if (!report.IsEmpty() && report[report.GetLength() - 1] != '/') report += "/";
+    report += kRangeReportName;
+  }
+  std::lock_guard<std::mutex> guard(m_linkLock);
+  if (m_pTransferStack)
+    m_pTransferStack->RequestFirmwareRange(&file, request.firstBox, request.lastBox, 1, report, false);
+}
+
+// ---- User buttons and the IR device --------------------------------------------------------
+
+void CKestruneApp::OnUserButton(CTPUserButton* button, bool edit) {
+  if (!button) return;
+  if (edit) {
+    CTPUserButtonPropSh sheet(button, GetDocument(), GetMainFrame());
+    sheet.DoModal();
+    return;
+  }
+  std::lock_guard<std::mutex> guard(m_linkLock);
+  if (!m_pSender) return;
+  TaskSender sender(m_pSender.get());
+  button->Run(&sender);
+}
+
+void CKestruneApp::OnIRCommand(UINT id, int box, int index) {
+  CWnd* parent = GetMainFrame();
+  switch (id) {
+    case ID_IR_LEARN_CODES:
+      LearnIRCodes(kIRDevice, box, index, parent);
+      break;
+    case ID_IR_PLAY_CODES:
+      PlayIRCodes(kIRDevice, box, parent);
+      break;
+    case ID_IR_TEST_CODE:
+      TestIRCode(kIRDevice, box, index, parent);
+      break;
+    case ID_IR_IDENTIFY_CHANNELS:
+      IdentifyIRChannels(kIRDevice, box);
+      break;
+    default:
+      break;
+  }
+}

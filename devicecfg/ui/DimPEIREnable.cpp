@@ -1,0 +1,104 @@
+#include "devicecfg/ui/DimPEIREnable.h"
+
+#include "comm/VarnetPacketSender.h"
+#include "devicecfg/ui/DimSetupDialogIds.h"
+#include "platform/controls/Controls.h"
+#include "project/OptKRN.h"
+
+namespace {
+constexpr int kPresets = 8;
+constexpr int kPanicValue = 100;
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDimPEIREnable, CDimPage)
+ON_BN_CLICKED(IDC_PIR_WRITE_MOTION, &CDimPEIREnable::OnWriteMotion)
+ON_BN_CLICKED(IDC_PIR_WRITE_PE, &CDimPEIREnable::OnWritePE)
+ON_BN_CLICKED(IDC_PIR_PANIC, &CDimPEIREnable::OnPanic)
+ON_BN_CLICKED(IDC_PIR_UNPANIC, &CDimPEIREnable::OnUnpanic)
+ON_BN_CLICKED(IDC_PIR_PANEL_ENABLE, &CDimPEIREnable::OnPanelEnable)
+ON_BN_CLICKED(IDC_PIR_PANEL_DISABLE, &CDimPEIREnable::OnPanelDisable)
+END_MESSAGE_MAP()
+
+CDimPEIREnable::CDimPEIREnable() : CDimPage((RegisterDimSetupDialogResources(), IDD_DIM_PEIRENABLE)) {
+  m_messagesId = IDC_PIR_MESSAGES;
+  m_cacheId = IDC_PIR_CACHE;
+}
+
+CDimPEIREnable::~CDimPEIREnable() = default;
+
+BOOL CDimPEIREnable::OnInitDialog() {
+  CDimPage::OnInitDialog();
+  CheckDlgButton(m_hWnd, IDC_PIR_MESSAGES, BST_CHECKED);
+  const COptKRN* options = GetAppOptions();
+  const bool offered = options && options->IsConnectionTypeEnabled();
+  const bool serial = options && options->GetStartupConnection() == 2;
+  for (int id : {IDC_PIR_CONNECTION_GROUP, IDC_PIR_MESSAGES, IDC_PIR_BASE_INTERFACE, IDC_PIR_CACHE}) {
+    if (!offered)
+      ShowItem(id, false);
+    else if (serial)
+      EnableItem(id, false);
+  }
+  m_area.SubclassDlgItem(IDC_PIR_AREA_SPIN, this);
+  m_area.SetRange32(0, 65535);
+  m_area.SetPos32(1);
+  return TRUE;
+}
+
+int CDimPEIREnable::PresetMask(int firstId) const {
+  int mask = 0;
+  for (int preset = 0; preset < kPresets; ++preset)
+    if (IsChecked(firstId + 2 * preset)) mask |= 1 << preset;
+  return mask;
+}
+
+bool CDimPEIREnable::Area(int* area) const {
+  int code = 0, box = 0;
+  if (!GetSheetDevice(&code, &box)) return false;
+  BOOL error = FALSE;
+  const auto pos = ::SendMessage(m_area.m_hWnd, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&error));
+  if (error) return false;
+  *area = static_cast<int>(pos);
+  return true;
+}
+
+void CDimPEIREnable::OnWriteMotion() {
+  int area = 0;
+  CVarnetPacketSender* sender = Sender();
+  if (!sender || !Area(&area)) return;
+  const int mask = PresetMask(IDC_PIR_MOTION_FIRST);
+  sender->SuspendMotion(area, kJoin, mask ^ 0xFF, 0, GetConnectionType());
+  sender->ResumeMotion(area, kJoin, mask, 0, GetConnectionType());
+}
+
+void CDimPEIREnable::OnWritePE() {
+  int area = 0;
+  CVarnetPacketSender* sender = Sender();
+  if (!sender || !Area(&area)) return;
+  const int mask = PresetMask(IDC_PIR_PE_FIRST);
+  sender->SuspendPE(area, kJoin, mask ^ 0xFF, 0, GetConnectionType());
+  sender->ResumePE(area, kJoin, mask, 0, GetConnectionType());
+}
+
+void CDimPEIREnable::OnPanic() {
+  int area = 0;
+  if (CVarnetPacketSender* sender = Sender(); sender && Area(&area))
+    sender->Panic(area, kJoin, kPanicValue, GetConnectionType());
+}
+
+void CDimPEIREnable::OnUnpanic() {
+  int area = 0;
+  if (CVarnetPacketSender* sender = Sender(); sender && Area(&area))
+    sender->Unpanic(area, kJoin, kPanicValue, GetConnectionType());
+}
+
+void CDimPEIREnable::OnPanelEnable() {
+  int area = 0;
+  if (CVarnetPacketSender* sender = Sender(); sender && Area(&area))
+    sender->UnlockPanel(area, kJoin, GetConnectionType());
+}
+
+void CDimPEIREnable::OnPanelDisable() {
+  int area = 0;
+  if (CVarnetPacketSender* sender = Sender(); sender && Area(&area))
+    sender->LockPanel(area, kJoin, GetConnectionType());
+}

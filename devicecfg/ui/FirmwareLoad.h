@@ -1,0 +1,10 @@
+// Reading a firmware file into a firmware PC file, shared by the firmware
+// dialogs: the image is built for the file's device, the given board and the
+// file's firmware options, whichever way the dialog got to the path.
+#pragma once
+
+#include "mainwindow/pcfile/PCFile.h"
+
+// On success the image becomes the file's data, the shortened file name its
+// flash name and the path its auxiliary text; otherwise the file is unchanged.
+bool LoadFirmwareInto(CPCFile* file, const CString& path, int board);

@@ -1,0 +1,386 @@
+#include "mainwindow/ViewDeviceTreeMenus.h"
+
+#include <cstring>
+#include <vector>
+
+#include "mainwindow/ViewDeviceTreeCommands.h"
+#include "platform/gdi/Gdi.h"
+#include "project/DeviceFeatures.h"
+#include "project/FFile.h"
+
+namespace {
+
+using namespace devicetree;
+
+// ---- Menus ---------------------------------------------------------------------------------
+
+MenuTemplate DeviceMenu() {
+  MenuTemplate menu;
+  menu.items = {MenuPopup("Load Search for Device",
+                          {
+                              MenuCommand(ID_TREE_READ_DEVICE, "Read From Device"),
+                              MenuCommand(ID_TREE_UPDATE_FIRMWARE, "Update Firmware"),
+                              MenuCommand(ID_TREE_RESET_DEVICE, "&Reset device"),
+                              MenuCommand(ID_TREE_LOAD_ALL_FILES, "Load All Files from Device"),
+                              MenuCommand(ID_TREE_SAVE_ALL_FILES, "Save all files to Device"),
+                              MenuCommand(ID_TREE_FORMAT_FLASH, "Format flash"),
+                              MenuCommand(ID_TREE_NEW_DEVICE, "New device"),
+                              MenuCommand(ID_TREE_DELETE_DEVICE, "Delete device"),
+                              MenuSeparator(),
+                              MenuCommand(ID_TREE_SCREEN_CAPTURE, "Screen Capture"),
+                              MenuSeparator(),
+                              MenuCommand(ID_TREE_IMPORT_FILE, "Import File"),
+                              MenuCommand(ID_TREE_EXPORT_DEVICE_FILE, "Export File"),
+                              MenuSeparator(),
+                              MenuCommand(ID_TREE_LCD_SETTINGS, "LCD Settings"),
+                              MenuCommand(ID_TREE_SCENE_EDIT, "Scene Edit"),
+                              MenuCommand(ID_TREE_DIAGNOSTICS, "Diagnostics"),
+                              MenuCommand(ID_TREE_SET_SERIAL_NUMBER, "Set Serial Number"),
+                              MenuCommand(ID_TREE_CHANNEL_LEVELS, "Channel Levels"),
+                              MenuCommand(ID_TREE_DEVICE_CONFIG, "Device Config"),
+                              MenuCommand(ID_TREE_ENGINEERING, "Engineering"),
+                              MenuCommand(ID_TREE_SET_TRANSLATION, "Set Translation"),
+                              MenuCommand(ID_TREE_COMMS_SETTINGS, "Comms Settings"),
+                              MenuCommand(ID_TREE_PASS_FILTER, "Pass Fillter"),
+                          })};
+  return menu;
+}
+
+MenuTemplate FileMenu() {
+  MenuTemplate menu;
+  menu.items = {MenuPopup("TreeMenu", {
+                                          MenuCommand(ID_TREE_READ_FILE, "Read from device"),
+                                          MenuCommand(ID_TREE_SAVE_FILE, "Save to  device"),
+                                          MenuCommand(ID_TREE_SAVE_ALL, "Save all to device"),
+                                          MenuCommand(ID_TREE_READ_ALL, "Read all files"),
+                                          MenuCommand(ID_TREE_LOAD_FROM_DISK, "Load file from disk"),
+                                          MenuCommand(ID_TREE_IMPORT_FILE, "Import File"),
+                                          MenuCommand(ID_TREE_EXPORT_FILE, "Export File"),
+                                          MenuCommand(ID_TREE_DELETE_FILE, "Delete File"),
+                                          MenuCommand(ID_TREE_RENAME_FILE, "Rename"),
+                                          MenuCommand(ID_TREE_LEARN_IR, "Learn IR Codes"),
+                                          MenuCommand(ID_TREE_PLAY_IR, "Play IR Codes"),
+                                          MenuCommand(ID_TREE_IDENTIFY_IR, "Identify IR Channels"),
+                                          MenuCommand(ID_TREE_TEST_IR_MODEL, "Test IR Model Operation"),
+                                          MenuSeparator(),
+                                          MenuCommand(ID_TREE_PROPERTIES, "Properties\tAlt + Enter"),
+                                      })};
+  return menu;
+}
+
+void Remove(HMENU menu, UINT id) { ::RemoveMenu(menu, id, MF_BYCOMMAND); }
+void Grey(HMENU menu, UINT id) { ::EnableMenuItem(menu, id, MF_BYCOMMAND | MF_GRAYED); }
+
+// ---- Images --------------------------------------------------------------------------------
+
+// The sixteen colours the images are drawn in.
+constexpr DWORD kBlack = 0x000000, kMaroon = 0x800000, kNavy = 0x000080, kOlive = 0x808000, kTeal = 0x008080,
+                kGrey = 0x808080, kSilver = 0xC0C0C0, kRed = 0xFF0000, kYellow = 0xFFFF00,
+                kBlue = 0x0000FF, kWhite = 0xFFFFFF, kMask = 0x008000;
+
+class Strip {
+ public:
+  static constexpr int kSize = 16;
+  static constexpr int kWidth = kSize * kDeviceTreeImageCount;
+  Strip() : m_px(static_cast<size_t>(kWidth) * kSize, kMask) {}
+
+  void Set(int image, int x, int y, DWORD c) {
+    if (x >= 0 && x < kSize && y >= 0 && y < kSize) m_px[static_cast<size_t>(y) * kWidth + image * kSize + x] = c;
+  }
+  DWORD Get(int image, int x, int y) const { return m_px[static_cast<size_t>(y) * kWidth + image * kSize + x]; }
+  void Box(int image, int x0, int y0, int x1, int y1, DWORD fill, DWORD edge) {
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) Set(image, x, y, (x == x0 || x == x1 || y == y0 || y == y1) ? edge : fill);
+  }
+  void HLine(int image, int x0, int x1, int y, DWORD c) {
+    for (int x = x0; x <= x1; ++x) Set(image, x, y, c);
+  }
+  void VLine(int image, int x, int y0, int y1, DWORD c) {
+    for (int y = y0; y <= y1; ++y) Set(image, x, y, c);
+  }
+  void Copy(int from, int to) {
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) Set(to, x, y, Get(from, x, y));
+  }
+  // Every colour but the transparent one turned to the greys of a disabled picture.
+  void Greyed(int from, int to) {
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) {
+        const DWORD c = Get(from, x, y);
+        if (c == kMask) {
+          Set(to, x, y, kMask);
+          continue;
+        }
+        const unsigned lum = (((c >> 16) & 0xFF) * 3 + ((c >> 8) & 0xFF) * 6 + (c & 0xFF)) / 10;
+        Set(to, x, y, lum < 0x60 ? kGrey : (lum < 0xE0 ? kSilver : kWhite));
+      }
+    }
+  }
+  // The picture with a pen across its lower right corner: the copy was changed.
+  void WithPen(int from, int to) {
+    Copy(from, to);
+    for (int i = 0; i < 7; ++i) {
+      const int x = 8 + i, y = 15 - i;
+      Set(to, x, y, kBlack);
+      Set(to, x + 1, y, kYellow);
+      Set(to, x + 1, y - 1, kBlack);
+    }
+    Set(to, 7, 15, kBlack);
+    Set(to, 14, 8, kRed);
+    Set(to, 15, 8, kRed);
+    Set(to, 15, 9, kRed);
+  }
+  void Triple(int base) {
+    Greyed(base, base + 1);
+    WithPen(base, base + 2);
+  }
+
+  // A bottom-up 24-bit device-independent bitmap.
+  std::vector<BYTE> Bmp() const {
+    const int stride = (kWidth * 3 + 3) & ~3;
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = kWidth;
+    header.biHeight = kSize;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    header.biSizeImage = static_cast<DWORD>(stride * kSize);
+    std::vector<BYTE> bmp(sizeof header + header.biSizeImage, 0);
+    std::memcpy(bmp.data(), &header, sizeof header);
+    for (int y = 0; y < kSize; ++y) {
+      BYTE* row = bmp.data() + sizeof header + static_cast<size_t>(kSize - 1 - y) * stride;
+      for (int x = 0; x < kWidth; ++x) {
+        const DWORD c = m_px[static_cast<size_t>(y) * kWidth + x];
+        row[x * 3] = static_cast<BYTE>(c & 0xFF);
+        row[x * 3 + 1] = static_cast<BYTE>((c >> 8) & 0xFF);
+        row[x * 3 + 2] = static_cast<BYTE>((c >> 16) & 0xFF);
+      }
+    }
+    return bmp;
+  }
+
+ private:
+  std::vector<DWORD> m_px;
+};
+
+// A sheet of paper with a folded corner.
+void Sheet(Strip& s, int i) {
+  s.Box(i, 2, 1, 13, 14, kWhite, kBlack);
+  for (int k = 0; k < 4; ++k) s.HLine(i, 10 + k, 13, 1 + k, kMask);
+  for (int k = 0; k < 4; ++k) s.Set(i, 10 + k, 1 + k, kBlack);
+  s.VLine(i, 10, 1, 4, kBlack);
+  s.HLine(i, 10, 13, 4, kBlack);
+}
+
+// A small key in the lower left corner.
+void Key(Strip& s, int i) {
+  s.Box(i, 1, 9, 4, 12, kYellow, kOlive);
+  s.HLine(i, 5, 9, 10, kOlive);
+  s.HLine(i, 5, 9, 11, kYellow);
+  s.Set(i, 8, 12, kOlive);
+  s.Set(i, 9, 12, kOlive);
+}
+
+void DrawImages(Strip& s) {
+  // 0: a document with a key.
+  Sheet(s, 0);
+  Key(s, 0);
+  // 4: a device: a box with a lamp and vents.
+  s.Box(4, 1, 4, 14, 12, kSilver, kBlack);
+  s.Box(4, 3, 6, 5, 8, kRed, kBlack);
+  for (int x = 8; x <= 12; x += 2) s.VLine(4, x, 6, 10, kGrey);
+  s.HLine(4, 2, 13, 13, kGrey);
+  // 8: a touch panel: a screen in a frame.
+  s.Box(8, 0, 2, 15, 13, kSilver, kBlack);
+  s.Box(8, 2, 4, 13, 11, kTeal, kNavy);
+  s.Box(8, 4, 6, 7, 7, kWhite, kWhite);
+  s.Box(8, 9, 8, 11, 9, kYellow, kYellow);
+  // 10: an IR emitter: a box with a red window and rays.
+  s.Box(10, 1, 6, 10, 13, kSilver, kBlack);
+  s.Box(10, 7, 8, 10, 11, kRed, kBlack);
+  s.Set(10, 12, 6, kRed);
+  s.Set(10, 13, 5, kRed);
+  s.HLine(10, 12, 14, 9, kRed);
+  s.Set(10, 12, 12, kRed);
+  s.Set(10, 13, 13, kRed);
+  // 12: a picture file: a framed picture with a sun and hills.
+  s.Box(12, 1, 2, 14, 13, 0x80C0FF, kBlack);
+  s.Box(12, 10, 4, 12, 6, kYellow, kYellow);
+  for (int x = 2; x <= 13; ++x) s.VLine(12, x, 9 + (x % 5 == 0 ? -1 : 0) + (x % 3 == 1 ? 1 : 0), 12, kTeal);
+  s.Triple(12);
+  // 16: a file of ones and zeros.
+  Sheet(s, 16);
+  const char* rows[] = {"1010", "0110", "1001", "0101", "1100"};
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 4; ++c)
+      s.VLine(16, 4 + c * 2, 5 + r * 2, 5 + r * 2 + (rows[r][c] == '1' ? 1 : 0), rows[r][c] == '1' ? kNavy : kBlue);
+  s.Triple(16);
+  // 20: a page: a grid of buttons on a screen.
+  s.Box(20, 1, 2, 14, 13, kWhite, kBlack);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) s.Box(20, 3 + c * 4, 4 + r * 3, 5 + c * 4, 5 + r * 3, kBlue, kNavy);
+  s.Triple(20);
+  // 24: a funnel: the pass filter.
+  for (int y = 2; y <= 8; ++y) {
+    const int half = 7 - (y - 2);
+    s.HLine(24, 8 - half, 7 + half, y, y == 2 ? kBlack : kTeal);
+    s.Set(24, 8 - half, y, kBlack);
+    s.Set(24, 7 + half, y, kBlack);
+  }
+  s.Box(24, 6, 9, 9, 14, kTeal, kBlack);
+  s.Triple(24);
+  // 28: a font: a large A beside a small a.
+  for (int y = 2; y <= 13; ++y) {
+    const int half = (y - 2) / 2;
+    s.Set(28, 6 - half, y, kBlack);
+    s.Set(28, 7 - half, y, kBlack);
+    s.Set(28, 6 + half, y, kBlack);
+    s.Set(28, 7 + half, y, kBlack);
+  }
+  s.HLine(28, 4, 9, 9, kBlack);
+  s.Box(28, 11, 9, 14, 13, kMask, kMaroon);
+  s.Triple(28);
+  // 32: a chip: the EEPROM image.
+  s.Box(32, 3, 3, 12, 12, kGrey, kBlack);
+  for (int k = 4; k <= 11; k += 2) {
+    s.HLine(32, 0, 2, k, kSilver);
+    s.HLine(32, 13, 15, k, kSilver);
+  }
+  s.Box(32, 5, 5, 6, 6, kSilver, kSilver);
+  s.Triple(32);
+  // 36: the password file: a document with a key.
+  s.Copy(0, 36);
+  s.Triple(36);
+  // 40: a wall-mounted sensor: a plate with a round eye.
+  s.Box(40, 3, 1, 12, 14, kWhite, kBlack);
+  s.Box(40, 6, 5, 9, 8, kMaroon, kBlack);
+  s.Set(40, 6, 5, kWhite);
+  s.Set(40, 9, 5, kWhite);
+  s.Set(40, 6, 8, kWhite);
+  s.Set(40, 9, 8, kWhite);
+  s.HLine(40, 5, 10, 11, kGrey);
+  // 44: a list panel: a panel with lines of text and buttons.
+  s.Box(44, 1, 1, 14, 14, kSilver, kBlack);
+  s.Box(44, 3, 3, 12, 9, kNavy, kBlack);
+  for (int y = 4; y <= 8; y += 2) s.HLine(44, 4, 10, y, kWhite);
+  for (int x = 3; x <= 11; x += 4) s.Box(44, x, 11, x + 1, 12, kGrey, kBlack);
+}
+
+std::vector<BYTE> DeviceTreeBmp() {
+  Strip strip;
+  DrawImages(strip);
+  return strip.Bmp();
+}
+
+}  // namespace
+
+void RegisterDeviceTreeResources() {
+  static const bool done = [] {
+    AddMenuResource(IDR_TREE_FILE_MENU, FileMenu());
+    AddMenuResource(IDR_TREE_DEVICE_MENU, DeviceMenu());
+    AddBitmapResource(IDB_DEVICE_TREE, DeviceTreeBmp());
+    return true;
+  }();
+  (void)done;
+}
+
+void PrepareDeviceMenu(HMENU popup, const DeviceMenuFacts& f) {
+  if (!popup) return;
+  if (f.kind == 0) {
+    // An item that names no device file: only reading and making devices stay.
+    for (UINT id : {ID_TREE_UPDATE_FIRMWARE, ID_TREE_IMPORT_FILE, ID_TREE_RESET_DEVICE, ID_TREE_LOAD_ALL_FILES,
+                    ID_TREE_FORMAT_FLASH, ID_TREE_COMMS_SETTINGS, ID_TREE_EXPORT_DEVICE_FILE, ID_TREE_SET_TRANSLATION,
+                    ID_TREE_SAVE_ALL_FILES, ID_TREE_DELETE_DEVICE, ID_TREE_CHANNEL_LEVELS, ID_TREE_SCREEN_CAPTURE,
+                    ID_TREE_DIAGNOSTICS, ID_TREE_DEVICE_CONFIG, ID_TREE_ENGINEERING})
+      Grey(popup, id);
+    for (UINT id : {ID_TREE_LCD_SETTINGS, ID_TREE_SCENE_EDIT, ID_TREE_SET_SERIAL_NUMBER, ID_TREE_PASS_FILTER})
+      Remove(popup, id);
+    return;
+  }
+  if ((f.kind & 1) == 0) return;
+
+  Remove(popup, ID_TREE_SET_SERIAL_NUMBER);
+  bool firmware6 = false;
+  CDeviceFeatures features;
+  if (features.SetDevice(f.code, f.box)) {
+    const bool d2 = f.d2Features != 0;
+    if (!(features.HasDimmerChannels() && d2)) Remove(popup, ID_TREE_CHANNEL_LEVELS);
+    if (!(features.HasDiagnostics() && d2)) Remove(popup, ID_TREE_DIAGNOSTICS);
+    if (!features.IsPanelFamily()) {
+      Remove(popup, ID_TREE_SET_TRANSLATION);
+      Remove(popup, ID_TREE_COMMS_SETTINGS);
+    }
+    if (!features.IsTouchPanelDevice()) Grey(popup, ID_TREE_SCREEN_CAPTURE);
+    const bool dmxConfig = features.HasChannelLevels() && features.HasFlashFiles() && (f.tba & 8) != 0;
+    if (dmxConfig) {
+      ::ModifyMenu(popup, ID_TREE_DEVICE_CONFIG, MF_BYCOMMAND | MF_STRING, ID_TREE_DEVICE_CONFIG, "DMX Dimmer Config");
+    } else if (!features.HasChannelLevels() || !d2) {
+      Remove(popup, ID_TREE_DEVICE_CONFIG);
+    } else {
+      ::ModifyMenu(popup, ID_TREE_DEVICE_CONFIG, MF_BYCOMMAND | MF_STRING, ID_TREE_DEVICE_CONFIG, "Device Config");
+    }
+    if (!features.IsTouchPanel()) Remove(popup, ID_TREE_LCD_SETTINGS);
+    if (!f.eeprom || f.eeprom->GetDataLength() == 0) {
+      Grey(popup, ID_TREE_LCD_SETTINGS);
+      Grey(popup, ID_TREE_COMMS_SETTINGS);
+    }
+    if (f.code == 243 && f.eeprom) firmware6 = (f.eeprom->DeviceInfo().GetVersion(0) >> 8) == 6;
+  }
+  if (f.code != 243) {
+    Remove(popup, ID_TREE_PASS_FILTER);
+  } else if (!firmware6) {
+    Grey(popup, ID_TREE_PASS_FILTER);
+  }
+  Remove(popup, ID_TREE_EXPORT_DEVICE_FILE);
+  if (f.code != 207) Remove(popup, ID_TREE_LCD_SETTINGS);
+  if (f.code != 207 && f.code != 243) Remove(popup, ID_TREE_SCENE_EDIT);
+  if (f.code == 172) {
+    Remove(popup, ID_TREE_READ_DEVICE);
+    Remove(popup, ID_TREE_SAVE_ALL_FILES);
+  }
+}
+
+void PrepareFileMenu(HMENU popup, const FileMenuFacts& f) {
+  if (!popup) return;
+  const bool eeprom = (f.kind & 4) != 0;
+  const bool projectFile = (f.kind & 2) != 0;
+  const bool model = (f.kind & 8) != 0;
+  Grey(popup, ID_TREE_SAVE_ALL);
+  Grey(popup, ID_TREE_READ_ALL);
+  if (eeprom) Grey(popup, ID_TREE_DELETE_FILE);
+  if (f.code == 172) {
+    // The dataset compares on its twelve bytes, the terminator included.
+    const bool dataset = f.name && std::strcmp(f.name, "default.qds") == 0;
+    if (projectFile && !dataset) {
+      for (UINT id : {ID_TREE_SAVE_FILE, ID_TREE_READ_FILE, ID_TREE_DELETE_FILE, ID_TREE_IMPORT_FILE,
+                      ID_TREE_EXPORT_FILE})
+        Remove(popup, id);
+    }
+    if (projectFile) Remove(popup, ID_TREE_PROPERTIES);
+    if (model) {
+      for (UINT id : {ID_TREE_SAVE_FILE, ID_TREE_READ_FILE, ID_TREE_DELETE_FILE, ID_TREE_IMPORT_FILE,
+                      ID_TREE_EXPORT_FILE, ID_TREE_PROPERTIES})
+        Remove(popup, id);
+    }
+    if (eeprom) Remove(popup, ID_TREE_PLAY_IR);
+    if (!model) {
+      Remove(popup, ID_TREE_LEARN_IR);
+      Remove(popup, ID_TREE_TEST_IR_MODEL);
+    }
+  } else {
+    for (UINT id : {ID_TREE_LEARN_IR, ID_TREE_PLAY_IR, ID_TREE_TEST_IR_MODEL, ID_TREE_IDENTIFY_IR}) Remove(popup, id);
+  }
+  if (f.file) {
+    if (f.file->GetDataLength() == 0) {
+      Grey(popup, ID_TREE_PROPERTIES);
+      Grey(popup, ID_TREE_EXPORT_FILE);
+    }
+  } else {
+    Remove(popup, ID_TREE_SAVE_FILE);
+    if (eeprom) Grey(popup, ID_TREE_RENAME_FILE);
+    Grey(popup, ID_TREE_PROPERTIES);
+    Remove(popup, ID_TREE_EXPORT_FILE);
+  }
+  for (UINT id : {ID_TREE_SAVE_ALL, ID_TREE_READ_ALL, ID_TREE_RENAME_FILE, ID_TREE_LOAD_FROM_DISK}) Remove(popup, id);
+}

@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""A single-device firmware update driven with the real mouse and keyboard
+(XTEST, through xdotool) under a virtual X display: the host's "Firmware"
+button opens "Update Device Firmware", the file's path is typed into the
+"Filename" edit, Enter confirms, and the simulated device receives the image.
+
+    firmware_real_input.py HOST
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from xsession import LineReader, XSession, stop_process  # noqa: E402
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Host:
+    def __init__(self, x, path):
+        self.process = x.start([path], stdout=subprocess.PIPE)
+        self.reader = LineReader(self.process.stdout)
+        self.file = None
+        self.button = None
+        self.queued = None
+        self.slot = None
+        line = self.reader.line(15)
+        while line is not None and line != "ready":
+            self.take(line)
+            line = self.reader.line(15)
+        check(line == "ready", "the host starts")
+
+    def take(self, line):
+        parts = line.split()
+        if not parts:
+            return
+        if parts[0] == "file":
+            self.file = parts[1]
+        elif parts[0] == "button":
+            self.button = tuple(int(v) for v in parts[1:5])
+        elif parts[0] == "queued":
+            self.queued = parts[1] == "1"
+        elif parts[0] == "slot":
+            self.slot = (int(parts[1]), parts[2] == "1")
+
+    def drain(self, seconds):
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            line = self.reader.line(max(0.05, end - time.monotonic()))
+            if line is not None:
+                self.take(line)
+
+    def wait(self, predicate, what, timeout=10):
+        end = time.monotonic() + timeout
+        while not predicate():
+            left = end - time.monotonic()
+            check(left > 0, "%s (queued %r, slot %r)" % (what, self.queued, self.slot))
+            line = self.reader.line(left)
+            if line is not None:
+                self.take(line)
+        return True
+
+
+def main():
+    host_path = sys.argv[1]
+    with XSession() as x:
+        host = Host(x, host_path)
+        check(host.file, "the host names its firmware file")
+        window = x.wait_window("Firmware Host", 30)
+        check(window, "the host window shows")
+        x.activate(window)
+        time.sleep(0.5)
+        host.drain(1.0)
+        check(host.button is not None, "the host shows its button")
+        left, top, right, bottom = host.button
+        x.click((left + right) // 2, (top + bottom) // 2)
+        dialog = x.wait_window("Update Device Firmware", 30)
+        check(dialog, "the firmware dialog opens")
+        x.activate(dialog)
+        time.sleep(0.3)
+        # Alt+F is the "Filename" edit's mnemonic; the path is typed there.
+        x.key("alt+f")
+        time.sleep(0.2)
+        x.type_text(host.file)
+        time.sleep(0.2)
+        x.key("Return")
+        host.wait(lambda: host.queued is not None, "the dialog closes", 20)
+        check(host.queued, "the firmware write is queued")
+        host.wait(lambda: host.slot is not None and host.slot[0] > 0, "the device receives the image", 30)
+        check(host.slot == (352, True), "the device holds the header and the file's bytes: %r" % (host.slot,))
+        stop_process(host.process)
+    print("ok")
+    return 0
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main())
+    except Failure as failure:
+        print("FAILED: %s" % failure)
+        sys.exit(1)
