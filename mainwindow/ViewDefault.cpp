@@ -9,22 +9,12 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/SystemTables.h"
 #include "project/OptKRN.h"
+#include "resources/CommandIds.h"
 #include "project/document/KestruneDoc.h"
 
 IMPLEMENT_DYNCREATE(CViewDefault, CScrollView)
 
 namespace {
-// The commands of the view mode, the zoom and the page editor.
-constexpr UINT kCmdZoomFirst = 32858;
-constexpr UINT kCmdZoom2 = 32859;
-constexpr UINT kCmdZoom3 = 32860;
-constexpr UINT kCmdZoom4 = 32861;
-constexpr UINT kCmdHexView = 32863;
-constexpr UINT kCmdGraphicView = 32864;
-constexpr UINT kCmdTextView = 32865;
-constexpr UINT kCmdPageEditFirst = 32869;
-constexpr UINT kCmdPageEditLast = 32871;
-constexpr UINT kCmdNewPage = 32873;
 // The touch panels whose pages the view edits.
 constexpr int kTouchPanelCode = 207;
 // Bytes the hex editor may grow by past the file's length.
@@ -62,10 +52,10 @@ BEGIN_MESSAGE_MAP(CViewDefault, CScrollView)
   ON_WM_SETFOCUS()
   ON_WM_MOUSEMOVE()
   ON_WM_ERASEBKGND()
-  ON_COMMAND(kCmdHexView, &CViewDefault::OnHexDump)
-  ON_COMMAND(kCmdGraphicView, &CViewDefault::OnGraphicView)
-  ON_COMMAND(kCmdTextView, &CViewDefault::OnTextView)
-  ON_COMMAND_RANGE(kCmdZoomFirst, kCmdZoom4, &CViewDefault::OnZoomCommand)
+  ON_COMMAND(ID_VIEW_HEX, &CViewDefault::OnHexDump)
+  ON_COMMAND(ID_VIEW_GRAPHIC, &CViewDefault::OnGraphicView)
+  ON_COMMAND(ID_VIEW_TEXT, &CViewDefault::OnTextView)
+  ON_COMMAND_RANGE(ID_ZOOM_1, ID_ZOOM_4, &CViewDefault::OnZoomCommand)
   ON_EN_CHANGE(kHexEditId, &CViewDefault::OnHexEditChangeCommand)
 END_MESSAGE_MAP()
 
@@ -351,11 +341,11 @@ void CViewDefault::OnZoomCommand(UINT id) { OnZoom(id); }
 
 void CViewDefault::OnZoom(UINT id) {
   float zoom = 1.0f;
-  if (id == kCmdZoom4) {
+  if (id == ID_ZOOM_4) {
     zoom = 4.0f;
-  } else if (id == kCmdZoom3) {
+  } else if (id == ID_ZOOM_3) {
     zoom = 3.0f;
-  } else if (id == kCmdZoom2) {
+  } else if (id == ID_ZOOM_2) {
     zoom = 2.0f;
   }
   if (COptKRN* options = GetAppOptions()) options->SetZoom(zoom);
@@ -372,12 +362,12 @@ bool CViewDefault::HasSelectedPage() const {
 void CViewDefault::OnUpdateEditorCommand(CCmdUI* ui) {
   if (!ui) return;
   const UINT id = ui->m_nID;
-  if (id >= kCmdHexView && id <= kCmdTextView) {
+  if (id >= ID_VIEW_HEX && id <= ID_VIEW_TEXT) {
     ui->Enable(TRUE);
-    ui->SetCheck(ViewMode() == static_cast<int>(id - kCmdHexView) ? 1 : 0);
-  } else if (id >= kCmdPageEditFirst && id <= kCmdPageEditLast) {
+    ui->SetCheck(ViewMode() == static_cast<int>(id - ID_VIEW_HEX) ? 1 : 0);
+  } else if (id >= ID_CONTROLS_TEXT && id <= ID_CONTROLS_SLIDER) {
     ui->Enable(HasSelectedPage() ? TRUE : FALSE);
-  } else if (id == kCmdNewPage) {
+  } else if (id == ID_CONTROLS_PAGE) {
     int code = 0;
     int box = 0;
     const bool panel = m_pageEd.IsAttached() && m_pageEd.GetPageDevice(&code, &box) && code == kTouchPanelCode;
