@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/AppDeviceDialogs.h"
 #include "app/AppIRDeviceLink.h"
 #include "app/AppProjectFiles.h"
 #include "app/KestruneDocTemplate.h"
@@ -154,6 +155,7 @@ BOOL CKestruneApp::InitInstance() {
   // 1. Common controls and the base start.
   RegisterStandardControls();
   RegisterKestruneResources();
+  InstallDeviceDialogs();
   if (!CWinApp::InitInstance()) return FALSE;
   // 2. The command line.
   auto info = std::make_unique<CCommandLineInfo>();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "AppFixture.h"
+#include "app/DeviceCommandDialogs.h"
 #include "comm/ClientEventSinkPrimitive.h"
 #include "mainwindow/ContentPage.h"
 #include "mainwindow/ViewDefault.h"
@@ -123,6 +124,19 @@ TEST_F(AppStartTest, ServerLiteChoiceMakesNoLinkAndNeverWarnsAboutThePcNode) {
   EXPECT_EQ(server->sent.size(), 1u);
   for (int i = 0; i < 30; ++i) m_app->OnTimerWork();
   EXPECT_EQ(m_boxes->Count(), 0u);
+}
+
+// The device commands find their dialogs in the started program: the device
+// model dialog is made for a valid device and refused for an impossible one.
+TEST_F(AppStartTest, TheDeviceCommandsFindTheirDialogs) {
+  SetInt("Options", "Connection", kConnectionServerLite);
+  ASSERT_TRUE(Start());
+  IDeviceCommandDialogs* dialogs = GetDeviceCommandDialogs();
+  ASSERT_NE(dialogs, nullptr);
+  EXPECT_NE(dialogs->CreateSerialNumberDialog(nullptr, 72, 3), nullptr);
+  EXPECT_EQ(dialogs->CreateSerialNumberDialog(nullptr, 300, 3), nullptr);
+  FirmwareRangeRequest request;
+  EXPECT_FALSE(dialogs->RunFirmwareRange(nullptr, &request)) << "no firmware file: nothing is run";
 }
 
 TEST_F(AppStartTest, ServerChoiceConnectsTheSinkAndDisconnectsItAtExit) {

@@ -1,8 +1,14 @@
 #include "CommandsFixture.h"
 
+#include "mainwindow/MainFrame.h"
 #include "platform/controls/Controls.h"
+#include "uitoolkit/controls/TreeView.h"
 
 void CommandsTest::SetUp() {
+  // The commands are tried on selections the tests make in the document; the
+  // device tree, which pushes its own selection back into the document when
+  // it refreshes, has tests of its own.
+  CMainFrame::SetProjectViewClass(RUNTIME_CLASS(CKTTreeView));
   AppTest::SetUp();
   ASSERT_TRUE(bus.IsValid());
   setenv("KESTRUNE_COM1", bus.SlavePath().c_str(), 1);
@@ -22,6 +28,7 @@ void CommandsTest::SetUp() {
 }
 
 void CommandsTest::TearDown() {
+  CMainFrame::SetProjectViewClass(nullptr);
   SetModalIdleHook(nullptr);
   AppTest::TearDown();
   dialogs.reset();
