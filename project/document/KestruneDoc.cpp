@@ -339,6 +339,11 @@ bool CKestruneDoc::AddFile(CFFile* file, bool updateViews) {
   }
 
   if (updateViews && !consumed) UpdateAllViews(nullptr, kHintFile, file);
+  // A listing brings new entries to its device: the views hear of them through
+  // the device's main-board image, which every device with a listing has.
+  if (updateViews && name == kKeywordDirectory) {
+    if (CFFile* image = device->FindEepromFile(0)) UpdateAllViews(nullptr, kHintFile, image);
+  }
   SetModifiedFlag(TRUE);
   return true;
 }

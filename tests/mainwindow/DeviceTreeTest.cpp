@@ -20,6 +20,7 @@
 
 using treetest::AddEeprom;
 using treetest::File;
+using treetest::Listing;
 using treetest::NewEeprom;
 using treetest::NewFile;
 using treetest::SetListing;
@@ -461,6 +462,41 @@ TEST_F(DeviceTreeTest, AFinishedReadRefreshesTheTreeAndKeepsTheSelection) {
   ASSERT_TRUE(File(*doc, NewFile("PAGE0003PAG_", 207, 4)));
   EXPECT_NE(Device(207, 4), nullptr);
   EXPECT_EQ(tree->GetSelectedItem(), page);
+}
+
+TEST_F(DeviceTreeTest, AListingReadFromTheDeviceShowsItsEntriesAndKeepsTheSelection) {
+  Make();
+  ASSERT_TRUE(File(*doc, NewFile("LOGO____BMP_", 207, 1)));
+  const HTREEITEM device = Device(207, 1);
+  const HTREEITEM logo = Child(device, "LOGO____BMP_");
+  tree->SelectItem(logo);
+  CSelObj selected;
+  selected.Copy(doc->GetSelection());
+  // The device answers a read of its directory: the document files the
+  // listing (it gives the device an empty image) and the tree shows it.
+  ASSERT_TRUE(
+      File(*doc, NewFile("directory", 207, 1, Listing({"PAGE0001PAG_", "LOGO____BMP_", "ARIAL12_FNT_"}))));
+  EXPECT_EQ(Texts(device),
+            (std::vector<std::string>{"LOGO____BMP_", "EEPROM", "PAGE0001PAG_", "ARIAL12_FNT_"}));
+  // The empty image and the listed files the project lacks are greyed.
+  EXPECT_EQ(ChildImages(device), (std::vector<int>{12, 33, 21, 29}));
+  EXPECT_EQ(tree->GetSelectedItem(), logo);
+  EXPECT_TRUE(doc->GetSelection()->IsEqual(&selected));
+  // A later listing adds what is new and keeps what is there.
+  ASSERT_TRUE(File(*doc, NewFile("directory", 207, 1, Listing({"PAGE0002PAG_"}))));
+  EXPECT_EQ(Texts(device), (std::vector<std::string>{"LOGO____BMP_", "EEPROM", "PAGE0001PAG_", "ARIAL12_FNT_",
+                                                     "PAGE0002PAG_"}));
+  EXPECT_EQ(view->GetRecords().GetCount(), 6);
+  EXPECT_EQ(tree->GetSelectedItem(), logo);
+
+  // A listing of a device the tree does not show yet adds the device; its
+  // entries are there when it opens, in listing order after its image.
+  ASSERT_TRUE(File(*doc, NewFile("directory", 128, 3, Listing({"NAMES___DAT_", "PAGE0001PAG_"}))));
+  const HTREEITEM second = Device(128, 3);
+  ASSERT_NE(second, nullptr);
+  EXPECT_TRUE(tree->ItemHasChildren(second));
+  EXPECT_EQ(Texts(second), (std::vector<std::string>{"EEPROM", "NAMES___DAT_", "PAGE0001PAG_"}));
+  EXPECT_EQ(tree->GetSelectedItem(), logo);
 }
 
 TEST_F(DeviceTreeTest, DeletedFilesAndDevicesLeaveWithTheirRecords) {

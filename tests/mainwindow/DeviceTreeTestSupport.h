@@ -43,7 +43,7 @@ inline std::vector<BYTE> Listing(std::initializer_list<const char*> names) {
   return out;
 }
 
-// Gives the device its listing directly (a listing read sends no hint of its own).
+// Gives the device its listing directly, as a loaded project has it (no hint).
 inline void SetListing(CKestruneDoc& doc, int code, int box, std::initializer_list<const char*> names) {
   CDeviceData* device = doc.FindDevice(code, box);
   if (!device) return;

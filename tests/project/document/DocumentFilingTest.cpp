@@ -101,6 +101,7 @@ TEST_F(DocumentFilingTest, ADirectoryAddsAnEmptyImageAndReadsEveryListedFileWhen
   device->SetLoadAll(true);
   ASSERT_TRUE(doc.Devices().Add(device));
   CFFile* listing = NewFile("directory", 207, 5, Listing({"PAGE0001PAG_", "BITMAP__BMP_", "A_NAMES_DAT_"}));
+  view.hints.clear();
   view.objects.clear();
   ASSERT_TRUE(doc.AddFile(listing, true));  // taken and gone
   EXPECT_EQ(device->GetDirectory()->GetCount(), 3u);
@@ -110,8 +111,12 @@ TEST_F(DocumentFilingTest, ADirectoryAddsAnEmptyImageAndReadsEveryListedFileWhen
   EXPECT_EQ(image->DeviceInfo().GetVersion(0), 0x0123);
   EXPECT_FALSE(device->GetLoadAll());
   EXPECT_EQ(host.reads, (std::vector<std::string>{"PAGE0001PAG_@207:5", "BITMAP__BMP_@207:5", "A_NAMES_DAT_@207:5"}));
-  // The listing file is never a hint object: it no longer exists.
+  // The listing file is never a hint object: it no longer exists. The views
+  // hear of the new entries through the device's image.
   for (CObject* o : view.objects) EXPECT_NE(o, static_cast<CObject*>(listing));
+  auto at = std::find(view.hints.begin(), view.hints.end(), kHintFile);
+  ASSERT_NE(at, view.hints.end());
+  EXPECT_EQ(view.objects[static_cast<size_t>(at - view.hints.begin())], image);
   EXPECT_TRUE(doc.IsModified());
 }
 
