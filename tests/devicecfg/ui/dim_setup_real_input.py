@@ -9,21 +9,12 @@ closes the sheet.
 """
 
 import os
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from xsession import LineReader, XSession, stop_process  # noqa: E402
-
-
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
+from linehost import Failure, LineHost, check  # noqa: E402
+from xsession import XSession, stop_process  # noqa: E402
 
 
 def centre(rect):
@@ -31,20 +22,14 @@ def centre(rect):
     return (left + right) // 2, (top + bottom) // 2
 
 
-class Host:
+class Host(LineHost):
     def __init__(self, x, path):
-        self.process = x.start([path], stdout=subprocess.PIPE)
-        self.reader = LineReader(self.process.stdout)
         self.button = None
         self.read = None
         self.controls = {}
         self.device = None
         self.closed = False
-        line = self.reader.line(15)
-        while line is not None and line != "ready":
-            self.take(line)
-            line = self.reader.line(15)
-        check(line == "ready", "the host starts")
+        LineHost.__init__(self, x, path)
 
     def take(self, line):
         parts = line.split()
@@ -61,22 +46,8 @@ class Host:
         elif parts[0] == "closed":
             self.closed = True
 
-    def drain(self, seconds):
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
-            line = self.reader.line(max(0.05, end - time.monotonic()))
-            if line is not None:
-                self.take(line)
-
-    def wait(self, predicate, what, timeout=10):
-        end = time.monotonic() + timeout
-        while not predicate():
-            left = end - time.monotonic()
-            check(left > 0, "%s (read %r, device %r)" % (what, self.read, self.device))
-            line = self.reader.line(left)
-            if line is not None:
-                self.take(line)
-        return True
+    def state(self):
+        return "read %r, device %r" % (self.read, self.device)
 
 
 def main():

@@ -8,37 +8,22 @@ the top sets its channel to full on the device, Enter closes the sheet.
 """
 
 import os
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from xsession import LineReader, XSession, stop_process  # noqa: E402
+from linehost import Failure, LineHost, check  # noqa: E402
+from xsession import XSession, stop_process  # noqa: E402
 
 
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-class Host:
+class Host(LineHost):
     def __init__(self, x, path):
-        self.process = x.start([path], stdout=subprocess.PIPE)
-        self.reader = LineReader(self.process.stdout)
         self.shown = None
         self.thumbs = {}
         self.device = {}
         self.closed = False
         self.button = None
-        line = self.reader.line(15)
-        while line is not None and line != "ready":
-            self.take(line)
-            line = self.reader.line(15)
-        check(line == "ready", "the host starts")
+        LineHost.__init__(self, x, path)
 
     def take(self, line):
         parts = line.split()
@@ -55,23 +40,8 @@ class Host:
         elif parts[0] == "closed":
             self.closed = True
 
-    def drain(self, seconds):
-        """Takes the reports that come in the next seconds."""
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
-            line = self.reader.line(max(0.05, end - time.monotonic()))
-            if line is not None:
-                self.take(line)
-
-    def wait(self, predicate, what, timeout=10):
-        end = time.monotonic() + timeout
-        while not predicate():
-            left = end - time.monotonic()
-            check(left > 0, "%s (shown %r, device %r)" % (what, self.shown, self.device))
-            line = self.reader.line(left)
-            if line is not None:
-                self.take(line)
-        return True
+    def state(self):
+        return "shown %r, device %r" % (self.shown, self.device)
 
 
 def main():

@@ -8,36 +8,21 @@ button opens "Update Device Firmware", the file's path is typed into the
 """
 
 import os
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from xsession import LineReader, XSession, stop_process  # noqa: E402
+from linehost import Failure, LineHost, check  # noqa: E402
+from xsession import XSession, stop_process  # noqa: E402
 
 
-class Failure(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-class Host:
+class Host(LineHost):
     def __init__(self, x, path):
-        self.process = x.start([path], stdout=subprocess.PIPE)
-        self.reader = LineReader(self.process.stdout)
         self.file = None
         self.button = None
         self.queued = None
         self.slot = None
-        line = self.reader.line(15)
-        while line is not None and line != "ready":
-            self.take(line)
-            line = self.reader.line(15)
-        check(line == "ready", "the host starts")
+        LineHost.__init__(self, x, path)
 
     def take(self, line):
         parts = line.split()
@@ -52,22 +37,8 @@ class Host:
         elif parts[0] == "slot":
             self.slot = (int(parts[1]), parts[2] == "1")
 
-    def drain(self, seconds):
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
-            line = self.reader.line(max(0.05, end - time.monotonic()))
-            if line is not None:
-                self.take(line)
-
-    def wait(self, predicate, what, timeout=10):
-        end = time.monotonic() + timeout
-        while not predicate():
-            left = end - time.monotonic()
-            check(left > 0, "%s (queued %r, slot %r)" % (what, self.queued, self.slot))
-            line = self.reader.line(left)
-            if line is not None:
-                self.take(line)
-        return True
+    def state(self):
+        return "queued %r, slot %r" % (self.queued, self.slot)
 
 
 def main():
