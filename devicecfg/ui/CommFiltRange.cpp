@@ -45,19 +45,63 @@ int OtherPort(UINT id) { return id == static_cast<UINT>(IDC_PORT2) ? 1 : 0; }
 
 }  // namespace
 
-// ---- Logical area ranges ------------------------------------------------------------------
+// ---- What both kinds of range page do -----------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CCommFiltLogRange, CPropertyPage)
-ON_CONTROL_RANGE(BN_CLICKED, IDC_PORT1, IDC_PORT2, &CCommFiltLogRange::OnPort)
-ON_BN_CLICKED(IDC_RNG_ADD, &CCommFiltLogRange::OnAdd)
-ON_BN_CLICKED(IDC_RNG_REMOVE, &CCommFiltLogRange::OnRemove)
-ON_BN_CLICKED(IDC_RNG_PASS, &CCommFiltLogRange::OnChoice)
-ON_BN_CLICKED(IDC_RNG_BLOCK, &CCommFiltLogRange::OnChoice)
+BEGIN_MESSAGE_MAP(CCommFiltRangePage, CPropertyPage)
+ON_CONTROL_RANGE(BN_CLICKED, IDC_PORT1, IDC_PORT2, &CCommFiltRangePage::OnPort)
+ON_BN_CLICKED(IDC_RNG_REMOVE, &CCommFiltRangePage::OnRemove)
+ON_BN_CLICKED(IDC_RNG_PASS, &CCommFiltRangePage::OnChoice)
+ON_BN_CLICKED(IDC_RNG_BLOCK, &CCommFiltRangePage::OnChoice)
 END_MESSAGE_MAP()
 
-CCommFiltLogRange::CCommFiltLogRange() : CPropertyPage((RegisterDeviceToolResources(), IDD_COMMFILT_AREA)) {}
+CPassFiltSh* CCommFiltRangePage::Sheet() const { return dynamic_cast<CPassFiltSh*>(GetSheet()); }
 
-CPassFiltSh* CCommFiltLogRange::Sheet() const { return dynamic_cast<CPassFiltSh*>(GetSheet()); }
+void CCommFiltRangePage::SelectLast() {
+  ::SendMessage(::GetDlgItem(m_hWnd, IDC_RNG_LIST), LB_SETCURSEL, static_cast<WPARAM>(LineCount() - 1), 0);
+  SetModified(TRUE);
+}
+
+void CCommFiltRangePage::OnRemove() {
+  const auto sel = static_cast<int>(::SendMessage(::GetDlgItem(m_hWnd, IDC_RNG_LIST), LB_GETCURSEL, 0, 0));
+  if (sel < 0 || sel >= LineCount()) {
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_RNG_REMOVE), FALSE);
+    return;
+  }
+  if (RemoveLine(sel)) FillList();
+  ::SendMessage(::GetDlgItem(m_hWnd, IDC_RNG_LIST), LB_SETCURSEL, static_cast<WPARAM>(sel > 0 ? sel - 1 : 0), 0);
+  SetModified(TRUE);
+}
+
+void CCommFiltRangePage::OnChoice() { SetModified(TRUE); }
+
+void CCommFiltRangePage::OnPort(UINT id) {
+  const int port = OtherPort(id);
+  if (port == m_nPort) return;
+  Save();
+  if (CPassFiltSh* sheet = Sheet()) sheet->SetCurrentPort(port);
+  Load();
+}
+
+BOOL CCommFiltRangePage::OnSetActive() {
+  const BOOL result = CPropertyPage::OnSetActive();
+  Load();
+  return result;
+}
+
+BOOL CCommFiltRangePage::OnKillActive() {
+  Save();
+  return TRUE;
+}
+
+void CCommFiltRangePage::OnOK() { Save(); }
+
+// ---- Logical area ranges ------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CCommFiltLogRange, CCommFiltRangePage)
+ON_BN_CLICKED(IDC_RNG_ADD, &CCommFiltLogRange::OnAdd)
+END_MESSAGE_MAP()
+
+CCommFiltLogRange::CCommFiltLogRange() : CCommFiltRangePage((RegisterDeviceToolResources(), IDD_COMMFILT_AREA)) {}
 
 BOOL CCommFiltLogRange::OnInitDialog() {
   CPropertyPage::OnInitDialog();
@@ -128,63 +172,21 @@ void CCommFiltLogRange::OnAdd() {
   const int hi = SpinPos(m_hWnd, IDC_RNG_MAX_SPIN);
   if (!m_working.AddAreaRange(lo, hi)) return;
   FillList();
-  ::SendMessage(::GetDlgItem(m_hWnd, IDC_RNG_LIST), LB_SETCURSEL, m_lines.size() - 1, 0);
-  SetModified(TRUE);
+  SelectLast();
 }
 
-void CCommFiltLogRange::OnRemove() {
-  const auto sel = static_cast<int>(::SendMessage(::GetDlgItem(m_hWnd, IDC_RNG_LIST), LB_GETCURSEL, 0, 0));
-  if (sel < 0 || sel >= static_cast<int>(m_lines.size())) {
-    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_RNG_REMOVE), FALSE);
-    return;
-  }
-  const auto [lo, hi] = m_lines[static_cast<size_t>(sel)];
-  if (m_working.DeleteAreaRange(lo, hi)) FillList();
-  ::SendMessage(::GetDlgItem(m_hWnd, IDC_RNG_LIST), LB_SETCURSEL, static_cast<WPARAM>(sel > 0 ? sel - 1 : 0), 0);
-  SetModified(TRUE);
-}
-
-void CCommFiltLogRange::OnChoice() { SetModified(TRUE); }
-
-void CCommFiltLogRange::OnPort(UINT id) {
-  const int port = OtherPort(id);
-  if (port == m_nPort) return;
-  Save();
-  if (CPassFiltSh* sheet = Sheet()) sheet->SetCurrentPort(port);
-  Load();
-}
-
-BOOL CCommFiltLogRange::OnSetActive() {
-  const BOOL result = CPropertyPage::OnSetActive();
-  Load();
-  return result;
-}
-
-BOOL CCommFiltLogRange::OnKillActive() {
-  Save();
-  return TRUE;
-}
-
-void CCommFiltLogRange::OnOK() { Save(); }
-
-BOOL CCommFiltLogRange::OnApply() {
-  Save();
-  return TRUE;
+bool CCommFiltLogRange::RemoveLine(int line) {
+  const auto [lo, hi] = m_lines[static_cast<size_t>(line)];
+  return m_working.DeleteAreaRange(lo, hi);
 }
 
 // ---- Device ranges ----------------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CCommFiltDevRange, CPropertyPage)
-ON_CONTROL_RANGE(BN_CLICKED, IDC_PORT1, IDC_PORT2, &CCommFiltDevRange::OnPort)
+BEGIN_MESSAGE_MAP(CCommFiltDevRange, CCommFiltRangePage)
 ON_BN_CLICKED(IDC_RNG_ADD, &CCommFiltDevRange::OnAdd)
-ON_BN_CLICKED(IDC_RNG_REMOVE, &CCommFiltDevRange::OnRemove)
-ON_BN_CLICKED(IDC_RNG_PASS, &CCommFiltDevRange::OnChoice)
-ON_BN_CLICKED(IDC_RNG_BLOCK, &CCommFiltDevRange::OnChoice)
 END_MESSAGE_MAP()
 
-CCommFiltDevRange::CCommFiltDevRange() : CPropertyPage((RegisterDeviceToolResources(), IDD_COMMFILT_DEVICE)) {}
-
-CPassFiltSh* CCommFiltDevRange::Sheet() const { return dynamic_cast<CPassFiltSh*>(GetSheet()); }
+CCommFiltDevRange::CCommFiltDevRange() : CCommFiltRangePage((RegisterDeviceToolResources(), IDD_COMMFILT_DEVICE)) {}
 
 int CCommFiltDevRange::Count() const {
   return m_bFrom ? m_working.GetDeviceFromCount() : m_working.GetDeviceToCount();
@@ -271,41 +273,11 @@ void CCommFiltDevRange::OnAdd() {
   r.boxMax = static_cast<WORD>(SpinPos(m_hWnd, IDC_RNG_MAX_SPIN));
   if (!(m_bFrom ? m_working.AddDeviceFromRange(&r) : m_working.AddDeviceToRange(&r))) return;
   FillList();
-  ::SendMessage(::GetDlgItem(m_hWnd, IDC_RNG_LIST), LB_SETCURSEL, m_lines.size() - 1, 0);
-  SetModified(TRUE);
+  SelectLast();
 }
 
-void CCommFiltDevRange::OnRemove() {
-  const auto sel = static_cast<int>(::SendMessage(::GetDlgItem(m_hWnd, IDC_RNG_LIST), LB_GETCURSEL, 0, 0));
-  if (sel < 0 || sel >= static_cast<int>(m_lines.size())) {
-    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_RNG_REMOVE), FALSE);
-    return;
-  }
-  const DeviceRangeRecord r = m_lines[static_cast<size_t>(sel)];
-  if (m_bFrom ? m_working.DeleteDeviceFromRange(&r) : m_working.DeleteDeviceToRange(&r)) FillList();
-  ::SendMessage(::GetDlgItem(m_hWnd, IDC_RNG_LIST), LB_SETCURSEL, static_cast<WPARAM>(sel > 0 ? sel - 1 : 0), 0);
-  SetModified(TRUE);
+bool CCommFiltDevRange::RemoveLine(int line) {
+  const DeviceRangeRecord r = m_lines[static_cast<size_t>(line)];
+  return m_bFrom ? m_working.DeleteDeviceFromRange(&r) : m_working.DeleteDeviceToRange(&r);
 }
 
-void CCommFiltDevRange::OnChoice() { SetModified(TRUE); }
-
-void CCommFiltDevRange::OnPort(UINT id) {
-  const int port = OtherPort(id);
-  if (port == m_nPort) return;
-  Save();
-  if (CPassFiltSh* sheet = Sheet()) sheet->SetCurrentPort(port);
-  Load();
-}
-
-BOOL CCommFiltDevRange::OnSetActive() {
-  const BOOL result = CPropertyPage::OnSetActive();
-  Load();
-  return result;
-}
-
-BOOL CCommFiltDevRange::OnKillActive() {
-  Save();
-  return TRUE;
-}
-
-void CCommFiltDevRange::OnOK() { Save(); }

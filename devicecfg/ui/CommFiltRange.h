@@ -13,67 +13,82 @@
 
 class CPassFiltSh;
 
-class CCommFiltLogRange : public CPropertyPage {
+// What the two kinds of range page share: the port they show, the working
+// copy of its filter, the list's Remove button and the moments they load
+// and save (activation, leaving, the port choice, OK and Apply).
+class CCommFiltRangePage : public CPropertyPage {
  public:
-  CCommFiltLogRange();
+  explicit CCommFiltRangePage(UINT templateId) : CPropertyPage(templateId) {}
   CPassFilter& Working() { return m_working; }
 
   BOOL OnSetActive() override;
   BOOL OnKillActive() override;
-  void Save();
+  virtual void Save() = 0;
 
  protected:
-  BOOL OnInitDialog() override;
   void OnOK() override;
-  BOOL OnApply() override;
   void OnPort(UINT id);
-  void OnAdd();
   void OnRemove();
   void OnChoice();
 
- private:
   CPassFiltSh* Sheet() const;
-  void Load();
-  void FillList();
+  virtual void Load() = 0;
+  // The number of real ranges in the list (the placeholder line is not one).
+  virtual int LineCount() const = 0;
+  // Deletes line `line`'s range from the working filter; true when it was there.
+  virtual bool RemoveLine(int line) = 0;
+  virtual void FillList() = 0;
+  // Selects the line just added, the last one.
+  void SelectLast();
 
   int m_nPort = 0;
   CPassFilter m_working;
+
+  DECLARE_MESSAGE_MAP()
+};
+
+class CCommFiltLogRange : public CCommFiltRangePage {
+ public:
+  CCommFiltLogRange();
+  void Save() override;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnAdd();
+
+ private:
+  void Load() override;
+  void FillList() override;
+  int LineCount() const override { return static_cast<int>(m_lines.size()); }
+  bool RemoveLine(int line) override;
+
   // The ranges of the list's lines, in line order (empty: the placeholder line).
   std::vector<std::pair<int, int>> m_lines;
 
   DECLARE_MESSAGE_MAP()
 };
 
-class CCommFiltDevRange : public CPropertyPage {
+class CCommFiltDevRange : public CCommFiltRangePage {
  public:
   CCommFiltDevRange();
   // false: the device-to table (the default); true: the device-from table.
   void SetDeviceFrom(bool from) { m_bFrom = from; }
   bool IsDeviceFrom() const { return m_bFrom; }
-  CPassFilter& Working() { return m_working; }
-
-  BOOL OnSetActive() override;
-  BOOL OnKillActive() override;
-  void Save();
+  void Save() override;
 
  protected:
   BOOL OnInitDialog() override;
-  void OnOK() override;
-  void OnPort(UINT id);
   void OnAdd();
-  void OnRemove();
-  void OnChoice();
 
  private:
-  CPassFiltSh* Sheet() const;
-  void Load();
-  void FillList();
+  void Load() override;
+  void FillList() override;
+  int LineCount() const override { return static_cast<int>(m_lines.size()); }
+  bool RemoveLine(int line) override;
   int Count() const;
   bool GetRange(int index, DeviceRangeRecord* out) const;
 
   bool m_bFrom = false;
-  int m_nPort = 0;
-  CPassFilter m_working;
   std::vector<DeviceRangeRecord> m_lines;
 
   DECLARE_MESSAGE_MAP()

@@ -65,3 +65,22 @@ void SrecTool::WriteLines(const std::string& file, const std::vector<std::string
   std::ofstream out(file, std::ios::binary);
   for (const std::string& line : lines) out << line << "\n";
 }
+
+void WriteS1Records(const std::string& path, const std::vector<BYTE>& data) {
+  std::ofstream out(path);
+  for (size_t at = 0; at < data.size(); at += 16) {
+    const size_t n = std::min<size_t>(16, data.size() - at);
+    unsigned sum = static_cast<unsigned>(n + 3) + ((at >> 8) & 0xFF) + (at & 0xFF);
+    char line[64];
+    std::snprintf(line, sizeof line, "S1%02X%04X", static_cast<unsigned>(n + 3), static_cast<unsigned>(at));
+    out << line;
+    for (size_t i = 0; i < n; ++i) {
+      std::snprintf(line, sizeof line, "%02X", data[at + i]);
+      out << line;
+      sum += data[at + i];
+    }
+    std::snprintf(line, sizeof line, "%02X\n", (~sum) & 0xFF);
+    out << line;
+  }
+  out << "S9030000FC\n";
+}

@@ -32,3 +32,8 @@ class SrecTool {
 };
 
 std::string Hex(unsigned value);
+
+// S1 records of the bytes from address 0, 16 to a line, with an S9 end
+// record: a firmware file made without srec_cat, for hosts that only need
+// one that loads.
+void WriteS1Records(const std::string& path, const std::vector<BYTE>& data);

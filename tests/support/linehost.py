@@ -1,6 +1,8 @@
 """A test host program that reports its state on stdout, one line a fact,
-and says "ready" once it has shown itself. Subclasses read each line in
-take() and describe their state for failure messages in state().
+and says "ready" once it has shown itself. A host whose window opens what
+is tested from one button reports it as "button L T R B". Subclasses read
+each other line in take() and describe their state for failure messages in
+state().
 """
 
 import subprocess
@@ -20,13 +22,21 @@ def check(condition, message):
 
 class LineHost:
     def __init__(self, x, path):
+        self.button = None
         self.process = x.start([path], stdout=subprocess.PIPE)
         self.reader = LineReader(self.process.stdout)
         line = self.reader.line(15)
         while line is not None and line != "ready":
-            self.take(line)
+            self.feed(line)
             line = self.reader.line(15)
         check(line == "ready", "the host starts")
+
+    def feed(self, line):
+        parts = line.split()
+        if parts and parts[0] == "button":
+            self.button = tuple(int(v) for v in parts[1:5])
+        else:
+            self.take(line)
 
     def take(self, line):
         raise NotImplementedError
@@ -40,7 +50,7 @@ class LineHost:
         while time.monotonic() < end:
             line = self.reader.line(max(0.05, end - time.monotonic()))
             if line is not None:
-                self.take(line)
+                self.feed(line)
 
     def wait(self, predicate, what, timeout=10):
         """Takes reports until the predicate holds; fails after the time."""
@@ -50,5 +60,20 @@ class LineHost:
             check(left > 0, "%s (%s)" % (what, self.state()))
             line = self.reader.line(left)
             if line is not None:
-                self.take(line)
+                self.feed(line)
         return True
+
+    def open_by_button(self, x, caption, title):
+        """Clicks the button of the host window `caption` as a person would
+        and returns the window `title` that it opens."""
+        window = x.wait_window(caption, 30)
+        check(window, "the host window shows")
+        x.activate(window)
+        time.sleep(0.5)
+        self.drain(1.0)  # the window manager has placed the window
+        check(self.button is not None, "the host shows its button")
+        left, top, right, bottom = self.button
+        x.click((left + right) // 2, (top + bottom) // 2)
+        opened = x.wait_window(title, 30)
+        check(opened, "%s opens" % title)
+        return opened

@@ -4,7 +4,6 @@
 // argument is a folder for the firmware and filter files the windows show
 // (the same for every run, so the pictures compare).
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,7 +17,6 @@
 #include "devicecfg/ui/UpdateFWPSh.h"
 #include "platform/controls/Controls.h"
 #include "platform/framework/Dialog.h"
-#include "platform/gdi/Surface.h"
 #include "platform/qt/QtHost.h"
 #include "platform/registry/Profile.h"
 #include "platform/registry/Registry.h"
@@ -27,6 +25,8 @@
 #include "project/OptKRN.h"
 #include "project/SelObj.h"
 #include "project/document/KestruneDoc.h"
+#include "tests/devicecfg/SrecTool.h"
+#include "tests/support/HostSupport.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempDir.h"
 
@@ -36,34 +36,7 @@ std::string g_out;
 int g_failures = 0;
 
 void Shot(HWND hwnd, const char* name) {
-  MSG m;
-  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
-  const std::string path = g_out + "/" + name;
-  if (!SaveWindowPng(hwnd, path.c_str())) {
-    std::fprintf(stderr, "could not write %s\n", path.c_str());
-    ++g_failures;
-  }
-}
-
-// S1 records of the bytes from address 0, 16 to a line.
-void WriteSRecords(const std::string& path, const std::vector<BYTE>& data) {
-  std::ofstream out(path);
-  for (size_t at = 0; at < data.size(); at += 16) {
-    const size_t n = std::min<size_t>(16, data.size() - at);
-    unsigned sum = static_cast<unsigned>(n + 3) + ((at >> 8) & 0xFF) + (at & 0xFF);
-    char line[64];
-    std::snprintf(line, sizeof line, "S1%02X%04X", static_cast<unsigned>(n + 3), static_cast<unsigned>(at));
-    out << line;
-    for (size_t i = 0; i < n; ++i) {
-      std::snprintf(line, sizeof line, "%02X", data[at + i]);
-      out << line;
-      sum += data[at + i];
-    }
-    std::snprintf(line, sizeof line, "%02X\n", (~sum) & 0xFF);
-    out << line;
-  }
-  out << "S9030000FC\n";
+  if (!SaveWindowShot(hwnd, (g_out + "/" + name).c_str())) ++g_failures;
 }
 
 // Runs `show` on the first window of type T that comes up, then ends it.
@@ -119,7 +92,7 @@ int main(int argc, char** argv) {
     firmware[22] = 0;
     firmware[23] = 12;
     const std::string s19 = data + "/sensor.s19";
-    WriteSRecords(s19, firmware);
+    WriteS1Records(s19, firmware);
     COptKRN::SetLastFirmwareFile(s19.c_str(), 177, 0, 0);
     COpt::SetLastFWFile(s19.c_str(), 177, 0);
 

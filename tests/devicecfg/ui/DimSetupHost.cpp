@@ -16,59 +16,28 @@
 #include "devicecfg/ui/DimSetupDialogIds.h"
 #include "platform/controls/Controls.h"
 #include "platform/qt/QtHost.h"
+#include "tests/devicecfg/ui/ButtonHost.h"
 #include "tests/devicecfg/ui/DimTestSupport.h"
 
 namespace {
 
 constexpr int kCode = 207;
 constexpr int kBox = 9;
-constexpr UINT kSettingsButton = 100;
-constexpr UINT_PTR kPumpTimer = 7;
 
-std::string Rect(HWND window) {
-  RECT r{};
-  ::GetWindowRect(window, &r);
-  return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
-         std::to_string(r.bottom);
-}
-
-class HostWindow : public CWnd {
+class HostWindow : public ButtonHost {
  public:
   HostWindow(dim_test::Network& net, varnetsim::SimDimmer& device, CDim& dim)
       : m_net(net), m_device(device), m_dim(dim) {}
 
-  void Start() {
-    CreateEx(0, AfxWndClassName(), "Engineering Host", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 40, 40,
-             260, 120, nullptr, nullptr);
-    m_button.Create(WC_BUTTON, "&Settings...", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                    RECT{20, 20, 140, 50}, this, kSettingsButton);
-    m_button.SetFocus();
-    SetTimer(kPumpTimer, 20);
-    Report();
-    std::printf("ready\n");
-    std::fflush(stdout);
-  }
-
  protected:
-  void OnSettings() {
+  void OnButton() override {
     m_dim.ShowSettings(kCode, kBox, CDim::kSettings);
     Report();
     std::printf("closed\n");
     std::fflush(stdout);
   }
-  void OnTimer(UINT_PTR) {
-    m_net.inbox.Deliver(&m_dim);
-    Report();
-  }
-  void OnClose() { PostQuitMessage(0); }
-
- private:
-  void Say(std::string& last, const std::string& line) {
-    if (line != last) std::printf("%s\n", line.c_str());
-    last = line;
-  }
-  void Report() {
-    Say(m_buttonLine, "button " + Rect(m_button.m_hWnd));
+  void OnPump() override { m_net.inbox.Deliver(&m_dim); }
+  void ReportMore() override {
     const int delay = m_net.Inspect([&] { return static_cast<int>(m_device.Get(0, 13, 0)); });
     Say(m_deviceLine, "device " + std::to_string(delay));
     CDimEng& page = m_dim.EngineeringPage();
@@ -82,23 +51,14 @@ class HostWindow : public CWnd {
       m_delayLine.clear();
       m_writeLine.clear();
     }
-    std::fflush(stdout);
   }
 
+ private:
   dim_test::Network& m_net;
   varnetsim::SimDimmer& m_device;
   CDim& m_dim;
-  CWnd m_button;
-  std::string m_buttonLine, m_deviceLine, m_readLine, m_delayLine, m_writeLine;
-
-  DECLARE_MESSAGE_MAP()
+  std::string m_deviceLine, m_readLine, m_delayLine, m_writeLine;
 };
-
-BEGIN_MESSAGE_MAP(HostWindow, CWnd)
-ON_BN_CLICKED(kSettingsButton, &HostWindow::OnSettings)
-ON_WM_TIMER()
-ON_WM_CLOSE()
-END_MESSAGE_MAP()
 
 }  // namespace
 
@@ -116,14 +76,8 @@ int main(int argc, char** argv) {
     dim_test::AddProjectDevice(doc, kCode, kBox);
     CDim dim(&doc);
     HostWindow host(net, device, dim);
-    host.Start();
-    MSG msg;
-    while (GetMessage(&msg, nullptr, 0, 0)) {
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    }
-    status = static_cast<int>(msg.wParam);
-    host.DestroyWindow();
+    host.Start("Engineering Host", "&Settings...");
+    status = host.Run();
   }
   StopQtHost();
   return status;

@@ -18,54 +18,29 @@
 #include "platform/controls/Controls.h"
 #include "platform/controls/Trackbar.h"
 #include "platform/qt/QtHost.h"
+#include "tests/devicecfg/ui/ButtonHost.h"
 #include "tests/devicecfg/ui/DimTestSupport.h"
 
 namespace {
 
 constexpr int kCode = 72;
 constexpr int kBox = 3;
-constexpr UINT kSettingsButton = 100;
-constexpr UINT_PTR kPumpTimer = 7;
-
-class HostWindow : public CWnd {
+class HostWindow : public ButtonHost {
  public:
   HostWindow(dim_test::Network& net, varnetsim::SimDimmer& dimmer, CDim& dim)
-      : m_net(net), m_dimmer(dimmer), m_dim(dim) {}
-
-  void Start() {
-    CreateEx(0, AfxWndClassName(), "Device Host", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 40, 40, 260,
-             120, nullptr, nullptr);
-    m_button.Create(WC_BUTTON, "&Settings...", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                    RECT{20, 20, 140, 50}, this, kSettingsButton);
-    m_button.SetFocus();
-    SetTimer(kPumpTimer, 20);
+      : m_net(net), m_dimmer(dimmer), m_dim(dim) {
     for (int c = 1; c <= 12; ++c) m_levels[c] = -1;
-    Report();
-    std::printf("ready\n");
-    std::fflush(stdout);
   }
 
  protected:
-  void OnSettings() {
+  void OnButton() override {
     m_dim.ShowSettings(kCode, kBox, CDim::kLevels);
     Report();
     std::printf("closed\n");
     std::fflush(stdout);
   }
-  void OnTimer(UINT_PTR) {
-    m_net.inbox.Deliver(&m_dim);
-    Report();
-  }
-  void OnClose() { PostQuitMessage(0); }
-
- private:
-  void Report() {
-    RECT r{};
-    m_button.GetWindowRect(&r);
-    const std::string button = "button " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
-                               std::to_string(r.right) + " " + std::to_string(r.bottom);
-    if (button != m_buttonLine) std::printf("%s\n", button.c_str());
-    m_buttonLine = button;
+  void OnPump() override { m_net.inbox.Deliver(&m_dim); }
+  void ReportMore() override {
     for (int c = 1; c <= 12; ++c) {
       const int level = m_net.Inspect([&] { return static_cast<int>(m_dimmer.Level(c)); });
       if (level != m_levels[c]) std::printf("device %d %d\n", c, level);
@@ -75,8 +50,7 @@ class HostWindow : public CWnd {
     if (page && ::IsWindowVisible(page)) {
       std::string shown = "shown";
       for (int c = 1; c <= 12; ++c) shown += " " + std::string(GetWindowTextString(::GetDlgItem(page, IDC_CHL_PERCENT_FIRST + c - 1)).GetString());
-      if (shown != m_shown) std::printf("%s\n", shown.c_str());
-      m_shown = shown;
+      Say(m_shown, shown);
       for (int c = 1; c <= 12; ++c) {
         HWND slider = ::GetDlgItem(page, IDC_CHL_SLIDER_FIRST + c - 1);
         RECT thumb{};
@@ -84,35 +58,23 @@ class HostWindow : public CWnd {
         POINT a{thumb.left, thumb.top}, b{thumb.right, thumb.bottom};
         ::ClientToScreen(slider, &a);
         ::ClientToScreen(slider, &b);
-        const std::string line = "thumb " + std::to_string(c) + " " + std::to_string(a.x) + " " + std::to_string(a.y) +
-                                 " " + std::to_string(b.x) + " " + std::to_string(b.y);
-        if (line != m_thumbs[c]) std::printf("%s\n", line.c_str());
-        m_thumbs[c] = line;
+        Say(m_thumbs[c], "thumb " + std::to_string(c) + " " + std::to_string(a.x) + " " + std::to_string(a.y) + " " +
+                             std::to_string(b.x) + " " + std::to_string(b.y));
       }
     } else {
       m_shown.clear();
       for (auto& t : m_thumbs) t.clear();
     }
-    std::fflush(stdout);
   }
 
+ private:
   dim_test::Network& m_net;
   varnetsim::SimDimmer& m_dimmer;
   CDim& m_dim;
-  CWnd m_button;
   int m_levels[13] = {};
   std::string m_shown;
-  std::string m_buttonLine;
   std::string m_thumbs[13];
-
-  DECLARE_MESSAGE_MAP()
 };
-
-BEGIN_MESSAGE_MAP(HostWindow, CWnd)
-ON_BN_CLICKED(kSettingsButton, &HostWindow::OnSettings)
-ON_WM_TIMER()
-ON_WM_CLOSE()
-END_MESSAGE_MAP()
 
 }  // namespace
 
@@ -130,14 +92,8 @@ int main(int argc, char** argv) {
     dim_test::AddProjectDevice(doc, kCode, kBox);
     CDim dim(&doc);
     HostWindow host(net, dimmer, dim);
-    host.Start();
-    MSG msg;
-    while (GetMessage(&msg, nullptr, 0, 0)) {
-      TranslateMessage(&msg);
-      DispatchMessage(&msg);
-    }
-    status = static_cast<int>(msg.wParam);
-    host.DestroyWindow();
+    host.Start("Device Host", "&Settings...");
+    status = host.Run();
   }
   StopQtHost();
   return status;

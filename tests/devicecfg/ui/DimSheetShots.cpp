@@ -10,10 +10,10 @@
 #include "devicecfg/ui/DimSetSh.h"
 #include "platform/controls/Controls.h"
 #include "platform/framework/Dialog.h"
-#include "platform/gdi/Surface.h"
 #include "platform/qt/QtHost.h"
 #include "platform/window/Window.h"
 #include "tests/devicecfg/ui/DimTestSupport.h"
+#include "tests/support/HostSupport.h"
 #include "tests/support/ScriptedMessageBox.h"
 
 namespace {
@@ -22,14 +22,7 @@ std::string g_out;
 int g_failures = 0;
 
 void Shot(HWND hwnd, const char* name) {
-  MSG m;
-  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
-  const std::string path = g_out + "/" + name;
-  if (!SaveWindowPng(hwnd, path.c_str())) {
-    std::fprintf(stderr, "could not write %s\n", path.c_str());
-    ++g_failures;
-  }
+  if (!SaveWindowShot(hwnd, (g_out + "/" + name).c_str())) ++g_failures;
 }
 
 std::string Text(HWND page, int id) { return GetWindowTextString(::GetDlgItem(page, id)).GetString(); }

@@ -24,7 +24,6 @@ def centre(rect):
 
 class Host(LineHost):
     def __init__(self, x, path):
-        self.button = None
         self.read = None
         self.controls = {}
         self.device = None
@@ -35,9 +34,7 @@ class Host(LineHost):
         parts = line.split()
         if not parts:
             return
-        if parts[0] == "button":
-            self.button = tuple(int(v) for v in parts[1:5])
-        elif parts[0] == "read":
+        if parts[0] == "read":
             self.read = parts[1] if len(parts) > 1 else ""
         elif parts[0] == "control":
             self.controls[parts[1]] = tuple(int(v) for v in parts[2:6])
@@ -54,15 +51,7 @@ def main():
     host_path = sys.argv[1]
     with XSession() as x:
         host = Host(x, host_path)
-        window = x.wait_window("Engineering Host", 30)
-        check(window, "the host window shows")
-        x.activate(window)
-        time.sleep(0.5)
-        host.drain(1.0)
-        check(host.button is not None, "the host shows its button")
-        x.click(*centre(host.button))
-        sheet = x.wait_window("Controller Settings", 30)
-        check(sheet, "the settings sheet opens")
+        sheet = host.open_by_button(x, "Engineering Host", "Controller Settings")
         # The page reads the device on opening: its start delay is 17.
         host.wait(lambda: host.read == "17", "the device is read", 30)
         host.drain(1.0)  # the window manager has placed the sheet

@@ -22,7 +22,6 @@ class Host(LineHost):
         self.thumbs = {}
         self.device = {}
         self.closed = False
-        self.button = None
         LineHost.__init__(self, x, path)
 
     def take(self, line):
@@ -35,8 +34,6 @@ class Host(LineHost):
             self.thumbs[int(parts[1])] = tuple(int(v) for v in parts[2:6])
         elif parts[0] == "device":
             self.device[int(parts[1])] = int(parts[2])
-        elif parts[0] == "button":
-            self.button = tuple(int(v) for v in parts[1:5])
         elif parts[0] == "closed":
             self.closed = True
 
@@ -48,17 +45,7 @@ def main():
     host_path = sys.argv[1]
     with XSession() as x:
         host = Host(x, host_path)
-        window = x.wait_window("Device Host", 30)
-        check(window, "the host window shows")
-        x.activate(window)
-        time.sleep(0.5)
-        host.drain(1.0)  # the window manager has placed the window
-        # A click on "Settings..." opens the sheet, as the device tree's command does.
-        check(host.button is not None, "the host shows its button")
-        left, top, right, bottom = host.button
-        x.click((left + right) // 2, (top + bottom) // 2)
-        sheet = x.wait_window("Controller Settings", 30)
-        check(sheet, "the settings sheet opens")
+        sheet = host.open_by_button(x, "Device Host", "Controller Settings")
         # The page reads the levels on opening: 255, 200, 0, 128 ... show as percents.
         expected = ["100", "78", "0", "49"]
         host.wait(lambda: host.shown is not None and host.shown[:4] == expected, "the levels are read", 30)

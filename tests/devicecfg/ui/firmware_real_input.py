@@ -19,7 +19,6 @@ from xsession import XSession, stop_process  # noqa: E402
 class Host(LineHost):
     def __init__(self, x, path):
         self.file = None
-        self.button = None
         self.queued = None
         self.slot = None
         LineHost.__init__(self, x, path)
@@ -30,8 +29,6 @@ class Host(LineHost):
             return
         if parts[0] == "file":
             self.file = parts[1]
-        elif parts[0] == "button":
-            self.button = tuple(int(v) for v in parts[1:5])
         elif parts[0] == "queued":
             self.queued = parts[1] == "1"
         elif parts[0] == "slot":
@@ -46,16 +43,7 @@ def main():
     with XSession() as x:
         host = Host(x, host_path)
         check(host.file, "the host names its firmware file")
-        window = x.wait_window("Firmware Host", 30)
-        check(window, "the host window shows")
-        x.activate(window)
-        time.sleep(0.5)
-        host.drain(1.0)
-        check(host.button is not None, "the host shows its button")
-        left, top, right, bottom = host.button
-        x.click((left + right) // 2, (top + bottom) // 2)
-        dialog = x.wait_window("Update Device Firmware", 30)
-        check(dialog, "the firmware dialog opens")
+        dialog = host.open_by_button(x, "Firmware Host", "Update Device Firmware")
         x.activate(dialog)
         time.sleep(0.3)
         # Alt+F is the "Filename" edit's mnemonic; the path is typed there.
