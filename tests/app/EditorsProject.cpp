@@ -55,7 +55,7 @@ bool PutDimmer() {
   panel.m_nDeviceCode = kPanel;
   panel.m_nBox = kPanelBox;
   CTPDMXDimChs chs;
-  chs.SetChannelCount(8);
+  chs.SetChannelCount(64);
   if (!chs.NewDimmerFile(panel)) return false;
   chs.ReadDimmerFile(panel);
   chs.GetChannel(1)->SetName("Stage left");
