@@ -4,6 +4,8 @@
 //                                             scenes, and the IR device (172, box 1) with its
 //                                             component and model files
 //   editors_project dump PATH CODE BOX NAME   the bytes of one file of a saved project, as hex
+//   editors_project components PATH           the IR device's components as the program reads
+//                                             them: name|model|output|power|carrier a line
 // The project is made through the files' own writers and saved as the program saves it.
 #include <cstdio>
 #include <cstdlib>
@@ -141,6 +143,27 @@ int Dump(const char* path, int code, int box, const char* name) {
   return 0;
 }
 
+int Components(const char* path) {
+  CKestruneDoc doc;
+  mainview_test::DocumentProject project(&doc);
+  if (!doc.OnOpenDocument(path)) {
+    std::fprintf(stderr, "editors_project: cannot open %s\n", path);
+    return 1;
+  }
+  CDeviceInfo ir;
+  ir.m_nDeviceCode = kIR;
+  ir.m_nBox = kIRBox;
+  CTPDIRFileInfo db;
+  db.Read(ir);
+  for (INT_PTR i = 0; i < db.GetComponents().GetSize(); ++i) {
+    const CTPDIRComponent* c = db.GetComponents().GetComponent(i);
+    const CTPDIRModel* model = db.FindModel(c->m_nModelId);
+    std::printf("%s|%s|%d|%d|%d\n", c->GetName().GetString(), model ? model->GetName().GetString() : "",
+                c->m_nOutput, c->m_nPowerType, c->m_nCarrier);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,10 +173,12 @@ int main(int argc, char** argv) {
   int status = 2;
   if (argc == 3 && std::string(argv[1]) == "make") {
     status = Make(argv[2]);
+  } else if (argc == 3 && std::string(argv[1]) == "components") {
+    status = Components(argv[2]);
   } else if (argc == 6 && std::string(argv[1]) == "dump") {
     status = Dump(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
   } else {
-    std::fprintf(stderr, "usage: editors_project make PATH | dump PATH CODE BOX NAME\n");
+    std::fprintf(stderr, "usage: editors_project make PATH | dump PATH CODE BOX NAME | components PATH\n");
   }
   RegSetStoreFolder(nullptr);
   return status;

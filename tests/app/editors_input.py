@@ -6,9 +6,11 @@ virtual X display with a window manager, driven by real key and mouse events
     editors_input.py --kestrune PATH --sim PATH --project-tool PATH [--shots DIR]
 
 The program opens a project with a touch panel's name files, dimmer data and
-scenes. A name is typed into the area-name grid, a block of channel names is
-copied and pasted, and the project is saved: the saved name files hold the
-edits. Then the scene editor opens from the Device menu and the first
+scenes, and an IR device's database. A name is typed into the area-name grid,
+a block of channel names is copied and pasted, a dimmer channel's Switch
+button and Join rectangle are clicked, an IR component's model is chosen in
+the list editor and its carrier switched off, and the project is saved: the
+saved files hold exactly these edits. Then the scene editor opens from the Device menu and the first
 channel's slider is dragged: the simulated network hears the panel's level
 packets, rising with the drag, and OK with a save stores the last level in the
 scene file; a second run that cancels leaves the scene file as it was.
@@ -32,6 +34,10 @@ TREE_PANEL = (85, 165)       # the touch panel's item, the first of the device t
 GRID_ROW1_Y = 162            # the middle of the first row under the grid's heading
 GRID_LAST_COLUMN_X = 900     # inside the last column (the name) of a name grid
 MENU_SCENE_EDIT = (195, 261)  # "Scene Edit..." in the dropped Device menu
+DIMMER_JOIN0_X = 330          # the first Join rectangle of the dimmer grid
+DIMMER_SWITCH_X = 810         # the dimmer grid's Switch column
+IR_MODEL_X = 590              # the IR components grid's Model column
+IR_CARRIER_X = 1070           # its Carrier column
 # The first channel's slider thumb on the Levels page, in the sheet's own coordinates.
 SLIDER1 = (47, 313)
 
@@ -172,6 +178,48 @@ def edit_names(args, x, program, project):
           "the pasted channel names are saved: %r" % channels)
 
 
+def dimmer_record(data, index):
+    """Channel record i of the dimmer file: 32 bytes after the 50-byte header."""
+    return data[50 + 32 * index:82 + 32 * index]
+
+
+def toggle_dimmer_and_choose_ir_model(args, x, program, project):
+    # The dimmer grid: the first channel's Switch button and the first of its Join rectangles.
+    before = file_bytes(args, project, "DIMMER__SYS_")
+    show_file(x, program, 5)
+    x.click(*grid_cell(x, program, 1, DIMMER_SWITCH_X))
+    time.sleep(0.2)
+    x.click(*grid_cell(x, program, 1, DIMMER_JOIN0_X))
+    time.sleep(0.3)
+    shot(args, x, "editors-dimmer-toggled")
+    # The IR components: the projector's model chosen in the list editor, its carrier switched off.
+    x.click(*at(x, program, TREE_PANEL))
+    time.sleep(0.2)
+    x.key("End", "KP_Add", "Down", "Down")  # the IR device, opened, its Components item
+    time.sleep(0.8)
+    for _ in range(2):  # the first click focuses the cell, the second opens the list
+        x.click(*grid_cell(x, program, 2, IR_MODEL_X))
+        time.sleep(0.4)
+    shot(args, x, "editors-ir-model-list")
+    x.key("Down", "Return")
+    time.sleep(0.3)
+    x.click(*grid_cell(x, program, 2, IR_CARRIER_X))
+    time.sleep(0.3)
+    shot(args, x, "editors-ir-components")
+    save(x, program, project)
+    after = file_bytes(args, project, "DIMMER__SYS_")
+    first = dimmer_record(after, 0)
+    check(first[8] == dimmer_record(before, 0)[8] | 0x20, "the Switch click sets the switch bit: %02x" % first[8])
+    check(first[9] == dimmer_record(before, 0)[9] & 0xFE, "the Join click clears join 1: %02x" % first[9])
+    check(first[:8] + first[10:] == dimmer_record(before, 0)[:8] + dimmer_record(before, 0)[10:],
+          "the rest of the record is unchanged")
+    check(all(dimmer_record(after, i) == dimmer_record(before, i) for i in range(1, 64)),
+          "the other channels are unchanged")
+    components = tool(args, "components", project).splitlines()
+    check(components == ["Television|Lounge TV|0|1|1", "Projector|Blu-ray Player|3|1|0"],
+          "the chosen model and the carrier are saved: %r" % components)
+
+
 def open_scene_editor(x, program):
     x.click(*at(x, program, TREE_PANEL))
     time.sleep(0.3)
@@ -229,6 +277,7 @@ def run(args, x):
     tool(args, "make", project)
     program = start(args, x, project)
     edit_names(args, x, program, project)
+    toggle_dimmer_and_choose_ir_model(args, x, program, project)
     move_slider(args, x, program, network, project, confirm=False)
     move_slider(args, x, program, network, project, confirm=True)
     stop_process(program.process)
