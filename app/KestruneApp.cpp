@@ -195,6 +195,8 @@ BOOL CKestruneApp::InitInstance() {
   // The name and IR editors find the project's files through these.
   m_projectFiles = std::make_unique<CAppProjectFiles>(*this);
   SetProjectFiles(m_projectFiles.get());
+  // The page graphics (backdrops, pictures, font lists) find the project's files the same way.
+  SetPanelProject(m_projectFiles.get());
   m_irProjectFiles = std::make_unique<CAppIRProjectFiles>(*this);
   SetIRProjectFiles(m_irProjectFiles.get());
   frame->RestoreLayout(SW_SHOW);
@@ -383,6 +385,7 @@ int CKestruneApp::ExitInstance() {
   if (GetIRDeviceLink() == m_irLink.get()) SetIRDeviceLink(nullptr);
   SetDMXSenderSource(nullptr);
   if (m_projectFiles && GetProjectFiles() == m_projectFiles.get()) SetProjectFiles(nullptr);
+  if (m_projectFiles && GetPanelProject() == m_projectFiles.get()) SetPanelProject(nullptr);
   if (m_irProjectFiles && GetIRProjectFiles() == m_irProjectFiles.get()) SetIRProjectFiles(nullptr);
   // Server delivery ends first.
   if (m_pEventSink && m_pServerMain) m_pServerMain->Unadvise(m_dwCookie);
