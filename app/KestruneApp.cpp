@@ -87,6 +87,7 @@ BEGIN_MESSAGE_MAP(CKestruneApp, CWinApp)
   ON_COMMAND(ID_LCD_SETTINGS, &CKestruneApp::OnLcdSettings)
   // The menu commands (AppCommands.cpp, AppPresets.cpp).
   ON_COMMAND(ID_FILE_NEW, &CKestruneApp::OnFileNewCommand)
+  ON_COMMAND(ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup)
   ON_COMMAND_RANGE(ID_PRESET_1, ID_PRESET_CONFIG, &CKestruneApp::OnRecallPreset)
   ON_COMMAND(ID_FIRMWARE_UPDATE_SINGLE, &CKestruneApp::OnUpdateFirmwareSingle)
   ON_UPDATE_COMMAND_UI(ID_FIRMWARE_UPDATE_SINGLE, &CKestruneApp::OnUpdateFirmwareSingleUI)
