@@ -17,6 +17,28 @@
 #include "tests/platform/framework/FrameworkTestSupport.h"
 #include "tests/support/ProfileFixture.h"
 #include "tests/support/ScriptedMessageBox.h"
+#include "uitoolkit/menus/PopupMenu.h"
+
+// The main view with its popup recorded instead of shown.
+class CRecordingPopupView : public CViewDefault {
+  DECLARE_DYNCREATE(CRecordingPopupView)
+ public:
+  struct Shown {
+    bool properties, saveToDevice, remove, insert, addPage;
+    int selected;
+  };
+  std::vector<Shown> shown;
+
+ protected:
+  void TrackPopup(CKTPopupMenu* popup, POINT) override {
+    HMENU menu = popup->GetSafeHmenu();
+    auto greyed = [&](UINT item, UINT by) { return (::GetMenuState(menu, item, by) & MF_GRAYED) != 0; };
+    shown.push_back(Shown{greyed(ID_EDIT_PROPERTIES, MF_BYCOMMAND), greyed(6, MF_BYPOSITION),
+                          greyed(ID_DELETE_WIDGET, MF_BYCOMMAND), greyed(9, MF_BYPOSITION),
+                          greyed(ID_NEW_PAGE, MF_BYCOMMAND), GetSelectedObject()});
+  }
+};
+IMPLEMENT_DYNCREATE(CRecordingPopupView, CViewDefault)
 
 namespace {
 
@@ -456,6 +478,42 @@ TEST_F(PageEditTest, NewPageIsAddedOnlyWhenConfirmed) {
 }
 
 // ---- The popup ---------------------------------------------------------------------------
+
+TEST_F(PageEditTest, RightClicksSelectAndShowThePopupOnce) {
+  m_host.reset();
+  m_host = std::make_unique<ViewHost>(640, 480, WS_POPUP | WS_VISIBLE, RUNTIME_CLASS(CRecordingPopupView));
+  auto* view = dynamic_cast<CRecordingPopupView*>(View());
+  ASSERT_NE(view, nullptr);
+  Add("PAGE0001PAG_", ThreeWidgetPage());
+  SelectFile("PAGE0001PAG_");
+  struct Case {
+    POINT client;
+    int selected;
+    bool properties, saveToDevice, remove, insert;
+  } cases[] = {
+      {{500, 40}, -1, true, true, true, true},     // outside the page
+      {{50, 40}, 1, false, false, false, false},   // the button
+      {{150, 200}, 0, false, false, true, false},  // the page background
+  };
+  for (const Case& c : cases) {
+    const size_t before = view->shown.size();
+    // The press shows the menu; the release's context-menu request shows none.
+    view->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(c.client.x, c.client.y));
+    view->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(c.client.x, c.client.y));
+    ASSERT_EQ(view->shown.size(), before + 1) << c.client.x;
+    const CRecordingPopupView::Shown& s = view->shown.back();
+    EXPECT_EQ(s.selected, c.selected) << c.client.x;
+    EXPECT_EQ(s.properties, c.properties) << c.client.x;
+    EXPECT_EQ(s.saveToDevice, c.saveToDevice) << c.client.x;
+    EXPECT_EQ(s.remove, c.remove) << c.client.x;
+    EXPECT_EQ(s.insert, c.insert) << c.client.x;
+    EXPECT_FALSE(s.addPage) << c.client.x;
+  }
+  // From the keyboard the selection stays.
+  view->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(view->m_hWnd), static_cast<LPARAM>(0xFFFFFFFF));
+  ASSERT_EQ(view->shown.size(), 4U);
+  EXPECT_EQ(view->shown.back().selected, 0);
+}
 
 std::vector<UINT> Ids(HMENU menu) {
   std::vector<UINT> ids;
