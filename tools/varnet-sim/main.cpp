@@ -4,6 +4,10 @@
 //   varnet-sim [--device CODE:BOX[:v1]]... [--file CODE:BOX:NAME=PATH]... [--baud RATE]
 //              [--server [SOCKET]] [--quiet]
 //
+// Behind the server, SIGUSR1 prints what the devices hold (each device's
+// main-board EEPROM and what the IR device was asked to play) and "end", so
+// that a test can check the devices' side of a conversation.
+//
 // It prints the port's path; start the program with KESTRUNE_COM1=<path> and
 // Options/Connection set to the direct serial link. With --server the same
 // devices sit behind the communications server's socket instead (start the
@@ -29,7 +33,9 @@
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
+volatile std::sig_atomic_t g_dump = 0;
 void OnSignal(int) { g_stop = 1; }
+void OnDump(int) { g_dump = 1; }
 
 std::string Hex(const varnetsim::Bytes& b) {
   std::string s;
@@ -80,6 +86,22 @@ std::unique_ptr<varnetsim::SimFlashDevice> MakeDevice(const DeviceSpec& d, const
   return device;
 }
 
+// What the devices hold, one line each, ended by "end".
+void DumpDevices(const std::vector<const varnetsim::SimFlashDevice*>& devices) {
+  for (const varnetsim::SimFlashDevice* d : devices) {
+    std::printf("eeprom %u %u %s\n", d->Code(), d->Box(), Hex(d->eeprom[0]).c_str());
+    if (const auto* ir = dynamic_cast<const varnetsim::SimIRDevice*>(d)) {
+      for (const auto& play : ir->plays)
+        std::printf("ir-play %u %d %d %d\n", d->Box(), play.component, play.operation, play.sequenceCount);
+      for (const auto& sent : ir->transmissions)
+        std::printf("ir-transmit %u %d %d %s\n", d->Box(), sent.channel, sent.sequenceCount, Hex(sent.code).c_str());
+      std::printf("ir-learns %u %d\n", d->Box(), ir->learns);
+    }
+  }
+  std::printf("end\n");
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,13 +150,17 @@ int main(int argc, char** argv) {
   }
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+  std::signal(SIGUSR1, OnDump);
 
   if (server) {
     // The devices behind the communications server's socket.
     if (socketPath.empty()) socketPath = varnetsim::CommsServer::DefaultSocketPath();
     varnetsim::SimServedNetwork network(socketPath);
+    std::vector<const varnetsim::SimFlashDevice*> served;
     for (const DeviceSpec& d : devices) {
-      network.AddDevice(MakeDevice(d, files));
+      auto device = MakeDevice(d, files);
+      served.push_back(device.get());
+      network.AddDevice(std::move(device));
     }
     std::string error;
     if (!network.Start(&error)) {
@@ -147,6 +173,10 @@ int main(int argc, char** argv) {
     std::size_t shown = 0;
     while (!g_stop) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (g_dump) {
+        g_dump = 0;
+        network.Inspect([&] { DumpDevices(served); });
+      }
       if (quiet) continue;
       auto received = network.Received();
       for (; shown < received.size(); ++shown) std::printf("<- %s\n", Hex(received[shown]).c_str());
