@@ -477,6 +477,33 @@ TEST_F(PageEditTest, NewPageIsAddedOnlyWhenConfirmed) {
   EXPECT_EQ(proposed, -1);
 }
 
+TEST_F(PageEditTest, MouseMovesShowThePositionAndTheWidgetTip) {
+  Add("PAGE0001PAG_", ThreeWidgetPage());
+  SelectFile("PAGE0001PAG_");
+  CTPToolTipCtrl& tip = View()->GetToolTip();
+  ASSERT_NE(tip.m_hWnd, nullptr);
+  struct Case {
+    POINT client;
+    const char* position;
+    bool active;
+    const char* text;  // null: as before
+  } cases[] = {
+      {{50, 40}, "40,30", true, "Button 1"},
+      {{40, 80}, "30,70", true, "Text 2"},
+      {{200, 200}, "190,190", true, nullptr},  // the page background
+      {{500, 40}, "490,30", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    View()->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(c.client.x, c.client.y));
+    EXPECT_EQ(Doc()->MousePositionText(), CString(c.position));
+    EXPECT_EQ(tip.IsActive() != FALSE, c.active) << c.position;
+    if (!c.text) continue;
+    CString text;
+    tip.GetText(text, View());
+    EXPECT_NE(std::string(text.GetString()).find(c.text), std::string::npos) << text.GetString();
+  }
+}
+
 // ---- The popup ---------------------------------------------------------------------------
 
 TEST_F(PageEditTest, RightClicksSelectAndShowThePopupOnce) {
