@@ -468,6 +468,23 @@ TEST_F(PageEditTest, NewPageIsAddedOnlyWhenConfirmed) {
   SetModalIdleHook(nullptr);
   ASSERT_NE(Page("PAGE0003PAG_"), nullptr);
   EXPECT_EQ(CTPPageEd::GetObjectCount(Page("PAGE0003PAG_")), 1);
+  // With another device's bitmap selected after the page was shown, the new
+  // page belongs to the selected device.
+  ASSERT_TRUE(Doc()->AddFile(MakeFile(kPanel, kBox + 1, "LOGO____BMP_", PanelBitmapBytes(16, 16, 0)), false));
+  m_host->Select(FileSelection(kPanel, kBox + 1, "LOGO____BMP_"));
+  m_host->Paint();
+  int box = -1;
+  SetModalIdleHook([&](CWnd* dialog) {
+    auto* sheet = dynamic_cast<CTPPageSh*>(dialog);
+    if (!sheet) return;
+    int code = 0;
+    if (sheet->GetPageEd()) sheet->GetPageEd()->GetPageDevice(&code, &box);
+    proposed = sheet->GetPageNumber();
+    dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  });
+  View()->SendMessage(WM_COMMAND, ID_NEW_PAGE, 0);
+  EXPECT_EQ(box, kBox + 1);
+  EXPECT_EQ(proposed, 1);
   // Without a device nothing is made.
   m_host->Select(CSelObj());
   proposed = -1;
