@@ -21,6 +21,7 @@
 #include "mainwindow/PageEditGrid.h"
 #include "pageeditor/TPPageEd.h"
 #include "platform/controls/Controls.h"
+#include "platform/controls/Menu.h"
 #include "platform/framework/Dialog.h"
 #include "platform/qt/QtHost.h"
 #include "platform/registry/Profile.h"
@@ -88,6 +89,27 @@ void Show(ViewHost& host) {
   PumpMessagesFor(30);
 }
 
+constexpr UINT_PTR kPopupTimer = 77;
+std::string g_popupShot;
+bool g_popupSaved = false;
+
+BOOL FindMenuWindow(HWND hwnd, LPARAM found) {
+  char name[32] = {};
+  ::GetClassName(hwnd, name, sizeof name);
+  if (std::strcmp(name, MENU_POPUP_CLASS) != 0 || !::IsWindowVisible(hwnd)) return TRUE;
+  *reinterpret_cast<HWND*>(found) = hwnd;
+  return FALSE;
+}
+
+// Runs in the menu's loop: the open popup is pictured, then closed.
+void ShootPopup(HWND, UINT, UINT_PTR, DWORD) {
+  HWND menu = nullptr;
+  ::EnumWindows(FindMenuWindow, reinterpret_cast<LPARAM>(&menu));
+  if (!menu) return;
+  if (!g_popupSaved) g_popupSaved = SaveWindowShot(menu, g_popupShot.c_str());
+  ::PostMessage(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
 int RunShots(const std::string& dir) {
   Session session;
   ViewHost host(400, 320, WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE);
@@ -115,6 +137,15 @@ int RunShots(const std::string& dir) {
   Show(host);
   path = dir + "/pageedit-zoom2-centred.png";
   if (!SaveWindowShot(host.Frame()->m_hWnd, path.c_str())) ++failures;
+
+  // The popup menu over the selected slider, pictured once it is up and closed again.
+  g_popupShot = dir + "/pageedit-popup.png";
+  g_popupSaved = false;
+  const POINT slider = view->PageToView(POINT{270, 60});
+  ::SetTimer(view->m_hWnd, kPopupTimer, 150, ShootPopup);
+  view->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(slider.x, slider.y));
+  ::KillTimer(view->m_hWnd, kPopupTimer);
+  if (!g_popupSaved) ++failures;
 
   // The grid settings sheet as it opens.
   bool shot = false;

@@ -468,6 +468,23 @@ TEST_F(PageEditTest, NewPageIsAddedOnlyWhenConfirmed) {
   SetModalIdleHook(nullptr);
   ASSERT_NE(Page("PAGE0003PAG_"), nullptr);
   EXPECT_EQ(CTPPageEd::GetObjectCount(Page("PAGE0003PAG_")), 1);
+  // With another device's bitmap selected after the page was shown, the new
+  // page belongs to the selected device.
+  ASSERT_TRUE(Doc()->AddFile(MakeFile(kPanel, kBox + 1, "LOGO____BMP_", PanelBitmapBytes(16, 16, 0)), false));
+  m_host->Select(FileSelection(kPanel, kBox + 1, "LOGO____BMP_"));
+  m_host->Paint();
+  int box = -1;
+  SetModalIdleHook([&](CWnd* dialog) {
+    auto* sheet = dynamic_cast<CTPPageSh*>(dialog);
+    if (!sheet) return;
+    int code = 0;
+    if (sheet->GetPageEd()) sheet->GetPageEd()->GetPageDevice(&code, &box);
+    proposed = sheet->GetPageNumber();
+    dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  });
+  View()->SendMessage(WM_COMMAND, ID_NEW_PAGE, 0);
+  EXPECT_EQ(box, kBox + 1);
+  EXPECT_EQ(proposed, 1);
   // Without a device nothing is made.
   m_host->Select(CSelObj());
   proposed = -1;
@@ -475,6 +492,33 @@ TEST_F(PageEditTest, NewPageIsAddedOnlyWhenConfirmed) {
   View()->SendMessage(WM_COMMAND, ID_NEW_PAGE, 0);
   SetModalIdleHook(nullptr);
   EXPECT_EQ(proposed, -1);
+}
+
+TEST_F(PageEditTest, MouseMovesShowThePositionAndTheWidgetTip) {
+  Add("PAGE0001PAG_", ThreeWidgetPage());
+  SelectFile("PAGE0001PAG_");
+  CTPToolTipCtrl& tip = View()->GetToolTip();
+  ASSERT_NE(tip.m_hWnd, nullptr);
+  struct Case {
+    POINT client;
+    const char* position;
+    bool active;
+    const char* text;  // null: as before
+  } cases[] = {
+      {{50, 40}, "40,30", true, "Button 1"},
+      {{40, 80}, "30,70", true, "Text 2"},
+      {{200, 200}, "190,190", true, nullptr},  // the page background
+      {{500, 40}, "490,30", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    View()->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(c.client.x, c.client.y));
+    EXPECT_EQ(Doc()->MousePositionText(), CString(c.position));
+    EXPECT_EQ(tip.IsActive() != FALSE, c.active) << c.position;
+    if (!c.text) continue;
+    CString text;
+    tip.GetText(text, View());
+    EXPECT_NE(std::string(text.GetString()).find(c.text), std::string::npos) << text.GetString();
+  }
 }
 
 // ---- The popup ---------------------------------------------------------------------------

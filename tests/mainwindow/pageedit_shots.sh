@@ -17,4 +17,4 @@ for picture in "$out/offscreen"/*.png; do
   cmp "$picture" "$out/xvfb/$name" || exit 1
   count=$((count + 1))
 done
-test "$count" -eq 3 || { echo "expected 3 pictures, found $count"; exit 1; }
+test "$count" -eq 4 || { echo "expected 4 pictures, found $count"; exit 1; }
