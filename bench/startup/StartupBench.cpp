@@ -80,10 +80,14 @@ int main(int argc, char** argv) {
                     {{"KESTRUNE_CONFIG_DIR", (root / "config").string()}, {"KESTRUNE_COM1", slaveName}}};
   const Program platform{"bare platform window", {BARE_PLATFORM_WINDOW}, {}};
   const Program qwidget{"bare QWidget", {BARE_QWIDGET}, {}};
+  // The same window with one line of text: Qt's font set-up, which every
+  // window that shows text pays and a bare window does not.
+  const Program qtext{"bare QWidget with text", {BARE_QWIDGET, "--text"}, {}};
   // The same frame's toolbars on a bare toolkit frame.
   const Program toolbars{"bare window with the toolbars", {BARE_TOOLBAR_WINDOW}, {}};
 
-  std::vector<double> appMs, platformMs, qwidgetMs, toolbarMs, appRatio, platformRatio, toolbarRatio;
+  std::vector<double> appMs, platformMs, qwidgetMs, toolbarMs, textMs, appRatio, platformRatio, toolbarRatio,
+      textRatio, appTextRatio;
   bool failed = false;
   for (int i = 0; i < runs; ++i) {
     // Drain what the program sent on the line during the last run.
@@ -91,9 +95,10 @@ int main(int argc, char** argv) {
     fcntl(master, F_SETFL, O_NONBLOCK);
     while (read(master, buf, sizeof buf) > 0) {
     }
-    double a, p, q, t;
+    double a, p, q, t, x;
     if (i % 2 == 0) {
       q = TimeToFirstPaint(qwidget);
+      x = TimeToFirstPaint(qtext);
       t = TimeToFirstPaint(toolbars);
       a = TimeToFirstPaint(app);
       p = TimeToFirstPaint(platform);
@@ -101,9 +106,10 @@ int main(int argc, char** argv) {
       p = TimeToFirstPaint(platform);
       a = TimeToFirstPaint(app);
       t = TimeToFirstPaint(toolbars);
+      x = TimeToFirstPaint(qtext);
       q = TimeToFirstPaint(qwidget);
     }
-    if (a <= 0 || p <= 0 || q <= 0 || t <= 0) {
+    if (a <= 0 || p <= 0 || q <= 0 || t <= 0 || x <= 0) {
       std::printf("run %d: a window did not paint (program %.1f, platform %.1f, QWidget %.1f ms)\n", i + 1, a, p, q);
       failed = true;
       continue;
@@ -115,6 +121,9 @@ int main(int argc, char** argv) {
     platformRatio.push_back(p / q);
     toolbarMs.push_back(t);
     toolbarRatio.push_back(a / t);
+    textMs.push_back(x);
+    textRatio.push_back(x / q);
+    appTextRatio.push_back(a / x);
   }
   close(master);
   close(slave);
@@ -122,8 +131,8 @@ int main(int argc, char** argv) {
   if (appMs.empty()) return 1;
   std::printf("start to first paint, whole process, median of %zu paired runs (load average %.1f):\n", appMs.size(),
               bench::LoadAverage());
-  std::printf("  kestrune %.1f ms, bare platform window %.1f ms, bare QWidget %.1f ms\n", bench::Median(appMs),
-              bench::Median(platformMs), bench::Median(qwidgetMs));
+  std::printf("  kestrune %.1f ms, bare platform window %.1f ms, bare QWidget %.1f ms, bare QWidget with text %.1f ms\n",
+              bench::Median(appMs), bench::Median(platformMs), bench::Median(qwidgetMs), bench::Median(textMs));
   std::printf("  median of the pairs' ratios: kestrune / QWidget %.2f, platform window / QWidget %.2f\n",
               bench::Median(appRatio), bench::Median(platformRatio));
   bench::TableRow("start-up to first paint: kestrune / bare QWidget (processes)", bench::Median(appMs),
@@ -132,5 +141,9 @@ int main(int argc, char** argv) {
                   bench::Median(toolbarMs), "ms", "<= 1.50", bench::Median(toolbarRatio));
   bench::TableRow("start-up to first paint: bare platform window / bare QWidget", bench::Median(platformMs),
                   bench::Median(qwidgetMs), "ms", "near 1", bench::Median(platformRatio));
+  bench::TableRow("start-up to first paint: bare QWidget with text / bare QWidget (Qt's fonts)", bench::Median(textMs),
+                  bench::Median(qwidgetMs), "ms", "-", bench::Median(textRatio));
+  bench::TableRow("start-up to first paint: kestrune / bare QWidget with text", bench::Median(appMs),
+                  bench::Median(textMs), "ms", "-", bench::Median(appTextRatio));
   return failed ? 1 : 0;
 }

@@ -683,6 +683,9 @@ class FontWarmUp {
       if (!m_ready) return;
     }
     PreloadFontFiles("MS Sans Serif");
+    // The toolkit's first look at the installed faces measures each of them,
+    // the fixed-pitch one too, before the first window is made.
+    PreloadFontFiles("Courier New");
   }
   std::thread m_thread;
   std::mutex m_mutex;
