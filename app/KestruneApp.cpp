@@ -202,6 +202,8 @@ BOOL CKestruneApp::InitInstance() {
   SetIRProjectFiles(m_irProjectFiles.get());
   frame->RestoreLayout(SW_SHOW);
   frame->UpdateWindow();
+  // The window manager put the frame it just showed on top: the splash goes above it again.
+  frame->RaiseOwnedPopups();
   for (const CString& notice : notices) AfxMessageBox(notice, MB_OK | MB_ICONEXCLAMATION);
   // 10. No shell registration on this system.
   // 11. The link in force for the whole run. Only the serial link is ever

@@ -1,5 +1,7 @@
 #include "mainwindow/MainFrame.h"
 
+#include <vector>
+
 #include "mainwindow/ViewDefault.h"
 #include "mainwindow/ViewDeviceTree.h"
 #include "platform/base/Beep.h"
@@ -50,6 +52,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CKTFrameWnd)
   ON_WM_TIMER()
   ON_WM_CLOSE()
   ON_WM_DESTROY()
+  ON_WM_ACTIVATE()
+  ON_WM_SHOWWINDOW()
   ON_MESSAGE(WM_HOTKEY, &CMainFrame::OnHotKey)
   ON_COMMAND(ID_EDIT_DMX_SCENES, &CMainFrame::OnEditDmxScenes)
   ON_COMMAND_RANGE(ID_VIEW_HEX, ID_VIEW_TEXT, &CMainFrame::OnEditorCommand)
@@ -317,6 +321,30 @@ BOOL CMainFrame::DestroyWindow() {
   if (m_nTimerId != 0 && m_hWnd) ::KillTimer(m_hWnd, m_nTimerId);
   m_nTimerId = 0;
   return CKTFrameWnd::DestroyWindow();
+}
+
+void CMainFrame::OnActivate(UINT state, CWnd* other, BOOL minimized) {
+  CKTFrameWnd::OnActivate(state, other, minimized);
+  if (state != WA_INACTIVE && !minimized) RaiseOwnedPopups();
+}
+
+void CMainFrame::OnShowWindow(BOOL show, UINT status) {
+  CKTFrameWnd::OnShowWindow(show, status);
+  if (show) RaiseOwnedPopups();
+}
+
+void CMainFrame::RaiseOwnedPopups() {
+  if (!m_hWnd) return;
+  std::vector<HWND> owned;
+  for (HWND w = ::GetWindow(m_hWnd, GW_HWNDFIRST); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+    const LONG style = ::GetWindowLong(w, GWL_STYLE);
+    // Captioned windows are the window manager's dialogs, kept above by it.
+    if (w != m_hWnd && ::GetWindow(w, GW_OWNER) == m_hWnd && (style & WS_VISIBLE) && (style & WS_CAPTION) != WS_CAPTION)
+      owned.push_back(w);
+  }
+  // From the bottom up, so that they keep their order among themselves.
+  for (auto it = owned.rbegin(); it != owned.rend(); ++it)
+    ::SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void CMainFrame::OnDestroy() {

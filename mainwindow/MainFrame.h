@@ -96,12 +96,18 @@ class CMainFrame : public CKTFrameWnd {
   // The rectangle of the progress control: the right half of status pane 1,
   // one pixel in from its top and bottom.
   static RECT ProgressRect(const RECT& pane);
+  // The frame's owned pop-ups without a caption (the splash, floating bars)
+  // go above it again: the window manager raises the frame when it shows or
+  // is activated, and an owned window never stays behind its owner.
+  void RaiseOwnedPopups();
 
  protected:
   int OnCreate(LPCREATESTRUCT cs);
   void OnTimer(UINT_PTR id);
   void OnClose();
   void OnDestroy();
+  void OnActivate(UINT state, CWnd* other, BOOL minimized);
+  void OnShowWindow(BOOL show, UINT status);
   void OnSysCommand(UINT id, LPARAM param);
   // A global hot key: its identifier is the command it issues.
   LRESULT OnHotKey(WPARAM id, LPARAM keys);

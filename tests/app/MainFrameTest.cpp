@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -229,6 +230,53 @@ TEST_F(MainFrameTest, WithTheDeviceTreeActiveTheViewCommandsAreDisabled) {
   frame->SetActiveView(main, FALSE);
   ::SendMessage(frame->m_hWnd, WM_COMMAND, MAKEWPARAM(32864, 0), 0);
   EXPECT_EQ(m_app->Options().GetViewIndex(), 1);
+}
+
+// An owned pop-up (the splash is one) never stays behind its frame: when the
+// window manager raises the frame as it shows or activates it, the frame
+// puts its caption-less owned windows back above itself, in their order.
+TEST_F(MainFrameTest, OwnedPopupsGoBackAboveTheFrameWhenItIsActivatedOrShown) {
+  ASSERT_TRUE(StartLite());
+  CMainFrame* frame = Frame();
+  auto make = [&](DWORD style) {
+    return ::CreateWindowEx(0, "STATIC", "", style | WS_VISIBLE, 10, 10, 40, 20, frame->m_hWnd, nullptr, nullptr,
+                            nullptr);
+  };
+  HWND lower = make(WS_POPUP);
+  HWND upper = make(WS_POPUP);
+  HWND dialog = make(WS_POPUP | WS_CAPTION);
+  HWND hidden = ::CreateWindowEx(0, "STATIC", "", WS_POPUP, 10, 10, 40, 20, frame->m_hWnd, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(lower && upper && dialog && hidden);
+  // The z position of each window, 0 at the top.
+  auto rank = [&](HWND w) {
+    int n = 0;
+    for (HWND i = ::GetWindow(frame->m_hWnd, GW_HWNDFIRST); i; i = ::GetWindow(i, GW_HWNDNEXT), ++n)
+      if (i == w) return n;
+    return -1;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> raise;
+  };
+  const Case cases[] = {
+      {"activated", [&] { ::SendMessage(frame->m_hWnd, WM_ACTIVATE, WA_ACTIVE, 0); }},
+      {"shown", [&] { ::SendMessage(frame->m_hWnd, WM_SHOWWINDOW, TRUE, 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::SetWindowPos(frame->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ASSERT_LT(rank(frame->m_hWnd), rank(lower));
+    c.raise();
+    EXPECT_LT(rank(lower), rank(frame->m_hWnd));
+    EXPECT_LT(rank(upper), rank(lower)) << "they keep their order among themselves";
+    EXPECT_GT(rank(dialog), rank(frame->m_hWnd)) << "a captioned window is left to the window manager";
+    EXPECT_GT(rank(hidden), rank(frame->m_hWnd)) << "a hidden window stays where it is";
+  }
+  // An inactive frame changes nothing.
+  ::SetWindowPos(frame->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ::SendMessage(frame->m_hWnd, WM_ACTIVATE, WA_INACTIVE, 0);
+  EXPECT_LT(rank(frame->m_hWnd), rank(lower));
+  for (HWND w : {lower, upper, dialog, hidden}) ::DestroyWindow(w);
 }
 
 TEST_F(MainFrameTest, ZoomAndSnapCheckMarksFollowTheSettings) {

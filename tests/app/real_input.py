@@ -577,6 +577,9 @@ def case_splash(args, x):
     seen = []
     stop = threading.Event()
 
+    stacking = []
+    client_sizes = {}
+
     def watch():
         # Each window's size is asked once: on a busy machine a round of
         # questions about every window can outlast the splash.
@@ -590,6 +593,18 @@ def case_splash(args, x):
                         continue
                 if sizes[w] == (320, 150):
                     seen.append((time.monotonic(), w))
+                    # The window manager's stacking order, bottom first, while the splash shows.
+                    order = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], env=x.env,
+                                           capture_output=True, text=True).stdout
+                    clients = [int(v, 16) for v in re.findall(r"0x[0-9a-f]+", order)]
+                    for c in clients:
+                        # The window manager lists the program's own windows, not its frames around them.
+                        if c not in client_sizes:
+                            try:
+                                client_sizes[c] = x.geometry(str(c))[2:]
+                            except (KeyError, ValueError):
+                                pass
+                    stacking.append(clients)
             time.sleep(0.02)
 
     watcher = threading.Thread(target=watch)
@@ -610,6 +625,20 @@ def case_splash(args, x):
     splash = seen[0][1]
     check(splash not in x.windows(), "the splash went by itself")
     check(seen[-1][0] - seen[0][0] < 2.5, "it showed for about 750 ms: %.2f s" % (seen[-1][0] - seen[0][0]))
+    # Owned by the frame, it stays above it until it goes, as on Windows.
+    frame = int(program.window)
+    shown = [c for c, size in client_sizes.items() if size == (320, 150) and c != frame]
+    check(len(shown) == 1, "the splash is one window of its own: %r" % client_sizes)
+    shown = shown[0]
+    both = [order for order in stacking if frame in order and shown in order]
+    check(both, "the splash and the frame were on the screen together: %r (splash %d, frame %d)"
+          % (stacking, shown, frame))
+    # The window manager stacks the frame on top as it maps it, a moment before
+    # the program puts the splash back above it; from then on the splash stays
+    # above until it goes.
+    above = [order.index(shown) > order.index(frame) for order in both]
+    check(above[-1] and all(above[above.index(True):]),
+          "the splash stays above the frame: %r (splash %d, frame %d)" % (both, shown, frame))
     stop_process(program.process)
     check(program.wait_exit() == 0, "the program ends")
 
@@ -842,9 +871,6 @@ def main_window_step_5(args, x, program, network):
     x.xdo("keyup", "ctrl")
     sheet = new_window(x, program, before, name="Action")
     check(sheet, "Ctrl and a click on B 1 open its editor")
-    # The window manager does not always hand the new sheet the keyboard (after
-    # a restart it may keep it on the frame): the user clicks into it first.
-    x.activate(sheet)
     time.sleep(0.3)
     # The packet typed in hexadecimal: a Varnet1 message to area 5; Enter stores it.
     x.key("ctrl+a")
@@ -856,6 +882,13 @@ def main_window_step_5(args, x, program, network):
     x.click(bx, by)
     check(network.heard("1C 05 0A 02 00 00 FF", 10), "the network hears the button's packet")
     shot(args, x, "main-window-5-sent")
+    # The button's packet belongs to the project: Ctrl+S keeps it, and the program ends without a question.
+    project = os.path.join(x.tmp, "network.qnp")
+    saved = os.path.getmtime(project)
+    time.sleep(1.1)
+    x.activate(program.window)
+    x.key("ctrl+s")
+    check(wait_until(lambda: os.path.getmtime(project) > saved, 10), "Ctrl+S saves the project with the button")
     return program
 
 
@@ -876,6 +909,7 @@ def case_main_window(args, x):
     program = main_window_step_2(args, x, program, network)
     program = main_window_step_3(args, x, program, network)
     program = main_window_step_4(args, x, program, network)
+    program = main_window_step_5(args, x, program, network)
     stop_process(program.process)
     check(program.wait_exit() == 0, "the program ends")
 

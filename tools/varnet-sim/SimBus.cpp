@@ -185,10 +185,10 @@ void SimBus::Dispatch(const Bytes& packet) {
   m_changed.notify_all();
   if (onReceived) onReceived(packet);
 
-  // The program's own sign-on: query the PC node once.
+  // The program's own sign-on: the network queries the PC node, each time
+  // it signs on (a program started again signs on again).
   static const Bytes kSignOnHead = {0x5C, 0xD6, 0x01, 0x00, 0x01, 0x01, 0x12};
-  if (m_autoQuery && !m_queried && packet.size() == 8 && std::equal(kSignOnHead.begin(), kSignOnHead.end(), packet.begin())) {
-    m_queried = true;
+  if (m_autoQuery && packet.size() == 8 && std::equal(kSignOnHead.begin(), kSignOnHead.end(), packet.begin())) {
     SendPcNodeQuery();
   }
 

@@ -101,7 +101,6 @@ class SimBus {
   std::thread m_thread;
   std::atomic<bool> m_running{false};
   std::atomic<bool> m_autoQuery{true};
-  std::atomic<bool> m_queried{false};
   std::atomic<unsigned> m_lineRate{0};
   std::mutex m_writeLock;
   std::vector<std::unique_ptr<SimDevice>> m_devices;
