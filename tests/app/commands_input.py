@@ -301,6 +301,52 @@ def case_ir_identify(args, x):
     stop_process(program.process)
 
 
+def case_capture_import(args, x):
+    """Device > Screen Capture saves the panel's screen as a picture on the PC; Flash > Import
+    File... copies a file from the PC into the project, which Flash > Save to device puts on the panel."""
+    network = Network(x, args)
+    program = start(x, args, network)
+    read_from_device(args, x, program, network)
+    select_row(x, program, DEVICE_ROW)
+    # The simulated panel's screen is no picture the program knows: it says so and saves the bytes as they came.
+    picture = os.path.join(x.tmp, "panel-screen.bmp")
+    before = program.windows()
+    menu(x, program, "d", "c")
+    box = expect_box(args, x, program, before, "screen-capture-damaged", "a damaged capture is reported", )
+    answer(x, program, box)
+    dialog = new_window(x, program, before, 10, name="Save As")
+    check(dialog, "the capture is offered for saving")
+    time.sleep(0.3)
+    shot(args, x, "screen-capture-save")
+    x.key("ctrl+a")
+    x.type_text(picture)
+    answer(x, program, dialog)
+    screen = bytes((i * 3) & 0xFF for i in range(300))
+    check(wait_until(lambda: os.path.exists(picture) and open(picture, "rb").read() == screen, 10),
+          "the panel's screen is saved as it came to " + picture)
+    # Flash > Import File...: the Open dialog takes the typed path.
+    source = os.path.join(x.tmp, "lobby.anm")
+    with open(source, "wb") as f:
+        f.write(b"Lobby and hall")
+    select_row(x, program, DEVICE_ROW)
+    dialog = menu(x, program, "l", "i", dialog="Open")
+    x.key("ctrl+a")
+    x.type_text(source)
+    answer(x, program, dialog)
+    time.sleep(0.5)
+    expand_panel(x, program)
+    shot(args, x, "imported-file")
+    # The copy is the panel's fourth file row: Flash > Save to device writes it.
+    select_row(x, program, PAGE_ROW + 16)
+    before = program.windows()
+    menu(x, program, "l", "s")
+    box = expect_box(args, x, program, before, "imported-overwrite", "Save asks whether to overwrite")
+    answer(x, program, box, "Return")
+    network.wait_state(lambda st: st["files"].get("lobby.anm") == (14, sum(b"Lobby and hall")),
+                       "the panel holds the imported file")
+    stop_process(program.process)
+
+
 # The Presets bar's buttons, from the main window's top left.
 PRESET_BUTTONS = {1: (17, 54), 3: (63, 54)}
 PANEL_CONFIG_BUTTON = (311, 54)
@@ -348,6 +394,7 @@ def case_print_setup(args, x):
 
 
 CASES = {
+    "capture-import": case_capture_import,
     "device-commands": case_device_commands,
     "device-files": case_device_files,
     "eeprom-format": case_eeprom_format,
