@@ -54,7 +54,7 @@ class Network:
                     files[name] = (int(length), int(total))
                 self.states[parts[1]] = {"files": files, "eeprom0": fields["eeprom0"],
                                          "formats": int(fields["formats"]), "resets": int(fields["resets"]),
-                                         "ir-mode": fields.get("ir-mode")}
+                                         "firmware": int(fields["firmware"]), "ir-mode": fields.get("ir-mode")}
 
     def state(self, device=PANEL):
         self.pump()
@@ -347,6 +347,41 @@ def case_capture_import(args, x):
     stop_process(program.process)
 
 
+def write_s1_records(path, data):
+    """The bytes as S1 records from address 0, 16 a line, with the S9 end record."""
+    lines = []
+    for address in range(0, len(data), 16):
+        chunk = data[address:address + 16]
+        body = bytes([len(chunk) + 3, address >> 8, address & 0xFF]) + chunk
+        lines.append("S1" + body.hex().upper() + "%02X" % (~sum(body) & 0xFF))
+    lines.append("S9030000FC")
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def case_firmware(args, x):
+    """Device > Update Firmware... on the touch panel: the file typed into the dialog, and the panel
+    takes two images, the program's loader first."""
+    network = Network(x, args)
+    program = start(x, args, network)
+    read_from_device(args, x, program, network)
+    select_row(x, program, DEVICE_ROW)
+    firmware = bytearray((i * 29 + 5) & 0xFF for i in range(300))
+    firmware[0:5] = bytes([ord("B"), 2, 207, 0x04, 0x01])
+    path = os.path.join(x.tmp, "panel.s19")
+    write_s1_records(path, bytes(firmware))
+    writes = network.state()["firmware"]
+    dialog = menu(x, program, "d", "u", dialog="Update Device Firmware")
+    shot(args, x, "firmware-dialog")
+    x.key("alt+f")
+    time.sleep(0.2)
+    x.type_text(path)
+    time.sleep(0.2)
+    answer(x, program, dialog)
+    network.wait_state(lambda st: st["firmware"] >= writes + 2, "the panel takes the loader and the firmware", 90)
+    stop_process(program.process)
+
+
 # The Presets bar's buttons, from the main window's top left.
 PRESET_BUTTONS = {1: (17, 54), 3: (63, 54)}
 PANEL_CONFIG_BUTTON = (311, 54)
@@ -398,6 +433,7 @@ CASES = {
     "device-commands": case_device_commands,
     "device-files": case_device_files,
     "eeprom-format": case_eeprom_format,
+    "firmware": case_firmware,
     "ir-identify": case_ir_identify,
     "presets": case_presets,
     "print-setup": case_print_setup,
