@@ -284,4 +284,57 @@ TEST_F(CommandsTest, IdentifyIRChannelsSetsTheIRDeviceIndicatingAndIgnoresOtherD
   EXPECT_EQ(m_boxes->Count(), 0u);
 }
 
+// Every preset command of the menu and the Presets bar sends its own preset,
+// in order, to the network.
+TEST_F(CommandsTest, EachPresetCommandRecallsItsPreset) {
+  StartOnBus();
+  const BYTE operations[] = {0x00, 0x01, 0x02, 0x03, 0x0A, 0x0B, 0x0C, 0x0D, 0x00, 0x01, 0x02, 0x03};
+  for (int p = 1; p <= 12; ++p) {
+    SCOPED_TRACE(p);
+    const size_t before = bus.Received().size();
+    Command(ID_PRESET_1 + static_cast<UINT>(p - 1));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+          const auto received = bus.Received();
+          for (size_t i = before; i < received.size(); ++i)
+            if (received[i].size() == 8 && received[i][0] == 0x1C) return true;
+          return false;
+        },
+        5000));
+    const auto received = bus.Received();
+    Bytes sent;
+    for (size_t i = before; i < received.size() && sent.empty(); ++i)
+      if (received[i].size() == 8 && received[i][0] == 0x1C) sent = received[i];
+    EXPECT_EQ(Bytes(sent.begin(), sent.begin() + 7),
+              (Bytes{0x1C, 0x01, 0x64, operations[p - 1], 0x00, static_cast<BYTE>(p > 8 ? 1 : 0), 0xFF}));
+  }
+}
+
+// The commands the document hands on that have no work of their own (Save
+// all, Read all and Load of the file menu, Rename, which the device tree
+// does by editing the label, Search and the two spare device commands) do
+// nothing: no dialog, no question, nothing sent, the project unchanged.
+TEST_F(CommandsTest, CommandsWithoutWorkOfTheirOwnDoNothing) {
+  varnetsim::SimFlashDevice* panel = AddSimDevice(kPanel, 1);
+  bus.Inspect([&] { panel->files["PAGE0001PAG_"] = Bytes(8, 1); });
+  StartOnBus();
+  ASSERT_NE(AddProjectFile(kPanel, 1, "PAGE0001PAG_", std::vector<BYTE>(8, 1), true), nullptr);
+  Select(kPanel, 1, kSelFlashFile, "PAGE0001PAG_");
+  Doc()->SetModifiedFlag(FALSE);
+  OnDialogs({});
+  for (UINT id : {ID_FILE_WRITE_ALL, ID_FILE_READ_ALL, ID_FILE_LOAD, ID_FILE_RENAME, ID_DEVICE_SEARCH, 32826u, 32829u}) {
+    SCOPED_TRACE(id);
+    Command(id);
+    EXPECT_EQ(DialogsSeen(), 0u);
+    EXPECT_EQ(m_boxes->Count(), 0u);
+  }
+  RunTransfers([] { return false; }, 300);
+  EXPECT_EQ(PacketsTo(bus, kPanel, 1), 0u) << "nothing was asked of the panel";
+  EXPECT_FALSE(Doc()->IsModified());
+  EXPECT_EQ(FilesOf(panel).size(), 1u);
+  CSelObj selection = *Doc()->GetSelection();
+  ASSERT_NE(Doc()->GetSelectedFile(&selection), nullptr);
+  EXPECT_EQ(Doc()->GetSelectedFile(&selection)->GetName(), "PAGE0001PAG_");
+}
+
 }  // namespace

@@ -1,0 +1,114 @@
+// The simulated network on a pseudo-terminal for the menu-command tests of
+// the real program, reporting what the devices hold: a touch panel (207,
+// box 2) with two files and an IR device (172, box 1). It prints the port's
+// path, then every packet it hears ("<- " and hex) and, whenever a device's
+// storage changes, a state line:
+//
+//   state CODE:BOX files=NAME:LENGTH:SUM,... eeprom0=LENGTH:SUM formats=N resets=N firmware=N
+//
+// and, for the IR device, " ir-mode=transmit|learn|indicate" at its end.
+// (SUM is the sum of the bytes). A line "poke" on its input changes a byte
+// of the panel's EEPROM, and "drop NAME" removes a file of the panel, as the
+// device itself might. It runs until it is stopped.
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <numeric>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/varnet-sim/SimBus.h"
+#include "tools/varnet-sim/SimFlashDevice.h"
+#include "tools/varnet-sim/SimIRDevice.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+
+unsigned long Sum(const varnetsim::Bytes& bytes) { return std::accumulate(bytes.begin(), bytes.end(), 0UL); }
+
+std::string State(const varnetsim::SimFlashDevice& d, int code, int box) {
+  std::string s = "state " + std::to_string(code) + ":" + std::to_string(box) + " files=";
+  bool first = true;
+  for (const auto& [name, data] : d.files) {
+    if (!first) s += ",";
+    first = false;
+    s += name + ":" + std::to_string(data.size()) + ":" + std::to_string(Sum(data));
+  }
+  s += " eeprom0=" + std::to_string(d.eeprom[0].size()) + ":" + std::to_string(Sum(d.eeprom[0]));
+  s += " formats=" + std::to_string(d.formats) + " resets=" + std::to_string(d.resets) +
+       " firmware=" + std::to_string(d.firmwareWrites);
+  return s;
+}
+
+}  // namespace
+
+int main() {
+  varnetsim::SimBus bus;
+  if (!bus.IsValid()) {
+    std::fprintf(stderr, "commands sim: cannot create a pseudo-terminal\n");
+    return 1;
+  }
+  auto panel = std::make_unique<varnetsim::SimFlashDevice>(207, 2);
+  varnetsim::SimFlashDevice* panelRaw = panel.get();
+  panel->files["PAGE0001PAG_"] = varnetsim::Bytes(40, 0x21);
+  panel->files["AREANAMEANM_"] = varnetsim::Bytes{'L', 'o', 'b', 'b', 'y'};
+  bus.AddDevice(std::move(panel));
+  auto ir = std::make_unique<varnetsim::SimIRDevice>(1);
+  varnetsim::SimIRDevice* irRaw = ir.get();
+  bus.AddDevice(std::move(ir));
+
+  std::mutex outLock;
+  bus.onReceived = [&](const varnetsim::Bytes& p) {
+    std::string line = "<- ";
+    char hex[4];
+    for (std::uint8_t b : p) {
+      std::snprintf(hex, sizeof hex, "%02x ", b);
+      line += hex;
+    }
+    std::lock_guard<std::mutex> guard(outLock);
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  };
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  bus.Start();
+  std::printf("%s\n", bus.SlavePath().c_str());
+  std::fflush(stdout);
+  std::thread([&bus, panelRaw] {
+    char line[64];
+    while (std::fgets(line, sizeof line, stdin)) {
+      std::string command(line);
+      while (!command.empty() && (command.back() == '\n' || command.back() == '\r')) command.pop_back();
+      if (command == "poke")
+        bus.Inspect([panelRaw] {
+          if (panelRaw->eeprom[0].size() > 100) panelRaw->eeprom[0][100] ^= 0xFF;
+        });
+      else if (command.rfind("drop ", 0) == 0)
+        bus.Inspect([panelRaw, name = command.substr(5)] { panelRaw->files.erase(name); });
+    }
+  }).detach();
+  std::map<std::string, std::string> shown;
+  while (!g_stop) {
+    std::vector<std::pair<std::string, std::string>> now;
+    bus.Inspect([&] {
+      now.emplace_back("207:2", State(*panelRaw, 207, 2));
+      static const char* const kModes[] = {"transmit", "learn", "indicate"};
+      now.emplace_back("172:1", State(*irRaw, 172, 1) + " ir-mode=" + kModes[static_cast<int>(irRaw->mode)]);
+    });
+    for (const auto& [key, line] : now) {
+      if (shown[key] == line) continue;
+      shown[key] = line;
+      std::lock_guard<std::mutex> guard(outLock);
+      std::printf("%s\n", line.c_str());
+      std::fflush(stdout);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  bus.Stop();
+  return 0;
+}

@@ -1,0 +1,462 @@
+#!/usr/bin/env python3
+"""The menu and toolbar commands of the real program under a virtual X
+display and a window manager, driven by real key and mouse events (XTEST,
+through xdotool), against simulated devices on a pseudo-terminal that report
+what they hold (files, EEPROM, formats).
+
+    commands_input.py --kestrune PATH --sim PATH CASE [--shots DIR]
+
+The simulated network holds a touch panel (207, box 2) with the files
+PAGE0001PAG_ and AREANAMEANM_, and the IR device (172, box 1).
+"""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+sys.path.insert(0, HERE)
+from xsession import LineReader, XSession, stop_process, wait_until  # noqa: E402
+from real_input import Failure, Program, check, new_window, shot  # noqa: E402
+
+PANEL = "207:2"
+
+
+class Network:
+    """The simulated devices: every packet they hear, and their storage as they report it."""
+
+    def __init__(self, x, args):
+        self.process = x.start([args.sim], stdout=subprocess.PIPE, stdin=subprocess.PIPE)
+        self.reader = LineReader(self.process.stdout)
+        self.path = self.reader.line(10)
+        check(self.path and self.path.startswith("/dev/"), "the simulated network has a pseudo-terminal: %r" % self.path)
+        self.packets = []
+        self.states = {}
+
+    def pump(self, timeout=0.05):
+        end = time.monotonic() + timeout
+        while True:
+            line = self.reader.line(max(0.0, end - time.monotonic()))
+            if line is None:
+                return
+            if line.startswith("<- "):
+                self.packets.append(line[3:].strip().upper())
+            elif line.startswith("state "):
+                parts = line.split()
+                fields = dict(p.split("=", 1) for p in parts[2:])
+                files = {}
+                for entry in filter(None, fields["files"].split(",")):
+                    name, length, total = entry.split(":")
+                    files[name] = (int(length), int(total))
+                self.states[parts[1]] = {"files": files, "eeprom0": fields["eeprom0"],
+                                         "formats": int(fields["formats"]), "resets": int(fields["resets"]),
+                                         "firmware": int(fields["firmware"]), "ir-mode": fields.get("ir-mode")}
+
+    def state(self, device=PANEL):
+        self.pump()
+        return self.states.get(device)
+
+    def wait_state(self, predicate, message, timeout=30, device=PANEL):
+        ok = wait_until(lambda: (self.pump(0.1), self.states.get(device) and predicate(self.states[device]))[1],
+                        timeout)
+        check(ok, "%s: %r" % (message, self.states.get(device)))
+
+    def poke(self):
+        """The panel changes a byte of its EEPROM."""
+        before = self.state()["eeprom0"]
+        self.process.stdin.write(b"poke\n")
+        self.process.stdin.flush()
+        self.wait_state(lambda st: st["eeprom0"] != before, "the panel's EEPROM changes", 5)
+
+    def drop(self, name):
+        """The panel loses a file."""
+        self.process.stdin.write(b"drop " + name.encode() + b"\n")
+        self.process.stdin.flush()
+        self.wait_state(lambda st: name not in st["files"], "the panel loses " + name, 5)
+
+    def heard_match(self, pattern, timeout=10, since=0):
+        """Whether the network heard a packet (hex, spaced) matching the pattern after packet number since."""
+        def found():
+            self.pump(0.1)
+            return any(re.search(pattern, p) for p in self.packets[since:])
+        return wait_until(found, timeout)
+
+    def heard(self, prefix, timeout=10, since=0):
+        """Whether the network heard a packet starting with prefix (hex, spaced) after packet number since."""
+        def found():
+            self.pump(0.1)
+            return any(p.startswith(prefix.upper()) for p in self.packets[since:])
+        return wait_until(found, timeout)
+
+
+def start(x, args, network, profile=None):
+    sections = {"Options": {"Connection": 2, "SerialPort": 1},
+                "Loader": {"DeviceCode": 207, "Box": 2, "ReadEECfg": 1, "LoadFileData": 0}}
+    for section, values in (profile or {}).items():
+        sections.setdefault(section, {}).update(values)
+    program = Program(x, args, profile=sections, connection=2, env={"KESTRUNE_COM1": network.path})
+    check(network.heard("5C D6", 15), "the PC node signs on over the pseudo-terminal")
+    check(wait_until(lambda: len(program.windows()) == 1, 10), "the splash goes: %r" % program.windows())
+    x.activate(program.window)
+    time.sleep(0.3)
+    return program
+
+
+def menu(x, program, *keys, dialog=None, timeout=10):
+    """A menu command by its mnemonics (Alt+menu, then item keys); the dialog it opens, when named."""
+    before = program.windows()
+    x.activate(program.window)
+    x.key("alt+" + keys[0])
+    time.sleep(0.3)
+    for k in keys[1:]:
+        x.key(k)
+        time.sleep(0.2)
+    if dialog is None:
+        return None
+    found = new_window(x, program, before, timeout, name=dialog)
+    check(found, "the menu keys %r open %r: %r" % (keys, dialog, [x.name_of(w) for w in program.windows()]))
+    time.sleep(0.3)
+    return found
+
+
+def answer(x, program, window, key="Return", gone_timeout=10):
+    x.activate(window)
+    time.sleep(0.2)
+    x.key(key)
+    check(wait_until(lambda: window not in program.windows(), gone_timeout), "the window closes on " + key)
+
+
+def read_from_device(args, x, program, network):
+    """Device > Read From Device...: the search dialog preset with the panel; OK reads its directory and image."""
+    since = len(network.packets)
+    dialog = menu(x, program, "d", "r", dialog="Search-List devices")
+    shot(args, x, "read-from-device-search")
+    answer(x, program, dialog)
+    # The directory request (file operation 0x0E... is the device's business): any file request to the panel.
+    check(network.heard("AC", 10, since), "the read asks the panel")
+    time.sleep(3)  # the listing and the image arrive
+
+
+# Rows of the device tree, from the main window's top left (the panel's node first).
+TREE_X = 95
+DEVICE_ROW, EEPROM_ROW, AREA_ROW, PAGE_ROW = 165, 181, 197, 213
+
+
+def select_row(x, program, row):
+    gx, gy, _, _ = x.geometry(program.window)
+    x.click(gx + TREE_X, gy + row)
+    time.sleep(0.4)
+
+
+def expand_panel(x, program):
+    select_row(x, program, DEVICE_ROW)
+    x.key("Right")
+    time.sleep(0.4)
+
+
+def boxes(x, program, before):
+    return [w for w in program.windows() if w not in before and x.name_of(w) == "Kestrune"]
+
+
+def expect_box(args, x, program, before, name, message):
+    found = wait_until(lambda: boxes(x, program, before), 10)
+    check(found, message)
+    time.sleep(0.3)
+    shot(args, x, name)
+    return found[0]
+
+
+def case_device_files(args, x):
+    """Read the directory, read a file, delete it from the device only, write it back from the
+    project, and a rename to a taken name refused with its message."""
+    network = Network(x, args)
+    program = start(x, args, network)
+    read_from_device(args, x, program, network)
+    expand_panel(x, program)
+    shot(args, x, "device-files-tree")
+    # Flash > Read from device, on PAGE0001PAG_.
+    select_row(x, program, PAGE_ROW)
+    since = len(network.packets)
+    menu(x, program, "l", "r")
+    check(network.heard("AC", 10, since), "reading the file asks the panel")
+    time.sleep(2)
+    # Flash > Delete File: Yes for the device, Cancel for the project.
+    before = program.windows()
+    menu(x, program, "l", "d")
+    box = expect_box(args, x, program, before, "delete-file-device", "Delete File asks about the device")
+    answer(x, program, box, "Return")  # Yes
+    box = expect_box(args, x, program, before, "delete-file-project", "then about the project")
+    answer(x, program, box, "Escape")  # Cancel: the project keeps it
+    network.wait_state(lambda st: "PAGE0001PAG_" not in st["files"], "the panel loses the file")
+    # Flash > Save to device: the project's copy goes back.
+    select_row(x, program, PAGE_ROW)
+    before = program.windows()
+    menu(x, program, "l", "s")
+    box = expect_box(args, x, program, before, "overwrite-file", "Save asks whether to overwrite")
+    answer(x, program, box, "Return")  # Yes
+    network.wait_state(lambda st: st["files"].get("PAGE0001PAG_") == (40, 40 * 0x21),
+                       "the panel holds the project's copy of the file again")
+    # Rename AREANAMEANM_ to the page's name, in the tree: refused with the message, nothing asked of the panel.
+    select_row(x, program, AREA_ROW)
+    time.sleep(1.0)
+    select_row(x, program, AREA_ROW)  # a second click on the selected label edits it
+    time.sleep(1.0)
+    x.key("ctrl+a")
+    x.type_text("PAGE0001PAG_")
+    before = program.windows()
+    x.key("Return")
+    box = expect_box(args, x, program, before, "rename-refused", "the rename to a taken name is refused with a message")
+    answer(x, program, box, "Return")
+    time.sleep(1)
+    st = network.state()
+    check("AREANAMEANM_" in st["files"] and st["files"]["PAGE0001PAG_"] == (40, 40 * 0x21),
+          "the panel's files are untouched: %r" % st)
+    stop_process(program.process)
+
+
+def case_eeprom_format(args, x):
+    """Read the panel's EEPROM, write it back over a change on the device, then format (with its question)."""
+    network = Network(x, args)
+    program = start(x, args, network)
+    read_from_device(args, x, program, network)
+    original = network.state()["eeprom0"]
+    time.sleep(3)  # the image is 8 KB
+    network.poke()
+    expand_panel(x, program)
+    select_row(x, program, EEPROM_ROW)
+    # An image is no flash file: no question, the device search dialog with the panel fixed.
+    dialog = menu(x, program, "l", "s", dialog="Search-List devices")
+    shot(args, x, "write-eeprom-search")
+    answer(x, program, dialog)
+    network.wait_state(lambda st: st["eeprom0"] == original, "the panel's EEPROM is the project's image again", 60)
+    # Device > Format flash: the search dialog, then "Erase all data?".
+    select_row(x, program, DEVICE_ROW)
+    dialog = menu(x, program, "d", "f", dialog="Search-List devices")
+    shot(args, x, "format-search")
+    before = program.windows()
+    answer(x, program, dialog)
+    box = expect_box(args, x, program, before, "format-erase", "Format asks before erasing")
+    answer(x, program, box, "Return")  # OK
+    network.wait_state(lambda st: st["formats"] == 1 and not st["files"], "the panel is formatted and empty")
+    stop_process(program.process)
+
+
+def case_device_commands(args, x):
+    """Load all files, save all files back over a file the panel lost, reset the panel, and
+    delete it from the project (with its question)."""
+    network = Network(x, args)
+    program = start(x, args, network)
+    read_from_device(args, x, program, network)
+    expand_panel(x, program)
+    select_row(x, program, DEVICE_ROW)
+    # Device > Load All Files from Device: the image, the listing and every listed file.
+    since = len(network.packets)
+    menu(x, program, "d", "l")
+    check(network.heard("AC", 10, since), "loading all files asks the panel")
+    time.sleep(5)
+    network.drop("AREANAMEANM_")
+    # Device > Save all files to Device: asked whether to overwrite; every file with data goes back.
+    select_row(x, program, DEVICE_ROW)
+    before = program.windows()
+    menu(x, program, "d", "s")
+    box = expect_box(args, x, program, before, "save-all-overwrite", "Save all asks whether to overwrite")
+    answer(x, program, box, "Return")  # Yes
+    network.wait_state(lambda st: st["files"].get("AREANAMEANM_") == (5, sum(b"Lobby")),
+                       "the panel holds the project's copy of the lost file again", 60)
+    time.sleep(5)  # the other files are written back meanwhile
+    # Device > Reset device: the reset message to the panel (the sender puts in its own address), which resets.
+    resets = network.state()["resets"]
+    since = len(network.packets)
+    # "e" is also the mnemonic of Scene Edit further down: the key selects Reset, Enter runs it.
+    menu(x, program, "d", "e", "Return")
+    check(network.heard_match(r"^AC 02 80 .. .. .. CF 00 02 00", 10, since),
+          "the reset message reaches the panel: %r" % network.packets[since:])
+    network.wait_state(lambda st: st["resets"] > resets, "the panel is reset")
+    # Device > Delete device: asked, Yes takes it out of the project.
+    before = program.windows()
+    menu(x, program, "d", "d", "Return")  # "d" is LCD Settings' too: selected, then Enter
+    box = expect_box(args, x, program, before, "delete-device", "Delete device asks first")
+    answer(x, program, box, "Return")  # Yes
+    time.sleep(0.5)
+    shot(args, x, "device-deleted")
+    stop_process(program.process)
+
+
+def case_ir_identify(args, x):
+    """The IR device read into the project; Flash > Identify IR Channels puts it into its
+    channel-indicating mode."""
+    network = Network(x, args)
+    program = start(x, args, network, {"Loader": {"DeviceCode": 172, "Box": 1, "ReadEECfg": 0}})
+    read_from_device(args, x, program, network)
+    select_row(x, program, DEVICE_ROW)
+    shot(args, x, "ir-device-read")
+    check(network.state("172:1")["ir-mode"] == "transmit", "the IR device starts transmitting")
+    menu(x, program, "l", "h")
+    network.wait_state(lambda st: st["ir-mode"] == "indicate", "the IR device indicates its channels",
+                       device="172:1")
+    stop_process(program.process)
+
+
+def case_capture_import(args, x):
+    """Device > Screen Capture saves the panel's screen as a picture on the PC; Flash > Import
+    File... copies a file from the PC into the project, which Flash > Save to device puts on the panel."""
+    network = Network(x, args)
+    program = start(x, args, network)
+    read_from_device(args, x, program, network)
+    select_row(x, program, DEVICE_ROW)
+    # The simulated panel's screen is no picture the program knows: it says so and saves the bytes as they came.
+    picture = os.path.join(x.tmp, "panel-screen.bmp")
+    before = program.windows()
+    menu(x, program, "d", "c")
+    box = expect_box(args, x, program, before, "screen-capture-damaged", "a damaged capture is reported", )
+    answer(x, program, box)
+    dialog = new_window(x, program, before, 10, name="Save As")
+    check(dialog, "the capture is offered for saving")
+    time.sleep(0.3)
+    shot(args, x, "screen-capture-save")
+    x.key("ctrl+a")
+    x.type_text(picture)
+    answer(x, program, dialog)
+    screen = bytes((i * 3) & 0xFF for i in range(300))
+    check(wait_until(lambda: os.path.exists(picture) and open(picture, "rb").read() == screen, 10),
+          "the panel's screen is saved as it came to " + picture)
+    # Flash > Import File...: the Open dialog takes the typed path.
+    source = os.path.join(x.tmp, "lobby.anm")
+    with open(source, "wb") as f:
+        f.write(b"Lobby and hall")
+    select_row(x, program, DEVICE_ROW)
+    dialog = menu(x, program, "l", "i", dialog="Open")
+    x.key("ctrl+a")
+    x.type_text(source)
+    answer(x, program, dialog)
+    time.sleep(0.5)
+    expand_panel(x, program)
+    shot(args, x, "imported-file")
+    # The copy is the panel's fourth file row: Flash > Save to device writes it.
+    select_row(x, program, PAGE_ROW + 16)
+    before = program.windows()
+    menu(x, program, "l", "s")
+    box = expect_box(args, x, program, before, "imported-overwrite", "Save asks whether to overwrite")
+    answer(x, program, box, "Return")
+    network.wait_state(lambda st: st["files"].get("lobby.anm") == (14, sum(b"Lobby and hall")),
+                       "the panel holds the imported file")
+    stop_process(program.process)
+
+
+def write_s1_records(path, data):
+    """The bytes as S1 records from address 0, 16 a line, with the S9 end record."""
+    lines = []
+    for address in range(0, len(data), 16):
+        chunk = data[address:address + 16]
+        body = bytes([len(chunk) + 3, address >> 8, address & 0xFF]) + chunk
+        lines.append("S1" + body.hex().upper() + "%02X" % (~sum(body) & 0xFF))
+    lines.append("S9030000FC")
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def case_firmware(args, x):
+    """Device > Update Firmware... on the touch panel: the file typed into the dialog, and the panel
+    takes two images, the program's loader first."""
+    network = Network(x, args)
+    program = start(x, args, network)
+    read_from_device(args, x, program, network)
+    select_row(x, program, DEVICE_ROW)
+    firmware = bytearray((i * 29 + 5) & 0xFF for i in range(300))
+    firmware[0:5] = bytes([ord("B"), 2, 207, 0x04, 0x01])
+    path = os.path.join(x.tmp, "panel.s19")
+    write_s1_records(path, bytes(firmware))
+    writes = network.state()["firmware"]
+    dialog = menu(x, program, "d", "u", dialog="Update Device Firmware")
+    shot(args, x, "firmware-dialog")
+    x.key("alt+f")
+    time.sleep(0.2)
+    x.type_text(path)
+    time.sleep(0.2)
+    answer(x, program, dialog)
+    network.wait_state(lambda st: st["firmware"] >= writes + 2, "the panel takes the loader and the firmware", 90)
+    stop_process(program.process)
+
+
+# The Presets bar's buttons, from the main window's top left.
+PRESET_BUTTONS = {1: (17, 54), 3: (63, 54)}
+PANEL_CONFIG_BUTTON = (311, 54)
+
+
+def case_presets(args, x):
+    """The Presets dialog from its toolbar button sets the area; a preset button and a menu item recall
+    presets in that area, as the network hears."""
+    network = Network(x, args)
+    program = start(x, args, network)
+    gx, gy, _, _ = x.geometry(program.window)
+    before = program.windows()
+    x.click(gx + PANEL_CONFIG_BUTTON[0], gy + PANEL_CONFIG_BUTTON[1])
+    dialog = new_window(x, program, before, 10, name="Presets")
+    check(dialog, "the Panel Config button opens the Presets dialog")
+    time.sleep(0.4)
+    shot(args, x, "presets-dialog")
+    x.activate(dialog)
+    x.key("ctrl+a")
+    x.type_text("7")
+    answer(x, program, dialog)
+    since = len(network.packets)
+    x.click(gx + PRESET_BUTTONS[3][0], gy + PRESET_BUTTONS[3][1])
+    check(network.heard("1C 07 64 02 00 00 FF", 10, since), "preset 3 in area 7 reaches the network: %r"
+          % network.packets[since:])
+    since = len(network.packets)
+    menu(x, program, "r", "1")
+    check(network.heard("1C 07 64 00 00 00 FF", 10, since), "preset 1 from the menu: %r" % network.packets[since:])
+    stop_process(program.process)
+
+
+def case_print_setup(args, x):
+    """File > Print Setup... opens the print setup dialog; Landscape by its mnemonic, OK closes it."""
+    network = Network(x, args)
+    program = start(x, args, network)
+    dialog = menu(x, program, "f", "u", dialog="Print Setup")
+    shot(args, x, "print-setup")
+    x.key("alt+a")
+    time.sleep(0.2)
+    answer(x, program, dialog)
+    dialog = menu(x, program, "f", "u", dialog="Print Setup")
+    shot(args, x, "print-setup-landscape")
+    answer(x, program, dialog, "Escape")
+    stop_process(program.process)
+
+
+CASES = {
+    "capture-import": case_capture_import,
+    "device-commands": case_device_commands,
+    "device-files": case_device_files,
+    "eeprom-format": case_eeprom_format,
+    "firmware": case_firmware,
+    "ir-identify": case_ir_identify,
+    "presets": case_presets,
+    "print-setup": case_print_setup,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--kestrune", required=True)
+    parser.add_argument("--sim", required=True)
+    parser.add_argument("--shots")
+    parser.add_argument("case", choices=sorted(CASES))
+    args = parser.parse_args()
+    with XSession(window_manager=True) as x:
+        try:
+            CASES[args.case](args, x)
+        except Failure as e:
+            shot(args, x, "failed-" + args.case)
+            print("FAILED %s: %s" % (args.case, e))
+            return 1
+    print("passed %s" % args.case)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
