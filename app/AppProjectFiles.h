@@ -1,15 +1,18 @@
-// The open project as the panel-content editors reach it: the name editors'
-// and the IR database's file services, answered from the application's
-// document (none while no document exists).
+// The open project as the panel-content editors and the page graphics reach
+// it: the name editors', the page preview's and the IR database's file
+// services, answered from the application's document of the moment (none
+// while no document exists), so a project opened or made anew is found
+// without installing anything again.
 #pragma once
 
 #include "panelcontent/ir/IRProjectFiles.h"
 #include "panelcontent/names/ProjectFiles.h"
+#include "pageeditor/PanelProject.h"
 
 class CKestruneApp;
 class CKestruneDoc;
 
-class CAppProjectFiles : public IProjectFiles {
+class CAppProjectFiles : public IProjectFiles, public IPanelProject {
  public:
   explicit CAppProjectFiles(CKestruneApp& app) : m_app(app) {}
 

@@ -87,6 +87,7 @@ BEGIN_MESSAGE_MAP(CKestruneApp, CWinApp)
   ON_COMMAND(ID_LCD_SETTINGS, &CKestruneApp::OnLcdSettings)
   // The menu commands (AppCommands.cpp, AppPresets.cpp).
   ON_COMMAND(ID_FILE_NEW, &CKestruneApp::OnFileNewCommand)
+  ON_COMMAND(ID_FILE_PRINT_SETUP, &CWinApp::OnFilePrintSetup)
   ON_COMMAND_RANGE(ID_PRESET_1, ID_PRESET_CONFIG, &CKestruneApp::OnRecallPreset)
   ON_COMMAND(ID_FIRMWARE_UPDATE_SINGLE, &CKestruneApp::OnUpdateFirmwareSingle)
   ON_UPDATE_COMMAND_UI(ID_FIRMWARE_UPDATE_SINGLE, &CKestruneApp::OnUpdateFirmwareSingleUI)
@@ -195,6 +196,8 @@ BOOL CKestruneApp::InitInstance() {
   // The name and IR editors find the project's files through these.
   m_projectFiles = std::make_unique<CAppProjectFiles>(*this);
   SetProjectFiles(m_projectFiles.get());
+  // The page graphics (backdrops, pictures, font lists) find the project's files the same way.
+  SetPanelProject(m_projectFiles.get());
   m_irProjectFiles = std::make_unique<CAppIRProjectFiles>(*this);
   SetIRProjectFiles(m_irProjectFiles.get());
   frame->RestoreLayout(SW_SHOW);
@@ -383,6 +386,7 @@ int CKestruneApp::ExitInstance() {
   if (GetIRDeviceLink() == m_irLink.get()) SetIRDeviceLink(nullptr);
   SetDMXSenderSource(nullptr);
   if (m_projectFiles && GetProjectFiles() == m_projectFiles.get()) SetProjectFiles(nullptr);
+  if (m_projectFiles && GetPanelProject() == m_projectFiles.get()) SetPanelProject(nullptr);
   if (m_irProjectFiles && GetIRProjectFiles() == m_irProjectFiles.get()) SetIRProjectFiles(nullptr);
   // Server delivery ends first.
   if (m_pEventSink && m_pServerMain) m_pServerMain->Unadvise(m_dwCookie);

@@ -25,6 +25,7 @@
 #include "app/PresetsDlg.h"
 #include "resources/CommandIds.h"
 
+class CAppProjectFiles;
 class CClientEventSinkPrimitive;
 class CFFile;
 class IIRDeviceLink;
@@ -220,7 +221,7 @@ class CKestruneApp : public CWinApp,
   const std::function<void()>* m_uiCall = nullptr;
   DWORD m_uiThreadId = 0;
   std::unique_ptr<IIRDeviceLink> m_irLink;
-  std::unique_ptr<IProjectFiles> m_projectFiles;
+  std::unique_ptr<CAppProjectFiles> m_projectFiles;
   std::unique_ptr<IIRProjectFiles> m_irProjectFiles;
   int m_nTicks = 0;
   bool m_quitRequested = false;  // user-interface thread only

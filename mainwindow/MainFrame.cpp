@@ -264,9 +264,8 @@ BOOL CMainFrame::MainViewHandles(UINT command) const {
 }
 
 void CMainFrame::AdvanceInsertPoint(CViewDefault* view) {
-  // The main view's insert point steps on by (10, 10) before each insert
-  // from the "Controls" bar, once the view keeps one.
-  (void)view;
+  // The main view's insert point steps on by (10, 10) before each insert from the "Controls" bar.
+  if (view) view->AdvanceInsertPoint();
 }
 
 void CMainFrame::OnUpdateZoom(CCmdUI* ui) {

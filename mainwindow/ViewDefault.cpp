@@ -51,6 +51,21 @@ BEGIN_MESSAGE_MAP(CViewDefault, CScrollView)
   ON_WM_SIZE()
   ON_WM_SETFOCUS()
   ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONDBLCLK()
+  ON_WM_RBUTTONDOWN()
+  ON_WM_CONTEXTMENU()
+  ON_WM_SETCURSOR()
+  ON_WM_KEYDOWN()
+  ON_COMMAND_RANGE(ID_INSERT_BUTTON, ID_INSERT_12, &CViewDefault::OnAddWidgetCommand)
+  ON_COMMAND(ID_DELETE_WIDGET, &CViewDefault::OnDeleteWidget)
+  ON_COMMAND(ID_NEW_PAGE, &CViewDefault::OnNewPage)
+  ON_COMMAND(ID_SHOW_GRID, &CViewDefault::OnShowGrid)
+  ON_COMMAND(ID_GRID_SETTINGS, &CViewDefault::OnGridSettings)
+  ON_COMMAND(ID_SNAP_TO_GRID, &CViewDefault::OnSnapToGrid)
+  ON_COMMAND(ID_EDIT_PROPERTIES, &CViewDefault::OnEditSettings)
+  ON_COMMAND(ID_ADD_ROW, &CViewDefault::OnAddRow)
+  ON_COMMAND(ID_DELETE_ROW, &CViewDefault::OnDeleteRow)
   ON_WM_ERASEBKGND()
   ON_COMMAND(ID_VIEW_HEX, &CViewDefault::OnHexDump)
   ON_COMMAND(ID_VIEW_GRAPHIC, &CViewDefault::OnGraphicView)
@@ -251,8 +266,14 @@ void CViewDefault::OnUpdate(CView*, LPARAM hint, CObject*) {
   m_lastHint = hint;
   ++m_updates;
   // A new page is asked for: page editing makes it; nothing else happens here.
-  if (hint & kHintNewPage) return;
-  if (m_tracker.m_nStyle != 0) {
+  if (hint & kHintNewPage) {
+    OnNewPage();
+    return;
+  }
+  if (m_toolTip.m_hWnd) m_toolTip.Activate(FALSE);
+  // The view's own edit keeps what is selected.
+  const bool ownEdit = m_bStoringBack && hint == kHintModified;
+  if (m_tracker.m_nStyle != 0 && !ownEdit) {
     CRect shown;
     m_tracker.GetTrueRect(&shown);
     if (m_hWnd) ::InvalidateRect(m_hWnd, &shown, TRUE);
@@ -283,6 +304,14 @@ void CViewDefault::OnInitialUpdate() {
   m_tracker.SetGridSpacing(m_grid.GetSpacing() * ZoomFactor());
   m_tracker.SetSnap((m_grid.GetFlags() & CGrid::kSnap) != 0);
   m_tracker.SetPageOrigin(kPageOrigin, kPageOrigin);
+  if (!m_toolTip.m_hWnd && m_toolTip.Create(this, TTS_ALWAYSTIP)) {
+    m_toolTip.AddTool(this, "");
+    m_toolTip.SetMaxTipWidth(300);
+    m_toolTip.SetDelayTime(TTDT_AUTOPOP, 0x7FFF);
+    m_toolTip.SetDelayTime(TTDT_INITIAL, 200);
+    m_toolTip.SetDelayTime(TTDT_RESHOW, 200);
+    m_toolTip.Activate(FALSE);
+  }
   PrepareHexEdit();
   if (ViewMode() == kViewHex) RefreshHexEdit(TRUE);
 }
@@ -296,7 +325,13 @@ void CViewDefault::PrepareHexEdit() {
   m_hexEdit.Create("Edit", "HEXEDIT", WS_CHILD | ES_MULTILINE, CRect(0, 0, 1, 1), this, kHexEditId);
 }
 
-BOOL CViewDefault::PreTranslateMessage(MSG* msg) { return CScrollView::PreTranslateMessage(msg); }
+BOOL CViewDefault::PreTranslateMessage(MSG* msg) {
+  // The mouse messages of the view (not the double clicks) reach the widget tip.
+  if (msg && m_toolTip.m_hWnd && msg->hwnd == m_hWnd && msg->message >= WM_MOUSEMOVE && msg->message <= WM_MBUTTONUP &&
+      msg->message != WM_LBUTTONDBLCLK && msg->message != WM_RBUTTONDBLCLK)
+    m_toolTip.RelayEvent(msg);
+  return CScrollView::PreTranslateMessage(msg);
+}
 
 void CViewDefault::OnSize(UINT type, int cx, int cy) {
   CScrollView::OnSize(type, cx, cy);
@@ -310,11 +345,6 @@ void CViewDefault::OnSize(UINT type, int cx, int cy) {
 void CViewDefault::OnSetFocus(CWnd*) {
   Default();
   RefreshHexEdit(TRUE);
-}
-
-void CViewDefault::OnMouseMove(UINT, POINT point) {
-  m_insertPoint = ViewToPage(point);
-  if (CKestruneDoc* doc = GetDocument()) doc->SetMousePosition(m_insertPoint.x, m_insertPoint.y);
 }
 
 // ---- Commands ---------------------------------------------------------------------------
@@ -350,6 +380,7 @@ void CViewDefault::OnZoom(UINT id) {
   }
   if (COptKRN* options = GetAppOptions()) options->SetZoom(zoom);
   m_tracker.SetGridSpacing(m_grid.GetSpacing() * ZoomFactor());
+  if (m_tracker.m_nStyle != 0) RefitTracker(m_nSelectedObject);
   if (m_hWnd) Invalidate(TRUE);
 }
 

@@ -11,11 +11,13 @@
 #include "mainwindow/HexDump.h"
 #include "pageeditor/Grid.h"
 #include "pageeditor/TPPageEd.h"
+#include "pageeditor/ui/TPToolTipCtrl.h"
 #include "pageeditor/ui/TPTracker.h"
 #include "platform/framework/View.h"
 #include "project/SelObj.h"
 
 class CCmdUI;
+class CKTPopupMenu;
 class CFFile;
 class CKestruneDoc;
 class CViewPage;
@@ -110,8 +112,38 @@ class CViewDefault : public CScrollView {
 
   // True in graphic mode while the selected file is a page file with data.
   bool HasSelectedPage() const;
-  // True while the current content page is the page preview.
-  bool IsPageShown() const { return m_nDisplayType == kDisplayPage && m_pViewPage != nullptr; }
+  // True while a page is edited here: not in hex mode, the selected file is
+  // a page file and the page editor holds that same file.
+  bool IsPageShown() const;
+
+  // ---- Page editing ----
+  // The insert point becomes the last insert point plus (10, 10).
+  void AdvanceInsertPoint();
+  // Selects the object under the insert point: true when the selection changed.
+  bool SelectAt();
+  // Fits the tracker's grid to the zoom and places it on object n; false when
+  // the object has no rectangle.
+  bool RefitTracker(int n);
+  // The properties of the page shown; true when the sheet was confirmed.
+  bool PageProperties();
+  // Copies the page editor into the selected file, marks it and the project modified.
+  void StoreBack();
+  void OnAddWidget(UINT id);
+  void OnDeleteWidget();
+  void OnNewPage();
+  void OnShowGrid();
+  void OnSnapToGrid();
+  void OnGridSettings();
+  void OnEditSettings();
+  void OnAddRow();
+  void OnDeleteRow();
+  // The tracker's offset of the first grid line from the page origin, in view pixels.
+  POINT TrackerGridOffset() const;
+  int GetSelectedObject() const { return m_nSelectedObject; }
+  POINT GetInsertPoint() const { return m_insertPoint; }
+  POINT GetLastInsertPoint() const { return m_lastInsertPoint; }
+  void SetInsertPoint(POINT point) { m_insertPoint = point; }
+  CTPToolTipCtrl& GetToolTip() { return m_toolTip; }
 
   // What the content pages use of the view.
   CSelObj* GetSelection() const;
@@ -135,7 +167,22 @@ class CViewDefault : public CScrollView {
   void OnSize(UINT type, int cx, int cy);
   void OnSetFocus(CWnd* lost);
   void OnMouseMove(UINT flags, POINT point);
+  void OnLButtonDown(UINT flags, POINT point);
+  void OnLButtonDblClk(UINT flags, POINT point);
   void OnRButtonDown(UINT flags, POINT point);
+  void OnContextMenu(CWnd* wnd, POINT screen);
+  BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+  void OnKeyDown(UINT key, UINT repeat, UINT flags);
+  void OnAddWidgetCommand(UINT id);
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // The popup menu at a client point; from the keyboard the selection stays.
+  void ShowPopupMenu(POINT client, bool fromKeyboard);
+  // Shows the prepared popup at a screen point; the chosen command reaches the view.
+  virtual void TrackPopup(CKTPopupMenu* popup, POINT screen);
+  // Takes the project's copy of the shown page into the page editor; false
+  // when no page is shown.
+  bool SyncPageEditor();
+  void InvalidateTracker(BOOL erase);
   void OnZoomCommand(UINT id);
   void OnHexEditChangeCommand();
   BOOL OnEraseBkgnd(HDC dc);
@@ -153,6 +200,7 @@ class CViewDefault : public CScrollView {
   POINT m_insertPoint{0, 0};
   POINT m_lastInsertPoint{1, 1};
   CHexEdit m_hexEdit;
+  CTPToolTipCtrl m_toolTip;
   std::unique_ptr<CViewPage> m_pViewPage;
 
   int m_nRefreshDepth = 0;
@@ -160,6 +208,11 @@ class CViewDefault : public CScrollView {
   // Set while an edit of the hex editor is written back: the hints it causes
   // must not reload the control under the caret.
   bool m_bWritingHexEdit = false;
+  // Set while an edit is stored into the project: the modified hint it
+  // causes keeps the selection and the tracker.
+  bool m_bStoringBack = false;
+  // Set when a right click showed the popup: its release asks for no other.
+  bool m_bRightClickMenu = false;
   LPARAM m_lastHint = -1;
   int m_updates = 0;
   int m_paints = 0;

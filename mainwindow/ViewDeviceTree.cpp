@@ -113,7 +113,10 @@ void CViewDeviceTree::OnUpdate(CView*, LPARAM hint, CObject* hintObject) {
 
 void CViewDeviceTree::SwitchToPopulated() {
   ModifyStyle(0, kPopulatedStyles);
+  // The placeholder going is no choice of the user's: the document keeps its selection.
+  m_bSelecting = true;
   GetTreeCtrl().DeleteAllItems();
+  m_bSelecting = false;
   m_pItems->RemoveAll();
   m_populated.clear();
   GetTreeCtrl().SetImageList(&m_images, TVSIL_NORMAL);
@@ -129,11 +132,17 @@ void CViewDeviceTree::SwitchToEmpty() {
   tree.InsertItem(TVIF_TEXT | TVIF_PARAM, "No Devices", 0, 0, 0, 0, 0, TVI_ROOT, TVI_LAST);
 }
 
-void CViewDeviceTree::SelectFirstDevice() {
+void CViewDeviceTree::SelectFirstDevice(bool keepPending) {
   CKestruneDoc* doc = GetDocument();
   CTreeCtrl& tree = GetTreeCtrl();
   HTREEITEM first = tree.GetRootItem();
   if (!first) return;
+  // A selection the document already has wins over the first device. While
+  // reads file a device after another, one whose item is not there yet is
+  // kept for it (the caret follows when it comes); a project opened anew
+  // starts at its first device.
+  if (FollowDocumentSelection()) return;
+  if (keepPending && doc && doc->GetSelection() && doc->GetSelection()->GetKind() != 0) return;
   // The first device becomes the caret too, so that one item shows selected
   // and the next click elsewhere moves the selection away from it.
   m_bSelecting = true;
@@ -142,6 +151,50 @@ void CViewDeviceTree::SelectFirstDevice() {
   SetItemState(first, TVIS_SELECTED, TVIS_SELECTED);
   CSelObj selection;
   if (doc && GetItemSelection(first, &selection)) doc->SetSelection(&selection);
+}
+
+bool CViewDeviceTree::FollowDocumentSelection() {
+  CKestruneDoc* doc = GetDocument();
+  if (!doc) return false;
+  const CSelObj* selection = doc->GetSelection();
+  if (!selection || selection->GetKind() == 0) return false;
+  int code = 0, box = 0;
+  selection->GetDevice(&code, &box);
+  HTREEITEM deviceItem = nullptr;
+  if (!FindDeviceItem(code, box, 0, &deviceItem) || !deviceItem) return false;
+  HTREEITEM item = FindSelectionItem(deviceItem, *selection);
+  if (!item) return false;
+  CTreeCtrl& tree = GetTreeCtrl();
+  if (tree.GetSelectedItem() != item) {
+    m_bSelecting = true;
+    tree.SelectItem(item);
+    m_bSelecting = false;
+  }
+  SetItemState(item, TVIS_SELECTED, TVIS_SELECTED);
+  return true;
+}
+
+HTREEITEM CViewDeviceTree::FindSelectionItem(HTREEITEM deviceItem, const CSelObj& selection) {
+  const int kind = selection.GetKind();
+  if (kind == kSelDevice) return deviceItem;
+  // The item lies among the device's children (models one level further
+  // down): they are made now if the device was never opened.
+  PopulateDevice(deviceItem);
+  CTreeCtrl& tree = GetTreeCtrl();
+  std::vector<HTREEITEM> pending;
+  for (HTREEITEM i = tree.GetChildItem(deviceItem); i; i = tree.GetNextSiblingItem(i)) pending.push_back(i);
+  for (size_t at = 0; at < pending.size(); ++at) {
+    HTREEITEM item = pending[at];
+    CSelObj stands;
+    if (GetItemSelection(item, &stands) && stands.GetKind() == kind) {
+      const bool named = kind == kSelFlashFile || kind == kSelIRModel;
+      if ((!named || stands.GetNameString() == selection.GetNameString()) &&
+          (kind != kSelEeprom || stands.GetBoard() == selection.GetBoard()))
+        return item;
+    }
+    for (HTREEITEM c = tree.GetChildItem(item); c; c = tree.GetNextSiblingItem(c)) pending.push_back(c);
+  }
+  return nullptr;
 }
 
 void CViewDeviceTree::Rebuild() {
@@ -168,7 +221,13 @@ void CViewDeviceTree::Rebuild() {
       SetHasChildren(item, HasChildItems(device));
     }
   }
-  if (placeholder) SelectFirstDevice();
+  // The caret follows the document's selection; a tree that just replaced its
+  // placeholder without one selects its first device.
+  if (placeholder) {
+    SelectFirstDevice(false);
+  } else {
+    FollowDocumentSelection();
+  }
 }
 
 void CViewDeviceTree::OnFileAdded(const CFFile* file) {
@@ -197,7 +256,13 @@ void CViewDeviceTree::OnFileAdded(const CFFile* file) {
       }
     }
   }
-  if (placeholder) SelectFirstDevice();
+  // The caret follows the document's selection; a tree that just replaced its
+  // placeholder without one selects its first device.
+  if (placeholder) {
+    SelectFirstDevice(true);
+  } else {
+    FollowDocumentSelection();
+  }
 }
 
 void CViewDeviceTree::OnDeviceDeleted(const CSelObj* selection) {

@@ -90,7 +90,15 @@ class CViewDeviceTree : public CKTTreeView {
  private:
   void SwitchToPopulated();
   void SwitchToEmpty();
-  void SelectFirstDevice();
+  // keepPending: a document selection whose item is not shown yet stays.
+  void SelectFirstDevice(bool keepPending);
+  // Moves the caret to the item the document's selection names, without
+  // handing it back: a selection the document got elsewhere (a command, a
+  // read) survives the refresh. False when the tree shows no such item.
+  bool FollowDocumentSelection();
+  // The item under the device item (or the device item itself) that stands
+  // for the selection; null when none does.
+  HTREEITEM FindSelectionItem(HTREEITEM deviceItem, const CSelObj& selection);
   // A device's children are made when its item first opens (or a hint needs
   // them): the tree's cost follows what is shown, not the project's size.
   bool IsPopulated(HTREEITEM deviceItem) const;

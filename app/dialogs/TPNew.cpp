@@ -10,7 +10,7 @@
 
 namespace {
 
-// Images of bitmap 289, 16 x 16 each.
+// Images of the rows' bitmap, 16 x 16 each.
 enum Image : int { kImgProject, kImgPage, kImgBitmap, kImgFont, kImgDmx, kImgPanel, kImgDevice, kImgIR, kImgCount };
 
 constexpr NewItemRow kRows[CTPNew::kRowCount] = {

@@ -9,7 +9,9 @@
 #include "platform/framework/ListCtrl.h"
 
 constexpr UINT IDD_NEW = 288;
-constexpr UINT IDB_NEW_TYPES = 289;
+// The rows' images have a bitmap of their own: the device tree's strip (289)
+// is drawn for the tree's roles, and both live in the one program.
+constexpr UINT IDB_NEW_TYPES = 290;
 constexpr int IDC_NEW_LIST = 1417;
 
 // One row of the new-item table.

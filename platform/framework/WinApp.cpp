@@ -1,6 +1,7 @@
 #include "platform/framework/WinApp.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/base/MessageBox.h"
 #include "platform/framework/CommonDialogs.h"
@@ -146,6 +147,7 @@ CWinApp::CWinApp(const char* appName) {
   m_pszAppName = m_strAppName.GetString();
   // Message boxes without a caption of their own carry the program's name.
   if (!m_strAppName.IsEmpty()) SetMessageBoxAppName(m_strAppName);
+  m_printSetup.paper = DefaultPaperSize();
   AfxSetApp(this);
 }
 
@@ -252,6 +254,11 @@ void CWinApp::OnFileOpen() {
   if (!DoPromptFileName(name, AFX_IDS_SAVEFILE, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, TRUE, GetFirstDocTemplate()))
     return;
   OpenDocumentFile(name);
+}
+
+void CWinApp::OnFilePrintSetup() {
+  CPrintSetupDialog dialog(m_printSetup, KnownPrinters(std::getenv("HOME")), m_pMainWnd);
+  if (dialog.DoModal() == IDOK) m_printSetup = dialog.GetSetup();
 }
 
 void CWinApp::OnAppExit() {

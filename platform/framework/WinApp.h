@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/framework/DocTemplate.h"
+#include "platform/framework/PrintSetup.h"
 #include "platform/registry/Profile.h"
 
 class CWinApp;
@@ -87,6 +88,8 @@ class CWinApp : public CCmdTarget, public CProfile {
   void OnFileNew();
   void OnFileOpen();
   void OnAppExit();
+  // The print setup dialog; OK keeps its choice in m_printSetup for the run.
+  void OnFilePrintSetup();
   BOOL OnOpenRecentFile(UINT id);
   void OnUpdateRecentFileMenu(CCmdUI* ui);
 
@@ -98,6 +101,7 @@ class CWinApp : public CCmdTarget, public CProfile {
   char** m_argv = nullptr;
   std::unique_ptr<CRecentFileList> m_pRecentFileList;
   int m_exitCode = 0;
+  PrintSetup m_printSetup;
 
  protected:
   std::vector<std::unique_ptr<CDocTemplate>> m_templates;

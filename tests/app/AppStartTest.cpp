@@ -10,6 +10,7 @@
 #include "comm/ClientEventSinkPrimitive.h"
 #include "mainwindow/ContentPage.h"
 #include "mainwindow/ViewDefault.h"
+#include "pageeditor/PanelProject.h"
 #include "tests/project/ProjectTables.h"
 #include "project/DeviceTypeName.h"
 
@@ -279,6 +280,39 @@ TEST_F(AppStartTest, TheViewShowsTheSelectedDevice) {
   EXPECT_EQ(view->LastHint(), kHintViewMode);
   m_app->SetViewMode(1);
   EXPECT_EQ(m_app->Options().GetViewIndex(), 1);
+}
+
+// The page graphics (backdrops, pictures, font lists) look the project's
+// files up through the panel project: in the running program that is the
+// document of the moment, whichever project was opened last.
+TEST_F(AppStartTest, ThePageGraphicsFindTheFilesOfTheProjectOpenNow) {
+  SetInt("Options", "Connection", kConnectionServerLite);
+  const CString first = m_dir.File("first.qnp");
+  TempDir::WriteBytes(first, SmallProject("Foyer panel"));
+  ASSERT_TRUE(Start());
+  IPanelProject* project = GetPanelProject();
+  ASSERT_NE(project, nullptr);
+  EXPECT_EQ(project->GetDeviceFiles(207, 3), nullptr) << "an empty project has no devices";
+  ASSERT_NE(m_app->OpenDocumentFile(first), nullptr);
+  CDeviceData* device = m_app->GetDocument()->FindDevice(207, 3);
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(project->GetDeviceFiles(207, 3), device->GetFlashFiles());
+  // A file handed over goes into the open project.
+  auto* logo = new CFFile;
+  logo->SetDevice(207, 3);
+  logo->SetName("LOGO____BMP_");
+  const BYTE bytes[] = {1, 2, 3};
+  logo->SetData(bytes, sizeof bytes);
+  ASSERT_TRUE(project->AddFile(logo, true));
+  int index = -1;
+  EXPECT_TRUE(device->GetFlashFiles()->FindByName("LOGO____BMP_", &index));
+  // A new project: the old one's files are not found any more.
+  m_app->GetDocument()->SetModifiedFlag(FALSE);
+  ASSERT_TRUE(m_app->GetDocument()->OnNewDocument());
+  EXPECT_EQ(GetPanelProject(), project);
+  EXPECT_EQ(project->GetDeviceFiles(207, 3), nullptr);
+  Stop();
+  EXPECT_EQ(GetPanelProject(), nullptr) << "nothing is left installed after the end";
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "app/PresetsDlg.h"
 #include "app/dialogs/TPUserButtonPropSh.h"
 #include "platform/framework/MessageBoxDialog.h"
+#include "platform/controls/Menu.h"
+#include "platform/framework/PrintSetup.h"
 #include "platform/gdi/Surface.h"
 #include "platform/window/WindowHost.h"
 #include "tests/platform/framework/FrameworkTestSupport.h"
@@ -280,6 +282,39 @@ TEST_F(CommandsTest, PicturesOfThePresetsDialogAndTheQuestions) {
   Command(ID_DEVICE_REMOVE);
   EXPECT_EQ(DialogsSeen(), 1u);
   SetMessageBoxService(previous);
+}
+
+TEST_F(CommandsTest, PrintSetupFromTheFileMenuKeepsTheChoiceForTheRun) {
+  StartOnBus();
+  const PrintSetup before = m_app->m_printSetup;
+  // Cancel keeps the setup as it was.
+  OnDialogs({[](CWnd* d) {
+    SetCheck(d, IDC_PRINT_PORTRAIT, false);
+    SetCheck(d, IDC_PRINT_LANDSCAPE, true);
+    PressButton(d, IDCANCEL);
+  }});
+  Command(ID_FILE_PRINT_SETUP);
+  ASSERT_EQ(DialogsSeen(), 1u);
+  EXPECT_EQ(m_app->m_printSetup.orientation, before.orientation);
+  CString caption;
+  OnDialogs({[&](CWnd* d) {
+    caption = GetWindowTextString(d->m_hWnd);
+    Shot(d, "print-setup.png");
+    HWND sizes = ::GetDlgItem(d->m_hWnd, IDC_PRINT_SIZE);
+    ::SendMessage(sizes, CB_SETCURSEL, 0, 0);  // Letter
+    SetCheck(d, IDC_PRINT_PORTRAIT, false);
+    SetCheck(d, IDC_PRINT_LANDSCAPE, true);
+    PressButton(d, IDOK);
+  }});
+  Command(ID_FILE_PRINT_SETUP);
+  EXPECT_EQ(caption, "Print Setup");
+  EXPECT_EQ(m_app->m_printSetup.paper, PaperSize::Letter);
+  EXPECT_EQ(m_app->m_printSetup.orientation, PageOrientation::Landscape);
+  EXPECT_EQ(m_app->m_printSetup.printer, before.printer);
+  // It is an item of the File menu.
+  HMENU menu = ::GetMenu(m_app->GetMainFrame()->m_hWnd);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_NE(::GetMenuState(::GetSubMenu(menu, 0), ID_FILE_PRINT_SETUP, MF_BYCOMMAND), static_cast<UINT>(-1));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 """The real program under a virtual X display and a window manager, driven by
 real key and mouse events (XTEST, through xdotool), as a person would use it.
 
-    real_input.py --kestrune PATH --sim PATH --caption-window PATH CASE [--shots DIR]
+    real_input.py --kestrune PATH --sim PATH --caption-window PATH [--sample-page PATH] CASE [--shots DIR]
 
 Each CASE starts its own display. The program talks to the simulated network
 behind the communications server, so no box interrupts unless a case asks
@@ -61,6 +61,50 @@ def read_placement(folder):
     show = struct.unpack_from("<I", data, 12)[0]
     rect = struct.unpack_from("<4i", data, 32)
     return show, rect
+
+
+def grab(x, left, top, width, height):
+    """The screen's pixels in a rectangle, rows of (r, g, b), read from the X server (Xlib through ctypes)."""
+    import ctypes
+    import ctypes.util
+    xlib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+    xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    xlib.XGetImage.restype = ctypes.c_void_p
+    xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                               ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    xlib.XGetPixel.restype = ctypes.c_ulong
+    xlib.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+    xlib.XDestroyImage.argtypes = [ctypes.c_void_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = xlib.XOpenDisplay(x.env["DISPLAY"].encode())
+    check(display, "the X display opens for reading pixels")
+    try:
+        image = xlib.XGetImage(display, xlib.XDefaultRootWindow(display), left, top, width, height,
+                               0xFFFFFFFF, 2)  # AllPlanes, ZPixmap
+        check(image, "the screen's pixels are read")
+        rows = []
+        for y in range(height):
+            row = []
+            for x_ in range(width):
+                v = xlib.XGetPixel(image, x_, y)
+                row.append(((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF))
+            rows.append(row)
+        xlib.XDestroyImage(image)
+        return rows
+    finally:
+        xlib.XCloseDisplay(display)
+
+
+def colours(rows):
+    """How many pixels of each colour."""
+    counts = {}
+    for row in rows:
+        for p in row:
+            counts[p] = counts.get(p, 0) + 1
+    return counts
 
 
 class Program:
@@ -595,10 +639,11 @@ def floats(folder, bar):
 
 
 class SerialNetwork:
-    """The simulated devices on a pseudo-terminal, with every packet they hear."""
+    """The simulated devices on a pseudo-terminal, with every packet they hear
+    (extra: more arguments for the simulator, such as its devices and files)."""
 
-    def __init__(self, x, args):
-        self.process = x.start([args.sim], stdout=subprocess.PIPE)
+    def __init__(self, x, args, extra=None):
+        self.process = x.start([args.sim] + list(extra or []), stdout=subprocess.PIPE)
         self.reader = LineReader(self.process.stdout)
         self.path = self.reader.line(10)
         check(self.path and self.path.startswith("/dev/"), "the simulated network has a pseudo-terminal: %r" % self.path)
@@ -613,6 +658,15 @@ class SerialNetwork:
                 return line
         return None
 
+    def heard_containing(self, prefix, part, timeout=10):
+        """Waits for a received packet that starts with prefix and holds part somewhere after it."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            line = self.heard(prefix, max(0.1, end - time.monotonic()))
+            if line and part.upper() in line[3:].upper():
+                return line
+        return None
+
 
 def serial_program(x, args, network, profile=None):
     """The program on the network's pseudo-terminal; profile=False keeps the saved settings."""
@@ -624,9 +678,9 @@ def serial_program(x, args, network, profile=None):
     return Program(x, args, profile=sections, connection=2, env={"KESTRUNE_COM1": network.path})
 
 
-def main_window_step_1(args, x, network):
+def main_window_step_1(args, x, network, profile=None):
     """A fresh profile with the serial connection: the splash goes and the frame shows its bars and panes."""
-    program = serial_program(x, args, network)
+    program = serial_program(x, args, network, profile)
     check(network.heard("5C D6", 15), "the PC node signs on over the pseudo-terminal")
     check(wait_until(lambda: len(program.windows()) == 1, 10), "the splash goes: %r" % program.windows())
     _, _, w, h = x.geometry(program.window)
@@ -635,14 +689,110 @@ def main_window_step_1(args, x, network):
     return program
 
 
+# Where things are in the frame, from its top left corner (the default
+# layout: four toolbar rows, the Project bar on the left, the status bar).
+TREE_AREA = (8, 150, 180, 250)        # left, top, width, height of the device tree
+TREE_FIRST_ITEM = (85, 165)           # the label of the first root item
+TREE_ICONS = (22, 16)                 # the column of the items' images: left, width
+VIEW_AREA = (200, 150, 390, 300)      # the main view, without its scroll bar
+USER_BUTTON_1 = (17, 93)              # "B 1" on the user toolbar
+PROGRESS_BAR = (232, 464, 164, 12)    # the progress control in the right half of the message pane
+
+
+def frame_point(x, program, point):
+    gx, gy, _, _ = x.geometry(program.window)
+    return gx + point[0], gy + point[1]
+
+
+def frame_pixels(x, program, area):
+    gx, gy, _, _ = x.geometry(program.window)
+    return grab(x, gx + area[0], gy + area[1], area[2], area[3])
+
+
+def is_plain(p):
+    """White, black or a grey: the tree's and the view's background, frames and text."""
+    return max(p) - min(p) < 24
+
+
+def tree_image_rows(x, program):
+    """The number of tree items that show an image (devices and files; the placeholder has none)."""
+    rows = frame_pixels(x, program, (TREE_AREA[0] + TREE_ICONS[0], TREE_AREA[1], TREE_ICONS[1], TREE_AREA[3]))
+    coloured = [any(not is_plain(p) for p in row) for row in rows]
+    items, previous = 0, False
+    for c in coloured:
+        if c and not previous:
+            items += 1
+        previous = c
+    return items
+
+
+def read_device(args, x, program, network, code, box, name):
+    """Device, Read From Device...: the search dialog, the box typed, Enter; the device is asked for its directory."""
+    x.activate(program.window)
+    before = program.windows()
+    x.key("alt+d")
+    time.sleep(0.3)
+    x.key("r")
+    dialog = new_window(x, program, before, name="Search-List devices")
+    check(dialog, "Alt+D, R opens the search dialog")
+    time.sleep(0.3)
+    x.key("alt+n")  # "Box &Number"
+    x.key("ctrl+a")
+    x.type_text(str(box))
+    shot(args, x, "main-window-2-" + name)
+    x.key("Return")
+    check(wait_until(lambda: dialog not in program.windows(), 10), "Enter closes the search dialog")
+    check(network.heard_containing("AC 07 90", "%02X 00 %02X" % (code, box), 15),
+          "the device %d box %d is asked for its directory" % (code, box))
+
+
 def main_window_step_2(args, x, program, network):
     """The simulated devices appear in the device tree (by search, or by reading their directories)."""
-    raise Failure("needs the device tree and the read commands")
+    check(tree_image_rows(x, program) == 0, "the tree starts with its placeholder alone")
+    read_device(args, x, program, network, 207, 2, "search-dialog")
+    check(wait_until(lambda: tree_image_rows(x, program) >= 1, 15), "the touch panel shows in the tree")
+    read_device(args, x, program, network, 207, 4, "second-search")
+    check(wait_until(lambda: tree_image_rows(x, program) >= 2, 15),
+          "the second touch panel shows in the tree: %d items" % tree_image_rows(x, program))
+    time.sleep(0.5)
+    shot(args, x, "main-window-2-devices")
+    return program
+
+
+def view_ink(x, program):
+    """How many pixels of the main view are not its white background."""
+    return sum(1 for row in frame_pixels(x, program, VIEW_AREA) for p in row if p != (255, 255, 255))
 
 
 def main_window_step_3(args, x, program, network):
     """A touch panel's page file read from the device: progress in the status bar, the page in tree and view."""
-    raise Failure("needs the device tree, the read commands and the page view")
+    x.activate(program.window)
+    # The first panel's item, opened with the keyboard: its image, then the listed page.
+    x.click(*frame_point(x, program, TREE_FIRST_ITEM))
+    time.sleep(0.3)
+    x.key("Right")
+    time.sleep(0.3)
+    x.key("Down", "Down")
+    time.sleep(0.5)
+    shot(args, x, "main-window-3-page-selected")
+    unread = view_ink(x, program)
+    # Flash, Read from device.
+    x.key("alt+l")
+    time.sleep(0.3)
+    x.key("r")
+    check(network.heard_containing("AC", "50 41 47 45 30 30 30 31", 10), "the page file is asked of the panel")
+    # The transfer's progress shows in the status bar: the bar in the message pane fills.
+    check(wait_until(lambda: any(not is_plain(p) for row in frame_pixels(x, program, PROGRESS_BAR) for p in row),
+                     15, step=0.1),
+          "the progress bar in the status bar shows the read")
+    shot(args, x, "main-window-3-progress")
+    # When it is read the bar empties, the tree's item shows the page read and the view draws the page.
+    check(wait_until(lambda: all(is_plain(p) for row in frame_pixels(x, program, PROGRESS_BAR) for p in row), 30),
+          "the progress bar empties when the page is read")
+    check(wait_until(lambda: view_ink(x, program) > unread + 2000, 10),
+          "the main view draws the page: %d pixels of ink, %d before" % (view_ink(x, program), unread))
+    shot(args, x, "main-window-3-page-read")
+    return program
 
 
 def main_window_step_4(args, x, program, network):
@@ -682,13 +832,49 @@ def main_window_step_4(args, x, program, network):
 
 def main_window_step_5(args, x, program, network):
     """A user button sends its stored packet, which the simulated network hears."""
-    raise Failure("needs the user-button commands")
+    x.activate(program.window)
+    # Ctrl and a click on "B 1" open the button's editor, the "Action" sheet.
+    bx, by = frame_point(x, program, USER_BUTTON_1)
+    before = program.windows()
+    x.move_mouse(bx, by)
+    x.xdo("keydown", "ctrl")
+    x.xdo("click", 1)
+    x.xdo("keyup", "ctrl")
+    sheet = new_window(x, program, before, name="Action")
+    check(sheet, "Ctrl and a click on B 1 open its editor")
+    # The window manager does not always hand the new sheet the keyboard (after
+    # a restart it may keep it on the frame): the user clicks into it first.
+    x.activate(sheet)
+    time.sleep(0.3)
+    # The packet typed in hexadecimal: a Varnet1 message to area 5; Enter stores it.
+    x.key("ctrl+a")
+    x.type_text("1C,05,0A,02,00,00,FF")
+    shot(args, x, "main-window-5-action")
+    x.key("Return")
+    check(wait_until(lambda: sheet not in program.windows(), 10), "Enter closes the editor")
+    # A plain click sends it.
+    x.click(bx, by)
+    check(network.heard("1C 05 0A 02 00 00 FF", 10), "the network hears the button's packet")
+    shot(args, x, "main-window-5-sent")
+    return program
+
+
+def main_window_network(args, x):
+    """Two touch panels (the first with a page file), the IR device and a dimmer, on a
+    line slow enough that a page takes a moment to read."""
+    check(args.sample_page, "a page file can be made (--sample-page)")
+    page = os.path.join(x.tmp, "page.bin")
+    check(subprocess.run([args.sample_page, "207", "2", page]).returncode == 0, "the sample page is written")
+    return SerialNetwork(x, args, ["--device", "207:2", "--device", "207:4", "--device", "172:1", "--device", "112:3",
+                                   "--file", "207:2:PAGE0001PAG_=" + page, "--baud", "9600"])
 
 
 def case_main_window(args, x):
-    network = SerialNetwork(x, args)
-    program = main_window_step_1(args, x, network)
-    # Steps 2, 3 and 5 join here as the device tree, the read commands and the user buttons arrive.
+    network = main_window_network(args, x)
+    # The search dialog offers the first panel; only directories are read, not EEPROM images.
+    program = main_window_step_1(args, x, network, {"Loader": {"DeviceCode": 207, "Box": 2, "ReadEECfg": 0}})
+    program = main_window_step_2(args, x, program, network)
+    program = main_window_step_3(args, x, program, network)
     program = main_window_step_4(args, x, program, network)
     stop_process(program.process)
     check(program.wait_exit() == 0, "the program ends")
@@ -715,6 +901,7 @@ def main():
     parser.add_argument("--kestrune", required=True)
     parser.add_argument("--sim", required=True)
     parser.add_argument("--caption-window", required=True)
+    parser.add_argument("--sample-page", help="writes a touch panel's page file (app_sample_page)")
     parser.add_argument("--shots")
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()

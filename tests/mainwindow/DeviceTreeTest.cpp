@@ -499,6 +499,68 @@ TEST_F(DeviceTreeTest, AListingReadFromTheDeviceShowsItsEntriesAndKeepsTheSelect
   EXPECT_EQ(tree->GetSelectedItem(), logo);
 }
 
+// A selection the document got without the tree (a command chose it) is
+// kept when reads refresh the tree: the caret moves to its item instead of
+// the tree handing its own choice back.
+TEST_F(DeviceTreeTest, TheCaretFollowsASelectionTheDocumentMadeWhenTheTreeRefreshes) {
+  Make();
+  struct Case {
+    const char* what;
+    int kind;
+    const char* name;
+    int board;
+    const char* caret;  // the item's text
+  };
+  const Case cases[] = {
+      {"a device", kSelDevice, "", 0, nullptr},
+      {"a file of a device never opened", kSelFlashFile, "LOGO____BMP_", 0, "LOGO____BMP_"},
+      {"a listed entry", kSelFlashFile, "PAGE0002PAG_", 0, "PAGE0002PAG_"},
+      {"the main board's image", kSelEeprom, "", 0, "EEPROM"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc->DeleteDevice(207, 1);
+    doc->DeleteDevice(207, 4);
+    ASSERT_EQ(doc->GetDeviceCount(), 0);
+    CSelObj chosen;
+    chosen.SetDevice(207, 4);
+    chosen.SetKind(c.kind);
+    chosen.SetName(c.name);
+    chosen.SetBoard(c.board);
+    ASSERT_TRUE(doc->SetSelection(&chosen));
+    CSelObj wanted;
+    wanted.Copy(doc->GetSelection());
+    // A read files the first device (the placeholder goes), then the chosen one.
+    ASSERT_TRUE(File(*doc, NewFile("PAGE0001PAG_", 207, 1)));
+    EXPECT_TRUE(doc->GetSelection()->IsEqual(&wanted)) << "the first device did not take the selection";
+    ASSERT_TRUE(File(*doc, NewFile("LOGO____BMP_", 207, 4)));
+    ASSERT_TRUE(File(*doc, NewFile("directory", 207, 4, Listing({"PAGE0002PAG_"}))));
+    EXPECT_TRUE(doc->GetSelection()->IsEqual(&wanted));
+    const HTREEITEM device = Device(207, 4);
+    ASSERT_NE(device, nullptr);
+    const HTREEITEM caret = tree->GetSelectedItem();
+    if (!c.caret) {
+      EXPECT_EQ(caret, device);
+    } else {
+      ASSERT_NE(caret, nullptr);
+      EXPECT_EQ(tree->GetParentItem(caret), device);
+      EXPECT_EQ(tree->GetItemText(caret), c.caret);
+    }
+    // Clicking elsewhere still hands the tree's choice to the document.
+    tree->SelectItem(Device(207, 1));
+    EXPECT_EQ(doc->GetSelection()->m_nBox, 1);
+    EXPECT_EQ(doc->GetSelection()->GetKind(), kSelDevice);
+  }
+  // Without a selection of its own the document gets the first device, as before.
+  doc->DeleteDevice(207, 1);
+  doc->DeleteDevice(207, 4);
+  CSelObj none;
+  ASSERT_TRUE(doc->SetSelection(&none));
+  ASSERT_TRUE(File(*doc, NewFile("PAGE0001PAG_", 207, 4)));
+  EXPECT_EQ(doc->GetSelection()->GetKind(), kSelDevice);
+  EXPECT_EQ(doc->GetSelection()->m_nBox, 4);
+}
+
 TEST_F(DeviceTreeTest, DeletedFilesAndDevicesLeaveWithTheirRecords) {
   treetest::FillSampleProject(*doc);
   Make();

@@ -7,6 +7,8 @@
 
 #include "mainwindow/ContentPage.h"
 #include "panelcontent/names/ui/NamesGridCtrl.h"
+#include "platform/framework/Dialog.h"
+#include "platform/framework/PropertySheet.h"
 #include "tests/mainwindow/MainViewTestSupport.h"
 #include "tests/platform/framework/FrameworkTestSupport.h"
 #include "tests/support/ProfileFixture.h"
@@ -209,6 +211,13 @@ TEST_F(MainViewTest, HintsRepaintOrRenewAsTheyMean) {
       {kHintRefresh, true, false},   {kHintFileDeleted, true, false}, {kHintDeviceDeleted, true, false},
       {kHintFile, true, true},       {kHintViewMode, true, true},     {kHintNewPage, false, false},
   };
+  // The new-page hint opens the new page's sheet (cancelled here) and nothing else.
+  int sheets = 0;
+  SetModalIdleHook([&](CWnd* dialog) {
+    if (!dynamic_cast<CPropertySheet*>(dialog)) return;
+    ++sheets;
+    dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  });
   for (const HintCase& c : cases) {
     m_host->Paint();
     const int made = View()->PagesMade();
@@ -218,6 +227,8 @@ TEST_F(MainViewTest, HintsRepaintOrRenewAsTheyMean) {
     EXPECT_EQ(View()->PaintCount() > paints, c.repaints) << c.hint;
     EXPECT_EQ(View()->PagesMade() > made, c.renews) << c.hint;
   }
+  SetModalIdleHook(nullptr);
+  EXPECT_EQ(sheets, 1);
 }
 
 TEST_F(MainViewTest, PagePointsFollowScrollAndZoom) {

@@ -147,11 +147,13 @@ class OptionsScope {
 // A frame holding the main view over a document of its own.
 class ViewHost {
  public:
-  ViewHost(int width, int height, DWORD style = WS_POPUP | WS_VISIBLE) : m_doc(std::make_unique<CKestruneDoc>()) {
+  // viewClass: the main view or a class derived from it.
+  ViewHost(int width, int height, DWORD style = WS_POPUP | WS_VISIBLE, const CRuntimeClass* viewClass = nullptr)
+      : m_doc(std::make_unique<CKestruneDoc>()) {
     m_project = std::make_unique<DocumentProject>(m_doc.get());
     m_frame = new CFrameWnd;
     CCreateContext context;
-    context.m_pNewViewClass = RUNTIME_CLASS(CViewDefault);
+    context.m_pNewViewClass = viewClass ? viewClass : RUNTIME_CLASS(CViewDefault);
     context.m_pCurrentDoc = m_doc.get();
     if (!m_frame->CreateEx(0, nullptr, "Kestrune", style, 0, 0, width, height, nullptr, nullptr, &context)) {
       m_frame = nullptr;

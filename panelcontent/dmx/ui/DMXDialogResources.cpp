@@ -132,8 +132,11 @@ DialogTemplate ChannelSelectPage() {
               });
 }
 
+// The new-scene wizard's first page and the copy dialog share this template:
+// a popup, so that the copy dialog is a window of its own; a page made from it
+// becomes a child of its sheet.
 DialogTemplate SceneSelect() {
-  return Page("Scene Select", 250, 124,
+  return Popup("Scene Select", 250, 124,
               {
                   DialogItem(WC_STATIC, IDC_DMX_HEADING, "", SS_LEFT | SS_NOPREFIX, 7, 7, 236, 26),
                   Label("Scene &Number:", 7, 40, 60),

@@ -6,6 +6,7 @@
 #include "DialogHost.h"
 #include "app/dialogs/TPNew.h"
 #include "platform/controls/Controls.h"
+#include "platform/resources/Resources.h"
 #include "platform/window/Window.h"
 
 namespace {
@@ -145,6 +146,33 @@ TEST_F(NewItemTest, OkAndDoubleClickHandBackTheSelectedRow) {
     EXPECT_TRUE(stayed);
     EXPECT_EQ(dialog.GetSelectedRow(), Offered(1, 172, 0)[2]);
   }
+}
+
+// The device tree keeps its own image strip under bitmap 289 in the same
+// program; whichever registers last, the rows keep their own images.
+TEST_F(NewItemTest, TheRowsKeepTheirImagesBesideTheDeviceTreesStrip) {
+  constexpr UINT kDeviceTreeStrip = 289;
+  std::vector<BYTE> other(sizeof(BITMAPINFOHEADER) + 52 * 16 * 16 * 3, 0);
+  auto* header = reinterpret_cast<BITMAPINFOHEADER*>(other.data());
+  header->biSize = sizeof *header;
+  header->biWidth = 52 * 16;
+  header->biHeight = 16;
+  header->biPlanes = 1;
+  header->biBitCount = 24;
+  AddBitmapResource(kDeviceTreeStrip, other);
+  CTPNew dialog(CWnd::FromHandle(parent));
+  dialog.SetDevice(207, 2);
+  int images = -1;
+  SetModalIdleHook([&](CWnd* d) {
+    SetModalIdleHook(nullptr);
+    HWND list = ::GetDlgItem(d->m_hWnd, IDC_NEW_LIST);
+    auto small = reinterpret_cast<HIMAGELIST>(::SendMessage(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0));
+    images = small ? ImageList_GetImageCount(small) : 0;
+    d->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(images, 8) << "one image for each kind of row";
+  RemoveResource(RT_BITMAP, kDeviceTreeStrip);
 }
 
 }  // namespace

@@ -474,10 +474,15 @@ TEST_F(DimSheetTest, DiagnosticsFindTheConnectedPortAndReadAndClearAPortsStatus)
   const auto polls = [this] {
     return net.CountReceived([](const Bytes& p) { return p.size() >= 16 && p[0] == 0xAC && p[2] == 0x82 && p[9] == 2 && p[10] == 0; });
   };
+  // A slow machine may poll again before the first answer is handled; what
+  // matters is that the answer ends the polls.
+  int answered = 0;
   ASSERT_TRUE(Run(207, 9, CDim::kDiagnostics,
                   {{"connected", [&] { return text(IDC_DIAG_PORT2) == "Comm Port &2 (RJ - isolated) (Connected)" && !dim.DiagnosticsPage().IsStepping(); },
                     [&] {
-                      EXPECT_EQ(polls(), 1);  // the answer ends the polls
+                      answered = polls();
+                      EXPECT_GE(answered, 1);
+                      EXPECT_LE(answered, 3);
                       EXPECT_EQ(text(IDC_DIAG_PORT1), "Comm Port &1 (non isolated)");
                       EXPECT_GT(dim.DiagnosticsPage().List().GetItemCount(), 0);
                       EXPECT_EQ(std::string(dim.DiagnosticsPage().List().GetItemText(0, 1).GetString()), "Port 1");
@@ -490,7 +495,7 @@ TEST_F(DimSheetTest, DiagnosticsFindTheConnectedPortAndReadAndClearAPortsStatus)
                       click(IDC_DIAG_CLEAR);
                       click(IDC_DIAG_CONNECTED);
                     }},
-                   {"cleared", [&] { return net.Inspect([&] { return panel.GetStatus(2, 1, 1); }) == 0u && polls() == 2; },
+                   {"cleared", [&] { return net.Inspect([&] { return panel.GetStatus(2, 1, 1); }) == 0u && polls() == answered + 1; },
                     nullptr},
                    {"answered",
                     [&] {

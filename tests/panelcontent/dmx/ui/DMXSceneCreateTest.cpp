@@ -272,8 +272,10 @@ TEST_F(SceneCreate, CopyToANewOrAnExistingScene) {
     AddScene(data, 6, 3, 6, "Six", {7});
     COptKRN::SetDMXLastOptions(0);
     std::string heading;
+    DWORD style = 0;
     Steps steps({[&](CWnd* w) {
       heading = Text(::GetDlgItem(w->m_hWnd, IDC_DMX_HEADING));
+      style = w->GetStyle();
       SetText(w, IDC_DMX_NUMBER, c.number);
       w->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_DMX_NUMBER, EN_CHANGE), 0);
       if (c.levelsOnly) {
@@ -289,6 +291,8 @@ TEST_F(SceneCreate, CopyToANewOrAnExistingScene) {
     dialog.SetIndexData(&data);
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(heading, "Copy from scene Five (number 5),\nPreset 5, Area 2\nTo ");
+    // A window of its own with a caption, not a child drawn inside its page.
+    EXPECT_EQ(style & (WS_CHILD | WS_POPUP | WS_CAPTION), static_cast<DWORD>(WS_POPUP | WS_CAPTION));
     EXPECT_EQ(ApplySceneCopy(&data, 5, dialog.GetResult()), c.added);
     EXPECT_EQ(Scenes(data), c.expected);
     EXPECT_EQ((COptKRN::GetDMXLastOptions() & 1) != 0, c.levelsOnly);

@@ -21,6 +21,7 @@
 #include "platform/qt/QtHost.h"
 #include "platform/registry/Profile.h"
 #include "platform/registry/Registry.h"
+#include "platform/window/WindowHost.h"
 #include "tests/panelcontent/ir/MemoryProject.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempDir.h"
@@ -192,6 +193,49 @@ TEST_F(IRGrids, AComponentEditChangesExactlyItsField) {
     auto db = Db();
     EXPECT_TRUE(c.check(*db));
     EXPECT_EQ(db->GetComponents().GetSize(), 3);
+  }
+  EXPECT_EQ(m_boxes.Count(), 0u);
+}
+
+// The list editor as a person uses it: opened on the cell, one step down the
+// list, Enter; the option's value is stored, and after Escape the old one.
+TEST_F(IRGrids, AnOptionChosenInTheListEditorIsStored) {
+  struct Case {
+    const char* what;
+    int row, col;
+    UINT end;
+    std::function<bool(CTPDIRFileInfo&)> check;
+  };
+  const Case cases[] = {
+      {"output one down from 1A", 2, 3, VK_RETURN,
+       [](CTPDIRFileInfo& db) { return db.GetComponents().GetComponent(1)->m_nOutput == 1; }},
+      {"power one down from Low", 3, 4, VK_RETURN,
+       [](CTPDIRFileInfo& db) { return db.GetComponents().GetComponent(2)->m_nPowerType == 2; }},
+      {"model one down from DVD", 1, 2, VK_ESCAPE,
+       [](CTPDIRFileInfo& db) { return db.GetComponents().GetComponent(0)->m_nModelId == ModelNamed(db, "DVD")->m_nId; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* grid = Make<CTPDIRComGridCtrl>();
+    grid->LoadComponents(Device());
+    const int before = Saves();
+    grid->SetFocusCell(c.row, c.col);
+    grid->BeginCellEdit(c.row, c.col, POINT{-1, -1}, VK_LBUTTON);
+    Pump();
+    HWND field = ::GetFocus();
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(field, grid->m_hWnd);
+    for (UINT key : {static_cast<UINT>(VK_DOWN), c.end}) {
+      PostInputMessage(field, WM_KEYDOWN, key, 1, POINT{0, 0});
+      Pump();
+      PostInputMessage(::IsWindow(field) ? field : grid->m_hWnd, WM_KEYUP, key, 1, POINT{0, 0});
+      Pump();
+    }
+    EXPECT_EQ(::GetFocus(), grid->m_hWnd);
+    // Every ended edit stores the database once, Escape's too: with the value it had.
+    EXPECT_EQ(Saves() - before, 1);
+    auto db = Db();
+    EXPECT_TRUE(c.check(*db));
   }
   EXPECT_EQ(m_boxes.Count(), 0u);
 }

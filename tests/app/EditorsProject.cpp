@@ -1,0 +1,185 @@
+// Makes and reads the project file the editors' real-input test works on.
+//   editors_project make PATH                 a project with a touch panel (207, box 2) that
+//                                             holds the four name files, dimmer data and five
+//                                             scenes, and the IR device (172, box 1) with its
+//                                             component and model files
+//   editors_project dump PATH CODE BOX NAME   the bytes of one file of a saved project, as hex
+//   editors_project components PATH           the IR device's components as the program reads
+//                                             them: name|model|output|power|carrier a line
+// The project is made through the files' own writers and saved as the program saves it.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "panelcontent/dmx/DMXDimCh.h"
+#include "panelcontent/dmx/DMXIndexData.h"
+#include "panelcontent/ir/TPDIRFileInfo.h"
+#include "panelcontent/ir/TPDIROperation.h"
+#include "panelcontent/names/Names.h"
+#include "platform/registry/Registry.h"
+#include "tests/mainwindow/MainViewTestSupport.h"
+#include "tests/support/ScriptedMessageBox.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+constexpr int kPanel = 207;
+constexpr int kPanelBox = 2;
+constexpr int kIR = 172;
+constexpr int kIRBox = 1;
+
+struct Entry {
+  int first;
+  int second;
+  const char* text;
+};
+
+bool PutNames(CKestruneDoc& doc, int kind, const std::vector<Entry>& entries) {
+  CTPNamesFileInfo names(kind);
+  for (const Entry& e : entries) {
+    CTPName* name = names.AddName(e.text);
+    name->SetFirst(e.first);
+    name->SetSecond(e.second);
+  }
+  auto* file = new CFFile;
+  file->SetDevice(kPanel, kPanelBox);
+  file->SetName(NamesFileName(kind));
+  if (!names.Write(file) || !doc.AddFile(file, false)) {
+    delete file;
+    return false;
+  }
+  return true;
+}
+
+bool PutDimmer() {
+  CDeviceInfo panel;
+  panel.m_nDeviceCode = kPanel;
+  panel.m_nBox = kPanelBox;
+  CTPDMXDimChs chs;
+  chs.SetChannelCount(64);
+  if (!chs.NewDimmerFile(panel)) return false;
+  chs.ReadDimmerFile(panel);
+  chs.GetChannel(1)->SetName("Stage left");
+  chs.GetChannel(2)->SetName("Stage right");
+  chs.GetChannel(3)->SetSwitch(1);
+  chs.WriteDimmerFile();
+  return true;
+}
+
+bool PutScenes() {
+  if (!CTPDMXIndexData::CreateSceneIndex(kPanel, kPanelBox)) return false;
+  CTPDMXIndexData data;
+  data.Load(kPanel, kPanelBox);
+  const char* names[] = {"House lights", "Stage wash", "Interval", "Blackout", "Front spots"};
+  for (int i = 0; i < 5; ++i) {
+    auto* scene = new CTPDMXScene;
+    scene->SetNumber(i + 1);
+    scene->SetArea(1);
+    scene->SetPreset(i + 1);
+    scene->SetName(names[i]);
+    for (int c = 1; c <= 12; ++c) scene->SetLevel(c, (c * 20 + i * 5) % 256);
+    data.AddScene(scene);
+  }
+  return data.WriteSceneIndex();
+}
+
+bool PutIR() {
+  CDeviceInfo ir;
+  ir.m_nDeviceCode = kIR;
+  ir.m_nBox = kIRBox;
+  CTPDIRFileInfo db;
+  db.CreateFiles(ir);
+  db.Read(ir);
+  CTPDIRModel* tv = db.AddModel("Lounge TV", "Panel remote");
+  db.AddModel("Blu-ray Player", "Learnt");
+  for (const char* name : {"Power", "Volume Up", "Volume Down"}) {
+    CTPDIROperation* op = db.AddOperation(tv, name);
+    op->SetCodeFromHex("0000 006D 0001 0018");
+  }
+  CTPDIRComponent* television = db.AddComponent("Television");
+  television->m_nModelId = tv->m_nId;
+  db.AddComponent("Projector")->m_nOutput = 3;
+  db.UpdateModelsInUse();
+  db.Save(TRUE);
+  return true;
+}
+
+int Make(const char* path) {
+  CKestruneDoc doc;
+  mainview_test::DocumentProject project(&doc);
+  if (!doc.OnNewDocument()) return 1;
+  const bool made =
+      PutNames(doc, 1, {{1, 0, "Ground floor"}, {2, 0, "First floor"}, {3, 0, "Garden"}}) &&
+      PutNames(doc, 2, {{1, 0, "Stage wash"}, {1, 1, "Front spots"}, {1, 2, "Cyclorama"}, {2, 0, "Foyer"}}) &&
+      PutNames(doc, 3, {{1, 1, "Welcome"}, {1, 2, "Lecture"}, {1, 3, "Dinner"}}) &&
+      PutNames(doc, 4, {{1, 0, "Morning"}, {2, 0, "Evening"}}) && PutDimmer() && PutScenes() && PutIR();
+  if (!made) {
+    std::fprintf(stderr, "editors_project: the files were not made\n");
+    return 1;
+  }
+  if (!doc.OnSaveDocument(path)) {
+    std::fprintf(stderr, "editors_project: cannot save %s\n", path);
+    return 1;
+  }
+  return 0;
+}
+
+int Dump(const char* path, int code, int box, const char* name) {
+  CKestruneDoc doc;
+  if (!doc.OnOpenDocument(path)) {
+    std::fprintf(stderr, "editors_project: cannot open %s\n", path);
+    return 1;
+  }
+  CDeviceData* device = doc.FindDevice(code, box);
+  CFFiles* files = device ? device->GetFlashFiles() : nullptr;
+  int index = -1;
+  if (!files || !files->FindByName(name, &index)) {
+    std::fprintf(stderr, "editors_project: no file %s on %d/%d\n", name, code, box);
+    return 1;
+  }
+  for (BYTE b : files->GetFile(index)->Data()) std::printf("%02x", b);
+  std::printf("\n");
+  return 0;
+}
+
+int Components(const char* path) {
+  CKestruneDoc doc;
+  mainview_test::DocumentProject project(&doc);
+  if (!doc.OnOpenDocument(path)) {
+    std::fprintf(stderr, "editors_project: cannot open %s\n", path);
+    return 1;
+  }
+  CDeviceInfo ir;
+  ir.m_nDeviceCode = kIR;
+  ir.m_nBox = kIRBox;
+  CTPDIRFileInfo db;
+  db.Read(ir);
+  for (INT_PTR i = 0; i < db.GetComponents().GetSize(); ++i) {
+    const CTPDIRComponent* c = db.GetComponents().GetComponent(i);
+    const CTPDIRModel* model = db.FindModel(c->m_nModelId);
+    std::printf("%s|%s|%d|%d|%d\n", c->GetName().GetString(), model ? model->GetName().GetString() : "",
+                c->m_nOutput, c->m_nPowerType, c->m_nCarrier);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TempDir profile;
+  RegSetStoreFolder(profile.Path());
+  ScriptedMessageBox boxes;
+  int status = 2;
+  if (argc == 3 && std::string(argv[1]) == "make") {
+    status = Make(argv[2]);
+  } else if (argc == 3 && std::string(argv[1]) == "components") {
+    status = Components(argv[2]);
+  } else if (argc == 6 && std::string(argv[1]) == "dump") {
+    status = Dump(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
+  } else {
+    std::fprintf(stderr, "usage: editors_project make PATH | dump PATH CODE BOX NAME | components PATH\n");
+  }
+  RegSetStoreFolder(nullptr);
+  return status;
+}

@@ -1,0 +1,306 @@
+#!/usr/bin/env python3
+"""The record grids and the DMX scene editor in the real program, under a
+virtual X display with a window manager, driven by real key and mouse events
+(XTEST, through xdotool), against the simulated network.
+
+    editors_input.py --kestrune PATH --sim PATH --project-tool PATH [--shots DIR]
+
+The program opens a project with a touch panel's name files, dimmer data and
+scenes, and an IR device's database. A name is typed into the area-name grid,
+a block of channel names is copied and pasted, a dimmer channel's Switch
+button and Join rectangle are clicked, an IR component's model is chosen in
+the list editor and its carrier switched off, and the project is saved: the
+saved files hold exactly these edits. Then the scene editor opens from the Device menu and the first
+channel's slider is dragged: the simulated network hears the panel's level
+packets, rising with the drag, and OK with a save stores the last level in the
+scene file; a second run that cancels leaves the scene file as it was.
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from real_input import Failure, Program, check, shot  # noqa: E402
+from xsession import LineReader, XSession, stop_process, wait_until  # noqa: E402
+
+PANEL, BOX = 207, 2
+# Where things sit in the main window (1200 x 900, placed at 10, 30), in its own coordinates.
+WINDOW = (10, 30, 1200, 900)
+TREE_PANEL = (85, 165)       # the touch panel's item, the first of the device tree
+GRID_ROW1_Y = 162            # the middle of the first row under the grid's heading
+GRID_LAST_COLUMN_X = 900     # inside the last column (the name) of a name grid
+MENU_SCENE_EDIT = (195, 261)  # "Scene Edit..." in the dropped Device menu
+DIMMER_JOIN0_X = 330          # the first Join rectangle of the dimmer grid
+DIMMER_SWITCH_X = 810         # the dimmer grid's Switch column
+IR_MODEL_X = 590              # the IR components grid's Model column
+IR_CARRIER_X = 1070           # its Carrier column
+# The first channel's slider thumb on the Levels page, in the sheet's own coordinates.
+SLIDER1 = (47, 313)
+
+
+def tool(args, *argv):
+    r = subprocess.run([args.project_tool] + [str(a) for a in argv], capture_output=True, text=True)
+    check(r.returncode == 0, "the project tool %s: %s" % (argv[0], r.stderr.strip()))
+    return r.stdout.strip()
+
+
+def file_bytes(args, project, name, code=PANEL, box=BOX):
+    return bytes.fromhex(tool(args, "dump", project, code, box, name))
+
+
+def names_of(data):
+    """A name file's entries: (first, second, text) per record, in file order."""
+    count = int.from_bytes(data[0:2], "big")
+    out = []
+    for i in range(count):
+        r = 2 + 8 * i
+        first, second, offset, length = (int.from_bytes(data[r + k:r + k + 2], "big") for k in (0, 2, 4, 6))
+        out.append((first, second, data[offset:offset + length - 1].decode("latin-1")))
+    return out
+
+
+def scene_levels(data, number):
+    """{channel: level} of one scene of a scene data file: a 12-byte header, the offset
+    table, and records of number (3 bytes), area, preset, a 32-bit block mask and per
+    block present a 16-bit channel mask followed by the level of each channel in it."""
+    count = int.from_bytes(data[10:12], "big")
+    for i in range(count):
+        p = int.from_bytes(data[12 + 2 * i:14 + 2 * i], "big")
+        if int.from_bytes(data[p:p + 3], "big") != number:
+            continue
+        blocks = int.from_bytes(data[p + 7:p + 11], "big")
+        q = p + 11
+        levels = {}
+        for b in range(32):
+            if not blocks & (1 << b):
+                continue
+            mask = int.from_bytes(data[q:q + 2], "big")
+            q += 2
+            for bit in range(16):
+                if mask & (1 << bit):
+                    levels[16 * b + 1 + bit] = data[q]
+                    q += 1
+        return levels
+    return None
+
+
+class Network:
+    """The simulated devices behind the server's socket, with every packet they hear."""
+
+    def __init__(self, x, args, socket):
+        self.process = x.start([args.sim, "--server", socket], stdout=subprocess.PIPE)
+        self.reader = LineReader(self.process.stdout)
+        check(self.reader.line(10) == socket, "the simulated network serves at its socket")
+        self.reader.line(5)  # the hint how to start the program
+
+    def packets(self, quiet_for=1.0, timeout=10):
+        """Every packet heard until the network is quiet for a while."""
+        heard = []
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            line = self.reader.line(quiet_for)
+            if line is None:
+                break
+            if line.startswith("<- "):
+                heard.append(bytes.fromhex(line[3:].replace(" ", "")))
+        return heard
+
+
+def start(args, x, project):
+    program = Program(x, args, profile={"Options": {"ReloadProjectOnStart": 1},
+                                        "Recent File List": {"File1": project}})
+    check(program.wait_title(r"^editors(\.qnp)? - Kestrune$"), "the project opens: %r" % program.title())
+    x.xdo("windowsize", "--sync", program.window, WINDOW[2], WINDOW[3])
+    x.xdo("windowmove", "--sync", program.window, WINDOW[0], WINDOW[1])
+    time.sleep(0.5)
+    x.activate(program.window)
+    return program
+
+
+def at(x, program, point):
+    gx, gy, _, _ = x.geometry(program.window)
+    return gx + point[0], gy + point[1]
+
+
+def save(x, program, project):
+    before = os.path.getmtime(project)
+    x.activate(program.window)
+    x.key("ctrl+s")
+    check(wait_until(lambda: os.path.getmtime(project) != before, 10), "Ctrl+S saves the project")
+    time.sleep(0.3)
+
+
+def show_file(x, program, downs):
+    """Selects the touch panel in the tree, opens it and goes down to its n-th file."""
+    x.click(*at(x, program, TREE_PANEL))
+    time.sleep(0.3)
+    x.key("KP_Add")  # opens the item and stays on it (Right would go on to its first child)
+    for _ in range(downs):
+        x.key("Down")
+    time.sleep(0.8)
+
+
+def grid_cell(x, program, row, column_x=GRID_LAST_COLUMN_X):
+    """The screen point of a data row of the shown grid (rows count from 1)."""
+    return at(x, program, (column_x, GRID_ROW1_Y + 18 * (row - 1)))
+
+
+def edit_names(args, x, program, project):
+    # The area names: the third name retyped.
+    show_file(x, program, 1)
+    x.click(*grid_cell(x, program, 3))
+    time.sleep(0.2)
+    x.type_text("Patio")
+    shot(args, x, "editors-area-name-typed")
+    x.key("Return")
+    time.sleep(0.3)
+    # The channel names: the first two names copied over the last two.
+    show_file(x, program, 2)
+    x.click(*grid_cell(x, program, 1))
+    x.xdo("keydown", "shift")
+    x.click(*grid_cell(x, program, 2))
+    x.xdo("keyup", "shift")
+    x.key("ctrl+c")
+    x.click(*grid_cell(x, program, 3))
+    x.key("ctrl+v")
+    time.sleep(0.3)
+    shot(args, x, "editors-channel-names-pasted")
+    save(x, program, project)
+    areas = names_of(file_bytes(args, project, "A_NAMES_DAT_"))
+    check(areas == [(1, 0, "Ground floor"), (2, 0, "First floor"), (3, 0, "Patio")],
+          "the typed area name is saved: %r" % areas)
+    channels = names_of(file_bytes(args, project, "CHNAMES_DAT_"))
+    check(channels == [(1, 0, "Stage wash"), (1, 1, "Front spots"), (1, 2, "Stage wash"), (2, 0, "Front spots")],
+          "the pasted channel names are saved: %r" % channels)
+
+
+def dimmer_record(data, index):
+    """Channel record i of the dimmer file: 32 bytes after the 50-byte header."""
+    return data[50 + 32 * index:82 + 32 * index]
+
+
+def toggle_dimmer_and_choose_ir_model(args, x, program, project):
+    # The dimmer grid: the first channel's Switch button and the first of its Join rectangles.
+    before = file_bytes(args, project, "DIMMER__SYS_")
+    show_file(x, program, 5)
+    x.click(*grid_cell(x, program, 1, DIMMER_SWITCH_X))
+    time.sleep(0.2)
+    x.click(*grid_cell(x, program, 1, DIMMER_JOIN0_X))
+    time.sleep(0.3)
+    shot(args, x, "editors-dimmer-toggled")
+    # The IR components: the projector's model chosen in the list editor, its carrier switched off.
+    x.click(*at(x, program, TREE_PANEL))
+    time.sleep(0.2)
+    x.key("End", "KP_Add", "Down", "Down")  # the IR device, opened, its Components item
+    time.sleep(0.8)
+    for _ in range(2):  # the first click focuses the cell, the second opens the list
+        x.click(*grid_cell(x, program, 2, IR_MODEL_X))
+        time.sleep(0.4)
+    shot(args, x, "editors-ir-model-list")
+    x.key("Down", "Return")
+    time.sleep(0.3)
+    x.click(*grid_cell(x, program, 2, IR_CARRIER_X))
+    time.sleep(0.3)
+    shot(args, x, "editors-ir-components")
+    save(x, program, project)
+    after = file_bytes(args, project, "DIMMER__SYS_")
+    first = dimmer_record(after, 0)
+    check(first[8] == dimmer_record(before, 0)[8] | 0x20, "the Switch click sets the switch bit: %02x" % first[8])
+    check(first[9] == dimmer_record(before, 0)[9] & 0xFE, "the Join click clears join 1: %02x" % first[9])
+    check(first[:8] + first[10:] == dimmer_record(before, 0)[:8] + dimmer_record(before, 0)[10:],
+          "the rest of the record is unchanged")
+    check(all(dimmer_record(after, i) == dimmer_record(before, i) for i in range(1, 64)),
+          "the other channels are unchanged")
+    components = tool(args, "components", project).splitlines()
+    check(components == ["Television|Lounge TV|0|1|1", "Projector|Blu-ray Player|3|1|0"],
+          "the chosen model and the carrier are saved: %r" % components)
+
+
+def open_scene_editor(x, program):
+    x.click(*at(x, program, TREE_PANEL))
+    time.sleep(0.3)
+    before = program.windows()
+    x.key("alt+d")
+    time.sleep(0.5)
+    x.click(*at(x, program, MENU_SCENE_EDIT))
+    sheet = wait_until(lambda: [w for w in program.windows() if w not in before and
+                                x.name_of(w) == "DMX Scene Edit"], 10)
+    check(sheet, "Device, Scene Edit... opens the scene editor")
+    time.sleep(0.5)
+    return sheet[0]
+
+
+def level_packets(packets):
+    """(channel, level, packet) of each channel-level packet: with the Varnet2 box off (a
+    fresh profile) the panel gets the first-generation form 5C code box 92 channel level 02."""
+    return [(p[4], p[5], p) for p in packets if len(p) >= 7 and p[0] == 0x5C and p[3] == 0x92 and p[6] == 0x02]
+
+
+def move_slider(args, x, program, network, project, confirm):
+    before = file_bytes(args, project, "SCENE001SCN_")
+    network.packets(0.5, 3)  # what the start and the tree said
+    sheet = open_scene_editor(x, program)
+    sx, sy, _, _ = x.geometry(sheet)
+    x.drag(sx + SLIDER1[0], sy + SLIDER1[1], sx + SLIDER1[0], sy + SLIDER1[1] - 100, steps=6)
+    time.sleep(0.5)
+    shot(args, x, "editors-scene-slider-" + ("ok" if confirm else "cancel"))
+    heard = network.packets()
+    sent = level_packets(heard)
+    check(len(sent) >= 2, "the drag sends level packets: %r" % [p.hex() for p in heard])
+    check(all(p[1] == PANEL and p[2] == BOX for _, _, p in sent),
+          "the packets are for the panel: %r" % [p.hex() for _, _, p in sent])
+    check(all(channel == 1 for channel, _, _ in sent), "the packets are for channel 1: %r" % sent)
+    levels = [level for _, level, _ in sent]
+    check(levels == sorted(levels) and levels[-1] > 20, "the level rises with the drag: %r" % levels)
+    x.key("Return" if confirm else "Escape")
+    check(wait_until(lambda: sheet not in program.windows(), 10), "the sheet closes")
+    save(x, program, project)
+    after = file_bytes(args, project, "SCENE001SCN_")
+    if confirm:
+        stored = scene_levels(after, 1)
+        check(stored and stored[1] == levels[-1], "OK stores the last level sent: %d, stored %r" % (levels[-1], stored))
+        check({c: v for c, v in stored.items() if c != 1} == {c: v for c, v in scene_levels(before, 1).items() if c != 1},
+              "the other channels keep their levels")
+    else:
+        check(after == before, "Cancel leaves the scene file as it was")
+    return levels[-1]
+
+
+def run(args, x):
+    socket = os.path.join(x.tmp, "server.sock")
+    network = Network(x, args, socket)
+    project = os.path.join(x.tmp, "editors.qnp")
+    tool(args, "make", project)
+    program = start(args, x, project)
+    edit_names(args, x, program, project)
+    toggle_dimmer_and_choose_ir_model(args, x, program, project)
+    move_slider(args, x, program, network, project, confirm=False)
+    move_slider(args, x, program, network, project, confirm=True)
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--kestrune", required=True)
+    parser.add_argument("--sim", required=True)
+    parser.add_argument("--project-tool", required=True)
+    parser.add_argument("--shots")
+    args = parser.parse_args()
+    with XSession(window_manager=True) as x:
+        try:
+            run(args, x)
+        except Failure as e:
+            shot(args, x, "failed-editors")
+            print("FAILED editors: %s" % e)
+            return 1
+    print("passed editors")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

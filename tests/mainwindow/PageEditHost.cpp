@@ -1,0 +1,323 @@
+// A touch-panel page edited in the main view, in a window of its own.
+//   pageedit_host shots DIR   pictures of a page being edited: a selected
+//                             widget with its handles over the grid, the
+//                             same at zoom 2 with a centred grid, and the
+//                             grid settings sheet
+//   pageedit_host input DIR   real pointer and keys under X: two buttons and
+//                             a slider inserted through the view's popup
+//                             menu, moved and sized with the tracker onto
+//                             the grid, a fourth widget deleted with the
+//                             Delete key; the project is saved and read back
+//                             and its page file checked
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "mainwindow/PageEditGrid.h"
+#include "pageeditor/TPPageEd.h"
+#include "platform/controls/Controls.h"
+#include "platform/framework/Dialog.h"
+#include "platform/qt/QtHost.h"
+#include "platform/registry/Profile.h"
+#include "platform/registry/Registry.h"
+#include "resources/CommandIds.h"
+#include "tests/mainwindow/MainViewTestSupport.h"
+#include "tests/support/HostSupport.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using namespace mainview_test;
+
+constexpr int kPanel = 207;
+constexpr int kBox = 3;
+
+class Session {
+ public:
+  Session() {
+    RegSetStoreFolder(m_dir.Path());
+    m_profile.SetRegistryKey("Orvelion");
+    m_profile.SetProfileName("Kestrune");
+    m_previous = AfxGetProfile();
+    AfxSetProfile(&m_profile);
+    Options().SetViewIndex(kViewGraphic);
+    Options().SetZoom(1.0f);
+    Options().SetGridFlags(CGrid::kShown | CGrid::kSnap);
+    Options().SetGridSize(10);
+  }
+  ~Session() {
+    AfxSetProfile(m_previous);
+    RegSetStoreFolder(nullptr);
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  COptKRN& Options() { return m_options.Get(); }
+  std::string Dir() const { return std::string(m_dir.Path().GetString()); }
+
+ private:
+  TempDir m_dir;
+  CProfile m_profile;
+  CProfile* m_previous = nullptr;
+  OptionsScope m_options;
+};
+
+std::vector<BYTE> PageWithWidgets() {
+  CFFile blank;
+  blank.SetName("PAGE0001PAG_");
+  blank.SetDevice(kPanel, kBox);
+  CTPPageEd::InitNewPage(&blank);
+  CTPPageEd page;
+  page.SetFile(&blank);
+  page.SetText("Lobby", 0);
+  page.AddWidget(30, 30, 1);
+  page.AddWidget(30, 80, 1);
+  page.AddWidget(140, 40, 2);
+  page.AddWidget(260, 30, 0);
+  return page.Data();
+}
+
+void Show(ViewHost& host) {
+  host.View()->Invalidate(TRUE);
+  PumpMessagesFor(30);
+  host.Paint();
+  PumpMessagesFor(30);
+}
+
+int RunShots(const std::string& dir) {
+  Session session;
+  ViewHost host(400, 320, WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE);
+  if (!host.View()) return 1;
+  if (!host.Doc()->AddFile(MakeFile(kPanel, kBox, "PAGE0001PAG_", PageWithWidgets()), false)) return 1;
+  CViewDefault* view = host.View();
+  int failures = 0;
+  host.Select(FileSelection(kPanel, kBox, "PAGE0001PAG_"));
+  Show(host);
+  view->SetInsertPoint(POINT{40, 40});
+  view->SelectAt();
+  Show(host);
+  std::string path = dir + "/pageedit-selected.png";
+  if (!SaveWindowShot(host.Frame()->m_hWnd, path.c_str())) ++failures;
+
+  // Zoom 2, a centred grid of 20, the slider selected.
+  ::MoveWindow(host.Frame()->m_hWnd, 0, 0, 720, 560, TRUE);
+  view->GetAlignmentGrid().SetSpacing(20);
+  view->GetAlignmentGrid().SetFlags(CGrid::kShown | CGrid::kSnap | CGrid::kCentred);
+  view->OnZoom(ID_ZOOM_2);
+  Show(host);
+  Show(host);
+  view->SetInsertPoint(POINT{270, 50});
+  view->SelectAt();
+  Show(host);
+  path = dir + "/pageedit-zoom2-centred.png";
+  if (!SaveWindowShot(host.Frame()->m_hWnd, path.c_str())) ++failures;
+
+  // The grid settings sheet as it opens.
+  bool shot = false;
+  SetModalIdleHook([&](CWnd* dialog) {
+    if (shot || !dynamic_cast<CPropertySheet*>(dialog)) return;
+    shot = true;
+    PumpMessagesFor(30);
+    const std::string sheet = dir + "/pageedit-grid-settings.png";
+    if (!SaveWindowShot(dialog->m_hWnd, sheet.c_str())) ++failures;
+    dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  });
+  view->SendMessage(WM_COMMAND, ID_GRID_SETTINGS, 0);
+  SetModalIdleHook(nullptr);
+  if (!shot) ++failures;
+  return failures == 0 ? 0 : 1;
+}
+
+// Input from a second thread while this one pumps: the tracker's and the
+// menu's loops run here while a button is held or a menu is open.
+struct XTest : CXTestInput {
+  XTest() : CXTestInput(false) {}
+};
+
+void Pause() { usleep(80000); }
+
+template <class Steps>
+void Drive(Steps steps, int pumpMs) {
+  std::thread driver(steps);
+  PumpMessagesFor(pumpMs);
+  driver.join();
+  PumpMessagesFor(200);
+}
+
+// A right click at a screen point, then the menu's keys.
+void MenuCommand(XTest& x, POINT at, const char* keys) {
+  std::fprintf(stderr, "popup at %ld,%ld: %s\n", static_cast<long>(at.x), static_cast<long>(at.y), keys);
+  x.Move(at);
+  PumpMessagesFor(100);
+  Drive(
+      [&] {
+        x.Tap(at, 3);
+        Pause();
+        Pause();
+        for (const char* k = keys; *k; ++k) {
+          x.Key(static_cast<unsigned char>(*k));
+          Pause();
+        }
+        // A menu that did not take the keys must not stay open.
+        Pause();
+        x.Key(0xff1b /* Escape */);
+        Pause();
+        x.Key(0xff1b);
+        Pause();
+      },
+      1500);
+}
+
+void Drag(XTest& x, POINT from, POINT to) {
+  std::fprintf(stderr, "drag %ld,%ld to %ld,%ld\n", static_cast<long>(from.x), static_cast<long>(from.y),
+               static_cast<long>(to.x), static_cast<long>(to.y));
+  x.Move(from);
+  PumpMessagesFor(150);
+  Drive(
+      [&] {
+        x.Button(true);
+        Pause();
+        for (int i = 1; i <= 6; ++i) {
+          x.Move(POINT{from.x + (to.x - from.x) * i / 6, from.y + (to.y - from.y) * i / 6});
+          Pause();
+        }
+        x.Button(false);
+        Pause();
+      },
+      1200);
+}
+
+int RunInput() {
+  Session session;
+  XTest x;
+  if (!x.Load()) {
+    std::fprintf(stderr, "no X display with the test extension\n");
+    return 77;
+  }
+  int failures = 0;
+  auto check = [&](bool ok, const char* what) {
+    if (!ok) {
+      std::fprintf(stderr, "FAILED: %s\n", what);
+      ++failures;
+    }
+  };
+  const std::string project = session.Dir() + "/built.vkp";
+  {
+    ViewHost host(420, 340, WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE);
+    if (!host.View()) return 1;
+    if (!host.Doc()->AddFile(MakeFile(kPanel, kBox, "PAGE0001PAG_", NewPageBytes()), false)) return 1;
+    CViewDefault* view = host.View();
+    host.Select(FileSelection(kPanel, kBox, "PAGE0001PAG_"));
+    Show(host);
+    PumpMessagesFor(300);
+    // A click on the page puts the keyboard in the view.
+    {
+      POINT p = view->PageToView(POINT{300, 230});
+      ::ClientToScreen(view->m_hWnd, &p);
+      x.Move(p);
+      PumpMessagesFor(100);
+      Drive([&] { x.Tap(p); }, 300);
+    }
+    auto screen = [&](int pageX, int pageY) {
+      POINT p = view->PageToView(POINT{pageX, pageY});
+      ::ClientToScreen(view->m_hWnd, &p);
+      return p;
+    };
+    auto page = [&]() {
+      CSelObj sel = FileSelection(kPanel, kBox, "PAGE0001PAG_");
+      return host.Doc()->GetSelectedFile(&sel);
+    };
+    auto rect = [&](int n) {
+      CTPPageEd editor;
+      CRect r(-1, -1, -1, -1);
+      if (editor.SetFile(page())) editor.GetObjectRect(&r, n);
+      return r;
+    };
+    // Insert > Button twice, Insert > Slider once, each where the right click was.
+    MenuCommand(x, screen(30, 30), "ib");
+    MenuCommand(x, screen(30, 90), "ib");
+    MenuCommand(x, screen(200, 40), "is");
+    check(CTPPageEd::GetObjectCount(page()) == 4, "three widgets inserted through the popup");
+    check(rect(1) == CRect(30, 30, 110, 55), "the first button where the click was");
+    check(rect(2) == CRect(30, 90, 110, 115), "the second button");
+    check(rect(3) == CRect(200, 40, 225, 120), "the slider");
+    // The first button's body dragged by (47, 33): onto the grid at (70, 60).
+    Drag(x, screen(70, 42), screen(117, 75));
+    check(rect(1) == CRect(70, 60, 150, 85), "the button moved onto the grid");
+    // The slider's bottom-right handle dragged by (24, 27): its corner, view
+    // (235, 130), goes to (259, 157) and snaps to the lines at (250, 150),
+    // page (240, 140).
+    Drag(x, screen(212, 80), screen(212, 80));  // selects the slider
+    const CRect handles = view->GetTracker().m_rect;
+    POINT corner{handles.right - 2, handles.bottom - 2};
+    ::ClientToScreen(view->m_hWnd, &corner);
+    Drag(x, corner, POINT{corner.x + 24, corner.y + 27});
+    check(rect(3) == CRect(200, 40, 240, 140), "the slider sized onto the grid");
+    // A fourth widget, selected with a click and deleted with the Delete key.
+    MenuCommand(x, screen(150, 180), "it");
+    check(CTPPageEd::GetObjectCount(page()) == 5, "a text inserted");
+    Drag(x, screen(160, 190), screen(160, 190));
+    check(view->GetSelectedObject() == 4, "a click selects the text");
+    x.Key(0xffff /* Delete */);
+    PumpMessagesFor(200);
+    check(CTPPageEd::GetObjectCount(page()) == 4, "the Delete key deletes it");
+    // A double click on the second button opens its properties.
+    std::string caption;
+    SetModalIdleHook([&](CWnd* dialog) {
+      if (!dynamic_cast<CPropertySheet*>(dialog) || !caption.empty()) return;
+      caption = dialog->GetWindowText().GetString();
+      dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    const POINT second = screen(50, 100);
+    x.Move(second);
+    PumpMessagesFor(100);
+    Drive([&] { x.DoubleTap(second); }, 800);
+    SetModalIdleHook(nullptr);
+    check(caption == "Button Properties", "a double click opens the button's properties");
+    check(view->GetSelectedObject() == 2, "the double click selects the button");
+    check(host.Doc()->IsModified() != FALSE, "the project is modified");
+    check(host.Doc()->OnSaveDocument(project.c_str()) != FALSE, "the project is saved");
+  }
+  // The saved project read back: the page holds what was built.
+  CKestruneDoc reread;
+  check(reread.OnOpenDocument(project.c_str()) != FALSE, "the project reads back");
+  CSelObj sel = FileSelection(kPanel, kBox, "PAGE0001PAG_");
+  CFFile* saved = reread.GetSelectedFile(&sel);
+  CTPPageEd editor;
+  check(saved && editor.SetFile(saved), "the saved page");
+  if (saved && editor.IsAttached()) {
+    const int kinds[] = {1, 1, 0};
+    const CRect rects[] = {CRect(70, 60, 150, 85), CRect(30, 90, 110, 115), CRect(200, 40, 240, 140)};
+    check(CTPPageEd::GetObjectCount(saved) == 4, "the page and three widgets saved");
+    for (int n = 1; n <= 3; ++n) {
+      CRect r;
+      check(editor.GetObjectRect(&r, n) && r == rects[n - 1], "a saved widget's place");
+      check(editor.GetObjectKind(n) == kinds[n - 1], "a saved widget's kind");
+      std::fprintf(stderr, "widget %d: kind %d at %ld,%ld-%ld,%ld\n", n, editor.GetObjectKind(n),
+                   static_cast<long>(r.left), static_cast<long>(r.top), static_cast<long>(r.right),
+                   static_cast<long>(r.bottom));
+    }
+  }
+  if (failures == 0) std::printf("real input: all checks passed\n");
+  return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || (std::strcmp(argv[1], "shots") == 0 && argc < 3) ||
+      (std::strcmp(argv[1], "shots") != 0 && std::strcmp(argv[1], "input") != 0)) {
+    std::fprintf(stderr, "usage: %s shots DIR | input\n", argv[0]);
+    return 2;
+  }
+  int one = 1;
+  if (!StartQtHost(one, argv)) return 1;
+  RegisterStandardControls();
+  const int code = std::strcmp(argv[1], "shots") == 0 ? RunShots(argv[2]) : RunInput();
+  StopQtHost();
+  return code;
+}
