@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/controls/Controls.h"
 #include "platform/framework/DockBar.h"
 #include "platform/framework/DockContext.h"
 #include "platform/framework/DockState.h"
@@ -86,8 +87,19 @@ LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         ::GetCursorPos(&screen);
         const HWND under = ::WindowFromPoint(screen);
         const bool over = under && (under == m_hWnd || ::IsChild(m_hWnd, under));
-        ::ScreenToClient(m_hWnd, &screen);
-        UpdateFlyBy(screen, !over);
+        POINT client = screen;
+        ::ScreenToClient(m_hWnd, &client);
+        UpdateFlyBy(client, !over);
+        if (!over && ToolTipsEnabled())
+          if (HWND tip = AfxGetToolTipWindow()) {
+            // The mouse left for a window that relays nothing: the tip goes with the prompt.
+            MSG away{};
+            away.hwnd = m_hWnd;
+            away.message = WM_MOUSEMOVE;
+            away.lParam = MAKELPARAM(client.x, client.y);
+            away.pt = screen;
+            ::SendMessage(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&away));
+          }
         return 0;
       }
       break;

@@ -35,6 +35,22 @@ constexpr int kGripperExtent = 7;
 
 constexpr UINT kCustomizeCommand = ID_KT_CUSTOMIZE_TOOLBAR;
 
+// No tool tip shows over a menu: the thread's tip rests while one is open.
+class TipsAtRest {
+ public:
+  TipsAtRest() : m_tip(AfxGetToolTipWindow()) {
+    if (m_tip) ::SendMessage(m_tip, TTM_ACTIVATE, FALSE, 0);
+  }
+  ~TipsAtRest() {
+    if (m_tip && ::IsWindow(m_tip)) ::SendMessage(m_tip, TTM_ACTIVATE, TRUE, 0);
+  }
+  TipsAtRest(const TipsAtRest&) = delete;
+  TipsAtRest& operator=(const TipsAtRest&) = delete;
+
+ private:
+  HWND m_tip;
+};
+
 bool HasDescendantWithId(HWND parent, int id) {
   for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     if (GetDlgCtrlID(child) == id || HasDescendantWithId(child, id)) return true;
@@ -492,6 +508,7 @@ BOOL CKTControlBar::TrackBarsMenu(POINT screenPoint, CFrameWnd* frame) {
   if (OffersCustomize() && !m_bInReBar)
     frame->SendMessage(WM_KTFRAME_CUSTOMIZEBAR, reinterpret_cast<WPARAM>(this), 0);
   // The toolkit's popup: the chosen bar's id reaches the frame as a command.
+  const TipsAtRest rest;
   CKTPopupMenu popup;
   popup.Attach(menu);
   popup.TrackPopupMenu(0, screenPoint.x, screenPoint.y, frame);
@@ -602,6 +619,7 @@ void CKTControlBar::OnRButtonDown(UINT, POINT point) {
     // The owner is the nearest window from the bar up that is not a child.
     HWND owner = m_hWnd;
     while (owner && (GetWindowLong(owner, GWL_STYLE) & WS_CHILD)) owner = ::GetParent(owner);
+    const TipsAtRest rest;
     if (popup) popup->TrackPopupMenuEx(0, point.x, point.y, owner, nullptr);
     return;
   }
