@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/controls/Controls.h"
 #include "platform/framework/DockBar.h"
 #include "platform/framework/DockContext.h"
 #include "platform/framework/DockState.h"
@@ -51,8 +52,57 @@ BOOL CControlBar::CreateBar(CWnd* parent, DWORD style, UINT id) {
   return TRUE;
 }
 
+namespace {
+// While a fly-by prompt shows, the bar looks this often whether the mouse left it.
+constexpr UINT_PTR kFlyByTimer = 0xE000;
+constexpr UINT kFlyByCheckMs = 200;
+}  // namespace
+
+BOOL CControlBar::PreTranslateMessage(MSG* msg) {
+  if (CWnd::PreTranslateMessage(msg)) return TRUE;
+  if ((m_dwStyle & CBRS_FLYBY) && msg->message == WM_MOUSEMOVE && m_hWnd &&
+      (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd))) {
+    POINT p{static_cast<SHORT>(LOWORD(msg->lParam)), static_cast<SHORT>(HIWORD(msg->lParam))};
+    ::MapWindowPoints(msg->hwnd, m_hWnd, &p, 1);
+    UpdateFlyBy(p, false);
+  }
+  return FALSE;
+}
+
+void CControlBar::UpdateFlyBy(POINT point, bool outside) {
+  const INT_PTR hit = outside ? -1 : OnToolHitTest(point, nullptr);
+  SetStatusText(static_cast<int>(hit));
+  if (hit != -1)
+    SetTimer(kFlyByTimer, kFlyByCheckMs);
+  else
+    KillTimer(kFlyByTimer);
+}
+
 LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_TIMER:
+      if (wParam == kFlyByTimer) {
+        // The prompt stays while the mouse is over the bar or one of its children.
+        POINT screen;
+        ::GetCursorPos(&screen);
+        const HWND under = ::WindowFromPoint(screen);
+        const bool over = under && (under == m_hWnd || ::IsChild(m_hWnd, under));
+        POINT client = screen;
+        ::ScreenToClient(m_hWnd, &client);
+        UpdateFlyBy(client, !over);
+        if (!over && ToolTipsEnabled())
+          if (HWND tip = AfxGetToolTipWindow()) {
+            // The mouse left for a window that relays nothing: the tip goes with the prompt.
+            MSG away{};
+            away.hwnd = m_hWnd;
+            away.message = WM_MOUSEMOVE;
+            away.lParam = MAKELPARAM(client.x, client.y);
+            away.pt = screen;
+            ::SendMessage(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&away));
+          }
+        return 0;
+      }
+      break;
     case WM_NOTIFY:
     case WM_COMMAND:
     case WM_DRAWITEM:

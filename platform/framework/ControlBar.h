@@ -102,6 +102,10 @@ class CControlBar : public CWnd {
   // What the bar's children report (commands, notifications, owner drawing)
   // goes to the bar's own message map first, then to its owner.
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Tool tips (CBRS_TOOLTIPS, once EnableToolTips) and, with CBRS_FLYBY,
+  // the prompt of the tool under the mouse in the frame's message pane
+  // while the mouse is over the bar; the idle prompt once it leaves.
+  BOOL PreTranslateMessage(MSG* msg) override;
   // A bar made by the framework (m_bAutoDelete) goes with its window.
   void PostNcDestroy() override {
     if (m_bAutoDelete) delete this;
@@ -150,5 +154,8 @@ class CControlBar : public CWnd {
   void OnLButtonDown(UINT flags, POINT point);
   void OnLButtonDblClk(UINT flags, POINT point);
   int m_nLastStatus = -1;  // the prompt SetStatusText showed last
+  // The fly-by prompt for the point (client coordinates; the mouse is off
+  // the bar when outside is set).
+  void UpdateFlyBy(POINT point, bool outside);
   DECLARE_MESSAGE_MAP()
 };

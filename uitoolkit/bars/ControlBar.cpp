@@ -16,6 +16,7 @@
 #include "uitoolkit/bars/DockContext.h"
 #include "uitoolkit/core/GlobalData.h"
 #include "uitoolkit/core/MemDC.h"
+#include "uitoolkit/menus/PopupMenu.h"
 
 IMPLEMENT_DYNAMIC(CKTDockContextWndHook, CKTWndHook)
 IMPLEMENT_DYNAMIC(CKTControlBar, CControlBar)
@@ -33,6 +34,22 @@ int DoubledBorderY() {
 constexpr int kGripperExtent = 7;
 
 constexpr UINT kCustomizeCommand = ID_KT_CUSTOMIZE_TOOLBAR;
+
+// No tool tip shows over a menu: the thread's tip rests while one is open.
+class TipsAtRest {
+ public:
+  TipsAtRest() : m_tip(AfxGetToolTipWindow()) {
+    if (m_tip) ::SendMessage(m_tip, TTM_ACTIVATE, FALSE, 0);
+  }
+  ~TipsAtRest() {
+    if (m_tip && ::IsWindow(m_tip)) ::SendMessage(m_tip, TTM_ACTIVATE, TRUE, 0);
+  }
+  TipsAtRest(const TipsAtRest&) = delete;
+  TipsAtRest& operator=(const TipsAtRest&) = delete;
+
+ private:
+  HWND m_tip;
+};
 
 bool HasDescendantWithId(HWND parent, int id) {
   for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -426,7 +443,17 @@ void CKTControlBar::UpdateBarFonts() {
 }
 
 HMENU CKTControlBar::CreateBarsMenu(CFrameWnd* frame) {
+  HMENU menu = CreateFrameBarsMenu(frame, FALSE);
+  if (menu && OffersCustomize() && !m_bInReBar) {
+    ::AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenu(menu, MF_STRING, kCustomizeCommand, "Customize...");
+  }
+  return menu;
+}
+
+HMENU CKTControlBar::CreateFrameBarsMenu(CFrameWnd* frame, BOOL forDockBar) {
   if (!frame) return nullptr;
+  const BOOL barMenus = KTGlobalData().m_bBarMenus;
   // Each bar goes to the head of the list: a group lists its bars in the
   // reverse of the frame's order.
   std::deque<CControlBar*> bars;
@@ -435,6 +462,9 @@ HMENU CKTControlBar::CreateBarsMenu(CFrameWnd* frame) {
         KTIsKindOfName(bar, "CReBar"))
       continue;
     if (!bar->IsKindOf(RUNTIME_CLASS(CKTControlBar)) && !bar->IsKindOf(RUNTIME_CLASS(CStatusBar))) continue;
+    // The dock bar's menu lists toolkit bars only while they want menus at all.
+    if (forDockBar)
+      if (const auto* kt = DynamicDowncast<CKTControlBar>(bar); kt && (!barMenus || !kt->m_bContextMenu)) continue;
     bars.push_front(bar);
   }
   HMENU menu = ::CreatePopupMenu();
@@ -467,12 +497,8 @@ HMENU CKTControlBar::CreateBarsMenu(CFrameWnd* frame) {
     ::DestroyMenu(menu);
     return nullptr;
   }
-  if (dockWindows > 0 && after == 0)
+  if (!forDockBar && dockWindows > 0 && after == 0)
     ::DeleteMenu(menu, static_cast<UINT>(::GetMenuItemCount(menu) - 1), MF_BYPOSITION);
-  if (OffersCustomize() && !m_bInReBar) {
-    ::AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenu(menu, MF_STRING, kCustomizeCommand, "Customize...");
-  }
   return menu;
 }
 
@@ -481,8 +507,11 @@ BOOL CKTControlBar::TrackBarsMenu(POINT screenPoint, CFrameWnd* frame) {
   if (!menu) return TRUE;
   if (OffersCustomize() && !m_bInReBar)
     frame->SendMessage(WM_KTFRAME_CUSTOMIZEBAR, reinterpret_cast<WPARAM>(this), 0);
-  ::TrackPopupMenu(menu, 0, screenPoint.x, screenPoint.y, 0, frame->m_hWnd, nullptr);
-  ::DestroyMenu(menu);
+  // The toolkit's popup: the chosen bar's id reaches the frame as a command.
+  const TipsAtRest rest;
+  CKTPopupMenu popup;
+  popup.Attach(menu);
+  popup.TrackPopupMenu(0, screenPoint.x, screenPoint.y, frame);
   return TRUE;
 }
 
@@ -584,14 +613,14 @@ void CKTControlBar::OnRButtonDown(UINT, POINT point) {
   }
   ::ClientToScreen(m_hWnd, &point);
   if (GetMenuID() != 0) {
-    HMENU menu = ::LoadMenu(nullptr, MAKEINTRESOURCE(GetMenuID()));
-    if (!menu) return;
-    HMENU popup = ::GetSubMenu(menu, m_nMenuPopup);
+    CKTPopupMenu menu;
+    if (!menu.LoadMenu(GetMenuID())) return;
+    CKTPopupMenu* popup = menu.GetSubMenu(m_nMenuPopup);
     // The owner is the nearest window from the bar up that is not a child.
     HWND owner = m_hWnd;
     while (owner && (GetWindowLong(owner, GWL_STYLE) & WS_CHILD)) owner = ::GetParent(owner);
-    if (popup) ::TrackPopupMenu(popup, 0, point.x, point.y, 0, owner, nullptr);
-    ::DestroyMenu(menu);
+    const TipsAtRest rest;
+    if (popup) popup->TrackPopupMenuEx(0, point.x, point.y, owner, nullptr);
     return;
   }
   CFrameWnd* frame = m_pDockSite;

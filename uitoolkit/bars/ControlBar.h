@@ -83,6 +83,10 @@ class CKTControlBar : public CControlBar {
   // when visible, and "Customize..." when this bar is a customizable
   // toolbar. The caller owns the menu; null when the frame has no such bars.
   HMENU CreateBarsMenu(CFrameWnd* frame);
+  // The same groups for any window of the frame; for a dock bar (forDockBar)
+  // only toolkit bars that take context menus, no separator removed and no
+  // "Customize...".
+  static HMENU CreateFrameBarsMenu(CFrameWnd* frame, BOOL forDockBar);
   // Whether this bar offers "Customize..." in the bars menu.
   virtual BOOL OffersCustomize() const { return FALSE; }
 

@@ -8,6 +8,7 @@
 #include "uitoolkit/bars/DockWindow.h"
 #include "uitoolkit/core/GlobalData.h"
 #include "uitoolkit/core/MemDC.h"
+#include "uitoolkit/menus/PopupMenu.h"
 
 IMPLEMENT_DYNAMIC(CKTDockBar, CDockBar)
 
@@ -465,6 +466,19 @@ LRESULT CKTDockBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
+    case WM_RBUTTONDOWN: {
+      // The bars menu, from the free room of the dock bar.
+      if (!ktAfxData->m_bDockBarMenus) break;
+      POINT p{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+      ::ClientToScreen(m_hWnd, &p);
+      CFrameWnd* frame = GetParentFrame();
+      if (HMENU menu = CKTControlBar::CreateFrameBarsMenu(frame, TRUE)) {
+        CKTPopupMenu popup;
+        popup.Attach(menu);
+        popup.TrackPopupMenu(0, p.x, p.y, frame);
+      }
+      return 0;
+    }
     case WM_ERASEBKGND:
       return 0;
     case WM_PAINT: {

@@ -1,9 +1,12 @@
 #include "uitoolkit/bars/MiniDockFrameWnd.h"
 
+#include "platform/controls/ToolbarCustomize.h"
 #include "platform/framework/DockContext.h"
 #include "platform/window/SystemMetrics.h"
 #include "uitoolkit/bars/ControlBar.h"
 #include "uitoolkit/bars/DockWindow.h"
+#include "uitoolkit/bars/ExpButton.h"
+#include "uitoolkit/bars/ToolBar.h"
 #include "uitoolkit/core/GlobalData.h"
 #include "uitoolkit/core/MemDC.h"
 
@@ -24,7 +27,13 @@ void DrawGlyph(HDC dc, const char* const glyph[10], int x, int y, COLORREF color
 }
 
 // A toolbar the user may customise gets the options button too.
-bool CustomizableToolbar(CControlBar*) { return false; }
+bool CustomizableToolbar(CControlBar* bar) {
+  const auto* toolBar = DynamicDowncast<CKTToolBar>(bar);
+  return toolBar && toolBar->OffersCustomize();
+}
+
+const char* const kCloseTip = "Close";
+const char* const kOptionsTip = "Toolbar Options";
 
 }  // namespace
 
@@ -35,6 +44,7 @@ CKTMiniDockFrameWnd::~CKTMiniDockFrameWnd() = default;
 BOOL CKTMiniDockFrameWnd::Create(CWnd* parent, DWORD style) {
   if (!CMiniDockFrameWnd::Create(parent, style)) return FALSE;
   PostMessage(WM_KT_DEFERREDINIT, 0, 0);
+  m_wndToolTip.Create(this);
   return TRUE;
 }
 
@@ -94,18 +104,26 @@ void CKTMiniDockFrameWnd::DrawCaptionButton(CDC* dc, const CRect* windowRect, co
   const CRect r = GetButtonRect(*windowRect, button);
   const auto& g = *ktAfxData;
   COLORREF fill = g.m_clrBtnFace, glyph = g.m_clrMenuText;
+  // The options button stays pushed while its popup is open.
+  const bool open = button.kind == kOptions && m_pPopup;
   if (g.m_bFlatLook) {
     fill = g.m_clrBtnShadow;
     glyph = g.m_clrHighlightText;
-    if (button.hot) {
+    if (open) {
+      fill = g.m_clrFlatFace;
+      glyph = g.m_clrMenuText;
+    } else if (button.hot) {
       fill = button.pressed ? g.m_clrFlatPressed : g.m_clrFlatHot;
       glyph = button.pressed ? g.m_clrFlatPressedText : g.m_clrMenuText;
     }
     dc->FillSolidRect(&r, fill);
-    if (button.hot) dc->Draw3dRect(&r, g.m_clrHighlight, g.m_clrHighlight);
+    if (open)
+      dc->Draw3dRect(&r, g.m_clrFlatBorder, g.m_clrFlatBorder);
+    else if (button.hot)
+      dc->Draw3dRect(&r, g.m_clrHighlight, g.m_clrHighlight);
   } else {
     dc->FillSolidRect(&r, fill);
-    const bool sunken = button.pressed && button.hot;
+    const bool sunken = (button.pressed && button.hot) || open;
     CRect outer = r;
     ::InflateRect(&outer, 1, 1);
     dc->Draw3dRect(&outer, sunken ? g.m_clrWindowFrame : g.m_clrBtnFace, sunken ? g.m_clrBtnFace : g.m_clrWindowFrame);
@@ -186,7 +204,79 @@ void CKTMiniDockFrameWnd::ClearButtonStates() {
   m_pPressed = nullptr;
 }
 
-void CKTMiniDockFrameWnd::UpdateButtonTip(int, int, BOOL) {}
+void CKTMiniDockFrameWnd::UpdateButtonTip(int x, int y, BOOL close) {
+  CControlBar* bar = GetFloatingBar();
+  if (!bar || !(bar->GetBarStyle() & CBRS_TOOLTIPS) || !m_wndToolTip.m_hWnd) return;
+  // One tool, the whole frame, with the text of the button under the mouse.
+  m_wndToolTip.Pop();
+  m_wndToolTip.DelTool(this);
+  TOOLINFO ti;
+  ti.uFlags = TTF_IDISHWND;
+  ti.hwnd = m_hWnd;
+  ti.uId = reinterpret_cast<UINT_PTR>(m_hWnd);
+  ti.lpszText = const_cast<LPSTR>(close ? kCloseTip : kOptionsTip);
+  m_wndToolTip.SendMessage(TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+  m_wndToolTip.Activate(TRUE);
+  MSG move{};
+  move.hwnd = m_hWnd;
+  move.message = WM_NCMOUSEMOVE;
+  move.wParam = HTCAPTION;
+  move.pt = POINT{x, y};
+  move.lParam = MAKELPARAM(x, y);
+  m_wndToolTip.RelayEvent(&move);
+}
+
+void CKTMiniDockFrameWnd::HideButtonsBeyond(int width) {
+  // A button that would start within two edges of the left is hidden: the options button first.
+  const CRect all(0, 0, width, ktAfxData->m_cySmIcon);
+  for (const auto& b : m_arrButtons) b->hidden = GetButtonRect(all, *b).left < 2 * GetSystemMetrics(SM_CXEDGE);
+}
+
+void CKTMiniDockFrameWnd::PopTip() {
+  m_pTipButton = nullptr;
+  if (!m_wndToolTip.m_hWnd) return;
+  m_wndToolTip.Pop();
+  m_wndToolTip.DelTool(this);
+}
+
+BOOL CKTMiniDockFrameWnd::TrackHot(const POINT* screen) {
+  CaptionButton* under = screen ? ButtonAt(*screen) : nullptr;
+  BOOL changed = FALSE;
+  for (const auto& b : m_arrButtons) {
+    const BOOL hot = b.get() == under && (!m_pPressed || m_pPressed == b.get());
+    if (hot != b->hot) {
+      b->hot = hot;
+      changed = TRUE;
+    }
+  }
+  return changed;
+}
+
+void CKTMiniDockFrameWnd::OpenOptionsPopup() {
+  if (m_pPopup) return;
+  CaptionButton* options = nullptr;
+  for (const auto& b : m_arrButtons)
+    if (b->kind == kOptions && !b->hidden) options = b.get();
+  auto* toolBar = options ? DynamicDowncast<CKTToolBar>(options->bar) : nullptr;
+  if (!toolBar) return;
+  PopTip();
+  CRect window;
+  GetWindowRect(&window);
+  CRect r = GetButtonRect(window, *options);
+  if (ktAfxData->m_bFlatLook) {
+    r.left -= 2;
+    r.right -= 3;
+    r.bottom -= 1;
+  }
+  auto* popup = new CKTExpMenuWnd(this, WM_KT_POPUPCLOSED);
+  m_pPopup = popup;
+  if (!popup->Create(r.left, r.top, r.right, r.bottom, toolBar)) {
+    // A popup whose window never came is not deleted with it.
+    if (!popup->m_hWnd && !CWnd::LastCreateDestroyedObject()) delete popup;
+    m_pPopup = nullptr;
+  }
+  PaintToolCaption();
+}
 
 LRESULT CKTMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   const POINT screen{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
@@ -204,12 +294,9 @@ LRESULT CKTMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       return TRUE;
     case WM_SIZE: {
       const LRESULT result = CMiniDockFrameWnd::WindowProc(message, wParam, lParam);
-      // Buttons that no longer fit hide: the options button first.
       CRect window;
       GetWindowRect(&window);
-      const CRect all(0, 0, window.Width(), window.Height());
-      for (const auto& b : m_arrButtons)
-        b->hidden = GetButtonRect(all, *b).left < 2 * GetSystemMetrics(SM_CXEDGE);
+      HideButtonsBeyond(window.Width());
       return result;
     }
     case WM_IDLEUPDATECMDUI: {
@@ -220,33 +307,38 @@ LRESULT CKTMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       CRect window;
       GetWindowRect(&window);
       bool changed = false;
-      if (!window.PtInRect(cursor))
+      if (!window.PtInRect(cursor) && !m_pPopup)
         for (const auto& b : m_arrButtons)
           if (b->hot && !b->pressed) {
             b->hot = FALSE;
             changed = true;
           }
       if (changed) PaintToolCaption();
+      if (!window.PtInRect(cursor) && m_pTipButton) PopTip();
       return result;
     }
     case WM_NCMOUSEMOVE: {
-      if (!OwnCaption() || m_arrButtons.empty()) break;
+      if (!OwnCaption() || m_arrButtons.empty() || m_pPopup) break;
       CaptionButton* under = ButtonAt(screen);
-      bool changed = false;
-      for (const auto& b : m_arrButtons) {
-        const BOOL hot = b.get() == under && (!m_pPressed || m_pPressed == b.get());
-        if (hot != b->hot) {
-          b->hot = hot;
-          changed = true;
-        }
+      if (TrackHot(&screen)) PaintToolCaption();
+      if (!under) {
+        if (m_pTipButton) PopTip();
+        break;
       }
-      if (changed) PaintToolCaption();
-      if (!under) break;
+      if (under != m_pTipButton) {
+        m_pTipButton = under;
+        UpdateButtonTip(screen.x, screen.y, under->kind == kClose);
+      }
       return 0;
     }
     case WM_NCLBUTTONDOWN:
       if (OwnCaption() && wParam == HTCAPTION) {
-        if (CaptionButton* b = ButtonAt(screen)) {
+        PopTip();
+        CaptionButton* under = ButtonAt(screen);
+        // A press elsewhere on the caption closes the open options popup.
+        if (m_pPopup && m_pPopup->m_hWnd && !(under && under->kind == kOptions)) m_pPopup->DestroyWindow();
+        if (m_pPopup) return 0;
+        if (CaptionButton* b = under) {
           m_pPressed = b;
           b->pressed = b->hot = TRUE;
           PaintToolCaption();
@@ -282,8 +374,24 @@ LRESULT CKTMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
         if (::GetCapture() == m_hWnd) ::ReleaseCapture();
         PaintToolCaption();
         if (over && pressed->kind == kClose) PostMessage(WM_CLOSE, 0, 0);
+        if (over && pressed->kind == kOptions) OpenOptionsPopup();
         return 0;
       }
+      break;
+    case WM_COMMAND:
+      // "Customize..." in the options popup.
+      if (LOWORD(wParam) == ID_KT_CUSTOMIZE_TOOLBAR && HIWORD(wParam) == 0) {
+        for (const auto& b : m_arrButtons)
+          if (b->kind == kOptions && b->bar && b->bar->m_hWnd) b->bar->SendMessage(TB_CUSTOMIZE);
+        ClearButtonStates();
+        PaintToolCaption();
+        return 0;
+      }
+      break;
+    case WM_DESTROY:
+      if (m_pPopup && m_pPopup->m_hWnd) m_pPopup->DestroyWindow();
+      m_pPopup = nullptr;
+      if (m_wndToolTip.m_hWnd) m_wndToolTip.DestroyWindow();
       break;
     case WM_CAPTURECHANGED:
       if (m_pPressed) {
@@ -301,6 +409,7 @@ LRESULT CKTMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       }
       break;
     case WM_KT_POPUPCLOSED:
+      m_pPopup = nullptr;
       ClearButtonStates();
       PaintToolCaption();
       return 0;

@@ -11,8 +11,10 @@
 
 #include "platform/framework/DC.h"
 #include "platform/framework/MiniDockFrameWnd.h"
+#include "platform/framework/ToolTipCtrl.h"
 
 class CDockContext;
+class CKTExpMenuWnd;
 
 class CKTMiniDockFrameWnd : public CMiniDockFrameWnd {
   DECLARE_DYNCREATE(CKTMiniDockFrameWnd)
@@ -46,6 +48,14 @@ class CKTMiniDockFrameWnd : public CMiniDockFrameWnd {
   CRect GetButtonRect(const CRect& windowRect, const CaptionButton& button) const;
   const std::vector<std::unique_ptr<CaptionButton>>& Buttons() const { return m_arrButtons; }
   int GetLook() const { return m_nLook; }
+  // The toolbar's options popup while it is open (null otherwise).
+  CKTExpMenuWnd* GetOptionsPopup() const { return m_pPopup; }
+  CToolTipCtrl* GetToolTip() { return &m_wndToolTip; }
+  // Opens the options popup under the options button (nothing when it is
+  // open already or there is no options button).
+  void OpenOptionsPopup();
+  // Hides the caption buttons that do not fit a frame of this width (on every resize).
+  void HideButtonsBeyond(int width);
   // Runs the set-up now (otherwise once the message loop runs).
   void SetUp();
 
@@ -56,8 +66,15 @@ class CKTMiniDockFrameWnd : public CMiniDockFrameWnd {
   void ClearButtonStates();
   // Whether the caption is ours to draw (a floating toolbar or menu bar).
   bool OwnCaption();
+  // Puts the buttons' hot and pressed looks right for the mouse at a screen
+  // point (or off the buttons for null); TRUE when a look changed.
+  BOOL TrackHot(const POINT* screen);
+  void PopTip();
 
   int m_nLook = 0;
   std::vector<std::unique_ptr<CaptionButton>> m_arrButtons;
+  CKTExpMenuWnd* m_pPopup = nullptr;
   CaptionButton* m_pPressed = nullptr;
+  CToolTipCtrl m_wndToolTip;
+  CaptionButton* m_pTipButton = nullptr;  // the button the tip is for
 };

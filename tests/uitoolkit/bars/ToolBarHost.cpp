@@ -1,11 +1,13 @@
 // A frame with three toolkit toolbars as the main window has them: "Main"
 // and "Panel" docked at the top, "Controls" at the left (one button per
-// row). The frame is too narrow for "Panel", which hides its last buttons
-// behind the chevron.
+// row), and a status bar. The frame is too narrow for "Panel", which hides
+// its last buttons behind the chevron.
 //
-//   toolbar_host shot FOLDER   pictures: the frame with the chevron's popup open, and a
+//   toolbar_host shot FOLDER   pictures: the frame with the chevron's popup open, a
+//                              floating toolbar with its options popup open, and a
 //                              frame with a rebar of two toolbars and a dialog bar
-//   toolbar_host input         prints "ready", then where buttons are, and
+//   toolbar_host input         prints "ready", then where buttons are, what the status
+//                              bar and the tool tip say, which bars show, and
 //                              "command ID" for every command that reaches the frame
 #include <QImage>
 #include <cstdio>
@@ -15,6 +17,7 @@
 
 #include "platform/controls/Controls.h"
 #include "platform/framework/FrameworkIds.h"
+#include "platform/framework/StatusBar.h"
 #include "platform/gdi/Surface.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/qt/QtHost.h"
@@ -24,6 +27,7 @@
 #include "tests/uitoolkit/bars/BarTestSupport.h"
 #include "uitoolkit/bars/DialogBar.h"
 #include "uitoolkit/bars/ExpButton.h"
+#include "uitoolkit/bars/MiniDockFrameWnd.h"
 #include "uitoolkit/bars/ReBar.h"
 #include "uitoolkit/bars/ToolBar.h"
 #include "uitoolkit/core/GlobalData.h"
@@ -165,6 +169,7 @@ struct Bars {
   CKTToolBar main;
   CKTToolBar panel;
   CKTToolBar controls;
+  CStatusBar status;
 };
 
 bool Build(Bars& bars) {
@@ -189,6 +194,10 @@ bool Build(Bars& bars) {
     b.bar->SetWindowText(b.text);
     b.bar->EnableDocking(CBRS_ALIGN_ANY);
   }
+  static const UINT indicators[] = {ID_SEPARATOR};
+  if (!bars.status.Create(bars.frame, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR) ||
+      !bars.status.SetIndicators(indicators, 1))
+    return false;
   bars.frame->EnableDocking(CBRS_ALIGN_ANY);
   bars.frame->DockControlBar(&bars.main, AFX_IDW_DOCKBAR_TOP);
   bars.frame->DockControlBar(&bars.panel, AFX_IDW_DOCKBAR_TOP);
@@ -232,6 +241,25 @@ void ReportButtons(Bars& bars) {
       }
     }
   }
+  // What the status bar and the tool tip say, and which bars show.
+  std::printf("status %s\n", bars.status.GetPaneText(0).GetString());
+  std::string tip;
+  HWND tipWindow = AfxGetToolTipWindow();
+  TOOLINFO current;
+  if (tipWindow && IsWindowVisible(tipWindow) &&
+      SendMessage(tipWindow, TTM_GETCURRENTTOOL, 0, reinterpret_cast<LPARAM>(&current))) {
+    // The text as the tip asks it of its tool.
+    NMTTDISPINFO info;
+    info.hdr.hwndFrom = tipWindow;
+    info.hdr.idFrom = current.uId;
+    info.hdr.code = TTN_GETDISPINFO;
+    info.uFlags = current.uFlags;
+    SendMessage(current.hwnd, WM_NOTIFY, current.uId, reinterpret_cast<LPARAM>(&info));
+    tip = info.lpszText && info.lpszText != LPSTR_TEXTCALLBACK ? info.lpszText : info.szText;
+    std::printf("tip %s\n", tip.c_str());
+  }
+  for (CKTToolBar* bar : {&bars.main, &bars.panel, &bars.controls})
+    std::printf("bar %d %d\n", bar->GetDlgCtrlID(), bar->IsWindowVisible() ? 1 : 0);
   std::printf("end\n");
   std::fflush(stdout);
 }
@@ -275,6 +303,39 @@ bool StatesShot(Bars& bars, const std::string& folder) {
 
 bool RebarShot(const std::string& folder);
 
+// "Controls" floating, customizable for the moment, with its options popup open.
+bool FloatingShot(Bars& bars, const std::string& folder) {
+  bars.controls.SetCustomizable(1);
+  bars.frame->m_pFloatingFrameClass = RUNTIME_CLASS(CKTMiniDockFrameWnd);
+  bars.frame->FloatControlBar(&bars.controls, POINT{360, 60});
+  Settle();
+  auto* floating = DynamicDowncast<CKTMiniDockFrameWnd>(bars.controls.GetParentFrame());
+  bool saved = false;
+  if (floating) {
+    floating->OpenOptionsPopup();
+    Settle();
+    if (CKTExpMenuWnd* popup = floating->GetOptionsPopup()) {
+      CRect frame;
+      floating->GetWindowRect(&frame);
+      CRect pop;
+      popup->GetWindowRect(&pop);
+      CRect all;
+      UnionRect(&all, &frame, &pop);
+      InflateRect(&all, 4, 4);
+      saved = SaveScreen(all, folder + "/toolbar-floating-options.png");
+      popup->DestroyWindow();
+      Settle();
+    } else {
+      std::fprintf(stderr, "the options button opened no popup\n");
+    }
+  } else {
+    std::fprintf(stderr, "the toolbar did not float in a toolkit frame\n");
+  }
+  // Nothing of the customisation is kept for the host.
+  bars.controls.SetCustomizable(0);
+  return saved;
+}
+
 int Shot(Bars& bars, const std::string& folder) {
   if (!StatesShot(bars, folder)) return 1;
   CKTExpButton* expand = bars.panel.GetExpandButton();
@@ -298,7 +359,7 @@ int Shot(Bars& bars, const std::string& folder) {
   if (!SaveScreen(all, folder + "/toolbars-chevron-open.png")) return 1;
   popup->DestroyWindow();
   Settle();
-  return RebarShot(folder) ? 0 : 1;
+  return FloatingShot(bars, folder) && RebarShot(folder) ? 0 : 1;
 }
 
 // The rebar frame's face is the dialog bar's background.
