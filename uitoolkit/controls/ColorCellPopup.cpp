@@ -66,6 +66,41 @@ constexpr DWORD kColorCell = 8;
 constexpr DWORD kMoreCell = 16;
 constexpr UINT kIdsAutomatic = 4635, kIdsNoFill = 4633, kIdsMoreColors = 4638;
 
+bool PopupKey(WPARAM vk) {
+  switch (vk) {
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_RETURN:
+    case VK_SPACE:
+    case VK_ESCAPE: return true;
+    default: return false;
+  }
+}
+
+// Sits on the window that has the keyboard while the popup is open and gives
+// the popup the keys it chooses with; the window sees none of them.
+class KeysToPopup : public CKTWndHook {
+ public:
+  explicit KeysToPopup(CWnd* popup) : m_popup(popup) {}
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (m_popup->m_hWnd) {
+      if (message == WM_KEYDOWN && PopupKey(wParam)) {
+        ::SendMessage(m_popup->m_hWnd, WM_KEYDOWN, wParam, lParam);
+        return 0;
+      }
+      if ((message == WM_KEYUP && PopupKey(wParam)) ||
+          (message == WM_CHAR && (wParam == '\r' || wParam == ' ' || wParam == 0x1B)))
+        return 0;
+    }
+    return CKTWndHook::WindowProc(message, wParam, lParam);
+  }
+
+ private:
+  CWnd* m_popup;
+};
+
 }  // namespace
 
 std::vector<COLORREF>& CKTColorCellPopup::RecentColors() {
@@ -105,6 +140,11 @@ BOOL CKTColorCellPopup::Create(const RECT* button, CWnd* owner, DWORD style, COL
   if (!CreateEx(0, cls, "", WS_POPUP | WS_DLGFRAME, m_rcWindow, owner, 0)) return FALSE;
   ShowWindow(SW_SHOWNA);
   SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(ktAfxData->m_font)), TRUE);
+  // The arrows, Enter, Space and Escape choose in the popup while it is open.
+  if (HWND keys = ::GetFocus() ? ::GetFocus() : ::GetActiveWindow()) {
+    m_pKeyHook = std::make_unique<KeysToPopup>(this);
+    m_pKeyHook->HookWindow(keys);
+  }
   return TRUE;
 }
 
@@ -469,6 +509,7 @@ void CKTColorCellPopup::OnDestroy() {
     m_cacheBitmap.DeleteObject();
   }
   Default();
+  m_pKeyHook.reset();
   if (m_pOwner && m_pOwner->m_hWnd) m_pOwner->SendMessage(WM_KTCOLOR_CLOSEUP, m_clrCurrent, m_lNotifyValue);
   for (KT_COLOR_CELL* c : m_cells) delete c;
   m_cells.clear();

@@ -5,6 +5,7 @@
 // WM_KTCOLOR_ messages (wParam the colour, lParam the notification value).
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/framework/DC.h"
@@ -12,6 +13,7 @@
 #include "platform/framework/ToolTipCtrl.h"
 #include "platform/framework/Wnd.h"
 #include "uitoolkit/core/ToolkitMessages.h"
+#include "uitoolkit/core/WndHook.h"
 
 constexpr DWORD KT_CP_NOFILL = 0x01;
 constexpr DWORD KT_CP_EXTENDED = 0x02;
@@ -89,6 +91,9 @@ class CKTColorCellPopup : public CWnd {
   BOOL m_bAutoDelete = FALSE;
   BOOL m_bShadow = TRUE;
   BOOL m_bDialogOpen = FALSE;
+  // The popup is shown without taking the keyboard: while it is open, this
+  // hook on the window that has the keyboard hands the keys to the popup.
+  std::unique_ptr<CKTWndHook> m_pKeyHook;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -1,5 +1,8 @@
 #include "uitoolkit/controls/ControlResources.h"
 
+#include <cstring>
+#include <vector>
+
 #include "platform/controls/Controls.h"
 #include "platform/controls/ListView.h"
 #include "platform/controls/Menu.h"
@@ -49,6 +52,146 @@ void AddMenus(HINSTANCE module) {
                                          MenuCommand(ID_KT_HEADER_ALIGNRIGHT, "Align Right")})}),
   };
   AddMenuResource(MAKEINTRESOURCE(kIdrKTPopupMenus), menu, module);
+}
+
+// The images of the edit commands in the hex editor's context menu, 16 x 15
+// each, drawn on the light grey that the toolbar maps to the button face.
+class EditImages {
+ public:
+  static constexpr int kWidth = 16;
+  static constexpr int kHeight = 15;
+  static constexpr int kCount = 5;
+  static constexpr COLORREF kFace = RGB(192, 192, 192);
+
+  EditImages() : m_px(static_cast<size_t>(kWidth * kCount * kHeight), kFace) {
+    Undo(0);
+    Cut(1);
+    Page(2, 1, 0, 9, 10);
+    Page(2, 5, 4, 14, 14);
+    Paste(3);
+    Delete(4);
+  }
+
+  // The strip as a bottom-up 24-bit bitmap (no file header).
+  std::vector<BYTE> Bmp() const {
+    const int total = kWidth * kCount;
+    const int stride = (total * 3 + 3) & ~3;
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = total;
+    header.biHeight = kHeight;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    header.biSizeImage = static_cast<DWORD>(stride * kHeight);
+    std::vector<BYTE> bmp(sizeof header + header.biSizeImage, 0);
+    std::memcpy(bmp.data(), &header, sizeof header);
+    for (int y = 0; y < kHeight; ++y) {
+      BYTE* line = bmp.data() + sizeof header + static_cast<size_t>(kHeight - 1 - y) * static_cast<size_t>(stride);
+      for (int x = 0; x < total; ++x) {
+        const COLORREF c = m_px[static_cast<size_t>(y) * static_cast<size_t>(total) + static_cast<size_t>(x)];
+        line[x * 3 + 0] = GetBValue(c);
+        line[x * 3 + 1] = GetGValue(c);
+        line[x * 3 + 2] = GetRValue(c);
+      }
+    }
+    return bmp;
+  }
+
+ private:
+  void Set(int image, int x, int y, COLORREF c) {
+    if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return;
+    const int column = image * kWidth + x;
+    m_px[static_cast<size_t>(y) * static_cast<size_t>(kWidth * kCount) + static_cast<size_t>(column)] = c;
+  }
+  // Rows of pixels: a letter per pixel from the palette, anything else left alone.
+  void Art(int image, const char* const* rows, int count) {
+    for (int y = 0; y < count; ++y)
+      for (int x = 0; rows[y][x] && x < kWidth; ++x) {
+        switch (rows[y][x]) {
+          case 'k': Set(image, x, y, RGB(0, 0, 0)); break;
+          case 'b': Set(image, x, y, RGB(0, 0, 160)); break;
+          case 'r': Set(image, x, y, RGB(200, 0, 0)); break;
+          case 'g': Set(image, x, y, RGB(128, 128, 128)); break;
+          default: break;
+        }
+      }
+  }
+  void Box(int image, int x0, int y0, int x1, int y1, COLORREF fill, COLORREF edge) {
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) Set(image, x, y, (x == x0 || x == x1 || y == y0 || y == y1) ? edge : fill);
+  }
+  // A sheet of paper with lines of text.
+  void Page(int image, int x0, int y0, int x1, int y1) {
+    Box(image, x0, y0, x1, y1, RGB(255, 255, 255), RGB(0, 0, 0));
+    for (int y = y0 + 2; y <= y1 - 2; y += 2)
+      for (int x = x0 + 2; x <= x1 - 2; ++x) Set(image, x, y, RGB(128, 128, 128));
+  }
+  // An arrow bending back to the left.
+  void Undo(int image) {
+    static const char* const rows[] = {
+        "",
+        "",
+        "",
+        "   b",
+        "  bb",
+        " bbbbbbbbb",
+        "bbbbbbbbbbb",
+        " bbbbbbbbbbb",
+        "  bb      bbb",
+        "   b       bb",
+        "           bb",
+        "           bb",
+        "          bb",
+        "         bb",
+    };
+    Art(image, rows, static_cast<int>(sizeof rows / sizeof rows[0]));
+  }
+  // Scissors: crossed blades over two red rings.
+  void Cut(int image) {
+    static const char* const rows[] = {
+        "",
+        "    k     k",
+        "    k     k",
+        "    k     k",
+        "     k   k",
+        "     k   k",
+        "      k k",
+        "       k",
+        "      k k",
+        "    rrr rrr",
+        "   r  r r  r",
+        "   r  r r  r",
+        "   r  r r  r",
+        "    rr   rr",
+    };
+    Art(image, rows, static_cast<int>(sizeof rows / sizeof rows[0]));
+  }
+  // A clipboard with its clip and a sheet on it.
+  void Paste(int image) {
+    Box(image, 1, 1, 11, 13, RGB(176, 120, 48), RGB(0, 0, 0));
+    Box(image, 4, 0, 8, 2, RGB(128, 128, 128), RGB(0, 0, 0));
+    Page(image, 6, 5, 14, 14);
+  }
+  // A red cross.
+  void Delete(int image) {
+    for (int i = 0; i < 10; ++i) {
+      Set(image, 3 + i, 2 + i, RGB(200, 0, 0));
+      Set(image, 4 + i, 2 + i, RGB(200, 0, 0));
+      Set(image, 12 - i, 2 + i, RGB(200, 0, 0));
+      Set(image, 13 - i, 2 + i, RGB(200, 0, 0));
+    }
+  }
+
+  std::vector<COLORREF> m_px;
+};
+
+// The toolbar of the edit commands' images.
+void AddEditImages(HINSTANCE module) {
+  if (FindResource(module, MAKEINTRESOURCE(kIdrKTEditImages), RT_BITMAP)) return;
+  AddToolbarResource(MAKEINTRESOURCE(kIdrKTEditImages), EditImages::kWidth, EditImages::kHeight,
+                     {57643, 57635, 57634, 57637, 57632}, module);
+  AddBitmapResource(MAKEINTRESOURCE(kIdrKTEditImages), EditImages().Bmp(), module);
 }
 
 // The two pages of the shortcut sheet.
@@ -106,5 +249,6 @@ void EnsureKTControlResources() {
   added = module;
   AddStrings(module);
   AddMenus(module);
+  AddEditImages(module);
   AddDialogs(module);
 }

@@ -1,11 +1,14 @@
-// The resources of the toolkit's list, header and shortcut sheet: strings,
-// the dialogs of the two shortcut pages and the column menu. They are added
+// The resources of the toolkit's list, header, hex editor and shortcut sheet:
+// strings, the dialogs of the two shortcut pages, the context menus and the
+// images of the edit commands. They are added
 // to the toolkit's resource module on first use.
 #pragma once
 
 #include "platform/base/Types.h"
 
 constexpr UINT kIdrKTPopupMenus = 4519;      // popup 1 "RClickHexEdit", popup 2 "RClickHeader"
+constexpr int kKTHexEditPopupIndex = 1;
+constexpr UINT kIdrKTEditImages = 4524;      // toolbar: Undo, Cut, Copy, Paste, Delete (16 x 15)
 constexpr int kKTHeaderPopupIndex = 2;
 constexpr UINT kIdsKTColumnInfo = 4542;      // "Column Info"
 constexpr UINT kIdsKTResetToolbar = 4652;    // the toolbar's reset question

@@ -10,8 +10,12 @@
 #include "platform/gdi/Icon.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/ScrollBar.h"
+#include "uitoolkit/controls/ControlResources.h"
 #include "uitoolkit/core/GlobalData.h"
 #include "uitoolkit/core/MemDC.h"
+#include "uitoolkit/core/ResourceSwitch.h"
+#include "uitoolkit/menus/CoolMenu.h"
+#include "uitoolkit/menus/PopupMenu.h"
 
 IMPLEMENT_DYNAMIC(CKTHexEdit, CWnd)
 
@@ -535,33 +539,54 @@ void CKTHexEdit::OnEditSelectAll() {
   Invalidate(FALSE);
 }
 
-HMENU CKTHexEdit::MakeContextMenu() const {
-  HMENU menu = CreatePopupMenu();
+void CKTHexEdit::EnableContextItems(HMENU popup) const {
   const bool selection = m_model.HasSelection();
   bool pasteable = true;
   if (OpenClipboard(m_hWnd)) {
     pasteable = IsClipboardFormatAvailable(CF_TEXT) || IsClipboardFormatAvailable(m_cfBinary);
     CloseClipboard();
   }
-  const UINT off = MF_GRAYED;
-  AppendMenu(menu, MF_STRING | off, ID_EDIT_UNDO, "&Undo");
-  AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenu(menu, MF_STRING | (selection ? 0 : off), ID_EDIT_CUT, "Cu&t");
-  AppendMenu(menu, MF_STRING | (selection ? 0 : off), ID_EDIT_COPY, "&Copy");
-  AppendMenu(menu, MF_STRING | (pasteable ? 0 : off), ID_EDIT_PASTE, "&Paste");
-  AppendMenu(menu, MF_STRING | (selection ? 0 : off), ID_EDIT_CLEAR, "&Delete");
-  AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
-  AppendMenu(menu, MF_STRING, ID_EDIT_SELECT_ALL, "Select &All");
-  return menu;
+  auto enable = [popup](UINT id, bool on) { EnableMenuItem(popup, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED)); };
+  enable(ID_EDIT_UNDO, false);
+  enable(ID_EDIT_CUT, selection);
+  enable(ID_EDIT_COPY, selection);
+  enable(ID_EDIT_CLEAR, selection);
+  enable(ID_EDIT_PASTE, pasteable);
 }
 
-// The context menu; its commands come back to this control.
+HMENU CKTHexEdit::MakeContextMenu() const {
+  CKTResourceSwitch resources;
+  EnsureKTControlResources();
+  HMENU menu = LoadMenu(ktAfxData->m_hResModule, MAKEINTRESOURCE(IDR_KT_HEXEDIT_MENU));
+  if (!menu) return nullptr;
+  HMENU popup = GetSubMenu(menu, kKTHexEditPopupIndex);
+  // The popup leaves the menu it came with, which goes.
+  if (popup) RemoveMenu(menu, kKTHexEditPopupIndex, MF_BYPOSITION);
+  DestroyMenu(menu);
+  if (popup) EnableContextItems(popup);
+  return popup;
+}
+
+// The context menu, drawn by a cool menu of this call with the images of
+// the edit commands; its commands come back to this control.
 void CKTHexEdit::OnContextMenu(CWnd*, POINT point) {
   if (point.x == -1 && point.y == -1) {
     point = POINT{5, 5};
     ::ClientToScreen(m_hWnd, &point);
   }
-  HMENU menu = MakeContextMenu();
-  TrackPopupMenu(menu, TPM_RIGHTBUTTON, point.x, point.y, 0, m_hWnd, nullptr);
-  DestroyMenu(menu);
+  CKTResourceSwitch resources;
+  EnsureKTControlResources();
+  CKTCoolMenu cool;
+  cool.Install(this);
+  cool.LoadToolbar(IDR_KT_HEXEDIT_TOOLBAR);
+  {
+    CKTPopupMenu menu;
+    if (menu.LoadMenu(IDR_KT_HEXEDIT_MENU)) {
+      if (CKTPopupMenu* popup = menu.GetSubMenu(kKTHexEditPopupIndex)) {
+        EnableContextItems(popup->GetSafeHmenu());
+        popup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, this);
+      }
+    }
+  }
+  cool.HookWindow(static_cast<HWND>(nullptr));
 }

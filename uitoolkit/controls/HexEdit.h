@@ -39,8 +39,10 @@ class CKTHexEdit : public CWnd {
   void SetEditFont(CFont* font);
 
   const HexEditModel& Model() const { return m_model; }
-  // The context menu as it would open now (the caller destroys it).
+  // The context menu's popup as it would open now (the caller destroys it).
   HMENU MakeContextMenu() const;
+  // Greys what cannot be done now in the context menu's popup.
+  void EnableContextItems(HMENU popup) const;
   BOOL m_bAutoWidth = FALSE;
   BOOL m_bShowCaret = TRUE;
   BOOL m_bHScroll = FALSE;

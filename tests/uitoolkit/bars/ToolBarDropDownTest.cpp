@@ -14,6 +14,8 @@
 #include "uitoolkit/bars/ToolBar.h"
 #include "uitoolkit/controls/ColorCellPopup.h"
 #include "uitoolkit/core/GlobalData.h"
+#include "uitoolkit/core/WndHook.h"
+#include "uitoolkit/menus/MenuState.h"
 
 namespace {
 
@@ -22,6 +24,7 @@ constexpr UINT kPlain = 401;
 constexpr UINT kColor = 402;
 constexpr UINT kMenuButton = 403;
 constexpr UINT kOwnerDrop = 404;
+constexpr UINT kDropMenu = 7402;  // "&Morning" 411, "&Evening" 412
 
 void AddResources() {
   static bool added = false;
@@ -29,6 +32,9 @@ void AddResources() {
   added = true;
   AddToolbarResource(kBar, 16, 15, {kPlain, kColor, kMenuButton, kOwnerDrop});
   AddBitmapResource(kBar, bartest::ImageStrip(4, 16, 15));
+  MenuTemplate menu;
+  menu.items = {MenuPopup("Scenes", {MenuCommand(411, "&Morning"), MenuCommand(412, "&Evening")})};
+  AddMenuResource(MAKEINTRESOURCE(kDropMenu), menu);
 }
 
 struct Heard {
@@ -40,6 +46,14 @@ struct Heard {
 // A frame that keeps what the toolbar tells it.
 class ListeningFrame : public CFrameWnd {
  public:
+  // The dropped menu's commands are enabled.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override {
+    if ((nID == 411 || nID == 412) && nCode == static_cast<int>(CN_UPDATE_COMMAND_UI) && pExtra) {
+      static_cast<CCmdUI*>(pExtra)->Enable(TRUE);
+      return TRUE;
+    }
+    return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+  }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     switch (message) {
       case WM_COMMAND:
@@ -195,6 +209,44 @@ TEST_F(ToolBarDropDownTest, AColourForAButtonWithoutAnEntryIsOnlyPassedOn) {
   m_bar->SendMessage(WM_KTCOLOR_SELCHANGE, RGB(1, 2, 3), kPlain);
   ASSERT_EQ(m_frame->Messages(), std::vector<UINT>{WM_KTCOLOR_SELCHANGE});
   EXPECT_EQ(m_bar->FindDropDownEntry(kPlain), nullptr);
+}
+
+// Looks at the bar while the dropped menu's loop runs, then plays keys in it.
+class DroppedMenuScript : public CKTWndHook {
+ public:
+  explicit DroppedMenuScript(CKTToolBar* bar) : m_bar(bar) {}
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_ENTERMENULOOP) {
+      ++m_loops;
+      m_droppedWhileOpen = m_bar->m_nDroppedIndex;
+      m_attach = ktMenuAttachRect;
+      // Escape after the choice ends the loop should the choice fail.
+      for (WPARAM key : {VK_DOWN, VK_DOWN, VK_RETURN, VK_ESCAPE, VK_ESCAPE}) PostMessage(m_hWnd, WM_KEYDOWN, key, 0);
+    }
+    return CKTWndHook::WindowProc(message, wParam, lParam);
+  }
+  CKTToolBar* m_bar;
+  int m_loops = 0;
+  int m_droppedWhileOpen = -2;
+  CRect m_attach;
+};
+
+TEST_F(ToolBarDropDownTest, ADroppedMenuIsTrackedByKeysBesideItsButtonAndRunsItsCommandOnce) {
+  ASSERT_TRUE(m_bar->SetDropDownMenu(kMenuButton, kDropMenu, TRUE));
+  DroppedMenuScript script(m_bar.get());
+  script.HookWindow(m_frame);
+  const CRect r = ButtonRect(kMenuButton);
+  // The arrow part drops the menu down.
+  ClickAt(POINT{r.right - 3, r.top + 4});
+  script.HookWindow(static_cast<HWND>(nullptr));
+  EXPECT_EQ(script.m_loops, 1);
+  EXPECT_EQ(script.m_droppedWhileOpen, m_bar->CommandToIndex(kMenuButton));  // dropped while open
+  EXPECT_EQ(script.m_attach.Width(), r.Width());
+  EXPECT_EQ(script.m_attach.Height(), r.Height());
+  ASSERT_EQ(m_frame->heard.size(), 1U);
+  EXPECT_EQ(m_frame->heard[0].message, static_cast<UINT>(WM_COMMAND));
+  EXPECT_EQ(m_frame->heard[0].wParam, 412U);
+  EXPECT_EQ(m_bar->m_nDroppedIndex, -1);  // and up again after
 }
 
 TEST_F(ToolBarDropDownTest, AMenuThatCannotBeLoadedShowsNothingAndTheButtonComesBack) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -112,6 +113,38 @@ TEST_F(ColorCellPopupTest, FortyColoursWithoutMoreColorsWrapRound) {
   ASSERT_FALSE(g_heard.empty());
   EXPECT_EQ(g_heard.back().message, static_cast<UINT>(WM_KTCOLOR_SELCHANGE));
   EXPECT_EQ(g_heard.back().color, RGB(255, 0, 255));  // "Pink"
+}
+
+TEST_F(ColorCellPopupTest, TheKeysOfTheWindowWithTheKeyboardChooseInThePopup) {
+  // The popup opens without the keyboard; the owner keeps it.
+  HWND edit = CreateWindowEx(0, "Edit", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, m_owner, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(edit);
+  SetFocus(edit);
+  CKTColorCellPopup* p = Open(0, RGB(192, 192, 192));
+  EXPECT_EQ(GetFocus(), edit);
+  EXPECT_EQ(p->GetCurrentIndex(), 10);  // "Silver"
+  auto key = [&](WPARAM vk) {
+    MSG msg{edit, WM_KEYDOWN, vk, 0, 0, {0, 0}};
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+    DrainToolkitMessages();
+  };
+  key(VK_RIGHT);
+  key(VK_RIGHT);
+  EXPECT_EQ(p->GetCurrentIndex(), 12);  // "Yellow"
+  EXPECT_EQ(GetWindowTextLength(edit), 0);
+  key(VK_RETURN);
+  const auto change = std::find_if(g_heard.begin(), g_heard.end(),
+                                   [](const Heard& h) { return h.message == WM_KTCOLOR_SELCHANGE; });
+  ASSERT_NE(change, g_heard.end());
+  EXPECT_EQ(change->color, RGB(255, 255, 0));
+  EXPECT_EQ(p->m_hWnd, nullptr);  // closed
+  // The keys are the edit's own again.
+  g_heard.clear();
+  SendMessage(edit, WM_CHAR, 'x', 0);
+  EXPECT_EQ(GetWindowTextLength(edit), 1);
+  EXPECT_TRUE(g_heard.empty());
+  DestroyWindow(edit);
 }
 
 TEST_F(ColorCellPopupTest, AColourInNoCellMarksMoreColors) {

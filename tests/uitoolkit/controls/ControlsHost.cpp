@@ -1,7 +1,10 @@
 // A small program hosting the toolkit's hex editor as a view would.
-//   toolkit_controls_host shot DIR    writes hexedit.png (128 KB, scrolled, a selection) into DIR
+//   toolkit_controls_host shot DIR    writes hexedit.png (128 KB, scrolled, a selection) and
+//                                     hexedit-menu.png (its context menu open) into DIR
 //   toolkit_controls_host input FILE  under an X display, edits bytes with real mouse and
-//                                     key events (XTest), checks them and writes the picture
+//                                     key events (XTest), also through the context menu,
+//                                     checks them and writes the pictures (FILE, and FILE
+//                                     with "-menu" before ".png" while the menu is open)
 // Exit codes: 0 passed, 1 failed, 77 skipped (no X display or no XTest).
 #include <dlfcn.h>
 #include <unistd.h>
@@ -12,7 +15,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <QImage>
 
 #include "platform/controls/Controls.h"
 #include "platform/gdi/Surface.h"
@@ -25,6 +31,9 @@
 #include "uitoolkit/controls/ColorCellPopup.h"
 #include "uitoolkit/controls/ColorDialog.h"
 #include "uitoolkit/controls/HexEdit.h"
+#include "uitoolkit/core/GlobalData.h"
+#include "uitoolkit/core/WndHook.h"
+#include "uitoolkit/menus/MenuWndHook.h"
 
 namespace {
 
@@ -85,6 +94,52 @@ struct HexHost {
     return p;
   }
 };
+
+// Takes a picture of the screen around the frame once the editor's context menu is open;
+// then closes the menu, or leaves it to the keys of the test.
+class MenuShot : public CKTWndHook {
+ public:
+  static constexpr UINT_PTR kTimer = 0x51;
+  std::string m_path;
+  RECT m_area{};
+  bool m_close = true;
+  int m_loops = 0;
+  bool m_saved = false;
+
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_ENTERMENULOOP) {
+      ++m_loops;
+      SetTimer(m_hWnd, kTimer, 400, nullptr);
+    }
+    if (message == WM_TIMER && wParam == kTimer) {
+      KillTimer(m_hWnd, kTimer);
+      // The menu and its shadow band may reach beyond the frame.
+      if (CKTMenuWndHook* menu = KTMenuWndHooks().Newest()) {
+        RECT r;
+        GetWindowRect(menu->GetHookedWindow(), &r);
+        r.right += 4;
+        r.bottom += 4;
+        UnionRect(&m_area, &m_area, &r);
+      }
+      HDC screen = GetDC(nullptr);
+      const QImage picture = DcImage(screen)->copy(m_area.left, m_area.top, m_area.right - m_area.left,
+                                                   m_area.bottom - m_area.top);
+      ReleaseDC(nullptr, screen);
+      m_saved = picture.save(QString::fromStdString(m_path), "PNG");
+      if (m_saved) std::printf("%s\n", m_path.c_str());
+      if (m_close) PostMessage(m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+      return 0;
+    }
+    return CKTWndHook::WindowProc(message, wParam, lParam);
+  }
+};
+
+// The area of a picture of the frame with the context menu open on it.
+RECT AroundFrame(HWND frame) {
+  RECT r;
+  GetWindowRect(frame, &r);
+  return r;
+}
 
 // The colour dialog's two pages: the standard one with a colour of the honeycomb chosen
 // (outlined), the custom one with the crosshair and the luminance marker.
@@ -188,6 +243,15 @@ int Shot(const char* dir) {
   host.edit->SendMessage(WM_VSCROLL, SB_LINEDOWN);
   host.edit->SetSelection(0x43, 0x4E);  // "strune hex " in the hex column
   if (!Save(host.frame, std::string(dir) + "/hexedit.png")) return 1;
+  // The context menu as the keyboard opens it, with its images, the flat look and its shadow.
+  MenuShot shot;
+  shot.m_path = std::string(dir) + "/hexedit-menu.png";
+  shot.m_area = AroundFrame(host.frame);
+  shot.HookWindow(host.edit->m_hWnd);
+  host.edit->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(host.edit->m_hWnd), MAKELPARAM(-1, -1));
+  RunFor(50);
+  shot.HookWindow(static_cast<HWND>(nullptr));
+  if (!shot.m_saved) return 1;
   return ColourShots(dir) | PickerShots(dir) | RebarShot(dir);
 }
 
@@ -300,6 +364,29 @@ int Input(const char* path) {
   RunFor(150);
   check([&] { return m.Normalised(&from, &to) && from == 0x41 && to == 0x4D; }, "a drag selects bytes");
   check([&] { return GetCapture() == nullptr; }, "the capture ends with the button");
+  // The context menu by a right click in the selection; "&Delete" chosen by its key, which
+  // another thread sends while this one runs the menu's loop.
+  MenuShot shot;
+  shot.m_path = std::string(path);
+  shot.m_path.insert(shot.m_path.size() > 4 ? shot.m_path.size() - 4 : shot.m_path.size(), "-menu");
+  shot.m_close = false;
+  shot.m_area = AroundFrame(host.frame);
+  shot.HookWindow(host.edit->m_hWnd);
+  const size_t before = host.Data().size();
+  std::thread keys([] {
+    XTest typist;
+    typist.SetPumping(false);
+    if (!typist.Load()) return;
+    usleep(1200 * 1000);
+    typist.Type("d");
+  });
+  x.Tap(host.Cell(0x45, HexEditModel::kHigh), 3);
+  keys.join();
+  check([&] { return shot.m_loops == 1; }, "a right click opens the context menu once");
+  check([&] { return shot.m_saved; }, "the open menu's picture is taken");
+  check([&] { return host.Data().size() == before - 12 && host.Data()[0x41] == original[0x4D]; },
+        "D in the menu deletes the selected bytes");
+  shot.HookWindow(static_cast<HWND>(nullptr));
   x.With(kShift, kTab);
   check([&] { return GetFocus() == host.button; }, "Shift+Tab in the hex column leaves the editor");
   if (!Save(host.frame, path)) ++failures;
@@ -317,6 +404,11 @@ int main(int argc, char** argv) {
   if (!StartQtHost(one, argv)) return std::strcmp(argv[1], "input") == 0 ? 77 : 1;
   RegisterStandardControls();
   RegisterRebarControl();
+  // The look the program's frame gives the toolkit: flat menus with shadows.
+  KTGlobalData();
+  ktAfxData->m_bFlatLook = TRUE;
+  ktAfxData->m_bMenuShadows = TRUE;
+  InstallMenuWindowHooks();
   const int code = std::strcmp(argv[1], "shot") == 0 ? Shot(argv[2]) : Input(argv[2]);
   StopQtHost();
   return code;

@@ -15,6 +15,10 @@
 #include "platform/window/Clipboard.h"
 #include "tests/uitoolkit/ToolkitHost.h"
 #include "uitoolkit/core/GlobalData.h"
+#include "uitoolkit/core/WindowMap.h"
+#include "uitoolkit/core/WndHook.h"
+#include "uitoolkit/menus/CoolMenu.h"
+#include "uitoolkit/menus/MenuWndHook.h"
 
 namespace {
 
@@ -32,6 +36,8 @@ class HexEditTest : public ::testing::Test {
     m_edit = std::make_unique<CKTHexEdit>();
     ASSERT_TRUE(m_edit->Create("Edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, CRect(4, 4, 504, 204),
                                CWnd::FromHandle(m_parent), 100));
+    // No mouse button is held when a test starts, whatever earlier tests left.
+    PostMessage(m_parent, WM_MOUSEMOVE, 0, 0);
     DrainToolkitMessages();
   }
   void TearDown() override {
@@ -180,6 +186,73 @@ TEST_F(HexEditTest, TheContextMenuGreysWhatCannotBeDone) {
   HMENU menu = m_edit->MakeContextMenu();
   EXPECT_TRUE(GetMenuState(menu, ID_EDIT_PASTE, MF_BYCOMMAND) & MF_GRAYED);
   DestroyMenu(menu);
+}
+
+// Looks at the open context menu once its loop runs, then plays keys in it.
+class ContextMenuScript : public CKTWndHook {
+ public:
+  static constexpr UINT kLook = WM_APP + 0x3A;
+  std::vector<WPARAM> m_chars;
+  HMENU m_shown = nullptr;
+  std::vector<UINT> m_ids;
+  std::vector<UINT> m_types;
+  std::vector<int> m_images;
+  bool m_coolMenuKnown = false;
+  int m_loops = 0;
+
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_ENTERMENULOOP) {
+      ++m_loops;
+      PostMessage(m_hWnd, kLook, 0, 0);
+      for (WPARAM c : m_chars) PostMessage(m_hWnd, WM_CHAR, c, 0);
+    }
+    if (message == kLook) {
+      if (CKTMenuWndHook* hook = KTMenuWndHooks().Newest()) {
+        m_shown = hook->m_hMenu;
+        m_coolMenuKnown = hook->m_pCoolMenu != nullptr;
+      }
+      for (int i = 0; m_shown && i < GetMenuItemCount(m_shown); ++i) {
+        MENUITEMINFO info;
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_DATA;
+        GetMenuItemInfo(m_shown, static_cast<UINT>(i), TRUE, &info);
+        m_ids.push_back(info.wID);
+        m_types.push_back(info.fType);
+        const CKTCoolMenuItem* record = CKTCoolMenuItem::FromItemData(info.dwItemData);
+        m_images.push_back(record ? record->m_nImage : -2);
+      }
+      return 0;
+    }
+    return CKTWndHook::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(HexEditTest, TheContextMenuIsACoolMenuWithTheEditImagesAndItsChoiceRunsOnTheControl) {
+  InstallMenuWindowHooks();
+  SetData({1, 2, 3, 4, 5});
+  m_edit->SetSelection(1, 3);
+  ContextMenuScript script;
+  script.m_chars = {'d'};  // "&Delete"
+  script.HookWindow(m_edit.get());
+  // From the keyboard: the menu opens at the control's corner.
+  m_edit->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_edit->m_hWnd), MAKELPARAM(-1, -1));
+  DrainToolkitMessages();  // the chosen command reaches the control
+  // The cool menu went with the call: the script's hook is the newest again.
+  EXPECT_EQ(KTWindowMap().Lookup(m_edit->m_hWnd), &script);
+  script.HookWindow(static_cast<HWND>(nullptr));
+  EXPECT_EQ(script.m_loops, 1);
+  EXPECT_TRUE(script.m_coolMenuKnown) << "a cool menu drew the popup";
+  const std::vector<UINT> ids{ID_EDIT_UNDO, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR, 0,
+                              ID_EDIT_SELECT_ALL};
+  EXPECT_EQ(script.m_ids, ids);
+  ASSERT_EQ(script.m_types.size(), ids.size());
+  for (size_t i = 0; i < ids.size(); ++i) {
+    EXPECT_TRUE(script.m_types[i] & MFT_OWNERDRAW) << i;
+    // The five edit commands have images; "Select All" and the separators none.
+    const bool imaged = ids[i] != 0 && ids[i] != ID_EDIT_SELECT_ALL;
+    EXPECT_EQ(script.m_images[i] >= 0, imaged) << i;
+  }
+  EXPECT_EQ(Data(), (std::vector<BYTE>{1, 4, 5}));
 }
 
 TEST_F(HexEditTest, ALargeBufferScrollsByRowsAndPaintsTheSelection) {

@@ -8,6 +8,7 @@
 
 #include "platform/framework/DC.h"
 #include "platform/gdi/SystemTables.h"
+#include "platform/resources/Resources.h"
 #include "tests/uitoolkit/menus/MenuTestSupport.h"
 #include "uitoolkit/core/MenuItemInfo.h"
 #include "uitoolkit/menus/PopupMenu.h"
@@ -284,6 +285,33 @@ TEST_F(CoolMenuTest, ImagesOfABitmapStripGoToTheirCommands) {
   ASSERT_NE(CKTCoolMenuItem::FromItemData(info.dwItemData), nullptr);
   EXPECT_EQ(CKTCoolMenuItem::FromItemData(info.dwItemData)->m_nImage, 0);
   cool.ConvertMenu(menu, FALSE);
+}
+
+TEST_F(CoolMenuTest, AToolbarResourceGivesItsButtonsImagesAndAMissingOneStopsTheList) {
+  // Three buttons and a separator; the strip's light grey is the transparent face.
+  constexpr UINT kBar = 7811, kMissing = 7812;
+  std::vector<BYTE> bmp(40 + static_cast<size_t>(((48 * 3 + 3) & ~3) * 15), 0);
+  bmp[0] = 40;
+  bmp[4] = 48;
+  bmp[8] = 15;
+  bmp[12] = 1;
+  bmp[14] = 24;
+  for (size_t i = 40; i < bmp.size(); ++i) bmp[i] = 192;
+  AddToolbarResource(kBar, 16, 15, {kNew, 0, kOpen, kExit});
+  AddBitmapResource(kBar, bmp);
+  EXPECT_TRUE(cool.LoadToolbar(kBar));
+  EXPECT_EQ(cool.ImageCount(), 3);
+  EXPECT_EQ(cool.ImageOf(kNew), 0);
+  EXPECT_EQ(cool.ImageOf(kOpen), 1);
+  EXPECT_EQ(cool.ImageOf(kExit), 2);
+  EXPECT_EQ(cool.ImageSize().cx, 16);
+  EXPECT_EQ(cool.ImageSize().cy, 15);
+  EXPECT_FALSE(cool.LoadToolbar(kMissing));
+  const UINT ids[] = {kBar, kMissing, kBar};
+  EXPECT_FALSE(cool.LoadToolbars(ids, 3));
+  EXPECT_TRUE(cool.LoadToolbars(ids, 1));
+  EXPECT_TRUE(cool.LoadToolbars(ids, 0));
+  EXPECT_EQ(cool.ImageCount(), 3);  // a command keeps its first image
 }
 
 // ---- A whole popup loop --------------------------------------------------------

@@ -1,0 +1,182 @@
+#!/usr/bin/env python3
+"""A customizable toolbar with two drop-down buttons used with the real mouse
+and keyboard (XTEST, through xdotool) under a virtual X display and a window
+manager, as a person would use it:
+
+- the "Scenes" arrow drops its menu down; Down, Down and Enter run "Evening"
+  once, and the button itself runs nothing;
+- the "Colour" arrow drops the colour picker down; Right, Right and Enter
+  choose Yellow, which the button's colour bar then shows;
+- a right click on the bar offers "Customize..." (Up, Enter); in the
+  customise dialog Alt+T goes to the bar's buttons, Home takes the first and
+  Alt+D moves it down; Escape closes the dialog; after Alt+F4 and a new start
+  the bar has the same order.
+
+    toolbar_use_real_input.py HOST [PICTURE-FOLDER]
+
+With a picture folder, pictures of the screen with the menu, the picker and
+the dialog open are written there.
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from xsession import LineReader, XSession, stop_process  # noqa: E402
+
+NEW, OPEN, SAVE, COLOUR, SCENES = 57600, 57601, 57603, 9710, 9711
+MORNING, EVENING, NIGHT = 9720, 9721, 9722
+LOADED = [NEW, OPEN, SAVE, 0, COLOUR, SCENES]
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Host:
+    def __init__(self, x, path, profile):
+        self.x = x
+        self.process = x.start([path, profile], stdout=subprocess.PIPE)
+        self.reader = LineReader(self.process.stdout)
+        self.order, self.buttons = [], {}
+        self.lines = []
+        check(self.reader.line(15) == "ready", "the host starts")
+        check(self.read_report(10), "the host reports its bar")
+        self.window = x.wait_window("^Toolbar Host$", 10, pid=self.process.pid)
+        check(self.window, "the host's frame is on the screen")
+        x.activate(self.window)
+        time.sleep(0.3)
+
+    def read_report(self, timeout=5.0):
+        """Reads up to the next report's "end"; True when one came. Other lines are kept."""
+        end = time.monotonic() + timeout
+        order, buttons = None, {}
+        while True:
+            line = self.reader.line(max(0.05, end - time.monotonic()))
+            if line is None:
+                return False
+            parts = line.split()
+            if parts[0] == "order":
+                order = [int(v) for v in parts[1:]]
+            elif parts[0] == "button":
+                buttons[int(parts[1])] = tuple(int(v) for v in parts[2:6])
+            elif parts[0] == "end" and order is not None:
+                self.order, self.buttons = order, buttons
+                return True
+            else:
+                self.lines.append(line)
+
+    def said(self, timeout):
+        """Lines other than reports within the time given (the kept ones first)."""
+        end = time.monotonic() + timeout
+        while True:
+            line = self.reader.line(max(0.05, end - time.monotonic()))
+            if line is None:
+                break
+            parts = line.split()
+            if parts[0] in ("order", "button", "end"):
+                if parts[0] == "order":
+                    self.order = [int(v) for v in parts[1:]]
+                continue
+            self.lines.append(line)
+        lines, self.lines = self.lines, []
+        return lines
+
+    def arrow(self, command):
+        """The middle of a drop-down button's arrow part."""
+        left, top, right, bottom = self.buttons[command]
+        return right - 5, (top + bottom) // 2
+
+    def middle(self, command):
+        left, top, right, bottom = self.buttons[command]
+        return (left + right) // 2, (top + bottom) // 2
+
+    def quit(self):
+        self.x.activate(self.window)
+        self.x.key("alt+F4")
+        check("stored" in self.said(10), "the host stores its bar as it closes")
+        check(stop_process(self.process, timeout=10) is not None, "the host ends")
+
+
+def shoot(x, folder, name):
+    if folder:
+        x.screenshot(os.path.join(folder, name))
+
+
+def main():
+    host_path = sys.argv[1]
+    folder = sys.argv[2] if len(sys.argv) > 2 else None
+    if folder:
+        os.makedirs(folder, exist_ok=True)
+    profile = tempfile.mkdtemp(prefix="kestrune-toolbar-")
+    with XSession() as x:
+        host = Host(x, host_path, profile)
+        check(host.order == LOADED, "the bar starts as loaded: %s" % host.order)
+
+        # The dropped menu, tracked by keys.
+        x.click(*host.arrow(SCENES))
+        time.sleep(0.6)
+        shoot(x, folder, "toolbar-menu.png")
+        x.key("Down")
+        x.key("Down")
+        x.key("Return")
+        said = host.said(2.0)
+        check([s for s in said if s.startswith("command")] == ["command %d" % EVENING],
+              "Down, Down and Enter in the dropped menu run Evening once: %s" % said)
+
+        # The colour picker, a colour chosen by keys.
+        x.click(*host.arrow(COLOUR))
+        time.sleep(0.6)
+        shoot(x, folder, "toolbar-picker.png")
+        x.key("Right")
+        x.key("Right")
+        time.sleep(0.2)
+        x.key("Return")
+        said = host.said(2.0)
+        check("colour 255 255 0" in said, "Right, Right and Enter choose Yellow: %s" % said)
+        check("bar 255 255 0" in said, "the button's colour bar shows Yellow: %s" % said)
+        check(not [s for s in said if s.startswith("command")], "choosing a colour runs no command: %s" % said)
+
+        # The customise dialog from the bar's menu; the first button moves down.
+        x.click(*host.middle(NEW), button=3)
+        time.sleep(0.6)
+        x.key("Up")
+        x.key("Return")
+        dialog = x.wait_window("^Customize Toolbar$", 10)
+        check(dialog, "Customize... opens the customise dialog")
+        time.sleep(0.4)
+        x.key("alt+t")
+        x.key("Home")
+        time.sleep(0.2)
+        x.key("alt+d")
+        time.sleep(0.4)
+        shoot(x, folder, "toolbar-customize.png")
+        x.key("Escape")
+        time.sleep(0.5)
+        check(not x.windows("^Customize Toolbar$"), "Escape closes the dialog")
+        host.said(1.0)
+        customised = [OPEN, NEW, SAVE, 0, COLOUR, SCENES]
+        check(host.order == customised, "Move Down moved New after Open: %s" % host.order)
+        host.quit()
+
+        # The next run: the same order.
+        host = Host(x, host_path, profile)
+        check(host.order == customised, "the bar keeps its order across a restart: %s" % host.order)
+        host.quit()
+    print("toolbar drop-downs and customisation used with real input")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except Failure as failure:
+        print("FAILED: %s" % failure)
+        sys.exit(1)
