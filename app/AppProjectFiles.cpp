@@ -37,3 +37,12 @@ bool CAppIRProjectFiles::AddFile(CFFile* file, BOOL updateViews) {
 void CAppIRProjectFiles::UpdateAllViews(LPARAM hint) {
   if (CKestruneDoc* doc = m_app.GetDocument()) doc->UpdateAllViews(nullptr, hint, nullptr);
 }
+
+CFFiles* CAppPanelProject::GetDeviceFiles(int deviceCode, int box) {
+  return DeviceFiles(m_app.GetDocument(), deviceCode, box);
+}
+
+bool CAppPanelProject::AddFile(CFFile* file, bool updateViews) {
+  CKestruneDoc* doc = m_app.GetDocument();
+  return doc && doc->AddFile(file, updateViews);
+}

@@ -1,8 +1,9 @@
-// The open project as the panel-content editors reach it: the name editors'
-// and the IR database's file services, answered from the application's
-// document (none while no document exists).
+// The open project as the panel-content editors reach it: the name editors',
+// the IR database's and the panel graphics' file services, answered from the
+// application's document (none while no document exists).
 #pragma once
 
+#include "pageeditor/PanelProject.h"
 #include "panelcontent/ir/IRProjectFiles.h"
 #include "panelcontent/names/ProjectFiles.h"
 
@@ -27,6 +28,18 @@ class CAppIRProjectFiles : public IIRProjectFiles {
   CFFile* GetProjectFile(int deviceCode, int box, const char* name) override;
   bool AddFile(CFFile* file, BOOL updateViews) override;
   void UpdateAllViews(LPARAM hint) override;
+
+ private:
+  CKestruneApp& m_app;
+};
+
+// Pages, pictures, fonts and the font list of a panel.
+class CAppPanelProject : public IPanelProject {
+ public:
+  explicit CAppPanelProject(CKestruneApp& app) : m_app(app) {}
+
+  CFFiles* GetDeviceFiles(int deviceCode, int box) override;
+  bool AddFile(CFFile* file, bool updateViews) override;
 
  private:
   CKestruneApp& m_app;

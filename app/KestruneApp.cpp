@@ -197,6 +197,8 @@ BOOL CKestruneApp::InitInstance() {
   SetProjectFiles(m_projectFiles.get());
   m_irProjectFiles = std::make_unique<CAppIRProjectFiles>(*this);
   SetIRProjectFiles(m_irProjectFiles.get());
+  m_panelProject = std::make_unique<CAppPanelProject>(*this);
+  SetPanelProject(m_panelProject.get());
   frame->RestoreLayout(SW_SHOW);
   frame->UpdateWindow();
   for (const CString& notice : notices) AfxMessageBox(notice, MB_OK | MB_ICONEXCLAMATION);
@@ -384,6 +386,7 @@ int CKestruneApp::ExitInstance() {
   SetDMXSenderSource(nullptr);
   if (m_projectFiles && GetProjectFiles() == m_projectFiles.get()) SetProjectFiles(nullptr);
   if (m_irProjectFiles && GetIRProjectFiles() == m_irProjectFiles.get()) SetIRProjectFiles(nullptr);
+  if (m_panelProject && GetPanelProject() == m_panelProject.get()) SetPanelProject(nullptr);
   // Server delivery ends first.
   if (m_pEventSink && m_pServerMain) m_pServerMain->Unadvise(m_dwCookie);
   // The transfer worker stops before the link and the sender it uses go;

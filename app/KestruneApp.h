@@ -29,6 +29,7 @@ class CClientEventSinkPrimitive;
 class CFFile;
 class IIRDeviceLink;
 class IIRProjectFiles;
+class IPanelProject;
 class IProjectFiles;
 
 // Posted to the user-interface thread (no window) to end the program as Exit does.
@@ -222,6 +223,7 @@ class CKestruneApp : public CWinApp,
   std::unique_ptr<IIRDeviceLink> m_irLink;
   std::unique_ptr<IProjectFiles> m_projectFiles;
   std::unique_ptr<IIRProjectFiles> m_irProjectFiles;
+  std::unique_ptr<IPanelProject> m_panelProject;
   int m_nTicks = 0;
   bool m_quitRequested = false;  // user-interface thread only
   VersionSource m_versionSource;
