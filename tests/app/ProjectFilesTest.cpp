@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "AppFixture.h"
+#include "pageeditor/PanelProject.h"
+#include "pageeditor/TPLCDFontEnum.h"
 #include "panelcontent/ir/IRProjectFiles.h"
 #include "panelcontent/names/ProjectFiles.h"
 #include "project/FFile.h"
@@ -57,6 +59,26 @@ TEST_F(ProjectFilesTest, TheEditorsLoseTheProjectWhenTheProgramEnds) {
   Stop();
   EXPECT_EQ(GetProjectFiles(), nullptr);
   EXPECT_EQ(GetIRProjectFiles(), nullptr);
+  EXPECT_EQ(GetPanelProject(), nullptr);
+}
+
+// The panel graphics (pages, pictures, fonts and the font list) see the
+// document too: a font list made for a panel is filed in the project.
+TEST_F(ProjectFilesTest, ThePanelGraphicsFindAndFileTheDocumentsFiles) {
+  ASSERT_TRUE(Start());
+  CKestruneDoc* doc = m_app->GetDocument();
+  ASSERT_NE(doc, nullptr);
+  ASSERT_NE(GetPanelProject(), nullptr);
+  EXPECT_EQ(GetPanelProject()->GetDeviceFiles(207, 3), nullptr);
+  CFFile* page = MakeFile("MAIN____PAG_", 207, 3, 0);
+  ASSERT_TRUE(doc->AddFile(page, false));
+  ASSERT_NE(GetPanelProject()->GetDeviceFiles(207, 3), nullptr);
+  EXPECT_EQ(ProjectFileCount(GetPanelProject()->GetDeviceFiles(207, 3)), 1);
+  EXPECT_FALSE(CTPLCDFontEnum::DeviceHasFontList(207, 3));
+  CTPLCDFontEnum fonts;
+  ASSERT_TRUE(fonts.WriteEnumFile(207, 3));
+  EXPECT_TRUE(CTPLCDFontEnum::DeviceHasFontList(207, 3));
+  EXPECT_EQ(ProjectFileCount(GetPanelProject()->GetDeviceFiles(207, 3)), 2);
 }
 
 }  // namespace

@@ -25,7 +25,26 @@ bool CTPIRWorkerDialog::StartWorker() {
   return false;
 }
 
-void CTPIRWorkerDialog::FinishRun() { m_running = false; }
+void CTPIRWorkerDialog::FinishRun() {
+  Ui([this] { RestoreFocus(); });
+  m_running = false;
+}
+
+void CTPIRWorkerDialog::RestoreFocus() {
+  if (!m_hWnd || !::IsWindow(m_hWnd)) return;
+  // The run disabled the control that had the focus, and a message box may
+  // have taken the activation: the keyboard comes back to the dialog, on
+  // its default button when that can take it, else on its first control.
+  HWND focus = ::GetFocus();
+  if (focus && ::IsChild(m_hWnd, focus) && ::IsWindowEnabled(focus) && ::GetActiveWindow() == m_hWnd) return;
+  HWND target = nullptr;
+  const LRESULT defId = ::SendMessage(m_hWnd, DM_GETDEFID, 0, 0);
+  if (HIWORD(defId) == DC_HASDEFID) target = ::GetDlgItem(m_hWnd, LOWORD(defId));
+  if (!target || !::IsWindowEnabled(target) || !::IsWindowVisible(target))
+    target = GetNextDlgTabItem(nullptr, FALSE);
+  ::SetActiveWindow(m_hWnd);
+  if (target) GotoDlgCtrl(target);
+}
 
 void CTPIRWorkerDialog::Ui(const std::function<void()>& call) {
   IIRDeviceLink* link = GetIRDeviceLink();

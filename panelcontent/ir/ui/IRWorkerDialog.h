@@ -41,6 +41,9 @@ class CTPIRWorkerDialog : public CDialog, public CTPRunnable {
   CTPWorkerThread m_worker;
 
  private:
+  // Gives the keyboard back to the dialog after a run.
+  void RestoreFocus();
+
   std::atomic<bool> m_running{false};
   bool m_runInPlace = false;
 };

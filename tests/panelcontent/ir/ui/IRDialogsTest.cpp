@@ -288,4 +288,42 @@ TEST_F(IRDialogs, TestingWithoutAModelSaysSo) {
   EXPECT_EQ(boxes.Last().text, "No model selected.");
 }
 
+// The button that started a run is disabled meanwhile and loses the focus;
+// once idle the keyboard is the dialog's again (Esc and Enter work), also
+// after the run's message box.
+TEST_F(IRDialogs, AfterARunTheKeyboardIsTheDialogsAgain) {
+  CTPDIRModel* model = ModelWithOperations({});
+  CTPDIRLrnOpDlg learn(172, 9, &database, model);
+  ASSERT_TRUE(learn.Create(IDD_TPDIR_LEARN, nullptr));
+  learn.ShowWindow(SW_SHOW);
+  ::SetActiveWindow(learn.m_hWnd);
+  ::SetFocus(::GetDlgItem(learn.m_hWnd, IDC_IR_READ));
+  Device([](varnetsim::SimIRDevice& d) { return d.learnStatus = 133; });
+  Click(learn, IDC_IR_READ);
+  ASSERT_TRUE(link.PumpUntil([&] { return !learn.IsRunning(); }));
+  ASSERT_EQ(boxes.Count(), 1u);
+  HWND focus = ::GetFocus();
+  EXPECT_TRUE(focus && ::IsChild(learn.m_hWnd, focus) && ::IsWindowEnabled(focus))
+      << "the focus is on an enabled control of the dialog";
+  EXPECT_EQ(focus, ::GetDlgItem(learn.m_hWnd, IDC_IR_READ)) << "Read, the default button, has it";
+  learn.DestroyWindow();
+
+  CTPDIRComponent* component = database.AddComponent("Projector");
+  ASSERT_NE(component, nullptr);
+  CTPDIRPlayIRCodeDlg play(172, 9, &database);
+  ASSERT_TRUE(play.Create(IDD_TPDIR_PLAY, nullptr));
+  play.ShowWindow(SW_SHOW);
+  ::SetActiveWindow(play.m_hWnd);
+  HWND list = ::GetDlgItem(play.m_hWnd, IDC_IR_COMPONENTS);
+  ::SendMessage(list, LB_SETCURSEL, 0, 0);
+  play.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_IR_COMPONENTS, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  ::SetFocus(::GetDlgItem(play.m_hWnd, IDC_IR_PLAYNUMBER));
+  Click(play, IDC_IR_PLAY);
+  ASSERT_TRUE(link.PumpUntil([&] { return !play.IsRunning(); }));
+  focus = ::GetFocus();
+  EXPECT_TRUE(focus && ::IsChild(play.m_hWnd, focus) && ::IsWindowEnabled(focus))
+      << "the focus is on an enabled control of the dialog";
+  play.DestroyWindow();
+}
+
 }  // namespace
