@@ -3,6 +3,7 @@
 // document, and small files of each kind written from their byte layouts.
 #pragma once
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,7 +15,9 @@
 #include "pageeditor/TPPageEd.h"
 #include "panelcontent/ir/IRProjectFiles.h"
 #include "panelcontent/names/ProjectFiles.h"
+#include "platform/controls/Controls.h"
 #include "platform/framework/FrameWnd.h"
+#include "platform/qt/QtHost.h"
 #include "project/OptKRN.h"
 #include "project/document/KestruneDoc.h"
 
@@ -188,5 +191,21 @@ class ViewHost {
   HWND m_hwnd = nullptr;
   CViewDefault* m_view = nullptr;
 };
+
+// The main of a view host: "shots DIR" writes its pictures into DIR,
+// "input" drives it with real input; the exit code of the mode run.
+inline int RunViewHost(int argc, char** argv, int (*shots)(const std::string& dir), int (*input)()) {
+  if (argc < 2 || (std::strcmp(argv[1], "shots") == 0 && argc < 3) ||
+      (std::strcmp(argv[1], "shots") != 0 && std::strcmp(argv[1], "input") != 0)) {
+    std::fprintf(stderr, "usage: %s shots DIR | input\n", argv[0]);
+    return 2;
+  }
+  int one = 1;
+  if (!StartQtHost(one, argv)) return 1;
+  RegisterStandardControls();
+  const int code = std::strcmp(argv[1], "shots") == 0 ? shots(argv[2]) : input();
+  StopQtHost();
+  return code;
+}
 
 }  // namespace mainview_test

@@ -339,16 +339,4 @@ int RunInput() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc < 2 || (std::strcmp(argv[1], "shots") == 0 && argc < 3) ||
-      (std::strcmp(argv[1], "shots") != 0 && std::strcmp(argv[1], "input") != 0)) {
-    std::fprintf(stderr, "usage: %s shots DIR | input\n", argv[0]);
-    return 2;
-  }
-  int one = 1;
-  if (!StartQtHost(one, argv)) return 1;
-  RegisterStandardControls();
-  const int code = std::strcmp(argv[1], "shots") == 0 ? RunShots(argv[2]) : RunInput();
-  StopQtHost();
-  return code;
-}
+int main(int argc, char** argv) { return mainview_test::RunViewHost(argc, argv, RunShots, RunInput); }
