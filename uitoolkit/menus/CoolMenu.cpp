@@ -181,11 +181,9 @@ BOOL CKTCoolMenu::LoadToolbar(UINT toolBarId) {
   }
   HBITMAP bitmap = bitmapResource ? LoadSysColorBitmap(module, bitmapResource, FALSE) : nullptr;
   if (!bitmap) return FALSE;
-  // A child of the desktop where the window manager allows one; else a hidden
-  // top-level toolbar window, which is never shown either.
-  HWND bar = CreateWindowEx(0, TOOLBARCLASSNAME, "", WS_CHILD, 0, 0, 0, 0, GetDesktopWindow(),
-                            reinterpret_cast<HMENU>(static_cast<UINT_PTR>(0xE800)), nullptr, nullptr);
-  if (!bar) bar = CreateWindowEx(0, TOOLBARCLASSNAME, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  // A hidden top-level toolbar window, never shown: the window system here
+  // makes no child windows of the desktop.
+  HWND bar = CreateWindowEx(0, TOOLBARCLASSNAME, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
   if (!bar) {
     DeleteObject(bitmap);
     return FALSE;
