@@ -1,5 +1,6 @@
 #!/bin/sh
-# The main view driven by real pointer and key events under a virtual X display.
+# A main-view host driven by real pointer and key events under a virtual X display
+# (the views' commands and modes; a small page built, saved and read back).
 host="$1"
 command -v xvfb-run >/dev/null 2>&1 || exit 77
 LSAN_OPTIONS="suppressions=$(dirname "$0")/../../scripts/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"

@@ -1,8 +1,11 @@
 #!/bin/sh
-# Pictures of the main view in every display type, offscreen and under a
-# virtual X display; both sets must be complete and the same.
+# Pictures of a main-view host (every display type; a page being edited),
+# offscreen and under a virtual X display; both sets must be complete, the
+# same, and as many as expected.
+#   view_shots.sh HOST OUTPUT_FOLDER COUNT
 host="$1"
 out="$2"
+expected="$3"
 command -v xvfb-run >/dev/null 2>&1 || exit 77
 rm -rf "$out"
 mkdir -p "$out/offscreen" "$out/xvfb" || exit 1
@@ -17,4 +20,4 @@ for picture in "$out/offscreen"/*.png; do
   cmp "$picture" "$out/xvfb/$name" || exit 1
   count=$((count + 1))
 done
-test "$count" -eq 21 || { echo "expected 21 pictures, found $count"; exit 1; }
+test "$count" -eq "$expected" || { echo "expected $expected pictures, found $count"; exit 1; }
