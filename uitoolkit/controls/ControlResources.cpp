@@ -54,27 +54,19 @@ void AddMenus(HINSTANCE module) {
   AddMenuResource(MAKEINTRESOURCE(kIdrKTPopupMenus), menu, module);
 }
 
-// The images of the edit commands in the hex editor's context menu, 16 x 15
-// each, drawn on the light grey that the toolbar maps to the button face.
-class EditImages {
+// A strip of command images for a context menu, 16 x 15 each, drawn on the
+// light grey that the toolbar maps to the button face.
+class ImageStrip {
  public:
   static constexpr int kWidth = 16;
   static constexpr int kHeight = 15;
-  static constexpr int kCount = 5;
   static constexpr COLORREF kFace = RGB(192, 192, 192);
 
-  EditImages() : m_px(static_cast<size_t>(kWidth * kCount * kHeight), kFace) {
-    Undo(0);
-    Cut(1);
-    Page(2, 1, 0, 9, 10);
-    Page(2, 5, 4, 14, 14);
-    Paste(3);
-    Delete(4);
-  }
+  explicit ImageStrip(int count) : m_count(count), m_px(static_cast<size_t>(kWidth * count * kHeight), kFace) {}
 
   // The strip as a bottom-up 24-bit bitmap (no file header).
   std::vector<BYTE> Bmp() const {
-    const int total = kWidth * kCount;
+    const int total = kWidth * m_count;
     const int stride = (total * 3 + 3) & ~3;
     BITMAPINFOHEADER header{};
     header.biSize = sizeof header;
@@ -98,11 +90,11 @@ class EditImages {
     return bmp;
   }
 
- private:
+ protected:
   void Set(int image, int x, int y, COLORREF c) {
     if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return;
     const int column = image * kWidth + x;
-    m_px[static_cast<size_t>(y) * static_cast<size_t>(kWidth * kCount) + static_cast<size_t>(column)] = c;
+    m_px[static_cast<size_t>(y) * static_cast<size_t>(kWidth * m_count) + static_cast<size_t>(column)] = c;
   }
   // Rows of pixels: a letter per pixel from the palette, anything else left alone.
   void Art(int image, const char* const* rows, int count) {
@@ -127,6 +119,29 @@ class EditImages {
     for (int y = y0 + 2; y <= y1 - 2; y += 2)
       for (int x = x0 + 2; x <= x1 - 2; ++x) Set(image, x, y, RGB(128, 128, 128));
   }
+  // A horizontal line.
+  void Line(int image, int x0, int x1, int y, COLORREF c) {
+    for (int x = x0; x <= x1; ++x) Set(image, x, y, c);
+  }
+
+ private:
+  const int m_count;
+  std::vector<COLORREF> m_px;
+};
+
+// The images of the edit commands in the hex editor's context menu.
+class EditImages : public ImageStrip {
+ public:
+  EditImages() : ImageStrip(5) {
+    Undo(0);
+    Cut(1);
+    Page(2, 1, 0, 9, 10);
+    Page(2, 5, 4, 14, 14);
+    Paste(3);
+    Delete(4);
+  }
+
+ private:
   // An arrow bending back to the left.
   void Undo(int image) {
     static const char* const rows[] = {
@@ -183,15 +198,61 @@ class EditImages {
     }
   }
 
-  std::vector<COLORREF> m_px;
+};
+
+// The images of the column menu of the flat header: two sorts and three alignments.
+class HeaderImages : public ImageStrip {
+ public:
+  HeaderImages() : ImageStrip(5) {
+    Sort(0, true);
+    Sort(1, false);
+    Align(2, 0);
+    Align(3, 1);
+    Align(4, 2);
+  }
+
+ private:
+  // Bars growing downwards (ascending) or upwards (descending), with an arrow beside them.
+  void Sort(int image, bool ascending) {
+    for (int i = 0; i < 5; ++i) {
+      const int length = ascending ? 2 + 2 * i : 10 - 2 * i;
+      Line(image, 1, length, 2 + 2 * i, RGB(0, 0, 0));
+    }
+    for (int y = 1; y <= 12; ++y) Set(image, 13, y, RGB(0, 0, 160));
+    const int tip = ascending ? 12 : 1;
+    const int step = ascending ? -1 : 1;
+    for (int i = 1; i <= 3; ++i) {
+      Set(image, 13 - i, tip + step * i, RGB(0, 0, 160));
+      Set(image, 13 + i, tip + step * i, RGB(0, 0, 160));
+    }
+  }
+  // Lines of text set left (0), centred (1) or right (2).
+  void Align(int image, int how) {
+    static const int kLengths[] = {12, 8, 12, 6, 10};
+    for (int i = 0; i < 5; ++i) {
+      const int length = kLengths[i];
+      const int x0 = how == 0 ? 2 : how == 1 ? 8 - length / 2 : 14 - length;
+      Line(image, x0, x0 + length - 1, 3 + 2 * i, RGB(0, 0, 0));
+    }
+  }
 };
 
 // The toolbar of the edit commands' images.
 void AddEditImages(HINSTANCE module) {
   if (FindResource(module, MAKEINTRESOURCE(kIdrKTEditImages), RT_BITMAP)) return;
-  AddToolbarResource(MAKEINTRESOURCE(kIdrKTEditImages), EditImages::kWidth, EditImages::kHeight,
+  AddToolbarResource(MAKEINTRESOURCE(kIdrKTEditImages), ImageStrip::kWidth, ImageStrip::kHeight,
                      {57643, 57635, 57634, 57637, 57632}, module);
   AddBitmapResource(MAKEINTRESOURCE(kIdrKTEditImages), EditImages().Bmp(), module);
+}
+
+// The toolbar of the column menu's images; the separator matches the menu's.
+void AddHeaderImages(HINSTANCE module) {
+  if (FindResource(module, MAKEINTRESOURCE(kIdrKTHeaderImages), RT_BITMAP)) return;
+  AddToolbarResource(MAKEINTRESOURCE(kIdrKTHeaderImages), ImageStrip::kWidth, ImageStrip::kHeight,
+                     {ID_KT_HEADER_SORTASC, ID_KT_HEADER_SORTDESC, 0, ID_KT_HEADER_ALIGNLEFT, ID_KT_HEADER_ALIGNCENTER,
+                      ID_KT_HEADER_ALIGNRIGHT},
+                     module);
+  AddBitmapResource(MAKEINTRESOURCE(kIdrKTHeaderImages), HeaderImages().Bmp(), module);
 }
 
 // The two pages of the shortcut sheet.
@@ -250,5 +311,6 @@ void EnsureKTControlResources() {
   AddStrings(module);
   AddMenus(module);
   AddEditImages(module);
+  AddHeaderImages(module);
   AddDialogs(module);
 }

@@ -8,6 +8,7 @@
 
 constexpr UINT kIdrKTPopupMenus = 4519;      // popup 1 "RClickHexEdit", popup 2 "RClickHeader"
 constexpr int kKTHexEditPopupIndex = 1;
+constexpr UINT kIdrKTHeaderImages = 4520;    // toolbar: Sort Ascending, Sort Descending, the three alignments
 constexpr UINT kIdrKTEditImages = 4524;      // toolbar: Undo, Cut, Copy, Paste, Delete (16 x 15)
 constexpr int kKTHeaderPopupIndex = 2;
 constexpr UINT kIdsKTColumnInfo = 4542;      // "Column Info"

@@ -12,6 +12,8 @@
 #include "uitoolkit/core/MemDC.h"
 #include "uitoolkit/core/ResourceSwitch.h"
 #include "uitoolkit/core/ToolkitMessages.h"
+#include "uitoolkit/menus/CoolMenu.h"
+#include "uitoolkit/menus/PopupMenu.h"
 
 IMPLEMENT_DYNAMIC(CKTFlatHeaderCtrl, CKTHeaderCtrl)
 
@@ -229,25 +231,35 @@ void CKTFlatHeaderCtrl::OnRightClick(POINT point) {
   }
   const int column = HitTest(point.x, point.y);
   if (column < 0) return;
-  HMENU menu = LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(kIdrKTPopupMenus));
-  if (!menu) return;
-  if (HMENU popup = GetSubMenu(menu, kKTHeaderPopupIndex)) {
-    if (column == m_nSortColumn && m_nSortDirection == 1) CheckMenuItem(popup, ID_KT_HEADER_SORTASC, MF_CHECKED);
-    if (column == m_nSortColumn && m_nSortDirection == 0) CheckMenuItem(popup, ID_KT_HEADER_SORTDESC, MF_CHECKED);
-    if (ParentIsList()) {
-      LVCOLUMN lvc;
-      lvc.mask = LVCF_FMT;
-      if (::SendMessage(::GetParent(m_hWnd), LVM_GETCOLUMN, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&lvc))) {
-        const int justify = lvc.fmt & LVCFMT_JUSTIFYMASK;
-        const UINT id = justify == LVCFMT_RIGHT    ? ID_KT_HEADER_ALIGNRIGHT
-                        : justify == LVCFMT_CENTER ? ID_KT_HEADER_ALIGNCENTER
-                                                   : ID_KT_HEADER_ALIGNLEFT;
-        CheckMenuItem(popup, id, MF_CHECKED);
+  // The built-in menu, drawn by a cool menu of this call with the images of
+  // its commands; the commands come back to this header.
+  CKTCoolMenu cool;
+  cool.Install(this);
+  cool.LoadToolbar(kIdrKTHeaderImages);
+  {
+    CKTPopupMenu menu;
+    if (menu.LoadMenu(kIdrKTPopupMenus)) {
+      if (CKTPopupMenu* popupMenu = menu.GetSubMenu(kKTHeaderPopupIndex)) {
+        HMENU popup = popupMenu->GetSafeHmenu();
+        if (column == m_nSortColumn && m_nSortDirection == 1) CheckMenuItem(popup, ID_KT_HEADER_SORTASC, MF_CHECKED);
+        if (column == m_nSortColumn && m_nSortDirection == 0) CheckMenuItem(popup, ID_KT_HEADER_SORTDESC, MF_CHECKED);
+        if (ParentIsList()) {
+          LVCOLUMN lvc;
+          lvc.mask = LVCF_FMT;
+          if (::SendMessage(::GetParent(m_hWnd), LVM_GETCOLUMN, static_cast<WPARAM>(column),
+                            reinterpret_cast<LPARAM>(&lvc))) {
+            const int justify = lvc.fmt & LVCFMT_JUSTIFYMASK;
+            const UINT id = justify == LVCFMT_RIGHT    ? ID_KT_HEADER_ALIGNRIGHT
+                            : justify == LVCFMT_CENTER ? ID_KT_HEADER_ALIGNCENTER
+                                                       : ID_KT_HEADER_ALIGNLEFT;
+            CheckMenuItem(popup, id, MF_CHECKED);
+          }
+        }
+        popupMenu->TrackPopupMenu(TPM_RIGHTBUTTON, screen.x, screen.y, this);
       }
     }
-    TrackPopupMenu(popup, TPM_RIGHTBUTTON, screen.x, screen.y, 0, m_hWnd, nullptr);
   }
-  DestroyMenu(menu);
+  cool.HookWindow(static_cast<HWND>(nullptr));
 }
 
 void CKTFlatHeaderCtrl::OnSortCommand(BOOL ascending) {

@@ -13,6 +13,7 @@
 #include "platform/gdi/Surface.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/window/Clipboard.h"
+#include "tests/uitoolkit/MenuScript.h"
 #include "tests/uitoolkit/ToolkitHost.h"
 #include "uitoolkit/core/GlobalData.h"
 #include "uitoolkit/core/WindowMap.h"
@@ -187,45 +188,6 @@ TEST_F(HexEditTest, TheContextMenuGreysWhatCannotBeDone) {
   EXPECT_TRUE(GetMenuState(menu, ID_EDIT_PASTE, MF_BYCOMMAND) & MF_GRAYED);
   DestroyMenu(menu);
 }
-
-// Looks at the open context menu once its loop runs, then plays keys in it.
-class ContextMenuScript : public CKTWndHook {
- public:
-  static constexpr UINT kLook = WM_APP + 0x3A;
-  std::vector<WPARAM> m_chars;
-  HMENU m_shown = nullptr;
-  std::vector<UINT> m_ids;
-  std::vector<UINT> m_types;
-  std::vector<int> m_images;
-  bool m_coolMenuKnown = false;
-  int m_loops = 0;
-
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == WM_ENTERMENULOOP) {
-      ++m_loops;
-      PostMessage(m_hWnd, kLook, 0, 0);
-      for (WPARAM c : m_chars) PostMessage(m_hWnd, WM_CHAR, c, 0);
-    }
-    if (message == kLook) {
-      if (CKTMenuWndHook* hook = KTMenuWndHooks().Newest()) {
-        m_shown = hook->m_hMenu;
-        m_coolMenuKnown = hook->m_pCoolMenu != nullptr;
-      }
-      for (int i = 0; m_shown && i < GetMenuItemCount(m_shown); ++i) {
-        MENUITEMINFO info;
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_DATA;
-        GetMenuItemInfo(m_shown, static_cast<UINT>(i), TRUE, &info);
-        m_ids.push_back(info.wID);
-        m_types.push_back(info.fType);
-        const CKTCoolMenuItem* record = CKTCoolMenuItem::FromItemData(info.dwItemData);
-        m_images.push_back(record ? record->m_nImage : -2);
-      }
-      return 0;
-    }
-    return CKTWndHook::WindowProc(message, wParam, lParam);
-  }
-};
 
 TEST_F(HexEditTest, TheContextMenuIsACoolMenuWithTheEditImagesAndItsChoiceRunsOnTheControl) {
   InstallMenuWindowHooks();

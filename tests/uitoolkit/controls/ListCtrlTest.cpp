@@ -12,10 +12,12 @@
 #include "platform/qt/QtHost.h"
 #include "platform/window/WindowHost.h"
 #include "tests/support/ProfileFixture.h"
+#include "tests/uitoolkit/MenuScript.h"
 #include "tests/uitoolkit/ToolkitHost.h"
 #include "uitoolkit/controls/ListCtrl.h"
 #include "uitoolkit/core/GlobalData.h"
 #include "uitoolkit/core/ProfileStore.h"
+#include "uitoolkit/core/WindowMap.h"
 
 namespace {
 
@@ -147,6 +149,44 @@ TEST_F(ListCtrlTest, TheColumnMenuSortsOnlyWhatIsNotSortedThatWayAlready) {
   ::SendMessage(Header(), WM_COMMAND, ID_KT_HEADER_ALIGNCENTER, 0);
   list.GetColumn(1, &lvc);
   EXPECT_EQ(lvc.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_CENTER);
+}
+
+TEST_F(ListCtrlTest, TheColumnMenuIsACoolMenuWithItsImagesThatShowsTheColumnsSortAndSortsTheOtherWay) {
+  SortingList& list = MakeList(0, 50);
+  ASSERT_TRUE(list.SubclassHeader(FALSE));
+  InstallMenuWindowHooks();
+  ClickHeading(1);
+  ClickHeading(1);  // "Keys" sorted descending
+  ASSERT_FALSE(list.IsSortAscending());
+  ContextMenuScript script;
+  script.m_keys = {VK_DOWN, VK_RETURN};  // the first item, "Sort Ascending"
+  script.HookWindow(Header());
+  RECT r;
+  ::SendMessage(Header(), HDM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
+  ::SendMessage(Header(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(r.left + 5, 5));
+  DrainToolkitMessages();
+  // The cool menu went with the call: the script's hook is the newest again.
+  EXPECT_EQ(KTWindowMap().Lookup(Header()), &script);
+  script.HookWindow(static_cast<HWND>(nullptr));
+  EXPECT_EQ(script.m_loops, 1);
+  EXPECT_TRUE(script.m_coolMenuKnown) << "a cool menu drew the popup";
+  ASSERT_EQ(script.m_ids.size(), 4U);
+  EXPECT_EQ(script.m_ids[0], ID_KT_HEADER_SORTASC);
+  EXPECT_EQ(script.m_ids[1], ID_KT_HEADER_SORTDESC);
+  for (size_t i = 0; i < script.m_ids.size(); ++i) EXPECT_TRUE(script.m_types[i] & MFT_OWNERDRAW) << i;
+  // The two sorts have their images; the separator and "Alignment" none.
+  EXPECT_GE(script.m_images[0], 0);
+  EXPECT_GE(script.m_images[1], 0);
+  EXPECT_LT(script.m_images[2], 0);
+  EXPECT_LT(script.m_images[3], 0);
+  // The column is sorted descending, and that is what the menu shows.
+  EXPECT_FALSE(script.m_states[0] & MFS_CHECKED);
+  EXPECT_TRUE(script.m_states[1] & MFS_CHECKED);
+  // The choice reached the list through the header.
+  EXPECT_EQ(list.GetSortColumn(), 1);
+  EXPECT_TRUE(list.IsSortAscending());
+  EXPECT_EQ(list.sorts, 3);
+  EXPECT_STREQ(list.GetItemText(0, 1).GetString(), "00001");
 }
 
 TEST_F(ListCtrlTest, ANoSortHeaderListIgnoresHeadingClicks) {
