@@ -16,6 +16,7 @@
 #include "mainwindow/pcfile/PCFile.h"
 #include "mainwindow/pcfile/PCFileExport.h"
 #include "mainwindow/ViewDefault.h"
+#include "pageeditor/PanelResources.h"
 #include "panelcontent/dmx/ui/DMXPreview.h"
 #include "panelcontent/dmx/ui/TPDMXScnSh.h"
 #include "panelcontent/ir/IRDeviceLink.h"
@@ -75,6 +76,8 @@ void RegisterKestruneResources() {
     RegisterOptionsResources();
     RegisterPCFileResources();
     RegisterCommandResources();
+    // The panel's system font and fill patterns, for pages drawn as the panel draws them.
+    AddPanelResources();
     return true;
   }();
   (void)done;

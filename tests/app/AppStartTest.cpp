@@ -11,6 +11,7 @@
 #include "mainwindow/ContentPage.h"
 #include "mainwindow/ViewDefault.h"
 #include "pageeditor/PanelProject.h"
+#include "pageeditor/PanelResources.h"
 #include "tests/project/ProjectTables.h"
 #include "project/DeviceTypeName.h"
 
@@ -280,6 +281,21 @@ TEST_F(AppStartTest, TheViewShowsTheSelectedDevice) {
   EXPECT_EQ(view->LastHint(), kHintViewMode);
   m_app->SetViewMode(1);
   EXPECT_EQ(m_app->Options().GetViewIndex(), 1);
+}
+
+// The panel's system font and its two fill patterns are in the started
+// program's resources, so that pages are drawn with them and not stand-ins.
+TEST_F(AppStartTest, ThePanelsSystemFontAndPatternsAreThere) {
+  SetInt("Options", "Connection", kConnectionServerLite);
+  ASSERT_TRUE(Start());
+  HRSRC font = FindResource(nullptr, MAKEINTRESOURCE(IDR_SYSTEM_FONT), kBinaryDataType);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(SizeofResource(nullptr, font), 1934U);
+  for (int id : {IDB_PATTERN_CHECKER, IDB_PATTERN_BLOCKS}) {
+    HBITMAP pattern = LoadPanelPatternBitmap(id);
+    EXPECT_NE(pattern, nullptr) << id;
+    if (pattern) DeleteObject(pattern);
+  }
 }
 
 // The page graphics (backdrops, pictures, font lists) look the project's
