@@ -6,6 +6,7 @@
 
 #include "mainwindow/ContentPage.h"
 #include "platform/framework/CmdTarget.h"
+#include "platform/framework/FrameworkIds.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/SystemTables.h"
 #include "project/OptKRN.h"
@@ -71,6 +72,9 @@ BEGIN_MESSAGE_MAP(CViewDefault, CScrollView)
   ON_COMMAND(ID_VIEW_GRAPHIC, &CViewDefault::OnGraphicView)
   ON_COMMAND(ID_VIEW_TEXT, &CViewDefault::OnTextView)
   ON_COMMAND_RANGE(ID_ZOOM_1, ID_ZOOM_4, &CViewDefault::OnZoomCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_HEX, ID_VIEW_TEXT, &CViewDefault::OnUpdateEditorCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_CONTROLS_TEXT, ID_CONTROLS_SLIDER, &CViewDefault::OnUpdateEditorCommand)
+  ON_UPDATE_COMMAND_UI(ID_CONTROLS_PAGE, &CViewDefault::OnUpdateEditorCommand)
   ON_EN_CHANGE(kHexEditId, &CViewDefault::OnHexEditChangeCommand)
 END_MESSAGE_MAP()
 
@@ -323,6 +327,17 @@ void CViewDefault::PrepareHexEdit() {
   m_hexEdit.SetAddressBase(0);
   m_hexEdit.SetOptions(TRUE, TRUE, TRUE, FALSE);
   m_hexEdit.Create("Edit", "HEXEDIT", WS_CHILD | ES_MULTILINE, CRect(0, 0, 1, 1), this, kHexEditId);
+}
+
+BOOL CViewDefault::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  if (nID >= ID_EDIT_CLEAR && nID <= ID_EDIT_UNDO && (nCode == CN_COMMAND || nCode == CN_UPDATE_COMMAND_UI) &&
+      m_hWnd) {
+    for (HWND h = ::GetFocus(); h && h != m_hWnd && ::IsChild(m_hWnd, h); h = ::GetParent(h)) {
+      CWnd* child = CWnd::FromHandlePermanent(h);
+      if (child && child->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    }
+  }
+  return CScrollView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 BOOL CViewDefault::PreTranslateMessage(MSG* msg) {

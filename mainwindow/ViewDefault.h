@@ -81,6 +81,10 @@ class CViewDefault : public CScrollView {
   void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
   void OnInitialUpdate() override;
   BOOL PreTranslateMessage(MSG* msg) override;
+  // The edit commands (cut, copy, paste, clear, select all, undo) of the menus
+  // and toolbars go first to the child window with the keyboard focus (a
+  // grid of records), as that window's own keys do; then the view's way.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
   // The settings' zoom as the whole factor the view draws with, 1..4 (a
   // stored zoom outside that range is taken as the nearest of them).

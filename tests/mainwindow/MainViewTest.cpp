@@ -8,6 +8,7 @@
 #include "mainwindow/ContentPage.h"
 #include "panelcontent/names/ui/NamesGridCtrl.h"
 #include "platform/framework/Dialog.h"
+#include "platform/framework/FrameworkIds.h"
 #include "platform/framework/PropertySheet.h"
 #include "tests/mainwindow/MainViewTestSupport.h"
 #include "tests/platform/framework/FrameworkTestSupport.h"
@@ -179,6 +180,31 @@ TEST_F(MainViewTest, KeepsItsContentPageWhileTypeAndSelectionStay) {
   EXPECT_EQ(View()->PagesMade(), pages + 1);
 }
 
+// The Edit menu's and the toolbar's edit commands reach a grid of records
+// that has the keyboard focus, through the frame's routing; with the focus
+// on the view itself they stay the view's.
+TEST_F(MainViewTest, EditCommandsGoToTheFocusedGrid) {
+  Add("A_NAMES_DAT_", {0, 0});
+  SelectFile("A_NAMES_DAT_");
+  auto* page = dynamic_cast<CViewPageGrid*>(View()->GetViewPage());
+  ASSERT_NE(page, nullptr);
+  CGridCtrlSX* grid = page->GetGrid();
+  ASSERT_NE(grid, nullptr);
+  const UINT commands[] = {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_SELECT_ALL};
+  grid->SetFocus();
+  for (UINT id : commands) {
+    AFX_CMDHANDLERINFO info;
+    EXPECT_TRUE(m_host->Frame()->OnCmdMsg(id, CN_COMMAND, nullptr, &info)) << id;
+    EXPECT_EQ(info.pTarget, grid) << id;
+  }
+  View()->SetFocus();
+  for (UINT id : commands) {
+    AFX_CMDHANDLERINFO info;
+    m_host->Frame()->OnCmdMsg(id, CN_COMMAND, nullptr, &info);
+    EXPECT_NE(info.pTarget, grid) << id;
+  }
+}
+
 TEST_F(MainViewTest, TwoModelsOfOneNameGetAPageEach) {
   CSelObj first = FileSelection(172, 1, "IR_MODL_IMO_");
   first.SetKind(SELKIND_IRMODEL);
@@ -292,13 +318,16 @@ class RecordingCmdUI : public CCmdUI {
   int checked = -1;
 };
 
+// The View menu's modes and the Controls bar are updated through the
+// frame's command routing, as the menus and toolbars ask.
 TEST_F(MainViewTest, EditorCommandsFollowModeAndPage) {
   Add("PAGE0001PAG_", NewPageBytes());
   Add("LOGO____BMP_", PanelBitmapBytes(16, 16, 0));
+  auto update = [&](RecordingCmdUI* ui) { m_host->Frame()->OnCmdMsg(ui->m_nID, CN_UPDATE_COMMAND_UI, ui, nullptr); };
   // New page: only once the page editor holds a touch panel's page.
   RecordingCmdUI fresh;
   fresh.m_nID = 32873;
-  View()->OnUpdateEditorCommand(&fresh);
+  update(&fresh);
   EXPECT_EQ(fresh.enabled, FALSE);
   struct Case {
     int mode;
@@ -319,13 +348,13 @@ TEST_F(MainViewTest, EditorCommandsFollowModeAndPage) {
     SelectFile(c.file);
     RecordingCmdUI ui;
     ui.m_nID = c.id;
-    View()->OnUpdateEditorCommand(&ui);
+    update(&ui);
     EXPECT_EQ(ui.enabled, c.enabled) << c.id << " " << c.file;
     EXPECT_EQ(ui.checked, c.checked) << c.id << " " << c.file;
   }
   RecordingCmdUI ui;
   ui.m_nID = 32873;
-  View()->OnUpdateEditorCommand(&ui);
+  update(&ui);
   EXPECT_EQ(ui.enabled, TRUE);
 }
 
