@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -117,19 +118,20 @@ bool CTPDMXIndexData::Load(int deviceCode, int box) {
   std::unordered_map<int, CTPDMXScene*> byNumber;
   for (INT_PTR i = 0; i < m_scenes.GetSize(); ++i) byNumber[m_scenes.GetAt(i)->GetNumber()] = m_scenes.GetAt(i);
 
-  CTPDMXScene scratch;
+  // Each record is read straight into the scene that will hold it; a record
+  // that is not taken leaves its scene for the next one.
+  std::unique_ptr<CTPDMXScene> next;
   CFFile* file = nullptr;
   for (int n = 0; GetSceneFileAt(deviceCode, box, &file, n); ++n) {
     CTPDMXSceneData data;
     data.SetSceneFile(file);
     int count = data.GetSceneCount();
     for (int k = 0; k < count; ++k) {
+      if (!next) next = std::make_unique<CTPDMXScene>();
       // Number 0 is no scene: it is never found by number and cannot be written.
-      if (!data.GetScene(&scratch, k) || scratch.GetNumber() == 0) continue;
-      if (byNumber.count(scratch.GetNumber())) continue;  // the first record of a number wins
-      auto scene = std::make_unique<CTPDMXScene>();
-      scene->CopyFrom(scratch);
-      CTPDMXScene* held = scene.release();
+      if (!data.GetScene(next.get(), k) || next->GetNumber() == 0) continue;
+      if (byNumber.count(next->GetNumber())) continue;  // the first record of a number wins
+      CTPDMXScene* held = next.release();
       m_scenes.AddUnique(held);  // byNumber holds every number already held
       byNumber[held->GetNumber()] = held;
     }

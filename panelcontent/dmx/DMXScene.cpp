@@ -14,13 +14,13 @@ int CTPDMXScene::GetLevel(int channel) const {
 
 bool CTPDMXScene::SetLevel(int channel, int level) {
   if (channel < 1 || channel > kMaxChannel) return false;
-  m_levels[channel - 1] = level;
+  m_levels[channel - 1] = level >= INT16_MIN && level <= INT16_MAX ? static_cast<int16_t>(level) : int16_t{-1};
   return true;
 }
 
 int CTPDMXScene::GetChannelCount() const {
   int count = 0;
-  for (int level : m_levels) count += IsLevel(level) ? 1 : 0;
+  for (int16_t level : m_levels) count += IsLevel(level) ? 1 : 0;
   return count;
 }
 
@@ -41,7 +41,7 @@ bool CTPDMXScene::GetNthChannel(int n, int* channel) const {
 void CTPDMXScene::Clear() {
   m_nNameFileNumber = m_nDataFileNumber = m_nNameOffset = m_nDataOffset = 0;
   m_strName.Empty();
-  for (int& level : m_levels) level = -1;
+  for (int16_t& level : m_levels) level = -1;
   m_nPreset = m_nArea = m_nNumber = 0;
 }
 

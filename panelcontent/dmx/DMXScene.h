@@ -1,6 +1,7 @@
 // One DMX scene of a touch panel, and the owning array of a panel's scenes.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -60,7 +61,9 @@ class CTPDMXScene : public CObject {
   int m_nNameOffset = 0;
   int m_nDataOffset = 0;
   CString m_strName;
-  int m_levels[kMaxChannel];
+  // Levels are kept in 16 bits: a panel has thousands of scenes of 512
+  // channels each. A value beyond 16 bits is kept as -1 (not in the scene).
+  int16_t m_levels[kMaxChannel];
   int m_nPreset = 0;
   int m_nArea = 0;
   int m_nNumber = 0;

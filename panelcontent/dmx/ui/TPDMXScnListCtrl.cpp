@@ -29,6 +29,7 @@ void CTPDMXScnListCtrl::FillScenes(CTPDMXIndexData* indexData) {
   }
   if (m_pIndexData) {
     m_rows.reserve(static_cast<size_t>(m_pIndexData->GetSceneCount()));
+    m_byNumber.reserve(static_cast<size_t>(m_pIndexData->GetSceneCount()));
     for (int i = 0; i < m_pIndexData->GetSceneCount(); ++i) {
       CTPDMXScene* scene = m_pIndexData->GetSceneAt(i);
       if (!scene) continue;

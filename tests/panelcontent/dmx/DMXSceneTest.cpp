@@ -28,6 +28,23 @@ TEST(DMXScene, LevelsOnlyForChannelsOneTo512) {
   }
 }
 
+// A stored value reads back as it was while it fits the scene's 16-bit
+// store; anything beyond reads as not in the scene, never as another level.
+TEST(DMXScene, StoredValuesReadBackOrAreNotInTheScene) {
+  const struct {
+    int stored;
+    int readBack;
+    bool inScene;
+  } cases[] = {{-1, -1, false}, {0, 0, true}, {255, 255, true}, {300, 300, false},
+               {65536 + 7, -1, false}, {-70000, -1, false}};
+  for (const auto& c : cases) {
+    CTPDMXScene scene;
+    ASSERT_TRUE(scene.SetLevel(9, c.stored));
+    EXPECT_EQ(scene.GetLevel(9), c.readBack) << c.stored;
+    EXPECT_EQ(scene.GetChannelCount(), c.inScene ? 1 : 0) << c.stored;
+  }
+}
+
 TEST(DMXScene, NthChannelCountsInAscendingOrder) {
   CTPDMXScene scene;
   scene.SetLevel(512, 255);
