@@ -54,6 +54,21 @@ run "$b/comm/comm_bench" $gb
 run "$b/listview/listview_bench" $gb
 
 run "$b/controls/tree_bench" $q
+run "$b/platform/platform_paint_bench" $gb
+run "$b/grid/grid_bench" $gb
+run "$b/uitoolkit/kttree_bench" $q
+run "$b/uitoolkit/uitoolkit_list_bench" $gb
+run "$b/uitoolkit/hexedit_bench" $q
+run "$b/uitoolkit/uitoolkit_dock_bench" $gb
+run "$b/toolbar/toolbar_bench" $gb
+run "$b/mainwindow/device_tree_bench" $q
+run "$b/mainview/mainview_bench" $q
+run "$b/pageeditor/pageeditor_bench" $gb
+run "$b/pageeditor/graphics/pageeditor_graphics_bench" $gb
+run "$b/pageeditor/widgets/pageeditor_widgets_bench" $gb
+run "$b/panelcontent/dmx/dmx_scenes_bench" $gb
+run "$b/panelcontent/dmx/ui/dmx_scene_editor_bench" $q
+run "$b/panelcontent/ir/panelcontent_ir_bench" $gb
 load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo "Benchmarks ($mode), $(nproc) cores, load average before: $load_before, after: $load_after"

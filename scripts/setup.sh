@@ -12,7 +12,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation xvfb xauth libxtst6 openbox x11-utils libxcb1-dev
-  python3 srecord xfonts-base pcf2bdf netpbm xdotool
+  python3 srecord xfonts-base pcf2bdf netpbm xdotool imagemagick
   clang libclang-rt-14-dev clang-tidy
 )
 

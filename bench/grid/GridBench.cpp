@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/BenchSupport.h"
 #include "grid/GridCtrl.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/qt/QtHost.h"
@@ -123,8 +124,9 @@ void Ratio(const RatioReporter& rep, const char* what, const std::string& a, con
            double limit) {
   auto x = rep.times.find(a), y = rep.times.find(b);
   if (x == rep.times.end() || y == rep.times.end() || y->second <= 0) return;
-  double ratio = x->second / y->second;
-  std::printf("%-58s %6.2f (goal <= %.1f)\n", what, ratio, limit);
+  char goal[16];
+  std::snprintf(goal, sizeof goal, "<= %.1f", limit);
+  bench::TableRow(what, x->second, y->second, "us", goal);
 }
 
 }  // namespace
@@ -141,12 +143,12 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  Ratio(reporter, "SetRowCount, 100,000 rows / 100 rows", "BM_SetRowCount/100000", "BM_SetRowCount/100", 1.5);
-  Ratio(reporter, "repaint of the visible area, 100,000 rows / 100 rows", "BM_Repaint/100000",
+  Ratio(reporter, "grid: SetRowCount, 100,000 rows / 100 rows", "BM_SetRowCount/100000", "BM_SetRowCount/100", 1.5);
+  Ratio(reporter, "grid: repaint of the visible area, 100,000 rows / 100 rows", "BM_Repaint/100000",
         "BM_Repaint/100", 1.5);
-  Ratio(reporter, "page down and up, 100,000 rows / 100 rows", "BM_PageDownUp/100000", "BM_PageDownUp/100",
+  Ratio(reporter, "grid: page down and up, 100,000 rows / 100 rows", "BM_PageDownUp/100000", "BM_PageDownUp/100",
         1.5);
-  Ratio(reporter, "repaint 1000 x 700 / platform fills and texts", "BM_Repaint/100000", "BM_PlatformCells",
+  Ratio(reporter, "grid: repaint 1000 x 700 / platform fills and texts", "BM_Repaint/100000", "BM_PlatformCells",
         3.0);
   benchmark::Shutdown();
   StopQtHost();
