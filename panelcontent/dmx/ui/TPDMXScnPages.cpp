@@ -414,9 +414,11 @@ void CTPDMXScnEdit::OnSpinDelta(NMHDR* header, LRESULT* result) {
   CTPSpinButtonCtrl* spin = header->idFrom == IDC_DMX_AREA_SPIN     ? &m_area
                             : header->idFrom == IDC_DMX_PRESET_SPIN ? &m_preset
                                                                     : &m_fade;
-  // The stored value is the one the step arrives at.
+  // The stored value is the one the step arrives at. The page makes the step
+  // itself, so the control is told not to make it a second time.
   spin->SetPos32(std::clamp(change->iPos + change->iDelta, 1, 65535));
   StoreScene();
+  *result = 1;
 }
 
 BOOL CTPDMXScnEdit::OnCommand(WPARAM wParam, LPARAM lParam) {
