@@ -513,6 +513,13 @@ void CTPDMXScnEdit::RefillList(int number) {
 
 void CTPDMXScnEdit::NewScene() {
   StoreScene();
+  if (Sheet()->GetIndexData()->GetFreeSceneNumber() == 0) {
+    MessageBox(m_hWnd,
+               CString::Formatted("Every scene number from 1 to %d is in use.\nDelete a scene before adding a new one.",
+                                  dmxfile::kLastFreeSceneNumber),
+               "Add New Scene", MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
   CTPDMXSceneNewSh wizard("Add New Scene", this);
   wizard.SetIndexData(Sheet()->GetIndexData());
   if (wizard.DoModal() != ID_WIZFINISH) return;

@@ -418,4 +418,59 @@ TEST_F(SceneCreate, APageShownAgainListsTheScenesAsTheyAre) {
   EXPECT_EQ(Files(), before);
 }
 
+// With scenes 1 to 1023 all held, New and the copy's "Next Free" propose
+// the first number beyond them, which Finish takes without a word.
+TEST_F(SceneCreate, WithTheFirst1023NumbersHeldTheNextFreeOneIsProposed) {
+  PutScenes({{1, 1, 1, "One", {{1, 10}}}});
+  std::string proposed, proposedName, nextFree, nextFreeName;
+  Steps steps({
+      [](CWnd* w) {
+        auto* sheet = dynamic_cast<CTPDMXScnSh*>(w);
+        for (int n = 2; n <= 1023; ++n) {
+          auto* scene = new CTPDMXScene;
+          scene->SetNumber(n);
+          ASSERT_TRUE(sheet->GetIndexData()->AddScene(scene));
+        }
+        sheet->SetActivePage(1);
+        Press(sheet->GetPage(1), IDC_DMX_NEWSCENE);
+      },
+      [&](CWnd* w) {
+        auto* wizard = dynamic_cast<CTPDMXSceneNewSh*>(w);
+        proposed = Text(::GetDlgItem(wizard->GetActivePage()->m_hWnd, IDC_DMX_NUMBER));
+        proposedName = Text(::GetDlgItem(wizard->GetActivePage()->m_hWnd, IDC_DMX_NAME));
+        Press(w, ID_WIZNEXT);
+        Press(w, ID_WIZFINISH);
+        // A refused Finish leaves the wizard open.
+        EXPECT_EQ(m_boxes.Count(), 0u);
+        if (m_boxes.Count() > 0) Press(w, IDCANCEL);
+      },
+      [](CWnd* w) {
+        auto* sheet = dynamic_cast<CTPDMXScnSh*>(w);
+        ASSERT_NE(sheet, nullptr);
+        auto* page = dynamic_cast<CTPDMXScnRowsPage*>(sheet->GetPage(1));
+        EXPECT_EQ(page->List().GetSelectedScene(), 1024);
+        Press(page, IDC_DMX_COPY);
+      },
+      [&](CWnd* w) {
+        Press(w, IDC_DMX_NEXTFREE);
+        nextFree = Text(::GetDlgItem(w->m_hWnd, IDC_DMX_NUMBER));
+        nextFreeName = Text(::GetDlgItem(w->m_hWnd, IDC_DMX_NAME));
+        Press(w, IDCANCEL);
+      },
+      [](CWnd* w) { Close(dynamic_cast<CTPDMXScnSh*>(w), IDOK); },
+  });
+  CTPDMXSceneSet set;
+  EXPECT_TRUE(set.EditScenes(kPanelCode, kPanelBox, &m_parent));
+  EXPECT_EQ(steps.Done(), 5u);
+  EXPECT_EQ(proposed, "1024");
+  EXPECT_EQ(proposedName, "Scene 1024");
+  EXPECT_EQ(nextFree, "1025");
+  EXPECT_EQ(nextFreeName, "Scene 1025");
+  EXPECT_EQ(m_boxes.Count(), 0u);
+  auto stored = Stored();
+  EXPECT_EQ(stored->GetSceneCount(), 1024);
+  CTPDMXScene* added = nullptr;
+  EXPECT_TRUE(stored->FindScene(&added, 1024));
+}
+
 }  // namespace
