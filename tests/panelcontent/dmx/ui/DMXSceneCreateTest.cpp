@@ -370,6 +370,7 @@ TEST_F(SceneCreate, APageShownAgainListsTheScenesAsTheyAre) {
   };
   auto listed = [](CTPDMXScnRowsPage* page) {
     std::vector<int> out;
+    out.reserve(static_cast<size_t>(page->List().GetItemCount()));
     for (int r = 0; r < page->List().GetItemCount(); ++r) out.push_back(page->List().GetSceneAt(r));
     return out;
   };
