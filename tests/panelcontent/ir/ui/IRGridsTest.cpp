@@ -536,7 +536,7 @@ TEST_F(IRGrids, ADeviceWithoutTheDatabaseRefusesWithAMessage) {
 // grids: the stored database afterwards is the one before with exactly that
 // change, record by record and field by field.
 TEST_F(IRGrids, EveryEditChangesExactlyItsFieldOfTheStoredRecords) {
-  enum Action { kTyped, kList, kToggle, kPaste, kClear };
+  enum Action { kTyped, kList, kToggle, kPaste, kClear, kDeleteKey };
   struct Case {
     const char* what;
     int grid;  // 0 components, 1 models, 2 operations of DVD
@@ -598,12 +598,16 @@ TEST_F(IRGrids, EveryEditChangesExactlyItsFieldOfTheStoredRecords) {
          r.Model("TV").inUse = 1;
        },
        "TV"},
+      {"a component deleted with the Delete key", 0, kDeleteKey, 3, 1, nullptr, 0, 0,
+       [](Records& r) { r.components.pop_back(); }, nullptr},
       {"a whole component row cleared", 0, kClear, 2, 0, nullptr, 2, 5, [](Records& r) { r.Component("Screen").name = ""; },
        "2"},
       // Models: DVD (in use), TV.
       {"model name typed", 1, kTyped, 2, 0, "Telly", 0, 0, [](Records& r) { r.Model("TV").name = "Telly"; }, "Telly"},
       {"description typed", 1, kTyped, 1, 1, "Blu-ray", 0, 0, [](Records& r) { r.Model("DVD").description = "Blu-ray"; },
        "Blu-ray"},
+      {"a model deleted with the Delete key", 1, kDeleteKey, 2, 0, nullptr, 0, 0,
+       [](Records& r) { r.models.pop_back(); }, nullptr},
       {"in use clicked", 1, kToggle, 2, 2, nullptr, 0, 0, [](Records&) {}, nullptr},
       {"name and description pasted", 1, kPaste, 2, 0, "Telly\tBig set", 0, 0,
        [](Records& r) {
@@ -639,6 +643,8 @@ TEST_F(IRGrids, EveryEditChangesExactlyItsFieldOfTheStoredRecords) {
          op.code = {0, 1};
        },
        "Open"},
+      {"an operation deleted with the Delete key", 2, kDeleteKey, 2, 0, nullptr, 0, 0,
+       [](Records& r) { r.Model("DVD").ops.erase(r.Model("DVD").ops.begin() + 1); }, "7"},
       {"a lead delay cleared keeps its value", 2, kClear, 3, 2, nullptr, 3, 2, [](Records&) {}, "0"},
       {"a whole operation row cleared", 2, kClear, 2, 0, nullptr, 2, 3,
        [](Records& r) {
@@ -669,6 +675,14 @@ TEST_F(IRGrids, EveryEditChangesExactlyItsFieldOfTheStoredRecords) {
       case kClear:
         m_grid->SelectRange(c.row, c.col, c.lastRow, c.lastCol);
         m_grid->ClearSelectedText();
+        break;
+      case kDeleteKey:
+        m_grid->SelectRange(c.row, c.col, c.row, c.col);
+        m_boxes.Answer({IDYES});
+        m_grid->SendMessage(WM_KEYDOWN, VK_DELETE, 0);
+        ASSERT_EQ(m_boxes.Count(), 1u);
+        EXPECT_EQ(std::string(m_boxes.Last().text.GetString()).rfind("Delete '", 0), 0u);
+        m_boxes.Clear();
         break;
     }
     Pump();
