@@ -339,15 +339,17 @@ int CTPDMXIndexData::GetLowestSceneNumber() const {
 }
 
 int CTPDMXIndexData::GetFreeSceneNumber() const {
-  std::vector<bool> used(1024, false);
+  // A held number proposed as free would only be refused when the scene is
+  // added: with 1..1023 all held, the search goes on beyond them.
+  std::vector<bool> used(static_cast<size_t>(kLastFreeSceneNumber) + 1, false);
   for (INT_PTR i = 0; i < m_scenes.GetSize(); ++i) {
     int number = m_scenes.GetAt(i)->GetNumber();
-    if (number >= 1 && number <= 1023) used[static_cast<size_t>(number)] = true;
+    if (number >= 1 && number <= kLastFreeSceneNumber) used[static_cast<size_t>(number)] = true;
   }
-  for (int n = 1; n <= 1023; ++n) {
+  for (int n = 1; n <= kLastFreeSceneNumber; ++n) {
     if (!used[static_cast<size_t>(n)]) return n;
   }
-  return 1;
+  return 0;
 }
 
 int CTPDMXIndexData::GetFreePresetNumber(int area) const {

@@ -14,6 +14,7 @@ constexpr unsigned kIndexHeaderSize = 10;
 constexpr unsigned kIndexRecordSize = 10;
 constexpr unsigned kIndexTrailerSize = 10;
 constexpr unsigned kIndexLimit = 65535;  // an index always stays below this
+constexpr int kLastFreeSceneNumber = 65534;  // the editors never make scene 65535
 inline unsigned IndexSize(unsigned scenes) { return kIndexHeaderSize + kIndexRecordSize * scenes + kIndexTrailerSize; }
 void IndexHeaderImage(BYTE* out10);
 }  // namespace dmxfile
@@ -39,6 +40,8 @@ class CTPDMXIndexData {
   CTPDMXScenes& GetScenes() { return m_scenes; }
 
   int GetLowestSceneNumber() const;
+  // The first scene number no held scene has: 1..1023 first, then on up to
+  // kLastFreeSceneNumber; 0 when every one of them is held.
   int GetFreeSceneNumber() const;
   int GetFreePresetNumber(int area) const;
 

@@ -45,7 +45,8 @@ BOOL CTPDMXScnEditNew::OnInitDialog() {
   m_preset.SubclassDlgItem(IDC_DMX_PRESET_SPIN, this);
   m_area.SubclassDlgItem(IDC_DMX_AREA_SPIN, this);
   const CTPDMXIndexData* data = Wizard()->GetIndexData();
-  const int number = data ? data->GetFreeSceneNumber() : 1;
+  // With no number free the proposal is 1, which Finish refuses.
+  const int number = std::max(1, data ? data->GetFreeSceneNumber() : 1);
   Spin(m_number, 1, CTPDMXScene::kMaxNumber, number);
   SetDlgItemText(IDC_DMX_NAME, CString::Formatted("Scene %d", number));
   Spin(m_area, 0, 65535, 1);
@@ -373,6 +374,12 @@ BOOL CTPDMXScnCopy::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (code == BN_CLICKED && id == IDC_DMX_NEXTFREE && m_pIndexData) {
     const int number = m_pIndexData->GetFreeSceneNumber();
+    if (number == 0) {
+      MessageBox(m_hWnd,
+                 CString::Formatted("Every scene number from 1 to %d is in use.", dmxfile::kLastFreeSceneNumber),
+                 "Copy Scene", MB_OK | MB_ICONEXCLAMATION);
+      return TRUE;
+    }
     m_number.SetPos32(number);
     m_preset.SetPos32(m_pIndexData->GetFreePresetNumber(m_area.GetPos32()));
     SetDlgItemText(IDC_DMX_NAME, CString::Formatted("Scene %d", number));

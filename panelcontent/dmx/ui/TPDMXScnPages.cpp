@@ -414,9 +414,11 @@ void CTPDMXScnEdit::OnSpinDelta(NMHDR* header, LRESULT* result) {
   CTPSpinButtonCtrl* spin = header->idFrom == IDC_DMX_AREA_SPIN     ? &m_area
                             : header->idFrom == IDC_DMX_PRESET_SPIN ? &m_preset
                                                                     : &m_fade;
-  // The stored value is the one the step arrives at.
+  // The stored value is the one the step arrives at. The page makes the step
+  // itself, so the control is told not to make it a second time.
   spin->SetPos32(std::clamp(change->iPos + change->iDelta, 1, 65535));
   StoreScene();
+  *result = 1;
 }
 
 BOOL CTPDMXScnEdit::OnCommand(WPARAM wParam, LPARAM lParam) {
@@ -511,6 +513,13 @@ void CTPDMXScnEdit::RefillList(int number) {
 
 void CTPDMXScnEdit::NewScene() {
   StoreScene();
+  if (Sheet()->GetIndexData()->GetFreeSceneNumber() == 0) {
+    MessageBox(m_hWnd,
+               CString::Formatted("Every scene number from 1 to %d is in use.\nDelete a scene before adding a new one.",
+                                  dmxfile::kLastFreeSceneNumber),
+               "Add New Scene", MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
   CTPDMXSceneNewSh wizard("Add New Scene", this);
   wizard.SetIndexData(Sheet()->GetIndexData());
   if (wizard.DoModal() != ID_WIZFINISH) return;

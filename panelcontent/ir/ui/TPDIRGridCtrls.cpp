@@ -510,13 +510,11 @@ void CTPDIRMcdGridCtrl::Reload() { LoadOperations(m_device, m_nModelIndex); }
 
 void CTPDIRMcdGridCtrl::AddOperation() {
   CTPDIRFileInfo info;
-  info.Read(m_device);
+  if (!ReadOrRefuse(info)) return;
   CTPDIRModels& models = info.GetModels();
   if (m_nModelIndex < 0 || m_nModelIndex >= models.GetSize()) return;
   CTPDIRModel* m = models.GetModel(m_nModelIndex);
   if (m->GetOperationCount() >= kMostOperations) return;
-  if (!ReadOrRefuse(info)) return;
-  m = info.GetModels().GetModel(m_nModelIndex);
   const CTPDIROperation* op = info.AddOperation(m, "<New Operation>");
   if (!op) return;
   AppendOperationRow(this, *op);
@@ -526,7 +524,8 @@ void CTPDIRMcdGridCtrl::AddOperation() {
 
 void CTPDIRMcdGridCtrl::DeleteSelectedOperations() {
   CTPDIRFileInfo info;
-  info.Read(m_device);
+  // Without the database there is nothing to delete from: say so rather than do nothing.
+  if (!ReadOrRefuse(info)) return;
   if (m_nModelIndex < 0 || m_nModelIndex >= info.GetModels().GetSize()) return;
   CTPDIRModel* m = info.GetModels().GetModel(m_nModelIndex);
   CCellRange range;
@@ -537,10 +536,6 @@ void CTPDIRMcdGridCtrl::DeleteSelectedOperations() {
   if (!AskDelete(one ? one->GetName() : CString(), one != nullptr, "Delete Operation?", "Delete these %d Operations?",
                  &minRow, &maxRow))
     return;
-  if (!info.IsLoaded()) {
-    ReadOrRefuse(info);
-    return;
-  }
   for (int row = maxRow; row >= minRow; --row) {
     if (row < 1 || row - 1 >= m->GetOperationCount()) continue;
     const int id = m->GetOperation(row - 1)->m_nId;

@@ -374,7 +374,8 @@ TEST(DMXIndexData, FreeNumbers) {
     if (index.AddScene(s.get())) s.release();
   }
   EXPECT_EQ(index.GetSceneCount(), 1023);
-  EXPECT_EQ(index.GetFreeSceneNumber(), 1);
+  // A held number is never proposed: with 1..1023 held the search goes on.
+  EXPECT_EQ(index.GetFreeSceneNumber(), 1024);
   EXPECT_FALSE(index.AddScene(nullptr));
   CTPDMXScene stranger;
   stranger.SetNumber(5000);
@@ -385,6 +386,31 @@ TEST(DMXIndexData, FreeNumbers) {
   CTPDMXScene* s = nullptr;
   EXPECT_FALSE(index.FindScene(&s, 4));
   EXPECT_EQ(index.GetFreeSceneNumber(), 4);
+}
+
+TEST(DMXIndexData, TheFreeSceneNumberIsNeverHeld) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> held;  // ranges of held numbers
+    int free;
+  };
+  const Case cases[] = {
+      {"1..1023 and 1025", {{1, 1023}, {1025, 1025}}, 1024},
+      {"1..2000", {{1, 2000}}, 2001},
+      {"beyond 65534 does not count", {{1, 1023}, {65535, 65540}}, 1024},
+      {"gaps above 1023", {{1, 1030}, {1032, 1040}}, 1031},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CTPDMXIndexData index;
+    for (auto [first, last] : c.held)
+      for (int n = last; n >= first; --n) {
+        std::unique_ptr<CTPDMXScene> s(NewScene(n));
+        ASSERT_TRUE(index.AddScene(s.get()));
+        s.release();
+      }
+    EXPECT_EQ(index.GetFreeSceneNumber(), c.free);
+  }
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "grid/GridCellSXJoin.h"
@@ -40,6 +42,25 @@ CDeviceInfo Panel() {
   return info;
 }
 
+// Every field of a channel record.
+struct DimRecord {
+  int dmxChannel, area, channel, sw, duplicate, bla, join, rmask, presetOffset, currentPreset, storedPreset, minLevel,
+      maxLevel, unshown, switchLevel, settings, presets;
+  std::string name;
+  auto Tie() const {
+    return std::tie(dmxChannel, area, channel, sw, duplicate, bla, join, rmask, presetOffset, currentPreset,
+                    storedPreset, minLevel, maxLevel, unshown, switchLevel, settings, presets, name);
+  }
+  bool operator==(const DimRecord& o) const { return Tie() == o.Tie(); }
+};
+void PrintTo(const DimRecord& r, std::ostream* out) {
+  *out << "{dmx " << r.dmxChannel << " area " << r.area << " ch " << r.channel << " sw " << r.sw << " dup "
+       << r.duplicate << " bla " << r.bla << " join " << r.join << " rmask " << r.rmask << " offset "
+       << r.presetOffset << " current " << r.currentPreset << " stored " << r.storedPreset << " min " << r.minLevel
+       << " max " << r.maxLevel << " unshown " << r.unshown << " swlevel " << r.switchLevel << " settings "
+       << r.settings << " presets " << r.presets << " '" << r.name << "'}";
+}
+
 class DimGrid : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -66,6 +87,47 @@ class DimGrid : public ::testing::Test {
     ASSERT_TRUE(chs.NewDimmerFile(Panel()));  // "Replace existing ...?" answered Yes
     m_boxes.Clear();
     m_stores = m_project.AddFileCalls();
+  }
+  // A file of three channels whose every field differs from channel to channel and from the defaults.
+  void PutVariedFile() {
+    PutNewFile();
+    CTPDMXDimChs chs;
+    chs.ReadDimmerFile(Panel());
+    ASSERT_EQ(chs.GetSize(), 3);
+    for (int i = 0; i < 3; ++i) {
+      CTPDMXDimCh* ch = chs.GetChannel(i);
+      ch->SetArea(10 + i);
+      ch->SetChannel(20 + i);
+      ch->SetSwitch(static_cast<BYTE>(i % 2));
+      ch->SetDuplicate(static_cast<BYTE>((i + 1) % 2));
+      ch->SetBLA(100 + i);
+      ch->SetJoinMask(0x10 + i);
+      ch->SetRMask(0x21 + i);
+      ch->SetPresetOffset(3 + i);
+      ch->SetCurrentPreset(30 + i);
+      ch->SetStoredPreset(40 + i);
+      ch->SetMinLevel(5 + i);
+      ch->SetMaxLevel(200 + i);
+      ch->SetUnshownValue(0x0101 * (i + 1));
+      ch->SetSwitchLevel(50 + i);
+      ch->SetSettingsFixed(static_cast<BYTE>(i % 2));
+      ch->SetPresetsProgrammed(static_cast<BYTE>((i + 1) % 2));
+    }
+    chs.WriteDimmerFile();
+    m_stores = m_project.AddFileCalls();
+  }
+  std::vector<DimRecord> Records() {
+    CTPDMXDimChs chs;
+    chs.ReadDimmerFile(Panel());
+    std::vector<DimRecord> out;
+    for (INT_PTR i = 0; i < chs.GetSize(); ++i) {
+      const CTPDMXDimCh& c = *chs.GetChannel(i);
+      out.push_back({c.GetDMXChannel(), c.GetArea(), c.GetChannel(), c.GetSwitch(), c.GetDuplicate(), c.GetBLA(),
+                     c.GetJoinMask(), c.GetRMask(), c.GetPresetOffset(), c.GetCurrentPreset(), c.GetStoredPreset(),
+                     c.GetMinLevel(), c.GetMaxLevel(), c.GetUnshownValue(), c.GetSwitchLevel(), c.GetSettingsFixed(),
+                     c.GetPresetsProgrammed(), c.GetName().GetString()});
+    }
+    return out;
   }
   std::vector<BYTE> FileBytes() {
     const CFFile* file = FindProjectFile(kCode, kBox, dimmerfile::kFileName);
@@ -159,56 +221,81 @@ TEST_F(DimGrid, SeventeenColumnsOfTheirKindsFromTheFile) {
 }
 
 TEST_F(DimGrid, ATypedOrPastedCellChangesExactlyItsField) {
-  using Getter = std::function<int(const CTPDMXDimCh&)>;
   struct Case {
     int col;
     const char* typed;
-    Getter field;
+    int DimRecord::*field;  // null: the name
     int stored;
+    const char* storedName;
   };
   const Case cases[] = {
-      {0, "40", [](const CTPDMXDimCh& c) { return c.GetDMXChannel(); }, 40},
-      {0, "900", [](const CTPDMXDimCh& c) { return c.GetDMXChannel(); }, 512},
-      {1, "300", [](const CTPDMXDimCh& c) { return c.GetArea(); }, 300},
-      {4, "17", [](const CTPDMXDimCh& c) { return c.GetChannel(); }, 17},
-      {5, "9", [](const CTPDMXDimCh& c) { return c.GetBLA(); }, 9},
-      {11, "200", [](const CTPDMXDimCh& c) { return c.GetPresetOffset(); }, 200},
-      {11, "1000", [](const CTPDMXDimCh& c) { return c.GetPresetOffset(); }, 256},
-      {12, "1234", [](const CTPDMXDimCh& c) { return c.GetCurrentPreset(); }, 1234},
-      {13, "77", [](const CTPDMXDimCh& c) { return c.GetStoredPreset(); }, 77},
-      {14, "300", [](const CTPDMXDimCh& c) { return c.GetMinLevel(); }, 255},
-      {15, "128", [](const CTPDMXDimCh& c) { return c.GetMaxLevel(); }, 128},
-      {16, "64", [](const CTPDMXDimCh& c) { return c.GetSwitchLevel(); }, 64},
+      {0, "40", &DimRecord::dmxChannel, 40, nullptr},
+      {0, "900", &DimRecord::dmxChannel, 512, nullptr},
+      {1, "300", &DimRecord::area, 300, nullptr},
+      {4, "17", &DimRecord::channel, 17, nullptr},
+      {5, "9", &DimRecord::bla, 9, nullptr},
+      {6, "Cyc wash", nullptr, 0, "Cyc wash"},
+      {11, "200", &DimRecord::presetOffset, 200, nullptr},
+      {11, "1000", &DimRecord::presetOffset, 256, nullptr},
+      {12, "1234", &DimRecord::currentPreset, 1234, nullptr},
+      {13, "77", &DimRecord::storedPreset, 77, nullptr},
+      {14, "300", &DimRecord::minLevel, 255, nullptr},
+      {15, "128", &DimRecord::maxLevel, 128, nullptr},
+      {16, "64", &DimRecord::switchLevel, 64, nullptr},
   };
   for (bool paste : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::to_string(c.col) + (paste ? " pasted " : " typed ") + c.typed);
-      PutNewFile();
+      PutVariedFile();
       Open();
-      auto before = Channel(1);
+      std::vector<DimRecord> expected = Records();
+      ASSERT_EQ(expected.size(), 3u);
+      ASSERT_EQ(expected[1].unshown, 0x0202);  // the varied file was stored
       if (paste)
         m_grid->PasteFromClipboard(2, c.col, c.typed, FALSE);
       else
         m_grid->OnCellEditEnd(2, c.col, c.typed);
       EXPECT_EQ(Stores(), 1);
-      auto after = Channel(1);
-      ASSERT_TRUE(after);
-      EXPECT_EQ(c.field(*after), c.stored);
+      if (c.field)
+        expected[1].*c.field = c.stored;
+      else
+        expected[1].name = c.storedName;
+      // Every field of every channel but the edited one is as it was.
+      EXPECT_EQ(Records(), expected);
       // The cell shows what was stored.
-      EXPECT_EQ(std::atoi(m_grid->GetCellText(2, c.col)), c.stored);
-      // Every other field of every channel is as it was.
-      before.reset();
-      for (int i = 0; i < 3; ++i) {
-        auto now = Channel(i);
-        ASSERT_TRUE(now);
-        EXPECT_EQ(now->GetName(), CString::Formatted("Channel %d", i + 1));
-        if (i != 1) {
-          EXPECT_EQ(now->GetDMXChannel(), i + 1);
-        }
+      if (c.field) {
+        EXPECT_EQ(std::atoi(m_grid->GetCellText(2, c.col)), c.stored);
+      } else {
+        EXPECT_EQ(std::string(m_grid->GetCellText(2, c.col).GetString()), c.storedName);
       }
       m_grid.reset();
     }
   }
+  EXPECT_EQ(m_boxes.Count(), 0u);
+}
+
+// A paste over several cells of two channels, and a cleared block, change
+// exactly the fields under them.
+TEST_F(DimGrid, APastedOrClearedBlockChangesExactlyItsFields) {
+  PutVariedFile();
+  Open();
+  std::vector<DimRecord> expected = Records();
+  // Channel, BLA, name: rows 2 and 3.
+  m_grid->PasteFromClipboard(2, 4, "70\t71\tLeft\r\n80\t81\tRight\r\n", FALSE);
+  expected[1].channel = 70;
+  expected[1].bla = 71;
+  expected[1].name = "Left";
+  expected[2].channel = 80;
+  expected[2].bla = 81;
+  expected[2].name = "Right";
+  EXPECT_EQ(Records(), expected);
+  // A cleared block: the name empties, the numbers keep their values (no number to store), the cells show them.
+  m_grid->SelectRange(1, 5, 3, 6);
+  m_grid->ClearSelectedText();
+  for (DimRecord& r : expected) r.name = "";
+  EXPECT_EQ(Records(), expected);
+  for (int row = 1; row <= 3; ++row)
+    EXPECT_EQ(std::atoi(m_grid->GetCellText(row, 5)), expected[size_t(row - 1)].bla) << row;
   EXPECT_EQ(m_boxes.Count(), 0u);
 }
 

@@ -328,4 +328,150 @@ TEST_F(SceneCreate, TheEditPageAddsTheWizardsSceneToItsList) {
   EXPECT_EQ(StoredLevel(1, 1), 5);
 }
 
+// After an add, a range, a copy or a delete on the Edit Scene page, the
+// Levels page and the Edit Scene page shown again list the scenes as the
+// sheet holds them and show the scene that was active.
+TEST_F(SceneCreate, APageShownAgainListsTheScenesAsTheyAre) {
+  PutScenes({{1, 1, 1, "One", {{1, 10}}}, {3, 1, 3, "Three", {{3, 30}}}, {5, 1, 5, "Five", {{5, 50}}}});
+  using Act = std::function<void(CWnd*)>;
+  struct Case {
+    const char* what;
+    int selected;  // on the Edit Scene page
+    int button;
+    Act dialog;    // the dialog the button opens; null for none
+    std::vector<int> listed;
+    int shown;
+    int firstChannel;  // 0: no rows
+  };
+  const Case cases[] = {
+      {"a new scene", 5, IDC_DMX_NEWSCENE,
+       [](CWnd* w) {
+         Press(w, ID_WIZNEXT);
+         Press(w, ID_WIZFINISH);
+       },
+       {1, 2, 3, 5}, 2, 0},
+      {"a range", 5, IDC_DMX_MAKEUP,
+       [](CWnd* w) {
+         const int edits[] = {IDC_RANGE_START, IDC_RANGE_COUNT, IDC_RANGE_AREA,
+                              IDC_RANGE_PRESET, IDC_RANGE_CHANNEL, IDC_RANGE_CHANNELS};
+         const char* values[] = {"10", "2", "1", "1", "9", "1"};
+         for (int i = 0; i < 6; ++i) SetText(w, edits[i], values[i]);
+         Press(w, IDOK);
+       },
+       {1, 3, 5, 10, 11}, 5, 5},
+      {"a copy", 5, IDC_DMX_COPY,
+       [](CWnd* w) {
+         SetText(w, IDC_DMX_NUMBER, "7");
+         w->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_DMX_NUMBER, EN_CHANGE), 0);
+         Press(w, IDOK);
+       },
+       {1, 3, 5, 7}, 7, 5},
+      {"a delete", 3, IDC_DMX_DELETE, nullptr, {1, 5}, 1, 1},
+  };
+  auto listed = [](CTPDMXScnRowsPage* page) {
+    std::vector<int> out;
+    out.reserve(static_cast<size_t>(page->List().GetItemCount()));
+    for (int r = 0; r < page->List().GetItemCount(); ++r) out.push_back(page->List().GetSceneAt(r));
+    return out;
+  };
+  const auto before = Files();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_boxes.Clear();
+    m_boxes.Answer({IDOK});  // the delete question
+    auto check = [&](CWnd* w) {
+      auto* sheet = dynamic_cast<CTPDMXScnSh*>(w);
+      for (int index : {0, 1}) {
+        SCOPED_TRACE(index);
+        sheet->SetActivePage(index);
+        auto* page = dynamic_cast<CTPDMXScnRowsPage*>(sheet->GetPage(index));
+        EXPECT_EQ(listed(page), c.listed);
+        EXPECT_EQ(page->List().GetSelectedScene(), c.shown);
+        ASSERT_NE(page->ShownScene(), nullptr);
+        EXPECT_EQ(page->ShownScene()->GetNumber(), c.shown);
+        EXPECT_EQ(page->RowChannel(0), c.firstChannel);
+      }
+      // Channel Select follows the active scene.
+      sheet->SetActivePage(2);
+      auto* channels = dynamic_cast<CTPDMXChanSel*>(sheet->GetPage(2));
+      EXPECT_EQ(channels->List().GetCheck(c.firstChannel > 0 ? c.firstChannel - 1 : 0) != FALSE, c.firstChannel > 0);
+      Close(sheet, IDCANCEL);
+    };
+    std::vector<std::function<void(CWnd*)>> steps = {[&](CWnd* w) {
+      auto* sheet = dynamic_cast<CTPDMXScnSh*>(w);
+      // The Levels page has been shown before the change.
+      sheet->SetActivePage(0);
+      sheet->SetActivePage(1);
+      auto* page = dynamic_cast<CTPDMXScnRowsPage*>(sheet->GetPage(1));
+      ASSERT_TRUE(page->List().SelectScene(c.selected));
+      Press(page, c.button);
+      if (!c.dialog) check(w);
+    }};
+    if (c.dialog) {
+      steps.push_back(c.dialog);
+      steps.push_back(check);
+    }
+    Steps run(steps);
+    CTPDMXSceneSet set;
+    EXPECT_FALSE(set.EditScenes(kPanelCode, kPanelBox, &m_parent));
+    EXPECT_EQ(run.Done(), steps.size());
+  }
+  EXPECT_EQ(Files(), before);
+}
+
+// With scenes 1 to 1023 all held, New and the copy's "Next Free" propose
+// the first number beyond them, which Finish takes without a word.
+TEST_F(SceneCreate, WithTheFirst1023NumbersHeldTheNextFreeOneIsProposed) {
+  PutScenes({{1, 1, 1, "One", {{1, 10}}}});
+  std::string proposed, proposedName, nextFree, nextFreeName;
+  Steps steps({
+      [](CWnd* w) {
+        auto* sheet = dynamic_cast<CTPDMXScnSh*>(w);
+        for (int n = 2; n <= 1023; ++n) {
+          auto* scene = new CTPDMXScene;
+          scene->SetNumber(n);
+          ASSERT_TRUE(sheet->GetIndexData()->AddScene(scene));
+        }
+        sheet->SetActivePage(1);
+        Press(sheet->GetPage(1), IDC_DMX_NEWSCENE);
+      },
+      [&](CWnd* w) {
+        auto* wizard = dynamic_cast<CTPDMXSceneNewSh*>(w);
+        proposed = Text(::GetDlgItem(wizard->GetActivePage()->m_hWnd, IDC_DMX_NUMBER));
+        proposedName = Text(::GetDlgItem(wizard->GetActivePage()->m_hWnd, IDC_DMX_NAME));
+        Press(w, ID_WIZNEXT);
+        Press(w, ID_WIZFINISH);
+        // A refused Finish leaves the wizard open.
+        EXPECT_EQ(m_boxes.Count(), 0u);
+        if (m_boxes.Count() > 0) Press(w, IDCANCEL);
+      },
+      [](CWnd* w) {
+        auto* sheet = dynamic_cast<CTPDMXScnSh*>(w);
+        ASSERT_NE(sheet, nullptr);
+        auto* page = dynamic_cast<CTPDMXScnRowsPage*>(sheet->GetPage(1));
+        EXPECT_EQ(page->List().GetSelectedScene(), 1024);
+        Press(page, IDC_DMX_COPY);
+      },
+      [&](CWnd* w) {
+        Press(w, IDC_DMX_NEXTFREE);
+        nextFree = Text(::GetDlgItem(w->m_hWnd, IDC_DMX_NUMBER));
+        nextFreeName = Text(::GetDlgItem(w->m_hWnd, IDC_DMX_NAME));
+        Press(w, IDCANCEL);
+      },
+      [](CWnd* w) { Close(dynamic_cast<CTPDMXScnSh*>(w), IDOK); },
+  });
+  CTPDMXSceneSet set;
+  EXPECT_TRUE(set.EditScenes(kPanelCode, kPanelBox, &m_parent));
+  EXPECT_EQ(steps.Done(), 5u);
+  EXPECT_EQ(proposed, "1024");
+  EXPECT_EQ(proposedName, "Scene 1024");
+  EXPECT_EQ(nextFree, "1025");
+  EXPECT_EQ(nextFreeName, "Scene 1025");
+  EXPECT_EQ(m_boxes.Count(), 0u);
+  auto stored = Stored();
+  EXPECT_EQ(stored->GetSceneCount(), 1024);
+  CTPDMXScene* added = nullptr;
+  EXPECT_TRUE(stored->FindScene(&added, 1024));
+}
+
 }  // namespace

@@ -5,6 +5,12 @@
 // channel selection and the refusal of too many scenes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "mainwindow/pcfile/PCFileExport.h"
+#include "platform/framework/CommonDialogs.h"
 #include "project/LevelConversion.h"
 #include "tests/panelcontent/dmx/ui/SceneSheetSupport.h"
 
@@ -19,6 +25,47 @@ std::vector<std::pair<int, int>> Channels(int first, int count, int level) {
 }
 
 class SceneSheet : public SceneSheetTest {};
+
+// The save dialog of an export: answers with one path and keeps the request.
+class SaveAs : public ICommonDialogService {
+ public:
+  explicit SaveAs(std::string path) : m_path(std::move(path)) { m_previous = SetCommonDialogService(this); }
+  ~SaveAs() override { SetCommonDialogService(m_previous); }
+  SaveAs(const SaveAs&) = delete;
+  SaveAs& operator=(const SaveAs&) = delete;
+  FileDialogResult ShowFileDialog(const FileDialogRequest& request) override {
+    requests.push_back(request);
+    FileDialogResult r;
+    r.ok = true;
+    r.path = m_path.c_str();
+    r.filterIndex = request.filterIndex;
+    return r;
+  }
+  FolderDialogResult ShowFolderDialog(const FolderDialogRequest&) override { return {}; }
+  std::vector<FileDialogRequest> requests;
+
+ private:
+  std::string m_path;
+  ICommonDialogService* m_previous;
+};
+
+std::vector<std::string> Lines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> out;
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// A listing line of channels and their levels in percent, as the export writes them.
+std::string LevelsLine(const std::vector<std::pair<int, int>>& levels) {
+  std::string line;
+  for (auto [channel, level] : levels) {
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "%s%3d:%3d%%", line.empty() ? "" : ",", channel, LevelToPercent(level));
+    line += entry;
+  }
+  return line;
+}
 
 TEST_F(SceneSheet, ASliderSendsItsLevelInTheFormOfTheVarnet2Box) {
   PutScenes({{4, 1, 1, "Warm", {{3, 10}, {9, 20}}}});
@@ -291,6 +338,162 @@ TEST_F(SceneSheet, NoPanelNoEditor) {
   CTPDMXSceneSet set;
   EXPECT_FALSE(set.EditScenes(100, 1, &m_parent));
   EXPECT_EQ(m_boxes.Count(), 0u);
+}
+
+// Export Scene hands the panel's scene data file, as last written, to the
+// export: chosen as a text listing, it is written where the save dialog says.
+TEST_F(SceneSheet, ExportSceneWritesTheStoredScenesAsAListing) {
+  RegisterPCFileResources();
+  PutScenes({{1, 2, 3, "One", {{1, 10}, {7, 70}}}, {5, 4, 9, "Five", {{2, 128}}}});
+  const auto before = Files();
+  const std::string path = std::string(m_dir.Path().GetString()) + "/scenes.txt";
+  SaveAs save(path);
+  bool asked = false;
+  EXPECT_FALSE(Edit([&](CTPDMXScnSh* sheet) {
+    CTPDMXScnRowsPage* page = RowsPage(sheet, 1);
+    ASSERT_TRUE(page->List().SelectScene(1));
+    // An edit not yet written is not in the export.
+    MoveSlider(page, 0, 200);
+    DialogScript format([&](HWND dialog) {
+      asked = true;
+      EXPECT_EQ(Text(dialog), "Export File");
+      CWnd* box = CWnd::FromHandle(dialog);
+      ::SendMessage(::GetDlgItem(dialog, IDC_EXPORT_TEXT), BM_CLICK, 0, 0);
+      box->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_EXPORT_TEXT, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDC_EXPORT_TEXT)));
+      box->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDOK)));
+    });
+    Click(page, IDC_DMX_EXPORT);
+    EXPECT_TRUE(::IsWindow(sheet->m_hWnd));
+    Close(sheet, IDCANCEL);
+  }));
+  EXPECT_TRUE(asked);
+  ASSERT_EQ(save.requests.size(), 1u);
+  EXPECT_FALSE(save.requests[0].open);
+  EXPECT_EQ(save.requests[0].fileName, "SCENE001SCN_.txt");
+  const std::vector<std::string> lines = Lines(path);
+  const std::vector<std::string> expected = {
+      "Filename:: SCENE001SCN_",
+      "Header ID:: SCENES",
+      "Version::  0.01",
+      "Number Scenes:: 2",
+      "Scene Number:: 1, Name=\"One\", Area=2, Preset=3, Number of Ch=2",
+      LevelsLine({{1, 10}, {7, 70}}),
+      "Scene Number:: 5, Name=\"Five\", Area=4, Preset=9, Number of Ch=1",
+      LevelsLine({{2, 128}}),
+  };
+  EXPECT_EQ(lines, expected);
+  // The export leaves the project as it was.
+  EXPECT_EQ(Files(), before);
+}
+
+// The area and preset spins and the typed area change the shown scene as
+// OK stores it; the fade spin goes only into the preset that Recall sends.
+TEST_F(SceneSheet, TheSpinsChangeTheSceneAsStoredOnOk) {
+  PutScenes({{1, 2, 3, "One", {{1, 10}}}, {5, 4, 9, "Five", {{2, 20}}}});
+  COptKRN::SetDMXLastOptions(1 << 3);
+  auto press = [](CWnd* page, int buddy, UINT key, int times) {
+    for (int i = 0; i < times; ++i) ::SendMessage(::GetDlgItem(page->m_hWnd, buddy), WM_KEYDOWN, key, 0);
+  };
+  EXPECT_TRUE(Edit([&](CTPDMXScnSh* sheet) {
+    CTPDMXScnRowsPage* page = RowsPage(sheet, 1);
+    ASSERT_TRUE(page->List().SelectScene(1));
+    press(page, IDC_DMX_AREA, VK_UP, 2);
+    EXPECT_EQ(ItemText(page, IDC_DMX_AREA), "4");
+    press(page, IDC_DMX_PRESET, VK_DOWN, 1);
+    EXPECT_EQ(ItemText(page, IDC_DMX_PRESET), "2");
+    press(page, IDC_DMX_FADE, VK_UP, 3);
+    ::SendMessage(::GetDlgItem(page->m_hWnd, IDC_DMX_VARNET2), BM_SETCHECK, BST_CHECKED, 0);
+    EXPECT_EQ(ItemText(page, IDC_DMX_FADE), "103");
+    Click(page, IDC_DMX_RECALLSCENE);
+    // The spins stop at their ends.
+    ASSERT_TRUE(page->List().SelectScene(5));
+    EXPECT_EQ(ItemText(page, IDC_DMX_AREA), "4");
+    EXPECT_EQ(ItemText(page, IDC_DMX_PRESET), "9");
+    ::SetWindowText(::GetDlgItem(page->m_hWnd, IDC_DMX_PRESET), "65535");
+    press(page, IDC_DMX_PRESET, VK_UP, 1);
+    EXPECT_EQ(ItemText(page, IDC_DMX_PRESET), "65535");
+    // A typed area is stored when the box is left.
+    ::SetWindowText(::GetDlgItem(page->m_hWnd, IDC_DMX_AREA), "300");
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_DMX_AREA, EN_KILLFOCUS),
+                      reinterpret_cast<LPARAM>(::GetDlgItem(page->m_hWnd, IDC_DMX_AREA)));
+    // Back on scene 1 the page shows what it holds.
+    ASSERT_TRUE(page->List().SelectScene(1));
+    EXPECT_EQ(ItemText(page, IDC_DMX_AREA), "4");
+    EXPECT_EQ(ItemText(page, IDC_DMX_PRESET), "2");
+    Close(sheet, IDOK);
+  }));
+  Bytes preset;
+  ASSERT_TRUE(m_bus.WaitForReceived([](const Bytes& p) { return p.size() == 16 && p[2] == 0x01; }, 2000, &preset));
+  // Area 4, join 255, preset 2, fade 103.
+  EXPECT_EQ(Bytes(preset.begin() + 6, preset.begin() + 14), (Bytes{0x00, 0x04, 0xFF, 0x00, 0x02, 0x00, 0x00, 0x67}));
+  auto stored = Stored();
+  CTPDMXScene* one = nullptr;
+  CTPDMXScene* five = nullptr;
+  ASSERT_TRUE(stored->FindScene(&one, 1));
+  ASSERT_TRUE(stored->FindScene(&five, 5));
+  EXPECT_EQ(one->GetArea(), 4);
+  EXPECT_EQ(one->GetPreset(), 2);
+  EXPECT_EQ(one->GetName(), "One");
+  EXPECT_EQ(one->GetLevel(1), 10);
+  EXPECT_EQ(one->GetChannelCount(), 1);
+  EXPECT_EQ(five->GetArea(), 300);
+  EXPECT_EQ(five->GetPreset(), 65535);
+  EXPECT_EQ(five->GetName(), "Five");
+  EXPECT_EQ(five->GetLevel(2), 20);
+}
+
+// Switching Percent while the sheet is open shows the levels the other way;
+// what is stored stays the raw level, however often it is switched.
+TEST_F(SceneSheet, SwitchingPercentChangesTheShownLevelsNotTheStoredOnes) {
+  struct Case {
+    int page;
+    int percentBox;
+  };
+  for (const Case& c : {Case{0, IDC_DMX_LEVELS_PERCENT}, Case{1, IDC_DMX_PERCENT}}) {
+    SCOPED_TRACE(c.page);
+    const int number = 10 + c.page;
+    PutScenes({{number, 1, 1, "P", {{1, 77}, {2, 200}, {3, 3}}}});
+    COptKRN::SetDMXLastActiveScnNum(number);
+    COptKRN::SetDMXLastOptions(1 << 3);  // raw
+    EXPECT_TRUE(Edit([&](CTPDMXScnSh* sheet) {
+      CTPDMXScnRowsPage* page = RowsPage(sheet, c.page);
+      auto shown = [&] {
+        return std::vector<std::string>{ItemText(page, kDMXRowEdits[0]), ItemText(page, kDMXRowEdits[1]),
+                                        ItemText(page, kDMXRowEdits[2])};
+      };
+      auto percent = [&](bool on) {
+        ::SendMessage(::GetDlgItem(page->m_hWnd, c.percentBox), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+        Click(page, c.percentBox);
+      };
+      const std::vector<std::string> raw = {"77", "200", "3"};
+      const std::vector<std::string> inPercent = {std::to_string(LevelToPercent(77)),
+                                                  std::to_string(LevelToPercent(200)),
+                                                  std::to_string(LevelToPercent(3))};
+      EXPECT_EQ(shown(), raw);
+      for (int round = 0; round < 2; ++round) {
+        percent(true);
+        EXPECT_TRUE(page->IsPercent());
+        EXPECT_EQ(shown(), inPercent);
+        EXPECT_EQ((COptKRN::GetDMXLastOptions() >> 3) & 1, 0);
+        percent(false);
+        EXPECT_EQ(shown(), raw);
+        EXPECT_EQ((COptKRN::GetDMXLastOptions() >> 3) & 1, 1);
+      }
+      // In percent a typed 50 is stored as its level.
+      percent(true);
+      TypeLevel(page, 2, "50");
+      EXPECT_EQ(ItemText(page, kDMXRowEdits[2]), "50");
+      Close(sheet, IDOK);
+    }));
+    EXPECT_EQ(StoredLevel(number, 1), 77);
+    EXPECT_EQ(StoredLevel(number, 2), 200);
+    EXPECT_EQ(StoredLevel(number, 3), PercentToLevel(50));
+    // The next run opens in percent.
+    Edit([&](CTPDMXScnSh* sheet) {
+      EXPECT_TRUE(RowsPage(sheet, c.page)->IsPercent());
+      Close(sheet, IDCANCEL);
+    });
+  }
 }
 
 }  // namespace
