@@ -491,6 +491,89 @@ def case_help_about(args, x):
     check(wait_until(lambda: about not in program.windows(), 10), "Enter closes About")
 
 
+# The toolbar rows under the menu (frame coordinates): "Main" in the first, "Panel" in the second.
+MAIN_ROW = (19, 46)                   # top and bottom of the first row
+MAIN_GRIPPER = (4, 30)
+PANEL_GRIPPER = (4, 55)
+
+
+def dark_pixels(rows):
+    return [(x_, y) for y, row in enumerate(rows) for x_, p in enumerate(row) if max(p) < 60]
+
+
+def chevron_at(x, program):
+    """The middle of the chevron glyph at the end of the first toolbar row (screen), or None."""
+    gx, gy, gw, _ = x.geometry(program.window)
+    top, bottom = MAIN_ROW
+    dark = dark_pixels(grab(x, gx + gw - 30, gy + top, 30, bottom - top))
+    if not dark:
+        return None
+    return (gx + gw - 30 + sum(p[0] for p in dark) // len(dark), gy + top + sum(p[1] for p in dark) // len(dark))
+
+
+def case_toolbar_chevron(args, x):
+    # "Panel" dragged by its gripper into the first row, in front of "Main": the row
+    # then holds both, and "Main" is its last bar.
+    program = Program(x, args)
+    w = program.window
+    x.activate(w)
+    time.sleep(0.5)
+    gx, gy, gw, _ = x.geometry(w)
+    check(chevron_at(x, program) is None, "no chevron while every row has room")
+    top, bottom = MAIN_ROW
+
+    def main_beside_panel():
+        # "Main"'s images now lie right of "Panel"'s, where the first row was empty.
+        rows = grab(x, gx + 340, gy + top, 200, bottom - top)
+        return sum(1 for row in rows for p in row if not is_plain(p)) > 50
+    for _ in range(3):  # a busy machine may miss a drag
+        x.drag(gx + PANEL_GRIPPER[0], gy + PANEL_GRIPPER[1], gx + 1, gy + MAIN_GRIPPER[1], steps=16)
+        if wait_until(main_beside_panel, 3):
+            break
+    check(main_beside_panel(), "Panel and Main share the first row")
+    shot(args, x, "toolbar-chevron-1-one-row")
+    # The frame as narrow as it goes: "Main" no longer fits, and hides its last buttons
+    # (Print and About) behind the chevron at the row's end.
+    x.xdo("windowsize", w, 300, 400)
+    check(wait_until(lambda: chevron_at(x, program), 10), "the chevron shows at the end of the row")
+    time.sleep(0.5)
+    _, _, narrow, _ = x.geometry(w)
+    shot(args, x, "toolbar-chevron-2-narrow")
+    # Its popup shows the hidden buttons; About's (the blue one) runs About.
+    before = program.windows()
+    cx, cy = chevron_at(x, program)
+    x.click(cx, cy + 4)
+    popup = new_window(x, program, before)
+    check(popup, "the chevron opens a popup")
+    time.sleep(0.3)
+    px, py, pw, ph = x.geometry(popup)
+    # (Its window may carry a shadow of a few pixels.)
+    check(abs(px + pw - (gx + narrow)) <= 6 and abs(py - (gy + bottom)) <= 6,
+          "the popup hangs below the chevron at the row's end: %r" % ((px, py, pw, ph),))
+    blue = [(x_, y) for y, row in enumerate(grab(x, px, py, pw, ph)) for x_, p in enumerate(row)
+            if p[2] > 120 and p[0] < 80 and p[1] < 120]
+    check(blue, "the popup shows About's button")
+    shot(args, x, "toolbar-chevron-3-popup")
+    x.click(px + sum(p[0] for p in blue) // len(blue), py + sum(p[1] for p in blue) // len(blue))
+    about = new_window(x, program, before, name="About Kestrune")
+    check(about, "About's button in the popup runs About Kestrune...")
+    check(wait_until(lambda: popup not in program.windows(), 10), "the popup closed")
+    shot(args, x, "toolbar-chevron-4-about")
+    x.activate(about)
+    x.key("Return")
+    check(wait_until(lambda: about not in program.windows(), 10), "Enter closes About")
+    # Wide again: the buttons are back and the chevron is gone.
+    x.xdo("windowsize", w, 760, 400)
+    check(wait_until(lambda: chevron_at(x, program) is None, 10), "widened, the row shows every button again")
+    gx, gy, gw, _ = x.geometry(w)
+    about_image = [p for row in grab(x, gx, gy + top, gw, bottom - top) for p in row
+                   if p[2] > 120 and p[0] < 80 and p[1] < 120]
+    check(about_image, "About's button is back in the row")
+    shot(args, x, "toolbar-chevron-5-wide")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+
+
 def read_dword(folder, section, name):
     """A DWORD value of the saved profile, or None."""
     with open(os.path.join(folder, "user.reg"), encoding="latin-1") as f:
@@ -923,6 +1006,7 @@ CASES = {
     "start-messages": case_start_messages,
     "quit-in-modal-loop": case_quit_in_modal_loop,
     "help-about": case_help_about,
+    "toolbar-chevron": case_toolbar_chevron,
     "options-retries": case_options_retries,
     "hot-key": case_hot_key,
     "splash": case_splash,

@@ -1,11 +1,13 @@
 #include "uitoolkit/bars/DockBar.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/base/MessageBox.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/window/SystemMetrics.h"
 #include "uitoolkit/bars/DockWindow.h"
+#include "uitoolkit/bars/ToolBar.h"
 #include "uitoolkit/core/GlobalData.h"
 #include "uitoolkit/core/MemDC.h"
 #include "uitoolkit/menus/PopupMenu.h"
@@ -16,6 +18,15 @@ namespace {
 
 void ClearBorders(CControlBar* bar, DWORD bits) {
   if (bar && (bar->GetBarStyle() & bits)) bar->SetBarStyle(bar->GetBarStyle() & ~bits);
+}
+
+// A plain toolkit toolbar that can show a chevron: the dock bar gives it the
+// room its row has left. Toolbars derived from it (the user toolbar, with
+// buttons of its own making) are left as they are.
+CKTToolBar* FittingToolBar(CControlBar* bar) {
+  if (!bar || typeid(*bar) != typeid(CKTToolBar)) return nullptr;
+  auto* toolbar = static_cast<CKTToolBar*>(bar);
+  return toolbar->HasExpandButton() ? toolbar : nullptr;
 }
 
 }  // namespace
@@ -230,6 +241,20 @@ SIZE CKTDockBar::CalcFixedLayout(BOOL stretch, BOOL horizontal) {
       slot = rowEnd + 1;
       continue;
     }
+    // A menu bar keeps a row of its own: with a bar beside it, it gets one
+    // and the frame lays its bars out again on its next idle pass.
+    if (shown.size() > 1) {
+      const auto menu = std::find_if(shown.begin(), shown.end(),
+                                     [](CControlBar* bar) { return KTIsKindOfName(bar, "CKTMenuBar"); });
+      if (menu != shown.end()) {
+        const auto at = static_cast<size_t>(FindBar(*menu));
+        if (at + 1 < m_arrBars.size() && m_arrBars[at + 1])
+          m_arrBars.insert(m_arrBars.begin() + static_cast<std::ptrdiff_t>(at) + 1, nullptr);
+        if (m_arrBars[at - 1]) m_arrBars.insert(m_arrBars.begin() + static_cast<std::ptrdiff_t>(at), nullptr);
+        if (CFrameWnd* frame = GetDockingFrame()) frame->DelayRecalcLayout();
+        break;
+      }
+    }
     anyRow = true;
     int windows = 0;
     for (CControlBar* bar : shown) windows += DynamicDowncast<CKTDockWindow>(bar) ? 1 : 0;
@@ -294,7 +319,7 @@ SIZE CKTDockBar::CalcFixedLayout(BOOL stretch, BOOL horizontal) {
       } else {
         size = horz ? bar->CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK) : bar->CalcDynamicLayout(-1, LM_VERTDOCK);
       }
-      const int len = horz ? size.cx : size.cy;
+      int len = horz ? size.cx : size.cy;
       int pos = along;
       CRect now;
       bar->GetWindowRect(&now);
@@ -307,6 +332,24 @@ SIZE CKTDockBar::CalcFixedLayout(BOOL stretch, BOOL horizontal) {
         rowEnd = static_cast<size_t>(FindBar(bar)) - 1;
         if (CFrameWnd* frame = GetDockingFrame()) frame->DelayRecalcLayout();
         break;
+      }
+      if (CKTToolBar* toolbar = horz ? FittingToolBar(bar) : nullptr) {
+        // The last toolbar of a row gives up buttons from its end to the
+        // chevron until it fits the room left, or takes them back while they
+        // fit; one with bars after it shows all of them.
+        int fitted = len;
+        if (i + 1 < shown.size()) {
+          fitted = toolbar->ShowHiddenButtons(len, 32767, TRUE);
+        } else if (const int room = length - pos; len > room) {
+          toolbar->HideOverflowButtons(len, room, TRUE);
+          const int measured = toolbar->CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK).cx;
+          // With buttons behind it, the bar reaches to the row's end, where its chevron is.
+          fitted = toolbar->HasHiddenButtons() ? std::max(room, measured) : measured;
+        } else {
+          fitted = toolbar->ShowHiddenButtons(len, room, TRUE);
+        }
+        size.cx = fitted;
+        len = fitted;
       }
       const CRect want = horz ? CRect(pos, offset, pos + size.cx, offset + size.cy)
                               : CRect(offset, pos, offset + size.cx, pos + size.cy);

@@ -3,7 +3,8 @@
 // dock bar it makes every row of docking windows fill the side's length,
 // sizes the rows, puts sashes between rows and between neighbouring docking
 // windows (dragged to resize them), keeps border lines from doubling between
-// neighbours.
+// neighbours, gives a menu bar a row of its own, and lets the last toolbar of
+// a row hide the buttons it has no room for behind its chevron.
 #pragma once
 
 #include <memory>

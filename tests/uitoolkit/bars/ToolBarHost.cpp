@@ -27,6 +27,7 @@
 #include "tests/uitoolkit/bars/BarTestSupport.h"
 #include "uitoolkit/bars/DialogBar.h"
 #include "uitoolkit/bars/ExpButton.h"
+#include "uitoolkit/bars/FrameWnd.h"
 #include "uitoolkit/bars/MiniDockFrameWnd.h"
 #include "uitoolkit/bars/ReBar.h"
 #include "uitoolkit/bars/ToolBar.h"
@@ -107,40 +108,10 @@ void AddResources() {
        {ID_KT_CUSTOMIZE_TOOLBAR, "Allows for customization of the toolbar\nCustomize toolbar"}});
 }
 
-// The frame does for its top row what the toolkit's dock bar does for the
-// last toolbar of a row: it hides what does not fit behind the chevron.
-class CHostFrame : public CFrameWnd {
+// A toolkit frame: its dock bars hide what does not fit behind a toolbar's chevron.
+class CHostFrame : public CKTFrameWnd {
  public:
-  std::vector<CKTToolBar*> m_rowEnds;
   bool m_report = false;
-  void RecalcLayout(BOOL notify = TRUE) override {
-    CFrameWnd::RecalcLayout(notify);
-    if (m_inFit) return;
-    m_inFit = true;
-    for (CKTToolBar* bar : m_rowEnds) {
-      CWnd* dock = bar->GetParent();
-      CRect row;
-      dock->GetClientRect(&row);
-      CRect at;
-      bar->GetWindowRect(&at);
-      dock->ScreenToClient(&at);
-      const int available = row.right - at.left;
-      const int needed = bar->CalcFixedLayout(FALSE, TRUE).cx;
-      if (needed > available)
-        bar->HideOverflowButtons(needed, available, TRUE);
-      else
-        bar->ShowHiddenButtons(needed, available, TRUE);
-      bar->Layout();
-    }
-    CFrameWnd::RecalcLayout(notify);
-    // The chevron goes to the end of the length the bar was given.
-    for (CKTToolBar* bar : m_rowEnds) {
-      CRect given;
-      bar->GetWindowRect(&given);
-      if (bar->HasHiddenButtons()) bar->PositionExpandButton(given.Width(), TRUE);
-    }
-    m_inFit = false;
-  }
   // Every command of the toolbars has a handler here.
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override {
     if (nID >= 32768 && nID < 59392 && nID != ID_KT_CUSTOMIZE_TOOLBAR) {
@@ -150,18 +121,15 @@ class CHostFrame : public CFrameWnd {
       }
       if (nCode == static_cast<int>(CN_COMMAND)) return TRUE;
     }
-    return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    return CKTFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
   }
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
     if (m_report && HIWORD(wParam) == 0) {
       std::printf("command %u\n", LOWORD(wParam));
       std::fflush(stdout);
     }
-    return CFrameWnd::OnCommand(wParam, lParam);
+    return CKTFrameWnd::OnCommand(wParam, lParam);
   }
-
- private:
-  bool m_inFit = false;
 };
 
 struct Bars {
@@ -202,7 +170,6 @@ bool Build(Bars& bars) {
   bars.frame->DockControlBar(&bars.main, AFX_IDW_DOCKBAR_TOP);
   bars.frame->DockControlBar(&bars.panel, AFX_IDW_DOCKBAR_TOP);
   bars.frame->DockControlBar(&bars.controls, AFX_IDW_DOCKBAR_LEFT);
-  bars.frame->m_rowEnds = {&bars.main, &bars.panel};
   bars.frame->ShowWindow(SW_SHOW);
   bars.frame->RecalcLayout();
   Settle();
@@ -306,7 +273,6 @@ bool RebarShot(const std::string& folder);
 // "Controls" floating, customizable for the moment, with its options popup open.
 bool FloatingShot(Bars& bars, const std::string& folder) {
   bars.controls.SetCustomizable(1);
-  bars.frame->m_pFloatingFrameClass = RUNTIME_CLASS(CKTMiniDockFrameWnd);
   bars.frame->FloatControlBar(&bars.controls, POINT{360, 60});
   Settle();
   auto* floating = DynamicDowncast<CKTMiniDockFrameWnd>(bars.controls.GetParentFrame());

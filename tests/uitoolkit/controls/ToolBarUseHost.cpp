@@ -141,14 +141,6 @@ class HostFrame : public CKTFrameWnd {
     }
     return CKTFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
   }
-  // The chevron of the customizable bar goes to the end of the length the bar was given.
-  void RecalcLayout(BOOL notify = TRUE) override {
-    CKTFrameWnd::RecalcLayout(notify);
-    if (!m_bar.m_hWnd) return;
-    CRect given;
-    m_bar.GetWindowRect(&given);
-    m_bar.PositionExpandButton(given.Width(), TRUE);
-  }
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
     if (Ours(LOWORD(wParam)) && HIWORD(wParam) == 0) {
       Say("command " + std::to_string(LOWORD(wParam)));
