@@ -271,14 +271,13 @@ def case_device_commands(args, x):
     # Device > Reset device: the reset message to the panel (the sender puts in its own address), which resets.
     resets = network.state()["resets"]
     since = len(network.packets)
-    # "e" is also the mnemonic of Scene Edit further down: the key selects Reset, Enter runs it.
-    menu(x, program, "d", "e", "Return")
+    menu(x, program, "d", "v")
     check(network.heard_match(r"^AC 02 80 .. .. .. CF 00 02 00", 10, since),
           "the reset message reaches the panel: %r" % network.packets[since:])
     network.wait_state(lambda st: st["resets"] > resets, "the panel is reset")
     # Device > Delete device: asked, Yes takes it out of the project.
     before = program.windows()
-    menu(x, program, "d", "d", "Return")  # "d" is LCD Settings' too: selected, then Enter
+    menu(x, program, "d", "d")
     box = expect_box(args, x, program, before, "delete-device", "Delete device asks first")
     answer(x, program, box, "Return")  # Yes
     time.sleep(0.5)
