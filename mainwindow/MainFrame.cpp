@@ -251,14 +251,15 @@ void CMainFrame::OnUpdateEditorCommand(CCmdUI* ui) {
     ui->Enable(FALSE);
     return;
   }
-  // The main view decides when it has a say; a command it cannot carry out is not offered.
-  if (view->OnCmdMsg(ui->m_nID, CN_UPDATE_COMMAND_UI, ui, nullptr)) return;
-  if (ui->m_nID >= ID_VIEW_HEX && ui->m_nID <= ID_VIEW_TEXT) {
-    ui->Enable(TRUE);
+  // The main view decides: view-mode check marks, inserts on a shown page,
+  // a new page for a touch panel's page. The pointer and the empty button do
+  // nothing, so they are not offered.
+  const UINT id = ui->m_nID;
+  if (!(id >= ID_VIEW_HEX && id <= ID_VIEW_TEXT) && ViewCommandOfEditor(id) == 0) {
+    ui->Enable(FALSE);
     return;
   }
-  const UINT command = ViewCommandOfEditor(ui->m_nID);
-  ui->Enable(command != 0 && MainViewHandles(command) ? TRUE : FALSE);
+  view->OnUpdateEditorCommand(ui);
 }
 
 BOOL CMainFrame::MainViewHandles(UINT command) const {

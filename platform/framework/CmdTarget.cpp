@@ -112,8 +112,9 @@ BOOL CCmdUI::DoUpdate(CCmdTarget* target, BOOL disableIfNoHandler) {
   BOOL handled = target->OnCmdMsg(m_nID, CN_UPDATE_COMMAND_UI, this, nullptr);
   if (!handled && disableIfNoHandler && !m_bEnableChanged) {
     AFX_CMDHANDLERINFO info;
-    // A command that nobody handles cannot be chosen, so it is shown disabled.
-    if (!target->OnCmdMsg(m_nID, CN_COMMAND, this, &info)) Enable(FALSE);
+    // A command that nobody handles cannot be chosen, so it is shown disabled;
+    // one that has a handler now is offered again, whatever it showed before.
+    Enable(target->OnCmdMsg(m_nID, CN_COMMAND, this, &info) ? TRUE : FALSE);
   }
   return handled;
 }

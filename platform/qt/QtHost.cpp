@@ -168,6 +168,17 @@ void RouteKey(QKeyEvent* e, bool down) {
   UINT msg = sys ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
   POINT cursor;
   GetCursorPos(&cursor);
+  // A modifier let go while a modal window held the input back (Ctrl+N opening
+  // a dialog, say) never came: it goes up now, before this key, so that the key
+  // is not taken as Ctrl or Shift with it.
+  const struct {
+    int vk;
+    Qt::KeyboardModifier modifier;
+  } modifiers[] = {{VK_CONTROL, Qt::ControlModifier}, {VK_SHIFT, Qt::ShiftModifier}, {VK_MENU, Qt::AltModifier}};
+  for (const auto& m : modifiers)
+    if (vk != m.vk && !(e->modifiers() & m.modifier) && GetKeyState(m.vk) < 0)
+      PostInputMessage(target, m.vk == VK_MENU ? WM_SYSKEYUP : WM_KEYUP, static_cast<WPARAM>(m.vk),
+                       static_cast<LPARAM>(0xC0000001u), cursor, 0);
   PostInputMessage(target, msg, static_cast<WPARAM>(vk), lp, cursor, ch);
 }
 

@@ -351,6 +351,37 @@ TEST_F(CommandsTest, NewAddsTheChosenDeviceOrImportsThePCFileOfTheChosenKind) {
   EXPECT_NE(filter.second.Find("bmp"), -1) << filter.second.GetString();
 }
 
+// "New Page" of the New dialog opens the new page's sheet for the selected
+// panel, and the page confirmed there is the panel's next free page.
+TEST_F(CommandsTest, NewPageOfTheNewDialogMakesTheSelectedPanelsNextPage) {
+  StartOnBus();
+  AddProjectFile(kPanel, 1, "PAGE0001PAG_", std::vector<BYTE>(4, 1));
+  Select(kPanel, 1, kSelFlashFile, "PAGE0001PAG_");
+  bool offered = false;
+  CString sheet;
+  OnDialogs({[&](CWnd* d) { offered = ChooseNewRow(d, CTPNew::kRowPage); },
+             [&](CWnd* d) {
+               sheet = GetWindowTextString(d->m_hWnd);
+               PressButton(d, IDOK);
+             }});
+  Command(ID_FILE_NEW);
+  EXPECT_TRUE(offered);
+  EXPECT_EQ(DialogsSeen(), 2u) << "the New dialog, then the page's sheet";
+  EXPECT_EQ(sheet, "Page Properties");
+  CDeviceData* panel = Doc()->FindDevice(kPanel, 1);
+  ASSERT_NE(panel, nullptr);
+  int index = -1;
+  ASSERT_TRUE(panel->GetFlashFiles()->FindByName("PAGE0002PAG_", &index));
+  EXPECT_EQ(panel->GetFlashFiles()->GetFile(index)->GetDataLength(), 160u);
+
+  // Cancelled on the sheet: no page is left behind.
+  OnDialogs({[&](CWnd* d) { ChooseNewRow(d, CTPNew::kRowPage); }});
+  Command(ID_FILE_NEW);
+  EXPECT_EQ(DialogsSeen(), 2u);
+  EXPECT_FALSE(panel->GetFlashFiles()->FindByName("PAGE0003PAG_", &index));
+  EXPECT_EQ(panel->GetFlashFiles()->GetCount(), 2);
+}
+
 TEST_F(CommandsTest, CodeUpgradeOfAPanelSendsTheLoaderFirstOtherDevicesOneImage) {
   varnetsim::SimFlashDevice* panel = AddSimDevice(kPanel, kBox);
   varnetsim::SimFlashDevice* bridge = AddSimDevice(243, 1);

@@ -158,6 +158,39 @@ TEST_F(CommandsTest, UserButtonTenIsMadeWithTheOthersAndRunsItsPacket) {
   EXPECT_EQ(DialogsSeen(), 0u);
 }
 
+// Every button of the "UB" bar runs its own button's packet and no other.
+TEST_F(CommandsTest, EachUserButtonSendsItsOwnPacket) {
+  AddSimDevice(207, 3);
+  StartOnBus();
+  CTPUserButtons* buttons = Doc()->GetUserButtons();
+  const size_t atStart = ReceivedStarting(bus, 0x1C).size();
+  Command(ID_USER_BUTTONS_FIRST);
+  ASSERT_EQ(buttons->GetCount(), 10);
+  PumpFor(50);
+  EXPECT_EQ(ReceivedStarting(bus, 0x1C).size(), atStart) << "the range's first id runs no button";
+  // Button n recalls preset n of area 0x40 + n.
+  auto packetOf = [](int n) {
+    return Bytes{0x1C, static_cast<BYTE>(0x40 + n), 0x0A, static_cast<BYTE>(n - 1), 0x00, 0x00, 0xFF};
+  };
+  for (int n = 1; n <= 10; ++n) {
+    Bytes packet = packetOf(n);
+    packet.push_back(0x00);
+    ASSERT_TRUE(buttons->GetButton(n - 1)->GetTask()->SetPacket(packet.data())) << n;
+  }
+  for (int n = 1; n <= 10; ++n) {
+    SCOPED_TRACE(n);
+    const size_t before = ReceivedStarting(bus, 0x1C).size();
+    Command(ID_USER_BUTTON_1 + static_cast<UINT>(n - 1));
+    Bytes sent;
+    ASSERT_TRUE(WaitSent([&](const Bytes& p) { return p.size() == 8 && p[0] == 0x1C && p[1] == 0x40 + n; }, 5000,
+                         &sent));
+    EXPECT_EQ(Bytes(sent.begin(), sent.begin() + 7), packetOf(n));
+    PumpFor(50);
+    EXPECT_EQ(ReceivedStarting(bus, 0x1C).size(), before + 1) << "one packet, of this button only";
+  }
+  EXPECT_EQ(DialogsSeen(), 0u);
+}
+
 TEST_F(CommandsTest, UserButtonWithCtrlHeldOpensItsEditor) {
   StartOnBus();
   CMainFrame* frame = m_app->GetMainFrame();

@@ -4,15 +4,25 @@
 // view, the user toolbar and the layout kept across a restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <functional>
+#include <map>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "AppFixture.h"
+#include "app/dialogs/TPNew.h"
+#include "mainwindow/PageEditMenu.h"
+#include "pageeditor/TPPageEd.h"
 #include "mainwindow/ViewDefault.h"
+#include "mainwindow/ViewDeviceTreeMenus.h"
 #include "platform/controls/Controls.h"
+#include "platform/framework/Dialog.h"
 #include "platform/resources/Resources.h"
+#include "resources/MainFrameResources.h"
 
 namespace {
 
@@ -314,6 +324,203 @@ TEST_F(MainFrameTest, TheUserBarHoldsTenTextButtonsInOrder) {
     RECT r{};
     bar->GetItemRect(i, &r);
     EXPECT_GT(r.right - r.left, 16) << "the text has room: " << texts[i];
+  }
+}
+
+// A touch panel with a page, the page chosen in the device tree.
+void AddPanelPageAndSelectIt(CKestruneApp* app) {
+  CKestruneDoc* doc = app->GetDocument();
+  auto* page = new CFFile;
+  page->SetDevice(207, 3);
+  page->SetName("PAGE0001PAG_");
+  ASSERT_TRUE(CTPPageEd::InitNewPage(page));
+  if (!doc->AddFile(page, true)) {
+    delete page;
+    FAIL() << "the page is not taken";
+  }
+  CSelObj selection;
+  selection.SetDevice(207, 3);
+  selection.SetKind(kSelDevice | kSelFlashFile);
+  selection.SetName("PAGE0001PAG_");
+  ASSERT_TRUE(doc->SetSelection(&selection));
+  CWnd* tree = app->GetMainFrame()->GetProjectBar()->GetView(0);
+  ASSERT_NE(tree, nullptr);
+  ::SetFocus(tree->m_hWnd);
+  PumpFor(50);
+}
+
+// The state the frame gives an item of its menu bar when its popup opens.
+bool MenuItemGreyed(CFrameWnd* frame, UINT id) {
+  HMENU bar = ::GetMenu(frame->m_hWnd);
+  for (int i = 0; i < ::GetMenuItemCount(bar); ++i) {
+    HMENU popup = ::GetSubMenu(bar, i);
+    if (!popup || ::GetMenuState(popup, id, MF_BYCOMMAND) == static_cast<UINT>(-1)) continue;
+    frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(i, FALSE));
+    // Items of a submenu of the popup.
+    for (int j = 0; j < ::GetMenuItemCount(popup); ++j)
+      if (HMENU sub = ::GetSubMenu(popup, j))
+        frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(j, FALSE));
+    return (::GetMenuState(popup, id, MF_BYCOMMAND) & MF_GRAYED) != 0;
+  }
+  ADD_FAILURE() << id << " is not in the menu bar";
+  return true;
+}
+
+// Page > Add Page is offered when a touch panel's page file is chosen in the
+// device tree, also after the menu was opened while the tree was the active
+// view (which greys every view command), and not for another device.
+TEST_F(MainFrameTest, AddPageIsOfferedWithAPanelsPageChosenInTheTree) {
+  ASSERT_TRUE(StartLite());
+  CMainFrame* frame = Frame();
+  auto* main = dynamic_cast<CViewDefault*>(frame->GetActiveView());
+  ASSERT_NE(main, nullptr);
+  EXPECT_TRUE(MenuItemGreyed(frame, ID_NEW_PAGE)) << "nothing chosen";
+  auto* tree = dynamic_cast<CView*>(frame->GetProjectBar()->GetView(0));
+  ASSERT_NE(tree, nullptr);
+  frame->SetActiveView(tree, FALSE);
+  EXPECT_TRUE(MenuItemGreyed(frame, ID_NEW_PAGE)) << "the tree active";
+  frame->SetActiveView(main, FALSE);
+  AddPanelPageAndSelectIt(m_app.get());
+  EXPECT_FALSE(MenuItemGreyed(frame, ID_NEW_PAGE));
+  EXPECT_FALSE(MenuItemGreyed(frame, ID_INSERT_BUTTON)) << "and the other page commands";
+  EXPECT_TRUE(Update(frame, ID_CONTROLS_PAGE).enabled) << "the Controls bar's Page button";
+  // A dimmer chosen: no page to add.
+  CSelObj dimmer;
+  dimmer.SetDevice(80, 1);
+  dimmer.SetKind(kSelDevice);
+  ASSERT_TRUE(m_app->GetDocument()->SetSelection(&dimmer));
+  EXPECT_TRUE(MenuItemGreyed(frame, ID_NEW_PAGE));
+}
+
+// "New Page" chosen in the New dialog with a panel's page chosen in the
+// device tree: the page sheet opens and the confirmed page joins the panel.
+TEST_F(MainFrameTest, NewPageOfTheNewDialogAddsAPageToThePanelChosenInTheTree) {
+  ASSERT_TRUE(StartLite());
+  AddPanelPageAndSelectIt(m_app.get());
+  std::vector<CString> seen;
+  HWND last = nullptr;
+  SetModalIdleHook([&](CWnd* dialog) {
+    if (!dialog || dialog->m_hWnd == last) return;
+    last = dialog->m_hWnd;
+    seen.push_back(GetWindowTextString(dialog->m_hWnd));
+    if (seen.size() == 1) {
+      HWND list = ::GetDlgItem(dialog->m_hWnd, IDC_NEW_LIST);
+      const auto count = static_cast<int>(::SendMessage(list, LVM_GETITEMCOUNT, 0, 0));
+      for (int i = 0; i < count; ++i) {
+        LVITEM item{};
+        item.mask = LVIF_PARAM;
+        item.iItem = i;
+        ::SendMessage(list, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item));
+        LVITEM state{};
+        state.stateMask = LVIS_SELECTED;
+        state.state = item.lParam == CTPNew::kRowPage ? LVIS_SELECTED : 0;
+        ::SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&state));
+      }
+    }
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                        reinterpret_cast<LPARAM>(::GetDlgItem(dialog->m_hWnd, IDOK)));
+  });
+  Frame()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_NEW, 0), 0);
+  SetModalIdleHook(nullptr);
+  ASSERT_EQ(seen.size(), 2u) << "the New dialog, then the page's sheet";
+  EXPECT_EQ(seen[1], "Page Properties");
+  CDeviceData* panel = m_app->GetDocument()->FindDevice(207, 3);
+  ASSERT_NE(panel, nullptr);
+  int index = -1;
+  EXPECT_TRUE(panel->GetFlashFiles()->FindByName("PAGE0002PAG_", &index));
+}
+
+// Every command of the menu bar and of the toolbars has someone to carry it
+// out in the command route.
+TEST_F(MainFrameTest, EveryMenuAndToolbarCommandIsCarriedOut) {
+  ASSERT_TRUE(StartLite());
+  CMainFrame* frame = Frame();
+  AddPanelPageAndSelectIt(m_app.get());
+  std::vector<UINT> ids;
+  std::function<void(const std::vector<MenuTemplateItem>&)> walk = [&](const std::vector<MenuTemplateItem>& items) {
+    for (const MenuTemplateItem& item : items) {
+      if (item.flags & MF_POPUP)
+        walk(item.items);
+      else if (!(item.flags & MF_SEPARATOR) && item.id != 0)
+        ids.push_back(item.id);
+    }
+  };
+  const MenuTemplate* menu = FindMenuTemplate(MAKEINTRESOURCE(IDR_MAINFRAME_MENU));
+  ASSERT_NE(menu, nullptr);
+  walk(menu->items);
+  for (UINT bar : {kMainToolBarId, kPanelToolBarId, kUserToolBarId, kControlsToolBarId}) {
+    auto* toolbar = dynamic_cast<CKTToolBar*>(frame->GetControlBar(bar));
+    ASSERT_NE(toolbar, nullptr) << bar;
+    for (int i = 0; i < toolbar->GetButtonCount(); ++i) {
+      UINT id = 0, style = 0;
+      int image = 0;
+      toolbar->GetButtonInfo(i, id, style, image);
+      if (id != 0) ids.push_back(id);
+    }
+  }
+  // Printing is left to its own work; Cut, Copy and Paste act on the grid or
+  // hex editor that has the keyboard, and the tree has it here.
+  const UINT elsewhere[] = {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE};
+  for (UINT id : ids) {
+    if (std::find(std::begin(elsewhere), std::end(elsewhere), id) != std::end(elsewhere)) continue;
+    AFX_CMDHANDLERINFO info{};
+    EXPECT_TRUE(frame->OnCmdMsg(id, CN_COMMAND, nullptr, &info)) << id << " has no one to carry it out";
+  }
+}
+
+// The letters after '&' in the items of one popup, lower case ("&&" is a plain ampersand).
+void CollectDuplicateMnemonics(const std::vector<MenuTemplateItem>& items, const std::string& path,
+                               std::vector<std::string>* duplicates) {
+  std::map<char, std::string> seen;
+  for (const MenuTemplateItem& item : items) {
+    const std::string text = item.text.GetString();
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+      if (text[i] != '&') continue;
+      if (text[i + 1] == '&') {
+        ++i;
+        continue;
+      }
+      const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
+      auto [at, fresh] = seen.emplace(letter, text);
+      if (!fresh) {
+        std::string both = path;
+        both += ": '";
+        both += at->second;
+        both += "' and '";
+        both += text;
+        both += "'";
+        duplicates->push_back(both);
+      }
+      break;
+    }
+    if (item.flags & MF_POPUP) {
+      std::string sub = path;
+      sub += " > ";
+      sub += text;
+      CollectDuplicateMnemonics(item.items, sub, duplicates);
+    }
+  }
+}
+
+// No two items of one menu share an access key, so that every key chooses one command.
+TEST_F(MainFrameTest, NoMenuHasTwoItemsWithTheSameAccessKey) {
+  ASSERT_TRUE(StartLite());
+  // The views' menus are made when first shown.
+  RegisterPageEditResources();
+  RegisterDeviceTreeResources();
+  const struct {
+    const char* what;
+    UINT id;
+  } menus[] = {{"main menu", IDR_MAINFRAME_MENU},
+               {"main view popup", IDR_VIEW_POPUP},
+               {"device tree file menu", IDR_TREE_FILE_MENU},
+               {"device tree device menu", IDR_TREE_DEVICE_MENU}};
+  for (const auto& m : menus) {
+    const MenuTemplate* menu = FindMenuTemplate(MAKEINTRESOURCE(m.id));
+    ASSERT_NE(menu, nullptr) << m.what;
+    std::vector<std::string> duplicates;
+    CollectDuplicateMnemonics(menu->items, m.what, &duplicates);
+    for (const std::string& d : duplicates) ADD_FAILURE() << d;
   }
 }
 

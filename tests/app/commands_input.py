@@ -218,6 +218,48 @@ def case_device_files(args, x):
     stop_process(program.process)
 
 
+def case_new_page(args, x):
+    """File > New (Ctrl+N) with the panel's page chosen: "New Page" opens the page's sheet; the
+    page confirmed there is the panel's next page, which Save all files then puts on the panel."""
+    network = Network(x, args)
+    program = start(x, args, network)
+    read_from_device(args, x, program, network)
+    expand_panel(x, program)
+    # Flash > Read from device, on PAGE0001PAG_: the project holds the panel's page 1.
+    select_row(x, program, PAGE_ROW)
+    since = len(network.packets)
+    menu(x, program, "l", "r")
+    check(network.heard("AC", 10, since), "reading the page asks the panel")
+    time.sleep(2)
+    before = program.windows()
+    x.activate(program.window)
+    x.key("ctrl+n")
+    chooser = new_window(x, program, before, 10, name="New")
+    check(chooser, "Ctrl+N opens the New dialog")
+    time.sleep(0.3)
+    # New Project, the panel, then New Page.
+    x.key("Home", "Down", "Down")
+    time.sleep(0.2)
+    shot(args, x, "new-page-chosen")
+    before = program.windows()
+    x.key("Return")
+    sheet = new_window(x, program, before, 10, name="Page Properties")
+    check(sheet, "New Page opens the page's sheet: %r" % [x.name_of(w) for w in program.windows()])
+    time.sleep(0.3)
+    shot(args, x, "new-page-sheet")
+    answer(x, program, sheet, "Return")
+    # Device > Save all files to Device: the new page goes to the panel with the others.
+    select_row(x, program, DEVICE_ROW)
+    before = program.windows()
+    menu(x, program, "d", "s")
+    box = expect_box(args, x, program, before, "new-page-save-all", "Save all asks whether to overwrite")
+    answer(x, program, box, "Return")  # Yes
+    network.wait_state(lambda st: st["files"].get("PAGE0002PAG_", (0, 0))[0] == 160 and
+                       st["files"].get("PAGE0001PAG_") == (40, 40 * 0x21),
+                       "the panel holds the new page, PAGE0002PAG_, beside its page 1", 60)
+    stop_process(program.process)
+
+
 def case_eeprom_format(args, x):
     """Read the panel's EEPROM, write it back over a change on the device, then format (with its question)."""
     network = Network(x, args)
@@ -271,14 +313,13 @@ def case_device_commands(args, x):
     # Device > Reset device: the reset message to the panel (the sender puts in its own address), which resets.
     resets = network.state()["resets"]
     since = len(network.packets)
-    # "e" is also the mnemonic of Scene Edit further down: the key selects Reset, Enter runs it.
-    menu(x, program, "d", "e", "Return")
+    menu(x, program, "d", "v")
     check(network.heard_match(r"^AC 02 80 .. .. .. CF 00 02 00", 10, since),
           "the reset message reaches the panel: %r" % network.packets[since:])
     network.wait_state(lambda st: st["resets"] > resets, "the panel is reset")
     # Device > Delete device: asked, Yes takes it out of the project.
     before = program.windows()
-    menu(x, program, "d", "d", "Return")  # "d" is LCD Settings' too: selected, then Enter
+    menu(x, program, "d", "d")
     box = expect_box(args, x, program, before, "delete-device", "Delete device asks first")
     answer(x, program, box, "Return")  # Yes
     time.sleep(0.5)
@@ -435,6 +476,7 @@ CASES = {
     "eeprom-format": case_eeprom_format,
     "firmware": case_firmware,
     "ir-identify": case_ir_identify,
+    "new-page": case_new_page,
     "presets": case_presets,
     "print-setup": case_print_setup,
 }

@@ -204,12 +204,12 @@ def import_page(args, x, program, folder):
 
 def change_lcd_settings_and_write(args, x, program, devices):
     before_image = devices.state()["eeprom"][(207, 2)]
-    # Device, LCD Settings (its mnemonic D comes second, after Delete device's).
+    # Device, LCD Settings (its mnemonic is I).
     # The item stays grey until the panel's EEPROM has arrived: ask again then.
     sheet = None
     for _ in range(10):
         before = program.windows()
-        menu_command(x, program, "d", "d", "d", "Return")
+        menu_command(x, program, "d", "i")
         sheet = new_window(x, program, before, 3, name="LCD Settings")
         if sheet:
             break
@@ -246,7 +246,7 @@ def change_lcd_settings_and_write(args, x, program, devices):
 
 def play_ir_code(args, x, program, devices):
     # Device, New device...: the IR device (typed I in the list), at the box proposed.
-    chooser = dialog_by_menu(x, program, "New", "d", "n")
+    chooser = dialog_by_menu(x, program, "New", "d", "w")
     x.key("i")
     time.sleep(0.2)
     shot(args, x, "dialogs-9-new-device")

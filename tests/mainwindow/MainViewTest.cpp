@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "mainwindow/ContentPage.h"
 #include "panelcontent/names/ui/NamesGridCtrl.h"
 #include "platform/framework/Dialog.h"
 #include "platform/framework/FrameworkIds.h"
 #include "platform/framework/PropertySheet.h"
+#include "platform/window/Clipboard.h"
+#include "platform/window/GlobalMemory.h"
+#include "resources/CommandIds.h"
 #include "tests/mainwindow/MainViewTestSupport.h"
 #include "tests/platform/framework/FrameworkTestSupport.h"
 #include "tests/support/ProfileFixture.h"
@@ -356,6 +360,73 @@ TEST_F(MainViewTest, EditorCommandsFollowModeAndPage) {
   ui.m_nID = 32873;
   update(&ui);
   EXPECT_EQ(ui.enabled, TRUE);
+}
+
+// Add Row and Delete Row act on the records of the grid on show; on a page
+// they do nothing.
+TEST_F(MainViewTest, RowCommandsAddAndDeleteRecordsOfTheGridShown) {
+  Add("A_NAMES_DAT_", {0, 0});
+  Add("PAGE0001PAG_", NewPageBytes());
+  SelectFile("A_NAMES_DAT_");
+  auto* page = dynamic_cast<CViewPageGrid*>(View()->GetViewPage());
+  ASSERT_NE(page, nullptr);
+  CGridCtrlSX* grid = page->GetGrid();
+  ASSERT_NE(grid, nullptr);
+  const int rows = grid->GetRowCount();
+  View()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_ADD_ROW, 0), 0);
+  EXPECT_EQ(grid->GetRowCount(), rows + 1);
+  View()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_ADD_ROW, 0), 0);
+  ASSERT_EQ(grid->GetRowCount(), rows + 2);
+  // The last record selected and deleted, the question answered Yes.
+  ScriptedMessageBox boxes;
+  boxes.Answer({IDYES});
+  grid->SetFocusCell(rows + 1, 1);
+  grid->SelectRange(rows + 1, 1, rows + 1, 1);
+  View()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_DELETE_ROW, 0), 0);
+  EXPECT_EQ(grid->GetRowCount(), rows + 1);
+
+  SelectFile("PAGE0001PAG_");
+  const CViewPage* shown = View()->GetViewPage();
+  View()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_ADD_ROW, 0), 0);
+  View()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_DELETE_ROW, 0), 0);
+  EXPECT_EQ(View()->GetViewPage(), shown) << "a page has no rows";
+}
+
+// Cut, Copy and Paste of the menu bar and the "Main" bar reach the grid on
+// show while it has the keyboard, and nothing else takes them.
+TEST_F(MainViewTest, ClipboardCommandsGoToTheGridThatHasTheKeyboard) {
+  Add("A_NAMES_DAT_", {0, 0});
+  SelectFile("A_NAMES_DAT_");
+  auto* page = dynamic_cast<CViewPageGrid*>(View()->GetViewPage());
+  ASSERT_NE(page, nullptr);
+  CGridCtrlSX* grid = page->GetGrid();
+  ASSERT_NE(grid, nullptr);
+  View()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_ADD_ROW, 0), 0);
+  const int row = grid->GetRowCount() - 1;
+  auto handled = [&](UINT id) {
+    AFX_CMDHANDLERINFO info{};
+    return View()->OnCmdMsg(id, CN_COMMAND, nullptr, &info) != FALSE;
+  };
+  ::SetFocus(View()->m_hWnd);
+  for (UINT id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE}) EXPECT_FALSE(handled(id)) << id << " without the grid";
+  ::SetFocus(grid->m_hWnd);
+  for (UINT id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE}) EXPECT_TRUE(handled(id)) << id;
+  // Copy puts the new record's name on the clipboard.
+  grid->SetFocusCell(row, 1);
+  grid->SelectRange(row, 1, row, 1);
+  const CString name = grid->GetCellText(row, 1);
+  ASSERT_FALSE(name.IsEmpty());
+  View()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_EDIT_COPY, 0), 0);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  auto* block = static_cast<HGLOBAL>(GetClipboardData(CF_TEXT));
+  std::string copied;
+  if (block) {
+    const auto* bytes = static_cast<const char*>(GlobalLock(block));
+    copied.assign(bytes, GlobalSize(block));
+    GlobalUnlock(block);
+  }
+  CloseClipboard();
+  EXPECT_NE(copied.find(name.GetString()), std::string::npos) << copied;
 }
 
 }  // namespace
