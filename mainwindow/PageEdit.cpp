@@ -380,25 +380,6 @@ void CViewDefault::TrackPopup(CKTPopupMenu* popup, POINT screen) {
   popup->TrackPopupMenu(TPM_RIGHTBUTTON, screen.x, screen.y, this);
 }
 
-CWnd* CViewDefault::ClipboardTarget() {
-  HWND focus = ::GetFocus();
-  if (!focus || !m_hWnd) return nullptr;
-  if (auto* page = dynamic_cast<CViewPageGrid*>(m_pViewPage.get())) {
-    CWnd* grid = page->GetGrid();
-    if (grid && grid->m_hWnd && (focus == grid->m_hWnd || ::IsChild(grid->m_hWnd, focus))) return grid;
-  }
-  if (m_hexEdit.m_hWnd && focus == m_hexEdit.m_hWnd && ::IsWindowEnabled(m_hexEdit.m_hWnd)) return &m_hexEdit;
-  return nullptr;
-}
-
-BOOL CViewDefault::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-  if (nID == ID_EDIT_CUT || nID == ID_EDIT_COPY || nID == ID_EDIT_PASTE) {
-    if (CWnd* target = ClipboardTarget())
-      if (target->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
-  }
-  return CScrollView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-}
-
 BOOL CViewDefault::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (CScrollView::OnCommand(wParam, lParam)) return TRUE;
   // A popup command that neither the view nor the document takes ("Save to

@@ -158,9 +158,6 @@ class CViewDefault : public CScrollView {
   CGrid& GetAlignmentGrid() { return m_grid; }
   CTPTracker& GetTracker() { return m_tracker; }
   CHexEdit& GetHexEdit() { return m_hexEdit; }
-  // Cut, Copy and Paste of the menu and the "Main" bar go to the grid or hex
-  // editor of this view that has the keyboard.
-  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   void HideTracker() { m_tracker.m_nStyle = 0; }
 
   // The state the tests look at.
@@ -184,7 +181,6 @@ class CViewDefault : public CScrollView {
   void OnKeyDown(UINT key, UINT repeat, UINT flags);
   void OnAddWidgetCommand(UINT id);
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-  CWnd* ClipboardTarget();
   // The popup menu at a client point; from the keyboard the selection stays.
   void ShowPopupMenu(POINT client, bool fromKeyboard);
   // Shows the prepared popup at a screen point; the chosen command reaches the view.
