@@ -72,6 +72,8 @@ BEGIN_MESSAGE_MAP(CViewDefault, CScrollView)
   ON_COMMAND(ID_VIEW_TEXT, &CViewDefault::OnTextView)
   ON_COMMAND_RANGE(ID_ZOOM_1, ID_ZOOM_4, &CViewDefault::OnZoomCommand)
   ON_EN_CHANGE(kHexEditId, &CViewDefault::OnHexEditChangeCommand)
+  ON_COMMAND_RANGE(ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, &CView::OnFilePrint)
+  ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 CViewDefault::CViewDefault() {
@@ -222,6 +224,20 @@ void CViewDefault::OnDraw(HDC hdc) {
   } else {
     RefreshHexEdit(TRUE);
   }
+}
+
+BOOL CViewDefault::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
+
+void CViewDefault::OnBeginPrinting(HDC dc, CPrintInfo* info) { CScrollView::OnBeginPrinting(dc, info); }
+
+void CViewDefault::OnPrint(HDC dc, CPrintInfo* info) { CScrollView::OnPrint(dc, info); }
+
+void CViewDefault::OnEndPrinting(HDC dc, CPrintInfo* info) { CScrollView::OnEndPrinting(dc, info); }
+
+BOOL CViewDefault::CanPrint() const {
+  if (!CScrollView::CanPrint()) return FALSE;
+  const int type = GetDisplayType();
+  return type >= kDisplayDimmerGrid && type <= kDisplayHexEditor ? FALSE : TRUE;
 }
 
 bool CViewDefault::FitScrollTotal(SIZE total) {
