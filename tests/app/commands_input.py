@@ -483,7 +483,7 @@ def case_print_preview(args, x):
 
 def case_print(args, x):
     """File > Print... and Enter sends the main view as a PDF to the print system (a fake lp);
-    Ctrl+P and Escape print nothing."""
+    Ctrl+P and Escape print nothing; the Main toolbar's Print button prints."""
     network = Network(x, args)
     env, log, got = fake_lp(x)
     program = start(x, args, network, env=env)
@@ -506,6 +506,13 @@ def case_print(args, x):
     answer(x, program, dialog, "Escape")
     time.sleep(0.5)
     check(not os.path.exists(log), "Escape prints nothing")
+    # The Main toolbar's Print button (the ninth slot, from the frame's top left corner).
+    gx, gy, _, _ = x.geometry(program.window)
+    x.click(gx + 167, gy + 30)
+    dialog = new_window(x, program, [program.window], 10, name="Print")
+    check(dialog, "the toolbar's Print button opens the print dialog")
+    answer(x, program, dialog)
+    check(wait_until(lambda: os.path.exists(log), 15), "the toolbar's Print prints")
     stop_process(program.process)
 
 
