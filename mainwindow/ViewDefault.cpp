@@ -77,6 +77,8 @@ BEGIN_MESSAGE_MAP(CViewDefault, CScrollView)
   ON_UPDATE_COMMAND_UI_RANGE(ID_CONTROLS_TEXT, ID_CONTROLS_SLIDER, &CViewDefault::OnUpdateEditorCommand)
   ON_UPDATE_COMMAND_UI(ID_CONTROLS_PAGE, &CViewDefault::OnUpdateEditorCommand)
   ON_EN_CHANGE(kHexEditId, &CViewDefault::OnHexEditChangeCommand)
+  ON_COMMAND_RANGE(ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, &CView::OnFilePrint)
+  ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 CViewDefault::CViewDefault() {
@@ -227,6 +229,20 @@ void CViewDefault::OnDraw(HDC hdc) {
   } else {
     RefreshHexEdit(TRUE);
   }
+}
+
+BOOL CViewDefault::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
+
+void CViewDefault::OnBeginPrinting(HDC dc, CPrintInfo* info) { CScrollView::OnBeginPrinting(dc, info); }
+
+void CViewDefault::OnPrint(HDC dc, CPrintInfo* info) { CScrollView::OnPrint(dc, info); }
+
+void CViewDefault::OnEndPrinting(HDC dc, CPrintInfo* info) { CScrollView::OnEndPrinting(dc, info); }
+
+BOOL CViewDefault::CanPrint() const {
+  if (!CScrollView::CanPrint()) return FALSE;
+  const int type = GetDisplayType();
+  return type >= kDisplayDimmerGrid && type <= kDisplayHexEditor ? FALSE : TRUE;
 }
 
 bool CViewDefault::FitScrollTotal(SIZE total) {

@@ -78,6 +78,14 @@ class CViewDefault : public CScrollView {
   static std::unique_ptr<CViewPage> CreateViewPage(int displayType, const CSelObj* selection);
 
   void OnDraw(HDC dc) override;
+  // Printing keeps the framework's behaviour: the print dialog, then each
+  // page drawn through OnDraw.
+  BOOL OnPreparePrinting(CPrintInfo* info) override;
+  void OnBeginPrinting(HDC dc, CPrintInfo* info) override;
+  void OnPrint(HDC dc, CPrintInfo* info) override;
+  void OnEndPrinting(HDC dc, CPrintInfo* info) override;
+  // Nothing to print while a grid or the hex editor (child windows) show the item.
+  BOOL CanPrint() const override;
   void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
   void OnInitialUpdate() override;
   BOOL PreTranslateMessage(MSG* msg) override;

@@ -8,6 +8,7 @@
 #include "platform/framework/GdiObject.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Icon.h"
+#include "platform/gdi/PrinterDC.h"
 
 class CWnd;
 
@@ -67,8 +68,29 @@ class CDC {
   UINT SetTextAlign(UINT align) { return ::SetTextAlign(m_hDC, align); }
   UINT GetTextAlign() const { return ::GetTextAlign(m_hDC); }
   int SetMapMode(int mode) { return ::SetMapMode(m_hDC, mode); }
-  // The platform maps one logical unit to one pixel (MM_TEXT) only.
-  int GetMapMode() const { return m_hDC ? MM_TEXT : 0; }
+  int GetMapMode() const { return ::GetMapMode(m_hDC); }
+  SIZE SetWindowExt(int cx, int cy) {
+    SIZE old{0, 0};
+    ::SetWindowExtEx(m_hDC, cx, cy, &old);
+    return old;
+  }
+  SIZE GetWindowExt() const {
+    SIZE s{0, 0};
+    ::GetWindowExtEx(m_hDC, &s);
+    return s;
+  }
+  SIZE SetViewportExt(int cx, int cy) {
+    SIZE old{0, 0};
+    ::SetViewportExtEx(m_hDC, cx, cy, &old);
+    return old;
+  }
+  SIZE GetViewportExt() const {
+    SIZE s{0, 0};
+    ::GetViewportExtEx(m_hDC, &s);
+    return s;
+  }
+  // True while the DC is a printer page (printing or print preview).
+  BOOL IsPrinting() const { return ::IsPrinterDC(m_hDC) ? TRUE : FALSE; }
   int SetStretchBltMode(int mode) { return ::SetStretchBltMode(m_hDC, mode); }
   int SetPolyFillMode(int mode) { return ::SetPolyFillMode(m_hDC, mode); }
   POINT SetWindowOrg(int x, int y);

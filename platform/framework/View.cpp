@@ -4,6 +4,7 @@
 
 #include "platform/framework/Document.h"
 #include "platform/framework/FrameWnd.h"
+#include "platform/framework/FrameworkIds.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/window/ScrollBar.h"
 
@@ -15,6 +16,11 @@ BEGIN_MESSAGE_MAP(CView, CWnd)
   ON_WM_DESTROY()
   ON_WM_PAINT()
   ON_MESSAGE(WM_INITIALUPDATE, &CView::OnInitialUpdateMessage)
+  ON_COMMAND_RANGE(ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, &CView::OnFilePrint)
+  ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview)
+  ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, &CView::OnUpdateFilePrint)
+  ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_DIRECT, &CView::OnUpdateFilePrint)
+  ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, &CView::OnUpdateFilePrint)
 END_MESSAGE_MAP()
 
 CView::~CView() {
@@ -43,7 +49,7 @@ void CView::OnDestroy() {
 void CView::OnPaint() {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(m_hWnd, &ps);
-  OnPrepareDC(dc);
+  OnPrepareDC(dc, nullptr);
   OnDraw(dc);
   EndPaint(m_hWnd, &ps);
 }
@@ -130,7 +136,10 @@ void CScrollView::ScrollToPosition(POINT pt) {
   Invalidate(TRUE);
 }
 
-void CScrollView::OnPrepareDC(HDC dc) { SetViewportOrgEx(dc, -m_scrollPos.x, -m_scrollPos.y, nullptr); }
+void CScrollView::OnPrepareDC(HDC dc, CPrintInfo* info) {
+  CView::OnPrepareDC(dc, info);
+  if (!info) SetViewportOrgEx(dc, -m_scrollPos.x, -m_scrollPos.y, nullptr);
+}
 
 void CScrollView::OnSize(UINT, int, int) {
   Default();

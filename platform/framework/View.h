@@ -4,8 +4,10 @@
 
 #include "platform/framework/Wnd.h"
 
+class CCmdUI;
 class CDocument;
 class CFrameWnd;
+class CPrintInfo;
 class CView;
 
 // What the frame passes to the views and documents it creates.
@@ -31,8 +33,37 @@ class CView : public CWnd {
   virtual void OnInitialUpdate();
   virtual void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject);
   virtual void OnActivateView(BOOL activate, CView* activateView, CView* deactiveView);
-  // Sets up the DC before OnDraw (the scroll origin).
-  virtual void OnPrepareDC(HDC dc) { (void)dc; }
+  // Sets up the DC before OnDraw: the scroll origin on screen; on a printer
+  // page (info not null) the mapping that prints 96 view pixels per inch, and
+  // the end of the job after page 1 while the page count is unknown.
+  virtual void OnPrepareDC(HDC dc, CPrintInfo* info);
+
+  // ---- Printing ----
+  // Before a job: the default runs DoPreparePrinting. False cancels the job.
+  virtual BOOL OnPreparePrinting(CPrintInfo* info);
+  virtual void OnBeginPrinting(HDC dc, CPrintInfo* info);
+  // One page: the default draws the view through OnDraw.
+  virtual void OnPrint(HDC dc, CPrintInfo* info);
+  virtual void OnEndPrinting(HDC dc, CPrintInfo* info);
+  // The print dialog (not for direct printing or the preview, which take the
+  // application's print setup); false when the user cancels.
+  BOOL DoPreparePrinting(CPrintInfo* info);
+  // ID_FILE_PRINT and ID_FILE_PRINT_DIRECT: the print job.
+  void OnFilePrint(UINT id);
+  // ID_FILE_PRINT_PREVIEW: the pages in the preview window.
+  void OnFilePrintPreview();
+  void OnUpdateFilePrint(CCmdUI* ui);
+  // Whether the view has something to print (the print commands' state).
+  virtual BOOL CanPrint() const;
+  // Prepares and draws page info->m_nCurPage onto a printer DC; false when
+  // the view says there is no such page.
+  BOOL PrintPage(HDC dc, CPrintInfo* info);
+  // The pages of a prepared job (OnBeginPrinting to OnEndPrinting) into a
+  // PDF file; false with the reason when the file could not be written.
+  BOOL PrintToPdf(CPrintInfo* info, const CString& path, CString* reason);
+  // Prints a prepared job into its file or on its printer (through the print
+  // system); false, after a message that says why, when nothing was printed.
+  BOOL PrintJob(CPrintInfo* info);
 
   CDocument* m_pDocument = nullptr;
 
@@ -58,7 +89,8 @@ class CScrollView : public CView {
   SIZE GetTotalSize() const { return m_totalSize; }
   POINT GetScrollPosition() const { return m_scrollPos; }
   void ScrollToPosition(POINT pt);
-  void OnPrepareDC(HDC dc) override;
+  // Pages print from the top of the picture: the scroll position is for the screen.
+  void OnPrepareDC(HDC dc, CPrintInfo* info) override;
 
  protected:
   void UpdateBars();
@@ -86,6 +118,8 @@ class CCtrlView : public CView {
   CCtrlView(LPCSTR className, DWORD style) : m_strClass(className), m_dwDefaultStyle(style) {}
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   void OnDraw(HDC) override {}
+  // The control paints itself; the view draws nothing to print.
+  BOOL CanPrint() const override { return FALSE; }
 
   CString m_strClass;
   DWORD m_dwDefaultStyle;

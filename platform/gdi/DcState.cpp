@@ -100,6 +100,8 @@ QImage* Target(Dc& dc) {
     case Dc::kDesktop:
       if (dc.desktop.isNull()) ComposeDesktop(dc);
       return &dc.desktop;
+    case Dc::kPrinter:
+      return dc.page.isNull() ? nullptr : &dc.page;
     default:
       // A locked window draws nothing until it is unlocked and redrawn whole.
       return IsWindowUpdateLocked(dc.hwnd) ? nullptr : WindowSurface(dc.hwnd);
@@ -112,11 +114,11 @@ bool TargetIsMono(Dc& dc) {
 
 const std::vector<RECT>& EffectiveClip(Dc& dc) {
   QImage* img = Target(dc);
-  if (dc.type == Dc::kMemory && img) {
+  if ((dc.type == Dc::kMemory || dc.type == Dc::kPrinter) && img) {
     dc.bounds = RECT{0, 0, img->width(), img->height()};
     dc.base = {dc.bounds};
   }
-  if (dc.type != Dc::kMemory && dc.type != Dc::kDesktop && dc.hwnd) {
+  if (dc.type != Dc::kMemory && dc.type != Dc::kDesktop && dc.type != Dc::kPrinter && dc.hwnd) {
     // The window may have been resized since the DC was made.
     RECT off = dc.type == Dc::kWindow ? RECT{} : GetClientOffsetRect(dc.hwnd);
     if (dc.type == Dc::kWindow) {
@@ -174,9 +176,52 @@ QPainter* Painter(Dc& dc) {
   return dc.painter.get();
 }
 
+namespace {
+// v * num / den rounded to the nearest whole number (halves away from zero).
+long long ScaleRound(long long v, long long num, long long den) {
+  if (den == 0) return v;
+  if (den < 0) {
+    num = -num;
+    den = -den;
+  }
+  const long long p = v * num;
+  return p >= 0 ? (p + den / 2) / den : -((-p + den / 2) / den);
+}
+}  // namespace
+
+bool Scaled(const Dc& dc) {
+  return dc.s.mapMode != MM_TEXT &&
+         (dc.s.windowExt.cx != dc.s.viewportExt.cx || dc.s.windowExt.cy != dc.s.viewportExt.cy);
+}
+
 POINT ToDevice(const Dc& dc, int x, int y) {
-  return POINT{x - dc.s.windowOrg.x + dc.s.viewportOrg.x + dc.devOrigin.x,
-               y - dc.s.windowOrg.y + dc.s.viewportOrg.y + dc.devOrigin.y};
+  if (!Scaled(dc))
+    return POINT{x - dc.s.windowOrg.x + dc.s.viewportOrg.x + dc.devOrigin.x,
+                 y - dc.s.windowOrg.y + dc.s.viewportOrg.y + dc.devOrigin.y};
+  const long long dx = ScaleRound(static_cast<long long>(x) - dc.s.windowOrg.x, dc.s.viewportExt.cx, dc.s.windowExt.cx);
+  const long long dy = ScaleRound(static_cast<long long>(y) - dc.s.windowOrg.y, dc.s.viewportExt.cy, dc.s.windowExt.cy);
+  return POINT{static_cast<LONG>(dx + dc.s.viewportOrg.x + dc.devOrigin.x),
+               static_cast<LONG>(dy + dc.s.viewportOrg.y + dc.devOrigin.y)};
+}
+
+POINT ToLogical(const Dc& dc, int x, int y) {
+  const long long dx = static_cast<long long>(x) - dc.devOrigin.x - dc.s.viewportOrg.x;
+  const long long dy = static_cast<long long>(y) - dc.devOrigin.y - dc.s.viewportOrg.y;
+  if (!Scaled(dc)) return POINT{static_cast<LONG>(dx + dc.s.windowOrg.x), static_cast<LONG>(dy + dc.s.windowOrg.y)};
+  return POINT{static_cast<LONG>(ScaleRound(dx, dc.s.windowExt.cx, dc.s.viewportExt.cx) + dc.s.windowOrg.x),
+               static_cast<LONG>(ScaleRound(dy, dc.s.windowExt.cy, dc.s.viewportExt.cy) + dc.s.windowOrg.y)};
+}
+
+int ScaleX(const Dc& dc, int length) {
+  if (!Scaled(dc) || length == 0) return length;
+  const long long v = std::llabs(ScaleRound(length, dc.s.viewportExt.cx, dc.s.windowExt.cx));
+  return static_cast<int>(std::max(1LL, v)) * (length < 0 ? -1 : 1);
+}
+
+int ScaleY(const Dc& dc, int length) {
+  if (!Scaled(dc) || length == 0) return length;
+  const long long v = std::llabs(ScaleRound(length, dc.s.viewportExt.cy, dc.s.windowExt.cy));
+  return static_cast<int>(std::max(1LL, v)) * (length < 0 ? -1 : 1);
 }
 
 void EndPaintersOf(HWND hwnd) {
@@ -366,7 +411,61 @@ UINT GetTextAlign(HDC hdc) {
 }
 int SetMapMode(HDC hdc, int mode) {
   DC_OR(0);
-  return mode == MM_TEXT ? MM_TEXT : 0;  // only text mapping: one logical unit is one pixel
+  if (mode != MM_TEXT && mode != MM_ISOTROPIC && mode != MM_ANISOTROPIC) return 0;
+  const int previous = dc->s.mapMode;
+  dc->s.mapMode = mode;
+  if (mode == MM_TEXT) {
+    dc->s.windowExt = SIZE{1, 1};
+    dc->s.viewportExt = SIZE{1, 1};
+  }
+  return previous;
+}
+int GetMapMode(HDC hdc) {
+  DC_OR(0);
+  return dc->s.mapMode;
+}
+
+namespace {
+// In MM_ISOTROPIC a logical unit is as long on both axes: the viewport extent
+// that would stretch one axis more than the other is shortened.
+void KeepIsotropic(State& s) {
+  if (s.mapMode != MM_ISOTROPIC || !s.windowExt.cx || !s.windowExt.cy) return;
+  const double sx = std::abs(static_cast<double>(s.viewportExt.cx) / s.windowExt.cx);
+  const double sy = std::abs(static_cast<double>(s.viewportExt.cy) / s.windowExt.cy);
+  if (sx > sy)
+    s.viewportExt.cx = static_cast<LONG>(std::lround(s.windowExt.cx * sy)) * (s.viewportExt.cx < 0 ? -1 : 1);
+  else if (sy > sx)
+    s.viewportExt.cy = static_cast<LONG>(std::lround(s.windowExt.cy * sx)) * (s.viewportExt.cy < 0 ? -1 : 1);
+}
+}  // namespace
+
+BOOL SetWindowExtEx(HDC hdc, int x, int y, SIZE* old) {
+  DC_OR(FALSE);
+  if (old) *old = dc->s.windowExt;
+  if (dc->s.mapMode == MM_TEXT) return TRUE;
+  if (x == 0 || y == 0) return FALSE;
+  dc->s.windowExt = SIZE{x, y};
+  KeepIsotropic(dc->s);
+  return TRUE;
+}
+BOOL GetWindowExtEx(HDC hdc, SIZE* out) {
+  DC_OR(FALSE);
+  if (out) *out = dc->s.windowExt;
+  return TRUE;
+}
+BOOL SetViewportExtEx(HDC hdc, int x, int y, SIZE* old) {
+  DC_OR(FALSE);
+  if (old) *old = dc->s.viewportExt;
+  if (dc->s.mapMode == MM_TEXT) return TRUE;
+  if (x == 0 || y == 0) return FALSE;
+  dc->s.viewportExt = SIZE{x, y};
+  KeepIsotropic(dc->s);
+  return TRUE;
+}
+BOOL GetViewportExtEx(HDC hdc, SIZE* out) {
+  DC_OR(FALSE);
+  if (out) *out = dc->s.viewportExt;
+  return TRUE;
 }
 int SetGraphicsMode(HDC hdc, int mode) {
   DC_OR(0);
@@ -374,7 +473,8 @@ int SetGraphicsMode(HDC hdc, int mode) {
 }
 int SetStretchBltMode(HDC hdc, int mode) {
   DC_OR(0);
-  return mode >= BLACKONWHITE && mode <= HALFTONE ? COLORONCOLOR : 0;
+  if (mode < BLACKONWHITE || mode > HALFTONE) return 0;
+  return std::exchange(dc->s.stretchMode, mode);
 }
 int SetPolyFillMode(HDC hdc, int mode) {
   DC_OR(0);
@@ -426,19 +526,18 @@ BOOL GetCurrentPositionEx(HDC hdc, POINT* out) {
   if (out) *out = dc->s.pos;
   return TRUE;
 }
+// Device points here count from the DC's origin (not the surface's corner).
 BOOL DPtoLP(HDC hdc, POINT* points, int count) {
   DC_OR(FALSE);
-  for (int i = 0; points && i < count; ++i) {
-    points[i].x += dc->s.windowOrg.x - dc->s.viewportOrg.x;
-    points[i].y += dc->s.windowOrg.y - dc->s.viewportOrg.y;
-  }
+  for (int i = 0; points && i < count; ++i)
+    points[i] = ToLogical(*dc, points[i].x + dc->devOrigin.x, points[i].y + dc->devOrigin.y);
   return TRUE;
 }
 BOOL LPtoDP(HDC hdc, POINT* points, int count) {
   DC_OR(FALSE);
   for (int i = 0; points && i < count; ++i) {
-    points[i].x -= dc->s.windowOrg.x - dc->s.viewportOrg.x;
-    points[i].y -= dc->s.windowOrg.y - dc->s.viewportOrg.y;
+    const POINT d = ToDevice(*dc, points[i].x, points[i].y);
+    points[i] = POINT{d.x - dc->devOrigin.x, d.y - dc->devOrigin.y};
   }
   return TRUE;
 }
@@ -470,8 +569,13 @@ int GetClipBox(HDC hdc, RECT* rect) {
   DC_OR(ERROR);
   const auto& clip = EffectiveClip(*dc);
   RECT box = Box(clip);
-  POINT o = ToDevice(*dc, 0, 0);
-  OffsetRect(&box, -o.x, -o.y);
+  if (Scaled(*dc)) {
+    const POINT a = ToLogical(*dc, box.left, box.top), b = ToLogical(*dc, box.right, box.bottom);
+    box = RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  } else {
+    POINT o = ToDevice(*dc, 0, 0);
+    OffsetRect(&box, -o.x, -o.y);
+  }
   if (rect) *rect = box;
   return Complexity(clip);
 }
@@ -523,7 +627,44 @@ BOOL RectVisible(HDC hdc, const RECT* rect) {
 
 int GetDeviceCaps(HDC hdc, int index) {
   Dc* dc = LookupDc(hdc);
+  if (dc && dc->type == Dc::kPrinter) {
+    const int dpi = std::max(1, dc->printDpi);
+    switch (index) {
+      case TECHNOLOGY:
+        return DT_RASPRINTER;
+      case LOGPIXELSX:
+      case LOGPIXELSY:
+        return dpi;
+      case HORZRES:
+        return dc->page.width();
+      case VERTRES:
+        return dc->page.height();
+      case HORZSIZE:  // millimetres
+        return MulDiv(dc->page.width(), 254, dpi * 10);
+      case VERTSIZE:
+        return MulDiv(dc->page.height(), 254, dpi * 10);
+      case PHYSICALWIDTH:
+        return dc->paper.cx;
+      case PHYSICALHEIGHT:
+        return dc->paper.cy;
+      case PHYSICALOFFSETX:
+        return dc->paperOffset.x;
+      case PHYSICALOFFSETY:
+        return dc->paperOffset.y;
+      case BITSPIXEL:
+        return 32;
+      case PLANES:
+        return 1;
+      case NUMCOLORS:
+        return -1;
+      case RASTERCAPS:
+        return 0x0001 | 0x0008 | 0x0200 | 0x0800;
+    }
+    return 0;
+  }
   switch (index) {
+    case TECHNOLOGY:
+      return DT_RASDISPLAY;
     case LOGPIXELSX:
     case LOGPIXELSY:
       return 96;

@@ -85,6 +85,8 @@ constexpr UINT TA_BOTTOM = 8;
 constexpr UINT TA_BASELINE = 24;
 constexpr UINT TA_RTLREADING = 256;
 constexpr int MM_TEXT = 1;
+constexpr int MM_ISOTROPIC = 7;
+constexpr int MM_ANISOTROPIC = 8;
 constexpr int GM_COMPATIBLE = 1;
 constexpr int GM_ADVANCED = 2;
 constexpr int ALTERNATE = 1;
@@ -290,8 +292,18 @@ int SetROP2(HDC hdc, int rop2);
 int GetROP2(HDC hdc);
 UINT SetTextAlign(HDC hdc, UINT align);
 UINT GetTextAlign(HDC hdc);
+// MM_TEXT, MM_ISOTROPIC and MM_ANISOTROPIC; returns the previous mode (0 for others).
 int SetMapMode(HDC hdc, int mode);
+int GetMapMode(HDC hdc);
+// The extents scale logical units to pixels in the isotropic and anisotropic
+// modes (in MM_TEXT they stay 1:1 and setting them does nothing).
+BOOL SetWindowExtEx(HDC hdc, int x, int y, SIZE* old);
+BOOL GetWindowExtEx(HDC hdc, SIZE* out);
+BOOL SetViewportExtEx(HDC hdc, int x, int y, SIZE* old);
+BOOL GetViewportExtEx(HDC hdc, SIZE* out);
 int SetGraphicsMode(HDC hdc, int mode);
+// HALFTONE averages the source pixels a shrinking StretchBlt covers; the
+// other modes keep one source pixel per destination pixel.
 int SetStretchBltMode(HDC hdc, int mode);
 int SetPolyFillMode(HDC hdc, int mode);
 BOOL SetWindowOrgEx(HDC hdc, int x, int y, POINT* old);
@@ -428,7 +440,11 @@ BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush);
 int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw);
 int GetWindowRgn(HWND hwnd, HRGN region);
 
-// Device capabilities.
+// Device capabilities. A printer DC (see PrinterDC.h) answers for its page.
+constexpr int DRIVERVERSION = 0;
+constexpr int TECHNOLOGY = 2;
+constexpr int HORZSIZE = 4;
+constexpr int VERTSIZE = 6;
 constexpr int HORZRES = 8;
 constexpr int VERTRES = 10;
 constexpr int BITSPIXEL = 12;
@@ -437,6 +453,12 @@ constexpr int NUMCOLORS = 24;
 constexpr int RASTERCAPS = 38;
 constexpr int LOGPIXELSX = 88;
 constexpr int LOGPIXELSY = 90;
+constexpr int PHYSICALWIDTH = 110;
+constexpr int PHYSICALHEIGHT = 111;
+constexpr int PHYSICALOFFSETX = 112;
+constexpr int PHYSICALOFFSETY = 113;
+constexpr int DT_RASDISPLAY = 1;
+constexpr int DT_RASPRINTER = 2;
 int GetDeviceCaps(HDC hdc, int index);
 int MulDiv(int number, int numerator, int denominator);
 

@@ -52,12 +52,17 @@ struct State {
   UINT align = TA_LEFT | TA_TOP;
   int polyFill = ALTERNATE;
   POINT windowOrg, viewportOrg, brushOrg, pos;
+  // The mapping: MM_TEXT maps one logical unit to one pixel; MM_ISOTROPIC and
+  // MM_ANISOTROPIC scale by viewportExt / windowExt on each axis.
+  int mapMode = MM_TEXT;
+  SIZE windowExt{1, 1}, viewportExt{1, 1};
+  int stretchMode = BLACKONWHITE;
   bool hasClip = false;
   std::vector<RECT> clip;  // device coordinates
 };
 
 struct Dc {
-  enum Type { kWindow, kClient, kPaint, kMemory, kDesktop } type = kMemory;
+  enum Type { kWindow, kClient, kPaint, kMemory, kDesktop, kPrinter } type = kMemory;
   HWND hwnd = nullptr;
   State s;
   std::vector<State> saved;
@@ -65,6 +70,10 @@ struct Dc {
   RECT bounds;              // the part of the image this DC may touch
   std::vector<RECT> base;   // clipping given by the DC kind (update rectangle for paint DCs)
   QImage desktop;           // the composed screen for the desktop DC
+  QImage page;              // the printable area of a printer DC's page
+  int printDpi = 0;         // a printer DC's resolution
+  SIZE paper{0, 0};         // a printer DC's whole sheet, in its pixels
+  POINT paperOffset{0, 0};  // where the printable area starts on the sheet
   std::unique_ptr<QPainter> painter;
   QImage* painterImage = nullptr;
   QSize painterSize;
@@ -75,6 +84,8 @@ struct Dc {
 };
 
 Dc* LookupDc(HDC hdc);
+// Enters a new DC into the table with the stock objects selected.
+HDC NewDc(std::unique_ptr<Dc> dc);
 QImage* Target(Dc& dc);
 bool TargetIsMono(Dc& dc);
 const std::vector<RECT>& EffectiveClip(Dc& dc);
@@ -82,6 +93,13 @@ void EndPainter(Dc& dc);
 // A painter on the target with the DC's clip set and device coordinates.
 QPainter* Painter(Dc& dc);
 POINT ToDevice(const Dc& dc, int x, int y);
+// The logical point at a device point of the DC's target (the inverse of ToDevice).
+POINT ToLogical(const Dc& dc, int x, int y);
+// Whether the mapping scales (a logical unit is not one pixel).
+bool Scaled(const Dc& dc);
+// A logical length along x or y in device pixels (at least 1 for a non-zero length).
+int ScaleX(const Dc& dc, int length);
+int ScaleY(const Dc& dc, int length);
 unsigned ToMonoPixel(unsigned rgb);
 // The colour as it lands on the target (black or white on monochrome targets), as 0x00RRGGBB.
 unsigned TargetColor(Dc& dc, COLORREF c);

@@ -117,6 +117,60 @@ void DrawThinLine(Dc& dc, int x0, int y0, int x1, int y1) {
   }
 }
 
+// A thin line on a scaled DC: the pixels the line covers in logical units,
+// each drawn as the block of device pixels that logical pixel covers, so a
+// scaled drawing keeps its shape (a one-unit line is one unit wide).
+void DrawScaledThinLine(Dc& dc, int x0, int y0, int x1, int y1) {
+  QImage* img = Target(dc);
+  if (!img) return;
+  EndPainter(dc);
+  const unsigned color = TargetColor(dc, dc.s.pen->color);
+  const unsigned bk = TargetColor(dc, dc.s.bk);
+  auto dash = DashPattern(dc.s.pen->penStyle);
+  int dashTotal = 0;
+  for (int d : dash) dashTotal += d;
+  auto block = [&](int x, int y, unsigned rgb) {
+    const RECT r = DeviceRect(dc, x, y, x + 1, y + 1);
+    for (int py = r.top; py < r.bottom; ++py)
+      for (int px = r.left; px < r.right; ++px)
+        if (px >= 0 && py >= 0 && px < img->width() && py < img->height()) PlotRop2(dc, img, px, py, rgb);
+  };
+  int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+  int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+  int err = dx + dy;
+  int step = 0;
+  while (!(x0 == x1 && y0 == y1)) {
+    bool on = true;
+    if (dashTotal) {
+      int pos = step % dashTotal, i = 0;
+      while (pos >= dash[static_cast<size_t>(i)]) pos -= dash[static_cast<size_t>(i++)];
+      on = (i % 2) == 0;
+    }
+    if (on)
+      block(x0, y0, color);
+    else if (dc.s.bkMode == OPAQUE)
+      block(x0, y0, bk);
+    ++step;
+    int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
+  }
+}
+
+// The pen's width on the target: logical units scaled by the mapping; a
+// width of 0 or 1 on an unscaled DC is the one-pixel cosmetic pen.
+int DevicePenWidth(const Dc& dc) {
+  const int w = dc.s.pen->penWidth;
+  if (!Scaled(dc)) return w;
+  return std::max(1, ScaleX(dc, std::max(1, w)));
+}
+
 QPainter::CompositionMode CompositionFor(int rop2) {
   switch (rop2) {
     case R2_XORPEN:
@@ -252,12 +306,15 @@ using namespace gdi;
 BOOL LineTo(HDC hdc, int x, int y) {
   DC_OR(FALSE);
   POINT a = ToDevice(*dc, dc->s.pos.x, dc->s.pos.y), b = ToDevice(*dc, x, y);
+  const POINT from = dc->s.pos;
   dc->s.pos = POINT{x, y};
   if (dc->s.pen->penStyle == PS_NULL) return TRUE;
-  if (dc->s.pen->penWidth <= 1) {
+  if (Scaled(*dc) && dc->s.pen->penWidth <= 1) {
+    DrawScaledThinLine(*dc, from.x, from.y, x, y);
+  } else if (dc->s.pen->penWidth <= 1) {
     DrawThinLine(*dc, a.x, a.y, b.x, b.y);
   } else if (QPainter* p = Painter(*dc)) {
-    QPen pen(QColor::fromRgb(TargetColor(*dc, dc->s.pen->color)), dc->s.pen->penWidth, Qt::SolidLine,
+    QPen pen(QColor::fromRgb(TargetColor(*dc, dc->s.pen->color)), DevicePenWidth(*dc), Qt::SolidLine,
              Qt::RoundCap);
     p->setPen(pen);
     p->setCompositionMode(CompositionFor(dc->s.rop2));
@@ -312,10 +369,12 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     Touch(*dc);
     return TRUE;
   }
-  const int w = pen->penWidth;
-  const int in = pen->penStyle == PS_INSIDEFRAME ? 0 : w / 2;
+  // On a scaled DC even a thin frame is a band of the unit's device width.
+  const bool thinScaled = Scaled(*dc) && pen->penWidth <= 1;
+  const int w = thinScaled ? std::max(1, ScaleX(*dc, 1)) : DevicePenWidth(*dc);
+  const int in = pen->penStyle == PS_INSIDEFRAME || thinScaled ? 0 : w / 2;
   RECT outer{r.left - in, r.top - in, r.right - in + w - 1, r.bottom - in + w - 1};
-  if (w <= 1) outer = r;
+  if (w <= 1 || thinScaled) outer = r;
   RECT inner{outer.left + w, outer.top + w, outer.right - w, outer.bottom - w};
   FillWithBrush(*dc, inner, dc->s.brush, true);
   if (w <= 1) {
@@ -342,7 +401,8 @@ void SetupShapePainter(Dc& dc, QPainter* p) {
   if (pen->penStyle == PS_NULL) {
     p->setPen(Qt::NoPen);
   } else {
-    QPen q(QColor::fromRgb(TargetColor(dc, pen->color)), pen->penWidth <= 1 ? 0 : pen->penWidth);
+    const int w = DevicePenWidth(dc);
+    QPen q(QColor::fromRgb(TargetColor(dc, pen->color)), w <= 1 ? 0 : w);
     p->setPen(q);
   }
   p->setBrush(QtBrush(dc, dc.s.brush));
@@ -391,10 +451,12 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
   auto b = LookupBrush(brush);
   if (!rect || !b || IsRectEmpty(rect)) return 0;
   RECT r = DeviceRect(*dc, rect->left, rect->top, rect->right, rect->bottom);
-  FillWithBrush(*dc, RECT{r.left, r.top, r.right, r.top + 1}, b, false);
-  FillWithBrush(*dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, b, false);
-  FillWithBrush(*dc, RECT{r.left, r.top + 1, r.left + 1, r.bottom - 1}, b, false);
-  FillWithBrush(*dc, RECT{r.right - 1, r.top + 1, r.right, r.bottom - 1}, b, false);
+  // One logical unit thick: one pixel unless the mapping scales.
+  const int tx = ScaleX(*dc, 1), ty = ScaleY(*dc, 1);
+  FillWithBrush(*dc, RECT{r.left, r.top, r.right, r.top + ty}, b, false);
+  FillWithBrush(*dc, RECT{r.left, r.bottom - ty, r.right, r.bottom}, b, false);
+  FillWithBrush(*dc, RECT{r.left, r.top + ty, r.left + tx, r.bottom - ty}, b, false);
+  FillWithBrush(*dc, RECT{r.right - tx, r.top + ty, r.right, r.bottom - ty}, b, false);
   Touch(*dc);
   return 1;
 }
@@ -588,6 +650,18 @@ BOOL StretchBlt(HDC dstDc, int x, int y, int width, int height, HDC srcDc, int s
   s.mono = TargetIsMono(*src);
   s.bkPixel = ColorToPixel(src->s.bk) & 0xFFFFFF;
   int sx = so.x, sy = so.y;
+  const int dw = d.right - d.left, dh = d.bottom - d.top;
+  if (dst->s.stretchMode == HALFTONE && !s.mono && srcWidth > 0 && srcHeight > 0 && dw > 0 && dh > 0 &&
+      (dw < srcWidth || dh < srcHeight)) {
+    // Shrinking in halftone mode: each destination pixel is the average of
+    // the source pixels it covers, so thin lines stay visible.
+    QImage part = simg->copy(sx, sy, srcWidth, srcHeight)
+                      .scaled(dw, dh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                      .convertToFormat(QImage::Format_RGB32);
+    s.image = &part;
+    Blit(*dst, d, &s, 0, 0, dw, dh, rop);
+    return TRUE;
+  }
   Blit(*dst, d, &s, sx, sy, srcWidth, srcHeight, rop);
   return TRUE;
 }

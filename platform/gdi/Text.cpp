@@ -172,7 +172,8 @@ void DrawRun(Dc& dc, QPoint at, const QString& s, int underline, const RECT* cli
   if (!p) return;
   const auto& [font, m] = Selected(dc);
   const LONG esc = dc.s.font->logFont.lfEscapement;
-  if (!clip && !esc && underline < 0 && dc.s.bkMode != OPAQUE) {
+  const bool scaled = Scaled(dc);
+  if (!clip && !esc && underline < 0 && dc.s.bkMode != OPAQUE && !scaled) {
     // The common case, kept short: no clip, rotation, underline or background.
     p->setFont(font);
     p->setPen(QColor::fromRgb(TargetColor(dc, dc.s.text)));
@@ -183,6 +184,10 @@ void DrawRun(Dc& dc, QPoint at, const QString& s, int underline, const RECT* cli
   p->save();
   if (clip) p->setClipRect(QRect(clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top), Qt::IntersectClip);
   p->translate(at);
+  // A scaling mapping draws the font's logical outline larger: metrics stay logical.
+  if (scaled)
+    p->scale(static_cast<double>(dc.s.viewportExt.cx) / dc.s.windowExt.cx,
+             static_cast<double>(dc.s.viewportExt.cy) / dc.s.windowExt.cy);
   if (esc) p->rotate(-esc / 10.0);
   if (dc.s.bkMode == OPAQUE) p->fillRect(QRect(0, 0, width, m.height), QColor::fromRgb(TargetColor(dc, dc.s.bk)));
   p->setFont(font);
@@ -224,19 +229,19 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR te
     POINT ref = (dc->s.align & TA_UPDATECP) ? dc->s.pos : POINT{x, y};
     POINT d = ToDevice(*dc, ref.x, ref.y);
     int left = d.x, top = d.y;
-    if (h == TA_RIGHT) left -= width;
-    if (h == TA_CENTER) left -= width / 2;
+    if (h == TA_RIGHT) left -= ScaleX(*dc, width);
+    if (h == TA_CENTER) left -= ScaleX(*dc, width / 2);
     const UINT v = dc->s.align & TA_BASELINE;
-    if (v == TA_BOTTOM) top -= m.height;
-    if (v == TA_BASELINE) top -= m.ascent;
+    if (v == TA_BOTTOM) top -= ScaleY(*dc, m.height);
+    if (v == TA_BASELINE) top -= ScaleY(*dc, m.ascent);
     const RECT* clip = (rect && (options & ETO_CLIPPED)) ? &devRect : nullptr;
     // With ETO_OPAQUE the rectangle is the background: the run itself is drawn transparently.
     const int oldMode = dc->s.bkMode;
     if (rect && (options & ETO_OPAQUE)) dc->s.bkMode = TRANSPARENT;
     if (dx) {
-      int pos = left;
+      int pos = 0;  // logical
       for (UINT i = 0; i < count; ++i) {
-        DrawRun(*dc, QPoint(pos, top), s.mid(static_cast<int>(i), 1), -1, clip);
+        DrawRun(*dc, QPoint(left + ScaleX(*dc, pos), top), s.mid(static_cast<int>(i), 1), -1, clip);
         pos += dx[i];
       }
     } else {

@@ -458,9 +458,9 @@ TEST_F(MainFrameTest, EveryMenuAndToolbarCommandIsCarriedOut) {
       if (id != 0) ids.push_back(id);
     }
   }
-  // Printing is left to its own work; Cut, Copy and Paste act on the grid or
-  // hex editor that has the keyboard, and the tree has it here.
-  const UINT elsewhere[] = {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE};
+  // Cut, Copy and Paste act on the grid or hex editor that has the keyboard,
+  // and the tree has it here.
+  const UINT elsewhere[] = {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE};
   for (UINT id : ids) {
     if (std::find(std::begin(elsewhere), std::end(elsewhere), id) != std::end(elsewhere)) continue;
     AFX_CMDHANDLERINFO info{};

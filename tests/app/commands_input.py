@@ -21,7 +21,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, HERE)
 from xsession import LineReader, XSession, stop_process, wait_until  # noqa: E402
-from real_input import Failure, Program, check, new_window, shot  # noqa: E402
+from real_input import Failure, Program, check, colours, grab, new_window, shot  # noqa: E402
 
 PANEL = "207:2"
 
@@ -93,12 +93,12 @@ class Network:
         return wait_until(found, timeout)
 
 
-def start(x, args, network, profile=None):
+def start(x, args, network, profile=None, env=None):
     sections = {"Options": {"Connection": 2, "SerialPort": 1},
                 "Loader": {"DeviceCode": 207, "Box": 2, "ReadEECfg": 1, "LoadFileData": 0}}
     for section, values in (profile or {}).items():
         sections.setdefault(section, {}).update(values)
-    program = Program(x, args, profile=sections, connection=2, env={"KESTRUNE_COM1": network.path})
+    program = Program(x, args, profile=sections, connection=2, env=dict(env or {}, KESTRUNE_COM1=network.path))
     check(network.heard("5C D6", 15), "the PC node signs on over the pseudo-terminal")
     check(wait_until(lambda: len(program.windows()) == 1, 10), "the splash goes: %r" % program.windows())
     x.activate(program.window)
@@ -469,6 +469,94 @@ def case_print_setup(args, x):
     stop_process(program.process)
 
 
+def fake_lp(x):
+    """A print system client first on PATH: it logs its arguments and keeps the file it is given."""
+    folder = os.path.join(x.tmp, "fake-lp")
+    os.makedirs(folder, exist_ok=True)
+    log, got = os.path.join(folder, "lp.log"), os.path.join(folder, "got.pdf")
+    with open(os.path.join(folder, "lp"), "w") as f:
+        f.write("#!/bin/sh\nprintf '%%s\\n' \"$@\" > '%s'\nfor last; do :; done\ncp \"$last\" '%s'\nexit 0\n"
+                % (log, got))
+    os.chmod(os.path.join(folder, "lp"), 0o755)
+    return {"PATH": folder + ":" + os.environ.get("PATH", "/usr/bin:/bin")}, log, got
+
+
+def white_in(x, window):
+    """How many white pixels the window shows: the sheet of the preview."""
+    gx, gy, w, h = x.geometry(window)
+    return colours(grab(x, gx, gy, w, h)).get((255, 255, 255), 0)
+
+
+def case_print_preview(args, x):
+    """File > Print Preview by its keys: the preview over the frame; Zoom In and Out by their
+    mnemonics change the picture, PageDown on the only page keeps it, Escape closes it and the
+    program runs on as it was."""
+    network = Network(x, args)
+    env, log, _ = fake_lp(x)
+    program = start(x, args, network, env=env)
+    title = program.title()
+    preview = menu(x, program, "f", "v", dialog="Print Preview")
+    shot(args, x, "print-preview")
+    x.activate(preview)
+    time.sleep(0.3)
+    whole = white_in(x, preview)
+    check(whole > 10000, "the preview shows the sheet: %d white pixels" % whole)
+    x.key("alt+i")
+    time.sleep(0.5)
+    zoomed = white_in(x, preview)
+    print("white pixels: %d whole, %d zoomed" % (whole, zoomed))
+    check(zoomed > whole * 5 // 4, "Zoom In enlarges the sheet: %d white pixels, %d before" % (zoomed, whole))
+    shot(args, x, "print-preview-zoomed")
+    x.key("alt+o")
+    time.sleep(0.5)
+    check(white_in(x, preview) == whole, "Zoom Out shows the whole sheet again")
+    x.key("Next")
+    time.sleep(0.4)
+    check(white_in(x, preview) == whole, "PageDown on the only page keeps it")
+    check(preview in program.windows(), "the preview stays open")
+    x.key("Escape")
+    check(wait_until(lambda: preview not in program.windows(), 10), "Escape closes the preview")
+    check(program.process.poll() is None, "the program runs on")
+    check(program.title() == title, "the main window keeps its title: %r" % program.title())
+    check(not os.path.exists(log), "the preview printed nothing")
+    stop_process(program.process)
+
+
+def case_print(args, x):
+    """File > Print... and Enter sends the main view as a PDF to the print system (a fake lp);
+    Ctrl+P and Escape print nothing; the Main toolbar's Print button prints."""
+    network = Network(x, args)
+    env, log, got = fake_lp(x)
+    program = start(x, args, network, env=env)
+    dialog = menu(x, program, "f", "p", dialog="Print")
+    shot(args, x, "print-dialog")
+    answer(x, program, dialog)
+    check(wait_until(lambda: os.path.exists(got), 15), "lp gets the pages")
+    with open(got, "rb") as f:
+        pdf = f.read()
+    check(pdf.startswith(b"%PDF-"), "lp gets a PDF file")
+    check(len(re.findall(rb"/Type\s*/Page[^s]", pdf)) == 1, "of one page")
+    with open(log) as f:
+        lp_args = f.read().split("\n")
+    check(lp_args[:2] == ["-n", "1"] and "--" in lp_args, "lp prints one copy on the default printer: %r" % lp_args)
+    os.remove(log)
+    x.activate(program.window)
+    x.key("ctrl+p")
+    dialog = new_window(x, program, [program.window], 10, name="Print")
+    check(dialog, "Ctrl+P opens the print dialog")
+    answer(x, program, dialog, "Escape")
+    time.sleep(0.5)
+    check(not os.path.exists(log), "Escape prints nothing")
+    # The Main toolbar's Print button (the ninth slot, from the frame's top left corner).
+    gx, gy, _, _ = x.geometry(program.window)
+    x.click(gx + 167, gy + 30)
+    dialog = new_window(x, program, [program.window], 10, name="Print")
+    check(dialog, "the toolbar's Print button opens the print dialog")
+    answer(x, program, dialog)
+    check(wait_until(lambda: os.path.exists(log), 15), "the toolbar's Print prints")
+    stop_process(program.process)
+
+
 CASES = {
     "capture-import": case_capture_import,
     "device-commands": case_device_commands,
@@ -478,6 +566,8 @@ CASES = {
     "ir-identify": case_ir_identify,
     "new-page": case_new_page,
     "presets": case_presets,
+    "print": case_print,
+    "print-preview": case_print_preview,
     "print-setup": case_print_setup,
 }
 

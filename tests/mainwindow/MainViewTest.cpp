@@ -10,6 +10,7 @@
 #include "panelcontent/names/ui/NamesGridCtrl.h"
 #include "platform/framework/Dialog.h"
 #include "platform/framework/FrameworkIds.h"
+#include "platform/framework/Print.h"
 #include "platform/framework/PropertySheet.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/GlobalMemory.h"
@@ -427,6 +428,58 @@ TEST_F(MainViewTest, ClipboardCommandsGoToTheGridThatHasTheKeyboard) {
   }
   CloseClipboard();
   EXPECT_NE(copied.find(name.GetString()), std::string::npos) << copied;
+}
+
+// ---- Printing -------------------------------------------------------------------------
+
+// Whether a page of the view holds ink within the page rectangle.
+bool InkIn(HDC page, RECT r) {
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x)
+      if (GetPrinterPagePixel(page, x, y) != RGB(255, 255, 255)) return true;
+  return false;
+}
+
+TEST_F(MainViewTest, PrintsWhatItShowsAndIsOffWhileAChildWindowShowsTheItem) {
+  Add("A_NAMES_DAT_", {0, 0});
+  Add("LOGO____BMP_", PanelBitmapBytes(32, 16, 0));
+  struct Case {
+    const char* file;  // null: nothing selected
+    BOOL enabled;
+    RECT ink;          // page pixels that hold some of the view's drawing (empty: not printed)
+  } cases[] = {
+      {nullptr, TRUE, {30, 30, 90, 90}},             // "??" at view pixel (10, 10)
+      {"LOGO____BMP_", TRUE, {30, 30, 600, 600}},    // the bitmap from the page origin
+      {"A_NAMES_DAT_", FALSE, {0, 0, 0, 0}},         // a grid: a child window, nothing drawn
+  };
+  for (const Case& c : cases) {
+    if (c.file)
+      SelectFile(c.file);
+    else
+      m_host->Select(CSelObj());
+    m_host->Paint();
+    for (UINT id : {ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW}) {
+      RecordingCmdUI ui;
+      ui.m_nID = id;
+      m_host->Frame()->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+      EXPECT_EQ(ui.enabled, c.enabled) << id << " " << (c.file ? c.file : "none");
+    }
+    if (IsRectEmpty(&c.ink)) continue;
+    CPrintInfo info;
+    info.m_bDirect = TRUE;
+    ASSERT_TRUE(View()->OnPreparePrinting(&info));
+    HDC page = CreatePrinterDC(PageFormatFor(info.m_setup));
+    ASSERT_NE(page, nullptr);
+    View()->OnBeginPrinting(page, &info);
+    ASSERT_TRUE(View()->PrintPage(page, &info));
+    EXPECT_TRUE(InkIn(page, c.ink)) << (c.file ? c.file : "none");
+    // Nothing lands left of or above the view's origin: scrolling is for the screen.
+    EXPECT_FALSE(InkIn(page, RECT{0, 0, 24, 24})) << (c.file ? c.file : "none");
+    info.m_nCurPage = 2;
+    EXPECT_FALSE(View()->PrintPage(page, &info));  // one page: the view gives no count
+    View()->OnEndPrinting(page, &info);
+    DeleteDC(page);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "SampleApp.h"
 #include "platform/controls/Controls.h"
 #include "platform/framework/MessageBoxDialog.h"
+#include "platform/framework/PrintPreview.h"
 #include "platform/framework/StandardDialogs.h"
 #include "platform/gdi/Surface.h"
 #include "platform/qt/QtHost.h"
@@ -126,6 +127,23 @@ int main(int argc, char** argv) {
       f->SendMessage(WM_COMMAND, IDCANCEL, 0);
     };
     frame->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS, 0);
+    // The print dialog and the print preview of the view, on A4.
+    app.m_printSetup.paper = PaperSize::A4;
+    app.m_printSetup.orientation = PageOrientation::Portrait;
+    next = [](CWnd* p) {
+      Shot(p->m_hWnd, "sample-print-dialog.png");
+      p->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    };
+    frame->SendMessage(WM_COMMAND, ID_FILE_PRINT, 0);
+    next = [&next](CWnd* p) {
+      Shot(p->m_hWnd, "sample-print-preview.png");
+      p->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PREVIEW_ZOOM_IN, BN_CLICKED), 0);
+      next = [](CWnd* p2) {
+        Shot(p2->m_hWnd, "sample-print-preview-zoomed.png");
+        p2->SendMessage(WM_COMMAND, IDCANCEL, 0);
+      };
+    };
+    frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
     SetModalIdleHook(nullptr);
 
     // A frame with a bar on each side and a status bar, laid out around its view.
