@@ -74,5 +74,6 @@ load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
 echo "Benchmarks ($mode), $(nproc) cores, load average before: $load_before, after: $load_after"
 {
   echo "benchmark|measured|baseline|ratio|goal"
-  grep '^@table|' "$out" | cut -d'|' -f2-
+  # Google Benchmark colours its lines; a row may follow a colour code.
+  grep -o '@table|.*' "$out" | cut -d'|' -f2-
 } | column -t -s'|'
