@@ -247,3 +247,65 @@ TEST_F(Layout, ScrollToCellScrollsNoFurtherThanNeeded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Layout, ChangingTheFixedCountsUpdatesTheBarsOfAScrolledGrid) {
+  struct Case {
+    const char* what;
+    bool rows;  // SetFixedRowCount, else SetFixedColumnCount
+    int count;
+    int bars;
+    int vmax, vpage, hmax, hpage;
+  };
+  // 12 rows of 20 pixels and 8 columns of 40 in a client of 200 x 100, with both bars (16 pixels):
+  // one fixed row leaves 11 scrolled rows (220 pixels) in a page of 64, and 320 pixels of columns
+  // in a page of 184.
+  const Case cases[] = {
+      {"three fixed rows", true, 3, 3, 179, 24, 319, 184},
+      {"no fixed row", true, 0, 3, 239, 84, 319, 184},
+      {"two fixed columns", false, 2, 3, 219, 64, 239, 104},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeGrid(12, 8, 1, 0, 200, 100, 40, 20);
+    ASSERT_EQ(grid->GetScrollBarState(), 3);
+    ASSERT_EQ(grid->GetVScrollMax(), 219);
+    // Scrolled down and right to the ends.
+    SetScrollPos(grid->m_hWnd, SB_VERT, 219 - 64 + 1, FALSE);
+    SetScrollPos(grid->m_hWnd, SB_HORZ, 319 - 184 + 1, FALSE);
+    ASSERT_EQ(grid->GetTopLeftScrolledCell(TRUE).row, 9);
+
+    if (c.rows)
+      ASSERT_TRUE(grid->SetFixedRowCount(c.count));
+    else
+      ASSERT_TRUE(grid->SetFixedColumnCount(c.count));
+
+    EXPECT_EQ(grid->GetScrollBarState(), c.bars);
+    EXPECT_EQ(grid->GetVScrollMax(), c.vmax);
+    EXPECT_EQ(grid->GetHScrollMax(), c.hmax);
+    SCROLLINFO v;
+    v.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(grid->m_hWnd, SB_VERT, &v));
+    EXPECT_EQ(v.nMin, 0);
+    EXPECT_EQ(v.nMax, c.vmax);
+    EXPECT_EQ(static_cast<int>(v.nPage), c.vpage);
+    EXPECT_GE(v.nPos, 0);
+    EXPECT_LE(v.nPos, c.vmax - c.vpage + 1);
+    SCROLLINFO h;
+    h.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(grid->m_hWnd, SB_HORZ, &h));
+    EXPECT_EQ(h.nMax, c.hmax);
+    EXPECT_EQ(static_cast<int>(h.nPage), c.hpage);
+    EXPECT_LE(h.nPos, c.hmax - c.hpage + 1);
+    // The first scrolled cell follows the new counts without being asked to recompute.
+    const CCellID topLeft = grid->GetTopLeftScrolledCell();
+    EXPECT_GE(topLeft.row, grid->GetFixedRowCount());
+    EXPECT_GE(topLeft.col, grid->GetFixedColumnCount());
+    EXPECT_EQ(topLeft, grid->GetTopLeftScrolledCell(TRUE));
+    // Still at the ends: the last row and column are in view.
+    EXPECT_TRUE(grid->IsCellShown(11, 7));
+  }
+}
+
+}  // namespace

@@ -592,6 +592,76 @@ TEST_F(PCFileTest, FirmwareIsReadForTheDeviceAndNeedsAnExtension) {
   EXPECT_FALSE(CPCFile::IsSRecordFile(Path("image.S19"), ""));
 }
 
+TEST_F(PCFileTest, FirmwareTheFileCannotHoldFailsTheLoadAndLeavesTheFileAsItWas) {
+  if (!HasProgram("srec_cat")) GTEST_SKIP() << "srecord missing";
+  std::vector<BYTE> code(0x1000);
+  for (size_t i = 0; i < code.size(); ++i) code[i] = static_cast<BYTE>(i * 13 + (i >> 7));
+  TempDir::WriteBytes(Path("code.bin"), code);
+  ASSERT_EQ(Shell("srec_cat " + Path("code.bin").str() + " -binary -o " + Path("fw.S19").str() +
+                " -motorola -address-length=2"),
+            0);
+  ASSERT_EQ(Shell("srec_cat " + Path("code.bin").str() + " -binary -o " + Path("fw.hex").str() + " -intel"), 0);
+  struct Format {
+    const char* file;
+    int code, box;
+    int options;
+  };
+  const Format formats[] = {{"fw.S19", 207, 0, 1}, {"fw.hex", 165, 1, 0}};
+  for (const Format& format : formats) {
+    SCOPED_TRACE(format.file);
+    auto Prepare = [&](CPCFile& f) {
+      f.SetDevice(format.code, format.box);
+      f.SetFileKind(kPCFileFirmware);
+      f.SetFirmwareOptions(format.options);
+    };
+    // The image's length with room enough.
+    CPCFile roomy;
+    Prepare(roomy);
+    m_boxes.Clear();
+    m_dialogs.Answer({Path(format.file)});
+    ASSERT_TRUE(roomy.LoadFromDisk());
+    ASSERT_EQ(m_boxes.Count(), 0u);
+    const std::vector<BYTE> image = roomy.Data();
+    const DWORD length = static_cast<DWORD>(image.size());
+    ASSERT_GT(length, 64u);
+
+    // A file holds strictly less than its maximum length.
+    struct Limit {
+      DWORD max;
+      bool loads;
+    };
+    const Limit limits[] = {{length / 2, false}, {length - 1, false}, {length, false}, {length + 1, true}};
+    for (const Limit& limit : limits) {
+      SCOPED_TRACE(limit.max);
+      CPCFile file;
+      Prepare(file);
+      // The file already holds an earlier image.
+      const std::vector<BYTE> earlier = {0x42, 0x01, 0x02, 0x03};
+      ASSERT_TRUE(file.SetData(earlier.data(), static_cast<DWORD>(earlier.size())));
+      file.SetName("OLDFW");
+      file.SetText("/earlier/firmware.S19", 21);
+      file.SetMaxLength(limit.max);
+      m_boxes.Clear();
+      m_dialogs.Answer({Path(format.file)});
+      EXPECT_EQ(file.LoadFromDisk(), limit.loads);
+      if (limit.loads) {
+        EXPECT_EQ(m_boxes.Count(), 0u);
+        EXPECT_EQ(file.Data(), image);
+        EXPECT_EQ(file.GetName(), format.file);
+        EXPECT_EQ(file.GetText(), Path(format.file));
+        continue;
+      }
+      ASSERT_EQ(m_boxes.Count(), 1u) << "the refusal is said once";
+      EXPECT_EQ(m_boxes.Last().text.Left(33), "File data exceeds maximum length.");
+      EXPECT_NE(m_boxes.Last().text.Find(("File Length: " + std::to_string(length)).c_str()), -1)
+          << m_boxes.Last().text.GetString();
+      EXPECT_EQ(file.Data(), earlier);
+      EXPECT_EQ(file.GetName(), "OLDFW");
+      EXPECT_EQ(file.GetText(), "/earlier/firmware.S19");
+    }
+  }
+}
+
 TEST_F(PCFileTest, CcfFileAddsItsModelsToTheDeviceButLoadsNoFile) {
   irtest::CcfBuilder c;
   const size_t list = c.ActionList({{1, static_cast<unsigned>(c.Code("Power", {0x0000, 0x006D, 0x0001}))}});

@@ -152,7 +152,8 @@ void CTPDIRLrnOpDlg::OnAdd() {
       UpdateData(FALSE);
     }
   }
-  SetIdle("Ready.");
+  // A refused add keeps the learnt code, and says so rather than "Ready.".
+  SetIdle(m_bLearned ? "Learned OK." : "Ready.");
 }
 
 void CTPDIRLrnOpDlg::OnOK() {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "ControlTestSupport.h"
 #include "platform/base/Time.h"
@@ -237,6 +239,47 @@ TEST_F(ToolTipTest, CallbackTextIsAskedOfTheToolWindow) {
   EXPECT_EQ(query.lpszText, LPSTR_TEXTCALLBACK);
   SendMessage(tip, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&query));
   EXPECT_EQ(SendMessage(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+}
+
+TEST_F(ToolTipTest, GetTextCutsTheTextToTheCallersBufferAndWritesNothingPastIt) {
+  TOOLINFO ti;
+  ti.hwnd = parent;
+  ti.uId = 11;
+  ti.rect = RECT{0, 0, 40, 40};
+  char text[] = "Open a project";  // 14 characters
+  ti.lpszText = text;
+  ASSERT_TRUE(SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti)));
+  struct Row {
+    size_t size;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {1, ""}, {2, "O"}, {5, "Open"}, {14, "Open a projec"}, {15, "Open a project"}, {40, "Open a project"},
+  };
+  constexpr char kGuard = '\x5A';
+  constexpr size_t kGuardBytes = 16;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.size);
+    // The caller's buffer sits in a larger block; the bytes after it are guards that must survive.
+    std::vector<char> block(row.size + kGuardBytes, kGuard);
+    TOOLINFO query;
+    query.hwnd = parent;
+    query.uId = 11;
+    query.lpszText = block.data();
+    SendMessage(tip, TTM_GETTEXT, row.size, reinterpret_cast<LPARAM>(&query));
+    EXPECT_STREQ(block.data(), row.expected);
+    EXPECT_EQ(std::strlen(block.data()) + 1, std::min(row.size, std::strlen(text) + 1));
+    for (size_t i = row.size; i < block.size(); ++i) EXPECT_EQ(block[i], kGuard) << "byte " << i;
+  }
+  // A tool the control does not know gives an empty text, also within the buffer.
+  std::vector<char> block(1 + kGuardBytes, kGuard);
+  TOOLINFO unknown;
+  unknown.hwnd = parent;
+  unknown.uId = 12;
+  unknown.lpszText = block.data();
+  SendMessage(tip, TTM_GETTEXT, 1, reinterpret_cast<LPARAM>(&unknown));
+  EXPECT_EQ(block[0], 0);
+  for (size_t i = 1; i < block.size(); ++i) EXPECT_EQ(block[i], kGuard) << "byte " << i;
 }
 
 TEST_F(ToolTipTest, UpdatedTextAndSubclassedToolWindow) {

@@ -177,6 +177,62 @@ TEST_F(IRDialogs, LearnProposesTheNextNumberAndAddsTheLearntCode) {
   dialog.DestroyWindow();
 }
 
+TEST_F(IRDialogs, ALearntCodeForADeviceWithoutItsDatabaseIsRefusedAndKept) {
+  // Box 10 answers on the network, but its IR files are not in the project.
+  varnetsim::SimIRDevice& device = link.network.AddIR(10);
+  const Bytes remote = {0x00, 0x00, 0x00, 0x6D, 0x56, 0x78};
+  link.network.Inspect([&] { return device.remoteCode = remote, 0; });
+  struct Row {
+    int button;
+    const char* name;
+  };
+  for (const Row& row : {Row{IDC_IR_ADD, "Add"}, Row{IDOK, "OK"}}) {
+    SCOPED_TRACE(row.name);
+    CDeviceInfo absent;
+    absent.m_nDeviceCode = 172;
+    absent.m_nBox = 10;
+    CTPDIRFileInfo missing;
+    missing.Read(absent);
+    ASSERT_FALSE(missing.IsLoaded());
+    CTPDIRModel* model = missing.AddModel("Amplifier", "");
+    ASSERT_NE(model, nullptr);
+    CTPDIRLrnOpDlg dialog(172, 10, &missing, model);
+    ASSERT_TRUE(dialog.Create(IDD_TPDIR_LEARN, nullptr));
+    dialog.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(IsWindowVisible(dialog.m_hWnd));
+    Click(dialog, IDC_IR_READ);
+    ASSERT_TRUE(link.PumpUntil([&] { return !dialog.IsRunning(); }));
+    ASSERT_EQ(dialog.LearntCode(), remote);
+    const CString codeText = Text(dialog, IDC_IR_CODETEXT);
+    const size_t files = project.FileCount();
+    const int adds = project.addCalls;
+    const size_t hints = project.hints.size();
+    const size_t shown = boxes.Count();
+
+    SetWindowText(::GetDlgItem(dialog.m_hWnd, IDC_IR_OPNAME), "Volume up");
+    Click(dialog, row.button);
+
+    ASSERT_EQ(boxes.Count(), shown + 1);
+    EXPECT_GE(boxes.Last().text.Find("IR database is not in the project"), 0) << boxes.Last().text.GetString();
+    EXPECT_TRUE(boxes.Last().type & MB_ICONERROR);
+    // Nothing was stored or written, and nobody was told of a change.
+    EXPECT_EQ(model->GetOperationCount(), 0);
+    EXPECT_EQ(project.FileCount(), files);
+    EXPECT_EQ(project.addCalls, adds);
+    EXPECT_EQ(project.hints.size(), hints);
+    EXPECT_TRUE(project.Bytes(172, 10, kIRDatasetName).empty());
+    // The code stays in the dialog, ready to be added once the database is read.
+    EXPECT_EQ(dialog.LearntCode(), remote);
+    EXPECT_EQ(Text(dialog, IDC_IR_CODETEXT), codeText);
+    EXPECT_EQ(Text(dialog, IDC_IR_OPNAME), "Volume up");
+    EXPECT_TRUE(Enabled(dialog, IDC_IR_ADD));
+    EXPECT_NE(Text(dialog, IDC_IR_STATUS), "Ready.") << "a refused add is not reported as done";
+    EXPECT_EQ(Text(dialog, IDC_IR_STATUS), "Learned OK.");
+    EXPECT_TRUE(IsWindow(dialog.m_hWnd) && IsWindowVisible(dialog.m_hWnd)) << "the dialog stays open";
+    dialog.DestroyWindow();
+  }
+}
+
 TEST_F(IRDialogs, AFailedLearnSaysWhyAndTheDialogCannotCloseMeanwhile) {
   CTPDIRModel* model = ModelWithOperations({});
   CTPDIRLrnOpDlg dialog(172, 9, &database, model);
