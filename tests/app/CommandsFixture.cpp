@@ -51,12 +51,13 @@ void CommandsTest::StartOnBus() {
   ASSERT_TRUE(m_app->GetVarnet() && m_app->GetVarnet()->IsPortOpen());
 }
 
-void CommandsTest::Select(int code, int box, int kind, const char* name, int board) {
+void CommandsTest::Select(int code, int box, int kind, const char* name, int board, int index) {
   CSelObj selection;
   selection.SetDevice(code, box);
   selection.SetKind(kind);
   selection.SetName(name);
   selection.SetBoard(board);
+  selection.SetIndex(index);
   ASSERT_TRUE(Doc()->SetSelection(&selection));
 }
 

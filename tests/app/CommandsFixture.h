@@ -93,8 +93,9 @@ class CommandsTest : public AppTest {
   // Starts the program on the simulated network.
   void StartOnBus();
 
-  // The document's selection.
-  void Select(int code, int box, int kind, const char* name = "", int board = 0);
+  // The document's selection (index: the item's place among its siblings, as
+  // the device tree gives it: an IR model's place in the model list; -1: none).
+  void Select(int code, int box, int kind, const char* name = "", int board = 0, int index = -1);
   // A file of the project (the device is made when the project lacks it).
   CFFile* AddProjectFile(int code, int box, const char* name, const std::vector<BYTE>& data, bool modified = false);
   // A command as the menu sends it: through the main window's routing.

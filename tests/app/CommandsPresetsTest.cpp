@@ -1,6 +1,7 @@
 // Preset recall (the packets and the "Presets" dialog), the user buttons,
-// the IR commands' preconditions, the device settings sheet, and pictures of
-// the Presets dialog and the commands' questions as the program shows them.
+// the IR commands (their preconditions and the learn and test dialogs they
+// open), the device settings sheet, and pictures of the Presets dialog and
+// the commands' questions as the program shows them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,10 @@
 #include "CommandsFixture.h"
 #include "app/PresetsDlg.h"
 #include "app/dialogs/TPUserButtonPropSh.h"
+#include "panelcontent/ir/IRProjectFiles.h"
+#include "panelcontent/ir/TPDIRFileInfo.h"
+#include "panelcontent/ir/TPDIROperation.h"
+#include "panelcontent/ir/ui/IRDialogIds.h"
 #include "platform/framework/MessageBoxDialog.h"
 #include "platform/controls/Menu.h"
 #include "platform/framework/PrintSetup.h"
@@ -223,6 +228,112 @@ TEST_F(CommandsTest, IRCommandsActOnlyForTheIRDeviceAndLearnAndTestNeedAModel) {
   OnDialogs({});
   Command(ID_IR_PLAY_CODES);
   EXPECT_EQ(DialogsSeen() + m_boxes->Count(), 1u);
+}
+
+// What a dialog control shows: an edit's text, or a combo box's entries.
+std::vector<std::string> Shown(CWnd* dialog, int id, bool listed) {
+  HWND control = ::GetDlgItem(dialog->m_hWnd, id);
+  std::vector<std::string> shown;
+  char text[256] = {};
+  if (!listed) {
+    ::GetWindowText(control, text, sizeof text);
+    shown.emplace_back(text);
+    return shown;
+  }
+  const LRESULT count = ::SendMessage(control, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    text[0] = 0;
+    ::SendMessage(control, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    shown.emplace_back(text);
+  }
+  return shown;
+}
+
+// Learning and testing open their dialog on the model selected under the IR
+// device, read from the project's IR database; cancelled, they send nothing
+// to the device and leave the project as it was.
+TEST_F(CommandsTest, IRLearnAndTestOpenTheirDialogOnTheSelectedModelAndCancelChangesNothing) {
+  StartOnBus();
+  CDeviceInfo device;
+  device.m_nDeviceCode = 172;
+  device.m_nBox = 1;
+  {
+    CTPDIRFileInfo database;
+    database.CreateFiles(device);
+    database.Read(device);
+    ASSERT_TRUE(database.IsLoaded());
+    CTPDIRModel* tv = database.AddModel("TV set", "");
+    CTPDIROperation* power = database.AddOperation(tv, "Power");
+    power->m_nNumber = 1;
+    CTPDIRModel* projector = database.AddModel("Projector", "The meeting room projector");
+    for (int n : {3, 4}) {
+      CTPDIROperation* op = database.AddOperation(projector, n == 3 ? "Lamp on" : "Lamp off");
+      op->m_nNumber = n;
+      const BYTE code[] = {0x00, 0x00, 0x00, 0x6D, 0x00, static_cast<BYTE>(n)};
+      op->SetCodeBytes(code, sizeof code);
+    }
+    ASSERT_TRUE(database.Save(FALSE));
+  }
+  IIRProjectFiles* project = GetIRProjectFiles();
+  ASSERT_NE(project, nullptr);
+  struct Held {
+    const CFFile* file;
+    std::vector<BYTE> data;
+    bool modified;
+    bool operator==(const Held& o) const { return file == o.file && data == o.data && modified == o.modified; }
+  };
+  auto files = [&] {
+    std::vector<Held> held;
+    for (const char* name : {kIRDatasetName, kIRComponentsName, kIRModelsName}) {
+      const CFFile* file = project->GetProjectFile(172, 1, name);
+      held.push_back({file, file ? file->Data() : std::vector<BYTE>(), file && file->IsModified()});
+    }
+    return held;
+  };
+  const std::vector<Held> before = files();
+  for (const Held& h : before) ASSERT_NE(h.file, nullptr);
+  const BOOL docModified = Doc()->IsModified();
+  auto sentToIR = [&] {
+    size_t n = 0;
+    for (const Bytes& p : bus.Received()) n += !p.empty() && p[0] == 0xAC;
+    return n;
+  };
+
+  struct Case {
+    UINT command;
+    const char* caption;
+    int control;
+    bool listed;  // a combo box's entries rather than a text
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      // The number after the model's last operation is proposed for the code to learn.
+      {ID_IR_LEARN_CODES, "Learn Code - Projector", IDC_IR_OPNUMBER, false, {"5"}},
+      {ID_IR_LEARN_CODES, "Learn Code - Projector", IDC_IR_OPNAME, false, {"<Operation 5>"}},
+      // The model's operations, to pick the one to send.
+      {ID_IR_TEST_CODE, "Test Model - Projector", IDC_IR_OPERATIONS, true, {"Lamp on", "Lamp off"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    Select(172, 1, kSelIRModel, "Projector", 0, 1);
+    const size_t sent = sentToIR();
+    CString caption;
+    std::vector<std::string> shown;
+    OnDialogs({[&](CWnd* d) {
+      caption = GetWindowTextString(d->m_hWnd);
+      shown = Shown(d, c.control, c.listed);
+      PressButton(d, IDCANCEL);
+    }});
+    Command(c.command);
+    EXPECT_EQ(DialogsSeen(), 1u);
+    EXPECT_EQ(std::string(caption.GetString()), c.caption);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(m_boxes->Count(), 0u);
+    PumpFor(100);
+    EXPECT_EQ(sentToIR(), sent) << ReceivedDump();
+    EXPECT_TRUE(files() == before);
+    EXPECT_EQ(Doc()->IsModified(), docModified);
+  }
 }
 
 TEST_F(CommandsTest, DeviceSettingsSheetOpensForAProjectDeviceAndItsControllerGoesAfterwards) {
