@@ -200,6 +200,25 @@ TEST_F(HexViewTest, ClipboardKeysActOnceAndAreWrittenBack) {
   EXPECT_EQ(file->Data(), (std::vector<BYTE>{3, 4, 1, 2}));
 }
 
+// The Edit menu's and the Main bar's Copy, Paste and Cut reach the hex
+// editor that has the keyboard through the frame, as its own keys do.
+TEST_F(HexViewTest, TheFramesEditCommandsActOnTheFocusedEditor) {
+  CFFile* file = Add("SETTINGS_XYZ", {1, 2, 3, 4});
+  Select(FileSelection(kPanel, kBox, "SETTINGS_XYZ"));
+  Edit().SetFocus();
+  auto command = [&](UINT id) { m_host->Frame()->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); };
+  Edit().SetSelection(0, 2);
+  command(ID_EDIT_COPY);
+  Edit().SetSelection(-1, -1);
+  Edit().RepositionCaret(4);
+  command(ID_EDIT_PASTE);
+  EXPECT_EQ(file->Data(), (std::vector<BYTE>{1, 2, 3, 4, 1, 2}));
+  EXPECT_TRUE(Doc()->IsModified());
+  Edit().SetSelection(0, 1);
+  command(ID_EDIT_CUT);
+  EXPECT_EQ(file->Data(), (std::vector<BYTE>{2, 3, 4, 1, 2}));
+}
+
 TEST_F(HexViewTest, AnEditPastTheMaximumIsRefusedAloud) {
   CFFile* file = Add("SETTINGS_XYZ", {1, 2, 3, 4});
   file->SetMaxLength(6);
