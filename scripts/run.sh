@@ -9,6 +9,9 @@
 # server's socket) or KESTRUNE_COM1 (a serial port, with the serial
 # connection chosen in File, Options), or pass --no-sim.
 #
+# KESTRUNE_NO_SETUP=1 skips the set-up and build step and starts what build/
+# holds (the tests use it: they run inside a finished build).
+#
 #   scripts/run.sh [--no-sim] [kestrune arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +22,9 @@ if [ "${1:-}" = "--no-sim" ]; then
   shift
 fi
 
-scripts/setup.sh default
+if [ "${KESTRUNE_NO_SETUP:-}" != 1 ]; then
+  scripts/setup.sh default
+fi
 
 # The socket the program connects to, as it chooses it.
 server_socket() {
