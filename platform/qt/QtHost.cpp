@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QKeyEvent>
@@ -17,7 +18,6 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
-#include <dlfcn.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -675,17 +675,18 @@ class FontWarmUp {
   }
   void Run() {
     // The configuration Qt's font database reads, loaded once for the process.
-    using InitFn = int (*)();
-    if (auto init = reinterpret_cast<InitFn>(dlsym(RTLD_DEFAULT, "FcInit"))) init();
+    LoadFontConfiguration();
     {
       std::unique_lock lock(m_mutex);
       m_changed.wait(lock, [this] { return m_ready || m_cancelled; });
       if (!m_ready) return;
     }
     PreloadFontFiles("MS Sans Serif");
-    // The toolkit's first look at the installed faces measures each of them,
-    // the fixed-pitch one too, before the first window is made.
+    // The main view's listing is in the fixed-pitch face.
     PreloadFontFiles("Courier New");
+    // The list of installed fonts, which the first font made looks in: the
+    // database is shared by all threads, under Qt's own lock.
+    (void)QFontDatabase::families();
   }
   std::thread m_thread;
   std::mutex m_mutex;
