@@ -738,14 +738,17 @@ int GetDIBits(HDC, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits, B
     table[i] = RGBQUAD{v, v, v, 0};
   }
   const bool bottomUp = h.biHeight > 0;
+  // Bitmaps hold 32-bit pixels, read straight from their rows.
+  const bool direct = o->image.format() == QImage::Format_RGB32 || o->image.format() == QImage::Format_ARGB32;
   auto* out = static_cast<BYTE*>(bits);
   UINT done = 0;
   for (UINT row = startScan; row < startScan + scanLines && static_cast<int>(row) < hh; ++row, ++done) {
     const int yy = bottomUp ? hh - 1 - static_cast<int>(row) : static_cast<int>(row);
     BYTE* d = out + stride * (row - startScan);
     std::memset(d, 0, static_cast<size_t>(stride));
+    const auto* pixels = reinterpret_cast<const unsigned*>(o->image.constScanLine(yy));
     for (int x = 0; x < w; ++x) {
-      unsigned p = o->image.pixel(x, yy);
+      unsigned p = direct ? pixels[x] : o->image.pixel(x, yy);
       unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
       switch (bpp) {
         case 1:
