@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QThread>
@@ -190,6 +191,39 @@ void NoteFirstPaint() {
   });
 }
 
+// Copies the parts of a window's surface that Qt asks to have painted
+// straight into the backing store's pixels, when the backing store is a
+// plain 32-bit image at one device pixel per pixel (offscreen and on X it
+// is). QPainter::drawImage gives the same pixels but takes a large clipped
+// copy apart into spans and hands them to a pool of threads, which the first
+// paint would have to start. False leaves the painting to QPainter.
+bool CopyIntoBackingStore(QPainter& p, const QImage& surface, const QRegion& region) {
+  QPaintEngine* engine = p.paintEngine();
+  if (!engine || engine->type() != QPaintEngine::Raster || surface.format() != QImage::Format_RGB32) return false;
+  QPaintDevice* device = engine->paintDevice();
+  if (!device || device->devType() != QInternal::Image) return false;
+  auto* target = static_cast<QImage*>(device);
+  const QImage::Format format = target->format();
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 && format != QImage::Format_ARGB32_Premultiplied)
+    return false;
+  if (target->devicePixelRatio() != 1.0 || p.opacity() != 1.0) return false;
+  const QTransform t = p.deviceTransform();
+  if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy())) return false;
+  const QPoint offset(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+  for (const QRect& asked : region) {
+    // The rectangle in the surface, and where it lands in the backing store.
+    const QRect to = (asked & surface.rect()).translated(offset) & target->rect();
+    const QRect from = to.translated(-offset);
+    for (int y = 0; y < to.height(); ++y) {
+      const auto* in = reinterpret_cast<const unsigned*>(surface.constScanLine(from.top() + y)) + from.left();
+      auto* out = reinterpret_cast<unsigned*>(target->scanLine(to.top() + y)) + to.left();
+      // Opaque, as drawing an image without alpha makes it.
+      for (int x = 0; x < to.width(); ++x) out[x] = 0xFF000000u | in[x];
+    }
+  }
+  return true;
+}
+
 class HostWidget : public QWidget {
  public:
   HostWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), m_hwnd(hwnd) {
@@ -205,7 +239,7 @@ class HostWidget : public QWidget {
     QImage* s = WindowSurface(m_hwnd);
     if (!s) return;
     QPainter p(this);
-    p.drawImage(e->rect(), *s, e->rect());
+    if (!CopyIntoBackingStore(p, *s, e->region())) p.drawImage(e->rect(), *s, e->rect());
     if (isWindow()) NoteFirstPaint();
   }
   void mouseMoveEvent(QMouseEvent* e) override { RouteMouse(e, 0); }
