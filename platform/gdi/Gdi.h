@@ -193,6 +193,9 @@ CString SubstituteFace(LPCSTR faceName);
 // Loads the upright files of the face a face name is drawn with before its
 // first use; any thread may call it once the application object exists.
 void PreloadFontFiles(LPCSTR faceName);
+// Reads the desktop's font configuration, once for the process: the first
+// font file loaded waits for it. Any thread may call it at any time.
+void LoadFontConfiguration();
 
 // Bitmaps and DIBs.
 constexpr DWORD BI_RGB = 0;

@@ -303,19 +303,23 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
   const auto* p = static_cast<const BYTE*>(bits);
   if (bitsPerPixel == 1) {
     const int stride = ((width + 15) / 16) * 2;  // rows of device bitmaps are word aligned
-    for (int y = 0; y < height; ++y)
+    for (int y = 0; y < height; ++y) {
+      unsigned* row = Row(&o->image, y);
       for (int x = 0; x < width; ++x) {
         bool white = (p[y * stride + x / 8] >> (7 - x % 8)) & 1;
-        o->image.setPixel(x, y, white ? 0xFFFFFFFFu : 0xFF000000u);
+        row[x] = white ? 0xFFFFFFFFu : 0xFF000000u;
       }
+    }
   } else {
     const int bpp = static_cast<int>(bitsPerPixel) / 8;
     const int stride = ((width * bpp + 1) / 2) * 2;
-    for (int y = 0; y < height; ++y)
+    for (int y = 0; y < height; ++y) {
+      unsigned* row = Row(&o->image, y);
       for (int x = 0; x < width; ++x) {
         const BYTE* q = p + y * stride + x * bpp;
-        o->image.setPixel(x, y, 0xFF000000u | (q[2] << 16) | (q[1] << 8) | q[0]);
+        row[x] = 0xFF000000u | (q[2] << 16) | (q[1] << 8) | q[0];
       }
+    }
   }
   return h;
 }

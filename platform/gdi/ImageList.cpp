@@ -6,7 +6,9 @@
 #include <set>
 #include <vector>
 
+#include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/Icon.h"
+#include "platform/gdi/Surface.h"
 
 namespace {
 
@@ -143,22 +145,26 @@ int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF maskColor) {
   List* l = ListOf(list);
   const int first = ImageList_Add(list, image, nullptr);
   if (first < 0 || !(l->flags & ILC_MASK)) return first;
-  HDC imageDc = CreateCompatibleDC(nullptr);
-  HDC maskDc = CreateCompatibleDC(nullptr);
+  // Pixels of the mask colour become transparent: white in the mask, black
+  // in the image. The pieces are the list's own bitmaps, read and written
+  // directly (a toolbar strip is thousands of pixels).
+  const unsigned key = ColorToPixel(maskColor) & 0xFFFFFFu;
   for (size_t i = static_cast<size_t>(first); i < l->images.size(); ++i) {
-    HGDIOBJ oldImage = SelectObject(imageDc, l->images[i]);
-    HGDIOBJ oldMask = SelectObject(maskDc, l->masks[i]);
-    for (int y = 0; y < l->cy; ++y)
-      for (int x = 0; x < l->cx; ++x) {
-        if (GetPixel(imageDc, x, y) != (maskColor & 0xFFFFFF)) continue;
-        SetPixel(maskDc, x, y, RGB(255, 255, 255));
-        SetPixel(imageDc, x, y, RGB(0, 0, 0));
+    const gdi::ObjectPtr image = gdi::Lookup(l->images[i]);
+    const gdi::ObjectPtr mask = gdi::Lookup(l->masks[i]);
+    if (!image || !mask) continue;
+    const int cx = std::min({l->cx, image->image.width(), mask->image.width()});
+    const int cy = std::min({l->cy, image->image.height(), mask->image.height()});
+    for (int y = 0; y < cy; ++y) {
+      unsigned* pixels = gdi::Row(&image->image, y);
+      unsigned* bits = gdi::Row(&mask->image, y);
+      for (int x = 0; x < cx; ++x) {
+        if ((pixels[x] & 0xFFFFFFu) != key) continue;
+        bits[x] = 0xFFFFFFFFu;
+        pixels[x] = 0xFF000000u;
       }
-    SelectObject(maskDc, oldMask);
-    SelectObject(imageDc, oldImage);
+    }
   }
-  DeleteDC(maskDc);
-  DeleteDC(imageDc);
   return first;
 }
 

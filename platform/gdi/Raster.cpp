@@ -575,25 +575,37 @@ void Blit(Dc& dst, RECT d, const Source* src, int sx, int sy, int sw, int sh, DW
   const unsigned solidP = usesPattern && solidPattern ? BrushPixel(dst, dst.s.brush, 0, 0) : 0;
   const bool mirrorX = sw < 0, mirrorY = sh < 0;
   const int asw = std::abs(sw), ash = std::abs(sh);
+  const int sourceWidth = simg ? simg->width() : 0, sourceHeight = simg ? simg->height() : 0;
+  // Most blits are one to one: a source column then follows from the
+  // destination column without a division, and a plain copy between colour
+  // images is a copy of each row's run of pixels.
+  const bool unscaledX = asw == dw, unscaledY = ash == dh;
+  const bool plainCopy = simg && index == 0xCC && !src->mono && !dstMono && unscaledX && !mirrorX;
   for (const RECT& c : EffectiveClip(dst)) {
     RECT i;
     if (!IntersectRect(&i, &d, &c)) continue;
     for (int y = i.top; y < i.bottom; ++y) {
       unsigned* row = Row(img, y);
-      int syy = 0;
       const unsigned* srow = nullptr;
       if (simg) {
-        int oy = ((y - d.top) * ash) / dh;
-        syy = sy + (mirrorY ? ash - 1 - oy : oy);
-        if (syy < 0 || syy >= simg->height()) continue;
+        const int oy = unscaledY ? y - d.top : ((y - d.top) * ash) / dh;
+        const int syy = sy + (mirrorY ? ash - 1 - oy : oy);
+        if (syy < 0 || syy >= sourceHeight) continue;
         srow = reinterpret_cast<const unsigned*>(simg->constScanLine(syy));
+      }
+      if (plainCopy) {
+        // The columns whose source pixel lies in the source image.
+        const int from = std::max<int>(i.left, d.left - sx), to = std::min<int>(i.right, d.left - sx + sourceWidth);
+        const int shift = sx - d.left;
+        for (int x = from; x < to; ++x) row[x] = 0xFF000000u | (srow[x + shift] & 0xFFFFFFu);
+        continue;
       }
       for (int x = i.left; x < i.right; ++x) {
         unsigned s = 0;
         if (srow) {
-          int ox = ((x - d.left) * asw) / dw;
-          int sxx = sx + (mirrorX ? asw - 1 - ox : ox);
-          if (sxx < 0 || sxx >= simg->width()) continue;
+          const int ox = unscaledX ? x - d.left : ((x - d.left) * asw) / dw;
+          const int sxx = sx + (mirrorX ? asw - 1 - ox : ox);
+          if (sxx < 0 || sxx >= sourceWidth) continue;
           s = srow[sxx] & 0xFFFFFF;
           if (src->mono && !dstMono) {
             s = s ? bk : text;  // monochrome to colour: 1 the background colour, 0 the text colour
@@ -800,14 +812,17 @@ int GetDIBits(HDC, HBITMAP bitmap, UINT startScan, UINT scanLines, void* bits, B
     table[i] = RGBQUAD{v, v, v, 0};
   }
   const bool bottomUp = h.biHeight > 0;
+  // Bitmaps hold 32-bit pixels, read straight from their rows.
+  const bool direct = o->image.format() == QImage::Format_RGB32 || o->image.format() == QImage::Format_ARGB32;
   auto* out = static_cast<BYTE*>(bits);
   UINT done = 0;
   for (UINT row = startScan; row < startScan + scanLines && static_cast<int>(row) < hh; ++row, ++done) {
     const int yy = bottomUp ? hh - 1 - static_cast<int>(row) : static_cast<int>(row);
     BYTE* d = out + stride * (row - startScan);
     std::memset(d, 0, static_cast<size_t>(stride));
+    const auto* pixels = reinterpret_cast<const unsigned*>(o->image.constScanLine(yy));
     for (int x = 0; x < w; ++x) {
-      unsigned p = o->image.pixel(x, yy);
+      unsigned p = direct ? pixels[x] : o->image.pixel(x, yy);
       unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
       switch (bpp) {
         case 1:

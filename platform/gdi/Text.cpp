@@ -1,3 +1,5 @@
+#include <dlfcn.h>
+
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -39,6 +41,7 @@ const char* const kFontDir = "/usr/share/fonts/truetype/liberation/";
 // family and slant is made: reading and parsing a font file is a good part of
 // a window's first paint, and most runs need two of the twelve.
 void LoadFonts(const CString& family, bool italic) {
+  LoadFontConfiguration();
   static std::mutex mutex;
   static std::set<std::string> loaded;
   std::string name = family.GetString();
@@ -121,6 +124,18 @@ QFont FontFor(const LOGFONT& lf) { return Resolve(lf).first; }
 }  // namespace gdi
 
 void PreloadFontFiles(LPCSTR faceName) { gdi::LoadFonts(SubstituteFace(faceName), false); }
+
+void LoadFontConfiguration() {
+  // Left to Qt, fontconfig builds the configuration for the first thread
+  // that asks, and builds it again for a second thread that asks before the
+  // first is done (the start-up's warm-up thread and the first window). Here
+  // it is built once; a thread that asks meanwhile waits for it.
+  static std::once_flag once;
+  std::call_once(once, [] {
+    using InitFn = int (*)();
+    if (auto init = reinterpret_cast<InitFn>(dlsym(RTLD_DEFAULT, "FcInit"))) init();
+  });
+}
 
 namespace gdi {
 

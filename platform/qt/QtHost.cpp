@@ -7,17 +7,18 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
-#include <dlfcn.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -201,6 +202,39 @@ void NoteFirstPaint() {
   });
 }
 
+// Copies the parts of a window's surface that Qt asks to have painted
+// straight into the backing store's pixels, when the backing store is a
+// plain 32-bit image at one device pixel per pixel (offscreen and on X it
+// is). QPainter::drawImage gives the same pixels but takes a large clipped
+// copy apart into spans and hands them to a pool of threads, which the first
+// paint would have to start. False leaves the painting to QPainter.
+bool CopyIntoBackingStore(QPainter& p, const QImage& surface, const QRegion& region) {
+  QPaintEngine* engine = p.paintEngine();
+  if (!engine || engine->type() != QPaintEngine::Raster || surface.format() != QImage::Format_RGB32) return false;
+  QPaintDevice* device = engine->paintDevice();
+  if (!device || device->devType() != QInternal::Image) return false;
+  auto* target = static_cast<QImage*>(device);
+  const QImage::Format format = target->format();
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 && format != QImage::Format_ARGB32_Premultiplied)
+    return false;
+  if (target->devicePixelRatio() != 1.0 || p.opacity() != 1.0) return false;
+  const QTransform t = p.deviceTransform();
+  if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy())) return false;
+  const QPoint offset(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+  for (const QRect& asked : region) {
+    // The rectangle in the surface, and where it lands in the backing store.
+    const QRect to = (asked & surface.rect()).translated(offset) & target->rect();
+    const QRect from = to.translated(-offset);
+    for (int y = 0; y < to.height(); ++y) {
+      const auto* in = reinterpret_cast<const unsigned*>(surface.constScanLine(from.top() + y)) + from.left();
+      auto* out = reinterpret_cast<unsigned*>(target->scanLine(to.top() + y)) + to.left();
+      // Opaque, as drawing an image without alpha makes it.
+      for (int x = 0; x < to.width(); ++x) out[x] = 0xFF000000u | in[x];
+    }
+  }
+  return true;
+}
+
 class HostWidget : public QWidget {
  public:
   HostWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), m_hwnd(hwnd) {
@@ -216,7 +250,7 @@ class HostWidget : public QWidget {
     QImage* s = WindowSurface(m_hwnd);
     if (!s) return;
     QPainter p(this);
-    p.drawImage(e->rect(), *s, e->rect());
+    if (!CopyIntoBackingStore(p, *s, e->region())) p.drawImage(e->rect(), *s, e->rect());
     if (isWindow()) NoteFirstPaint();
   }
   void mouseMoveEvent(QMouseEvent* e) override { RouteMouse(e, 0); }
@@ -686,17 +720,18 @@ class FontWarmUp {
   }
   void Run() {
     // The configuration Qt's font database reads, loaded once for the process.
-    using InitFn = int (*)();
-    if (auto init = reinterpret_cast<InitFn>(dlsym(RTLD_DEFAULT, "FcInit"))) init();
+    LoadFontConfiguration();
     {
       std::unique_lock lock(m_mutex);
       m_changed.wait(lock, [this] { return m_ready || m_cancelled; });
       if (!m_ready) return;
     }
     PreloadFontFiles("MS Sans Serif");
-    // The toolkit's first look at the installed faces measures each of them,
-    // the fixed-pitch one too, before the first window is made.
+    // The main view's listing is in the fixed-pitch face.
     PreloadFontFiles("Courier New");
+    // The list of installed fonts, which the first font made looks in: the
+    // database is shared by all threads, under Qt's own lock.
+    (void)QFontDatabase::families();
   }
   std::thread m_thread;
   std::mutex m_mutex;

@@ -165,6 +165,23 @@ TEST_F(GlobalDataTest, CursorsAndMetrics) {
   ASSERT_TRUE(GetIconInfo(reinterpret_cast<HICON>(d.m_hcurSplitHorz), &info));
   EXPECT_EQ(info.xHotspot, 16U);
   EXPECT_EQ(info.yHotspot, 16U);
+  // Mask and picture of the left-right split: the screen shows through the
+  // corner, the left bar is black, and a white rim runs down its left side.
+  {
+    const struct {
+      int x, y;
+      COLORREF mask, picture;
+    } probes[] = {{0, 0, RGB(255, 255, 255), RGB(0, 0, 0)},
+                  {14, 10, RGB(0, 0, 0), RGB(0, 0, 0)},
+                  {13, 10, RGB(0, 0, 0), RGB(255, 255, 255)}};
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, info.hbmMask);
+    for (const auto& p : probes) EXPECT_EQ(GetPixel(dc, p.x, p.y), p.mask) << p.x << "," << p.y;
+    SelectObject(dc, info.hbmColor);
+    for (const auto& p : probes) EXPECT_EQ(GetPixel(dc, p.x, p.y), p.picture) << p.x << "," << p.y;
+    SelectObject(dc, old);
+    DeleteDC(dc);
+  }
   DeleteObject(info.hbmMask);
   DeleteObject(info.hbmColor);
   EXPECT_EQ(LoadToolkitCursor(nullptr, 4516), nullptr);

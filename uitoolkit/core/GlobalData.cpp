@@ -127,11 +127,14 @@ void CKTGlobalData::UpdateFonts() {
 void CKTGlobalData::UpdateFontsFrom(LOGFONT lf) {
   DeleteFonts();
   if ((lf.lfCharSet & 2) == 0) {
-    LOGFONT all;
-    all.lfCharSet = DEFAULT_CHARSET;
+    // Only the face in question is enumerated: each face enumerated is
+    // measured, and the others would load font files nothing else needs yet.
+    LOGFONT tahoma;
+    tahoma.lfCharSet = DEFAULT_CHARSET;
+    SetFace(&tahoma, "Tahoma");
     // Any DC of the screen knows its fonts; a memory one needs no picture of the screen.
     HDC screen = CreateCompatibleDC(nullptr);
-    const int found = EnumFontFamiliesEx(screen, &all, &CKTGlobalData::IsTahomaFamily, 0, 0);
+    const int found = EnumFontFamiliesEx(screen, &tahoma, &CKTGlobalData::IsTahomaFamily, 0, 0);
     DeleteDC(screen);
     if (found == 0) SetFace(&lf, "Tahoma");
   }

@@ -114,18 +114,23 @@ void Split(Canvas& c, bool upDown) {
 }
 
 HCURSOR Make(const Canvas& c, int hotX, int hotY) {
-  HDC dc = CreateCompatibleDC(nullptr);  // the bitmaps are made explicitly: no screen picture needed
-  HBITMAP mask = CreateBitmap(kSize, kSize, 1, 1, nullptr);
-  HBITMAP color = CreateBitmap(kSize, kSize, 1, 32, nullptr);
+  // The mask is white where the screen shows through ('.'); the picture is
+  // white where the cursor is white ('o'). Both are made from their bits:
+  // mask rows are word aligned, leftmost pixel in the high bit; picture
+  // pixels are blue, green, red and an unused byte.
+  constexpr int kMaskStride = (kSize + 15) / 16 * 2;
+  std::array<BYTE, kMaskStride * kSize> maskBits{};
+  std::array<DWORD, kSize * kSize> colorBits{};
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const auto row = static_cast<size_t>(y), column = static_cast<size_t>(x);
+      if (c.At(x, y) == '.') maskBits[row * kMaskStride + column / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+      if (c.At(x, y) == 'o') colorBits[row * kSize + column] = 0x00FFFFFFu;
+    }
+  HBITMAP mask = CreateBitmap(kSize, kSize, 1, 1, maskBits.data());
+  HBITMAP color = CreateBitmap(kSize, kSize, 1, 32, colorBits.data());
   HCURSOR cursor = nullptr;
-  if (dc && mask && color) {
-    HGDIOBJ old = SelectObject(dc, mask);
-    for (int y = 0; y < kSize; ++y)
-      for (int x = 0; x < kSize; ++x) SetPixel(dc, x, y, c.At(x, y) == '.' ? RGB(255, 255, 255) : RGB(0, 0, 0));
-    SelectObject(dc, color);
-    for (int y = 0; y < kSize; ++y)
-      for (int x = 0; x < kSize; ++x) SetPixel(dc, x, y, c.At(x, y) == 'o' ? RGB(255, 255, 255) : RGB(0, 0, 0));
-    SelectObject(dc, old);
+  if (mask && color) {
     ICONINFO info;
     info.fIcon = FALSE;
     info.xHotspot = static_cast<DWORD>(hotX);
@@ -136,7 +141,6 @@ HCURSOR Make(const Canvas& c, int hotX, int hotY) {
   }
   if (mask) DeleteObject(mask);
   if (color) DeleteObject(color);
-  if (dc) DeleteDC(dc);
   return cursor;
 }
 

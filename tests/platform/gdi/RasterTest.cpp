@@ -72,6 +72,59 @@ TEST(Raster, TernaryRopsFollowTheirBooleanExpressions) {
   DeleteObject(pat);
 }
 
+// Each destination pixel inside the blit, the clip and reach of the source
+// takes the operation of its own source pixel and its old value; every other
+// pixel keeps its old value. Sources that hang over the source image's edges,
+// clips, mirrors and a blit of a DC onto itself are each compared with that rule.
+TEST(Raster, BlitsTakeEachPixelFromItsOwnSourcePixel) {
+  constexpr int kSw = 8, kSh = 6, kDw = 12, kDh = 10;
+  auto source = [](int x, int y) { return RGB(x * 20 + 5, y * 30 + 3, 7); };
+  auto old = [](int x, int y) { return RGB(200, x * 9, y * 11); };
+  struct Case {
+    const char* name;
+    int x, y, w, h, sx, sy, sw, sh;
+    DWORD rop;
+    RECT clip;  // empty: none
+    bool self;  // the destination DC is its own source
+  } cases[] = {
+      {"copy inside", 2, 1, 5, 4, 1, 1, 5, 4, SRCCOPY, {}, false},
+      {"copy over the source's right and bottom edges", 3, 2, 8, 7, 4, 2, 8, 7, SRCCOPY, {}, false},
+      {"copy from left of and above the source", 1, 1, 6, 5, -2, -1, 6, 5, SRCCOPY, {}, false},
+      {"copy past the destination's edges", -2, -1, 16, 14, 0, 0, 16, 14, SRCCOPY, {}, false},
+      {"copy into a clip", 0, 0, 8, 6, 0, 0, 8, 6, SRCCOPY, {2, 1, 5, 9}, false},
+      {"invert over the source's edge", 4, 3, 7, 5, 3, 2, 7, 5, SRCINVERT, {}, false},
+      {"and into a clip from outside the source", 2, 2, 6, 6, -1, 1, 6, 6, SRCAND, {3, 0, 12, 5}, false},
+      {"mirrored copy", 2, 1, 5, 4, 1, 1, -5, 4, SRCCOPY, {}, false},
+      {"copy onto itself, overlapping", 3, 2, 6, 5, 1, 1, 6, 5, SRCCOPY, {}, true},
+  };
+  MemDc src(kSw, kSh);
+  for (int y = 0; y < kSh; ++y)
+    for (int x = 0; x < kSw; ++x) SetPixel(src.dc, x, y, source(x, y));
+  for (const Case& c : cases) {
+    MemDc dst(kDw, kDh);
+    for (int y = 0; y < kDh; ++y)
+      for (int x = 0; x < kDw; ++x) SetPixel(dst.dc, x, y, old(x, y));
+    if (c.clip.right > c.clip.left) IntersectClipRect(dst.dc, c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
+    ASSERT_TRUE(StretchBlt(dst.dc, c.x, c.y, c.w, c.h, c.self ? dst.dc : src.dc, c.sx, c.sy, c.sw, c.sh, c.rop)) << c.name;
+    SelectClipRgn(dst.dc, nullptr);
+    const int width = c.self ? kDw : kSw, height = c.self ? kDh : kSh;
+    for (int y = 0; y < kDh; ++y)
+      for (int x = 0; x < kDw; ++x) {
+        COLORREF want = old(x, y);
+        const bool inBlit = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
+        const bool inClip = c.clip.right <= c.clip.left ||
+                            (x >= c.clip.left && x < c.clip.right && y >= c.clip.top && y < c.clip.bottom);
+        const int ox = x - c.x;
+        const int fromX = c.sx + (c.sw < 0 ? -c.sw - 1 - ox : ox), fromY = c.sy + y - c.y;
+        if (inBlit && inClip && fromX >= 0 && fromX < width && fromY >= 0 && fromY < height) {
+          const COLORREF s = c.self ? old(fromX, fromY) : source(fromX, fromY);
+          want = c.rop == SRCCOPY ? s : c.rop == SRCINVERT ? (s ^ want) & 0xFFFFFF : s & want;
+        }
+        EXPECT_EQ(GetPixel(dst.dc, x, y), want) << c.name << " at " << x << "," << y;
+      }
+  }
+}
+
 TEST(Raster, MonochromeSourceTakesTheDestinationTextAndBackgroundColours) {
   MemDc mono(4, 1, true);
   mono.Fill(RGB(0, 0, 0));
