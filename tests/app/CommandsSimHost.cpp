@@ -1,12 +1,17 @@
 // The simulated network on a pseudo-terminal for the menu-command tests of
 // the real program, reporting what the devices hold: a touch panel (207,
-// box 2) with two files and an IR device (172, box 1). It prints the port's
+// box 2) with two files, an IR device (172, box 1) and a twelve-channel
+// dimmer (72, box 3) with its channels at 255, 200, 0, 128, 0 ... It prints the port's
 // path, then every packet it hears ("<- " and hex) and, whenever a device's
 // storage changes, a state line:
 //
 //   state CODE:BOX files=NAME:LENGTH:SUM,... eeprom0=LENGTH:SUM formats=N resets=N firmware=N
 //
-// and, for the IR device, " ir-mode=transmit|learn|indicate" at its end.
+// and, for the IR device, " ir-mode=transmit|learn|indicate" at its end;
+// for the dimmer:
+//
+//   state 72:3 levels=L1,L2,...,L12
+//
 // (SUM is the sum of the bytes). A line "poke" on its input changes a byte
 // of the panel's EEPROM, and "drop NAME" removes a file of the panel, as the
 // device itself might. It runs until it is stopped.
@@ -21,6 +26,7 @@
 #include <vector>
 
 #include "tools/varnet-sim/SimBus.h"
+#include "tools/varnet-sim/SimDimmer.h"
 #include "tools/varnet-sim/SimFlashDevice.h"
 #include "tools/varnet-sim/SimIRDevice.h"
 
@@ -45,6 +51,12 @@ std::string State(const varnetsim::SimFlashDevice& d, int code, int box) {
   return s;
 }
 
+std::string State(const varnetsim::SimDimmer& d, int code, int box) {
+  std::string s = "state " + std::to_string(code) + ":" + std::to_string(box) + " levels=";
+  for (int c = 1; c <= d.Channels(); ++c) s += (c > 1 ? "," : "") + std::to_string(d.Level(c));
+  return s;
+}
+
 }  // namespace
 
 int main() {
@@ -61,6 +73,11 @@ int main() {
   auto ir = std::make_unique<varnetsim::SimIRDevice>(1);
   varnetsim::SimIRDevice* irRaw = ir.get();
   bus.AddDevice(std::move(ir));
+  auto dimmer = std::make_unique<varnetsim::SimDimmer>(72, 3);
+  varnetsim::SimDimmer* dimmerRaw = dimmer.get();
+  const std::uint8_t levels[] = {255, 200, 0, 128};
+  for (int c = 1; c <= 4; ++c) dimmer->SetLevel(c, levels[c - 1]);
+  bus.AddDevice(std::move(dimmer));
 
   std::mutex outLock;
   bus.onReceived = [&](const varnetsim::Bytes& p) {
@@ -99,6 +116,7 @@ int main() {
       now.emplace_back("207:2", State(*panelRaw, 207, 2));
       static const char* const kModes[] = {"transmit", "learn", "indicate"};
       now.emplace_back("172:1", State(*irRaw, 172, 1) + " ir-mode=" + kModes[static_cast<int>(irRaw->mode)]);
+      now.emplace_back("72:3", State(*dimmerRaw, 72, 3));
     });
     for (const auto& [key, line] : now) {
       if (shown[key] == line) continue;

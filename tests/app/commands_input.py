@@ -7,7 +7,8 @@ what they hold (files, EEPROM, formats).
     commands_input.py --kestrune PATH --sim PATH CASE [--shots DIR]
 
 The simulated network holds a touch panel (207, box 2) with the files
-PAGE0001PAG_ and AREANAMEANM_, and the IR device (172, box 1).
+PAGE0001PAG_ and AREANAMEANM_, the IR device (172, box 1) and a twelve-channel
+dimmer (72, box 3) with its channels at 255, 200, 0, 128, 0 ...
 """
 
 import argparse
@@ -21,9 +22,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, HERE)
 from xsession import LineReader, XSession, stop_process, wait_until  # noqa: E402
-from real_input import Failure, Program, check, colours, grab, new_window, shot  # noqa: E402
+from real_input import TREE_AREA, Failure, Program, check, colours, frame_pixels, grab, new_window, shot  # noqa: E402
 
 PANEL = "207:2"
+DIMMER = "72:3"
 
 
 class Network:
@@ -48,6 +50,9 @@ class Network:
             elif line.startswith("state "):
                 parts = line.split()
                 fields = dict(p.split("=", 1) for p in parts[2:])
+                if "levels" in fields:
+                    self.states[parts[1]] = {"levels": [int(v) for v in fields["levels"].split(",")]}
+                    continue
                 files = {}
                 for entry in filter(None, fields["files"].split(",")):
                     name, length, total = entry.split(":")
@@ -342,6 +347,122 @@ def case_ir_identify(args, x):
     stop_process(program.process)
 
 
+def slider_thumbs(x, window):
+    """The level sliders' thumbs the window shows, left to right: (left, top, width) of each, found
+    by their raised edge (a white top row ending in black, over a grey and a black pixel)."""
+    gx, gy, w, h = x.geometry(window)
+    rows = grab(x, gx, gy, w, h)
+    white, black, grey = (255, 255, 255), (0, 0, 0), (128, 128, 128)
+    found = []
+    for y in range(h - 1):
+        row, below, i = rows[y], rows[y + 1], 0
+        while i < w:
+            if row[i] != white:
+                i += 1
+                continue
+            start = i
+            while i < w and row[i] == white:
+                i += 1
+            if (i < w and 12 <= i - start <= 40 and row[i] == black and below[i - 1] == grey and
+                    below[i] == black and below[start] == white):
+                found.append((gx + start, gy + y, i - start))
+    return sorted(found)
+
+
+def shown_percents(x, window, channels=12):
+    """The percents the level sliders show, from their thumbs: full at the first channel's thumb,
+    nothing at the third's (the levels the dimmer starts with); None while they show no such levels."""
+    thumbs = slider_thumbs(x, window)
+    if len(thumbs) != channels:
+        return None
+    top, bottom = thumbs[0][1], thumbs[2][1]
+    if bottom - top < 50:
+        return None
+    return [round(100.0 * (bottom - t[1]) / (bottom - top)) for t in thumbs]
+
+
+def near(shown, expected, slack=2):
+    return shown is not None and all(abs(a - b) <= slack for a, b in zip(shown, expected))
+
+
+def case_channel_levels(args, x):
+    """The dimmer read into the project and chosen in the device tree; its right-click menu's Channel
+    Levels opens its sheet, which reads and shows the levels; a slider dragged to the top and another
+    sent to the bottom by its key set those channels on the dimmer as they move, the others keep theirs,
+    and Enter closes the sheet."""
+    network = Network(x, args)
+    program = start(x, args, network, {"Options": {"D2Features": 1},
+                                       "Loader": {"DeviceCode": 72, "Box": 3, "ReadEECfg": 0, "LoadFileData": 0}})
+    check(network.state(DIMMER)["levels"][:5] == [255, 200, 0, 128, 0], "the dimmer starts with its levels: %r"
+          % network.state(DIMMER))
+    # Device > Read From Device...: the search dialog preset with the dimmer; OK puts it in the project.
+    empty = frame_pixels(x, program, TREE_AREA)
+    dialog = menu(x, program, "d", "r", dialog="Search-List devices")
+    answer(x, program, dialog)
+    check(wait_until(lambda: frame_pixels(x, program, TREE_AREA) != empty, 15), "the dimmer shows in the device tree")
+    time.sleep(0.3)
+    # A click selects it, a right click opens its menu; Channel Levels is the third item from the end.
+    select_row(x, program, DEVICE_ROW)
+    gx, gy, _, _ = x.geometry(program.window)
+    before = program.windows()
+    since = len(network.packets)
+    x.click(gx + TREE_X, gy + DEVICE_ROW, button=3)
+    time.sleep(0.5)
+    shot(args, x, "channel-levels-menu")
+    x.key("Up", "Up", "Up")
+    time.sleep(0.2)
+    x.key("Return")
+    sheet = new_window(x, program, before, 10, name="Controller Settings 12 Channel Dimmer Box 3")
+    check(sheet, "Channel Levels opens the dimmer's sheet: %r" % [x.name_of(w) for w in program.windows()])
+    # The page asks the dimmer for the levels of its channels 1 to 12 (a status request to 72 box 3) and
+    # shows them: 255, 200, 0, 128 and 0.
+    check(network.heard_match(r"^AC .. 82 .. .. .. 48 00 03 01 01 00 01 00 0C", 10, since),
+          "the page asks the dimmer for its levels: %r" % network.packets[since:])
+    expected = [100, 78, 0, 49] + [0] * 8
+    check(wait_until(lambda: near(shown_percents(x, sheet), expected), 20),
+          "the sliders show the dimmer's levels: %r" % shown_percents(x, sheet))
+    time.sleep(0.3)
+    shot(args, x, "channel-levels-read")
+    # Channel 3's thumb dragged well past the top of its slider: the level goes out as it moves.
+    thumbs = slider_thumbs(x, sheet)
+    left, top, width = thumbs[2]
+    start_x, start_y = left + width // 2, top + 5
+    target = max(2, thumbs[0][1] - 100)
+    x.move_mouse(start_x, start_y)
+    time.sleep(0.1)
+    x.xdo("mousedown", "1")
+    time.sleep(0.1)
+    last = start_y
+    for i in range(1, 13):
+        y = start_y - (start_y - target) * i // 12
+        if y != last:
+            x.move_mouse(start_x, y)
+            last = y
+        time.sleep(0.04)
+    x.xdo("mouseup", "1")
+    # 100 % goes out as level 254.
+    network.wait_state(lambda st: st["levels"][2] == 254, "the dimmer's channel 3 is at full", 20, device=DIMMER)
+    check(wait_until(lambda: (lambda t: len(t) == 12 and t[2][1] == t[0][1])(slider_thumbs(x, sheet)), 10),
+          "channel 3's thumb stays at the top: %r" % slider_thumbs(x, sheet))
+    # The dragged slider has the focus: Tab moves it to channel 4's, End takes that channel to nothing.
+    x.key("Tab")
+    time.sleep(0.2)
+    x.key("End")
+    network.wait_state(lambda st: st["levels"][3] == 0, "the dimmer's channel 4 is off", 20, device=DIMMER)
+    check(wait_until(lambda: (lambda t: len(t) == 12 and t[3][1] == t[4][1] and t[2][1] == t[0][1])(
+        slider_thumbs(x, sheet)), 10), "channel 4's thumb is at the bottom: %r" % slider_thumbs(x, sheet))
+    shot(args, x, "channel-levels-set")
+    check(network.state(DIMMER)["levels"] == [255, 200, 254, 0] + [0] * 8,
+          "the other channels keep their levels: %r" % network.state(DIMMER))
+    # Enter is OK: the sheet closes and the dimmer keeps the new levels.
+    answer(x, program, sheet, "Return")
+    time.sleep(0.5)
+    check(network.state(DIMMER)["levels"] == [255, 200, 254, 0] + [0] * 8,
+          "the dimmer keeps the new levels: %r" % network.state(DIMMER))
+    check(program.process.poll() is None, "the program runs on")
+    stop_process(program.process)
+
+
 def case_capture_import(args, x):
     """Device > Screen Capture saves the panel's screen as a picture on the PC; Flash > Import
     File... copies a file from the PC into the project, which Flash > Save to device puts on the panel."""
@@ -559,6 +680,7 @@ def case_print(args, x):
 
 CASES = {
     "capture-import": case_capture_import,
+    "channel-levels": case_channel_levels,
     "device-commands": case_device_commands,
     "device-files": case_device_files,
     "eeprom-format": case_eeprom_format,
