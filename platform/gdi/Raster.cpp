@@ -79,11 +79,11 @@ std::vector<int> DashPattern(int style) {
   return {};
 }
 
-// Bresenham from (x0, y0) towards (x1, y1), the end point excluded, in device coordinates.
-void DrawThinLine(Dc& dc, int x0, int y0, int x1, int y1) {
-  QImage* img = Target(dc);
-  if (!img) return;
-  EndPainter(dc);
+// Walks a thin line from (x0, y0) towards (x1, y1), the end point excluded,
+// with Bresenham and the pen's dashes: plot(x, y, colour) for every point
+// drawn, in the pen's colour or, in a gap of an opaque dash, the background.
+template <class Plot>
+void WalkThinLine(Dc& dc, int x0, int y0, int x1, int y1, Plot plot) {
   const unsigned color = TargetColor(dc, dc.s.pen->color);
   const unsigned bk = TargetColor(dc, dc.s.bk);
   auto dash = DashPattern(dc.s.pen->penStyle);
@@ -101,9 +101,9 @@ void DrawThinLine(Dc& dc, int x0, int y0, int x1, int y1) {
       on = (i % 2) == 0;
     }
     if (on)
-      PlotRop2(dc, img, x0, y0, color);
+      plot(x0, y0, color);
     else if (dc.s.bkMode == OPAQUE)
-      PlotRop2(dc, img, x0, y0, bk);
+      plot(x0, y0, bk);
     ++step;
     int e2 = 2 * err;
     if (e2 >= dy) {
@@ -117,6 +117,14 @@ void DrawThinLine(Dc& dc, int x0, int y0, int x1, int y1) {
   }
 }
 
+// A thin line in device coordinates.
+void DrawThinLine(Dc& dc, int x0, int y0, int x1, int y1) {
+  QImage* img = Target(dc);
+  if (!img) return;
+  EndPainter(dc);
+  WalkThinLine(dc, x0, y0, x1, y1, [&](int x, int y, unsigned rgb) { PlotRop2(dc, img, x, y, rgb); });
+}
+
 // A thin line on a scaled DC: the pixels the line covers in logical units,
 // each drawn as the block of device pixels that logical pixel covers, so a
 // scaled drawing keeps its shape (a one-unit line is one unit wide).
@@ -124,43 +132,12 @@ void DrawScaledThinLine(Dc& dc, int x0, int y0, int x1, int y1) {
   QImage* img = Target(dc);
   if (!img) return;
   EndPainter(dc);
-  const unsigned color = TargetColor(dc, dc.s.pen->color);
-  const unsigned bk = TargetColor(dc, dc.s.bk);
-  auto dash = DashPattern(dc.s.pen->penStyle);
-  int dashTotal = 0;
-  for (int d : dash) dashTotal += d;
-  auto block = [&](int x, int y, unsigned rgb) {
+  WalkThinLine(dc, x0, y0, x1, y1, [&](int x, int y, unsigned rgb) {
     const RECT r = DeviceRect(dc, x, y, x + 1, y + 1);
     for (int py = r.top; py < r.bottom; ++py)
       for (int px = r.left; px < r.right; ++px)
         if (px >= 0 && py >= 0 && px < img->width() && py < img->height()) PlotRop2(dc, img, px, py, rgb);
-  };
-  int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-  int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-  int err = dx + dy;
-  int step = 0;
-  while (!(x0 == x1 && y0 == y1)) {
-    bool on = true;
-    if (dashTotal) {
-      int pos = step % dashTotal, i = 0;
-      while (pos >= dash[static_cast<size_t>(i)]) pos -= dash[static_cast<size_t>(i++)];
-      on = (i % 2) == 0;
-    }
-    if (on)
-      block(x0, y0, color);
-    else if (dc.s.bkMode == OPAQUE)
-      block(x0, y0, bk);
-    ++step;
-    int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x0 += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y0 += sy;
-    }
-  }
+  });
 }
 
 // The pen's width on the target: logical units scaled by the mapping; a
