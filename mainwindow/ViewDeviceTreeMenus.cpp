@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/resources/Resources.h"
 #include "project/DeviceFeatures.h"
 #include "project/FFile.h"
 #include "resources/CommandIds.h"
@@ -142,29 +143,7 @@ class Strip {
   }
 
   // A bottom-up 24-bit device-independent bitmap.
-  std::vector<BYTE> Bmp() const {
-    const int stride = (kWidth * 3 + 3) & ~3;
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof header;
-    header.biWidth = kWidth;
-    header.biHeight = kSize;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    header.biCompression = BI_RGB;
-    header.biSizeImage = static_cast<DWORD>(stride * kSize);
-    std::vector<BYTE> bmp(sizeof header + header.biSizeImage, 0);
-    std::memcpy(bmp.data(), &header, sizeof header);
-    for (int y = 0; y < kSize; ++y) {
-      BYTE* row = bmp.data() + sizeof header + static_cast<size_t>(kSize - 1 - y) * stride;
-      for (int x = 0; x < kWidth; ++x) {
-        const DWORD c = m_px[static_cast<size_t>(y) * kWidth + x];
-        row[x * 3] = static_cast<BYTE>(c & 0xFF);
-        row[x * 3 + 1] = static_cast<BYTE>((c >> 8) & 0xFF);
-        row[x * 3 + 2] = static_cast<BYTE>((c >> 16) & 0xFF);
-      }
-    }
-    return bmp;
-  }
+  std::vector<BYTE> Bmp() const { return PackedDib24(kWidth, kSize, m_px); }
 
  private:
   std::vector<DWORD> m_px;

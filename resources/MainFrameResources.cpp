@@ -1,6 +1,5 @@
 #include "resources/MainFrameResources.h"
 
-#include <cstring>
 #include <vector>
 
 #include "platform/framework/FrameworkIds.h"
@@ -56,29 +55,7 @@ class Strip {
       if (kGlyphs[digit][i] == '1') Set(image, x + i % 3, y + i / 3, c);
   }
 
-  std::vector<BYTE> Bmp() const {
-    const int stride = (m_total * 3 + 3) & ~3;
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof header;
-    header.biWidth = m_total;
-    header.biHeight = m_height;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    header.biCompression = BI_RGB;
-    header.biSizeImage = static_cast<DWORD>(stride * m_height);
-    std::vector<BYTE> bmp(sizeof header + header.biSizeImage, 0);
-    std::memcpy(bmp.data(), &header, sizeof header);
-    for (int y = 0; y < m_height; ++y) {
-      BYTE* line = bmp.data() + sizeof header + static_cast<size_t>(m_height - 1 - y) * static_cast<size_t>(stride);
-      for (int x = 0; x < m_total; ++x) {
-        const DWORD c = m_px[static_cast<size_t>(y) * static_cast<size_t>(m_total) + static_cast<size_t>(x)];
-        line[x * 3 + 0] = static_cast<BYTE>(c & 0xFF);
-        line[x * 3 + 1] = static_cast<BYTE>((c >> 8) & 0xFF);
-        line[x * 3 + 2] = static_cast<BYTE>((c >> 16) & 0xFF);
-      }
-    }
-    return bmp;
-  }
+  std::vector<BYTE> Bmp() const { return PackedDib24(m_total, m_height, m_px); }
 
  private:
   int m_width;

@@ -1,6 +1,5 @@
 #include "app/dialogs/TPNew.h"
 
-#include <cstring>
 #include <vector>
 
 #include "platform/controls/Controls.h"
@@ -181,28 +180,7 @@ std::vector<BYTE> NewTypesBmp() {
   box(kImgIR, 2, 6, 11, 13, kLight, kBlack);
   box(kImgIR, 9, 8, 11, 11, kRed, kBlack);
   for (int i = 0; i < 3; ++i) set(kImgIR, 13 + (i == 1 ? 1 : 0), 7 + i * 2, kRed);
-  // A bottom-up 24-bit device-independent bitmap.
-  const int stride = (kWidth * 3 + 3) & ~3;
-  BITMAPINFOHEADER header{};
-  header.biSize = sizeof header;
-  header.biWidth = kWidth;
-  header.biHeight = kSize;
-  header.biPlanes = 1;
-  header.biBitCount = 24;
-  header.biCompression = BI_RGB;
-  header.biSizeImage = static_cast<DWORD>(stride * kSize);
-  std::vector<BYTE> bmp(sizeof header + header.biSizeImage, 0);
-  std::memcpy(bmp.data(), &header, sizeof header);
-  for (int y = 0; y < kSize; ++y) {
-    BYTE* line = bmp.data() + sizeof header + static_cast<size_t>(kSize - 1 - y) * static_cast<size_t>(stride);
-    for (int x = 0; x < kWidth; ++x) {
-      const DWORD c = px[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)];
-      line[x * 3 + 0] = static_cast<BYTE>(c & 0xFF);
-      line[x * 3 + 1] = static_cast<BYTE>((c >> 8) & 0xFF);
-      line[x * 3 + 2] = static_cast<BYTE>((c >> 16) & 0xFF);
-    }
-  }
-  return bmp;
+  return PackedDib24(kWidth, kSize, px);
 }
 
 }  // namespace

@@ -212,6 +212,31 @@ void AddToolbarResource(ResourceName name, WORD width, WORD height, const std::v
   AddBinaryResource(RT_TOOLBAR, std::move(name), std::move(bytes), module);
 }
 
+std::vector<BYTE> PackedDib24(int width, int height, const std::vector<DWORD>& pixels) {
+  const int stride = (width * 3 + 3) & ~3;
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof header;
+  header.biWidth = width;
+  header.biHeight = height;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biCompression = BI_RGB;
+  header.biSizeImage = static_cast<DWORD>(stride * height);
+  std::vector<BYTE> bmp(sizeof header + header.biSizeImage, 0);
+  std::memcpy(bmp.data(), &header, sizeof header);
+  for (int y = 0; y < height; ++y) {
+    BYTE* line = bmp.data() + sizeof header + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(stride);
+    for (int x = 0; x < width; ++x) {
+      const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+      const DWORD c = at < pixels.size() ? pixels[at] : 0;
+      line[x * 3 + 0] = static_cast<BYTE>(c & 0xFF);
+      line[x * 3 + 1] = static_cast<BYTE>((c >> 8) & 0xFF);
+      line[x * 3 + 2] = static_cast<BYTE>((c >> 16) & 0xFF);
+    }
+  }
+  return bmp;
+}
+
 void AddBitmapResource(ResourceName name, std::vector<BYTE> bmpFile, HINSTANCE module) {
   AddBinaryResource(RT_BITMAP, std::move(name), std::move(bmpFile), module);
 }

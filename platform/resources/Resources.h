@@ -190,6 +190,10 @@ void AddAcceleratorResource(ResourceName name, std::vector<ACCEL> entries, HINST
 // Builds the RT_TOOLBAR record: version 1, image width, height, count, ids (0: separator).
 void AddToolbarResource(ResourceName name, WORD width, WORD height, const std::vector<WORD>& ids,
                         HINSTANCE module = nullptr);
+// A bottom-up 24-bit bitmap (its header and rows, no file header) of width x
+// height pixels given top row first, each as 0x00RRGGBB: what the program's
+// drawn image strips are added as.
+std::vector<BYTE> PackedDib24(int width, int height, const std::vector<DWORD>& pixels);
 // Bitmaps are the bytes of a BMP file (with or without its 14-byte file header).
 void AddBitmapResource(ResourceName name, std::vector<BYTE> bmpFile, HINSTANCE module = nullptr);
 void AddBinaryResource(ResourceName type, ResourceName name, std::vector<BYTE> data, HINSTANCE module = nullptr);

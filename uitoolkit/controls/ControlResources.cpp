@@ -1,6 +1,5 @@
 #include "uitoolkit/controls/ControlResources.h"
 
-#include <cstring>
 #include <vector>
 
 #include "platform/controls/Controls.h"
@@ -62,39 +61,17 @@ class ImageStrip {
   static constexpr int kHeight = 15;
   static constexpr COLORREF kFace = RGB(192, 192, 192);
 
-  explicit ImageStrip(int count) : m_count(count), m_px(static_cast<size_t>(kWidth * count * kHeight), kFace) {}
+  explicit ImageStrip(int count)
+      : m_count(count), m_px(static_cast<size_t>(kWidth * count * kHeight), Rgb(kFace)) {}
 
   // The strip as a bottom-up 24-bit bitmap (no file header).
-  std::vector<BYTE> Bmp() const {
-    const int total = kWidth * m_count;
-    const int stride = (total * 3 + 3) & ~3;
-    BITMAPINFOHEADER header{};
-    header.biSize = sizeof header;
-    header.biWidth = total;
-    header.biHeight = kHeight;
-    header.biPlanes = 1;
-    header.biBitCount = 24;
-    header.biCompression = BI_RGB;
-    header.biSizeImage = static_cast<DWORD>(stride * kHeight);
-    std::vector<BYTE> bmp(sizeof header + header.biSizeImage, 0);
-    std::memcpy(bmp.data(), &header, sizeof header);
-    for (int y = 0; y < kHeight; ++y) {
-      BYTE* line = bmp.data() + sizeof header + static_cast<size_t>(kHeight - 1 - y) * static_cast<size_t>(stride);
-      for (int x = 0; x < total; ++x) {
-        const COLORREF c = m_px[static_cast<size_t>(y) * static_cast<size_t>(total) + static_cast<size_t>(x)];
-        line[x * 3 + 0] = GetBValue(c);
-        line[x * 3 + 1] = GetGValue(c);
-        line[x * 3 + 2] = GetRValue(c);
-      }
-    }
-    return bmp;
-  }
+  std::vector<BYTE> Bmp() const { return PackedDib24(kWidth * m_count, kHeight, m_px); }
 
  protected:
   void Set(int image, int x, int y, COLORREF c) {
     if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return;
     const int column = image * kWidth + x;
-    m_px[static_cast<size_t>(y) * static_cast<size_t>(kWidth * m_count) + static_cast<size_t>(column)] = c;
+    m_px[static_cast<size_t>(y) * static_cast<size_t>(kWidth * m_count) + static_cast<size_t>(column)] = Rgb(c);
   }
   // Rows of pixels: a letter per pixel from the palette, anything else left alone.
   void Art(int image, const char* const* rows, int count) {
@@ -125,8 +102,13 @@ class ImageStrip {
   }
 
  private:
+  // A colour as the bitmap's 0x00RRGGBB.
+  static DWORD Rgb(COLORREF c) {
+    return (static_cast<DWORD>(GetRValue(c)) << 16) | (static_cast<DWORD>(GetGValue(c)) << 8) | GetBValue(c);
+  }
+
   const int m_count;
-  std::vector<COLORREF> m_px;
+  std::vector<DWORD> m_px;
 };
 
 // The images of the edit commands in the hex editor's context menu.
