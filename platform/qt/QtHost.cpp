@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
+#include <sys/mman.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -208,6 +209,25 @@ void NoteFirstPaint() {
 // is). QPainter::drawImage gives the same pixels but takes a large clipped
 // copy apart into spans and hands them to a pool of threads, which the first
 // paint would have to start. False leaves the painting to QPainter.
+// Maps all pages of a backing store the first time it is painted into: Qt
+// gives it fresh memory, and the first paint of a window (a top-level window
+// and then each child over it) would otherwise take a page fault for every
+// 4 KB it writes. On a virtual machine those faults cost more than the copying.
+void PopulateOnce(QImage& target) {
+  static const uchar* last = nullptr;
+  static qsizetype lastSize = 0;
+  const uchar* bits = target.constBits();
+  const qsizetype size = target.sizeInBytes();
+  if (bits == last && size == lastSize) return;
+  last = bits;
+  lastSize = size;
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto begin = reinterpret_cast<std::uintptr_t>(bits) & ~(page - 1);
+  const auto end = reinterpret_cast<std::uintptr_t>(bits) + static_cast<std::uintptr_t>(size);
+  // A kernel without it leaves the pages to be faulted in one by one.
+  madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+}
+
 bool CopyIntoBackingStore(QPainter& p, const QImage& surface, const QRegion& region) {
   QPaintEngine* engine = p.paintEngine();
   if (!engine || engine->type() != QPaintEngine::Raster || surface.format() != QImage::Format_RGB32) return false;
@@ -218,6 +238,7 @@ bool CopyIntoBackingStore(QPainter& p, const QImage& surface, const QRegion& reg
   if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 && format != QImage::Format_ARGB32_Premultiplied)
     return false;
   if (target->devicePixelRatio() != 1.0 || p.opacity() != 1.0) return false;
+  PopulateOnce(*target);
   const QTransform t = p.deviceTransform();
   if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy())) return false;
   const QPoint offset(static_cast<int>(t.dx()), static_cast<int>(t.dy()));

@@ -329,6 +329,12 @@ LONG RegSetValueEx(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* da
   LONG error;
   std::shared_ptr<RegKey> k = store.Resolve(key, error);
   if (!k) return error;
+  // Writing a value as it stands changes nothing on disk: the file is left
+  // alone (the program writes many settings back unchanged as it starts).
+  const RegValue* existing = k->FindValue(name);
+  if (existing && existing->type == type && existing->data.size() == size &&
+      (size == 0 || std::memcmp(existing->data.data(), data, size) == 0))
+    return ERROR_SUCCESS;
   k->SetValue(name, type, std::vector<BYTE>(data, data + size));
   store.Save();
   return ERROR_SUCCESS;

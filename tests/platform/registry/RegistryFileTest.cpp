@@ -1,5 +1,6 @@
 // The store's file: REGEDIT4 text that other tools read and write.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "platform/base/File.h"
 #include "platform/registry/RegistryTree.h"
@@ -119,6 +120,54 @@ TEST_F(RegistryFileTest, AMissingFileIsEmptyAndNothingIsWrittenUntilAChange) {
   EXPECT_FALSE(CFile::Exists(StorePath()));
   { TestKey created("Software\\Orvelion"); }
   EXPECT_TRUE(CFile::Exists(StorePath()));
+}
+
+// The program writes many settings back as they stand every time it starts;
+// on a slow disk each rewrite of the file (written out and synced) costs more
+// than the rest of the start. A value set as it stands leaves the file alone;
+// any real change (type, bytes, length) writes it.
+TEST_F(RegistryFileTest, AValueSetAsItStandsLeavesTheFileAlone) {
+  TestKey key("Software\\Orvelion\\Kestrune\\Options");
+  const BYTE two[4] = {2, 0, 0, 0};
+  ASSERT_EQ(RegSetValueEx(key, "Connection", 0, REG_DWORD, two, 4), ERROR_SUCCESS);
+  auto inode = [this] {
+    struct stat st {};
+    EXPECT_EQ(::stat(StorePath().GetString(), &st), 0);
+    return st.st_ino;
+  };
+  const ino_t written = inode();
+  ASSERT_EQ(RegSetValueEx(key, "Connection", 0, REG_DWORD, two, 4), ERROR_SUCCESS);
+  EXPECT_EQ(inode(), written) << "the same value rewrote the file";
+
+  const BYTE three[4] = {3, 0, 0, 0};
+  const struct {
+    const char* what;
+    DWORD type;
+    const BYTE* data;
+    DWORD size;
+    const char* line;
+  } changes[] = {
+      {"other bytes", REG_DWORD, three, 4, "\"Connection\"=dword:00000003"},
+      {"other type", REG_BINARY, three, 4, "\"Connection\"=hex:03,00,00,00"},
+      {"shorter", REG_BINARY, three, 1, "\"Connection\"=hex:03\r\n"},
+      {"empty", REG_BINARY, three, 0, "\"Connection\"=hex:\r\n"},
+  };
+  for (const auto& change : changes) {
+    const ino_t before = inode();
+    ASSERT_EQ(RegSetValueEx(key, "Connection", 0, change.type, change.data, change.size), ERROR_SUCCESS) << change.what;
+    EXPECT_NE(inode(), before) << change.what;
+    EXPECT_NE(FileText().find(change.line), std::string::npos) << change.what << "\n" << FileText();
+    // And once more as it now stands: nothing written.
+    const ino_t after = inode();
+    ASSERT_EQ(RegSetValueEx(key, "Connection", 0, change.type, change.data, change.size), ERROR_SUCCESS) << change.what;
+    EXPECT_EQ(inode(), after) << change.what;
+  }
+  // A new value of the same bytes under another name is a change too.
+  const ino_t before = inode();
+  ASSERT_EQ(RegSetValueEx(key, "Baud", 0, REG_BINARY, three, 0), ERROR_SUCCESS);
+  EXPECT_NE(inode(), before);
+  Restart();
+  EXPECT_NE(FileText().find("\"Baud\"=hex:\r\n"), std::string::npos);
 }
 
 struct DamageCase {
