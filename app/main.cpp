@@ -12,7 +12,6 @@
 #include "platform/framework/StandardDialogs.h"
 #include "platform/qt/QtHost.h"
 #include "platform/window/Window.h"
-#include "uitoolkit/core/GlobalData.h"
 #include "uitoolkit/menus/MenuWndHook.h"
 
 namespace {
@@ -44,6 +43,8 @@ int main(int argc, char** argv) {
   sigaddset(&quitSignals, SIGTERM);
   sigaddset(&quitSignals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &quitSignals, nullptr);
+  // The font configuration is read while the rest starts.
+  StartFontWarmUp();
   WatchQuitSignals(quitSignals, GetCurrentThreadId());
 
   // The one application object, made before the program starts running.
@@ -55,8 +56,9 @@ int main(int argc, char** argv) {
   // The program's own message boxes and file and folder dialogs.
   InstallDialogMessageBoxes();
   InstallStandardCommonDialogs();
-  // Popup menus get the toolkit's flat border and shadow.
-  KTGlobalData();
+  // Popup menus get the toolkit's flat border and shadow. The toolkit's
+  // fonts and colours are made when the main window first needs them, so
+  // that the start's first steps run while the fonts are still being read.
   InstallMenuWindowHooks();
   int result = AfxWinMain(argc, argv);
   StopQtHost();

@@ -7,6 +7,7 @@
 #include "platform/base/Beep.h"
 #include "platform/controls/Controls.h"
 #include "platform/framework/WinApp.h"
+#include "platform/registry/Registry.h"
 #include "project/OptKRN.h"
 #include "project/document/KestruneDoc.h"
 #include "uitoolkit/bars/DockWindow.h"
@@ -289,6 +290,8 @@ void CMainFrame::OnUpdateSnapToGrid(CCmdUI* ui) {
 
 void CMainFrame::SaveLayout() {
   if (!m_hWnd) return;
+  // The placement and every bar's state reach the settings file in one write.
+  CRegistryBatch batch;
   m_placement.SaveWindowPlacement(this);
   SaveBarState(kBarStateSection);
 }

@@ -720,6 +720,7 @@ class FontWarmUp {
   FontWarmUp& operator=(const FontWarmUp&) = delete;
   ~FontWarmUp() { Finish(); }
   void Start() {
+    if (m_thread.joinable()) return;
     m_ready = m_cancelled = false;
     m_thread = std::thread([this] { Run(); });
   }
@@ -763,6 +764,10 @@ class FontWarmUp {
 FontWarmUp g_fontWarmUp;
 
 }  // namespace
+
+void StartFontWarmUp() {
+  if (!g_host && !QCoreApplication::instance()) g_fontWarmUp.Start();
+}
 
 bool StartQtHost(int& argc, char** argv) {
   if (g_host) return true;

@@ -13,6 +13,10 @@ class QWidget;
 // thread; installs Qt message boxes unless another box service is installed.
 // Returns false when no display can be opened.
 bool StartQtHost(int& argc, char** argv);
+// Starts reading the font configuration on a thread of its own, ahead of
+// StartQtHost (which starts it too when it has not been): a program calls it
+// first thing, so that the reading overlaps the rest of its start.
+void StartFontWarmUp();
 // Detaches the host; windows still alive lose their widgets.
 void StopQtHost();
 // The version of the toolkit the host runs on, as it reports it ("6.4.2").

@@ -31,6 +31,8 @@ class Store {
   std::mutex& Mutex() { return m_mutex; }
 
   void SetFolder(const char* folder) {
+    // Changes held back by an open batch go to the file they were made for.
+    if (m_batches > 0 && m_dirty && m_root) WriteOut();
     Drop();
     if (folder && *folder) {
       m_folder = CString(folder);
@@ -98,9 +100,20 @@ class Store {
     return m_handles.erase(reinterpret_cast<ULONG_PTR>(key)) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
   }
 
-  // Writes the tree through after a change. A failure keeps the tree in
-  // memory, is reported once, and the next change or RegFlushKey tries again.
+  // Writes the tree through after a change, or once the open batches close.
+  // A failure keeps the tree in memory, is reported once, and the next change
+  // or RegFlushKey tries again.
   bool Save() {
+    m_dirty = true;
+    return m_batches > 0 || WriteOut();
+  }
+
+  void BeginBatch() { ++m_batches; }
+  void EndBatch() {
+    if (m_batches > 0 && --m_batches == 0) Flush();
+  }
+
+  bool WriteOut() {
     m_dirty = true;
     if (m_blocked) {
       ReportWriteFailure("the damaged file could not be set aside");
@@ -132,7 +145,7 @@ class Store {
     return true;
   }
 
-  bool Flush() { return !m_dirty || (m_root && Save()); }
+  bool Flush() { return !m_dirty || (m_root && WriteOut()); }
 
   CString TakeLoadReport() {
     CString report = m_loadReport;
@@ -218,6 +231,7 @@ class Store {
   ULONG_PTR m_nextHandle = 0x1000;
   bool m_blocked = false;
   bool m_dirty = false;
+  int m_batches = 0;  // open CRegistryBatch scopes
   bool m_writeFailureReported = false;
   CString m_loadReport;  // what the last load found wrong, until taken
 };
@@ -329,8 +343,9 @@ LONG RegSetValueEx(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* da
   LONG error;
   std::shared_ptr<RegKey> k = store.Resolve(key, error);
   if (!k) return error;
-  // Writing a value as it stands changes nothing on disk: the file is left
-  // alone (the program writes many settings back unchanged as it starts).
+  // Writing a value as it stands changes nothing: the file, written out and
+  // synced at every change, is left alone (settings are saved back as they
+  // were read, a window's placement when it has not moved, say).
   const RegValue* existing = k->FindValue(name);
   if (existing && existing->type == type && existing->data.size() == size &&
       (size == 0 || std::memcmp(existing->data.data(), data, size) == 0))
@@ -491,6 +506,18 @@ LONG RegFlushKey(HKEY key) {
   LONG error;
   if (!store.Resolve(key, error)) return error;
   return store.Flush() ? ERROR_SUCCESS : ERROR_CANTWRITE;
+}
+
+CRegistryBatch::CRegistryBatch() {
+  Store& store = Store::Instance();
+  std::lock_guard lock(store.Mutex());
+  store.BeginBatch();
+}
+
+CRegistryBatch::~CRegistryBatch() {
+  Store& store = Store::Instance();
+  std::lock_guard lock(store.Mutex());
+  store.EndBatch();
 }
 
 void RegSetStoreFolder(const char* folder) {

@@ -94,8 +94,23 @@ LONG RegEnumValue(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameSize,
 LONG RegQueryInfoKey(HKEY key, LPSTR keyClass, LPDWORD classSize, LPDWORD reserved, LPDWORD subKeys,
                      LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values, LPDWORD maxValueNameLength,
                      LPDWORD maxValueLength, LPDWORD securityDescriptorSize, PFILETIME lastWriteTime);
-// Writes the store now if an earlier write failed; ERROR_CANTWRITE when it fails again.
+// Writes the store now if an earlier write failed, or changes a batch holds
+// back; ERROR_CANTWRITE when it fails.
 LONG RegFlushKey(HKEY key);
+
+// Every change is written to the file as it is made, unless a batch is open:
+// then the changes made until the last open batch closes are written once, at
+// that moment. Settings saved together (a window's layout, dozens of values
+// in keys deleted and made again) so reach the disk whole, in one write,
+// instead of passing through dozens of half-saved files. Batches nest and
+// hold for every thread.
+class CRegistryBatch {
+ public:
+  CRegistryBatch();
+  ~CRegistryBatch();
+  CRegistryBatch(const CRegistryBatch&) = delete;
+  CRegistryBatch& operator=(const CRegistryBatch&) = delete;
+};
 
 // The store folder: "$XDG_CONFIG_HOME/Orvelion/Kestrune" (~/.config when unset),
 // or $KESTRUNE_CONFIG_DIR, or the folder given here (null or empty: back to those).

@@ -1,6 +1,8 @@
 // The main frame's services: the timer work and its panes, the command that
 // hands packets on, and the IR power choices in a combo box.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -97,9 +99,26 @@ TEST_F(FrameTest, TheExitCommandClosesTheWindowAndSavesItsPlacement) {
   ASSERT_TRUE(Start());
   HWND frame = m_app->GetMainFrame()->m_hWnd;
   ::MoveWindow(frame, 12, 34, 640, 480, TRUE);
+  // Every time the settings file is replaced on the way out.
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, RegGetStoreFolder().GetString(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
   // What the File menu's Exit item sends.
   ::SendMessage(frame, WM_COMMAND, MAKEWPARAM(ID_APP_EXIT, 0), 0);
   EXPECT_FALSE(::IsWindow(frame));
+  int replaced = 0;
+  alignas(inotify_event) char events[16384];
+  for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+      if ((event->mask & IN_MOVED_TO) && event->len > 0 && std::strcmp(event->name, "user.reg") == 0) ++replaced;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  ::close(watch);
+  // The placement and the state of every bar (dozens of values) reach the
+  // file in one write: never a file with half a layout in it.
+  EXPECT_EQ(replaced, 1);
   EXPECT_EQ(m_app->m_pMainWnd, nullptr);
   MSG quit{};
   EXPECT_TRUE(PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));

@@ -122,10 +122,9 @@ TEST_F(RegistryFileTest, AMissingFileIsEmptyAndNothingIsWrittenUntilAChange) {
   EXPECT_TRUE(CFile::Exists(StorePath()));
 }
 
-// The program writes many settings back as they stand every time it starts;
-// on a slow disk each rewrite of the file (written out and synced) costs more
-// than the rest of the start. A value set as it stands leaves the file alone;
-// any real change (type, bytes, length) writes it.
+// Settings are often saved back as they were read; on a slow disk each
+// rewrite of the file (written out and synced) is slow. A value set as it
+// stands leaves the file alone; any real change (type, bytes, length) writes it.
 TEST_F(RegistryFileTest, AValueSetAsItStandsLeavesTheFileAlone) {
   TestKey key("Software\\Orvelion\\Kestrune\\Options");
   const BYTE two[4] = {2, 0, 0, 0};
@@ -168,6 +167,70 @@ TEST_F(RegistryFileTest, AValueSetAsItStandsLeavesTheFileAlone) {
   EXPECT_NE(inode(), before);
   Restart();
   EXPECT_NE(FileText().find("\"Baud\"=hex:\r\n"), std::string::npos);
+}
+
+// A batch holds the file back until the last open batch closes; then the
+// file holds every change at once. RegFlushKey writes at once all the same,
+// and a store folder changed under an open batch gets what was made for it.
+TEST_F(RegistryFileTest, ABatchWritesItsChangesOnceWhenTheLastOpenBatchCloses) {
+  { TestKey created("Software\\Orvelion\\Kestrune"); }
+  auto inode = [this] {
+    struct stat st {};
+    EXPECT_EQ(::stat(StorePath().GetString(), &st), 0);
+    return st.st_ino;
+  };
+  const BYTE one[4] = {1, 0, 0, 0};
+  const ino_t before = inode();
+  {
+    CRegistryBatch outer;
+    {
+      CRegistryBatch inner;
+      TestKey key("Software\\Orvelion\\Kestrune\\Control Bar State-Bar0");
+      ASSERT_EQ(RegSetValueEx(key, "BarID", 0, REG_DWORD, one, 4), ERROR_SUCCESS);
+      ASSERT_EQ(RegDeleteKey(HKEY_CURRENT_USER, "Software\\Orvelion\\Kestrune\\Control Bar State-Bar0"),
+                ERROR_SUCCESS);
+      TestKey again("Software\\Orvelion\\Kestrune\\Control Bar State-Bar1");
+      ASSERT_EQ(RegSetValueEx(again, "BarID", 0, REG_DWORD, one, 4), ERROR_SUCCESS);
+    }
+    EXPECT_EQ(inode(), before) << "the inner batch wrote the file";
+    EXPECT_EQ(FileText().find("State-Bar1"), std::string::npos);
+  }
+  EXPECT_NE(inode(), before);
+  EXPECT_NE(FileText().find("[HKEY_CURRENT_USER\\Software\\Orvelion\\Kestrune\\Control Bar State-Bar1]\r\n"
+                            "\"BarID\"=dword:00000001"),
+            std::string::npos)
+      << FileText();
+  EXPECT_EQ(FileText().find("State-Bar0"), std::string::npos);
+
+  // Flushing inside a batch writes now; closing it then has nothing left to write.
+  {
+    CRegistryBatch batch;
+    TestKey key("Software\\Orvelion\\Kestrune\\Settings");
+    ASSERT_EQ(RegSetValueEx(key, "Flushed", 0, REG_DWORD, one, 4), ERROR_SUCCESS);
+    EXPECT_EQ(FileText().find("Flushed"), std::string::npos);
+    EXPECT_EQ(RegFlushKey(key), ERROR_SUCCESS);
+    EXPECT_NE(FileText().find("\"Flushed\"=dword:00000001"), std::string::npos);
+  }
+
+  // A new store folder under an open batch: the old folder's file gets the
+  // changes made before, the new one only those made after.
+  TempDir other;
+  {
+    CRegistryBatch batch;
+    {
+      TestKey key("Software\\Orvelion\\Kestrune\\Settings");
+      ASSERT_EQ(RegSetValueEx(key, "First", 0, REG_DWORD, one, 4), ERROR_SUCCESS);
+    }
+    RegSetStoreFolder(other.Path());
+    TestKey key("Software\\Orvelion\\Kestrune\\Settings");
+    ASSERT_EQ(RegSetValueEx(key, "Second", 0, REG_DWORD, one, 4), ERROR_SUCCESS);
+  }
+  EXPECT_NE(FileText().find("\"First\""), std::string::npos);
+  EXPECT_EQ(FileText().find("\"Second\""), std::string::npos);
+  std::vector<BYTE> bytes = TempDir::ReadBytes(other.File("user.reg"));
+  const std::string otherText(bytes.begin(), bytes.end());
+  EXPECT_NE(otherText.find("\"Second\""), std::string::npos);
+  EXPECT_EQ(otherText.find("\"First\""), std::string::npos);
 }
 
 struct DamageCase {
