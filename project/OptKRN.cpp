@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/registry/Profile.h"
+#include "platform/registry/Registry.h"
 #include "project/DeviceTypeName.h"
 
 namespace {
@@ -174,6 +175,8 @@ void COptKRN::WriteIRSettings() {
 }
 
 void COptKRN::Save() {
+  // The options reach the settings file together, in one write.
+  CRegistryBatch batch;
   WriteInt(kOptions, "RetryDelay", m_nRetryDelay);
   WriteInt(kOptions, "Retries", m_nRetries);
   WriteInt(kOptions, "ReloadProjectOnStart", m_bReloadProjectOnStart ? 1 : 0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/registry/Profile.h"
+#include "platform/registry/Registry.h"
 #include "platform/window/SystemMetrics.h"
 
 IMPLEMENT_DYNAMIC(CDockState, CObject)
@@ -157,6 +158,7 @@ void CDockState::LoadState(const char* profileName) {
 }
 
 void CDockState::SaveState(const char* profileName) {
+  CRegistryBatch batch;  // every bar's state reaches the settings file in one write
   CProfile* profile = AfxGetProfile();
   if (!profile) return;
   const CString summary = SummarySection(profileName);

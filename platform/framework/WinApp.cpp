@@ -7,6 +7,7 @@
 #include "platform/framework/CommonDialogs.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/FrameworkStrings.h"
+#include "platform/registry/Registry.h"
 #include "platform/resources/Resources.h"
 
 IMPLEMENT_DYNAMIC(CWinApp, CCmdTarget)
@@ -181,6 +182,7 @@ void CWinApp::LoadStdProfileSettings(UINT maxMru) {
 }
 
 void CWinApp::SaveStdProfileSettings() {
+  CRegistryBatch batch;  // the list reaches the settings file in one write
   if (m_pRecentFileList) m_pRecentFileList->WriteList(*this);
 }
 

@@ -149,6 +149,7 @@ void CKTDockState::LoadState(LPCTSTR profileName) {
 }
 
 void CKTDockState::SaveState(LPCTSTR profileName) {
+  CRegistryBatch batch;  // every bar's state reaches the settings file in one write
   CKTProfileStore store(HKEY_CURRENT_USER);
   const CString summary = SummarySection(profileName);
   const int old = store.GetProfileInt(summary, "Bars", 0);
