@@ -110,7 +110,10 @@ BOOL CKTDockState::LoadInfo(CKTProfileStore& store, CControlBarInfo* info, LPCTS
     info->m_rectMRUDockPos = ScaleRectPos(RECT{read("MRUDockLeftPos", 0), read("MRUDockTopPos", 0),
                                                read("MRUDockRightPos", 0), read("MRUDockBottomPos", 0)});
     info->m_dwMRUFloatStyle = static_cast<DWORD>(read("MRUFloatStyle", 0));
-    info->m_ptMRUFloatPos = OnScreen(ScalePoint(POINT{read("MRUFloatXPos", 0), read("MRUFloatYPos", 0)}));
+    // A negative place means the bar has never floated: its first float
+    // places it by the bar, so it is kept as it is, not brought on screen.
+    const POINT mruFloat{read("MRUFloatXPos", 0), read("MRUFloatYPos", 0)};
+    info->m_ptMRUFloatPos = mruFloat.x < 0 || mruFloat.y < 0 ? mruFloat : OnScreen(ScalePoint(mruFloat));
   }
   const LONG count = read("Bars", 0);
   if (count < 0 || count > kMaxSavedBarIds) return FALSE;

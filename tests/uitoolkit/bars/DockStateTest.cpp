@@ -58,6 +58,8 @@ TEST_F(DockStateTest, ALayoutComesBackAsItWasSaved) {
   saved.m_arrBarInfo.push_back(BarInfo(103, POINT{30, 28}, FALSE));
   auto narrow = BarInfo(104, POINT{-1, -1});
   narrow->m_nMRUWidth = 140;
+  // Never floated: the first float of it places it by the bar, not at the screen's corner.
+  narrow->m_ptMRUFloatPos = POINT{-1, -1};
   saved.m_arrBarInfo.push_back(std::move(narrow));
   saved.SaveState(kName);
 
