@@ -105,8 +105,6 @@ unsigned ToMonoPixel(unsigned rgb);
 unsigned TargetColor(Dc& dc, COLORREF c);
 void FillDeviceRect(Dc& dc, RECT r, unsigned rgb);
 QFont FontFor(const LOGFONT& lf);
-// An RGB32 picture filled with the pixel value given; large ones get memory of their own.
-QImage NewPixelImage(int w, int h, unsigned fill);
 const LOGFONT& SelectedLogFont(Dc& dc);
 QFont SelectedQFont(Dc& dc);
 COLORREF SysColor(int index);

@@ -286,8 +286,9 @@ HBITMAP NewBitmap(int width, int height, bool mono) {
   if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return nullptr;
   auto o = std::make_shared<Object>();
   o->kind = Kind::Bitmap;
-  o->image = NewPixelImage(width, height, 0xFF000000u);
+  o->image = QImage(width, height, QImage::Format_RGB32);
   if (o->image.isNull()) return nullptr;
+  o->image.fill(0xFF000000u);
   o->mono = mono;
   return static_cast<HBITMAP>(Register(o));
 }

@@ -21,15 +21,13 @@ namespace {
 
 std::map<HWND, QImage> g_surfaces;
 
-// Large pictures get memory of their own, mapped in one go: the first write
-// to each fresh 4 KB page would otherwise be a page fault of its own, a main
+// A large surface gets memory of its own, in huge pages where the kernel has
+// them: the first write to each fresh 4 KB page is a page fault, a main
 // window's surface is hundreds of them, and on a virtual machine those faults
-// cost more than everything else the first paint does. From half a megabyte
-// the memory is in huge pages where the kernel has them. Small pictures (most
-// controls) come from the heap.
+// cost more than everything else the first paint does. Small surfaces (most
+// controls) come from the heap, where a huge page would be mostly waste.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-constexpr std::size_t kMappedFrom = std::size_t{64} << 10;
-constexpr std::size_t kHugeFrom = std::size_t{512} << 10;
+constexpr std::size_t kOwnMemoryFrom = std::size_t{512} << 10;
 
 struct Mapping {
   void* base;
@@ -42,51 +40,34 @@ void Unmap(void* info) {
   delete m;
 }
 
-// Memory for a picture of the given size, its pages already mapped; null when
-// the heap should be used.
-uchar* MapPixels(std::size_t bytes, Mapping** mapping) {
-  if (bytes < kMappedFrom) return nullptr;
-  const bool huge = bytes >= kHugeFrom;
-  const std::size_t unit = huge ? kHugePage : std::size_t{4096};
-  const std::size_t length = (bytes + unit - 1) / unit * unit;
-  // For huge pages, more is asked for and the unaligned ends are given back.
-  const std::size_t asked = huge ? length + kHugePage : length;
-  void* raw = mmap(nullptr, asked, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (raw == MAP_FAILED) return nullptr;
-  auto start = reinterpret_cast<std::uintptr_t>(raw);
-  if (huge) {
-    const std::uintptr_t aligned = (start + kHugePage - 1) & ~(std::uintptr_t{kHugePage} - 1);
-    if (aligned > start) munmap(raw, aligned - start);
-    if (const std::uintptr_t tail = start + asked - (aligned + length); tail > 0)
-      munmap(reinterpret_cast<void*>(aligned + length), tail);
-    start = aligned;
-    madvise(reinterpret_cast<void*>(start), length, MADV_HUGEPAGE);  // a hint; without it the pages are small
-  }
-  // All pages at once; a kernel that cannot leaves them to be faulted in.
-  madvise(reinterpret_cast<void*>(start), length, MADV_POPULATE_WRITE);
-  *mapping = new Mapping{reinterpret_cast<void*>(start), length};
-  return reinterpret_cast<uchar*>(start);
-}
-
-}  // namespace
-
-QImage NewPixelImage(int w, int h, unsigned fill) {
+// A white RGB32 image of the given size.
+QImage NewSurfaceImage(int w, int h) {
   const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-  Mapping* mapping = nullptr;
-  if (uchar* base = MapPixels(bytes, &mapping)) {
-    QImage img(base, w, h, static_cast<qsizetype>(w) * 4, QImage::Format_RGB32, Unmap, mapping);
-    img.fill(fill);
-    return img;
+  if (bytes >= kOwnMemoryFrom) {
+    // Whole huge pages on a huge-page boundary: more is asked for and the
+    // unaligned ends are given back.
+    const std::size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw != MAP_FAILED) {
+      const auto start = reinterpret_cast<std::uintptr_t>(raw);
+      const std::uintptr_t aligned = (start + kHugePage - 1) & ~(std::uintptr_t{kHugePage} - 1);
+      if (aligned > start) munmap(raw, aligned - start);
+      if (const std::uintptr_t tail = start + length + kHugePage - (aligned + length); tail > 0)
+        munmap(reinterpret_cast<void*>(aligned + length), tail);
+      auto* base = reinterpret_cast<uchar*>(aligned);
+      madvise(base, length, MADV_HUGEPAGE);  // a hint; without it the pages are small
+      // All pages at once rather than a fault each; a kernel that cannot
+      // leaves them to be faulted in.
+      madvise(base, length, MADV_POPULATE_WRITE);
+      QImage img(base, w, h, static_cast<qsizetype>(w) * 4, QImage::Format_RGB32, Unmap, new Mapping{base, length});
+      img.fill(0xFFFFFFFFu);
+      return img;
+    }
   }
   QImage img(w, h, QImage::Format_RGB32);
-  if (!img.isNull()) img.fill(fill);
+  img.fill(0xFFFFFFFFu);
   return img;
 }
-
-namespace {
-
-// A white RGB32 image of the given size.
-QImage NewSurfaceImage(int w, int h) { return NewPixelImage(w, h, 0xFFFFFFFFu); }
 
 void DefaultPaint(HWND hwnd) {
   PAINTSTRUCT ps;
