@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <memory>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -18,6 +19,7 @@ enum class Kind { Pen, Brush, Font, Bitmap, Region };
 struct Object {
   Kind kind = Kind::Pen;
   bool stock = false;
+  std::uintptr_t handle = 0;  // the handle it was registered under (the table holds it while it lives)
   int selected = 0;  // DCs that have it selected
   // Pen.
   int penStyle = PS_SOLID;

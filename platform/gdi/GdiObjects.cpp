@@ -28,16 +28,19 @@ HGDIOBJ Register(ObjectPtr o) {
   std::lock_guard lock(g_mutex);
   auto h = g_nextObject;
   g_nextObject += 4;
+  o->handle = h;
   g_objects[h] = std::move(o);
   return reinterpret_cast<HGDIOBJ>(h);
 }
 
+// The object's handle while the table holds it; null once it is deleted.
+// SelectObject asks for every object it hands back, so this is a lookup, not
+// a search of every object the program has made.
 HGDIOBJ HandleOf(const ObjectPtr& o) {
   if (!o) return nullptr;
   std::lock_guard lock(g_mutex);
-  for (auto& [h, p] : g_objects)
-    if (p == o) return reinterpret_cast<HGDIOBJ>(h);
-  return nullptr;
+  auto it = g_objects.find(o->handle);
+  return it != g_objects.end() && it->second == o ? reinterpret_cast<HGDIOBJ>(o->handle) : nullptr;
 }
 
 ObjectPtr MakeStock(Kind kind) {
