@@ -203,12 +203,6 @@ void NoteFirstPaint() {
   });
 }
 
-// Copies the parts of a window's surface that Qt asks to have painted
-// straight into the backing store's pixels, when the backing store is a
-// plain 32-bit image at one device pixel per pixel (offscreen and on X it
-// is). QPainter::drawImage gives the same pixels but takes a large clipped
-// copy apart into spans and hands them to a pool of threads, which the first
-// paint would have to start. False leaves the painting to QPainter.
 // Maps all pages of a backing store the first time it is painted into: Qt
 // gives it fresh memory, and the first paint of a window (a top-level window
 // and then each child over it) would otherwise take a page fault for every
@@ -228,6 +222,12 @@ void PopulateOnce(QImage& target) {
   madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
 }
 
+// Copies the parts of a window's surface that Qt asks to have painted
+// straight into the backing store's pixels, when the backing store is a
+// plain 32-bit image at one device pixel per pixel (offscreen and on X it
+// is). QPainter::drawImage gives the same pixels but takes a large clipped
+// copy apart into spans and hands them to a pool of threads, which the first
+// paint would have to start. False leaves the painting to QPainter.
 bool CopyIntoBackingStore(QPainter& p, const QImage& surface, const QRegion& region) {
   QPaintEngine* engine = p.paintEngine();
   if (!engine || engine->type() != QPaintEngine::Raster || surface.format() != QImage::Format_RGB32) return false;
