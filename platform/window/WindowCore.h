@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -65,7 +66,10 @@ struct Wnd {
   WNDPROC proc = nullptr;
   LONG_PTR userData = 0;
   std::vector<BYTE> extra;
-  std::map<std::string, HANDLE> props;
+  // Looked up by the caller's own string (std::less<>): the controls ask for
+  // their state property at every message, and a key made for each lookup
+  // would be an allocation each time.
+  std::map<std::string, HANDLE, std::less<>> props;
   RECT rect;    // window rectangle: parent client coordinates, or screen for top-level windows
   RECT client;  // client rectangle relative to the window rectangle's top-left corner
   RECT normal GUARDED_BY(g_mutex);  // restored position, for placements

@@ -588,7 +588,7 @@ HANDLE GetProp(HWND hwnd, LPCSTR name) {
   auto w = Find(hwnd);
   if (!w || !name) return nullptr;
   LockGuard lock(g_mutex);
-  auto it = w->props.find(name);
+  auto it = w->props.find(std::string_view(name));
   return it == w->props.end() ? nullptr : it->second;
 }
 
@@ -596,7 +596,7 @@ HANDLE RemoveProp(HWND hwnd, LPCSTR name) {
   auto w = Find(hwnd);
   if (!w || !name) return nullptr;
   LockGuard lock(g_mutex);
-  auto it = w->props.find(name);
+  auto it = w->props.find(std::string_view(name));
   if (it == w->props.end()) return nullptr;
   HANDLE h = it->second;
   w->props.erase(it);
