@@ -151,6 +151,14 @@ TREE_X = 95
 DEVICE_ROW, EEPROM_ROW, AREA_ROW, PAGE_ROW = 165, 181, 197, 213
 
 
+def start_with_panel(args, x, profile=None):
+    """The simulated network and the program, which has read the panel's directory and image."""
+    network = Network(x, args)
+    program = start(x, args, network, profile)
+    read_from_device(args, x, program, network)
+    return network, program
+
+
 def select_row(x, program, row):
     gx, gy, _, _ = x.geometry(program.window)
     x.click(gx + TREE_X, gy + row)
@@ -178,9 +186,7 @@ def expect_box(args, x, program, before, name, message):
 def case_device_files(args, x):
     """Read the directory, read a file, delete it from the device only, write it back from the
     project, and a rename to a taken name refused with its message."""
-    network = Network(x, args)
-    program = start(x, args, network)
-    read_from_device(args, x, program, network)
+    network, program = start_with_panel(args, x)
     expand_panel(x, program)
     shot(args, x, "device-files-tree")
     # Flash > Read from device, on PAGE0001PAG_.
@@ -226,9 +232,7 @@ def case_device_files(args, x):
 def case_new_page(args, x):
     """File > New (Ctrl+N) with the panel's page chosen: "New Page" opens the page's sheet; the
     page confirmed there is the panel's next page, which Save all files then puts on the panel."""
-    network = Network(x, args)
-    program = start(x, args, network)
-    read_from_device(args, x, program, network)
+    network, program = start_with_panel(args, x)
     expand_panel(x, program)
     # Flash > Read from device, on PAGE0001PAG_: the project holds the panel's page 1.
     select_row(x, program, PAGE_ROW)
@@ -267,9 +271,7 @@ def case_new_page(args, x):
 
 def case_eeprom_format(args, x):
     """Read the panel's EEPROM, write it back over a change on the device, then format (with its question)."""
-    network = Network(x, args)
-    program = start(x, args, network)
-    read_from_device(args, x, program, network)
+    network, program = start_with_panel(args, x)
     original = network.state()["eeprom0"]
     time.sleep(3)  # the image is 8 KB
     network.poke()
@@ -295,9 +297,7 @@ def case_eeprom_format(args, x):
 def case_device_commands(args, x):
     """Load all files, save all files back over a file the panel lost, reset the panel, and
     delete it from the project (with its question)."""
-    network = Network(x, args)
-    program = start(x, args, network)
-    read_from_device(args, x, program, network)
+    network, program = start_with_panel(args, x)
     expand_panel(x, program)
     select_row(x, program, DEVICE_ROW)
     # Device > Load All Files from Device: the image, the listing and every listed file.
@@ -335,9 +335,7 @@ def case_device_commands(args, x):
 def case_ir_identify(args, x):
     """The IR device read into the project; Flash > Identify IR Channels puts it into its
     channel-indicating mode."""
-    network = Network(x, args)
-    program = start(x, args, network, {"Loader": {"DeviceCode": 172, "Box": 1, "ReadEECfg": 0}})
-    read_from_device(args, x, program, network)
+    network, program = start_with_panel(args, x, {"Loader": {"DeviceCode": 172, "Box": 1, "ReadEECfg": 0}})
     select_row(x, program, DEVICE_ROW)
     shot(args, x, "ir-device-read")
     check(network.state("172:1")["ir-mode"] == "transmit", "the IR device starts transmitting")
@@ -466,9 +464,7 @@ def case_channel_levels(args, x):
 def case_capture_import(args, x):
     """Device > Screen Capture saves the panel's screen as a picture on the PC; Flash > Import
     File... copies a file from the PC into the project, which Flash > Save to device puts on the panel."""
-    network = Network(x, args)
-    program = start(x, args, network)
-    read_from_device(args, x, program, network)
+    network, program = start_with_panel(args, x)
     select_row(x, program, DEVICE_ROW)
     # The simulated panel's screen is no picture the program knows: it says so and saves the bytes as they came.
     picture = os.path.join(x.tmp, "panel-screen.bmp")
@@ -524,9 +520,7 @@ def write_s1_records(path, data):
 def case_firmware(args, x):
     """Device > Update Firmware... on the touch panel: the file typed into the dialog, and the panel
     takes two images, the program's loader first."""
-    network = Network(x, args)
-    program = start(x, args, network)
-    read_from_device(args, x, program, network)
+    network, program = start_with_panel(args, x)
     select_row(x, program, DEVICE_ROW)
     firmware = bytearray((i * 29 + 5) & 0xFF for i in range(300))
     firmware[0:5] = bytes([ord("B"), 2, 207, 0x04, 0x01])

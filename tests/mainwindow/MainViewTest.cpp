@@ -139,6 +139,13 @@ class MainViewTest : public ProfileTest {
     m_host->Select(FileSelection(code, box, name));
     m_host->Paint();
   }
+  // The grid of the names file on show (an empty one added first); null when none shows.
+  CGridCtrlSX* ShowNamesGrid() {
+    Add("A_NAMES_DAT_", {0, 0});
+    SelectFile("A_NAMES_DAT_");
+    auto* page = dynamic_cast<CViewPageGrid*>(View()->GetViewPage());
+    return page ? page->GetGrid() : nullptr;
+  }
 
   OptionsScope m_options;
   ScriptedMessageBox m_boxes;
@@ -189,11 +196,7 @@ TEST_F(MainViewTest, KeepsItsContentPageWhileTypeAndSelectionStay) {
 // that has the keyboard focus, through the frame's routing; with the focus
 // on the view itself they stay the view's.
 TEST_F(MainViewTest, EditCommandsGoToTheFocusedGrid) {
-  Add("A_NAMES_DAT_", {0, 0});
-  SelectFile("A_NAMES_DAT_");
-  auto* page = dynamic_cast<CViewPageGrid*>(View()->GetViewPage());
-  ASSERT_NE(page, nullptr);
-  CGridCtrlSX* grid = page->GetGrid();
+  CGridCtrlSX* grid = ShowNamesGrid();
   ASSERT_NE(grid, nullptr);
   const UINT commands[] = {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_SELECT_ALL};
   grid->SetFocus();
@@ -366,12 +369,8 @@ TEST_F(MainViewTest, EditorCommandsFollowModeAndPage) {
 // Add Row and Delete Row act on the records of the grid on show; on a page
 // they do nothing.
 TEST_F(MainViewTest, RowCommandsAddAndDeleteRecordsOfTheGridShown) {
-  Add("A_NAMES_DAT_", {0, 0});
   Add("PAGE0001PAG_", NewPageBytes());
-  SelectFile("A_NAMES_DAT_");
-  auto* page = dynamic_cast<CViewPageGrid*>(View()->GetViewPage());
-  ASSERT_NE(page, nullptr);
-  CGridCtrlSX* grid = page->GetGrid();
+  CGridCtrlSX* grid = ShowNamesGrid();
   ASSERT_NE(grid, nullptr);
   const int rows = grid->GetRowCount();
   View()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_ADD_ROW, 0), 0);
@@ -396,11 +395,7 @@ TEST_F(MainViewTest, RowCommandsAddAndDeleteRecordsOfTheGridShown) {
 // Cut, Copy and Paste of the menu bar and the "Main" bar reach the grid on
 // show while it has the keyboard, and nothing else takes them.
 TEST_F(MainViewTest, ClipboardCommandsGoToTheGridThatHasTheKeyboard) {
-  Add("A_NAMES_DAT_", {0, 0});
-  SelectFile("A_NAMES_DAT_");
-  auto* page = dynamic_cast<CViewPageGrid*>(View()->GetViewPage());
-  ASSERT_NE(page, nullptr);
-  CGridCtrlSX* grid = page->GetGrid();
+  CGridCtrlSX* grid = ShowNamesGrid();
   ASSERT_NE(grid, nullptr);
   View()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_ADD_ROW, 0), 0);
   const int row = grid->GetRowCount() - 1;
