@@ -1,44 +1,81 @@
 # Helpers that keep the per-directory CMakeLists short.
 #
-#   kestrune_library(<name> SOURCES ... DEPENDS ...)
+#   kestrune_library(<name> SOURCES ... DEPENDS ... [SEPARATE ...])
 #     A static library whose headers are included as "dir/File.h" from the
-#     source root.
-#   kestrune_test(<name> SOURCES ... DEPENDS ...)
-#     A GoogleTest executable registered with CTest, test by test.
+#     source root. Unity builds put its sources together in batches; the
+#     SEPARATE ones (also listed in SOURCES) are compiled on their own, for
+#     files whose file-local names would meet another file's.
+#   kestrune_test(<name> SOURCES ... DEPENDS ... [SEPARATE ...])
+#     A GoogleTest executable registered with CTest, its cases run in one
+#     process (or SHARDS processes); SEPARATE as for a library.
 #   kestrune_fuzzer(<name> SOURCES ... DEPENDS ...)
 #     A libFuzzer target, built only with KESTRUNE_FUZZ.
-include(GoogleTest OPTIONAL)
+
+# Settings for every target of the tree, applied once after every directory
+# was added:
+# - A unity batch includes its sources one after the other; clang-tidy reads
+#   the batches, so the include of a source file is not a finding.
+# - Test programs and their helpers are compiled without optimisation: they
+#   are built once and run briefly, and the code they test keeps its own
+#   optimisation.
+function(kestrune_tree_settings dir)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT type STREQUAL "UTILITY")
+      set_target_properties(${target} PROPERTIES UNITY_BUILD_CODE_BEFORE_INCLUDE
+                            "// NOLINTNEXTLINE(bugprone-suspicious-include)")
+      if(rel MATCHES "^tests(/|$)")
+        target_compile_options(${target} PRIVATE -O0)
+      endif()
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    kestrune_tree_settings(${subdir})
+  endforeach()
+endfunction()
 
 function(kestrune_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PUBLIC_DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PUBLIC_DEPENDS;SEPARATE" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
+  if(ARG_SEPARATE)
+    set_source_files_properties(${ARG_SEPARATE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} ${ARG_PUBLIC_DEPENDS} PRIVATE kestrune_warnings)
 endfunction()
 
 function(kestrune_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPENDS;PROPERTIES;SEPARATE" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(ARG_SEPARATE)
+    set_source_files_properties(${ARG_SEPARATE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} kestrune_test_support GTest::gtest GTest::gtest_main
                         kestrune_warnings)
-  # PROPERTIES adds test properties, e.g. RUN_SERIAL TRUE for tests that
-  # measure time and must not share the machine with the rest of the suite.
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
-    PROPERTIES LABELS ${name} ${ARG_PROPERTIES}
-    TEST_LIST ${name}_TESTS
-    DISCOVERY_TIMEOUT 60)
-  # The environment is a list, which the discovery flattens into separate
-  # arguments (the second variable would become a property name and shift
-  # every property after it); it is set on the discovered tests by a script
-  # CTest reads after the discovery's own.
+  # The cases of a program run in one process, one after the other, as
+  # GoogleTest runs them; a program with many slow cases is split into SHARDS
+  # processes (GoogleTest's own sharding) that run side by side. A failing
+  # case is named in the output CTest shows.
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
   set(environment "QT_QPA_PLATFORM=offscreen" "KESTRUNE_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}")
-  set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
-  file(WRITE "${script}"
-       "if(${name}_TESTS)\n"
-       "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\n"
-       "endif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    set(test ${name})
+    set(shard_environment ${environment})
+    if(ARG_SHARDS GREATER 1)
+      set(test ${name}.${shard})
+      list(APPEND shard_environment "GTEST_TOTAL_SHARDS=${ARG_SHARDS}" "GTEST_SHARD_INDEX=${shard}")
+    endif()
+    add_test(NAME ${test} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    # PROPERTIES adds test properties, e.g. RUN_SERIAL TRUE for tests that
+    # measure time and must not share the machine with the rest of the suite.
+    set_tests_properties(${test} PROPERTIES LABELS ${name} ENVIRONMENT "${shard_environment}" ${ARG_PROPERTIES})
+  endforeach()
 endfunction()
 
 function(kestrune_fuzzer name)

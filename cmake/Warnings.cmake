@@ -8,4 +8,7 @@ endif()
 # checked where they are used, and a breach fails the build.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   target_compile_options(kestrune_warnings INTERFACE -Wthread-safety -Werror=thread-safety-analysis)
+  # The framework's Create overloads hide the window's on purpose, as the API
+  # they follow does.
+  target_compile_options(kestrune_warnings INTERFACE -Wno-overloaded-virtual)
 endif()

@@ -6,7 +6,7 @@
 
 namespace {
 
-LONGLONG Now() {
+LONGLONG NowMs() {
   LARGE_INTEGER c;
   QueryPerformanceCounter(&c);
   return c.QuadPart;
@@ -22,7 +22,7 @@ LONGLONG MicrosecondsToTicks(LONGLONG us) {
 
 CTL::CTL(int port, DWORD baud, WORD ownBox, HANDLE packetReady, HANDLE wake)
     : m_ownBox(ownBox), m_packetReady(packetReady), m_wake(wake) {
-  m_lastSendTime = Now();
+  m_lastSendTime = NowMs();
   m_nextSendTime = m_lastSendTime + MicrosecondsToTicks(m_sendDelayUs);
   Open(port, baud);
 }
@@ -121,7 +121,7 @@ int CTL::Tick() {
   if (!m_driver->IsIdle()) return 0;
   if (!waiting(m_ring[m_sendIndex]) && m_sendIndex != m_writeIndex) {
     m_sendIndex = (m_sendIndex + 1) % kRingSlots;
-    m_lastSendTime = Now();
+    m_lastSendTime = NowMs();
     m_nextSendTime = m_lastSendTime + MicrosecondsToTicks(m_sendDelayUs);
   }
   TransmitRecord& slot = m_ring[m_sendIndex];
@@ -131,7 +131,7 @@ int CTL::Tick() {
     if (!m_driver->QueueTransmit(slot.packet.bytes, static_cast<int>(slot.packet.receivedCount))) return 0;
     slot.progress = 2;
     slot.state = 0;
-    m_lastSendTime = Now();
+    m_lastSendTime = NowMs();
     m_nextSendTime = m_lastSendTime + MicrosecondsToTicks(50000);
   } else if (m_sendIndex != m_writeIndex) {
     m_sendIndex = (m_sendIndex + 1) % kRingSlots;

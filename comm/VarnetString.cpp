@@ -13,7 +13,7 @@ using comm_text::Format;
 
 namespace {
 
-std::string LongName(int code, int box) { return GetDeviceTypeNameString(code, 2, box).str(); }
+std::string LongDeviceName(int code, int box) { return GetDeviceTypeNameString(code, 2, box).str(); }
 
 bool RowOk(int row) { return row >= 0 && row < kFieldRows; }
 
@@ -214,7 +214,7 @@ int CVarnetString::DecodeToString(const BYTE* p, int flags, std::string& text) {
   if (IsVarnet1StartByte(p[0])) {
     CVarnet1String().DecodeToString(p, flags, text);
     InitFieldRows(m_table, p[0], p[3]);
-    m_table.SetValue(2, LongName(p[1], p[2]));
+    m_table.SetValue(2, LongDeviceName(p[1], p[2]));
     return 1;
   }
   if (!IsValidVarnet2(p)) {
@@ -222,7 +222,7 @@ int CVarnetString::DecodeToString(const BYTE* p, int flags, std::string& text) {
     return 1;
   }
   InitFieldRows(m_table, p[0], p[2]);
-  const std::string sender = LongName(p[3], p[4] * 256 + p[5]);
+  const std::string sender = LongDeviceName(p[3], p[4] * 256 + p[5]);
   if ((p[2] & 0x80) == 0) {
     if (p[2] == 18) DecodePhysical(m_table, p);
     if (flags & kMessage) text += AreaMessage(p);
@@ -235,7 +235,7 @@ int CVarnetString::DecodeToString(const BYTE* p, int flags, std::string& text) {
 
   int result = 1;
   if (flags & kMessage) text += ":: ";
-  const std::string target = LongName(p[6], p[7] * 256 + p[8]);
+  const std::string target = LongDeviceName(p[6], p[7] * 256 + p[8]);
   if (flags & kTarget) text += target + " ";
   m_table.SetValue(3, target);
   DecodePhysical(m_table, p);

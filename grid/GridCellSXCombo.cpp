@@ -1,14 +1,11 @@
 #include "grid/GridCellSXCombo.h"
+#include "grid/InPlaceKeys.h"
 
 #include "grid/GridCtrl.h"
 #include "platform/gdi/StylePainter.h"
 #include "platform/gdi/SystemTables.h"
 
 IMPLEMENT_DYNCREATE(CGridCellSXCombo, CGridCellSX)
-
-namespace {
-constexpr int kComboEditField = 1001;
-}  // namespace
 
 BOOL CGridCellSXCombo::SetOptions(const CStringArray* texts, const CDWordArray* values) {
   if (!texts || !values) return FALSE;
@@ -80,7 +77,7 @@ void CGridCellSXCombo::EndEdit() {
 
 HWND CGridCellSXCombo::GetEditor() const {
   if (!m_bEditing || !m_pEditWnd || !::IsWindow(m_pEditWnd)) return nullptr;
-  return ::GetDlgItem(m_pEditWnd, kComboEditField);
+  return ::GetDlgItem(m_pEditWnd, inplace::kComboEditField);
 }
 
 BOOL CGridCellSXCombo::Draw(HDC dc, int row, int col, RECT rect, BOOL eraseBkgnd) {

@@ -1,22 +1,17 @@
 #include "grid/InPlaceEdit.h"
+#include "grid/InPlaceKeys.h"
 
 #include <algorithm>
 
 #include "grid/GridCtrl.h"
 
+using inplace::CtrlHeld;
+using inplace::IsNavigationKey;
+
 namespace {
 // One edit box is open at a time; its end must not run again while the
 // close it sends takes the focus away once more.
 bool g_inEndEdit = false;
-
-bool CtrlHeld() {
-  return GetKeyState(VK_CONTROL) < 0;
-}
-
-bool IsNavigationKey(UINT key) {
-  return key == static_cast<UINT>(VK_PRIOR) || key == static_cast<UINT>(VK_NEXT) ||
-         (key >= static_cast<UINT>(VK_LEFT) && key <= static_cast<UINT>(VK_DOWN));
-}
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CInPlaceEdit, CWnd)

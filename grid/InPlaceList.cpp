@@ -1,23 +1,18 @@
 #include "grid/InPlaceList.h"
+#include "grid/InPlaceKeys.h"
 
 #include <algorithm>
 #include <string>
 
 #include "platform/gdi/SystemTables.h"
 
+using inplace::CtrlHeld;
+using inplace::IsNavigationKey;
+using inplace::kComboEditField;
+
 namespace {
 
-constexpr int kComboEditField = 1001;
 constexpr int kMostDropWidth = 200;
-
-bool CtrlHeld() {
-  return GetKeyState(VK_CONTROL) < 0;
-}
-
-bool IsNavigationKey(UINT key) {
-  return key == static_cast<UINT>(VK_PRIOR) || key == static_cast<UINT>(VK_NEXT) ||
-         (key >= static_cast<UINT>(VK_LEFT) && key <= static_cast<UINT>(VK_DOWN));
-}
 
 // The keys a combo box's edit field leaves to its combo box: they move the
 // list's selection, drop or close it.

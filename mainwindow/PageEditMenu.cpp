@@ -51,8 +51,8 @@ DialogTemplate GridSettings() {
   return t;
 }
 
-void Grey(HMENU menu, UINT id) { ::EnableMenuItem(menu, id, MF_BYCOMMAND | MF_GRAYED); }
-void Check(HMENU menu, UINT id) { ::CheckMenuItem(menu, id, MF_BYCOMMAND | MF_CHECKED); }
+void GreyItem(HMENU menu, UINT id) { ::EnableMenuItem(menu, id, MF_BYCOMMAND | MF_GRAYED); }
+void CheckItem(HMENU menu, UINT id) { ::CheckMenuItem(menu, id, MF_BYCOMMAND | MF_CHECKED); }
 
 }  // namespace
 
@@ -74,17 +74,17 @@ void PrepareViewPopup(HMENU popup, const ViewPopupFacts& f) {
     ::RemoveMenu(popup, ID_ADD_ROW, MF_BYCOMMAND);
     ::RemoveMenu(popup, ID_DELETE_ROW, MF_BYCOMMAND);
   }
-  Check(popup, f.viewMode == 0 ? ID_VIEW_HEX : f.viewMode == 2 ? ID_VIEW_TEXT : ID_VIEW_GRAPHIC);
-  Check(popup, f.zoom >= 4 ? ID_ZOOM_4 : f.zoom == 3 ? ID_ZOOM_3 : f.zoom == 2 ? ID_ZOOM_2 : ID_ZOOM_1);
-  if (f.selectedObject == -1) Grey(popup, ID_EDIT_PROPERTIES);
+  CheckItem(popup, f.viewMode == 0 ? ID_VIEW_HEX : f.viewMode == 2 ? ID_VIEW_TEXT : ID_VIEW_GRAPHIC);
+  CheckItem(popup, f.zoom >= 4 ? ID_ZOOM_4 : f.zoom == 3 ? ID_ZOOM_3 : f.zoom == 2 ? ID_ZOOM_2 : ID_ZOOM_1);
+  if (f.selectedObject == -1) GreyItem(popup, ID_EDIT_PROPERTIES);
   if (f.viewMode != 1 || f.selectedObject == -1) {
     ::EnableMenuItem(popup, kSaveToDevicePos, MF_BYPOSITION | MF_GRAYED);
-    Grey(popup, ID_DELETE_WIDGET);
+    GreyItem(popup, ID_DELETE_WIDGET);
     if (f.selectedObject == -1) ::EnableMenuItem(popup, kInsertPos, MF_BYPOSITION | MF_GRAYED);
-    if (!f.panelSelected) Grey(popup, ID_NEW_PAGE);
+    if (!f.panelSelected) GreyItem(popup, ID_NEW_PAGE);
   } else if (f.selectedObject == 0) {
-    Grey(popup, ID_DELETE_WIDGET);
+    GreyItem(popup, ID_DELETE_WIDGET);
   }
-  if (f.gridFlags & 1) Check(popup, ID_SHOW_GRID);
-  if (f.gridFlags & 2) Check(popup, ID_SNAP_TO_GRID);
+  if (f.gridFlags & 1) CheckItem(popup, ID_SHOW_GRID);
+  if (f.gridFlags & 2) CheckItem(popup, ID_SNAP_TO_GRID);
 }

@@ -16,6 +16,10 @@ IPanelProject* SetPanelProject(IPanelProject* project) {
   return previous;
 }
 
+CFFiles* GetPanelDeviceFiles(int deviceCode, int box) {
+  return g_project ? g_project->GetDeviceFiles(deviceCode, box) : nullptr;
+}
+
 CFFile* GetSelectedPanelFile(const CSelObj& selection) {
   if (!g_project || selection.GetKind() != SELKIND_FLASHFILE) return nullptr;
   int code = 0;

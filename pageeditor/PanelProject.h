@@ -23,6 +23,9 @@ class IPanelProject {
 IPanelProject* GetPanelProject();
 IPanelProject* SetPanelProject(IPanelProject* project);
 
+// The open project's files of a device; null when no project is open or it has no such device.
+CFFiles* GetPanelDeviceFiles(int deviceCode, int box);
+
 // What the document's selected-file lookup gives for a selection of kind 2
 // (a device's flash file by name): the project's file, or null.
 CFFile* GetSelectedPanelFile(const CSelObj& selection);

@@ -7,7 +7,7 @@ namespace {
 
 constexpr int kPatternSide = 8;
 constexpr int kPatternStride = 4;  // 8 pixels of 4 bits, already a whole 32-bit word
-constexpr size_t kHeaderSize = 40;
+constexpr size_t kDibHeaderSize = 40;
 constexpr size_t kPaletteSize = 16 * 4;
 
 void PutLE(BYTE* p, unsigned value, int width) {
@@ -20,21 +20,21 @@ std::vector<BYTE> MakePattern(int blockSide) {
                                       {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
                                       {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
                                       {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
-  std::vector<BYTE> dib(kHeaderSize + kPaletteSize + kPatternSide * kPatternStride, 0);
+  std::vector<BYTE> dib(kDibHeaderSize + kPaletteSize + kPatternSide * kPatternStride, 0);
   BYTE* p = dib.data();
-  PutLE(p, kHeaderSize, 4);
+  PutLE(p, kDibHeaderSize, 4);
   PutLE(p + 4, kPatternSide, 4);
   PutLE(p + 8, kPatternSide, 4);
   PutLE(p + 12, 1, 2);
   PutLE(p + 14, 4, 2);
   PutLE(p + 20, kPatternSide * kPatternStride, 4);
   for (int i = 0; i < 16; ++i) {
-    BYTE* q = p + kHeaderSize + 4 * i;  // blue, green, red, reserved
+    BYTE* q = p + kDibHeaderSize + 4 * i;  // blue, green, red, reserved
     q[0] = palette[i][2];
     q[1] = palette[i][1];
     q[2] = palette[i][0];
   }
-  BYTE* rows = p + kHeaderSize + kPaletteSize;
+  BYTE* rows = p + kDibHeaderSize + kPaletteSize;
   for (int y = 0; y < kPatternSide; ++y) {
     BYTE* row = rows + (kPatternSide - 1 - y) * kPatternStride;
     for (int x = 0; x < kPatternSide; ++x) {

@@ -6,15 +6,8 @@
 #include "pageeditor/PanelProject.h"
 #include "project/FFile.h"
 
-namespace {
-CFFiles* DeviceFiles(int deviceCode, int box) {
-  IPanelProject* project = GetPanelProject();
-  return project ? project->GetDeviceFiles(deviceCode, box) : nullptr;
-}
-}  // namespace
-
 CFFile* CTPBitmap::BitmapFileAt(int deviceCode, int box, int index) {
-  CFFiles* files = DeviceFiles(deviceCode, box);
+  CFFiles* files = GetPanelDeviceFiles(deviceCode, box);
   if (!files || index < 0) return nullptr;
   int seen = 0;
   for (INT_PTR i = 0; i < files->GetSize(); ++i) {
@@ -26,7 +19,7 @@ CFFile* CTPBitmap::BitmapFileAt(int deviceCode, int box, int index) {
 }
 
 int CTPBitmap::CountBitmapFiles(int deviceCode, int box) {
-  CFFiles* files = DeviceFiles(deviceCode, box);
+  CFFiles* files = GetPanelDeviceFiles(deviceCode, box);
   if (!files) return 0;
   int count = 0;
   for (INT_PTR i = 0; i < files->GetSize(); ++i) {

@@ -19,11 +19,6 @@ constexpr int kVersion = 1;
 constexpr int kLanguage = 1;
 constexpr int kReusableNumber = 0xFFFF;
 
-CFFiles* DeviceFiles(int deviceCode, int box) {
-  IPanelProject* project = GetPanelProject();
-  return project ? project->GetDeviceFiles(deviceCode, box) : nullptr;
-}
-
 void PutWord(std::vector<BYTE>& bytes, size_t at, int value) {
   bytes[at] = static_cast<BYTE>(value >> 8);
   bytes[at + 1] = static_cast<BYTE>(value);
@@ -51,7 +46,7 @@ CTPLCDFontEnum::CTPLCDFontEnum() = default;
 CTPLCDFontEnum::~CTPLCDFontEnum() = default;
 
 bool CTPLCDFontEnum::DeviceHasFontList(int deviceCode, int box) {
-  const CFFiles* files = DeviceFiles(deviceCode, box);
+  const CFFiles* files = GetPanelDeviceFiles(deviceCode, box);
   if (!files) return false;
   for (INT_PTR i = 0; i < files->GetSize(); ++i) {
     const CFFile* file = files->GetFile(i);
@@ -63,7 +58,7 @@ bool CTPLCDFontEnum::DeviceHasFontList(int deviceCode, int box) {
 bool CTPLCDFontEnum::ReadForDevice(int deviceCode, int box) {
   m_deviceCode = deviceCode;
   m_box = box;
-  const CFFiles* files = DeviceFiles(deviceCode, box);
+  const CFFiles* files = GetPanelDeviceFiles(deviceCode, box);
   if (!files) return false;
   for (INT_PTR i = 0; i < files->GetSize(); ++i) {
     const CFFile* file = files->GetFile(i);
@@ -191,7 +186,7 @@ bool CTPLCDFontEnum::Store() {
 }
 
 int CTPLCDFontEnum::CountFontFiles() const {
-  const CFFiles* files = DeviceFiles(m_deviceCode, m_box);
+  const CFFiles* files = GetPanelDeviceFiles(m_deviceCode, m_box);
   int count = 0;
   for (INT_PTR i = 0; files && i < files->GetSize(); ++i) {
     const CFFile* file = files->GetFile(i);
@@ -201,7 +196,7 @@ int CTPLCDFontEnum::CountFontFiles() const {
 }
 
 bool CTPLCDFontEnum::GetFontFileAt(CFFile** file, int index) const {
-  const CFFiles* files = DeviceFiles(m_deviceCode, m_box);
+  const CFFiles* files = GetPanelDeviceFiles(m_deviceCode, m_box);
   if (!file || !files || index < 0) return false;
   int seen = 0;
   for (INT_PTR i = 0; i < files->GetSize(); ++i) {
@@ -216,7 +211,7 @@ bool CTPLCDFontEnum::GetFontFileAt(CFFile** file, int index) const {
 }
 
 bool CTPLCDFontEnum::FindFontFileByName(CFFile** file, const CString& name) const {
-  const CFFiles* files = DeviceFiles(m_deviceCode, m_box);
+  const CFFiles* files = GetPanelDeviceFiles(m_deviceCode, m_box);
   if (!file || !files) return false;
   for (INT_PTR i = 0; i < files->GetSize(); ++i) {
     CFFile* f = files->GetFile(i);
@@ -237,7 +232,7 @@ bool CTPLCDFontEnum::GetFontFile(CFFile** file, int number) const {
 int CTPLCDFontEnum::GetMaxFontNumber(int deviceCode, int box) {
   m_deviceCode = deviceCode;
   m_box = box;
-  const CFFiles* files = DeviceFiles(deviceCode, box);
+  const CFFiles* files = GetPanelDeviceFiles(deviceCode, box);
   int highest = 0;
   for (INT_PTR i = 0; files && i < files->GetSize(); ++i) {
     const CFFile* file = files->GetFile(i);

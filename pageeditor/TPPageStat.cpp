@@ -7,11 +7,6 @@
 
 namespace {
 
-CFFiles* DeviceFiles(int deviceCode, int box) {
-  IPanelProject* project = GetPanelProject();
-  return project ? project->GetDeviceFiles(deviceCode, box) : nullptr;
-}
-
 bool IsPageFile(const CFFile* file) {
   return file && file->GetFileType() == kFilePage;
 }
@@ -19,7 +14,7 @@ bool IsPageFile(const CFFile* file) {
 }  // namespace
 
 int CTPPageStat::CountPageFiles(int deviceCode, int box) const {
-  const CFFiles* files = DeviceFiles(deviceCode, box);
+  const CFFiles* files = GetPanelDeviceFiles(deviceCode, box);
   int count = 0;
   for (INT_PTR i = 0; files && i < files->GetSize(); ++i)
     if (IsPageFile(files->GetFile(i))) ++count;
@@ -27,7 +22,7 @@ int CTPPageStat::CountPageFiles(int deviceCode, int box) const {
 }
 
 CFFile* CTPPageStat::GetPageFile(int deviceCode, int box, int n) const {
-  const CFFiles* files = DeviceFiles(deviceCode, box);
+  const CFFiles* files = GetPanelDeviceFiles(deviceCode, box);
   if (!files || n < 0) return nullptr;
   int seen = 0;
   for (INT_PTR i = 0; i < files->GetSize(); ++i) {
@@ -86,7 +81,7 @@ int CTPPageStat::FindFreePageNumber(int deviceCode, int box) const {
 
 std::vector<int> CTPPageStat::PageNumbers(int deviceCode, int box) {
   std::vector<int> numbers;
-  const CFFiles* files = DeviceFiles(deviceCode, box);
+  const CFFiles* files = GetPanelDeviceFiles(deviceCode, box);
   for (INT_PTR i = 0; files && i < files->GetSize(); ++i) {
     const CFFile* file = files->GetFile(i);
     if (!IsPageFile(file)) continue;

@@ -4,14 +4,10 @@
 #include <cctype>
 #include <cstdint>
 
+#include "pageeditor/TPPageObFunc.h"
 #include "project/ByteOrder.h"
 
 namespace {
-constexpr int kFuncPreset = 1;
-constexpr int kFuncChannelLevel = 2;
-constexpr int kFuncMessage = 3;
-constexpr int kFuncTask = 4;
-constexpr int kFuncEvent = 5;
 constexpr BYTE kDecodingMessage[7] = {0x1C, 0x01, 0x64, 0x00, 0x00, 0x00, 0xFF};
 constexpr int kDefaultFadeMs = 2000;
 

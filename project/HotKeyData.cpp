@@ -9,12 +9,12 @@ struct HotKeyRow {
   int valueNameId;
 };
 
-constexpr HotKeyRow kRows[] = {
+constexpr HotKeyRow kHotKeyRows[] = {
     {32857, 246, 247, 248}, {32856, 273, 274, 275}, {32863, 249, 250, 251}, {32864, 252, 253, 254},
     {32865, 255, 256, 257}, {32858, 258, 259, 260}, {32859, 261, 262, 263}, {32860, 264, 265, 266},
     {32861, 267, 268, 269}, {32839, 276, 277, 278}, {32840, 279, 280, 281}, {32841, 282, 283, 284},
 };
-constexpr int kRowCount = static_cast<int>(sizeof kRows / sizeof kRows[0]);
+constexpr int kHotKeyRowCount = static_cast<int>(sizeof kHotKeyRows / sizeof kHotKeyRows[0]);
 
 struct Text {
   UINT id;
@@ -60,11 +60,11 @@ constexpr Text kTexts[] = {
     {284, "InsertSlider"},
 };
 
-const HotKeyRow* RowAt(int row) { return row >= 0 && row < kRowCount ? &kRows[row] : nullptr; }
+const HotKeyRow* RowAt(int row) { return row >= 0 && row < kHotKeyRowCount ? &kHotKeyRows[row] : nullptr; }
 
 }  // namespace
 
-int CHotKeyData::GetCount() const { return kRowCount; }
+int CHotKeyData::GetCount() const { return kHotKeyRowCount; }
 
 int CHotKeyData::GetCommand(int row) const {
   const HotKeyRow* r = RowAt(row);
@@ -87,8 +87,8 @@ int CHotKeyData::GetValueNameId(int row) const {
 }
 
 int CHotKeyData::FindCommand(int command) const {
-  for (int i = 0; i < kRowCount; ++i)
-    if (kRows[i].command == command) return i;
+  for (int i = 0; i < kHotKeyRowCount; ++i)
+    if (kHotKeyRows[i].command == command) return i;
   return -1;
 }
 

@@ -3,9 +3,14 @@
 # program and its tools (tests and benchmarks aside), on all cores; any
 # warning fails. Needs the default build's compile_commands.json:
 # scripts/setup.sh builds it.
+#
+# The build compiles its sources in unity batches, and clang-tidy reads those
+# batches: the program's headers are parsed once a batch rather than once a
+# file. Findings are reported in the batched source files themselves, as when
+# each is read alone (the header filter names them); headers are not reported.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build="${1:-build}"
+build="$(cd "${1:-build}" && pwd)"
 if [ ! -f "$build/compile_commands.json" ]; then
   echo "tidy: no $build/compile_commands.json; run scripts/setup.sh first" >&2
   exit 1
@@ -19,14 +24,31 @@ dirs='app|comm|devicecfg|grid|mainwindow|pageeditor|panelcontent|platform|projec
 start=$(date +%s)
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
+# The batches of the program's own targets, and its sources compiled alone.
+files="^($build/($dirs)/.*/Unity/unity_[0-9]+_cxx\.cxx|$PWD/($dirs)/.*\.cpp)\$"
 status=0
-# The framework's Create overloads hide the window's on purpose, as the API they
-# follow does.
-"$runner" -p "$build" -j "${TIDY_JOBS:-$(nproc)}" -quiet -extra-arg=-Wno-overloaded-virtual "^$PWD/($dirs)/.*\.cpp\$" >"$log" 2>&1 || status=$?
+"$runner" -p "$build" -j "${TIDY_JOBS:-$(nproc)}" -quiet -header-filter="^$PWD/($dirs)/.*\.cpp\$" \
+  "$files" >"$log" 2>&1 || status=$?
 # Only the findings, not the progress lines and the per-file counts.
 grep -E "warning:|error:" -A3 "$log" | grep -v "warnings generated" || true
-echo "tidy: $(grep -c '^clang-tidy' "$log" || true) files in $(( $(date +%s) - start )) s"
-if [ "$status" != 0 ]; then
+count=$(grep -c '^clang-tidy' "$log" || true)
+sources=$(python3 - "$build" "$dirs" "$PWD" <<'PY'
+import json, re, sys
+build, dirs, top = sys.argv[1:]
+batch = re.compile('^%s/(%s)/.*/Unity/unity_[0-9]+_cxx\\.cxx$' % (re.escape(build), dirs))
+alone = re.compile('^%s/(%s)/.*\\.cpp$' % (re.escape(top), dirs))
+n = 0
+for e in json.load(open(build + '/compile_commands.json')):
+    f = e['file']
+    if batch.match(f):
+        n += sum(1 for line in open(f) if line.startswith('#include'))
+    elif alone.match(f):
+        n += 1
+print(n)
+PY
+)
+echo "tidy: $sources source files in $count batches in $(( $(date +%s) - start )) s"
+if [ "$status" != 0 ] || [ "$count" = 0 ]; then
   echo "tidy: clang-tidy found problems" >&2
   exit 1
 fi

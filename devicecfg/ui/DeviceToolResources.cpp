@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "devicecfg/ui/DialogStyles.h"
 #include "devicecfg/CommsSettings.h"
 #include "devicecfg/ui/DeviceToolIds.h"
 #include "platform/base/MessageBox.h"
@@ -9,16 +10,17 @@
 
 namespace {
 
-constexpr int kStatic = -1;
-constexpr DWORD kPage = WS_CHILD | WS_CAPTION | DS_SETFONT;
+using dialogstyle::kStatic;
+using dialogstyle::kPage;
+using dialogstyle::kButton;
+using dialogstyle::kEdit;
+using dialogstyle::kNumber;
+using dialogstyle::kSpin;
+using dialogstyle::kDropList;
+
 constexpr DWORD kDialog = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-constexpr DWORD kButton = BS_PUSHBUTTON | WS_TABSTOP;
 constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
 constexpr DWORD kRadio = BS_AUTORADIOBUTTON;
-constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
-constexpr DWORD kNumber = ES_NUMBER | kEdit;
-constexpr DWORD kSpin = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_ALIGNRIGHT | UDS_NOTHOUSANDS;
-constexpr DWORD kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
 constexpr DWORD kGroupBox = BS_GROUPBOX;
 
 using Items = std::vector<DialogItemTemplate>;

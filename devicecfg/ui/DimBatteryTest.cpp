@@ -13,7 +13,7 @@
 #include "platform/controls/Controls.h"
 
 namespace {
-const int kConnectionIds[] = {IDC_BAT_MESSAGES, IDC_BAT_CACHE, IDC_BAT_BASE_INTERFACE, IDC_BAT_CONNECTION_GROUP};
+const int kBatteryConnectionIds[] = {IDC_BAT_MESSAGES, IDC_BAT_CACHE, IDC_BAT_BASE_INTERFACE, IDC_BAT_CONNECTION_GROUP};
 // The columns a sequence runs through, in order; only "Sensor Assign" sends.
 const int kSequenceIds[] = {IDC_BAT_SELECT_RESULT_TIME, IDC_BAT_SELECT_RESULT_ID, IDC_BAT_SELECT_SENSOR};
 constexpr int kSequenceColumns = 3;
@@ -98,8 +98,8 @@ BOOL CDimBatteryTest::OnInitDialog() {
   SetDlgItemText(IDC_BAT_TEST_TIME, "0:30");
   SetDlgItemText(IDC_BAT_CANCEL, "Cancel Read");
   // The tests go as messages only: where the choice is offered it is shown, never changed.
-  SetUpConnectionType(kConnectionIds, 4, false);
-  for (int id : kConnectionIds) EnableItem(id, false);
+  SetUpConnectionType(kBatteryConnectionIds, 4, false);
+  for (int id : kBatteryConnectionIds) EnableItem(id, false);
   ResetSequence();
   if (!IsAutoRead())
     EnableItem(IDC_BAT_CANCEL, false);

@@ -11,7 +11,7 @@
 
 namespace {
 constexpr UINT kOpeningInterval = 1000;
-const int kConnectionIds[] = {IDC_CHL_CONNECTION_GROUP, IDC_CHL_MESSAGES, IDC_CHL_BASE_INTERFACE, IDC_CHL_CACHE};
+const int kLevelConnectionIds[] = {IDC_CHL_CONNECTION_GROUP, IDC_CHL_MESSAGES, IDC_CHL_BASE_INTERFACE, IDC_CHL_CACHE};
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDimChLevel, CDimPage)
@@ -58,7 +58,7 @@ BOOL CDimChLevel::OnInitDialog() {
   if (IsAutoRead() || !Sheet()) StartStepTimer(kOpeningInterval);
   EnableItem(IDC_CHL_WRITE_SELECTED, false);
   EnableItem(IDC_CHL_WRITE_ALL, false);
-  SetUpConnectionType(kConnectionIds, 4, true);
+  SetUpConnectionType(kLevelConnectionIds, 4, true);
   return TRUE;
 }
 

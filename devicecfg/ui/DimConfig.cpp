@@ -12,7 +12,7 @@
 #include "project/OptKRN.h"
 
 namespace {
-const int kConnectionIds[] = {IDC_CFG_MESSAGES, IDC_CFG_CACHE, IDC_CFG_BASE_INTERFACE, IDC_CFG_CONNECTION_GROUP};
+const int kConfigConnectionIds[] = {IDC_CFG_MESSAGES, IDC_CFG_CACHE, IDC_CFG_BASE_INTERFACE, IDC_CFG_CONNECTION_GROUP};
 constexpr int kNonDim = 4;
 constexpr int kDuplicate = 5;
 constexpr int kAllColumnBits = 0x3F;
@@ -73,7 +73,7 @@ BOOL CDimConfig::OnInitDialog() {
   EnableItem(IDC_CFG_WRITE_SELECTED, false);
   EnableItem(IDC_CFG_WRITE_ALL, false);
   SetDlgItemText(IDC_CFG_CANCEL, "Cancel Read");
-  SetUpConnectionType(kConnectionIds, 4, true);
+  SetUpConnectionType(kConfigConnectionIds, 4, true);
   ResetSequence();
   if (!IsAutoRead()) {
     EnableItem(IDC_CFG_CANCEL, false);

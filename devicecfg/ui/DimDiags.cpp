@@ -10,8 +10,8 @@ namespace {
 constexpr int kEntityPort = 2;
 constexpr int kClearStatus = 5;
 constexpr int kPolls = 3;
-constexpr int kFirstFieldRow = 9;
-constexpr int kLastFieldRow = 39;
+constexpr int kFirstDiagRow = 9;
+constexpr int kLastDiagRow = 39;
 constexpr int kDescriptionRow = 6;
 
 int ItemOf(UINT id) {
@@ -126,7 +126,7 @@ void CDimDiags::OnPacket(const BYTE* packet) {
   m_list.GetClientRect(&client);
   m_list.SetColumnWidth(0, static_cast<int>(client.right - client.left) - 100 * 3);
   m_list.SetColumnWidth(1, 100);
-  for (int row = kFirstFieldRow; row <= kLastFieldRow; ++row) {
+  for (int row = kFirstDiagRow; row <= kLastDiagRow; ++row) {
     const CString label = decoder.GetRowLabelText(row);
     if (label.IsEmpty()) continue;
     const int item = m_list.InsertItem(m_list.GetItemCount(), label.GetString());

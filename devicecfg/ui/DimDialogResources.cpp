@@ -1,3 +1,4 @@
+#include "devicecfg/ui/DialogStyles.h"
 #include "devicecfg/ui/DimDialogIds.h"
 
 #include <cstdio>
@@ -9,17 +10,12 @@
 
 namespace {
 
-constexpr int kStatic = -1;
-constexpr DWORD kPage = WS_CHILD | WS_CAPTION | DS_SETFONT;
-constexpr DWORD kButton = BS_PUSHBUTTON | WS_TABSTOP;
-constexpr DWORD kSpin = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_ALIGNRIGHT | UDS_NOTHOUSANDS;
+using dialogstyle::kStatic;
+using dialogstyle::kPage;
+using dialogstyle::kButton;
+using dialogstyle::kSpin;
+using dialogstyle::RowNumber;
 
-// Row labels need texts that live as long as the table: "1".."12".
-const char* RowNumber(int row) {
-  static char numbers[kDimRows][12];
-  std::snprintf(numbers[row], sizeof numbers[row], "%d", row + 1);
-  return numbers[row];
-}
 
 }  // namespace
 

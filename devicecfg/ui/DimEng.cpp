@@ -7,8 +7,8 @@
 #include "platform/controls/Controls.h"
 
 namespace {
-constexpr int kEntityBox = 0;
-constexpr int kEntityPort = 2;
+constexpr int kBoxEntity = 0;
+constexpr int kPortEntity = 2;
 constexpr BYTE kDeviceReply = 0x81;
 
 LRESULT Send(HWND page, int id, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -265,7 +265,7 @@ void CDimEng::OnPacket(const BYTE* packet) {
   if (!devicereply::ReadHead(packet, &head) || head.opcode != devicereply::kParameterReply || head.status != 2 ||
       head.first != 0 || head.last != 0)
     return;
-  if (head.entity == kEntityBox) {
+  if (head.entity == kBoxEntity) {
     switch (head.parameter) {
       case 3:
         if (devicereply::ReadValue(packet, devicereply::kValues, 1, &a))
@@ -293,7 +293,7 @@ void CDimEng::OnPacket(const BYTE* packet) {
       default:
         break;
     }
-  } else if (head.entity == kEntityPort && head.parameter == 0) {
+  } else if (head.entity == kPortEntity && head.parameter == 0) {
     if (devicereply::ReadValue(packet, devicereply::kValues, 1, &a))
       SetDlgItemInt(IDC_ENG_COMMS_DELAY, static_cast<int>(a), FALSE);
   }

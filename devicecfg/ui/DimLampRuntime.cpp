@@ -10,7 +10,7 @@
 #include "platform/controls/Controls.h"
 
 namespace {
-const int kConnectionIds[] = {IDC_LRT_MESSAGES, IDC_LRT_CACHE, IDC_LRT_BASE_INTERFACE, IDC_LRT_CONNECTION_GROUP};
+const int kLampConnectionIds[] = {IDC_LRT_MESSAGES, IDC_LRT_CACHE, IDC_LRT_BASE_INTERFACE, IDC_LRT_CONNECTION_GROUP};
 constexpr int kLampRuntime = 18;
 constexpr int kMaxMinutes = 0xFFFFFF;
 }  // namespace
@@ -58,7 +58,7 @@ BOOL CDimLampRuntime::OnInitDialog() {
   CheckDlgButton(m_hWnd, IDC_LRT_SELECT, BST_CHECKED);
   EnableItem(IDC_LRT_SELECT, false);
   SetDlgItemText(IDC_LRT_CANCEL, "Cancel Read");
-  SetUpConnectionType(kConnectionIds, 4, true);
+  SetUpConnectionType(kLampConnectionIds, 4, true);
   m_counter = 0;
   m_passes = 0;
   if (!IsAutoRead())

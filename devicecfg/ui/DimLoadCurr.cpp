@@ -8,10 +8,10 @@
 #include "platform/controls/Controls.h"
 
 namespace {
-const int kConnectionIds[] = {IDC_LDC_MESSAGES, IDC_LDC_CACHE, IDC_LDC_BASE_INTERFACE, IDC_LDC_CONNECTION_GROUP};
+const int kLoadConnectionIds[] = {IDC_LDC_MESSAGES, IDC_LDC_CACHE, IDC_LDC_BASE_INTERFACE, IDC_LDC_CONNECTION_GROUP};
 const int kSelectIds[] = {IDC_LDC_SELECT_REFERENCE, IDC_LDC_SELECT_DETAILED, IDC_LDC_SELECT_INSTANT};
 constexpr int kTwoChannelInstant = 234;
-constexpr int kEntityChannel = 1;
+constexpr int kLoadEntityChannel = 1;
 constexpr int kEntityLoadTest = 15;
 }  // namespace
 
@@ -80,7 +80,7 @@ BOOL CDimLoadCurr::OnInitDialog() {
   m_testId.SetRange32(0, 255);
   m_testId.SetPos32(2);
   SetDlgItemText(IDC_LDC_CANCEL, "Cancel Read");
-  SetUpConnectionType(kConnectionIds, 4, true);
+  SetUpConnectionType(kLoadConnectionIds, 4, true);
   ResetSequence();
   if (!IsAutoRead())
     EnableItem(IDC_LDC_CANCEL, false);
@@ -188,7 +188,7 @@ void CDimLoadCurr::OnPacket(const BYTE* packet) {
   int column = kNone;
   if (head.entity == kEntityLoadTest && head.parameter == 0) column = kReference;
   if (head.entity == kEntityLoadTest && head.parameter == 1) column = kDetailed;
-  if (head.entity == kEntityChannel && head.parameter == 2) column = kInstant;
+  if (head.entity == kLoadEntityChannel && head.parameter == 2) column = kInstant;
   if (column == kNone) return;
   const int width = column == kInstant ? 2 : 3;
   const int first = column == kReference ? IDC_LDC_REFERENCE_FIRST

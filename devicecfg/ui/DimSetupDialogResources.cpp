@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "devicecfg/ui/DialogStyles.h"
 #include "devicecfg/ui/DimDialogIds.h"
 #include "devicecfg/ui/DimSensorTables.h"
 #include "devicecfg/ui/DimSetupDialogIds.h"
@@ -10,20 +11,16 @@
 
 namespace {
 
-constexpr int kStatic = -1;
-constexpr DWORD kPage = WS_CHILD | WS_CAPTION | DS_SETFONT;
-constexpr DWORD kPopup = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | DS_SETFONT;
-constexpr DWORD kButton = BS_PUSHBUTTON | WS_TABSTOP;
-constexpr DWORD kSpin = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_ALIGNRIGHT | UDS_NOTHOUSANDS;
-constexpr DWORD kNumber = ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
-constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
-constexpr DWORD kCombo = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+using dialogstyle::kStatic;
+using dialogstyle::kPage;
+using dialogstyle::kButton;
+using dialogstyle::kSpin;
+using dialogstyle::kNumber;
+using dialogstyle::kEdit;
+using dialogstyle::kDropList;
+using dialogstyle::RowNumber;
 
-const char* RowNumber(int row) {
-  static char numbers[kDimRows][12];
-  std::snprintf(numbers[row], sizeof numbers[row], "%d", row + 1);
-  return numbers[row];
-}
+constexpr DWORD kPopup = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | DS_SETFONT;
 
 void Add(DialogTemplate& dialog, std::initializer_list<DialogItemTemplate> items) {
   for (const auto& item : items) dialog.items.push_back(item);
@@ -140,9 +137,9 @@ DialogTemplate IRProperties() {
                 DialogItem(WC_STATIC, kStatic, "IR Buffer &1 Vector (hex)", SS_LEFT, 7, 25, 118, 8),
                 DialogItem(WC_EDIT, IDC_IRE_VECTOR1, "", kEdit | ES_UPPERCASE, 128, 23, 40, 12),
                 DialogItem(WC_STATIC, kStatic, "TX &Sync Mode", SS_LEFT, 7, 41, 118, 8),
-                DialogItem(WC_COMBOBOX, IDC_IRE_SYNC_MODE, "", kCombo, 128, 39, 120, 80),
+                DialogItem(WC_COMBOBOX, IDC_IRE_SYNC_MODE, "", kDropList, 128, 39, 120, 80),
                 DialogItem(WC_STATIC, kStatic, "TX &LED Colour", SS_LEFT, 7, 57, 118, 8),
-                DialogItem(WC_COMBOBOX, IDC_IRE_LED_COLOUR, "", kCombo, 128, 55, 60, 80),
+                DialogItem(WC_COMBOBOX, IDC_IRE_LED_COLOUR, "", kDropList, 128, 55, 60, 80),
                 DialogItem(WC_STATIC, kStatic, "TX &End Time (ms)", SS_LEFT, 7, 73, 118, 8),
             });
   AddSpin(page, IDC_IRE_END_TIME, IDC_IRE_END_TIME_SPIN, 128, 71, 40);
@@ -185,7 +182,7 @@ DialogTemplate TablePage(const DimTablePage& layout) {
         DialogItem(WC_STATIC, kStatic, layout.labels[r], SS_LEFT | SS_NOPREFIX, x, static_cast<short>(y + 2), 66, 8));
     const auto cx = static_cast<short>(x + 68);
     if (row.kind == kDimControlCombo)
-      page.items.push_back(DialogItem(WC_COMBOBOX, row.id, "", kCombo | first, cx, y, 54, 120));
+      page.items.push_back(DialogItem(WC_COMBOBOX, row.id, "", kDropList | first, cx, y, 54, 120));
     else
       AddSpin(page, row.id + kDimTableBuddyOffset, row.id, cx, y, 44, kNumber | first);
   }

@@ -5,6 +5,9 @@
 
 #include "mainwindow/pcfile/PCFile.h"
 
+// The most a firmware image may hold.
+constexpr DWORD kFirmwareMaxLength = 0x1000000;
+
 // On success the image becomes the file's data, the shortened file name its
 // flash name and the path its auxiliary text; otherwise the file is unchanged.
 bool LoadFirmwareInto(CPCFile* file, const CString& path, int board);

@@ -1,4 +1,5 @@
 #include "devicecfg/ui/FirmwareUpdate.h"
+#include "devicecfg/ui/FirmwareLoad.h"
 
 #include "comm/D2FTransferStack.h"
 #include "devicecfg/ui/UpdateFWDlg.h"
@@ -10,7 +11,6 @@ namespace {
 
 constexpr int kTouchPanelCode = 207;
 constexpr int kDefaultDeviceCode = 177;
-constexpr DWORD kFirmwareMaxLength = 0x1000000;
 
 }  // namespace
 

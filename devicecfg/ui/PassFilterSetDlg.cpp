@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* kSection = "FilterSet";
 constexpr BYTE kConfigure = 0x85;
-constexpr BYTE kPortEntity = 2;
+constexpr BYTE kFilterPortEntity = 2;
 constexpr BYTE kTemporaryFilter = 2;
 constexpr BYTE kUseTemporary = 3;
 
@@ -34,7 +34,7 @@ std::vector<BYTE> Head(int deviceCode, int box, int port, BYTE parameter, unsign
   m[6] = static_cast<BYTE>(deviceCode);
   m[7] = static_cast<BYTE>(box >> 8);
   m[8] = static_cast<BYTE>(box & 0xFF);
-  m[9] = kPortEntity;
+  m[9] = kFilterPortEntity;
   m[10] = parameter;
   m[11] = m[13] = static_cast<BYTE>(port >> 8);
   m[12] = m[14] = static_cast<BYTE>(port & 0xFF);

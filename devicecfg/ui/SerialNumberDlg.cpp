@@ -9,7 +9,7 @@
 #include "project/OptKRN.h"
 
 namespace {
-constexpr BYTE kDeviceReply = 0x81;
+constexpr BYTE kSerialDeviceReply = 0x81;
 constexpr int kValue = 11;  // the 32-bit value's first byte
 }  // namespace
 
@@ -75,7 +75,7 @@ void CSerialNumberDlg::OnApplyModelCode() {}
 
 void CSerialNumberDlg::OnPacket(const BYTE* packet) {
   if (!packet || !m_hWnd || !::IsWindow(m_hWnd)) return;
-  if (!devicereply::IsFrom(packet, m_device.m_nDeviceCode, m_device.m_nBox) || packet[2] != kDeviceReply) return;
+  if (!devicereply::IsFrom(packet, m_device.m_nDeviceCode, m_device.m_nBox) || packet[2] != kSerialDeviceReply) return;
   const int item = packet[9];
   if (item != kSerialNumber && item != kModelCode) return;
   // A reply too short for its value is not read past its end.

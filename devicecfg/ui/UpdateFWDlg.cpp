@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr DWORD kFirmwareMaxLength = 0x1000000;
 
 bool IsPSocDevice(int code) { return code == 234 || code == 240; }
 

@@ -1,4 +1,5 @@
 #include "devicecfg/ui/UpdateFWPSh.h"
+#include "devicecfg/ui/FirmwareLoad.h"
 
 #include "app/dialogs/DeviceSelectCombo.h"
 #include "devicecfg/ui/DeviceToolIds.h"
@@ -12,8 +13,7 @@
 
 namespace {
 
-constexpr DWORD kFirmwareMaxLength = 0x1000000;
-constexpr int kDefaultDeviceCode = 177;
+constexpr int kSheetDefaultDeviceCode = 177;
 constexpr DWORD kReportFlagBits = 0x3F;
 
 bool Checked(const CWnd* page, int id) { return IsDlgButtonChecked(page->m_hWnd, id) == BST_CHECKED; }
@@ -56,8 +56,8 @@ void CUpdateFWRngPPg::DoDataExchange(CDataExchange* dx) {
 
 int CUpdateFWRngPPg::SelectedCode() const {
   CDeviceSelectCombo select;
-  int code = kDefaultDeviceCode;
-  if (!select.GetSelectedDeviceCode(::GetDlgItem(m_hWnd, IDC_FW_DEVICE), code)) code = kDefaultDeviceCode;
+  int code = kSheetDefaultDeviceCode;
+  if (!select.GetSelectedDeviceCode(::GetDlgItem(m_hWnd, IDC_FW_DEVICE), code)) code = kSheetDefaultDeviceCode;
   return code;
 }
 

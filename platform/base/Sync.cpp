@@ -17,7 +17,7 @@ namespace {
 // only the threads waiting for it, so that a busy event does not wake every
 // waiting thread of the process. Never destroyed: detached threads may still
 // signal after static destruction has begun at process exit.
-std::mutex& g_lock = *new std::mutex;
+std::mutex& g_syncLock = *new std::mutex;
 thread_local DWORD t_lastError = 0;
 std::atomic<DWORD> g_nextThreadId{1};
 thread_local DWORD t_threadId = 0;
@@ -43,7 +43,7 @@ struct KernelObject {
   std::vector<std::condition_variable*> waiters;
 };
 
-// Called with g_lock held: the waiting threads cannot leave their wait (and
+// Called with g_syncLock held: the waiting threads cannot leave their wait (and
 // take their condition with them) until it is released.
 void WakeWaiters(KernelObject* obj) {
   for (std::condition_variable* waiter : obj->waiters) waiter->notify_one();
@@ -92,14 +92,14 @@ HANDLE CreateEvent(void*, BOOL manualReset, BOOL initialState, const char*) {
   auto* obj = new KernelObject(KernelObject::kEvent);
   obj->manualReset = manualReset != 0;
   obj->signalled = initialState != 0;
-  std::lock_guard<std::mutex> guard(g_lock);
+  std::lock_guard<std::mutex> guard(g_syncLock);
   LiveObjects().insert(obj);
   return obj;
 }
 
 BOOL SetEvent(HANDLE event) {
   {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_syncLock);
     KernelObject* obj = Lookup(event);
     if (!obj || obj->kind != KernelObject::kEvent) {
       t_lastError = ERROR_INVALID_HANDLE;
@@ -112,7 +112,7 @@ BOOL SetEvent(HANDLE event) {
 }
 
 BOOL ResetEvent(HANDLE event) {
-  std::lock_guard<std::mutex> guard(g_lock);
+  std::lock_guard<std::mutex> guard(g_syncLock);
   KernelObject* obj = Lookup(event);
   if (!obj || obj->kind != KernelObject::kEvent) {
     t_lastError = ERROR_INVALID_HANDLE;
@@ -125,12 +125,12 @@ BOOL ResetEvent(HANDLE event) {
 namespace {
 
 void StartNative(KernelObject* obj, LPTHREAD_START_ROUTINE start, void* parameter) {
-  // Called with g_lock held.
+  // Called with g_syncLock held.
   std::thread t([obj, start, parameter, id = obj->threadId] {
     t_threadId = id;
     DWORD code = start(parameter);
     {
-      std::lock_guard<std::mutex> guard(g_lock);
+      std::lock_guard<std::mutex> guard(g_syncLock);
       obj->exitCode = code;
       obj->signalled = true;
       WakeWaiters(obj);
@@ -153,7 +153,7 @@ HANDLE CreateThread(void*, size_t, LPTHREAD_START_ROUTINE start, void* parameter
   auto* obj = new KernelObject(KernelObject::kThread);
   obj->refs = 2;  // the handle and the running thread
   obj->threadId = g_nextThreadId++;
-  std::lock_guard<std::mutex> guard(g_lock);
+  std::lock_guard<std::mutex> guard(g_syncLock);
   LiveObjects().insert(obj);
   if (flags & CREATE_SUSPENDED) {
     obj->suspended = true;
@@ -167,7 +167,7 @@ HANDLE CreateThread(void*, size_t, LPTHREAD_START_ROUTINE start, void* parameter
 }
 
 DWORD ResumeThread(HANDLE thread) {
-  std::lock_guard<std::mutex> guard(g_lock);
+  std::lock_guard<std::mutex> guard(g_syncLock);
   KernelObject* obj = Lookup(thread);
   if (!obj || obj->kind != KernelObject::kThread) {
     t_lastError = ERROR_INVALID_HANDLE;
@@ -180,7 +180,7 @@ DWORD ResumeThread(HANDLE thread) {
 }
 
 BOOL SetThreadPriority(HANDLE thread, int priority) {
-  std::lock_guard<std::mutex> guard(g_lock);
+  std::lock_guard<std::mutex> guard(g_syncLock);
   KernelObject* obj = Lookup(thread);
   if (!obj || obj->kind != KernelObject::kThread) {
     t_lastError = ERROR_INVALID_HANDLE;
@@ -192,14 +192,14 @@ BOOL SetThreadPriority(HANDLE thread, int priority) {
 }
 
 int GetThreadPriority(HANDLE thread) {
-  std::lock_guard<std::mutex> guard(g_lock);
+  std::lock_guard<std::mutex> guard(g_syncLock);
   KernelObject* obj = Lookup(thread);
   if (!obj || obj->kind != KernelObject::kThread) return THREAD_PRIORITY_ERROR_RETURN;
   return obj->priority;
 }
 
 BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode) {
-  std::lock_guard<std::mutex> guard(g_lock);
+  std::lock_guard<std::mutex> guard(g_syncLock);
   KernelObject* obj = Lookup(thread);
   if (!obj || obj->kind != KernelObject::kThread || !exitCode) {
     t_lastError = ERROR_INVALID_HANDLE;
@@ -224,7 +224,7 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     return WAIT_FAILED;
   }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  std::unique_lock<std::mutex> lock(g_lock);
+  std::unique_lock<std::mutex> lock(g_syncLock);
   for (;;) {
     KernelObject* objs[MAXIMUM_WAIT_OBJECTS];
     for (DWORD i = 0; i < count; ++i) {
@@ -273,7 +273,7 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
 }
 
 BOOL CloseHandle(HANDLE handle) {
-  std::lock_guard<std::mutex> guard(g_lock);
+  std::lock_guard<std::mutex> guard(g_syncLock);
   KernelObject* obj = Lookup(handle);
   if (!obj) {
     t_lastError = ERROR_INVALID_HANDLE;

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_acceleratorMutex;
 std::map<std::uintptr_t, std::vector<ACCEL>> g_tables;
 std::uintptr_t g_next = 0x7000;
 
@@ -26,7 +26,7 @@ bool ItemDisabled(HMENU menu, UINT id) {
 
 HACCEL CreateAcceleratorTable(const ACCEL* entries, int count) {
   if (!entries || count <= 0 || count > kMaxEntries) return nullptr;
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_acceleratorMutex);
   g_next += 4;
   // Only the documented flag bits are kept.
   std::vector<ACCEL> table(entries, entries + count);
@@ -36,12 +36,12 @@ HACCEL CreateAcceleratorTable(const ACCEL* entries, int count) {
 }
 
 BOOL DestroyAcceleratorTable(HACCEL table) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_acceleratorMutex);
   return g_tables.erase(reinterpret_cast<std::uintptr_t>(table)) ? TRUE : FALSE;
 }
 
 int CopyAcceleratorTable(HACCEL table, ACCEL* entries, int count) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_acceleratorMutex);
   auto it = g_tables.find(reinterpret_cast<std::uintptr_t>(table));
   if (it == g_tables.end()) return 0;
   const int n = static_cast<int>(it->second.size());
@@ -65,7 +65,7 @@ int TranslateAccelerator(HWND hwnd, HACCEL table, MSG* msg) {
   if (!keyDown && !character) return 0;
   std::vector<ACCEL> entries;
   {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_acceleratorMutex);
     auto it = g_tables.find(reinterpret_cast<std::uintptr_t>(table));
     if (it == g_tables.end()) return 0;
     entries = it->second;

@@ -408,12 +408,12 @@ LRESULT Handle(HWND hwnd, ButtonState* s, UINT message, WPARAM wParam, LPARAM lP
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-constexpr ControlClass<ButtonState> kClass{.paint = Paint, .fontChanged = FontChanged, .handle = Handle};
+constexpr ControlClass<ButtonState> kButtonClass{.paint = Paint, .fontChanged = FontChanged, .handle = Handle};
 
 }  // namespace
 
 LRESULT ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return RunControl(kClass, hwnd, message, wParam, lParam);
+  return RunControl(kButtonClass, hwnd, message, wParam, lParam);
 }
 
 }  // namespace controls

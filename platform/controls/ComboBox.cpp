@@ -127,7 +127,7 @@ void StepSelection(HWND hwnd, ComboState* s, int to) {
   }
 }
 
-bool KeyDown(HWND hwnd, ComboState* s, WPARAM vk) {
+bool ComboKeyDown(HWND hwnd, ComboState* s, WPARAM vk) {
   const bool alt = controls::KeyDown(VK_MENU);
   if (vk == static_cast<WPARAM>(VK_F1) + 3 || ((vk == VK_DOWN || vk == VK_UP) && alt)) {
     if (s->dropped)
@@ -329,10 +329,10 @@ LRESULT Handle(HWND hwnd, ComboState* s, UINT message, WPARAM wParam, LPARAM lPa
       return 0;
     }
     case WM_KEYDOWN:
-      if (KeyDown(hwnd, s, wParam)) return 0;
+      if (ComboKeyDown(hwnd, s, wParam)) return 0;
       break;
     case WM_SYSKEYDOWN:
-      if ((wParam == VK_DOWN || wParam == VK_UP) && KeyDown(hwnd, s, wParam)) return 0;
+      if ((wParam == VK_DOWN || wParam == VK_UP) && ComboKeyDown(hwnd, s, wParam)) return 0;
       break;
     case WM_CHAR:
       if (IsDropList(hwnd) && wParam >= 0x20) {
@@ -485,12 +485,12 @@ LRESULT Handle(HWND hwnd, ComboState* s, UINT message, WPARAM wParam, LPARAM lPa
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-constexpr ControlClass<ComboState> kClass{.create = Create, .paint = Paint, .fontChanged = FontChanged, .handle = Handle};
+constexpr ControlClass<ComboState> kComboClass{.create = Create, .paint = Paint, .fontChanged = FontChanged, .handle = Handle};
 
 }  // namespace
 
 LRESULT ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return RunControl(kClass, hwnd, message, wParam, lParam);
+  return RunControl(kComboClass, hwnd, message, wParam, lParam);
 }
 
 }  // namespace controls

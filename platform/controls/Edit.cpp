@@ -716,12 +716,12 @@ LRESULT Handle(HWND hwnd, EditState* s, UINT message, WPARAM wParam, LPARAM lPar
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-constexpr ControlClass<EditState> kClass{.create = Create, .paint = Paint, .fontChanged = FontChanged, .handle = Handle};
+constexpr ControlClass<EditState> kEditClass{.create = Create, .paint = Paint, .fontChanged = FontChanged, .handle = Handle};
 
 }  // namespace
 
 LRESULT EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return RunControl(kClass, hwnd, message, wParam, lParam);
+  return RunControl(kEditClass, hwnd, message, wParam, lParam);
 }
 
 }  // namespace controls

@@ -11,14 +11,14 @@
 namespace controls {
 namespace {
 
-struct Item {
+struct ListItem {
   CString text;
   ULONG_PTR data = 0;
   bool selected = false;
 };
 
 struct ListState : ControlState {
-  std::vector<Item> items;
+  std::vector<ListItem> items;
   int cursel = -1;  // single selection
   int caret = 0;    // focus item
   int anchor = 0;   // extended selection anchor
@@ -99,7 +99,7 @@ int Compare(const CString& a, const CString& b) {
 }
 
 int Insert(HWND hwnd, ListState* s, int index, LPARAM lParam, bool add) {
-  Item item;
+  ListItem item;
   if (HasStrings(hwnd))
     item.text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
   else
@@ -447,7 +447,7 @@ LRESULT Handle(HWND hwnd, ListState* s, UINT message, WPARAM wParam, LPARAM lPar
       return Count(s);
     case LB_GETTEXT: {
       if (!Valid(s, wParam)) return LB_ERR;
-      const Item& it = s->items[wParam];
+      const ListItem& it = s->items[wParam];
       if (!HasStrings(hwnd)) {
         if (lParam) std::memcpy(reinterpret_cast<void*>(lParam), &it.data, sizeof it.data);
         return sizeof it.data;
@@ -499,7 +499,7 @@ LRESULT Handle(HWND hwnd, ListState* s, UINT message, WPARAM wParam, LPARAM lPar
       return IsSelected(hwnd, s, static_cast<int>(wParam)) ? 1 : 0;
     case LB_GETSELCOUNT: {
       if (!Multiple(hwnd)) return LB_ERR;
-      return std::count_if(s->items.begin(), s->items.end(), [](const Item& it) { return it.selected; });
+      return std::count_if(s->items.begin(), s->items.end(), [](const ListItem& it) { return it.selected; });
     }
     case LB_GETSELITEMS: {
       if (!Multiple(hwnd)) return LB_ERR;
@@ -574,12 +574,12 @@ LRESULT Handle(HWND hwnd, ListState* s, UINT message, WPARAM wParam, LPARAM lPar
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-constexpr ControlClass<ListState> kClass{.create = Create, .paint = Paint, .fontChanged = FontChanged, .handle = Handle};
+constexpr ControlClass<ListState> kListBoxClass{.create = Create, .paint = Paint, .fontChanged = FontChanged, .handle = Handle};
 
 }  // namespace
 
 LRESULT ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return RunControl(kClass, hwnd, message, wParam, lParam);
+  return RunControl(kListBoxClass, hwnd, message, wParam, lParam);
 }
 
 LRESULT ComboListProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

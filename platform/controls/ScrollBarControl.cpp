@@ -14,7 +14,7 @@ namespace {
 
 constexpr UINT_PTR kRepeatTimer = 1;
 
-enum Part { kNone, kArrow1, kArrow2, kPage1, kPage2, kThumb };
+enum BarPart { kNone, kArrow1, kArrow2, kPage1, kPage2, kThumb };
 
 struct BarState : ControlState {
   int min = 0;
@@ -23,7 +23,7 @@ struct BarState : ControlState {
   int pos = 0;
   int trackPos = 0;
   UINT disabledArrows = 0;
-  Part pressed = kNone;
+  BarPart pressed = kNone;
   bool inside = false;  // the pointer is over the pressed part
   int grabOffset = 0;   // where in the thumb it was grabbed
   int dragThumbStart = -1;
@@ -37,17 +37,17 @@ int MaxPos(const BarState* s) {
   return std::max(s->min, s->max - std::max<int>(static_cast<int>(s->page) - 1, 0));
 }
 
-struct Layout {
+struct BarLayout {
   int length = 0;      // along the bar
   int arrow = 0;       // size of each arrow button
   int thumbStart = 0;  // offset from the bar's start
   int thumbSize = 0;   // 0: no thumb
 };
 
-Layout LayoutOf(HWND hwnd, const BarState* s) {
+BarLayout LayoutOf(HWND hwnd, const BarState* s) {
   RECT c;
   GetClientRect(hwnd, &c);
-  Layout l;
+  BarLayout l;
   const bool v = Vertical(hwnd);
   l.length = v ? c.bottom : c.right;
   const int thickness = v ? c.right : c.bottom;
@@ -68,7 +68,7 @@ Layout LayoutOf(HWND hwnd, const BarState* s) {
   return l;
 }
 
-RECT PartRect(HWND hwnd, const Layout& l, Part part) {
+RECT PartRect(HWND hwnd, const BarLayout& l, BarPart part) {
   RECT c;
   GetClientRect(hwnd, &c);
   int a = 0, b = 0;
@@ -94,9 +94,9 @@ RECT PartRect(HWND hwnd, const Layout& l, Part part) {
   return Vertical(hwnd) ? RECT{0, a, c.right, b} : RECT{a, 0, b, c.bottom};
 }
 
-Part HitTest(HWND hwnd, const BarState* s, POINT p) {
-  const Layout l = LayoutOf(hwnd, s);
-  for (Part part : {kArrow1, kArrow2, kThumb, kPage1, kPage2}) {
+BarPart HitTest(HWND hwnd, const BarState* s, POINT p) {
+  const BarLayout l = LayoutOf(hwnd, s);
+  for (BarPart part : {kArrow1, kArrow2, kThumb, kPage1, kPage2}) {
     RECT r = PartRect(hwnd, l, part);
     if (PtInRect(&r, p)) return part;
   }
@@ -131,7 +131,7 @@ void Act(HWND hwnd, BarState* s) {
 
 void MouseMoved(HWND hwnd, BarState* s, POINT p) {
   if (s->pressed == kThumb) {
-    const Layout l = LayoutOf(hwnd, s);
+    const BarLayout l = LayoutOf(hwnd, s);
     const int track = l.length - 2 * l.arrow - l.thumbSize;
     const int at = std::clamp((Vertical(hwnd) ? p.y : p.x) - s->grabOffset - l.arrow, 0, std::max(0, track));
     const int span = MaxPos(s) - s->min;
@@ -169,7 +169,7 @@ void StartTracking(HWND hwnd, BarState* s) {
     return true;
   };
   h.end = [hwnd, s](TrackEnd) {
-    const Part was = s->pressed;
+    const BarPart was = s->pressed;
     s->pressed = kNone;
     KillTimer(hwnd, kRepeatTimer);
     if (was == kThumb) Send(hwnd, SB_THUMBPOSITION, s->trackPos);
@@ -183,7 +183,7 @@ void StartTracking(HWND hwnd, BarState* s) {
 }
 
 void Paint(HWND hwnd, BarState* s, HDC dc) {
-  const Layout l = LayoutOf(hwnd, s);
+  const BarLayout l = LayoutOf(hwnd, s);
   const bool enabled = IsWindowEnabled(hwnd);
   RECT c;
   GetClientRect(hwnd, &c);
@@ -238,7 +238,7 @@ LRESULT Handle(HWND hwnd, BarState* s, UINT message, WPARAM wParam, LPARAM lPara
     case WM_LBUTTONDOWN: {
       if (!IsWindowEnabled(hwnd)) return 0;
       POINT p = PointOf(lParam);
-      const Part part = HitTest(hwnd, s, p);
+      const BarPart part = HitTest(hwnd, s, p);
       if (part == kNone) return 0;
       if ((part == kArrow1 && (s->disabledArrows & ESB_DISABLE_LTUP)) ||
           (part == kArrow2 && (s->disabledArrows & ESB_DISABLE_RTDN)))
@@ -247,7 +247,7 @@ LRESULT Handle(HWND hwnd, BarState* s, UINT message, WPARAM wParam, LPARAM lPara
       s->inside = true;
       StartTracking(hwnd, s);
       if (part == kThumb) {
-        const Layout l = LayoutOf(hwnd, s);
+        const BarLayout l = LayoutOf(hwnd, s);
         s->trackPos = s->pos;
         s->grabOffset = (Vertical(hwnd) ? p.y : p.x) - l.thumbStart;
       } else {
@@ -353,12 +353,12 @@ LRESULT Handle(HWND hwnd, BarState* s, UINT message, WPARAM wParam, LPARAM lPara
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-constexpr ControlClass<BarState> kClass{.paint = Paint, .keepsFont = false, .handle = Handle};
+constexpr ControlClass<BarState> kScrollBarClass{.paint = Paint, .keepsFont = false, .handle = Handle};
 
 }  // namespace
 
 LRESULT ScrollBarCtlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return RunControl(kClass, hwnd, message, wParam, lParam);
+  return RunControl(kScrollBarClass, hwnd, message, wParam, lParam);
 }
 
 }  // namespace controls

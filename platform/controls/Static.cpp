@@ -202,12 +202,12 @@ LRESULT Handle(HWND hwnd, StaticState* s, UINT message, WPARAM wParam, LPARAM lP
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-constexpr ControlClass<StaticState> kClass{.paint = Paint, .handle = Handle};
+constexpr ControlClass<StaticState> kStaticClass{.paint = Paint, .handle = Handle};
 
 }  // namespace
 
 LRESULT StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return RunControl(kClass, hwnd, message, wParam, lParam);
+  return RunControl(kStaticClass, hwnd, message, wParam, lParam);
 }
 
 }  // namespace controls

@@ -50,7 +50,7 @@ int Count(const TabState* s) {
 bool Valid(const TabState* s, WPARAM i) {
   return static_cast<INT_PTR>(i) >= 0 && static_cast<INT_PTR>(i) < Count(s);
 }
-bool Vertical(HWND hwnd) {
+bool VerticalTabs(HWND hwnd) {
   return StyleOf(hwnd) & TCS_VERTICAL;
 }
 // Tabs below the page (or right of it when vertical).
@@ -81,7 +81,7 @@ void Layout(HWND hwnd, TabState* s) {
   const DWORD style = StyleOf(hwnd);
   RECT c;
   GetClientRect(hwnd, &c);
-  const bool vertical = Vertical(hwnd);
+  const bool vertical = VerticalTabs(hwnd);
   const bool multi = (style & TCS_MULTILINE) || vertical;
   const int length = (vertical ? c.bottom : c.right) - 2 * kMargin;
   const int h = TabHeight(s);
@@ -156,7 +156,7 @@ RECT Body(HWND hwnd, const TabState* s) {
   RECT c;
   GetClientRect(hwnd, &c);
   const int strip = kMargin + s->rows * TabHeight(s);
-  if (Vertical(hwnd)) {
+  if (VerticalTabs(hwnd)) {
     if (FarSide(hwnd)) c.right -= strip;
     else c.left += strip;
   } else {
@@ -218,7 +218,7 @@ void Paint(HWND hwnd, TabState* s, HDC dc) {
     look.selected = i == s->cur;
     look.focus = focusShown && i == s->focusTab;
     look.bottom = FarSide(hwnd);
-    look.vertical = Vertical(hwnd);
+    look.vertical = VerticalTabs(hwnd);
     StylePainter::TabItem(dc, t.rect, look);
   };
   for (int i = 0; i < Count(s); ++i)
@@ -384,7 +384,7 @@ LRESULT Handle(HWND hwnd, TabState* s, UINT message, WPARAM wParam, LPARAM lPara
       nm.wVKey = static_cast<WORD>(wParam);
       NotifyParent(hwnd, &nm.hdr, TCN_KEYDOWN);
       const int from = s->focusTab >= 0 ? s->focusTab : s->cur;
-      const bool vertical = Vertical(hwnd);
+      const bool vertical = VerticalTabs(hwnd);
       switch (wParam) {
         case VK_LEFT:
           if (!vertical) UserSelect(hwnd, s, from - 1);
@@ -489,7 +489,7 @@ LRESULT Handle(HWND hwnd, TabState* s, UINT message, WPARAM wParam, LPARAM lPara
       out.top += sign * inset;
       out.right -= sign * inset;
       out.bottom -= sign * inset;
-      if (Vertical(hwnd)) {
+      if (VerticalTabs(hwnd)) {
         if (FarSide(hwnd)) out.right -= sign * strip;
         else out.left += sign * strip;
       } else {
@@ -551,13 +551,13 @@ LRESULT Handle(HWND hwnd, TabState* s, UINT message, WPARAM wParam, LPARAM lPara
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-constexpr ControlClass<TabState> kClass{
+constexpr ControlClass<TabState> kTabClass{
     .create = Create, .destroy = Destroy, .paint = Paint, .fontChanged = FontChanged, .handle = Handle};
 
 }  // namespace
 
 LRESULT TabControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return RunControl(kClass, hwnd, message, wParam, lParam);
+  return RunControl(kTabClass, hwnd, message, wParam, lParam);
 }
 
 }  // namespace controls

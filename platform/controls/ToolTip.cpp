@@ -502,12 +502,12 @@ LRESULT Handle(HWND hwnd, TipState* s, UINT message, WPARAM wParam, LPARAM lPara
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-constexpr ControlClass<TipState> kClass{.destroy = Destroy, .paint = Paint, .handle = Handle};
+constexpr ControlClass<TipState> kToolTipClass{.destroy = Destroy, .paint = Paint, .handle = Handle};
 
 }  // namespace
 
 LRESULT ToolTipProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return RunControl(kClass, hwnd, message, wParam, lParam);
+  return RunControl(kToolTipClass, hwnd, message, wParam, lParam);
 }
 
 }  // namespace controls

@@ -13,7 +13,7 @@
 namespace controls {
 namespace {
 
-constexpr UINT_PTR kRepeatTimer = 1;
+constexpr UINT_PTR kTrackRepeatTimer = 1;
 constexpr UINT kRepeatFirst = 400;
 constexpr UINT kRepeatNext = 100;
 constexpr int kThumbWidth = 11;  // along the channel
@@ -42,12 +42,12 @@ struct TrackbarState : ControlState {
   std::unique_ptr<MouseTracker> tracker;
 };
 
-bool Vertical(HWND hwnd) {
+bool VerticalTrack(HWND hwnd) {
   return StyleOf(hwnd) & TBS_VERT;
 }
 
-// Layout along (u) and across (v) the channel; mapped to x/y by orientation.
-struct Layout {
+// TrackLayout along (u) and across (v) the channel; mapped to x/y by orientation.
+struct TrackLayout {
   int channelStart = 0;  // u of the minimum
   int channelEnd = 0;    // u of the maximum
   int thumbTop = 0;      // v of the thumb's near side
@@ -57,17 +57,17 @@ struct Layout {
 };
 
 RECT Mapped(HWND hwnd, int u0, int v0, int u1, int v1) {
-  return Vertical(hwnd) ? RECT{v0, u0, v1, u1} : RECT{u0, v0, u1, v1};
+  return VerticalTrack(hwnd) ? RECT{v0, u0, v1, u1} : RECT{u0, v0, u1, v1};
 }
 
-Layout LayoutOf(HWND hwnd, const TrackbarState* s) {
+TrackLayout LayoutOf(HWND hwnd, const TrackbarState* s) {
   RECT c;
   GetClientRect(hwnd, &c);
   const DWORD style = StyleOf(hwnd);
-  const bool vertical = Vertical(hwnd);
+  const bool vertical = VerticalTrack(hwnd);
   const int along = vertical ? c.bottom : c.right;
   const int across = vertical ? c.right : c.bottom;
-  Layout l;
+  TrackLayout l;
   l.channelStart = kEdgeMargin;
   l.channelEnd = std::max(l.channelStart, along - kEdgeMargin - 1);
   l.thumbLength = (style & TBS_FIXEDLENGTH) ? s->thumbLength : std::min(kDefaultThumbLength, std::max(8, across - 8));
@@ -93,13 +93,13 @@ int Range(const TrackbarState* s) {
   return std::max(0, s->max - s->min);
 }
 
-int UOf(const Layout& l, const TrackbarState* s, int pos) {
+int UOf(const TrackLayout& l, const TrackbarState* s, int pos) {
   if (Range(s) == 0) return l.channelStart;
   const long long span = l.channelEnd - l.channelStart;
   return l.channelStart + static_cast<int>(span * (pos - s->min) / Range(s));
 }
 
-int PosOfU(const Layout& l, const TrackbarState* s, int u) {
+int PosOfU(const TrackLayout& l, const TrackbarState* s, int u) {
   const int span = std::max(1, l.channelEnd - l.channelStart);
   const long long offset = static_cast<long long>(u - l.channelStart) * Range(s);
   const int pos = s->min + static_cast<int>((offset + (offset >= 0 ? span / 2 : -span / 2)) / span);
@@ -107,13 +107,13 @@ int PosOfU(const Layout& l, const TrackbarState* s, int u) {
 }
 
 RECT ThumbRect(HWND hwnd, const TrackbarState* s) {
-  const Layout l = LayoutOf(hwnd, s);
+  const TrackLayout l = LayoutOf(hwnd, s);
   const int u = UOf(l, s, s->pos);
   return Mapped(hwnd, u - kThumbWidth / 2, l.thumbTop, u - kThumbWidth / 2 + kThumbWidth, l.thumbTop + l.thumbLength);
 }
 
 RECT ChannelRect(HWND hwnd, const TrackbarState* s) {
-  const Layout l = LayoutOf(hwnd, s);
+  const TrackLayout l = LayoutOf(hwnd, s);
   return Mapped(hwnd, l.channelStart - 2, l.channelTop, l.channelEnd + 3, l.channelTop + kChannelThickness);
 }
 
@@ -122,7 +122,7 @@ std::vector<int> Tics(HWND hwnd, const TrackbarState* s) {
   std::vector<int> out = s->tics;
   if ((StyleOf(hwnd) & TBS_AUTOTICKS) && s->ticFreq > 0) {
     // Not more tics than the channel has pixels.
-    const Layout l = LayoutOf(hwnd, s);
+    const TrackLayout l = LayoutOf(hwnd, s);
     const int pixels = std::max(1, l.channelEnd - l.channelStart);
     int step = s->ticFreq;
     while (Range(s) / step > pixels / 2) step *= 2;
@@ -136,7 +136,7 @@ std::vector<int> Tics(HWND hwnd, const TrackbarState* s) {
 void Notify(HWND hwnd, const TrackbarState* s, WORD code) {
   const WORD pos = (code == TB_THUMBTRACK || code == TB_THUMBPOSITION) ? static_cast<WORD>(s->pos) : 0;
   if (HWND p = NotifyTarget(hwnd))
-    SendMessage(p, Vertical(hwnd) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, pos), reinterpret_cast<LPARAM>(hwnd));
+    SendMessage(p, VerticalTrack(hwnd) ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, pos), reinterpret_cast<LPARAM>(hwnd));
 }
 
 bool SetPos(HWND hwnd, TrackbarState* s, int pos) {
@@ -166,8 +166,8 @@ void Paint(HWND hwnd, TrackbarState* s, HDC dc) {
   HBRUSH back = ParentBrush(hwnd, dc, WM_CTLCOLORSTATIC, COLOR_3DFACE);
   FillRect(dc, &c, back);
   const DWORD style = StyleOf(hwnd);
-  const bool vertical = Vertical(hwnd);
-  const Layout l = LayoutOf(hwnd, s);
+  const bool vertical = VerticalTrack(hwnd);
+  const TrackLayout l = LayoutOf(hwnd, s);
   RECT selection{};
   if ((style & TBS_ENABLESELRANGE) && s->selStart >= s->min && s->selEnd > s->selStart) {
     const int a = UOf(l, s, s->selStart), b = UOf(l, s, std::min(s->selEnd, s->max));
@@ -210,22 +210,22 @@ void Paint(HWND hwnd, TrackbarState* s, HDC dc) {
 void StopPaging(HWND hwnd, TrackbarState* s) {
   if (!s->pageDir) return;
   s->pageDir = 0;
-  KillTimer(hwnd, kRepeatTimer);
+  KillTimer(hwnd, kTrackRepeatTimer);
 }
 
 // One page towards the held point; stops once the thumb is under it.
 void PageStep(HWND hwnd, TrackbarState* s) {
   const RECT thumb = ThumbRect(hwnd, s);
-  const int u = Vertical(hwnd) ? s->pagePoint.y : s->pagePoint.x;
-  const int lo = Vertical(hwnd) ? thumb.top : thumb.left, hi = Vertical(hwnd) ? thumb.bottom : thumb.right;
+  const int u = VerticalTrack(hwnd) ? s->pagePoint.y : s->pagePoint.x;
+  const int lo = VerticalTrack(hwnd) ? thumb.top : thumb.left, hi = VerticalTrack(hwnd) ? thumb.bottom : thumb.right;
   if ((s->pageDir < 0 && u >= lo) || (s->pageDir > 0 && u < hi)) return;
   UserMove(hwnd, s, s->pos + s->pageDir * s->page, s->pageDir < 0 ? TB_PAGEUP : TB_PAGEDOWN);
 }
 
 void BeginDrag(HWND hwnd, TrackbarState* s, POINT p) {
   const RECT thumb = ThumbRect(hwnd, s);
-  const int center = Vertical(hwnd) ? (thumb.top + thumb.bottom) / 2 : (thumb.left + thumb.right) / 2;
-  s->dragOffset = (Vertical(hwnd) ? p.y : p.x) - center;
+  const int center = VerticalTrack(hwnd) ? (thumb.top + thumb.bottom) / 2 : (thumb.left + thumb.right) / 2;
+  s->dragOffset = (VerticalTrack(hwnd) ? p.y : p.x) - center;
   s->dragging = true;
   Redraw(hwnd);
   TrackHandlers h;
@@ -233,8 +233,8 @@ void BeginDrag(HWND hwnd, TrackbarState* s, POINT p) {
     auto* st = StateOf<TrackbarState>(hwnd);
     if (!st || m.hwnd != hwnd) return true;
     const POINT at = PointOf(m.lParam);
-    const Layout l = LayoutOf(hwnd, st);
-    const int pos = PosOfU(l, st, (Vertical(hwnd) ? at.y : at.x) - st->dragOffset);
+    const TrackLayout l = LayoutOf(hwnd, st);
+    const int pos = PosOfU(l, st, (VerticalTrack(hwnd) ? at.y : at.x) - st->dragOffset);
     if (pos != st->pos) UserMove(hwnd, st, pos, TB_THUMBTRACK);
     return true;
   };
@@ -255,7 +255,7 @@ void BeginDrag(HWND hwnd, TrackbarState* s, POINT p) {
 
 void Destroy(HWND hwnd, TrackbarState* s) {
   s->tracker.reset();
-  KillTimer(hwnd, kRepeatTimer);
+  KillTimer(hwnd, kTrackRepeatTimer);
 }
 
 LRESULT Handle(HWND hwnd, TrackbarState* s, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -384,26 +384,26 @@ LRESULT Handle(HWND hwnd, TrackbarState* s, UINT message, WPARAM wParam, LPARAM 
         BeginDrag(hwnd, s, p);
         return 0;
       }
-      const int u = Vertical(hwnd) ? p.y : p.x;
-      const int lo = Vertical(hwnd) ? thumb.top : thumb.left;
+      const int u = VerticalTrack(hwnd) ? p.y : p.x;
+      const int lo = VerticalTrack(hwnd) ? thumb.top : thumb.left;
       s->pageDir = u < lo ? -1 : 1;
       s->pagePoint = p;
       SetCapture(hwnd);
       PageStep(hwnd, s);
-      SetTimer(hwnd, kRepeatTimer, kRepeatFirst, nullptr);
+      SetTimer(hwnd, kTrackRepeatTimer, kRepeatFirst, nullptr);
       return 0;
     }
     case WM_MOUSEMOVE:
       if (s->pageDir) s->pagePoint = PointOf(lParam);
       return 0;
     case WM_TIMER:
-      if (wParam == kRepeatTimer) {
+      if (wParam == kTrackRepeatTimer) {
         if (!s->pageDir) {
-          KillTimer(hwnd, kRepeatTimer);
+          KillTimer(hwnd, kTrackRepeatTimer);
           return 0;
         }
         PageStep(hwnd, s);
-        SetTimer(hwnd, kRepeatTimer, kRepeatNext, nullptr);
+        SetTimer(hwnd, kTrackRepeatTimer, kRepeatNext, nullptr);
         return 0;
       }
       break;

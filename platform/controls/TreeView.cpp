@@ -1541,12 +1541,12 @@ LRESULT Handle(HWND hwnd, TreeState* s, UINT message, WPARAM wParam, LPARAM lPar
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-constexpr ControlClass<TreeState> kClass{.destroy = Destroy, .paint = Paint, .fontChanged = FontChanged, .handle = Handle};
+constexpr ControlClass<TreeState> kTreeClass{.destroy = Destroy, .paint = Paint, .fontChanged = FontChanged, .handle = Handle};
 
 }  // namespace
 
 LRESULT TreeViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return RunControl(kClass, hwnd, message, wParam, lParam);
+  return RunControl(kTreeClass, hwnd, message, wParam, lParam);
 }
 
 }  // namespace controls

@@ -13,7 +13,7 @@
 namespace controls {
 namespace {
 
-constexpr UINT_PTR kRepeatTimer = 1;
+constexpr UINT_PTR kSpinRepeatTimer = 1;
 constexpr const char* kBuddyProcProp = "Kestrune.UpDownBuddyProc";
 constexpr const char* kBuddyOwnerProp = "Kestrune.UpDownOfBuddy";
 
@@ -254,12 +254,12 @@ LRESULT Handle(HWND hwnd, UpDownState* s, UINT message, WPARAM wParam, LPARAM lP
       if (s->buddy && IsWindow(s->buddy)) SetFocus(s->buddy);
       Redraw(hwnd);
       Step(hwnd, s, direction);
-      SetTimer(hwnd, kRepeatTimer, 400, nullptr);
+      SetTimer(hwnd, kSpinRepeatTimer, 400, nullptr);
       return 0;
     }
     case WM_TIMER:
-      if (wParam == kRepeatTimer && s->pressed) {
-        SetTimer(hwnd, kRepeatTimer, 80, nullptr);
+      if (wParam == kSpinRepeatTimer && s->pressed) {
+        SetTimer(hwnd, kSpinRepeatTimer, 80, nullptr);
         Step(hwnd, s, s->pressed);
       }
       return 0;
@@ -268,7 +268,7 @@ LRESULT Handle(HWND hwnd, UpDownState* s, UINT message, WPARAM wParam, LPARAM lP
       if (s->pressed) {
         s->pressed = 0;
         s->pressStart = 0;
-        KillTimer(hwnd, kRepeatTimer);
+        KillTimer(hwnd, kSpinRepeatTimer);
         if (message == WM_LBUTTONUP) ReleaseCapture();
         Redraw(hwnd);
         EndScroll(hwnd);
@@ -337,12 +337,12 @@ LRESULT Handle(HWND hwnd, UpDownState* s, UINT message, WPARAM wParam, LPARAM lP
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-constexpr ControlClass<UpDownState> kClass{.destroy = Destroy, .paint = Paint, .keepsFont = false, .handle = Handle};
+constexpr ControlClass<UpDownState> kUpDownClass{.destroy = Destroy, .paint = Paint, .keepsFont = false, .handle = Handle};
 
 }  // namespace
 
 LRESULT UpDownProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return RunControl(kClass, hwnd, message, wParam, lParam);
+  return RunControl(kUpDownClass, hwnd, message, wParam, lParam);
 }
 
 }  // namespace controls

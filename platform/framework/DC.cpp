@@ -11,7 +11,7 @@ namespace {
 // Temporary CDC objects for borrowed DCs, per thread; those of DCs that are gone are dropped
 // as the map grows.
 thread_local std::unordered_map<HDC, std::unique_ptr<CDC>> t_tempDcs;
-thread_local size_t t_pruneAt = 32;
+thread_local size_t t_dcPruneAt = 32;
 
 }  // namespace
 
@@ -55,7 +55,7 @@ CDC* CDC::FromHandle(HDC dc) {
   if (!dc) return nullptr;
   auto it = t_tempDcs.find(dc);
   if (it != t_tempDcs.end()) return it->second.get();
-  if (t_tempDcs.size() >= t_pruneAt) {
+  if (t_tempDcs.size() >= t_dcPruneAt) {
     for (auto k = t_tempDcs.begin(); k != t_tempDcs.end();) {
       if (!GetCurrentObject(k->first, OBJ_PEN)) {  // released or deleted
         k->second->Detach();
@@ -64,7 +64,7 @@ CDC* CDC::FromHandle(HDC dc) {
         ++k;
       }
     }
-    t_pruneAt = std::max<size_t>(32, 2 * t_tempDcs.size());
+    t_dcPruneAt = std::max<size_t>(32, 2 * t_tempDcs.size());
   }
   auto temp = std::make_unique<CDC>();
   temp->Attach(dc);

@@ -13,7 +13,7 @@ namespace {
 // Temporary objects for borrowed handles, per thread, of the class the handle's kind asks
 // for; those of deleted handles are dropped as the map grows.
 thread_local std::unordered_map<HGDIOBJ, std::unique_ptr<CGdiObject>> t_tempObjects;
-thread_local size_t t_pruneAt = 64;
+thread_local size_t t_objectPruneAt = 64;
 
 std::unique_ptr<CGdiObject> MakeFor(HGDIOBJ object) {
   switch (GetObjectType(object)) {
@@ -60,7 +60,7 @@ CGdiObject* CGdiObject::FromHandle(HGDIOBJ object) {
   if (!object) return nullptr;
   auto it = t_tempObjects.find(object);
   if (it != t_tempObjects.end()) return it->second.get();
-  if (t_tempObjects.size() >= t_pruneAt) {
+  if (t_tempObjects.size() >= t_objectPruneAt) {
     for (auto k = t_tempObjects.begin(); k != t_tempObjects.end();) {
       if (::GetObjectType(k->first) == 0) {
         k->second->Detach();
@@ -69,7 +69,7 @@ CGdiObject* CGdiObject::FromHandle(HGDIOBJ object) {
         ++k;
       }
     }
-    t_pruneAt = std::max<size_t>(64, 2 * t_tempObjects.size());
+    t_objectPruneAt = std::max<size_t>(64, 2 * t_tempObjects.size());
   }
   auto temp = MakeFor(object);
   temp->Attach(object);

@@ -19,11 +19,11 @@ extern char** environ;
 
 namespace {
 
-struct PaperRow {
+struct PrintPaperRow {
   PaperSize paper;
   double width, height;  // millimetres, portrait
 };
-constexpr PaperRow kPaperSizes[] = {
+constexpr PrintPaperRow kPaperSizes[] = {
     {PaperSize::Letter, 215.9, 279.4}, {PaperSize::Legal, 215.9, 355.6}, {PaperSize::A3, 297.0, 420.0},
     {PaperSize::A4, 210.0, 297.0},     {PaperSize::A5, 148.0, 210.0},
 };
@@ -33,7 +33,7 @@ constexpr const char* kDefaultPrinterName = "Default printer";
 
 void PaperMillimetres(const PrintSetup& setup, double* width, double* height) {
   double w = 210.0, h = 297.0;
-  for (const PaperRow& row : kPaperSizes)
+  for (const PrintPaperRow& row : kPaperSizes)
     if (row.paper == setup.paper) {
       w = row.width;
       h = row.height;

@@ -1,16 +1,10 @@
 #include "platform/framework/TabCtrl.h"
+#include "platform/framework/MessageParams.h"
 
 IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
 
-namespace {
-template <class T>
-LPARAM Ptr(T* p) {
-  return reinterpret_cast<LPARAM>(p);
-}
-WPARAM Index(int i) {
-  return static_cast<WPARAM>(static_cast<INT_PTR>(i));
-}
-}  // namespace
+using fwparams::Index;
+using fwparams::Ptr;
 
 BOOL CTabCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   RegisterStandardControls();

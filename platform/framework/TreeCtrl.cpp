@@ -1,16 +1,12 @@
 #include "platform/framework/TreeCtrl.h"
+#include "platform/framework/MessageParams.h"
 
 #include <cstring>
 #include <vector>
 
 IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
 
-namespace {
-template <class T>
-LPARAM Ptr(T* p) {
-  return reinterpret_cast<LPARAM>(p);
-}
-}  // namespace
+using fwparams::Ptr;
 
 BOOL CTreeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   RegisterStandardControls();

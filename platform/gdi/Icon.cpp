@@ -20,18 +20,18 @@ struct Icon {
   POINT hotspot;
 };
 
-std::mutex g_mutex;
+std::mutex g_iconMutex;
 std::map<std::uintptr_t, std::shared_ptr<Icon>> g_icons;
 std::uintptr_t g_next = 0x600000;
 
 std::shared_ptr<Icon> Find(HICON h) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_iconMutex);
   auto it = g_icons.find(reinterpret_cast<std::uintptr_t>(h));
   return it == g_icons.end() ? nullptr : it->second;
 }
 
 HICON Add(std::shared_ptr<Icon> icon) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_iconMutex);
   auto h = g_next;
   g_next += 4;
   g_icons[h] = std::move(icon);
@@ -106,7 +106,7 @@ HICON CopyIcon(HICON h) {
 }
 
 BOOL DestroyIcon(HICON h) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_iconMutex);
   return g_icons.erase(reinterpret_cast<std::uintptr_t>(h)) ? TRUE : FALSE;
 }
 

@@ -21,12 +21,12 @@ struct List {
   std::vector<HBITMAP> masks;   // monochrome, null for lists without ILC_MASK
 };
 
-std::mutex g_mutex;
+std::mutex g_imageListMutex;
 std::set<List*> g_lists;
 
 List* ListOf(HIMAGELIST h) {
   auto* l = reinterpret_cast<List*>(h);
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_imageListMutex);
   return g_lists.count(l) ? l : nullptr;
 }
 
@@ -96,7 +96,7 @@ HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow) {
     l->masks.reserve(static_cast<size_t>(initial));
   }
   (void)grow;
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_imageListMutex);
   g_lists.insert(l);
   return reinterpret_cast<HIMAGELIST>(l);
 }
@@ -105,7 +105,7 @@ BOOL ImageList_Destroy(HIMAGELIST list) {
   List* l = ListOf(list);
   if (!l) return FALSE;
   {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_imageListMutex);
     g_lists.erase(l);
   }
   for (size_t i = 0; i < l->images.size(); ++i) Free(l, i);

@@ -12,7 +12,7 @@ struct Block {
   std::vector<BYTE> bytes;
   int locks = 0;
 };
-std::mutex g_mutex;
+std::mutex g_globalMemoryMutex;
 std::map<std::uintptr_t, std::unique_ptr<Block>> g_blocks;
 std::uintptr_t g_next = 0x400000;
 constexpr SIZE_T kMaxBlock = 256u << 20;
@@ -30,7 +30,7 @@ HGLOBAL GlobalAlloc(UINT, SIZE_T bytes) {
   }
   auto b = std::make_unique<Block>();
   b->bytes.assign(bytes, 0);
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_globalMemoryMutex);
   auto h = g_next;
   g_next += 8;
   g_blocks[h] = std::move(b);
@@ -38,7 +38,7 @@ HGLOBAL GlobalAlloc(UINT, SIZE_T bytes) {
 }
 
 LPVOID GlobalLock(HGLOBAL h) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_globalMemoryMutex);
   Block* b = Find(h);
   if (!b) {
     SetLastError(ERROR_INVALID_HANDLE);
@@ -51,20 +51,20 @@ LPVOID GlobalLock(HGLOBAL h) {
 }
 
 BOOL GlobalUnlock(HGLOBAL h) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_globalMemoryMutex);
   Block* b = Find(h);
   if (!b || b->locks == 0) return FALSE;
   return --b->locks > 0;
 }
 
 SIZE_T GlobalSize(HGLOBAL h) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_globalMemoryMutex);
   Block* b = Find(h);
   return b ? b->bytes.size() : 0;
 }
 
 HGLOBAL GlobalFree(HGLOBAL h) {
-  std::lock_guard lock(g_mutex);
+  std::lock_guard lock(g_globalMemoryMutex);
   auto it = g_blocks.find(reinterpret_cast<std::uintptr_t>(h));
   if (it == g_blocks.end()) return h;
   g_blocks.erase(it);

@@ -8,11 +8,11 @@
 #include "platform/window/WindowHost.h"
 
 namespace {
-class HostEnvironment : public ::testing::Environment {
+class AppHostEnvironment : public ::testing::Environment {
  public:
   void TearDown() override { StopQtHost(); }
 };
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new HostEnvironment);
+const auto* const g_appEnv = ::testing::AddGlobalTestEnvironment(new AppHostEnvironment);
 }  // namespace
 
 void EnsureAppHost() {

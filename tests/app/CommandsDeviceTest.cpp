@@ -16,12 +16,13 @@
 #include "platform/resources/Resources.h"
 #include "project/DeviceTypeName.h"
 #include "project/FirmwareImage.h"
+#include "tests/support/TestDevices.h"
 
 namespace {
 
 using varnetsim::Bytes;
-constexpr int kPanel = 207;
-constexpr int kBox = 3;
+using test_devices::kBox;
+using test_devices::kPanel;
 
 class RecordingCmdUI : public CCmdUI {
  public:

@@ -9,12 +9,13 @@
 #include "app/dialogs/ListSearchDlg.h"
 #include "project/DeviceTypeName.h"
 #include "tests/platform/framework/FrameworkTestSupport.h"
+#include "tests/support/TestDevices.h"
 
 namespace {
 
 using varnetsim::Bytes;
-constexpr int kPanel = 207;
-constexpr int kBox = 3;
+using test_devices::kBox;
+using test_devices::kPanel;
 const char kPage[] = "PAGE0001PAG_";
 
 std::vector<BYTE> Pattern(size_t size, BYTE seed) {

@@ -11,12 +11,13 @@
 #include "tests/platform/framework/FrameworkTestSupport.h"
 #include "tools/varnet-sim/SimDimmer.h"
 #include "tools/varnet-sim/SimIRDevice.h"
+#include "tests/support/TestDevices.h"
 
 namespace {
 
 using varnetsim::Bytes;
 constexpr int kDimmer = 72;
-constexpr int kPanel = 207;
+using test_devices::kPanel;
 constexpr int kIR = 172;
 
 // Varnet2 requests of one type to one device, as the network received them.

@@ -35,7 +35,7 @@ class MainFrameTest : public AppTest {
   }
 };
 
-struct CountingSink : CDevicePacketSink {
+struct MainFrameCountingSink : CDevicePacketSink {
   void OnPacket(const BYTE*) override { ++count; }
   std::atomic<int> count{0};
 };
@@ -183,7 +183,7 @@ TEST_F(MainFrameTest, EveryTickRunsTheTimerWorkAndLaterTicksShowTheProgress) {
 
 TEST_F(MainFrameTest, APacketSentFromTheDispatchThreadIsHandedOnOnceWhileItWaits) {
   ASSERT_TRUE(StartLite());
-  auto* sink = new CountingSink;
+  auto* sink = new MainFrameCountingSink;
   m_app->SetSettingsController(sink);
   HWND frame = Frame()->m_hWnd;
   std::atomic<bool> done{false};

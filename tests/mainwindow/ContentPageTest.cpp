@@ -12,13 +12,14 @@
 #include "tests/platform/framework/FrameworkTestSupport.h"
 #include "tests/support/ProfileFixture.h"
 #include "tests/support/ScriptedMessageBox.h"
+#include "tests/support/TestDevices.h"
 
 namespace {
 
 using namespace mainview_test;
 
-constexpr int kPanel = 207;
-constexpr int kBox = 3;
+using test_devices::kBox;
+using test_devices::kPanel;
 
 class ContentPageTest : public ProfileTest {
  protected:

@@ -11,13 +11,14 @@
 #include "tests/platform/framework/FrameworkTestSupport.h"
 #include "tests/support/ProfileFixture.h"
 #include "tests/support/ScriptedMessageBox.h"
+#include "tests/support/TestDevices.h"
 
 namespace {
 
 using namespace mainview_test;
 
-constexpr int kPanel = 207;
-constexpr int kBox = 3;
+using test_devices::kBox;
+using test_devices::kPanel;
 
 TEST(HexDumpRows, KeepTheirColumnsToTheLastByte) {
   const std::vector<BYTE> data = {'H', 'e', 'x', 0, 1, 0x7E, 0x7F, 0x20, 0xFF, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'Z'};

@@ -18,6 +18,7 @@
 #include "tests/support/ProfileFixture.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "uitoolkit/menus/PopupMenu.h"
+#include "tests/support/TestDevices.h"
 
 // The main view with its popup recorded instead of shown.
 class CRecordingPopupView : public CViewDefault {
@@ -44,8 +45,8 @@ namespace {
 
 using namespace mainview_test;
 
-constexpr int kPanel = 207;
-constexpr int kBox = 3;
+using test_devices::kBox;
+using test_devices::kPanel;
 
 // A page with a button at (20, 20), a text at (20, 60) and a slider at (200, 40).
 std::vector<BYTE> ThreeWidgetPage() {

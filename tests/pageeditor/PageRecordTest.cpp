@@ -15,12 +15,12 @@ using namespace pagebytes;
 
 namespace {
 
-class V2Owner {
+class V2RecordOwner {
  public:
-  explicit V2Owner(bool on) {
+  explicit V2RecordOwner(bool on) {
     SetV2WidgetSupportCheck([on](const CDeviceInfo&) { return on; });
   }
-  ~V2Owner() {
+  ~V2RecordOwner() {
     SetV2WidgetSupportCheck([](const CDeviceInfo&) { return false; });
   }
 };
@@ -346,7 +346,7 @@ std::vector<RecordCase> RoundTripCases() {
 TEST(PageRecord, FixturesDecodeAndStoreBackByteForByte) {
   for (const RecordCase& c : RoundTripCases()) {
     SCOPED_TRACE(c.name);
-    V2Owner owner(c.v2Owner);
+    V2RecordOwner owner(c.v2Owner);
     CTPPageOb ob;
     ASSERT_TRUE(ReadWidget(c.record, ob));
     c.check(ob);
@@ -355,7 +355,7 @@ TEST(PageRecord, FixturesDecodeAndStoreBackByteForByte) {
 }
 
 TEST(PageRecord, BlockLengthsFollowTheTables) {
-  V2Owner owner(true);
+  V2RecordOwner owner(true);
   struct Case {
     int code;
     unsigned length;
@@ -400,7 +400,7 @@ TEST(PageRecord, FormChoiceOnStore) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    V2Owner owner(c.v2Owner);
+    V2RecordOwner owner(c.v2Owner);
     CTPPageOb ob;
     ASSERT_TRUE(ReadWidget(c.record, ob));
     const Bytes stored = StoreWidget(c.record, ob);
@@ -415,7 +415,7 @@ TEST(PageRecord, FormChoiceOnStore) {
 }
 
 TEST(PageRecord, BlocksThatAreNeverWrittenAreDroppedOnStore) {
-  V2Owner owner(true);
+  V2RecordOwner owner(true);
   Bytes three;
   Raw(three, {0, 7, 0, 8, 0, 9});
   const Bytes record =
@@ -428,7 +428,7 @@ TEST(PageRecord, BlocksThatAreNeverWrittenAreDroppedOnStore) {
 }
 
 TEST(PageRecord, HighlightedTitlePresence) {
-  V2Owner owner(true);
+  V2RecordOwner owner(true);
   CTPPageOb without, empty;
   ASSERT_TRUE(ReadWidget(V2Record(Widget("<but2>", 0x08), {TextBlock(1, "A", 1)}), without));
   EXPECT_FALSE(without.HasHighlightedTitle());
@@ -450,7 +450,7 @@ TEST(PageRecord, TitleRulesOfSetText) {
 }
 
 TEST(PageRecord, TitleBlockPadding) {
-  V2Owner owner(true);
+  V2RecordOwner owner(true);
   struct Case {
     std::string title;
     unsigned blockLength;
@@ -551,7 +551,7 @@ TEST(PageRecord, OneTouchFunctionEncodingsAgree) {
     SCOPED_TRACE(c.function);
     const Bytes v1 = V1Record(Widget("<text>", 0x08), "", "OT", 10, Image({{19, 1}}));
     {
-      V2Owner owner(false);
+      V2RecordOwner owner(false);
       CTPPageOb ob;
       ASSERT_TRUE(ReadWidget(v1, ob));
       ob.OneTouch().SetFunction(c.function);
@@ -644,7 +644,7 @@ TEST(PageRecord, InitRecordBytes) {
                {kKindPage, true, "<page>"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
-    V2Owner owner(c.v2);
+    V2RecordOwner owner(c.v2);
     BYTE rec[160];
     ASSERT_TRUE(CTPPageOb().InitRecord(rec, c.kind, 7));
     Head h;
@@ -677,7 +677,7 @@ TEST(PageRecord, EditingOneRecordOfAFixturePageLeavesTheOthersByteIdentical) {
   const Bytes data = Page(records);
   for (size_t k = 1; k < records.size(); ++k) {
     SCOPED_TRACE(cases[k - 1].name);
-    V2Owner owner(cases[k - 1].v2Owner);
+    V2RecordOwner owner(cases[k - 1].v2Owner);
     CFFile file;
     file.SetName("PAGE0001PAG_", 12);
     file.SetData(data.data(), static_cast<DWORD>(data.size()));
@@ -761,7 +761,7 @@ TEST(PageRecord, StoreRefusedByTheFileLeavesItsData) {
 // A message typed with a start byte the panel does not know is written as the
 // default message, as it reads back; the block never goes out without one.
 TEST(PageRecord, MessageWithAnUnknownStartByteIsWrittenAsTheDefault) {
-  V2Owner owner(true);
+  V2RecordOwner owner(true);
   const Bytes original = V2Record(Widget("<but2>"), {TextBlock(1, "ab", 1)});
   struct Case {
     const char* name;

@@ -11,10 +11,10 @@
 #include "pageeditor/WidgetRect.h"
 
 namespace {
-using Image = std::array<BYTE, 32>;
+using FunctionImage = std::array<BYTE, 32>;
 
-Image Filled(BYTE value) {
-  Image image;
+FunctionImage Filled(BYTE value) {
+  FunctionImage image;
   image.fill(value);
   return image;
 }
@@ -105,16 +105,16 @@ TEST(WidgetFunctionData, EncodesTheBytesOfEachFunction) {
     SCOPED_TRACE(c.name);
     CTPWidgetFuncData f;
     c.set(f);
-    Image image = Filled(0xEE);
+    FunctionImage image = Filled(0xEE);
     f.ToBytes(image.data(), c.function);
-    Image expected = Filled(0xEE);
+    FunctionImage expected = Filled(0xEE);
     for (auto [at, v] : c.bytes) expected[static_cast<size_t>(at)] = v;
     EXPECT_EQ(image, expected);
   }
 }
 
 TEST(WidgetFunctionData, DecodesAndResetsToTheDecodingDefaults) {
-  Image preset{};
+  FunctionImage preset{};
   preset[5] = 5;
   preset[6] = 44;
   preset[7] = 0x0B;
@@ -132,7 +132,7 @@ TEST(WidgetFunctionData, DecodesAndResetsToTheDecodingDefaults) {
   EXPECT_EQ(f.m_nBaseLinkArea, 10);
   EXPECT_EQ(f.m_nTaskNumber, 0);
 
-  Image level{};
+  FunctionImage level{};
   level[6] = 11;
   level[8] = 255;
   level[9] = 20;

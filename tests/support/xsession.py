@@ -166,12 +166,22 @@ class XSession:
     def type_text(self, text):
         self.xdo("type", "--delay", "20", text)
 
+    def mouse_location(self):
+        out = self.xdo("getmouselocation")
+        m = re.match(r"x:(-?\d+) y:(-?\d+)", out)
+        return (int(m.group(1)), int(m.group(2))) if m else None
+
     def move_mouse(self, x, y):
-        self.xdo("mousemove", "--sync", x, y)
+        # Not "mousemove --sync": it waits for a motion that never comes when
+        # the pointer is already there (about ten seconds each time). The X
+        # server takes XTEST events in order, so what follows the move lands
+        # where the pointer went; this only waits for the move to be seen.
+        self.xdo("mousemove", x, y)
+        wait_until(lambda: self.mouse_location() == (int(x), int(y)), 2.0, 0.005)
 
     def click(self, x, y, button=1):
-        self.move_mouse(x, y)
-        self.xdo("click", button)
+        """Moves the pointer and clicks there, in one go (the server keeps the order)."""
+        self.xdo("mousemove", x, y, "click", button)
 
     def drag(self, x0, y0, x1, y1, steps=8):
         self.move_mouse(x0, y0)

@@ -14,17 +14,17 @@
 namespace {
 
 // A memory DC over a w x h bitmap filled with one colour.
-class Surface {
+class FilledDC {
  public:
-  Surface(int w, int h, COLORREF fill) {
+  FilledDC(int w, int h, COLORREF fill) {
     m_dc.CreateCompatibleDC(nullptr);
     m_bitmap.CreateBitmap(w, h, 1, 32, nullptr);
     m_old = m_dc.SelectObject(&m_bitmap);
     m_dc.FillSolidRect(0, 0, w, h, fill);
   }
-  ~Surface() { m_dc.SelectObject(m_old); }
-  Surface(const Surface&) = delete;
-  Surface& operator=(const Surface&) = delete;
+  ~FilledDC() { m_dc.SelectObject(m_old); }
+  FilledDC(const FilledDC&) = delete;
+  FilledDC& operator=(const FilledDC&) = delete;
   CDC* dc() { return &m_dc; }
   COLORREF At(int x, int y) const { return m_dc.GetPixel(x, y); }
 
@@ -38,7 +38,7 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
 TEST(MemDC, PaintsOffScreenAndCopiesOnceAtTheEnd) {
-  Surface target(20, 20, kWhite);
+  FilledDC target(20, 20, kWhite);
   {
     CKTMemDC mem(target.dc(), CRect(5, 5, 15, 15), kRed);
     ASSERT_TRUE(mem.IsValid());
@@ -66,7 +66,7 @@ TEST(MemDC, PaintsOffScreenAndCopiesOnceAtTheEnd) {
 }
 
 TEST(DrawRoutines, DitherIsACheckerboardOfFaceAndHighlight) {
-  Surface target(6, 4, kRed);
+  FilledDC target(6, 4, kRed);
   const CRect r(1, 1, 5, 3);
   FillDitherRect(target.dc(), &r);
   const COLORREF face = ktAfxData->m_clrBtnFace;
@@ -98,7 +98,7 @@ TEST(DrawRoutines, EmbossedImageInHighlightAndShadow) {
   ASSERT_EQ(images.Add(&picture, static_cast<CBitmap*>(nullptr)), 0);
   const COLORREF face = ktAfxData->m_clrBtnFace;
   for (BOOL colour : {TRUE, FALSE}) {
-    Surface target(8, 8, face);
+    FilledDC target(8, 8, face);
     DrawEmbossedImage(target.dc(), &images, 0, 2, 2, colour);
     EXPECT_EQ(target.At(3, 3), ktAfxData->m_clrBtnShadow) << colour;  // the shadow copy at (x, y)
     EXPECT_EQ(target.At(4, 3), ktAfxData->m_clrBtnShadow) << colour;

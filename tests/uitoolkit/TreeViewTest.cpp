@@ -369,6 +369,10 @@ TEST_F(KTTreeTest, RubberBandSelectsTheRowsItCrossesAndEscapeClears) {
   DrainToolkitMessages();
   EXPECT_TRUE(Selected().empty());
   EXPECT_EQ(GetCapture(), nullptr);
+  // The hand lets go of the button, so that the tests after this one find it up.
+  Post(WM_LBUTTONUP, MK_CONTROL, from);
+  DrainToolkitMessages();
+  EXPECT_TRUE(Selected().empty());
 }
 
 }  // namespace

@@ -10,12 +10,12 @@ constexpr int kMinimumLength = 50;
 // Beyond this a stored size is damage, not a window.
 constexpr LONG kLargestSize = 32767;
 
-void Put(BYTE* at, LONG value) {
+void PutLong(BYTE* at, LONG value) {
   const auto v = static_cast<uint32_t>(value);
   for (int i = 0; i < 4; ++i) at[i] = static_cast<BYTE>(v >> (8 * i));
 }
 
-LONG Get(const BYTE* at) {
+LONG GetLong(const BYTE* at) {
   uint32_t v = 0;
   for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(at[i]) << (8 * i);
   return static_cast<LONG>(static_cast<int32_t>(v));
@@ -105,19 +105,19 @@ std::array<BYTE, kBarPositionBytes> EncodeBarPosition(const CKTDockWindowSizes& 
   const LONG fields[11] = {sizes.leftRight.cx, sizes.leftRight.cy, sizes.topBottom.cx, sizes.topBottom.cy,
                            sizes.floating.cx,  sizes.floating.cy,  sizes.current.cx,   sizes.current.cy,
                            sizes.aloneInRow,   sizes.expanded,     static_cast<LONG>(barStyleEx)};
-  for (size_t i = 0; i < 11; ++i) Put(record.data() + 4 * i, fields[i]);
+  for (size_t i = 0; i < 11; ++i) PutLong(record.data() + 4 * i, fields[i]);
   return record;
 }
 
 BOOL DecodeBarPosition(const BYTE* data, UINT bytes, CKTDockWindowSizes* sizes) {
   if (!data || bytes != kBarPositionBytes || !sizes) return FALSE;
   CKTDockWindowSizes read = *sizes;
-  read.leftRight = SIZE{Get(data), Get(data + 4)};
-  read.topBottom = SIZE{Get(data + 8), Get(data + 12)};
-  read.floating = SIZE{Get(data + 16), Get(data + 20)};
-  read.current = SIZE{Get(data + 24), Get(data + 28)};
-  read.aloneInRow = Get(data + 32) != 0;
-  read.expanded = Get(data + 36) != 0;
+  read.leftRight = SIZE{GetLong(data), GetLong(data + 4)};
+  read.topBottom = SIZE{GetLong(data + 8), GetLong(data + 12)};
+  read.floating = SIZE{GetLong(data + 16), GetLong(data + 20)};
+  read.current = SIZE{GetLong(data + 24), GetLong(data + 28)};
+  read.aloneInRow = GetLong(data + 32) != 0;
+  read.expanded = GetLong(data + 36) != 0;
   for (SIZE s : {read.leftRight, read.topBottom, read.floating, read.current})
     if (!Plausible(s)) return FALSE;
   *sizes = read;

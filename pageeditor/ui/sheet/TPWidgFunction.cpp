@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kNoBase = 0xFFFF;
+constexpr int kNoBaseLink = 0xFFFF;
 constexpr int kFadeRow = 2;
 constexpr int kBaseRow = 3;
 constexpr int kRow5 = 4;
@@ -55,8 +55,8 @@ bool ParseByte(const CString& text, bool hex, BYTE* out) {
 int KeepLevel(int level, int percent) { return LevelToPercent(level) == percent ? level : PercentToLevel(percent); }
 
 int BaseAfterDisable(bool disable, int base, int area) {
-  if (disable) return kNoBase;
-  if (base == kNoBase) return std::max(area - 1, 0);
+  if (disable) return kNoBaseLink;
+  if (base == kNoBaseLink) return std::max(area - 1, 0);
   return base;
 }
 
@@ -338,7 +338,7 @@ int CTPWidgFunction::GetFadeText(int controlId, int maxMs) const {
 
 void CTPWidgFunction::LoadBase(int base, int area) {
   (void)area;
-  const bool none = base == kNoBase;
+  const bool none = base == kNoBaseLink;
   if (none) m_spins[kBaseRow].SetRange32(0, 0xFFFF);
   Enable(IDC_WF_EDITS[kBaseRow], !none);
   Enable(IDC_WF_SPINS[kBaseRow], !none);
@@ -449,7 +449,7 @@ void CTPWidgFunction::LoadValues(bool chosen) {
       Check(IDC_WF_FOLLOW, m_areaLink.IsFollowNetwork(0));
       Check(IDC_WF_REQUEST, m_areaLink.IsRequestFromNetwork(0));
       Check(IDC_WF_MUTE, m_areaLink.IsMute(0));
-      if (m_areaLink.GetBaseLinkArea() != kNoBase) BoundBase(m_areaLink.GetArea());
+      if (m_areaLink.GetBaseLinkArea() != kNoBaseLink) BoundBase(m_areaLink.GetArea());
       SetDlgItemText(IDC_WF_SUMMARY, AreaLinkSummary(m_areaLink));
       break;
     case kFuncOneTouch: {
@@ -458,7 +458,7 @@ void CTPWidgFunction::LoadValues(bool chosen) {
       SetFadeText(IDC_WF_EDITS[kFadeRow], m_oneTouch.GetFade());
       SetFadeText(IDC_WF_EDITS[kProgrammingFadeRow], m_oneTouch.GetProgrammingFade());
       LoadBase(m_oneTouch.GetBaseLinkArea(), m_oneTouch.GetArea());
-      if (m_oneTouch.GetBaseLinkArea() != kNoBase) BoundBase(m_oneTouch.GetArea());
+      if (m_oneTouch.GetBaseLinkArea() != kNoBaseLink) BoundBase(m_oneTouch.GetArea());
       Check(IDC_WF_MUTE, m_oneTouch.IsMute(0));
       Check(IDC_WF_ALL, m_oneTouch.GetChannel() == 0);
       SetValue(kRow5, m_oneTouch.GetChannel());
@@ -773,12 +773,12 @@ void CTPWidgFunction::OnAreaDelta(NMHDR* header, LRESULT* result) {
   const auto* step = reinterpret_cast<const NMUPDOWN*>(header);
   ApplyControls();
   const int f = GetSelectedFunction();
-  int base = kNoBase;
+  int base = kNoBaseLink;
   if (f == kFuncAreaLink)
     base = m_areaLink.GetBaseLinkArea();
   else if (f == kFuncOneTouch)
     base = m_oneTouch.GetBaseLinkArea();
   else if (m_v2 && (f == kFuncPreset || f == kFuncChannelLevel || f == kFuncSlider))
     base = Action().m_baseLinkArea;
-  if (base != kNoBase && step) BoundBase(step->iPos + step->iDelta);
+  if (base != kNoBaseLink && step) BoundBase(step->iPos + step->iDelta);
 }

@@ -13,7 +13,7 @@ namespace {
 
 using varnetsim::Bytes;
 
-struct Collector : IClientEventSinkPrimitiveListener {
+struct NetworkCollector : IClientEventSinkPrimitiveListener {
   std::mutex lock;
   std::condition_variable changed;
   std::vector<VarnetRawPacket> records;
@@ -58,7 +58,7 @@ class SimulatedNetwork : public ::testing::Test {
     return p;
   }
   varnetsim::SimBus bus;
-  Collector listener;
+  NetworkCollector listener;
 };
 
 }  // namespace

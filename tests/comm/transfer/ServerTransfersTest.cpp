@@ -20,7 +20,7 @@ using namespace transfer_test;
 
 namespace {
 
-struct QueueListener : IClientEventSinkPrimitiveListener {
+struct ServerQueueListener : IClientEventSinkPrimitiveListener {
   CD2FTransferStack* stack = nullptr;
   DWORD thread = 0;
   int packets = 0;
@@ -87,7 +87,7 @@ class ServerTransfers : public ::testing::Test {
   std::string path;
   std::unique_ptr<varnetsim::SimServedNetwork> network;
   varnetsim::SimFlashDevice* panel = nullptr;
-  QueueListener listener;
+  ServerQueueListener listener;
   CClientEventSinkPrimitive sink{&listener};
   std::shared_ptr<IServerMain> main;
   DWORD cookie = 0;

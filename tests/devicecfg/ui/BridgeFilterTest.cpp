@@ -32,7 +32,7 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
-class HostEnvironment : public ::testing::Environment {
+class BridgeHostEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -44,7 +44,7 @@ class HostEnvironment : public ::testing::Environment {
   }
   void TearDown() override { StopQtHost(); }
 };
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new HostEnvironment);
+const auto* const g_bridgeEnv = ::testing::AddGlobalTestEnvironment(new BridgeHostEnvironment);
 
 constexpr int kBridge = 243;
 constexpr int kBox = 5;

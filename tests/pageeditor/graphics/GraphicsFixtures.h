@@ -2,6 +2,8 @@
 // files and panel bitmaps for the tests.
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +16,24 @@
 namespace graphics_test {
 
 using Bytes = std::vector<BYTE>;
+
+// True when the shell finds the program.
+inline bool HasProgram(const char* name) {
+  const std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+// What the shell command writes to its standard output.
+inline std::string ReadCommand(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
 
 class MemoryProject : public IPanelProject {
  public:

@@ -14,7 +14,7 @@ using golden::MatchesGolden;
 
 namespace {
 
-constexpr COLORREF kGround = RGB(255, 255, 255);
+constexpr COLORREF kGridGround = RGB(255, 255, 255);
 constexpr COLORREF kLine = RGB(128, 128, 192);
 constexpr int kMargin = 4;
 
@@ -45,7 +45,7 @@ class GridGolden : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(GridGolden, MatchesApprovedImage) {
   const GoldenCase& c = GetParam();
-  Canvas canvas(320 * c.zoom + 2 * kMargin, 240 * c.zoom + 2 * kMargin, kGround);
+  Canvas canvas(320 * c.zoom + 2 * kMargin, 240 * c.zoom + 2 * kMargin, kGridGround);
   DrawGrid(canvas, MakeGrid(c.flags, c.spacing), float(c.zoom));
   EXPECT_TRUE(MatchesGolden(canvas.Image(), c.name));
 }
@@ -61,25 +61,25 @@ TEST(GridDraw, CentredSevenStartsAtSixAcrossAndOneDown) {
   CGrid grid = MakeGrid(CGrid::kShown | CGrid::kCentred, 7);
   EXPECT_EQ(grid.FirstLineX(), 6);
   EXPECT_EQ(grid.FirstLineY(), 1);
-  Canvas canvas(330, 250, kGround);
+  Canvas canvas(330, 250, kGridGround);
   DrawGrid(canvas, grid, 1.0f, 0, 0);
   // The vertical lines are 6, 13, ...; the horizontal ones 1, 8, ...
   EXPECT_EQ(canvas.At(6, 3), kLine);
   EXPECT_EQ(canvas.At(13, 3), kLine);
-  EXPECT_EQ(canvas.At(5, 3), kGround);
+  EXPECT_EQ(canvas.At(5, 3), kGridGround);
   EXPECT_EQ(canvas.At(3, 1), kLine);
   EXPECT_EQ(canvas.At(3, 8), kLine);
-  EXPECT_EQ(canvas.At(3, 0), kGround);
+  EXPECT_EQ(canvas.At(3, 0), kGridGround);
   // Lines end at the page: nothing at x 320 or y 240.
-  EXPECT_EQ(canvas.At(320, 1), kGround);
-  EXPECT_EQ(canvas.At(6, 240), kGround);
+  EXPECT_EQ(canvas.At(320, 1), kGridGround);
+  EXPECT_EQ(canvas.At(6, 240), kGridGround);
 }
 
 TEST(GridDraw, PlainStartsOneSpacingIn) {
   CGrid grid = MakeGrid(CGrid::kShown, 10);
-  Canvas canvas(330, 250, kGround);
+  Canvas canvas(330, 250, kGridGround);
   DrawGrid(canvas, grid, 1.0f, 0, 0);
-  EXPECT_EQ(canvas.At(0, 5), kGround);
+  EXPECT_EQ(canvas.At(0, 5), kGridGround);
   EXPECT_EQ(canvas.At(10, 5), kLine);
   EXPECT_EQ(canvas.At(310, 5), kLine);
   EXPECT_EQ(canvas.At(5, 10), kLine);
@@ -94,7 +94,7 @@ TEST(GridDraw, NothingWhenHiddenTooFineOrWithoutDc) {
   for (const Case c : {Case{0, 10}, Case{CGrid::kSnap | CGrid::kCentred, 10}, Case{CGrid::kShown, 1},
                        Case{CGrid::kShown, 0}, Case{CGrid::kShown, -5}}) {
     SCOPED_TRACE(testing::Message() << "flags " << c.flags << " spacing " << c.spacing);
-    Canvas canvas(330, 250, kGround);
+    Canvas canvas(330, 250, kGridGround);
     DrawGrid(canvas, MakeGrid(c.flags, c.spacing), 1.0f);
     const QImage image = canvas.Image();
     for (int y = 0; y < image.height(); ++y)
@@ -105,15 +105,15 @@ TEST(GridDraw, NothingWhenHiddenTooFineOrWithoutDc) {
 
 TEST(GridDraw, FractionalZoomDrawsAsItsIntegerPart) {
   const CGrid grid = MakeGrid(CGrid::kShown | CGrid::kCentred, 13);
-  Canvas truncated(660, 500, kGround);
-  Canvas whole(660, 500, kGround);
+  Canvas truncated(660, 500, kGridGround);
+  Canvas whole(660, 500, kGridGround);
   DrawGrid(truncated, grid, 2.9f);
   DrawGrid(whole, grid, 2.0f);
   EXPECT_EQ(truncated.Image(), whole.Image());
 }
 
 TEST(GridDraw, LeavesTheDcPenAsItWas) {
-  Canvas canvas(330, 250, kGround);
+  Canvas canvas(330, 250, kGridGround);
   CDC dc;
   dc.Attach(canvas.dc());
   CPen red(PS_SOLID, 1, RGB(255, 0, 0));

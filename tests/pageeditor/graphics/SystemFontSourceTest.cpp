@@ -16,6 +16,8 @@
 #include "tests/support/TempDir.h"
 
 using graphics_test::Bytes;
+using graphics_test::HasProgram;
+using graphics_test::ReadCommand;
 
 namespace {
 
@@ -28,22 +30,6 @@ struct BdfGlyph {
 
 bool Exists(const char* path) {
   return std::ifstream(path).good();
-}
-
-bool HasProgram(const char* name) {
-  const std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
-}
-
-std::string ReadCommand(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  pclose(pipe);
-  return out;
 }
 
 std::map<int, BdfGlyph> ParseBdf(const std::string& text, int* defaultChar) {

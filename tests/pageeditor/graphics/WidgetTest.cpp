@@ -26,12 +26,12 @@ using graphics_test::operator+;
 
 namespace {
 
-constexpr int kCode = 0x42;
-constexpr int kBox = 7;
-constexpr COLORREF kGround = RGB(200, 228, 200);
+constexpr int kWidgetCode = 0x42;
+constexpr int kWidgetBox = 7;
+constexpr COLORREF kWidgetGround = RGB(200, 228, 200);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kWidgetBlack = RGB(0, 0, 0);
+constexpr COLORREF kWidgetWhite = RGB(255, 255, 255);
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 constexpr char kPropFont[] = "PROPFONTFNT_";
 constexpr char kPicture[] = "ARROW___BMP_";
@@ -43,7 +43,7 @@ DWORD Style(int hText, int vText, int border, int fill, int hPicture = 0, int vP
          DWORD(vPicture) << 14;
 }
 
-Bytes Word(int v) {
+Bytes WidgetWord(int v) {
   return {BYTE(v >> 8), BYTE(v)};
 }
 
@@ -69,12 +69,12 @@ std::vector<std::string> BigRows() {
 class WidgetDraw : public ::testing::Test {
  protected:
   void SetUp() override {
-    const Bytes list = graphics_test::Text("FONTID") + Word(1) + Word(1) + Word(kPropFontNumber) + Word(1) +
+    const Bytes list = graphics_test::Text("FONTID") + WidgetWord(1) + WidgetWord(1) + WidgetWord(kPropFontNumber) + WidgetWord(1) +
                        graphics_test::Text(kPropFont);
-    ASSERT_NE(project.Put(kCode, kBox, "FONTENUMFID_", list), nullptr);
-    project.Put(kCode, kBox, kPropFont, graphics_test::ProportionalFont());
-    project.Put(kCode, kBox, kPicture, graphics_test::PanelBitmap(ArrowRows()));
-    project.Put(kCode, kBox, kBigPicture, graphics_test::PanelBitmap(BigRows()));
+    ASSERT_NE(project.Put(kWidgetCode, kWidgetBox, "FONTENUMFID_", list), nullptr);
+    project.Put(kWidgetCode, kWidgetBox, kPropFont, graphics_test::ProportionalFont());
+    project.Put(kWidgetCode, kWidgetBox, kPicture, graphics_test::PanelBitmap(ArrowRows()));
+    project.Put(kWidgetCode, kWidgetBox, kBigPicture, graphics_test::PanelBitmap(BigRows()));
   }
 
   static CTPPageOb Object(const char* tag, int x, int y, int w, int h, DWORD style, const char* title = "",
@@ -89,8 +89,8 @@ class WidgetDraw : public ::testing::Test {
     ob.SetText(title);
     ob.SetFontId(static_cast<BYTE>(font));
     CDeviceInfo owner;
-    owner.m_nDeviceCode = kCode;
-    owner.m_nBox = kBox;
+    owner.m_nDeviceCode = kWidgetCode;
+    owner.m_nBox = kWidgetBox;
     ob.SetOwner(owner);
     return ob;
   }
@@ -115,7 +115,7 @@ class WidgetZoom : public WidgetDraw, public ::testing::WithParamInterface<int> 
 // Rows: fill grey, none, black, white. Columns: border flat, double, 3D, none.
 TEST_P(WidgetZoom, EveryFillAndBorder) {
   const int z = GetParam();
-  Canvas canvas(320 * z, 240 * z, kGround);
+  Canvas canvas(320 * z, 240 * z, kWidgetGround);
   for (int fill = 0; fill < 4; ++fill)
     for (int border = 0; border < 4; ++border)
       Draw(canvas, Object("<butt>", 8 + 78 * border, 8 + 58 * fill, 64, 44, Style(0, 0, border, fill)), z);
@@ -125,7 +125,7 @@ TEST_P(WidgetZoom, EveryFillAndBorder) {
 // A slider, a text widget, a version-2 button and two objects drawn as outlines.
 TEST_P(WidgetZoom, SliderAndOutlines) {
   const int z = GetParam();
-  Canvas canvas(200 * z, 120 * z, kGround);
+  Canvas canvas(200 * z, 120 * z, kWidgetGround);
   Draw(canvas, Object("<slid>", 10, 10, 24, 100, 0), z);
   Draw(canvas, Object("<sld2>", 44, 10, 9, 60, 0), z);
   Draw(canvas, Object("<txt2>", 70, 10, 50, 30, Style(0, 0, 2, 0)), z);
@@ -139,7 +139,7 @@ TEST_P(WidgetZoom, SliderAndOutlines) {
 // The last row: a picture larger than its widget, clipped, at each alignment.
 TEST_P(WidgetZoom, PictureAlignments) {
   const int z = GetParam();
-  Canvas canvas(280 * z, 220 * z, kGround);
+  Canvas canvas(280 * z, 220 * z, kWidgetGround);
   const int hs[] = {1, 0, 2, 3};
   const int vs[] = {1, 0, 2};
   for (int row = 0; row < 3; ++row)
@@ -160,7 +160,7 @@ TEST_P(WidgetZoom, PictureAlignments) {
 // two-line titles alternate.
 TEST_P(WidgetZoom, TextAlignmentsInTheSystemFont) {
   const int z = GetParam();
-  Canvas canvas(300 * z, 220 * z, kGround);
+  Canvas canvas(300 * z, 220 * z, kWidgetGround);
   const int hs[] = {1, 0, 2};
   const int vs[] = {1, 0, 2};
   for (int row = 0; row < 3; ++row)
@@ -176,7 +176,7 @@ TEST_P(WidgetZoom, TextAlignmentsInTheSystemFont) {
 // listed; the absent ones take no room.
 TEST_P(WidgetZoom, TextAlignmentsInAProportionalFont) {
   const int z = GetParam();
-  Canvas canvas(300 * z, 220 * z, kGround);
+  Canvas canvas(300 * z, 220 * z, kWidgetGround);
   const int hs[] = {1, 0, 2};
   const int vs[] = {1, 0, 2};
   for (int row = 0; row < 3; ++row)
@@ -194,7 +194,7 @@ TEST_P(WidgetZoom, TextAlignmentsInAProportionalFont) {
 // proportional font.
 TEST_P(WidgetZoom, InvertedTextOnBlack) {
   const int z = GetParam();
-  Canvas canvas(300 * z, 100 * z, kGround);
+  Canvas canvas(300 * z, 100 * z, kWidgetGround);
   const int fills[] = {CWidget::kFillBlack, CWidget::kFillWhite, CWidget::kFillGrey, CWidget::kFillNone};
   for (int col = 0; col < 4; ++col) {
     Draw(canvas, Object("<butt>", 8 + 72 * col, 8, 64, 40, Style(0, 0, 2, fills[col]), "On\nOff"), z);
@@ -231,12 +231,12 @@ TEST_F(WidgetDraw, RectanglesAreKeptOnTheScreen) {
   const Case cases[] = {{240, 45, 195, 239}, {239, 45, 239, 239}, {100, 20, 100, 119}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.y);
-    Canvas canvas(330, 250, kGround);
+    Canvas canvas(330, 250, kWidgetGround);
     Draw(canvas, Object("<butt>", 10, c.y, 20, c.h, Style(3, 0, 3, 2)), 1.0f);
     int first = -1;
     int last = -1;
     for (int y = 0; y < canvas.height(); ++y)
-      if (canvas.At(15, y) == kBlack) {
+      if (canvas.At(15, y) == kWidgetBlack) {
         if (first < 0) first = y;
         last = y;
       }
@@ -246,21 +246,21 @@ TEST_F(WidgetDraw, RectanglesAreKeptOnTheScreen) {
 }
 
 TEST_F(WidgetDraw, AnEmptyButtonDrawsNothing) {
-  Canvas canvas(100, 100, kGround);
+  Canvas canvas(100, 100, kWidgetGround);
   Draw(canvas, Object("<butt>", 10, 10, 50, 30, Style(0, 0, 3, 1)), 1.0f);
   Draw(canvas, Object("<text>", 10, 10, 50, 30, Style(0, 0, 3, 1)), 2.0f);
-  EXPECT_EQ(100 * 100, CountColour(canvas, kGround));
+  EXPECT_EQ(100 * 100, CountColour(canvas, kWidgetGround));
 }
 
 TEST_F(WidgetDraw, AHiddenTitleLeavesFillAndBorder) {
   for (int font : {1, kPropFontNumber}) {
-    Canvas hidden(100, 60, kGround);
-    Canvas untitled(100, 60, kGround);
+    Canvas hidden(100, 60, kWidgetGround);
+    Canvas untitled(100, 60, kWidgetGround);
     Draw(hidden, Object("<text>", 10, 10, 60, 30, Style(3, 0, 0, 3), "MN Title", font), 1.0f);
     Draw(untitled, Object("<text>", 10, 10, 60, 30, Style(1, 0, 0, 3), "", font), 1.0f);
     EXPECT_EQ(untitled.Image(), hidden.Image());
     EXPECT_EQ(kBlue, hidden.At(10, 20));
-    EXPECT_EQ(kWhite, hidden.At(40, 25));
+    EXPECT_EQ(kWidgetWhite, hidden.At(40, 25));
   }
 }
 
@@ -269,28 +269,28 @@ TEST_F(WidgetDraw, AHiddenTitleLeavesFillAndBorder) {
 // number the list does not have, or a list whose file is missing, falls back
 // to the system font too.
 TEST_F(WidgetDraw, DefaultReusableAndMissingFontsDrawInTheSystemFont) {
-  Canvas reference(120, 60, kGround);
+  Canvas reference(120, 60, kWidgetGround);
   Draw(reference, Object("<butt>", 10, 10, 90, 30, Style(0, 0, 0, 3), "Hello"), 1.0f);
   EXPECT_TRUE(widget.HadPanelFont());
   for (int font : {0, 9, 255}) {
     SCOPED_TRACE(font);
-    Canvas canvas(120, 60, kGround);
+    Canvas canvas(120, 60, kWidgetGround);
     Draw(canvas, Object("<butt>", 10, 10, 90, 30, Style(0, 0, 0, 3), "Hello", font), 1.0f);
     EXPECT_EQ(reference.Image(), canvas.Image());
   }
   // A stale record numbered 0 names the proportional font; it is not used.
-  const Bytes list = graphics_test::Text("FONTID") + Word(1) + Word(2) + Word(0) + Word(1) +
-                     graphics_test::Text(kPropFont) + Word(3) + Word(1) + graphics_test::Text("GONE____FNT_");
+  const Bytes list = graphics_test::Text("FONTID") + WidgetWord(1) + WidgetWord(2) + WidgetWord(0) + WidgetWord(1) +
+                     graphics_test::Text(kPropFont) + WidgetWord(3) + WidgetWord(1) + graphics_test::Text("GONE____FNT_");
   {
-    CFFiles* files = project.GetDeviceFiles(kCode, kBox);
+    CFFiles* files = project.GetDeviceFiles(kWidgetCode, kWidgetBox);
     int index = -1;
     ASSERT_TRUE(files->FindByName("FONTENUMFID_", &index));
     delete files->RemoveAt(index);
   }
-  ASSERT_NE(project.Put(kCode, kBox, "FONTENUMFID_", list), nullptr);
+  ASSERT_NE(project.Put(kWidgetCode, kWidgetBox, "FONTENUMFID_", list), nullptr);
   for (int font : {0, 3}) {
     SCOPED_TRACE(font);
-    Canvas canvas(120, 60, kGround);
+    Canvas canvas(120, 60, kWidgetGround);
     Draw(canvas, Object("<butt>", 10, 10, 90, 30, Style(0, 0, 0, 3), "Hello", font), 1.0f);
     EXPECT_EQ(reference.Image(), canvas.Image());
   }
@@ -299,16 +299,16 @@ TEST_F(WidgetDraw, DefaultReusableAndMissingFontsDrawInTheSystemFont) {
 TEST_F(WidgetDraw, AtMostTwentyOneLinesAreDrawn) {
   std::string title = "M";
   for (int i = 1; i < 25; ++i) title += "\nM";
-  Canvas canvas(100, 400, kGround);
+  Canvas canvas(100, 400, kWidgetGround);
   Draw(canvas, Object("<butt>", 0, 0, 60, 240, Style(1, 1, 3, 1), title.c_str()), 1.0f);
   // System font lines are 13 high from top + 2: line 20 ends at row 275.
-  EXPECT_GT(CountColour(canvas, kBlack, 0, 262, 100, 275), 0);
-  EXPECT_EQ(0, CountColour(canvas, kBlack, 0, 275, 100, 400));
-  EXPECT_EQ(0, CountColour(canvas, kWhite, 0, 275, 100, 400));
+  EXPECT_GT(CountColour(canvas, kWidgetBlack, 0, 262, 100, 275), 0);
+  EXPECT_EQ(0, CountColour(canvas, kWidgetBlack, 0, 275, 100, 400));
+  EXPECT_EQ(0, CountColour(canvas, kWidgetWhite, 0, 275, 100, 400));
 }
 
 TEST_F(WidgetDraw, DrawingLeavesTheContextAsItWas) {
-  Canvas canvas(200, 100, kGround);
+  Canvas canvas(200, 100, kWidgetGround);
   SetBkColor(canvas.dc(), kYellow);
   const HGDIOBJ pen = GetCurrentObject(canvas.dc(), OBJ_PEN);
   const HGDIOBJ brush = GetCurrentObject(canvas.dc(), OBJ_BRUSH);
@@ -369,7 +369,7 @@ TEST_F(WidgetDraw, WithoutAPanelFontTheTitleIsWrittenInTheContextFont) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.h << "/" << c.v << " at " << c.zoom);
     const int z = static_cast<int>(c.zoom);
-    Canvas canvas(320 * z, 140 * z, kGround);
+    Canvas canvas(320 * z, 140 * z, kWidgetGround);
     SetBkColor(canvas.dc(), kYellow);
     Draw(canvas, Object("<butt>", 20, 10, 200, 120, Style(c.h, c.v, 3, 1), "Wide line\nab"), c.zoom);
     EXPECT_FALSE(widget.HadPanelFont());
@@ -402,7 +402,7 @@ TEST_F(WidgetDraw, WithoutAPanelFontTheTitleIsWrittenInTheContextFont) {
       EXPECT_NE(kYellow, canvas.At(x + sizes[i].cx, y + sizes[i].cy / 2)) << "line " << i;
     }
     EXPECT_EQ(first.cx * first.cy + second.cx * second.cy,
-              CountColour(canvas, kYellow) + CountColour(canvas, kBlack));
+              CountColour(canvas, kYellow) + CountColour(canvas, kWidgetBlack));
   }
 }
 
@@ -410,7 +410,7 @@ TEST_F(WidgetDraw, WithoutAPanelFontTheTitleIsWrittenInTheContextFont) {
 
 namespace {
 
-constexpr COLORREF kFrame = RGB(192, 192, 255);
+constexpr COLORREF kWidgetFrame = RGB(192, 192, 255);
 
 // A version-2 button read from its record: the backdrop block carries the
 // picture's offsets, added unzoomed after the alignment.
@@ -427,20 +427,20 @@ TEST_F(WidgetDraw, PictureOffsetsComeFromTheRecordAndAreNotZoomed) {
   CTPPageOb ob;
   ASSERT_TRUE(ob.AttachData(page.data(), static_cast<unsigned>(page.size()), 1));
   CDeviceInfo owner;
-  owner.m_nDeviceCode = kCode;
-  owner.m_nBox = kBox;
+  owner.m_nDeviceCode = kWidgetCode;
+  owner.m_nBox = kWidgetBox;
   ob.SetOwner(owner);
   for (int z : {1, 2}) {
     SCOPED_TRACE(z);
-    Canvas canvas(120 * z, 60 * z, kGround);
+    Canvas canvas(120 * z, 60 * z, kWidgetGround);
     Draw(canvas, ob, static_cast<float>(z));
     const int px = 20 * z + 2 + 5;
     const int py = 10 * z + 2 + 3;
-    EXPECT_EQ(kFrame, canvas.At(px - 1, py - 1));
-    EXPECT_EQ(kWhite, canvas.At(px, py));  // the arrow's corner dot
-    EXPECT_EQ(kBlack, canvas.At(px + z, py));
-    EXPECT_EQ(kWhite, canvas.At(px - 2, py - 2));  // the widget's white fill
-    EXPECT_EQ(kFrame, canvas.At(px + 14 * z, py + 10 * z));
+    EXPECT_EQ(kWidgetFrame, canvas.At(px - 1, py - 1));
+    EXPECT_EQ(kWidgetWhite, canvas.At(px, py));  // the arrow's corner dot
+    EXPECT_EQ(kWidgetBlack, canvas.At(px + z, py));
+    EXPECT_EQ(kWidgetWhite, canvas.At(px - 2, py - 2));  // the widget's white fill
+    EXPECT_EQ(kWidgetFrame, canvas.At(px + 14 * z, py + 10 * z));
   }
 }
 
@@ -467,13 +467,13 @@ TEST_F(WidgetGlyphFrames, FollowTheDeveloperFlag) {
   int framed[2] = {};
   for (int tba : {0, 2}) {
     options.SetTBA(tba);
-    Canvas canvas(100, 60, kGround);
+    Canvas canvas(100, 60, kWidgetGround);
     CDC dc;
     dc.Attach(canvas.dc());
     widget.Draw(&dc, 0, 0, 1.0f);
     dc.Detach();
     for (int y = 0; y < 60; ++y)
-      for (int x = 0; x < 100; ++x) framed[tba / 2] += canvas.At(x, y) == kFrame;
+      for (int x = 0; x < 100; ++x) framed[tba / 2] += canvas.At(x, y) == kWidgetFrame;
   }
   SetAppOptions(nullptr);
   EXPECT_EQ(0, framed[0]);

@@ -11,17 +11,17 @@ namespace {
 
 using namespace dmxtest;
 
-constexpr int kCode = 207;
-constexpr int kBox = 1;
+constexpr int kDimmerPanelCode = 207;
+constexpr int kDimmerPanelBox = 1;
 
-CDeviceInfo Panel(int box = kBox) {
+CDeviceInfo Panel(int box = kDimmerPanelBox) {
   CDeviceInfo info;
-  info.m_nDeviceCode = kCode;
+  info.m_nDeviceCode = kDimmerPanelCode;
   info.m_nBox = box;
   return info;
 }
 
-std::string LongName(int box = kBox) { return GetDeviceTypeNameString(kCode, 2, box).str(); }
+std::string LongName(int box = kDimmerPanelBox) { return GetDeviceTypeNameString(kDimmerPanelCode, 2, box).str(); }
 
 // The 50-byte header from the table.
 Fx Header(unsigned channels, unsigned sceneListOffset, unsigned deviceNameOffset) {
@@ -98,10 +98,10 @@ TEST_F(DimmerTest, NewFileOfThreeChannelsToTheByte) {
   ASSERT_TRUE(chs.NewDimmerFile(Panel()));
   Bytes expected = NewThreeChannelFile();
   EXPECT_EQ(expected.size(), 50u + 96u + 30u + LongName().size() + 1u);
-  EXPECT_EQ(DataOf(kCode, kBox, "DIMMER__SYS_"), expected);
+  EXPECT_EQ(DataOf(kDimmerPanelCode, kDimmerPanelBox, "DIMMER__SYS_"), expected);
   EXPECT_EQ(project.ViewUpdates(), 1);
   EXPECT_EQ(boxes.Count(), 0u);
-  EXPECT_EQ(FindProjectFile(kCode, kBox, "DIMMER__SYS_")->GetFileType(), 16);
+  EXPECT_EQ(FindProjectFile(kDimmerPanelCode, kDimmerPanelBox, "DIMMER__SYS_")->GetFileType(), 16);
 }
 
 TEST_F(DimmerTest, ChannelCountsOfANewFile) {
@@ -116,7 +116,7 @@ TEST_F(DimmerTest, ChannelCountsOfANewFile) {
     CTPDMXDimChs chs;
     chs.SetChannelCount(c.requested);
     EXPECT_EQ(chs.NewDimmerFile(Panel(++box)), c.created);
-    Bytes data = DataOf(kCode, box, "DIMMER__SYS_");
+    Bytes data = DataOf(kDimmerPanelCode, box, "DIMMER__SYS_");
     if (!c.created) {
       EXPECT_TRUE(data.empty());
       continue;
@@ -132,7 +132,7 @@ TEST_F(DimmerTest, ChannelCountsOfANewFile) {
 }
 
 TEST_F(DimmerTest, ReplacingAnExistingFileIsAsked) {
-  Put(project, kCode, kBox, "DIMMER__SYS_", Bytes{1, 2, 3});
+  Put(project, kDimmerPanelCode, kDimmerPanelBox, "DIMMER__SYS_", Bytes{1, 2, 3});
   CTPDMXDimChs chs;
   chs.SetChannelCount(3);
   boxes.Answer({IDNO});
@@ -140,14 +140,14 @@ TEST_F(DimmerTest, ReplacingAnExistingFileIsAsked) {
   ASSERT_EQ(boxes.Count(), 1u);
   EXPECT_EQ(boxes.Last().text, "Replace existing Dimmer Data File?");
   EXPECT_EQ(boxes.Last().type & MB_TYPEMASK, MB_YESNO);
-  EXPECT_EQ(DataOf(kCode, kBox, "DIMMER__SYS_"), (Bytes{1, 2, 3}));
+  EXPECT_EQ(DataOf(kDimmerPanelCode, kDimmerPanelBox, "DIMMER__SYS_"), (Bytes{1, 2, 3}));
   boxes.Answer({IDYES});
   EXPECT_TRUE(chs.NewDimmerFile(Panel()));
-  EXPECT_EQ(DataOf(kCode, kBox, "DIMMER__SYS_"), NewThreeChannelFile());
+  EXPECT_EQ(DataOf(kDimmerPanelCode, kDimmerPanelBox, "DIMMER__SYS_"), NewThreeChannelFile());
 }
 
 TEST_F(DimmerTest, FirstEditAddsTheSceneList) {
-  Put(project, kCode, kBox, "DIMMER__SYS_", NewThreeChannelFile());
+  Put(project, kDimmerPanelCode, kDimmerPanelBox, "DIMMER__SYS_", NewThreeChannelFile());
   CTPDMXDimChs chs;
   chs.ReadDimmerFile(Panel());
   ASSERT_TRUE(chs.IsLoaded());
@@ -158,21 +158,21 @@ TEST_F(DimmerTest, FirstEditAddsTheSceneList) {
   expected[22] = static_cast<BYTE>(listAt >> 8);
   expected[23] = static_cast<BYTE>(listAt);
   expected = Fx().Add(expected).U16(1).U16(0).b;
-  EXPECT_EQ(DataOf(kCode, kBox, "DIMMER__SYS_"), expected);
-  EXPECT_FALSE(FindProjectFile(kCode, kBox, "DIMMER__SYS_")->IsModified());
+  EXPECT_EQ(DataOf(kDimmerPanelCode, kDimmerPanelBox, "DIMMER__SYS_"), expected);
+  EXPECT_FALSE(FindProjectFile(kDimmerPanelCode, kDimmerPanelBox, "DIMMER__SYS_")->IsModified());
   EXPECT_EQ(project.ViewUpdates(), 0);
 }
 
 TEST_F(DimmerTest, SceneListNamesTheScenesOfTheIndex) {
-  Put(project, kCode, kBox, "DIMMER__SYS_", NewThreeChannelFile());
-  Put(project, kCode, kBox, "SCENE001SCI_", IndexHeader().Fill(10, 0).b);
-  Put(project, kCode, kBox, "SCENE001SCN_",
+  Put(project, kDimmerPanelCode, kDimmerPanelBox, "DIMMER__SYS_", NewThreeChannelFile());
+  Put(project, kDimmerPanelCode, kDimmerPanelBox, "SCENE001SCI_", IndexHeader().Fill(10, 0).b);
+  Put(project, kDimmerPanelCode, kDimmerPanelBox, "SCENE001SCN_",
       SceneFile({Fx().U24(4).U16(1).U16(1).U32(0).b, Fx().U24(9).U16(1).U16(1).U32(0).b,
                  Fx().U24(12).U16(1).U16(1).U32(0).b}));
   CTPDMXDimChs chs;
   chs.ReadDimmerFile(Panel());
   chs.WriteDimmerFile();
-  Bytes data = DataOf(kCode, kBox, "DIMMER__SYS_");
+  Bytes data = DataOf(kDimmerPanelCode, kDimmerPanelBox, "DIMMER__SYS_");
   unsigned listAt = (data[22] << 8) | data[23];
   EXPECT_EQ(listAt % 2, 0u);
   ASSERT_EQ(data.size(), listAt + 8u);
@@ -187,7 +187,7 @@ TEST_F(DimmerTest, LongNamesAreCutAndTheFollowingNamesKeepTheirPlaces) {
   chs.GetChannel(0)->SetName(CString(std::string(130, 'a')));
   chs.GetChannel(1)->SetName("Bee");
   chs.WriteDimmerFile();
-  Bytes data = DataOf(kCode, kBox, "DIMMER__SYS_");
+  Bytes data = DataOf(kDimmerPanelCode, kDimmerPanelBox, "DIMMER__SYS_");
   // Names at 146: 120 a's and a NUL, "Bee", "Channel 3", then the device name.
   EXPECT_EQ((data[50 + 26] << 8) | data[50 + 27], 146);
   EXPECT_EQ((data[82 + 26] << 8) | data[82 + 27], 267);
@@ -217,7 +217,7 @@ TEST_F(DimmerTest, NonAsciiByteDoesNotShiftTheNamesAfterIt) {
   r.nameOffset = 120;
   Record(f, r);
   f.Cstr("K\xFC" "che").Cstr("Bar");
-  Put(project, kCode, kBox, "DIMMER__SYS_", f.b);
+  Put(project, kDimmerPanelCode, kDimmerPanelBox, "DIMMER__SYS_", f.b);
   CTPDMXDimChs chs;
   chs.ReadDimmerFile(Panel());
   ASSERT_TRUE(chs.IsLoaded());
@@ -263,7 +263,7 @@ TEST_F(DimmerTest, ReadNamesAndFallBacks) {
     r.dmx = 12;
     Record(f, r);
     f.Add(c.tail);
-    Put(project, kCode, kBox, "DIMMER__SYS_", f.b);
+    Put(project, kDimmerPanelCode, kDimmerPanelBox, "DIMMER__SYS_", f.b);
     CTPDMXDimChs chs;
     chs.ReadDimmerFile(Panel());
     ASSERT_TRUE(chs.IsLoaded());
@@ -275,7 +275,7 @@ TEST_F(DimmerTest, ReadNamesAndFallBacks) {
 }
 
 TEST_F(DimmerTest, FileWithoutChannelsKeepsItsDeviceName) {
-  Put(project, kCode, kBox, "DIMMER__SYS_", Header(0, 0, 50).Cstr("Lobby").b);
+  Put(project, kDimmerPanelCode, kDimmerPanelBox, "DIMMER__SYS_", Header(0, 0, 50).Cstr("Lobby").b);
   CTPDMXDimChs chs;
   chs.ReadDimmerFile(Panel());
   ASSERT_TRUE(chs.IsLoaded());
@@ -301,7 +301,7 @@ TEST_F(DimmerTest, FilesTooShortAreTreatedAsAbsent) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    Put(project, kCode, kBox, "DIMMER__SYS_", c.file);
+    Put(project, kDimmerPanelCode, kDimmerPanelBox, "DIMMER__SYS_", c.file);
     CTPDMXDimChs chs;
     chs.ReadDimmerFile(Panel());
     EXPECT_FALSE(chs.IsLoaded());
@@ -318,8 +318,8 @@ TEST_F(DimmerTest, FilesTooShortAreTreatedAsAbsent) {
 TEST_F(DimmerTest, ReadingAgainWithoutAUsableFileIsNotLoaded) {
   // An object that read a good file and then reads a device without one (or
   // with a damaged one) must not store its edits as that device's file.
-  Put(project, kCode, kBox, "DIMMER__SYS_", NewThreeChannelFile());
-  Put(project, kCode, 31, "DIMMER__SYS_", Bytes(49, 0));
+  Put(project, kDimmerPanelCode, kDimmerPanelBox, "DIMMER__SYS_", NewThreeChannelFile());
+  Put(project, kDimmerPanelCode, 31, "DIMMER__SYS_", Bytes(49, 0));
   struct Case {
     const char* label;
     int box;
@@ -332,12 +332,12 @@ TEST_F(DimmerTest, ReadingAgainWithoutAUsableFileIsNotLoaded) {
     chs.ReadDimmerFile(Panel(c.box));
     EXPECT_FALSE(chs.IsLoaded());
     EXPECT_EQ(chs.GetSize(), 0);
-    Bytes before = DataOf(kCode, c.box, "DIMMER__SYS_");
+    Bytes before = DataOf(kDimmerPanelCode, c.box, "DIMMER__SYS_");
     int calls = project.AddFileCalls();
     chs.Add(new CTPDMXDimCh);
     chs.WriteDimmerFile();
     EXPECT_EQ(project.AddFileCalls(), calls);
-    EXPECT_EQ(DataOf(kCode, c.box, "DIMMER__SYS_"), before);
+    EXPECT_EQ(DataOf(kDimmerPanelCode, c.box, "DIMMER__SYS_"), before);
   }
 }
 
@@ -361,7 +361,7 @@ TEST_F(DimmerTest, FieldsRoundTripAndUnshownBytesAreKept) {
   r.nameOffset = 82;
   Record(f, r);
   f.Cstr("Spot");
-  Put(project, kCode, kBox, "DIMMER__SYS_", f.b);
+  Put(project, kDimmerPanelCode, kDimmerPanelBox, "DIMMER__SYS_", f.b);
   CTPDMXDimChs chs;
   chs.ReadDimmerFile(Panel());
   ASSERT_EQ(chs.GetSize(), 1);
@@ -388,7 +388,7 @@ TEST_F(DimmerTest, FieldsRoundTripAndUnshownBytesAreKept) {
   // Editing another field rewrites the record with bytes 12 and 22-23 as read.
   chs.GetChannel(0)->SetArea(2);
   chs.WriteDimmerFile();
-  Bytes data = DataOf(kCode, kBox, "DIMMER__SYS_");
+  Bytes data = DataOf(kDimmerPanelCode, kDimmerPanelBox, "DIMMER__SYS_");
   Fx rec;
   r.area = 2;
   Record(rec, r);
@@ -409,12 +409,12 @@ TEST_F(DimmerTest, EachFlagHasItsBit) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    Put(project, kCode, kBox, "DIMMER__SYS_", NewThreeChannelFile());
+    Put(project, kDimmerPanelCode, kDimmerPanelBox, "DIMMER__SYS_", NewThreeChannelFile());
     CTPDMXDimChs chs;
     chs.ReadDimmerFile(Panel());
     c.set(*chs.GetChannel(1));
     chs.WriteDimmerFile();
-    Bytes data = DataOf(kCode, kBox, "DIMMER__SYS_");
+    Bytes data = DataOf(kDimmerPanelCode, kDimmerPanelBox, "DIMMER__SYS_");
     EXPECT_EQ(data[82 + 8], c.flags);
     EXPECT_EQ(data[50 + 8], 0x0F);
     EXPECT_EQ(data[82 + 9], std::string(c.label) == "join" ? 0x81 : 0xFF);
@@ -435,13 +435,13 @@ TEST_F(DimmerTest, PresetOffsetIsOneToTwoHundredFiftySix) {
   } cases[] = {{1, 0, 1}, {2, 1, 2}, {256, 255, 256}, {0, 0, 1}, {300, 255, 256}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
-    Put(project, kCode, kBox, "DIMMER__SYS_", NewThreeChannelFile());
+    Put(project, kDimmerPanelCode, kDimmerPanelBox, "DIMMER__SYS_", NewThreeChannelFile());
     CTPDMXDimChs chs;
     chs.ReadDimmerFile(Panel());
     EXPECT_EQ(chs.GetChannel(0)->GetPresetOffset(), 1);
     chs.GetChannel(0)->SetPresetOffset(c.value);
     chs.WriteDimmerFile();
-    EXPECT_EQ(DataOf(kCode, kBox, "DIMMER__SYS_")[50 + 12], c.stored);
+    EXPECT_EQ(DataOf(kDimmerPanelCode, kDimmerPanelBox, "DIMMER__SYS_")[50 + 12], c.stored);
     CTPDMXDimChs back;
     back.ReadDimmerFile(Panel());
     EXPECT_EQ(back.GetChannel(0)->GetPresetOffset(), c.readBack);
@@ -455,7 +455,7 @@ TEST_F(DimmerTest, EditsOfADeviceWithoutTheFileAreNotStored) {
   chs.Add(new CTPDMXDimCh);
   chs.WriteDimmerFile();
   EXPECT_EQ(project.AddFileCalls(), 0);
-  EXPECT_EQ(FindProjectFile(kCode, kBox, "DIMMER__SYS_"), nullptr);
+  EXPECT_EQ(FindProjectFile(kDimmerPanelCode, kDimmerPanelBox, "DIMMER__SYS_"), nullptr);
 }
 
 }  // namespace

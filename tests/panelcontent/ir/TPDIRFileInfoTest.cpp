@@ -185,17 +185,17 @@ TEST(TPDIRFileInfoTest, AComponentWithoutModelStoresOffsetZeroAndReadsBackWithou
   EXPECT_EQ(again.GetComponents().GetComponent(1)->m_nModelId, -1);
 }
 
-struct ModelView {
+struct ModelInfoView {
   std::string name, description;
   int inUse;
   std::vector<std::string> ops;
 };
 
-std::vector<ModelView> Models(CTPDIRFileInfo& db) {
-  std::vector<ModelView> out;
+std::vector<ModelInfoView> Models(CTPDIRFileInfo& db) {
+  std::vector<ModelInfoView> out;
   for (INT_PTR i = 0; i < db.GetModels().GetSize(); ++i) {
     CTPDIRModel* m = db.GetModels().GetModel(i);
-    ModelView v{m->m_strName.str(), m->m_strDescription.str(), m->m_bInUse, {}};
+    ModelInfoView v{m->m_strName.str(), m->m_strDescription.str(), m->m_bInUse, {}};
     for (INT_PTR j = 0; j < m->GetOperationCount(); ++j) {
       CTPDIROperation* op = m->GetOperation(j);
       v.ops.push_back(std::to_string(op->m_nNumber) + " " + op->m_strName.str() + " " +
@@ -219,7 +219,7 @@ TEST(TPDIRFileInfoTest, ReadAfterSavePairsDatasetModelsWithTheirDescriptions) {
   CTPDIRFileInfo db;
   db.Read(IRDevice());
   ASSERT_TRUE(db.IsLoaded());
-  std::vector<ModelView> m = Models(db);
+  std::vector<ModelInfoView> m = Models(db);
   ASSERT_EQ(m.size(), 3u);
   // Dataset models first, in the order components first use them, then the rest.
   EXPECT_EQ(m[0].name, "Sony TV");
@@ -265,7 +265,7 @@ TEST(TPDIRFileInfoTest, ADatasetChangedOutsideKeepsNoDescriptionAndAddsEveryMode
 
   CTPDIRFileInfo db;
   db.Read(IRDevice());
-  std::vector<ModelView> m = Models(db);
+  std::vector<ModelInfoView> m = Models(db);
   ASSERT_EQ(m.size(), 5u);
   EXPECT_EQ(m[0].name, "Sony TV");
   EXPECT_EQ(m[0].description, "<No description>");
@@ -292,7 +292,7 @@ TEST(TPDIRFileInfoTest, VersionOneModelsFileIsReadAndPaired) {
   CTPDIRFileInfo db;
   db.Read(IRDevice());
   ASSERT_TRUE(db.IsLoaded());
-  std::vector<ModelView> m = Models(db);
+  std::vector<ModelInfoView> m = Models(db);
   ASSERT_EQ(m.size(), 3u);
   EXPECT_EQ(m[0].description, "Living room set");
   EXPECT_EQ(m[1].description, "No codes yet");
@@ -522,7 +522,7 @@ TEST(TPDIRFileInfoTest, EveryTruncationOfAModelsFileKeepsOnlyWholeModels) {
       CTPDIRFileInfo db;
       version == 1 ? db.ReadModelsV1(cut.data(), static_cast<DWORD>(n))
                    : db.ReadModelsV2(cut.data(), static_cast<DWORD>(n));
-      std::vector<ModelView> m = Models(db);
+      std::vector<ModelInfoView> m = Models(db);
       ASSERT_LE(m.size(), 3u);
       for (size_t i = 0; i < m.size(); ++i)
         EXPECT_EQ(m[i].ops.size(), s.models[i].ops.size()) << version << " " << n;
@@ -679,9 +679,9 @@ TEST(TPDIRFileInfoTest, ImportedModelsAreNumberedFromOneAndSaved) {
 
   CTPDIRFileInfo again;
   again.Read(IRDevice());
-  std::vector<ModelView> m = Models(again);
+  std::vector<ModelInfoView> m = Models(again);
   ASSERT_EQ(m.size(), 2u);
-  for (const ModelView& v : m) {
+  for (const ModelInfoView& v : m) {
     EXPECT_EQ(v.description, "Imported from remote");
     EXPECT_EQ(v.inUse, 0);
     EXPECT_EQ(v.ops, (std::vector<std::string>{"1 0000 006D 0 [0000 006D]",
@@ -716,7 +716,7 @@ TEST(TPDIRFileInfoTest, ModelsPairOnlyWithADatasetThatWasReadToTheEnd) {
   db.Read(IRDevice());
   EXPECT_EQ(db.GetDatasetChecksum(), 0);
   EXPECT_EQ(db.GetComponents().GetSize(), 2);
-  std::vector<ModelView> m = Models(db);
+  std::vector<ModelInfoView> m = Models(db);
   ASSERT_EQ(m.size(), 5u);
   EXPECT_EQ(m[0].description, "<No description>");
   EXPECT_EQ(m[2].name, "Sony TV");

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "DockingTestSupport.h"
 #include "FrameworkTestSupport.h"
 #include "platform/controls/Controls.h"
 #include "platform/framework/FrameWnd.h"
@@ -15,9 +16,9 @@
 namespace {
 
 // A bar of one size whatever it is asked; it records the mode it was asked in.
-class CBlockBar : public CControlBar {
+class CFixedSizeBar : public CControlBar {
  public:
-  explicit CBlockBar(SIZE size) : m_size(size) {}
+  explicit CFixedSizeBar(SIZE size) : m_size(size) {}
   BOOL Create(CWnd* parent, DWORD style, UINT id) { return CreateBar(parent, style, id); }
   SIZE CalcDynamicLayout(int length, DWORD mode) override {
     m_lastLength = length;
@@ -38,13 +39,6 @@ RECT ChildRect(CWnd* parent, HWND child) {
   return r;
 }
 
-::testing::AssertionResult SameRect(const RECT& got, const RECT& want) {
-  if (EqualRect(&got, &want)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "(" << got.left << "," << got.top << "," << got.right << "," << got.bottom << ") instead of ("
-         << want.left << "," << want.top << "," << want.right << "," << want.bottom << ")";
-}
-
 constexpr LONG kWide = 32767;
 
 class ControlBarTest : public ::testing::Test {
@@ -61,8 +55,8 @@ class ControlBarTest : public ::testing::Test {
     if (m_frame && m_frame->m_hWnd) m_frame->DestroyWindow();  // the frame deletes itself
     DrainMessages();
   }
-  CBlockBar* AddBar(SIZE size, DWORD style, UINT id) {
-    m_bars.push_back(std::make_unique<CBlockBar>(size));
+  CFixedSizeBar* AddBar(SIZE size, DWORD style, UINT id) {
+    m_bars.push_back(std::make_unique<CFixedSizeBar>(size));
     EXPECT_TRUE(m_bars.back()->Create(m_frame, WS_CHILD | WS_VISIBLE | style, id));
     return m_bars.back().get();
   }
@@ -70,7 +64,7 @@ class ControlBarTest : public ::testing::Test {
 
   CFrameWnd* m_frame = nullptr;
   CWnd m_view;
-  std::vector<std::unique_ptr<CBlockBar>> m_bars;
+  std::vector<std::unique_ptr<CFixedSizeBar>> m_bars;
 };
 
 TEST_F(ControlBarTest, BarsTakeTheirSidesInTheOrderTheyWereMade) {
@@ -129,7 +123,7 @@ TEST_F(ControlBarTest, BarsTakeTheirSidesInTheOrderTheyWereMade) {
 }
 
 TEST_F(ControlBarTest, ABarDeletedBeforeItsWindowLeavesTheFrame) {
-  auto bar = std::make_unique<CBlockBar>(SIZE{kWide, 20});
+  auto bar = std::make_unique<CFixedSizeBar>(SIZE{kWide, 20});
   ASSERT_TRUE(bar->Create(m_frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0xE830));
   EXPECT_EQ(m_frame->GetControlBar(0xE830), bar.get());
   bar.reset();
@@ -140,9 +134,9 @@ TEST_F(ControlBarTest, ABarDeletedBeforeItsWindowLeavesTheFrame) {
 }
 
 TEST_F(ControlBarTest, HiddenAndUnalignedBarsTakeNothing) {
-  CBlockBar* hidden = AddBar({kWide, 20}, CBRS_TOP, 0xE820);
+  CFixedSizeBar* hidden = AddBar({kWide, 20}, CBRS_TOP, 0xE820);
   hidden->ShowWindow(SW_HIDE);
-  CBlockBar* unaligned = AddBar({50, 50}, 0, 0xE821);
+  CFixedSizeBar* unaligned = AddBar({50, 50}, 0, 0xE821);
   unaligned->MoveWindow(RECT{5, 5, 15, 15});
   m_frame->RecalcLayout();
   EXPECT_TRUE(SameRect(ViewRect(), {0, 0, 300, 200}));
@@ -150,7 +144,7 @@ TEST_F(ControlBarTest, HiddenAndUnalignedBarsTakeNothing) {
 }
 
 TEST_F(ControlBarTest, DelayedShowingWaitsForTheNextLayout) {
-  CBlockBar* bar = AddBar({kWide, 20}, CBRS_TOP, 0xE820);
+  CFixedSizeBar* bar = AddBar({kWide, 20}, CBRS_TOP, 0xE820);
   m_frame->RecalcLayout();
   m_frame->ShowControlBar(bar, FALSE, TRUE);
   // Hidden in the frame's eyes at once, on screen with the next layout.
@@ -176,8 +170,8 @@ TEST_F(ControlBarTest, DelayedShowingWaitsForTheNextLayout) {
 }
 
 TEST_F(ControlBarTest, QueryMovesNothingAndExtraBordersInsetTheRest) {
-  CBlockBar* top = AddBar({kWide, 20}, CBRS_TOP, 0xE820);
-  CBlockBar* left = AddBar({30, kWide}, CBRS_LEFT, 0xE821);
+  CFixedSizeBar* top = AddBar({kWide, 20}, CBRS_TOP, 0xE820);
+  CFixedSizeBar* left = AddBar({30, kWide}, CBRS_LEFT, 0xE821);
   top->MoveWindow(RECT{0, 0, 1, 1});
   RECT rest{};
   m_frame->RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, CFrameWnd::reposQuery, &rest);
@@ -192,8 +186,8 @@ TEST_F(ControlBarTest, QueryMovesNothingAndExtraBordersInsetTheRest) {
 }
 
 TEST_F(ControlBarTest, AFrameThatSnapsToItsBarsTakesTheSizeOfItsFloatingBars) {
-  CBlockBar* first = AddBar({120, 40}, CBRS_ALIGN_TOP | CBRS_FLOATING | CBRS_SIZE_DYNAMIC, 0xE820);
-  CBlockBar* second = AddBar({80, 30}, CBRS_ALIGN_LEFT | CBRS_FLOATING | CBRS_SIZE_DYNAMIC, 0xE821);
+  CFixedSizeBar* first = AddBar({120, 40}, CBRS_ALIGN_TOP | CBRS_FLOATING | CBRS_SIZE_DYNAMIC, 0xE820);
+  CFixedSizeBar* second = AddBar({80, 30}, CBRS_ALIGN_LEFT | CBRS_FLOATING | CBRS_SIZE_DYNAMIC, 0xE821);
   m_frame->m_dwFrameStyle |= FWS_SNAPTOBARS;
   m_frame->RecalcLayout();
   RECT client;
@@ -217,7 +211,7 @@ TEST_F(ControlBarTest, StatusTextShowsEachPromptOnceAndRestoresTheIdlePrompt) {
   ASSERT_TRUE(status.Create(m_frame));
   const UINT panes[] = {ID_SEPARATOR};
   status.SetIndicators(panes, 1);
-  CBlockBar* bar = AddBar({kWide, 20}, CBRS_TOP, 0xE820);
+  CFixedSizeBar* bar = AddBar({kWide, 20}, CBRS_TOP, 0xE820);
   bar->SetOwner(m_frame);
   EXPECT_FALSE(bar->SetStatusText(-1));  // nothing shown yet
   EXPECT_TRUE(bar->SetStatusText(ID_FILE_OPEN));
@@ -250,7 +244,7 @@ TEST_F(ControlBarTest, WhatTheBarsChildrenReportReachesTheBarsOwner) {
   RegisterClass(&wc);
   HWND owner = CreateWindowEx(0, "BarOwnerRecorder", "owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                               nullptr, nullptr);
-  CBlockBar* bar = AddBar({kWide, 30}, CBRS_TOP, 0xE820);
+  CFixedSizeBar* bar = AddBar({kWide, 30}, CBRS_TOP, 0xE820);
   CWnd ownerWnd;
   ownerWnd.Attach(owner);
   bar->SetOwner(&ownerWnd);

@@ -14,17 +14,17 @@
 
 namespace {
 
-struct Canvas {
+struct PainterCanvas {
   HDC dc = CreateCompatibleDC(nullptr);
   HBITMAP bmp;
   HGDIOBJ old;
   int w, h;
-  Canvas(int width, int height, COLORREF fill = RGB(255, 255, 255)) : w(width), h(height) {
+  PainterCanvas(int width, int height, COLORREF fill = RGB(255, 255, 255)) : w(width), h(height) {
     bmp = CreateBitmap(w, h, 1, 32, nullptr);
     old = SelectObject(dc, bmp);
     FillSolidRect(dc, 0, 0, w, h, fill);
   }
-  ~Canvas() {
+  ~PainterCanvas() {
     SelectObject(dc, old);
     DeleteObject(bmp);
     DeleteDC(dc);
@@ -58,7 +58,7 @@ TEST(StylePainterScrollBar, TrackDitherIsAnchoredAtTheLogicalOrigin) {
   // The same bar drawn at two viewport offsets of odd distance has the same
   // dither relative to its own corner: the pattern follows the logical origin.
   for (int offset : {0, 1, 3}) {
-    Canvas c(40, 20);
+    PainterCanvas c(40, 20);
     SetViewportOrgEx(c.dc, offset, 0, nullptr);
     StylePainter::ScrollBarLook look;
     look.arrow1 = RECT{0, 0, 16, 16};
@@ -87,7 +87,7 @@ TEST(StylePainterScrollBar, PressedPartsShowPressed) {
       {StylePainter::kScrollNone, 0, 0, kLight},      // the raised edge
   };
   for (const Case& k : cases) {
-    Canvas c(70, 16);
+    PainterCanvas c(70, 16);
     StylePainter::ScrollBarLook look;
     look.arrow1 = RECT{0, 0, 16, 16};
     look.arrow2 = RECT{54, 0, 70, 16};
@@ -119,7 +119,7 @@ TEST(StylePainterButtons, FacesInEachState) {
       {StylePainter::kFaceDefault | StylePainter::kFacePushed, frame, kShadow, {1, 1, 19, 9}},
   };
   for (const Case& k : cases) {
-    Canvas c(20, 10, RGB(1, 2, 3));
+    PainterCanvas c(20, 10, RGB(1, 2, 3));
     const RECT inside = StylePainter::PushButtonFace(c.dc, RECT{0, 0, 20, 10}, k.face);
     EXPECT_EQ(GetPixel(c.dc, 0, 0), k.outer) << "face " << k.face;
     EXPECT_EQ(GetPixel(c.dc, 1, 1), k.second) << "face " << k.face;
@@ -131,7 +131,7 @@ TEST(StylePainterButtons, FacesInEachState) {
 TEST(StylePainterButtons, RadioCircleShowsItsDotOnlyWhenChecked) {
   for (bool checked : {false, true})
     for (bool inactive : {false, true}) {
-      Canvas c(12, 12, RGB(1, 2, 3));
+      PainterCanvas c(12, 12, RGB(1, 2, 3));
       StylePainter::RadioButton(c.dc, 0, 0, checked, inactive);
       const COLORREF dot = checked ? GetSysColor(inactive ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT)
                                    : GetSysColor(inactive ? COLOR_3DFACE : COLOR_WINDOW);
@@ -143,7 +143,7 @@ TEST(StylePainterButtons, RadioCircleShowsItsDotOnlyWhenChecked) {
 }
 
 TEST(StylePainterText, EmbossedTextHasAHighlightShadowUnderGreyText) {
-  Canvas c(60, 20, kFace);
+  PainterCanvas c(60, 20, kFace);
   SetBkMode(c.dc, TRANSPARENT);
   StylePainter::EmbossedText(c.dc, "I", RECT{0, 0, 60, 20}, DT_LEFT | DT_TOP | DT_SINGLELINE);
   int grey = 0, light = 0;
@@ -161,7 +161,7 @@ TEST(StylePainterText, EmbossedTextHasAHighlightShadowUnderGreyText) {
 // ---- Menus and tabs ----------------------------------------------------------------
 
 TEST(StylePainterMenus, ItemMarksAndArrows) {
-  Canvas c(120, 20, GetSysColor(COLOR_MENU));
+  PainterCanvas c(120, 20, GetSysColor(COLOR_MENU));
   StylePainter::MenuItemLook look;
   look.text = "Item";
   look.checked = true;
@@ -173,14 +173,14 @@ TEST(StylePainterMenus, ItemMarksAndArrows) {
   EXPECT_EQ(GetPixel(c.dc, 1, 1), GetSysColor(COLOR_HIGHLIGHT));
   EXPECT_EQ(GetPixel(c.dc, 9 - 3, 10 - 1), ink);  // the tick's first stroke
   EXPECT_EQ(GetPixel(c.dc, 120 - 10, 10), ink);   // the submenu arrow's tip column
-  Canvas separator(40, 8, GetSysColor(COLOR_MENU));
+  PainterCanvas separator(40, 8, GetSysColor(COLOR_MENU));
   StylePainter::MenuSeparator(separator.dc, RECT{0, 0, 40, 8});
   EXPECT_EQ(GetPixel(separator.dc, 10, 3), kShadow);
   EXPECT_EQ(GetPixel(separator.dc, 10, 4), kHilight);
 }
 
 TEST(StylePainterTabs, TheSelectedTabJoinsTheBody) {
-  Canvas c(100, 40, RGB(1, 2, 3));
+  PainterCanvas c(100, 40, RGB(1, 2, 3));
   StylePainter::TabBody(c.dc, RECT{0, 20, 100, 40});
   StylePainter::Tab(c.dc, RECT{10, 4, 40, 20}, "", false);
   StylePainter::Tab(c.dc, RECT{50, 4, 80, 20}, "", true);
@@ -194,32 +194,32 @@ TEST(StylePainterTabs, TheSelectedTabJoinsTheBody) {
 
 TEST(StylePainterPieces, GripperSplitterChevronHeaderExpander) {
   {
-    Canvas c(10, 30, kFace);
+    PainterCanvas c(10, 30, kFace);
     StylePainter::Gripper(c.dc, RECT{0, 0, 10, 30}, true);
     EXPECT_EQ(c.Picture({{kFace, '.'}, {kHilight, 'h'}, {kShadow, 's'}}, 0, 1, 7, 4),
               (std::vector<std::string>{".......", "..hhs..", "..h.s.."}));
     EXPECT_EQ(GetPixel(c.dc, 4, 27), kShadow);
   }
   {
-    Canvas c(6, 20, RGB(1, 2, 3));
+    PainterCanvas c(6, 20, RGB(1, 2, 3));
     StylePainter::Splitter(c.dc, RECT{0, 0, 6, 20});
     EXPECT_EQ(c.Picture({{kFace, '.'}, {kHilight, 'h'}, {kShadow, 's'}}, 0, 10, 6, 11),
               (std::vector<std::string>{"h....s"}));
   }
   {
-    Canvas c(12, 12, RGB(255, 255, 255));
+    PainterCanvas c(12, 12, RGB(255, 255, 255));
     StylePainter::Chevron(c.dc, RECT{0, 0, 12, 12}, false, RGB(0, 0, 0));
     EXPECT_EQ(c.Picture({{RGB(255, 255, 255), '.'}, {RGB(0, 0, 0), '#'}}, 0, 0, 12, 12),
               (std::vector<std::string>{"............", "............", "............", "...#...#....",
                                         "...##..##...", "....##..##..", ".....#...#..", "....##..##..",
                                         "...##..##...", "...#...#....", "............", "............"}));
     // Pointing down: the same turned, through the centre column.
-    Canvas d(12, 12, RGB(255, 255, 255));
+    PainterCanvas d(12, 12, RGB(255, 255, 255));
     StylePainter::Chevron(d.dc, RECT{0, 0, 12, 12}, true, RGB(0, 0, 0));
     EXPECT_EQ(GetPixel(d.dc, 6, 5), RGB(0, 0, 0));
   }
   {
-    Canvas c(20, 10, RGB(1, 2, 3));
+    PainterCanvas c(20, 10, RGB(1, 2, 3));
     StylePainter::HeaderItem(c.dc, RECT{0, 0, 20, 10}, false);
     EXPECT_EQ(GetPixel(c.dc, 0, 0), kHilight);
     EXPECT_EQ(GetPixel(c.dc, 19, 9), kDark);
@@ -229,7 +229,7 @@ TEST(StylePainterPieces, GripperSplitterChevronHeaderExpander) {
     EXPECT_EQ(GetPixel(c.dc, 10, 5), kFace);
   }
   for (bool expanded : {false, true}) {
-    Canvas c(9, 9, RGB(1, 2, 3));
+    PainterCanvas c(9, 9, RGB(1, 2, 3));
     StylePainter::TreeExpander(c.dc, RECT{0, 0, 9, 9}, expanded);
     const std::vector<std::string> plus{"sssssssss", "s.......s", "s...#...s", "s...#...s", "s.#####.s",
                                         "s...#...s", "s...#...s", "s.......s", "sssssssss"};
@@ -245,7 +245,7 @@ TEST(StylePainterPieces, GripperSplitterChevronHeaderExpander) {
 // ---- The DC scope -------------------------------------------------------------------
 
 TEST(DcScope, PutsBackSelectionsAndSavedStateOnEveryExit) {
-  Canvas c(4, 4);
+  PainterCanvas c(4, 4);
   HGDIOBJ pen0 = GetCurrentObject(c.dc, OBJ_PEN), brush0 = GetCurrentObject(c.dc, OBJ_BRUSH),
           font0 = GetCurrentObject(c.dc, OBJ_FONT);
   HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
@@ -272,7 +272,7 @@ TEST(DcScope, PutsBackSelectionsAndSavedStateOnEveryExit) {
 }
 
 TEST(DcScope, DeletesWhatItOwnsOnceDeselected) {
-  Canvas c(4, 4);
+  PainterCanvas c(4, 4);
   HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
   {
     DcScope scope(c.dc);
@@ -316,7 +316,7 @@ TEST(PrefixedText, OneReadingForShownTextAndMnemonic) {
 
 TEST(PrefixedText, DrawTextShowsWhatTheParserReads) {
   // "A && B" draws as wide as the parser's "A & B" and differently from "A  B".
-  Canvas c(10, 10);
+  PainterCanvas c(10, 10);
   RECT parsed{0, 0, 0, 0}, drawn{0, 0, 0, 0}, spaces{0, 0, 0, 0};
   const CString shown = ParsePrefixedText("A && B").text;
   DrawText(c.dc, shown, shown.GetLength(), &parsed, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
@@ -330,7 +330,7 @@ TEST(PrefixedText, DrawTextShowsWhatTheParserReads) {
 
 TEST(ImageLists, CutMaskAndDraw) {
   // A 3-image strip: red, green, blue, 4 x 4 each, with magenta pixels as the mask colour.
-  Canvas strip(12, 4);
+  PainterCanvas strip(12, 4);
   FillSolidRect(strip.dc, 0, 0, 4, 4, RGB(255, 0, 0));
   FillSolidRect(strip.dc, 4, 0, 4, 4, RGB(0, 255, 0));
   FillSolidRect(strip.dc, 8, 0, 4, 4, RGB(0, 0, 255));
@@ -346,7 +346,7 @@ TEST(ImageLists, CutMaskAndDraw) {
   EXPECT_EQ(cx, 4);
   EXPECT_EQ(cy, 4);
 
-  Canvas target(10, 10, RGB(9, 9, 9));
+  PainterCanvas target(10, 10, RGB(9, 9, 9));
   EXPECT_TRUE(ImageList_Draw(list, 1, target.dc, 2, 3, ILD_TRANSPARENT));
   EXPECT_EQ(GetPixel(target.dc, 2, 3), RGB(0, 255, 0));
   EXPECT_EQ(GetPixel(target.dc, 3, 4), RGB(9, 9, 9));  // the masked pixel shows what was there
@@ -378,7 +378,7 @@ TEST(ImageLists, NarrowBitmapsAndMonochromeImages) {
   EXPECT_EQ(ImageList_Add(list, mono, nullptr), 0);
   EXPECT_EQ(ImageList_Add(list, mono, nullptr), 1);
   EXPECT_EQ(ImageList_GetImageCount(list), 2);
-  Canvas target(5, 2, RGB(9, 9, 9));
+  PainterCanvas target(5, 2, RGB(9, 9, 9));
   ImageList_Draw(list, 1, target.dc, 0, 0, ILD_NORMAL);
   EXPECT_EQ(target.Picture({{RGB(255, 255, 255), 'w'}, {RGB(0, 0, 0), 'k'}}, 0, 0, 5, 2),
             (std::vector<std::string>{"wkwkk", "kwkkk"}));

@@ -8,7 +8,7 @@
 
 namespace {
 
-LRESULT Plain(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+LRESULT PlainThreadWindow(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
 
 // A worker reads what the user-interface thread keeps changing: the cursor
 // position, the placement and style that ShowWindow writes, the redraw flag
@@ -17,7 +17,7 @@ LRESULT Plain(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w
 TEST(WindowThreads, WorkersReadWhatTheInterfaceThreadChanges) {
   WNDCLASS wc;
   if (!GetClassInfo(nullptr, "KThreads", &wc)) {
-    wc.lpfnWndProc = Plain;
+    wc.lpfnWndProc = PlainThreadWindow;
     wc.lpszClassName = "KThreads";
     RegisterClass(&wc);
   }

@@ -7,9 +7,9 @@
 
 namespace {
 
-std::vector<std::pair<HWND, UINT>> g_log;
+std::vector<std::pair<HWND, UINT>> g_operationsLog;
 LRESULT Recorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  g_log.push_back({hwnd, message});
+  g_operationsLog.push_back({hwnd, message});
   return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
@@ -22,7 +22,7 @@ class WindowOps : public ::testing::Test {
       wc.lpszClassName = "KTestOps";
       RegisterClass(&wc);
     }
-    g_log.clear();
+    g_operationsLog.clear();
   }
   void TearDown() override {
     for (HWND h : made_)
@@ -139,15 +139,15 @@ TEST_F(WindowOps, FocusAndCaptureChangesAreAnnounced) {
   HWND a = Make(WS_CHILD | WS_VISIBLE, p, RECT{0, 0, 10, 10}, 1);
   HWND b = Make(WS_CHILD | WS_VISIBLE, p, RECT{0, 0, 10, 10}, 2);
   SetFocus(a);
-  g_log.clear();
+  g_operationsLog.clear();
   EXPECT_EQ(SetFocus(b), a);
-  EXPECT_EQ(g_log, (std::vector<std::pair<HWND, UINT>>{{a, WM_KILLFOCUS}, {b, WM_SETFOCUS}}));
+  EXPECT_EQ(g_operationsLog, (std::vector<std::pair<HWND, UINT>>{{a, WM_KILLFOCUS}, {b, WM_SETFOCUS}}));
   EXPECT_EQ(GetFocus(), b);
-  g_log.clear();
+  g_operationsLog.clear();
   SetCapture(a);
   SetCapture(b);
   ReleaseCapture();
-  EXPECT_EQ(g_log, (std::vector<std::pair<HWND, UINT>>{{a, WM_CAPTURECHANGED}, {b, WM_CAPTURECHANGED}}));
+  EXPECT_EQ(g_operationsLog, (std::vector<std::pair<HWND, UINT>>{{a, WM_CAPTURECHANGED}, {b, WM_CAPTURECHANGED}}));
   EXPECT_EQ(GetCapture(), nullptr);
   // Disabling the focus window takes the focus away.
   EnableWindow(b, FALSE);
@@ -238,9 +238,9 @@ TEST_F(WindowOps, RedrawWindowFlags) {
   EXPECT_FALSE(GetUpdateRect(c, &u, FALSE));
   RedrawWindow(p, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
   EXPECT_TRUE(GetUpdateRect(c, &u, FALSE));
-  g_log.clear();
+  g_operationsLog.clear();
   RedrawWindow(p, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-  EXPECT_EQ(g_log, (std::vector<std::pair<HWND, UINT>>{{p, WM_PAINT}, {c, WM_PAINT}}));
+  EXPECT_EQ(g_operationsLog, (std::vector<std::pair<HWND, UINT>>{{p, WM_PAINT}, {c, WM_PAINT}}));
   RedrawWindow(p, nullptr, nullptr, RDW_INVALIDATE);
   RedrawWindow(p, nullptr, nullptr, RDW_VALIDATE);
   EXPECT_FALSE(GetUpdateRect(p, &u, FALSE));

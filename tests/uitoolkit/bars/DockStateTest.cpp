@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kName = "Control Bar State";
+constexpr const char* kStateName = "Control Bar State";
 
 std::unique_ptr<CControlBarInfo> DockBarInfo(UINT id, std::vector<UINT> bars) {
   auto info = std::make_unique<CControlBarInfo>();
@@ -61,14 +61,14 @@ TEST_F(DockStateTest, ALayoutComesBackAsItWasSaved) {
   // Never floated: the first float of it places it by the bar, not at the screen's corner.
   narrow->m_ptMRUFloatPos = POINT{-1, -1};
   saved.m_arrBarInfo.push_back(std::move(narrow));
-  saved.SaveState(kName);
+  saved.SaveState(kStateName);
 
   EXPECT_EQ(m_store->GetProfileInt("Control Bar State-Summary", "Bars", 0), 6);
   EXPECT_EQ(m_store->GetProfileInt("Control Bar State-Summary", "ScreenCX", 0), GetSystemMetrics(SM_CXSCREEN));
   EXPECT_EQ(m_store->GetProfileInt("Control Bar State-Bar1", "BarID", 0), 59420);  // the empty one took no number
 
   CKTDockState loaded;
-  loaded.LoadState(kName);
+  loaded.LoadState(kStateName);
   EXPECT_FALSE(loaded.IsDamaged());
   ASSERT_EQ(loaded.m_arrBarInfo.size(), 6u);
   const std::vector<const CControlBarInfo*> expected = {
@@ -103,13 +103,13 @@ TEST_F(DockStateTest, ValuesAreWrittenOnlyWhereTheyDifferFromTheirDefaults) {
   plain->m_nBarID = 300;
   state.m_arrBarInfo.push_back(std::move(plain));
   state.m_arrBarInfo.push_back(DockBarInfo(59419, {0, 300, 0}));
-  state.SaveState(kName);
-  const CString bar0 = CKTDockState::BarSection(kName, 0);
+  state.SaveState(kStateName);
+  const CString bar0 = CKTDockState::BarSection(kStateName, 0);
   EXPECT_TRUE(Has(bar0, "BarID"));
   for (const char* entry : {"Visible", "Horz", "Floating", "XPos", "YPos", "MRUWidth", "Docking", "MRUDockID",
                             "MRUFloatXPos", "Bars", "Bar#0"})
     EXPECT_FALSE(Has(bar0, entry)) << entry;
-  const CString bar1 = CKTDockState::BarSection(kName, 1);
+  const CString bar1 = CKTDockState::BarSection(kStateName, 1);
   EXPECT_EQ(m_store->GetProfileInt(bar1, "Bars", 0), 3);
   EXPECT_EQ(m_store->GetProfileInt(bar1, "Bar#1", 0), 300);
 }
@@ -117,29 +117,29 @@ TEST_F(DockStateTest, ValuesAreWrittenOnlyWhereTheyDifferFromTheirDefaults) {
 TEST_F(DockStateTest, SavingASmallerLayoutRemovesTheSectionsItNoLongerUses) {
   CKTDockState big;
   for (UINT id = 100; id < 105; ++id) big.m_arrBarInfo.push_back(BarInfo(id, POINT{0, 0}));
-  big.SaveState(kName);
+  big.SaveState(kStateName);
   CKTDockState small;
   small.m_arrBarInfo.push_back(BarInfo(100, POINT{0, 0}));
-  small.SaveState(kName);
-  EXPECT_FALSE(Has(CKTDockState::BarSection(kName, 1), "BarID"));
-  EXPECT_FALSE(Has(CKTDockState::BarSection(kName, 4), "BarID"));
+  small.SaveState(kStateName);
+  EXPECT_FALSE(Has(CKTDockState::BarSection(kStateName, 1), "BarID"));
+  EXPECT_FALSE(Has(CKTDockState::BarSection(kStateName, 4), "BarID"));
   // So a search by bar id no longer finds a bar of the old layout.
-  EXPECT_EQ(CKTDockState::FindBarSection(kName, 100), 0);
-  EXPECT_EQ(CKTDockState::FindBarSection(kName, 103), -1);
+  EXPECT_EQ(CKTDockState::FindBarSection(kStateName, 100), 0);
+  EXPECT_EQ(CKTDockState::FindBarSection(kStateName, 103), -1);
 }
 
 TEST_F(DockStateTest, SectionsAreFoundByTheirBarIdUpToTheFirstWithoutOne) {
-  m_store->WriteProfileInt(CKTDockState::BarSection(kName, 0), "BarID", 59419);
-  m_store->WriteProfileInt(CKTDockState::BarSection(kName, 1), "BarID", 0x10000 | 0xE900);
-  m_store->WriteProfileInt(CKTDockState::BarSection(kName, 3), "BarID", 0xE901);
-  EXPECT_EQ(CKTDockState::FindBarSection(kName, 59419), 0);
-  EXPECT_EQ(CKTDockState::FindBarSection(kName, 0xE900), 1);  // 16 bits compared
-  EXPECT_EQ(CKTDockState::FindBarSection(kName, 0xE901), -1);  // section 2 has none: the search ends
+  m_store->WriteProfileInt(CKTDockState::BarSection(kStateName, 0), "BarID", 59419);
+  m_store->WriteProfileInt(CKTDockState::BarSection(kStateName, 1), "BarID", 0x10000 | 0xE900);
+  m_store->WriteProfileInt(CKTDockState::BarSection(kStateName, 3), "BarID", 0xE901);
+  EXPECT_EQ(CKTDockState::FindBarSection(kStateName, 59419), 0);
+  EXPECT_EQ(CKTDockState::FindBarSection(kStateName, 0xE900), 1);  // 16 bits compared
+  EXPECT_EQ(CKTDockState::FindBarSection(kStateName, 0xE901), -1);  // section 2 has none: the search ends
 }
 
 TEST_F(DockStateTest, NothingSavedLoadsEmptyAndUndamaged) {
   CKTDockState state;
-  state.LoadState(kName);
+  state.LoadState(kStateName);
   EXPECT_TRUE(state.m_arrBarInfo.empty());
   EXPECT_FALSE(state.IsDamaged());
 }
@@ -162,10 +162,10 @@ TEST_F(DockStateTest, DamagedLayoutsLoadNothing) {
     CKTDockState good;
     good.m_arrBarInfo.push_back(BarInfo(100, POINT{0, 0}));
     good.m_arrBarInfo.push_back(DockBarInfo(59419, {0, 100, 0}));
-    good.SaveState(kName);
+    good.SaveState(kStateName);
     m_store->WriteProfileInt(d.section, d.entry, d.value);
     CKTDockState state;
-    state.LoadState(kName);
+    state.LoadState(kStateName);
     EXPECT_TRUE(state.m_arrBarInfo.empty()) << d.what;
     EXPECT_TRUE(state.IsDamaged()) << d.what;
   }
@@ -177,19 +177,19 @@ TEST_F(DockStateTest, PositionsFollowAChangedScreen) {
   floating->m_bFloating = TRUE;
   floating->m_pointPos = POINT{200, 100};
   saved.m_arrBarInfo.push_back(std::move(floating));
-  saved.SaveState(kName);
+  saved.SaveState(kStateName);
   const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
   m_store->WriteProfileInt("Control Bar State-Summary", "ScreenCX", cx * 2);
   m_store->WriteProfileInt("Control Bar State-Summary", "ScreenCY", cy * 2);
   CKTDockState loaded;
-  loaded.LoadState(kName);
+  loaded.LoadState(kStateName);
   ASSERT_EQ(loaded.m_arrBarInfo.size(), 1u);
   EXPECT_EQ(loaded.m_arrBarInfo[0]->m_pointPos.x, 100);
   EXPECT_EQ(loaded.m_arrBarInfo[0]->m_pointPos.y, 50);
   // A floating place off the screen comes back where its caption can be reached.
-  m_store->WriteProfileInt(CKTDockState::BarSection(kName, 0), "XPos", 1 << 28);
+  m_store->WriteProfileInt(CKTDockState::BarSection(kStateName, 0), "XPos", 1 << 28);
   m_store->WriteProfileInt("Control Bar State-Summary", "ScreenCX", cx);
-  loaded.LoadState(kName);
+  loaded.LoadState(kStateName);
   ASSERT_EQ(loaded.m_arrBarInfo.size(), 1u);
   EXPECT_LT(loaded.m_arrBarInfo[0]->m_pointPos.x, cx);
 }

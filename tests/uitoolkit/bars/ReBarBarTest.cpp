@@ -25,7 +25,7 @@ constexpr UINT kStrip = 7301;   // a toolbar of five buttons
 constexpr UINT kDialog = 7302;  // a dialog bar template
 constexpr UINT kNoDialog = 7399;
 
-void AddResources() {
+void AddReBarResources() {
   static bool added = false;
   if (added) return;
   added = true;
@@ -83,7 +83,7 @@ class KTReBarTest : public ProfileTest {
  protected:
   void SetUp() override {
     ProfileTest::SetUp();
-    AddResources();
+    AddReBarResources();
     m_version = KTGlobalData().m_nComCtlVersion;
     m_frame = new StatusFrame;
     ASSERT_TRUE(m_frame->CreateEx(0, nullptr, "rebar", WS_POPUP | WS_VISIBLE, 0, 0, 600, 300, nullptr, nullptr));

@@ -22,17 +22,17 @@
 
 namespace {
 
-constexpr UINT kBar = 7501;  // 501, 502, sep, 503, 504, 505
+constexpr UINT kCustomizeBar = 7501;  // 501, 502, sep, 503, 504, 505
 constexpr UINT kNamed = 501;     // "Open a file\nOpen"
 constexpr UINT kStatusOnly = 502;  // "Save the file\n"
 constexpr UINT kNoBreak = 503;   // "Print"
 
-void AddResources() {
+void AddCustomizeResources() {
   static bool added = false;
   if (added) return;
   added = true;
-  AddToolbarResource(kBar, 16, 15, {501, 502, 0, 503, 504, 505});
-  AddBitmapResource(kBar, bartest::ImageStrip(5, 16, 15));
+  AddToolbarResource(kCustomizeBar, 16, 15, {501, 502, 0, 503, 504, 505});
+  AddBitmapResource(kCustomizeBar, bartest::ImageStrip(5, 16, 15));
   AddStringResources({{kNamed, "Open a file\nOpen"}, {kStatusOnly, "Save the file\n"}, {kNoBreak, "Print"}});
 }
 
@@ -40,7 +40,7 @@ class ToolBarCustomizeTest : public ProfileTest {
  protected:
   void SetUp() override {
     ProfileTest::SetUp();
-    AddResources();
+    AddCustomizeResources();
     m_frame = new CFrameWnd;
     ASSERT_TRUE(
         m_frame->CreateEx(0, nullptr, "customise", WS_POPUP | WS_VISIBLE, 0, 0, 500, 300, nullptr, nullptr));
@@ -59,7 +59,7 @@ class ToolBarCustomizeTest : public ProfileTest {
     m_bar->SetCustomizable(1);
     EXPECT_TRUE(m_bar->CreateEx(m_frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_SIZE_DYNAMIC,
                                 CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR));
-    EXPECT_TRUE(m_bar->LoadToolBar(kBar));
+    EXPECT_TRUE(m_bar->LoadToolBar(kCustomizeBar));
     if (!enableDockingFirst) m_frame->DockControlBar(m_bar.get(), AFX_IDW_DOCKBAR_TOP);
     m_bar->EnableDocking(CBRS_ALIGN_ANY);
     if (enableDockingFirst) m_frame->DockControlBar(m_bar.get(), AFX_IDW_DOCKBAR_TOP);
@@ -211,7 +211,7 @@ TEST_F(ToolBarCustomizeTest, ResetAsksAndBringsBackTheButtonsVisibleAtLoad) {
   m_bar->SetCustomizable(1);
   ASSERT_TRUE(m_bar->CreateEx(m_frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_SIZE_DYNAMIC,
                               CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR));
-  ASSERT_TRUE(m_bar->LoadBitmap(kBar));
+  ASSERT_TRUE(m_bar->LoadBitmap(kCustomizeBar));
   const UINT ids[] = {501, 502, 0, 503, 504, 505};
   ASSERT_TRUE(m_bar->SetButtons(ids, 6));
   m_bar->SendMessage(TB_HIDEBUTTON, 504, TRUE);

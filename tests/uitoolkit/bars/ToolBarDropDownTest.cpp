@@ -19,25 +19,25 @@
 
 namespace {
 
-constexpr UINT kBar = 7401;   // 401, 402, 403, 404
+constexpr UINT kDropDownBar = 7401;   // 401, 402, 403, 404
 constexpr UINT kPlain = 401;
 constexpr UINT kColor = 402;
 constexpr UINT kMenuButton = 403;
 constexpr UINT kOwnerDrop = 404;
 constexpr UINT kDropMenu = 7402;  // "&Morning" 411, "&Evening" 412
 
-void AddResources() {
+void AddDropDownResources() {
   static bool added = false;
   if (added) return;
   added = true;
-  AddToolbarResource(kBar, 16, 15, {kPlain, kColor, kMenuButton, kOwnerDrop});
-  AddBitmapResource(kBar, bartest::ImageStrip(4, 16, 15));
+  AddToolbarResource(kDropDownBar, 16, 15, {kPlain, kColor, kMenuButton, kOwnerDrop});
+  AddBitmapResource(kDropDownBar, bartest::ImageStrip(4, 16, 15));
   MenuTemplate menu;
   menu.items = {MenuPopup("Scenes", {MenuCommand(411, "&Morning"), MenuCommand(412, "&Evening")})};
   AddMenuResource(MAKEINTRESOURCE(kDropMenu), menu);
 }
 
-struct Heard {
+struct HeardNotice {
   UINT message;
   WPARAM wParam;
   LPARAM lParam;
@@ -74,17 +74,17 @@ class ListeningFrame : public CFrameWnd {
   }
   std::vector<UINT> Messages() const {
     std::vector<UINT> out;
-    for (const Heard& h : heard) out.push_back(h.message);
+    for (const HeardNotice& h : heard) out.push_back(h.message);
     return out;
   }
-  std::vector<Heard> heard;
+  std::vector<HeardNotice> heard;
 };
 
 class ToolBarDropDownTest : public ProfileTest {
  protected:
   void SetUp() override {
     ProfileTest::SetUp();
-    AddResources();
+    AddDropDownResources();
     m_flat = KTGlobalData().m_bFlatLook;
     m_frame = new ListeningFrame;
     ASSERT_TRUE(m_frame->CreateEx(0, nullptr, "drop-downs", WS_POPUP | WS_VISIBLE, 50, 50, 500, 300, nullptr,
@@ -92,7 +92,7 @@ class ToolBarDropDownTest : public ProfileTest {
     m_bar = std::make_unique<CKTToolBar>();
     ASSERT_TRUE(m_bar->CreateEx(m_frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_SIZE_DYNAMIC,
                                 CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR));
-    ASSERT_TRUE(m_bar->LoadToolBar(kBar));
+    ASSERT_TRUE(m_bar->LoadToolBar(kDropDownBar));
     m_frame->RecalcLayout();
   }
   void TearDown() override {

@@ -23,7 +23,7 @@ constexpr UINT kVersion2 = 7103;  // version word 2
 constexpr UINT kShort = 7104;     // says 9 ids, holds 1
 constexpr UINT kMissing = 7199;
 
-void AddResources() {
+void AddToolBarResources() {
   static bool added = false;
   if (added) return;
   added = true;
@@ -43,7 +43,7 @@ void AddResources() {
 class ToolBarTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    AddResources();
+    AddToolBarResources();
     m_saved = KTGlobalData().m_bFlatLook;
     m_frame = new CFrameWnd;
     ASSERT_TRUE(

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr UINT kNew = 200, kOpen = 201, kExit = 202, kUndo = 210, kCut = 211, kAbout = 230, kQuick = 240;
+constexpr UINT kNewBar = 200, kOpenBar = 201, kExitBar = 202, kUndoBar = 210, kCutBar = 211, kAboutBar = 230, kQuickBar = 240;
 constexpr UINT kZoomIn = 220;
 
 // Messages the bar is given before the frame dispatches them.
@@ -43,8 +43,8 @@ class CountingFrame : public CFrameWnd {
 };
 
 // Plays one list of keys in each popup the bar opens and notes which bar item opened.
-std::vector<std::vector<WPARAM>> g_scripts;
-size_t g_loop = 0;
+std::vector<std::vector<WPARAM>> g_scriptsBar;
+size_t g_loopBar = 0;
 std::vector<int> g_opened;
 CKTMenuBar* g_bar = nullptr;
 
@@ -53,11 +53,11 @@ class Script : public CKTWndHook {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
     if (message == WM_ENTERMENULOOP) {
       g_opened.push_back(g_bar->m_nOpenItem);
-      if (g_loop < g_scripts.size())
-        for (WPARAM key : g_scripts[g_loop]) ::PostMessage(m_hWnd, WM_KEYDOWN, key, 0);
+      if (g_loopBar < g_scriptsBar.size())
+        for (WPARAM key : g_scriptsBar[g_loopBar]) ::PostMessage(m_hWnd, WM_KEYDOWN, key, 0);
       else
         ::PostMessage(m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);  // never hang
-      ++g_loop;
+      ++g_loopBar;
     }
     return CKTWndHook::WindowProc(message, wParam, lParam);
   }
@@ -74,30 +74,30 @@ class MenuBarTest : public MenuOwnerTest {
     bar = new CKTMenuBar;
     ASSERT_TRUE(bar->Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_SIZE_DYNAMIC, 0xE81F));
     HMENU file = CreatePopupMenu();
-    AppendMenu(file, MF_STRING, kNew, "&New");
-    AppendMenu(file, MF_STRING, kOpen, "&Open...");
-    AppendMenu(file, MF_STRING, kExit, "E&xit");
+    AppendMenu(file, MF_STRING, kNewBar, "&New");
+    AppendMenu(file, MF_STRING, kOpenBar, "&Open...");
+    AppendMenu(file, MF_STRING, kExitBar, "E&xit");
     HMENU zoom = CreatePopupMenu();
     AppendMenu(zoom, MF_STRING, kZoomIn, "Zoom &in");
     HMENU edit = CreatePopupMenu();
-    AppendMenu(edit, MF_STRING, kUndo, "&Undo");
+    AppendMenu(edit, MF_STRING, kUndoBar, "&Undo");
     AppendMenu(edit, MF_POPUP, reinterpret_cast<UINT_PTR>(zoom), "&Zoom");
-    AppendMenu(edit, MF_STRING, kCut, "Cu&t");
+    AppendMenu(edit, MF_STRING, kCutBar, "Cu&t");
     HMENU help = CreatePopupMenu();
-    AppendMenu(help, MF_STRING, kAbout, "&About");
+    AppendMenu(help, MF_STRING, kAboutBar, "&About");
     HMENU menu = CreateMenu();
     AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
     AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), "&Edit");
-    AppendMenu(menu, MF_STRING, kQuick, "&Quick");
+    AppendMenu(menu, MF_STRING, kQuickBar, "&Quick");
     AppendMenu(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(help), "&Help");
     bar->SetMDIMenu(menu, nullptr);
     bar->EnableDocking(CBRS_ALIGN_ANY);
     frame->DockControlBar(bar);
     frame->RecalcLayout();
     g_bar = bar;
-    g_scripts.clear();
+    g_scriptsBar.clear();
     g_opened.clear();
-    g_loop = 0;
+    g_loopBar = 0;
     script.HookWindow(frame->m_hWnd);
   }
   void TearDown() override {
@@ -233,8 +233,8 @@ TEST_F(MenuBarTest, PopupsFollowTheArrowsAndEscapeClosesOneLevel) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    g_scripts = c.scripts;
-    g_loop = 0;
+    g_scriptsBar = c.scripts;
+    g_loopBar = 0;
     g_opened.clear();
     if (c.alt[0]) {
       EXPECT_TRUE(Give(WM_SYSKEYDOWN, 'F', true));
@@ -254,26 +254,26 @@ TEST_F(MenuBarTest, PopupsFollowTheArrowsAndEscapeClosesOneLevel) {
   DrainToolkitMessages();
   EXPECT_TRUE(frame->commands.empty());
   // Enter on the selected command item runs it.
-  g_scripts = {{VK_RIGHT}, {VK_RIGHT}};
-  g_loop = 0;
+  g_scriptsBar = {{VK_RIGHT}, {VK_RIGHT}};
+  g_loopBar = 0;
   EXPECT_TRUE(Give(WM_SYSKEYDOWN, 'F', true));
   EXPECT_TRUE(Give(WM_KEYDOWN, VK_RETURN));
   DrainToolkitMessages();
-  EXPECT_EQ(frame->commands, std::vector<UINT>{kQuick});
+  EXPECT_EQ(frame->commands, std::vector<UINT>{kQuickBar});
 }
 
 TEST_F(MenuBarTest, AChosenCommandRunsOnceAndTheBarGoesIdle) {
-  g_scripts = {{VK_RIGHT}, {VK_DOWN, VK_RETURN}};  // File, then Edit's "Undo"
+  g_scriptsBar = {{VK_RIGHT}, {VK_DOWN, VK_RETURN}};  // File, then Edit's "Undo"
   EXPECT_TRUE(Give(WM_SYSKEYDOWN, 'F', true));
   DrainToolkitMessages();
-  EXPECT_EQ(frame->commands, std::vector<UINT>{kUndo});
+  EXPECT_EQ(frame->commands, std::vector<UINT>{kUndoBar});
   EXPECT_EQ(Mode(), 0);
   EXPECT_EQ(bar->m_nHotItem, -1);
   // A bar item without a popup is a command of its own.
   frame->commands.clear();
   EXPECT_TRUE(Give(WM_SYSKEYDOWN, 'Q', true));
   DrainToolkitMessages();
-  EXPECT_EQ(frame->commands, std::vector<UINT>{kQuick});
+  EXPECT_EQ(frame->commands, std::vector<UINT>{kQuickBar});
 }
 
 TEST_F(MenuBarTest, PopupsOpenBesideTheItemOnTheSideTheBarIsDockedOn) {
@@ -345,8 +345,8 @@ TEST_F(MenuBarTest, TheBarDocksOnEverySideAndFloatsWithItsItemsAlongIt) {
       }
     }
     // A popup still opens from the keyboard wherever the bar is.
-    g_scripts = {{VK_ESCAPE}};
-    g_loop = 0;
+    g_scriptsBar = {{VK_ESCAPE}};
+    g_loopBar = 0;
     g_opened.clear();
     EXPECT_TRUE(Give(WM_SYSKEYDOWN, 'E', true));
     EXPECT_EQ(g_opened, std::vector<int>{2});

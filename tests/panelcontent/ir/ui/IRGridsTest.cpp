@@ -31,7 +31,7 @@
 
 namespace {
 
-class HostEnvironment : public ::testing::Environment {
+class GridsHostEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -42,7 +42,7 @@ class HostEnvironment : public ::testing::Environment {
   }
   void TearDown() override { StopQtHost(); }
 };
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new HostEnvironment);
+const auto* const g_gridsEnv = ::testing::AddGlobalTestEnvironment(new GridsHostEnvironment);
 
 constexpr int kCode = 172;
 constexpr int kBox = 4;
