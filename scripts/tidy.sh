@@ -10,7 +10,7 @@
 # each is read alone (the header filter names them); headers are not reported.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build="$(cd "${1:-build}" && pwd)"
+build="$(cd "${1:-build}" && pwd -P)"
 if [ ! -f "$build/compile_commands.json" ]; then
   echo "tidy: no $build/compile_commands.json; run scripts/setup.sh first" >&2
   exit 1
@@ -27,8 +27,10 @@ trap 'rm -f "$log"' EXIT
 # The batches of the program's own targets, and its sources compiled alone.
 files="^($build/($dirs)/.*/Unity/unity_[0-9]+_cxx\.cxx|$PWD/($dirs)/.*\.cpp)\$"
 status=0
-"$runner" -p "$build" -j "${TIDY_JOBS:-$(nproc)}" -quiet -header-filter="^$PWD/($dirs)/.*\.cpp\$" \
-  "$files" >"$log" 2>&1 || status=$?
+# The configuration is given, not looked up beside each batch: a build folder
+# outside the source tree has none.
+"$runner" -p "$build" -j "${TIDY_JOBS:-$(nproc)}" -quiet -config="$(cat .clang-tidy)" \
+  -header-filter="^$PWD/($dirs)/.*\.cpp\$" "$files" >"$log" 2>&1 || status=$?
 # Only the findings, not the progress lines and the per-file counts.
 grep -E "warning:|error:" -A3 "$log" | grep -v "warnings generated" || true
 count=$(grep -c '^clang-tidy' "$log" || true)
