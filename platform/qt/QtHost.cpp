@@ -460,6 +460,9 @@ void ApplySizeLimits(HWND hwnd, HostWidget* w, QSize size) {
   if (w->maximumSize() != maximum) w->setMaximumSize(maximum);
 }
 
+void ApplyShape(HWND hwnd, HostWidget* w);
+QRegion ShownRegion(HWND hwnd, bool* clipped);
+
 void ApplyGeometry(HWND hwnd, HostWidget* w) {
   RECT wr;
   GetWindowRect(hwnd, &wr);
@@ -472,6 +475,8 @@ void ApplyGeometry(HWND hwnd, HostWidget* w) {
   const bool decorated = IsDecorated(hwnd);
   // Minimised and maximised, the window manager places the window.
   if (decorated && (w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+  // A child's clipping follows its place in the parent's client area.
+  if (!w->isWindow()) ApplyShape(hwnd, w);
   if (w->geometry() == g) return;
   g_syncing = true;
   if (decorated) {
@@ -508,7 +513,9 @@ void ApplyVisibility(HWND hwnd, HostWidget* w) {
     if (!w->isVisible()) w->show();
     return;
   }
-  const bool show = (style & WS_VISIBLE) && !(style & WS_MINIMIZE);
+  bool clipped = false;
+  const bool show =
+      (style & WS_VISIBLE) && !(style & WS_MINIMIZE) && (w->isWindow() || !ShownRegion(hwnd, &clipped).isEmpty());
   if (w->isVisibleTo(w->parentWidget()) == show && !w->isWindow()) return;
   if (w->isWindow() && w->isVisible() == show) return;
   w->setVisible(show);
@@ -522,12 +529,61 @@ void ApplyZOrder(HWND hwnd) {
     if (auto* w = WidgetOf(*it)) w->raise();
 }
 
+// Stacks a child's widget right under the widget of the sibling above it in
+// the window core's z-order, or on top when no sibling is above it.
+void StackAsInCore(HWND hwnd, QWidget* w) {
+  for (HWND above = GetWindow(hwnd, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
+    QWidget* a = WidgetOf(above);
+    if (a && a->parentWidget() == w->parentWidget()) {
+      w->stackUnder(a);
+      return;
+    }
+  }
+  w->raise();
+}
+
+// What of a window's widget shows, in its own coordinates: its shape
+// (SetWindowRgn) and, for a child window, no more than lies in its parent's
+// client area, where the window core clips it (Qt clips a child to its
+// parent's whole widget, borders and scroll bars included). *clipped tells
+// whether that is less than the whole widget.
+QRegion ShownRegion(HWND hwnd, bool* clipped) {
+  RECT wr;
+  GetWindowRect(hwnd, &wr);
+  const QRect own(0, 0, wr.right - wr.left, wr.bottom - wr.top);
+  QRegion shown(own);
+  *clipped = false;
+  QRegion shape;
+  if (GetWindowShape(hwnd, [&](const RECT& r) { shape += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); })) {
+    shown &= shape;
+    *clipped = true;
+  }
+  if (IsChildWindow(hwnd)) {
+    const HWND parent = GetParent(hwnd);
+    RECT pr;
+    GetWindowRect(parent, &pr);
+    const RECT client = GetClientOffsetRect(parent);
+    const QRect clip(pr.left + client.left - wr.left, pr.top + client.top - wr.top, client.right - client.left,
+                     client.bottom - client.top);
+    if (!clip.contains(own)) {
+      shown &= clip;
+      *clipped = true;
+    }
+  }
+  return shown;
+}
+
+// A child that shows nothing (no width or height, or all of it outside its
+// parent's client area) has its widget hidden: an empty mask would mean none.
 void ApplyShape(HWND hwnd, HostWidget* w) {
-  QRegion region;
-  if (GetWindowShape(hwnd, [&](const RECT& r) { region += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }))
-    w->setMask(region);
-  else
-    w->clearMask();
+  bool clipped = false;
+  const QRegion shown = ShownRegion(hwnd, &clipped);
+  if (!clipped) {
+    if (!w->mask().isEmpty()) w->clearMask();
+  } else if (!shown.isEmpty() && w->mask() != shown) {
+    w->setMask(shown);
+  }
+  if (!w->isWindow()) ApplyVisibility(hwnd, w);
 }
 
 // Runs the message queue while some other event loop than GetMessage has the
@@ -575,6 +631,15 @@ class QtHost : public IWindowHost {
     auto* w = new HostWidget(hwnd, parent, FlagsFor(hwnd));
     g_widgets[hwnd] = w;
     w->setWindowTitle(QString::fromStdU16String(GetWindowTextString(hwnd).ToUtf16()));
+    if (parent && !w->isWindow()) {
+      // Hidden until the window core shows it: a child Qt merely has not
+      // shown yet would appear with its parent's next show (a property
+      // page's, at every change of tab).
+      w->hide();
+      // Qt stacks a new child on top; the window core puts it where its
+      // place in the sibling list says (a new child goes to the bottom).
+      StackAsInCore(hwnd, w);
+    }
     ApplyGeometry(hwnd, w);
   }
   void WindowDestroyed(HWND hwnd) override {
@@ -601,6 +666,7 @@ class QtHost : public IWindowHost {
       QWidget* parent = ParentWidgetFor(hwnd);
       w->setParent(parent, FlagsFor(hwnd));
       changes |= kChangeGeometry | kChangeVisibility;
+      if (!w->isWindow()) StackAsInCore(hwnd, w);
     }
     if (changes & kChangeGeometry) {
       ApplyGeometry(hwnd, w);

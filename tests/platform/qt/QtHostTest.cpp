@@ -147,6 +147,85 @@ TEST_F(QtHostTest, PaintedSurfaceIsWhatTheWidgetShows) {
   EXPECT_EQ(shown.pixel(20, 15) & 0xFFFFFF, 0x008000u);
 }
 
+// A window that fills itself with the colour kept in its user data.
+LRESULT Coloured(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    FillSolidRect(dc, &r, static_cast<COLORREF>(GetWindowLongPtr(hwnd, GWLP_USERDATA)));
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// What Qt shows of a window and its children is what the window core
+// composes: children stacked as the core stacks them, hidden as it hides
+// them, clipped to their parent's client area.
+TEST_F(QtHostTest, TheWidgetsShowWhatTheWindowCoreComposes) {
+  WNDCLASS wc{};
+  if (!GetClassInfo(nullptr, "KHostColoured", &wc)) {
+    wc.lpfnWndProc = Coloured;
+    wc.lpszClassName = "KHostColoured";
+    RegisterClass(&wc);
+  }
+  struct Child {
+    RECT rect;
+    COLORREF colour;
+    bool visible;
+  };
+  const struct {
+    const char* what;
+    DWORD parentStyle;
+    std::vector<Child> children;
+    // The parent shown only after its children are made (a property page
+    // at its first showing); the last child brought to the top.
+    bool showParentLater;
+    bool lastOnTop;
+  } cases[] = {
+      {"a later child lies under an earlier one", WS_CHILD,
+       {{{10, 10, 60, 50}, RGB(255, 0, 0), true}, {{30, 30, 90, 70}, RGB(0, 0, 255), true}}, false, false},
+      {"a child brought to the top covers the others", WS_CHILD,
+       {{{10, 10, 60, 50}, RGB(255, 0, 0), true}, {{30, 30, 90, 70}, RGB(0, 0, 255), true}}, false, true},
+      {"a child never shown stays hidden when its parent shows", WS_CHILD,
+       {{{10, 10, 60, 50}, RGB(255, 0, 0), true}, {{0, 0, 100, 80}, RGB(255, 255, 255), false}}, true, false},
+      {"a child over its parent's border is clipped to the client area", WS_CHILD | WS_BORDER | WS_VSCROLL,
+       {{{-5, -5, 120, 90}, RGB(255, 0, 0), true}}, false, false},
+      {"a child of no width shows nothing", WS_CHILD,
+       {{{20, 0, 20, 80}, RGB(255, 0, 0), true}}, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND top = Make("KHostColoured", WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 140, 110});
+    SetWindowLongPtr(top, GWLP_USERDATA, RGB(0, 128, 0));
+    HWND parent =
+        Make("KHostColoured", c.parentStyle | (c.showParentLater ? 0 : WS_VISIBLE), top, RECT{10, 10, 130, 100});
+    SetWindowLongPtr(parent, GWLP_USERDATA, RGB(255, 255, 0));
+    std::vector<HWND> kids;
+    for (const Child& k : c.children) {
+      HWND h = Make("KHostColoured", WS_CHILD | (k.visible ? WS_VISIBLE : 0), parent, k.rect);
+      SetWindowLongPtr(h, GWLP_USERDATA, static_cast<LONG_PTR>(k.colour));
+      kids.push_back(h);
+    }
+    if (c.showParentLater) ShowWindow(parent, SW_SHOW);
+    if (c.lastOnTop) SetWindowPos(kids.back(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Drain();
+    const QImage composed = ComposeWindow(top);
+    const QImage shown = WidgetOfWindow(top)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), composed.size());
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x)
+        if ((shown.pixel(x, y) & 0xFFFFFF) != (composed.pixel(x, y) & 0xFFFFFF)) ++differing;
+    EXPECT_EQ(differing, 0);
+    DestroyWindow(top);
+    Drain();
+  }
+}
+
 TEST_F(QtHostTest, MouseButtonsBecomeSetCursorAndClientMessages) {
   HWND top = Make("KHostPlain", WS_POPUP | WS_VISIBLE | WS_BORDER, nullptr, RECT{100, 100, 300, 200});
   Drain();
