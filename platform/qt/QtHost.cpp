@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEngine>
@@ -36,6 +37,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Icon.h"
 #include "platform/gdi/Surface.h"
+#include "platform/window/Screen.h"
 #include "platform/window/WindowHost.h"
 
 namespace {
@@ -51,6 +53,7 @@ bool IsNeverActivated(HWND hwnd) {
 
 class HostWidget;
 std::map<HWND, HostWidget*> g_widgets;
+HostWidget* WidgetOf(HWND hwnd);
 // Not a static owner: a QApplication torn down by exit handlers would outlive
 // the platform plugin's state. StopQtHost deletes it.
 QApplication* g_ownedApp = nullptr;
@@ -96,12 +99,16 @@ void RouteMouse(QMouseEvent* e, int kind /*0 move, 1 down, 2 up, 3 double*/) {
     ht = SendMessage(target, WM_NCHITTEST, 0, PointParam(screen));
     if (!IsWindow(target)) return;
   }
-  if (kind == 1 || kind == 3) {
-    if (root && GetActiveWindow() != root) {
-      LRESULT ma = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root), MAKELPARAM(static_cast<unsigned>(ht), client));
-      if (ma != MA_NOACTIVATE && ma != 4 /* MA_NOACTIVATEANDEAT */) SetActiveWindow(root);
-      if (ma == 4 || ma == 2 /* MA_ACTIVATEANDEAT */) return;
-    }
+  // Every press asks the window (and through it its parents) what it means
+  // for the activation: a view takes the keyboard, an inactive top-level
+  // window is activated, a pop-up may refuse either.
+  if ((kind == 1 || kind == 3) && root && (!captured || GetActiveWindow() != root)) {
+    const LRESULT ma = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root),
+                                   MAKELPARAM(static_cast<unsigned>(ht), client));
+    if (!IsWindow(target)) return;
+    constexpr LRESULT kActivateAndEat = 2, kNoActivateAndEat = 4;
+    if (GetActiveWindow() != root && ma != MA_NOACTIVATE && ma != kNoActivateAndEat) SetActiveWindow(root);
+    if (ma == kNoActivateAndEat || ma == kActivateAndEat) return;
   }
   if (!captured && (kind == 0 || kind == 1 || kind == 3))
     SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(static_cast<unsigned>(ht) & 0xFFFF, client));
@@ -337,9 +344,16 @@ class HostWidget : public QWidget {
     ScheduleSyncFromWindowManager();
   }
   bool event(QEvent* e) override {
-    if (e->type() == QEvent::WindowActivate && isWindow() && GetActiveWindow() != m_hwnd && IsWindowEnabled(m_hwnd) &&
-        !IsNeverActivated(m_hwnd))
-      SetActiveWindow(m_hwnd);
+    if (e->type() == QEvent::WindowActivate && isWindow()) {
+      if (!IsWindowEnabled(m_hwnd)) {
+        // A click on a window a modal loop disabled (the desktop activates
+        // what is clicked) hands the activation, and with it the keyboard,
+        // back to the window that holds the input.
+        QTimer::singleShot(0, this, [this] { PassActivationOn(); });
+      } else if (GetActiveWindow() != m_hwnd && !IsNeverActivated(m_hwnd)) {
+        SetActiveWindow(m_hwnd);
+      }
+    }
     return QWidget::event(e);
   }
 
@@ -391,6 +405,19 @@ class HostWidget : public QWidget {
       const DWORD style = static_cast<DWORD>(GetWindowLong(m_hwnd, GWL_STYLE));
       setWindowState((style & WS_MAXIMIZE) ? Qt::WindowMaximized : Qt::WindowNoState);
     });
+  }
+
+  void PassActivationOn() {
+    if (!isActiveWindow() || !IsWindow(m_hwnd) || IsWindowEnabled(m_hwnd)) return;
+    QWidget* holder = QApplication::activeModalWidget();
+    if (!holder || holder == this) {
+      const HWND active = GetActiveWindow();
+      holder = active && active != m_hwnd && IsWindowEnabled(active) ? WidgetOf(active) : nullptr;
+    }
+    if (holder && holder != this && holder->isVisible()) {
+      holder->raise();
+      holder->activateWindow();
+    }
   }
 
   static constexpr int kWindowManagerSettleMs = 30;
@@ -849,6 +876,14 @@ bool StartQtHost(int& argc, char** argv) {
   InstallDefaultPainters();
   // Real boxes, unless a test has installed its scripted one.
   if (!GetMessageBoxService()) SetMessageBoxService(&g_boxes);
+  // The real screen, where there is one; headless runs keep the fixed one
+  // the pictures are made for.
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QRect g = screen->geometry();
+      SetScreenRect(RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
+    }
+  }
   g_host = std::make_unique<QtHost>();
   g_host->SetDispatcher(QAbstractEventDispatcher::instance(QThread::currentThread()));
   SetWindowHost(g_host.get());
