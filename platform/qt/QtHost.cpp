@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 #include <sys/mman.h>
 #include <time.h>
 #include <unistd.h>
@@ -41,6 +42,11 @@
 #include "platform/window/WindowHost.h"
 
 namespace {
+
+// A window with a maximise box, or one that can be sized (a resizable
+// sheet, the print preview), may be maximised, as the desktop offers it for
+// any window it can size; a dialog of one size may not.
+bool MayBeMaximised(DWORD style) { return (style & (WS_MAXIMIZEBOX | WS_THICKFRAME)) != 0; }
 
 // Dropped lists and menus are caption-less tool pop-ups; the desktop may
 // activate them when they are shown, but they never take the activation
@@ -385,7 +391,7 @@ class HostWidget : public QWidget {
       if (!(style & WS_MINIMIZEBOX)) return RefuseState();
       if (!(style & WS_MINIMIZE)) command = SC_MINIMIZE;
     } else if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
-      if (!(style & WS_MAXIMIZEBOX)) return RefuseState();
+      if (!MayBeMaximised(style)) return RefuseState();
       if (!(style & WS_MAXIMIZE)) command = SC_MAXIMIZE;
     } else if (style & (WS_MINIMIZE | WS_MAXIMIZE)) {
       command = SC_RESTORE;
@@ -447,7 +453,7 @@ Qt::WindowFlags FlagsFor(HWND hwnd) {
     f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (style & WS_SYSMENU) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (style & WS_MINIMIZEBOX) f |= Qt::WindowMinimizeButtonHint;
-    if (style & WS_MAXIMIZEBOX) f |= Qt::WindowMaximizeButtonHint;
+    if (MayBeMaximised(style)) f |= Qt::WindowMaximizeButtonHint;
     if (ex & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
     return f;
   }
@@ -500,6 +506,20 @@ void ApplyGeometry(HWND hwnd, HostWidget* w) {
     g.translate(-pr.left, -pr.top);
   }
   const bool decorated = IsDecorated(hwnd);
+  if (decorated && w->isVisible()) {
+    // A shown window maximised, minimised or restored by the program (a
+    // placement restored after the first showing): the window manager is
+    // asked to do it, and places a maximised or minimised window itself.
+    const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+    const Qt::WindowStates want = (style & WS_MINIMIZE)   ? Qt::WindowMinimized
+                                  : (style & WS_MAXIMIZE) ? Qt::WindowMaximized
+                                                          : Qt::WindowNoState;
+    if ((w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) != want) {
+      g_syncing = true;
+      w->setWindowState(want);
+      g_syncing = false;
+    }
+  }
   // Minimised and maximised, the window manager places the window.
   if (decorated && (w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) return;
   // A child's clipping follows its place in the parent's client area.
@@ -701,6 +721,15 @@ class QtHost : public IWindowHost {
       for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
         if (auto* cw = WidgetOf(c)) ApplyGeometry(c, cw);
       w->update();
+    }
+    if ((changes & kChangeFrame) && w->isWindow()) {
+      // A style changed after the window was made (a sheet made resizable):
+      // the window manager hears of it without the window being shown anew.
+      const Qt::WindowFlags flags = FlagsFor(hwnd);
+      if (w->windowFlags() != flags) {
+        w->overrideWindowFlags(flags);
+        if (QWindow* window = w->windowHandle()) window->setFlags(flags);
+      }
     }
     if (changes & kChangeVisibility) ApplyVisibility(hwnd, w);
     if (changes & kChangeZOrder) ApplyZOrder(hwnd);

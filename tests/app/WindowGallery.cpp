@@ -238,6 +238,52 @@ class OnModal {
   bool m_done = false;
 };
 
+// A resizable window maximised as the window manager does it: the control
+// given keeps its distance to the window's right and bottom edges, and the
+// window on the screen is still what the program drew. It is restored after.
+void CompareMaximised(HWND hwnd, const std::string& name, int follower) {
+  QWidget* w = WidgetOfWindow(hwnd);
+  HWND control = ::GetDlgItem(hwnd, follower);
+  RECT before{}, controlBefore{};
+  ::GetWindowRect(hwnd, &before);
+  ::GetWindowRect(control, &controlBefore);
+  const std::string what = name + " (maximised)";
+  if (!w || !control) {
+    NotShown(what);
+    return;
+  }
+  auto zoomedTo = [&](bool zoomed) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+      Settle();
+      RECT now{};
+      ::GetWindowRect(hwnd, &now);
+      const bool sized = (now.right - now.left) == w->width() && (now.bottom - now.top) == w->height();
+      if (sized && (IsZoomed(hwnd) != FALSE) == zoomed && (!zoomed || now.right - now.left > before.right - before.left))
+        return true;
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  };
+  w->setWindowState(Qt::WindowMaximized);
+  if (!zoomedTo(true)) {
+    std::printf("DIFFERS %s: the window manager's maximise did not reach the window\n", what.c_str());
+    g_problems.push_back(what);
+    return;
+  }
+  RECT after{}, controlAfter{};
+  ::GetWindowRect(hwnd, &after);
+  ::GetWindowRect(control, &controlAfter);
+  if (after.right - controlAfter.right != before.right - controlBefore.right ||
+      after.bottom - controlAfter.bottom != before.bottom - controlBefore.bottom) {
+    std::printf("DIFFERS %s: its controls did not follow\n", what.c_str());
+    g_problems.push_back(what);
+  }
+  Compare(hwnd, what);
+  w->setWindowState(Qt::WindowNoState);
+  zoomedTo(false);
+}
+
 // Every page of a sheet, named "NAME: page caption".
 void ComparePages(CPropertySheet* sheet, const std::string& name) {
   for (int i = 0; i < sheet->GetPageCount(); ++i) {
@@ -779,7 +825,10 @@ void Toolkit() {
     CKTShortcutTable table;
     table.SetSaveOnDestroy(FALSE);
     table.Initialize(&frame, 9100, 9101, "Keyboard shortcuts of the main window", "Gallery");
-    OnModal<CPropertySheet> on([](CPropertySheet* s) { ComparePages(s, "Keyboard shortcuts"); });
+    OnModal<CPropertySheet> on([](CPropertySheet* s) {
+      ComparePages(s, "Keyboard shortcuts");
+      CompareMaximised(s->m_hWnd, "Keyboard shortcuts", IDCANCEL);
+    });
     table.ShowShortcutSheet(&frame);
     if (!on.Done()) NotShown("Keyboard shortcuts");
     frame.DestroyWindow();
@@ -876,6 +925,7 @@ void MainWindowDialogs() {
         if (shown) return;
         shown = true;
         Compare(w->m_hWnd, "Print Preview");
+        CompareMaximised(w->m_hWnd, "Print Preview", IDC_PREVIEW_PAGE);
         w->SendMessage(WM_COMMAND, IDCANCEL, 0);
       });
       if (CView* view = frame->GetActiveView()) view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);

@@ -484,9 +484,11 @@ TEST_F(QtHostTest, TheWindowManagerMinimisesAndMaximisesOnlyWhatHasTheBox) {
     WPARAM command;  // 0: refused
   } cases[] = {
       {"a dialog is not minimised", dialog, Qt::WindowMinimized, 0},
-      {"a dialog is not maximised", dialog | WS_THICKFRAME, Qt::WindowMaximized, 0},
+      {"a dialog of one size is not maximised", dialog, Qt::WindowMaximized, 0},
       {"a window with a minimise box is", dialog | WS_MINIMIZEBOX, Qt::WindowMinimized, SC_MINIMIZE},
       {"a window with a maximise box is", dialog | WS_THICKFRAME | WS_MAXIMIZEBOX, Qt::WindowMaximized, SC_MAXIMIZE},
+      // The desktop's convention: what it can size, it can maximise.
+      {"a resizable dialog is", dialog | WS_THICKFRAME, Qt::WindowMaximized, SC_MAXIMIZE},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -512,6 +514,52 @@ TEST_F(QtHostTest, TheWindowManagerMinimisesAndMaximisesOnlyWhatHasTheBox) {
     DestroyWindow(top);
     Drain();
   }
+}
+
+// The window manager is asked for the buttons a window's style allows, also
+// when the style changes after the window was made, and a window the
+// program maximises or restores once it is shown is maximised or restored
+// by the window manager (a placement restored after the first showing).
+TEST_F(QtHostTest, TheWindowManagerIsAskedForWhatTheStyleAllows) {
+  const DWORD dialog = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+  const struct {
+    const char* what;
+    DWORD style;
+    DWORD added;  // after the window was made
+    bool maximiseButton;
+    bool minimiseButton;
+  } cases[] = {
+      {"a dialog of one size has neither", dialog, 0, false, false},
+      {"a resizable dialog can be maximised", dialog | WS_THICKFRAME, 0, true, false},
+      {"a main window has both", WS_OVERLAPPEDWINDOW, 0, true, true},
+      {"a dialog made resizable later can be maximised", dialog, WS_THICKFRAME, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND top = CreateWindowEx(WS_EX_APPWINDOW, "KHostPlain", "w", c.style, 40, 40, 200, 120, nullptr, nullptr,
+                              nullptr, nullptr);
+    made_.push_back(top);
+    if (c.added) {
+      SetWindowLong(top, GWL_STYLE, static_cast<LONG>(c.style | c.added));
+      SetWindowPos(top, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    }
+    const Qt::WindowFlags flags = WidgetOfWindow(top)->windowFlags();
+    EXPECT_EQ(flags.testFlag(Qt::WindowMaximizeButtonHint), c.maximiseButton);
+    EXPECT_EQ(flags.testFlag(Qt::WindowMinimizeButtonHint), c.minimiseButton);
+    DestroyWindow(top);
+  }
+  HWND frame = CreateWindowEx(WS_EX_APPWINDOW, "KHostPlain", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300,
+                              200, nullptr, nullptr, nullptr, nullptr);
+  made_.push_back(frame);
+  Drain();
+  QWidget* w = WidgetOfWindow(frame);
+  ShowWindow(frame, SW_SHOWMAXIMIZED);
+  Drain();
+  EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
+  ShowWindow(frame, SW_RESTORE);
+  Drain();
+  EXPECT_FALSE(w->windowState() & Qt::WindowMaximized);
+  EXPECT_FALSE(IsZoomed(frame));
 }
 
 TEST_F(QtHostTest, CursorsFollowSetCursorAndTheSizingBorders) {
