@@ -189,7 +189,7 @@ QString NameFilter(const CString& description, const CString& patterns) {
   QString text = FromText(description).trimmed();
   static const QRegularExpression trailing(QStringLiteral("\\s*\\(([^()]*)\\)$"));
   const QRegularExpressionMatch m = trailing.match(text);
-  const QString wanted = list.join(QLatin1Char(' '));
+  QString wanted = list.join(QLatin1Char(' '));
   if (m.hasMatch()) {
     if (m.captured(1) == wanted) return text;
     text.truncate(static_cast<int>(m.capturedStart()));
@@ -222,10 +222,10 @@ CString FirstFolderOf(const FileDialogRequest& request) {
   if (IsFolder(asked)) return asked;
   // A preset name with its folder (Save As of a saved project).
   if (request.fileName.Find('/') >= 0) {
-    const CString folder = PathFolder(request.fileName);
+    CString folder = PathFolder(request.fileName);
     if (IsFolder(folder)) return folder;
   }
-  const CString remembered = RememberedFolder(FileDialogKind(request));
+  CString remembered = RememberedFolder(FileDialogKind(request));
   if (IsFolder(remembered)) return remembered;
   return HomeFolder();
 }

@@ -808,12 +808,19 @@ TREE_FIRST_ITEM = (85, 165)           # the label of the first root item
 TREE_ICONS = (22, 16)                 # the column of the items' images: left, width
 VIEW_AREA = (200, 150, 390, 300)      # the main view, without its scroll bar
 USER_BUTTON_1 = (17, 93)              # "B 1" on the user toolbar
-PROGRESS_BAR = (232, 464, 164, 12)    # the progress control in the right half of the message pane
+
 
 
 def frame_point(x, program, point):
     gx, gy, _, _ = x.geometry(program.window)
     return gx + point[0], gy + point[1]
+
+
+def progress_bar(x, program):
+    """A strip of the progress control in the right half of the status bar's message pane: the panes
+    right of it have fixed widths, so it lies at a fixed distance from the frame's bottom right corner."""
+    _, _, width, height = x.geometry(program.window)
+    return (width - 408, height - 16, 164, 12)
 
 
 def frame_pixels(x, program, area):
@@ -894,12 +901,12 @@ def main_window_step_3(args, x, program, network):
     x.key("r")
     check(network.heard_containing("AC", "50 41 47 45 30 30 30 31", 10), "the page file is asked of the panel")
     # The transfer's progress shows in the status bar: the bar in the message pane fills.
-    check(wait_until(lambda: any(not is_plain(p) for row in frame_pixels(x, program, PROGRESS_BAR) for p in row),
+    check(wait_until(lambda: any(not is_plain(p) for row in frame_pixels(x, program, progress_bar(x, program)) for p in row),
                      15, step=0.1),
           "the progress bar in the status bar shows the read")
     shot(args, x, "main-window-3-progress")
     # When it is read the bar empties, the tree's item shows the page read and the view draws the page.
-    check(wait_until(lambda: all(is_plain(p) for row in frame_pixels(x, program, PROGRESS_BAR) for p in row), 30),
+    check(wait_until(lambda: all(is_plain(p) for row in frame_pixels(x, program, progress_bar(x, program)) for p in row), 30),
           "the progress bar empties when the page is read")
     check(wait_until(lambda: view_ink(x, program) > unread + 2000, 10),
           "the main view draws the page: %d pixels of ink, %d before" % (view_ink(x, program), unread))
