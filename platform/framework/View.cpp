@@ -72,6 +72,11 @@ void CView::OnUpdate(CView*, LPARAM, CObject*) { Invalidate(TRUE); }
 int CView::OnMouseActivateView() {
   CFrameWnd* frame = GetParentFrame();
   if (!frame) return 0;
+  // A view that is a control (a tree, a list) takes the focus with the click
+  // itself, and must see then whether it had it before (a second click on a
+  // selected label edits it); its docking window looks after the frame's
+  // active view.
+  if (IsKindOf(RUNTIME_CLASS(CCtrlView))) return 1;
   const HWND focus = ::GetFocus();
   if (frame->GetActiveView() != this) {
     frame->SetActiveView(this);

@@ -75,6 +75,12 @@ HWND ModalOwner(HWND owner) {
 bool RunModal(QDialog* dialog, HWND owner) {
   const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
   if (ownerWasEnabled) EnableWindow(owner, FALSE);
+  // The program's window loses the activation and the keyboard to the
+  // dialog, as to any modal dialog, and gets them back after it: a frame
+  // gives the focus to its active view, a dialog to the control that had it.
+  const HWND active = GetActiveWindow();
+  if (active) SetActiveWindow(nullptr);
+  SetFocus(nullptr);
   // A dialog the user can size and maximise, but not minimise away from
   // the window it blocks.
   dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -100,6 +106,7 @@ bool RunModal(QDialog* dialog, HWND owner) {
   const bool accepted = !quit && guard && guard->result() == QDialog::Accepted;
   if (guard && guard->isVisible()) guard->reject();
   if (ownerWasEnabled && IsWindow(owner)) EnableWindow(owner, TRUE);
+  if (active && IsWindow(active) && IsWindowEnabled(active) && !GetActiveWindow()) SetActiveWindow(active);
   if (quit) PostQuitMessage(static_cast<int>(m.wParam));  // the program's own loop must still see it
   return accepted;
 }

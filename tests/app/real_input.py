@@ -173,6 +173,8 @@ def save_as(x, program, path):
     x.key("ctrl+s")
     dialog = new_window(x, program, before, name="Save As")
     check(dialog, "Ctrl+S opens the Save As dialog")
+    # Typed as a person types: once the dialog shows it has the keyboard.
+    check(wait_until(lambda: x.active_window() == dialog, 10), "the Save As dialog has the keyboard")
     x.type_text(path)
     x.key("Return")
     check(wait_until(lambda: os.path.exists(path), 10), "the project is saved as " + path)
@@ -1076,7 +1078,7 @@ def case_display(args, x):
     check("_NET_WM_STATE_MODAL" in props and "window id # " in props
           and int(props.split("window id # ")[1].split()[0], 16) == int(w),
           "the file dialog is modal to the main window: " + props)
-    time.sleep(0.3)
+    check(wait_until(lambda: x.active_window() == dialog, 10), "the Save As dialog has the keyboard")
     shot(args, x, "display-save-as")
     x.type_text("projects/saved")
     x.key("Return")
@@ -1092,7 +1094,7 @@ def case_display(args, x):
     x.key("ctrl+o")
     dialog = new_window(x, program, before, name="Open")
     check(dialog, "Ctrl+O opens the Open dialog")
-    time.sleep(0.5)
+    check(wait_until(lambda: x.active_window() == dialog, 10), "the Open dialog has the keyboard")
     shot(args, x, "display-open")
     row = wait_until(lambda: first_row_of_list(x, dialog), 5)
     check(row, "the dialog's list of files shows")
