@@ -1028,7 +1028,7 @@ def first_row_of_list(x, dialog):
 def page_origin(x, program):
     """The top left corner of the page the main view shows (its red frame), on the screen."""
     gx, gy, gw, gh = x.geometry(program.window)
-    area = (gw // 5, 100, gw // 2, gh // 2)
+    area = (gw // 5, 120, 200, 160)  # the view's top left corner, where the page starts
     rows = grab(x, gx + area[0], gy + area[1], area[2], area[3])
     for y, row in enumerate(rows):
         for x_, p in enumerate(row):
