@@ -60,6 +60,12 @@ bool IsNeverActivated(HWND hwnd) {
 class HostWidget;
 std::map<HWND, HostWidget*> g_widgets;
 HostWidget* WidgetOf(HWND hwnd);
+// While a modal dialog is up, the program's windows outside it (a floating
+// bar) take no mouse input, as the windows its loop disabled: a click hands
+// the activation, and the keyboard, back to the dialog. The dialog's own
+// pop-ups (its lists, its menus) are its own.
+bool HeldByModal(HWND root);
+void GiveInputToModal();
 // Not a static owner: a QApplication torn down by exit handlers would outlive
 // the platform plugin's state. StopQtHost deletes it.
 QApplication* g_ownedApp = nullptr;
@@ -96,6 +102,10 @@ void RouteMouse(QMouseEvent* e, int kind /*0 move, 1 down, 2 up, 3 double*/) {
   if (!target) return;
   HWND root = GetAncestor(target, GA_ROOT);
   if (!captured && root && !IsWindowEnabled(root)) return;  // a modal loop owns the input
+  if (!captured && root && HeldByModal(root)) {
+    if (kind == 1 || kind == 3) GiveInputToModal();
+    return;
+  }
   const Qt::MouseButton b = e->button();
   UINT base = b == Qt::RightButton ? WM_RBUTTONDOWN : b == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
   UINT client = kind == 0 ? WM_MOUSEMOVE : kind == 1 ? base : kind == 2 ? base + 1 : base + 2;
@@ -430,6 +440,22 @@ class HostWidget : public QWidget {
   HWND m_hwnd;
   QTimer* m_syncTimer = nullptr;
 };
+
+bool HeldByModal(HWND root) {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal || !modal->isVisible()) return false;
+  if (auto* host = dynamic_cast<HostWidget*>(modal))
+    for (HWND h = root; h; h = GetWindow(h, GW_OWNER))
+      if (h == host->hwnd()) return false;
+  return true;
+}
+
+void GiveInputToModal() {
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    modal->raise();
+    modal->activateWindow();
+  }
+}
 
 HostWidget* WidgetOf(HWND hwnd) {
   auto it = g_widgets.find(hwnd);

@@ -249,6 +249,48 @@ TEST_F(QtHostTest, MouseButtonsBecomeSetCursorAndClientMessages) {
   EXPECT_EQ(cursor.y, 121);
 }
 
+// While a modal dialog is up, a window outside it (a floating bar) takes no
+// click: the click goes nowhere, and the dialog keeps the activation; the
+// dialog's own windows (its dropped list) and the dialog take clicks.
+TEST_F(QtHostTest, WhileAModalDialogIsUpOnlyItsOwnWindowsTakeClicks) {
+  HWND frame = CreateWindowEx(WS_EX_APPWINDOW, "KHostPlain", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400,
+                              300, nullptr, nullptr, nullptr, nullptr);
+  made_.push_back(frame);
+  HWND floating = Make("KHostPlain", WS_POPUP | WS_VISIBLE, frame, RECT{420, 0, 520, 40});
+  HWND dialog = CreateWindowEx(WS_EX_APPWINDOW, "KHostPlain", "dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, 50, 50, 200, 100,
+                               frame, nullptr, nullptr, nullptr);
+  made_.push_back(dialog);
+  HWND list = Make("KHostPlain", WS_POPUP | WS_VISIBLE, dialog, RECT{60, 160, 160, 220});
+  EnableWindow(frame, FALSE);
+  ShowWindow(dialog, SW_SHOW);
+  Drain();
+  ASSERT_EQ(QApplication::activeModalWidget(), WidgetOfWindow(dialog));
+  const struct {
+    const char* what;
+    HWND target;
+    bool takes;
+  } cases[] = {
+      {"a floating bar takes no click", floating, false},
+      {"the dialog's dropped list does", list, true},
+      {"the dialog does", dialog, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_log.clear();
+    QWidget* w = WidgetOfWindow(c.target);
+    Press(w, QEvent::MouseButtonPress, QPoint(5, 5));
+    Press(w, QEvent::MouseButtonRelease, QPoint(5, 5));
+    Drain();
+    const auto clicks = Only(WM_LBUTTONDOWN, WM_MOUSEACTIVATE);
+    EXPECT_EQ(!clicks.empty(), c.takes);
+    if (!c.takes) {
+      EXPECT_EQ(GetActiveWindow(), dialog);
+    }
+    SetActiveWindow(dialog);
+  }
+  EnableWindow(frame, TRUE);
+}
+
 // Hot tracking ends when the pointer leaves the program's windows: the host
 // tells the window core when a top-level window is left. Moving from a child
 // into its parent is told by the parent's own mouse moves.
