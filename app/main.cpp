@@ -9,7 +9,7 @@
 
 #include "app/KestruneApp.h"
 #include "platform/framework/MessageBoxDialog.h"
-#include "platform/framework/StandardDialogs.h"
+#include "platform/qt/QtCommonDialogs.h"
 #include "platform/qt/QtHost.h"
 #include "platform/window/Window.h"
 #include "uitoolkit/menus/MenuWndHook.h"
@@ -53,9 +53,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kestrune: no display could be opened\n");
     return 1;
   }
-  // The program's own message boxes and file and folder dialogs.
+  // The program's own message boxes; Qt's file and folder dialogs.
   InstallDialogMessageBoxes();
-  InstallStandardCommonDialogs();
+  InstallQtCommonDialogs();
   // Popup menus get the toolkit's flat border and shadow. The toolkit's
   // fonts and colours are made when the main window first needs them, so
   // that the start's first steps run while the fonts are still being read.

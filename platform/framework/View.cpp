@@ -16,6 +16,12 @@ BEGIN_MESSAGE_MAP(CView, CWnd)
   ON_WM_DESTROY()
   ON_WM_PAINT()
   ON_MESSAGE(WM_INITIALUPDATE, &CView::OnInitialUpdateMessage)
+  // A click in the view (or a window in it) makes it the frame's active view
+  // and gives it the keyboard, unless the focus is in it already.
+  KESTRUNE_ON_WM(WM_MOUSEACTIVATE, *result_ = ::DefWindowProc(self_->m_hWnd, WM_MOUSEACTIVATE, wParam_, lParam_);
+                 if (*result_ != MA_NOACTIVATE && *result_ != 4 /* no activation, eaten */)
+                     self_->OnMouseActivateView();
+                 return TRUE)
   ON_COMMAND_RANGE(ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, &CView::OnFilePrint)
   ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview)
   ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, &CView::OnUpdateFilePrint)
@@ -62,6 +68,23 @@ LRESULT CView::OnInitialUpdateMessage(WPARAM, LPARAM) {
 void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
 
 void CView::OnUpdate(CView*, LPARAM, CObject*) { Invalidate(TRUE); }
+
+int CView::OnMouseActivateView() {
+  CFrameWnd* frame = GetParentFrame();
+  if (!frame) return 0;
+  // A view that is a control (a tree, a list) takes the focus with the click
+  // itself, and must see then whether it had it before (a second click on a
+  // selected label edits it); its docking window looks after the frame's
+  // active view.
+  if (IsKindOf(RUNTIME_CLASS(CCtrlView))) return 1;
+  const HWND focus = ::GetFocus();
+  if (frame->GetActiveView() != this) {
+    frame->SetActiveView(this);
+  } else if (focus != m_hWnd && !::IsChild(m_hWnd, focus)) {
+    OnActivateView(TRUE, this, this);
+  }
+  return 1;
+}
 
 void CView::OnActivateView(BOOL activate, CView* activateView, CView*) {
   if (activate && activateView == this && m_hWnd && ::GetFocus() != m_hWnd) ::SetFocus(m_hWnd);

@@ -227,6 +227,10 @@ void DropWindowSurface(HWND hwnd) {
 
 namespace {
 void ComposeInto(QPainter& p, HWND hwnd, QPoint at) {
+  // A window of no width or height shows nothing (its surface is kept one pixel wide).
+  RECT wr;
+  GetWindowRect(hwnd, &wr);
+  if (wr.right <= wr.left || wr.bottom <= wr.top) return;
   QImage* s = WindowSurface(hwnd);
   if (!s) return;
   p.save();

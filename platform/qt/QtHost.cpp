@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEngine>
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 #include <sys/mman.h>
 #include <time.h>
 #include <unistd.h>
@@ -36,9 +38,15 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Icon.h"
 #include "platform/gdi/Surface.h"
+#include "platform/window/Screen.h"
 #include "platform/window/WindowHost.h"
 
 namespace {
+
+// A window with a maximise box, or one that can be sized (a resizable
+// sheet, the print preview), may be maximised, as the desktop offers it for
+// any window it can size; a dialog of one size may not.
+bool MayBeMaximised(DWORD style) { return (style & (WS_MAXIMIZEBOX | WS_THICKFRAME)) != 0; }
 
 // Dropped lists and menus are caption-less tool pop-ups; the desktop may
 // activate them when they are shown, but they never take the activation
@@ -51,6 +59,13 @@ bool IsNeverActivated(HWND hwnd) {
 
 class HostWidget;
 std::map<HWND, HostWidget*> g_widgets;
+HostWidget* WidgetOf(HWND hwnd);
+// While a modal dialog is up, the program's windows outside it (a floating
+// bar) take no mouse input, as the windows its loop disabled: a click hands
+// the activation, and the keyboard, back to the dialog. The dialog's own
+// pop-ups (its lists, its menus) are its own.
+bool HeldByModal(HWND root);
+void GiveInputToModal();
 // Not a static owner: a QApplication torn down by exit handlers would outlive
 // the platform plugin's state. StopQtHost deletes it.
 QApplication* g_ownedApp = nullptr;
@@ -87,6 +102,10 @@ void RouteMouse(QMouseEvent* e, int kind /*0 move, 1 down, 2 up, 3 double*/) {
   if (!target) return;
   HWND root = GetAncestor(target, GA_ROOT);
   if (!captured && root && !IsWindowEnabled(root)) return;  // a modal loop owns the input
+  if (!captured && root && HeldByModal(root)) {
+    if (kind == 1 || kind == 3) GiveInputToModal();
+    return;
+  }
   const Qt::MouseButton b = e->button();
   UINT base = b == Qt::RightButton ? WM_RBUTTONDOWN : b == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
   UINT client = kind == 0 ? WM_MOUSEMOVE : kind == 1 ? base : kind == 2 ? base + 1 : base + 2;
@@ -96,12 +115,16 @@ void RouteMouse(QMouseEvent* e, int kind /*0 move, 1 down, 2 up, 3 double*/) {
     ht = SendMessage(target, WM_NCHITTEST, 0, PointParam(screen));
     if (!IsWindow(target)) return;
   }
-  if (kind == 1 || kind == 3) {
-    if (root && GetActiveWindow() != root) {
-      LRESULT ma = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root), MAKELPARAM(static_cast<unsigned>(ht), client));
-      if (ma != MA_NOACTIVATE && ma != 4 /* MA_NOACTIVATEANDEAT */) SetActiveWindow(root);
-      if (ma == 4 || ma == 2 /* MA_ACTIVATEANDEAT */) return;
-    }
+  // Every press asks the window (and through it its parents) what it means
+  // for the activation: a view takes the keyboard, an inactive top-level
+  // window is activated, a pop-up may refuse either.
+  if ((kind == 1 || kind == 3) && root && (!captured || GetActiveWindow() != root)) {
+    const LRESULT ma = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root),
+                                   MAKELPARAM(static_cast<unsigned>(ht), client));
+    if (!IsWindow(target)) return;
+    constexpr LRESULT kActivateAndEat = 2, kNoActivateAndEat = 4;
+    if (GetActiveWindow() != root && ma != MA_NOACTIVATE && ma != kNoActivateAndEat) SetActiveWindow(root);
+    if (ma == kNoActivateAndEat || ma == kActivateAndEat) return;
   }
   if (!captured && (kind == 0 || kind == 1 || kind == 3))
     SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(static_cast<unsigned>(ht) & 0xFFFF, client));
@@ -337,9 +360,16 @@ class HostWidget : public QWidget {
     ScheduleSyncFromWindowManager();
   }
   bool event(QEvent* e) override {
-    if (e->type() == QEvent::WindowActivate && isWindow() && GetActiveWindow() != m_hwnd && IsWindowEnabled(m_hwnd) &&
-        !IsNeverActivated(m_hwnd))
-      SetActiveWindow(m_hwnd);
+    if (e->type() == QEvent::WindowActivate && isWindow()) {
+      if (!IsWindowEnabled(m_hwnd)) {
+        // A click on a window a modal loop disabled (the desktop activates
+        // what is clicked) hands the activation, and with it the keyboard,
+        // back to the window that holds the input.
+        QTimer::singleShot(0, this, [this] { PassActivationOn(); });
+      } else if (GetActiveWindow() != m_hwnd && !IsNeverActivated(m_hwnd)) {
+        SetActiveWindow(m_hwnd);
+      }
+    }
     return QWidget::event(e);
   }
 
@@ -371,7 +401,7 @@ class HostWidget : public QWidget {
       if (!(style & WS_MINIMIZEBOX)) return RefuseState();
       if (!(style & WS_MINIMIZE)) command = SC_MINIMIZE;
     } else if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
-      if (!(style & WS_MAXIMIZEBOX)) return RefuseState();
+      if (!MayBeMaximised(style)) return RefuseState();
       if (!(style & WS_MAXIMIZE)) command = SC_MAXIMIZE;
     } else if (style & (WS_MINIMIZE | WS_MAXIMIZE)) {
       command = SC_RESTORE;
@@ -393,10 +423,39 @@ class HostWidget : public QWidget {
     });
   }
 
+  void PassActivationOn() {
+    if (!isActiveWindow() || !IsWindow(m_hwnd) || IsWindowEnabled(m_hwnd)) return;
+    QWidget* holder = QApplication::activeModalWidget();
+    if (!holder || holder == this) {
+      const HWND active = GetActiveWindow();
+      holder = active && active != m_hwnd && IsWindowEnabled(active) ? WidgetOf(active) : nullptr;
+    }
+    if (holder && holder != this && holder->isVisible()) {
+      holder->raise();
+      holder->activateWindow();
+    }
+  }
+
   static constexpr int kWindowManagerSettleMs = 30;
   HWND m_hwnd;
   QTimer* m_syncTimer = nullptr;
 };
+
+bool HeldByModal(HWND root) {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal || !modal->isVisible()) return false;
+  if (auto* host = dynamic_cast<HostWidget*>(modal))
+    for (HWND h = root; h; h = GetWindow(h, GW_OWNER))
+      if (h == host->hwnd()) return false;
+  return true;
+}
+
+void GiveInputToModal() {
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    modal->raise();
+    modal->activateWindow();
+  }
+}
 
 HostWidget* WidgetOf(HWND hwnd) {
   auto it = g_widgets.find(hwnd);
@@ -420,7 +479,7 @@ Qt::WindowFlags FlagsFor(HWND hwnd) {
     f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (style & WS_SYSMENU) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (style & WS_MINIMIZEBOX) f |= Qt::WindowMinimizeButtonHint;
-    if (style & WS_MAXIMIZEBOX) f |= Qt::WindowMaximizeButtonHint;
+    if (MayBeMaximised(style)) f |= Qt::WindowMaximizeButtonHint;
     if (ex & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
     return f;
   }
@@ -460,6 +519,9 @@ void ApplySizeLimits(HWND hwnd, HostWidget* w, QSize size) {
   if (w->maximumSize() != maximum) w->setMaximumSize(maximum);
 }
 
+void ApplyShape(HWND hwnd, HostWidget* w);
+QRegion ShownRegion(HWND hwnd, bool* clipped);
+
 void ApplyGeometry(HWND hwnd, HostWidget* w) {
   RECT wr;
   GetWindowRect(hwnd, &wr);
@@ -470,8 +532,24 @@ void ApplyGeometry(HWND hwnd, HostWidget* w) {
     g.translate(-pr.left, -pr.top);
   }
   const bool decorated = IsDecorated(hwnd);
+  if (decorated && w->isVisible()) {
+    // A shown window maximised, minimised or restored by the program (a
+    // placement restored after the first showing): the window manager is
+    // asked to do it, and places a maximised or minimised window itself.
+    const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+    const Qt::WindowStates want = (style & WS_MINIMIZE)   ? Qt::WindowMinimized
+                                  : (style & WS_MAXIMIZE) ? Qt::WindowMaximized
+                                                          : Qt::WindowNoState;
+    if ((w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) != want) {
+      g_syncing = true;
+      w->setWindowState(want);
+      g_syncing = false;
+    }
+  }
   // Minimised and maximised, the window manager places the window.
   if (decorated && (w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+  // A child's clipping follows its place in the parent's client area.
+  if (!w->isWindow()) ApplyShape(hwnd, w);
   if (w->geometry() == g) return;
   g_syncing = true;
   if (decorated) {
@@ -508,7 +586,9 @@ void ApplyVisibility(HWND hwnd, HostWidget* w) {
     if (!w->isVisible()) w->show();
     return;
   }
-  const bool show = (style & WS_VISIBLE) && !(style & WS_MINIMIZE);
+  bool clipped = false;
+  const bool show =
+      (style & WS_VISIBLE) && !(style & WS_MINIMIZE) && (w->isWindow() || !ShownRegion(hwnd, &clipped).isEmpty());
   if (w->isVisibleTo(w->parentWidget()) == show && !w->isWindow()) return;
   if (w->isWindow() && w->isVisible() == show) return;
   w->setVisible(show);
@@ -522,12 +602,61 @@ void ApplyZOrder(HWND hwnd) {
     if (auto* w = WidgetOf(*it)) w->raise();
 }
 
+// Stacks a child's widget right under the widget of the sibling above it in
+// the window core's z-order, or on top when no sibling is above it.
+void StackAsInCore(HWND hwnd, QWidget* w) {
+  for (HWND above = GetWindow(hwnd, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
+    QWidget* a = WidgetOf(above);
+    if (a && a->parentWidget() == w->parentWidget()) {
+      w->stackUnder(a);
+      return;
+    }
+  }
+  w->raise();
+}
+
+// What of a window's widget shows, in its own coordinates: its shape
+// (SetWindowRgn) and, for a child window, no more than lies in its parent's
+// client area, where the window core clips it (Qt clips a child to its
+// parent's whole widget, borders and scroll bars included). *clipped tells
+// whether that is less than the whole widget.
+QRegion ShownRegion(HWND hwnd, bool* clipped) {
+  RECT wr;
+  GetWindowRect(hwnd, &wr);
+  const QRect own(0, 0, wr.right - wr.left, wr.bottom - wr.top);
+  QRegion shown(own);
+  *clipped = false;
+  QRegion shape;
+  if (GetWindowShape(hwnd, [&](const RECT& r) { shape += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); })) {
+    shown &= shape;
+    *clipped = true;
+  }
+  if (IsChildWindow(hwnd)) {
+    const HWND parent = GetParent(hwnd);
+    RECT pr;
+    GetWindowRect(parent, &pr);
+    const RECT client = GetClientOffsetRect(parent);
+    const QRect clip(pr.left + client.left - wr.left, pr.top + client.top - wr.top, client.right - client.left,
+                     client.bottom - client.top);
+    if (!clip.contains(own)) {
+      shown &= clip;
+      *clipped = true;
+    }
+  }
+  return shown;
+}
+
+// A child that shows nothing (no width or height, or all of it outside its
+// parent's client area) has its widget hidden: an empty mask would mean none.
 void ApplyShape(HWND hwnd, HostWidget* w) {
-  QRegion region;
-  if (GetWindowShape(hwnd, [&](const RECT& r) { region += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }))
-    w->setMask(region);
-  else
-    w->clearMask();
+  bool clipped = false;
+  const QRegion shown = ShownRegion(hwnd, &clipped);
+  if (!clipped) {
+    if (!w->mask().isEmpty()) w->clearMask();
+  } else if (!shown.isEmpty() && w->mask() != shown) {
+    w->setMask(shown);
+  }
+  if (!w->isWindow()) ApplyVisibility(hwnd, w);
 }
 
 // Runs the message queue while some other event loop than GetMessage has the
@@ -575,6 +704,15 @@ class QtHost : public IWindowHost {
     auto* w = new HostWidget(hwnd, parent, FlagsFor(hwnd));
     g_widgets[hwnd] = w;
     w->setWindowTitle(QString::fromStdU16String(GetWindowTextString(hwnd).ToUtf16()));
+    if (parent && !w->isWindow()) {
+      // Hidden until the window core shows it: a child Qt merely has not
+      // shown yet would appear with its parent's next show (a property
+      // page's, at every change of tab).
+      w->hide();
+      // Qt stacks a new child on top; the window core puts it where its
+      // place in the sibling list says (a new child goes to the bottom).
+      StackAsInCore(hwnd, w);
+    }
     ApplyGeometry(hwnd, w);
   }
   void WindowDestroyed(HWND hwnd) override {
@@ -601,6 +739,7 @@ class QtHost : public IWindowHost {
       QWidget* parent = ParentWidgetFor(hwnd);
       w->setParent(parent, FlagsFor(hwnd));
       changes |= kChangeGeometry | kChangeVisibility;
+      if (!w->isWindow()) StackAsInCore(hwnd, w);
     }
     if (changes & kChangeGeometry) {
       ApplyGeometry(hwnd, w);
@@ -608,6 +747,15 @@ class QtHost : public IWindowHost {
       for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
         if (auto* cw = WidgetOf(c)) ApplyGeometry(c, cw);
       w->update();
+    }
+    if ((changes & kChangeFrame) && w->isWindow()) {
+      // A style changed after the window was made (a sheet made resizable):
+      // the window manager hears of it without the window being shown anew.
+      const Qt::WindowFlags flags = FlagsFor(hwnd);
+      if (w->windowFlags() != flags) {
+        w->overrideWindowFlags(flags);
+        if (QWindow* window = w->windowHandle()) window->setFlags(flags);
+      }
     }
     if (changes & kChangeVisibility) ApplyVisibility(hwnd, w);
     if (changes & kChangeZOrder) ApplyZOrder(hwnd);
@@ -783,6 +931,14 @@ bool StartQtHost(int& argc, char** argv) {
   InstallDefaultPainters();
   // Real boxes, unless a test has installed its scripted one.
   if (!GetMessageBoxService()) SetMessageBoxService(&g_boxes);
+  // The real screen, where there is one; headless runs keep the fixed one
+  // the pictures are made for.
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QRect g = screen->geometry();
+      SetScreenRect(RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
+    }
+  }
   g_host = std::make_unique<QtHost>();
   g_host->SetDispatcher(QAbstractEventDispatcher::instance(QThread::currentThread()));
   SetWindowHost(g_host.get());

@@ -56,6 +56,9 @@ int QtMessageBoxService::Show(const MessageBoxRequest& request) {
   // Escape closes the box only where a Cancel (or the only OK) button allows it.
   for (const auto& b : buttons)
     if (b.id == IDCANCEL || buttons.size() == 1) box->setEscapeButton(b.qt);
+  // A box of one size: no maximise or minimise button.
+  box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                      Qt::WindowCloseButtonHint);
   box->setWindowModality(Qt::ApplicationModal);
   // The owner is disabled while the box is up, as the system does.
   HWND owner = request.owner ? GetAncestor(request.owner, GA_ROOT) : nullptr;

@@ -1,3 +1,4 @@
+#include "platform/window/Screen.h"
 #include "platform/window/WindowCore.h"
 
 namespace wincore {
@@ -137,6 +138,13 @@ void DestroyTree(HWND hwnd, std::vector<HWND>& order) {
 }
 
 }  // namespace wincore
+
+void SetScreenRect(const RECT& screen) {
+  // Nothing sensible is smaller than the smallest screen the program fits on.
+  if (screen.right - screen.left < 320 || screen.bottom - screen.top < 200) return;
+  LockGuard lock(wincore::g_mutex);
+  wincore::g_screen = screen;
+}
 
 using namespace wincore;
 
@@ -303,6 +311,12 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     if (width == CW_USEDEFAULT) {
       width = 640;
       height = 480;
+      // A main window the program does not size itself gets three quarters
+      // of the screen, as a desktop sizes a new window to its screen.
+      if (!(style & (WS_CHILD | WS_POPUP))) {
+        width = static_cast<int>(g_screen.right - g_screen.left) * 3 / 4;
+        height = static_cast<int>(g_screen.bottom - g_screen.top) * 3 / 4;
+      }
     }
     if (x == CW_USEDEFAULT) {
       // A top-level window the program does not place starts in the middle of

@@ -6,6 +6,8 @@
 //   editors_project dump PATH CODE BOX NAME   the bytes of one file of a saved project, as hex
 //   editors_project components PATH           the IR device's components as the program reads
 //                                             them: name|model|output|power|carrier a line
+//   editors_project page PATH                 a project with a touch panel (207, box 2) that holds
+//                                             one page, PAGE0001PAG_, with three buttons in a row
 // The project is made through the files' own writers and saved as the program saves it.
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include "panelcontent/dmx/DMXIndexData.h"
 #include "panelcontent/ir/TPDIRFileInfo.h"
 #include "panelcontent/ir/TPDIROperation.h"
+#include "pageeditor/TPPageEd.h"
 #include "panelcontent/names/Names.h"
 #include "platform/registry/Registry.h"
 #include "tests/mainwindow/MainViewTestSupport.h"
@@ -125,6 +128,34 @@ int Make(const char* path) {
   return 0;
 }
 
+int MakePage(const char* path) {
+  CKestruneDoc doc;
+  mainview_test::DocumentProject project(&doc);
+  if (!doc.OnNewDocument()) return 1;
+  CFFile blank;
+  blank.SetName("PAGE0001PAG_");
+  blank.SetDevice(kPanel, kPanelBox);
+  CTPPageEd page;
+  bool made = CTPPageEd::InitNewPage(&blank);
+  page.SetFile(&blank);
+  for (int column = 0; column < 3 && made; ++column) made = page.AddWidget(20 + 100 * column, 40, 1);
+  auto* file = new CFFile;
+  file->SetDevice(kPanel, kPanelBox);
+  file->SetName("PAGE0001PAG_");
+  const std::vector<BYTE> data = page.Data();
+  file->SetData(data.data(), static_cast<DWORD>(data.size()));
+  if (!made || !doc.AddFile(file, false)) {
+    delete file;
+    std::fprintf(stderr, "editors_project: the page was not made\n");
+    return 1;
+  }
+  if (!doc.OnSaveDocument(path)) {
+    std::fprintf(stderr, "editors_project: cannot save %s\n", path);
+    return 1;
+  }
+  return 0;
+}
+
 int Dump(const char* path, int code, int box, const char* name) {
   CKestruneDoc doc;
   if (!doc.OnOpenDocument(path)) {
@@ -173,12 +204,14 @@ int main(int argc, char** argv) {
   int status = 2;
   if (argc == 3 && std::string(argv[1]) == "make") {
     status = Make(argv[2]);
+  } else if (argc == 3 && std::string(argv[1]) == "page") {
+    status = MakePage(argv[2]);
   } else if (argc == 3 && std::string(argv[1]) == "components") {
     status = Components(argv[2]);
   } else if (argc == 6 && std::string(argv[1]) == "dump") {
     status = Dump(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
   } else {
-    std::fprintf(stderr, "usage: editors_project make PATH | dump PATH CODE BOX NAME | components PATH\n");
+    std::fprintf(stderr, "usage: editors_project make PATH | page PATH | dump PATH CODE BOX NAME | components PATH\n");
   }
   RegSetStoreFolder(nullptr);
   return status;

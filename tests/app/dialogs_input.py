@@ -37,7 +37,7 @@ from real_input import Failure, Program, check, new_window, shot  # noqa: E402
 from xsession import SKIP, LineReader, XSession, wait_until  # noqa: E402
 
 # Where the device tree's first row and the main view are, in the main
-# window's client area, with the fresh profile's 640 x 480 layout.
+# window's client area, with the fresh profile's layout.
 TREE_ROW0 = (90, 165)
 MAIN_VIEW = (480, 350)
 

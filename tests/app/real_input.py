@@ -173,6 +173,8 @@ def save_as(x, program, path):
     x.key("ctrl+s")
     dialog = new_window(x, program, before, name="Save As")
     check(dialog, "Ctrl+S opens the Save As dialog")
+    # Typed as a person types: once the dialog shows it has the keyboard.
+    check(wait_until(lambda: x.active_window() == dialog, 10), "the Save As dialog has the keyboard")
     x.type_text(path)
     x.key("Return")
     check(wait_until(lambda: os.path.exists(path), 10), "the project is saved as " + path)
@@ -808,12 +810,19 @@ TREE_FIRST_ITEM = (85, 165)           # the label of the first root item
 TREE_ICONS = (22, 16)                 # the column of the items' images: left, width
 VIEW_AREA = (200, 150, 390, 300)      # the main view, without its scroll bar
 USER_BUTTON_1 = (17, 93)              # "B 1" on the user toolbar
-PROGRESS_BAR = (232, 464, 164, 12)    # the progress control in the right half of the message pane
+
 
 
 def frame_point(x, program, point):
     gx, gy, _, _ = x.geometry(program.window)
     return gx + point[0], gy + point[1]
+
+
+def progress_bar(x, program):
+    """A strip of the progress control in the right half of the status bar's message pane: the panes
+    right of it have fixed widths, so it lies at a fixed distance from the frame's bottom right corner."""
+    _, _, width, height = x.geometry(program.window)
+    return (width - 408, height - 16, 164, 12)
 
 
 def frame_pixels(x, program, area):
@@ -894,12 +903,12 @@ def main_window_step_3(args, x, program, network):
     x.key("r")
     check(network.heard_containing("AC", "50 41 47 45 30 30 30 31", 10), "the page file is asked of the panel")
     # The transfer's progress shows in the status bar: the bar in the message pane fills.
-    check(wait_until(lambda: any(not is_plain(p) for row in frame_pixels(x, program, PROGRESS_BAR) for p in row),
+    check(wait_until(lambda: any(not is_plain(p) for row in frame_pixels(x, program, progress_bar(x, program)) for p in row),
                      15, step=0.1),
           "the progress bar in the status bar shows the read")
     shot(args, x, "main-window-3-progress")
     # When it is read the bar empties, the tree's item shows the page read and the view draws the page.
-    check(wait_until(lambda: all(is_plain(p) for row in frame_pixels(x, program, PROGRESS_BAR) for p in row), 30),
+    check(wait_until(lambda: all(is_plain(p) for row in frame_pixels(x, program, progress_bar(x, program)) for p in row), 30),
           "the progress bar empties when the page is read")
     check(wait_until(lambda: view_ink(x, program) > unread + 2000, 10),
           "the main view draws the page: %d pixels of ink, %d before" % (view_ink(x, program), unread))
@@ -997,6 +1006,144 @@ def case_main_window(args, x):
     check(program.wait_exit() == 0, "the program ends")
 
 
+# ---- what a person sees and does on a real display ----------------------------------------------
+
+
+def net_wm_state(x, window):
+    return window_properties(x, window, "_NET_WM_STATE")
+
+
+def first_row_of_list(x, dialog):
+    """The screen point in the first row of a Qt file dialog's list of files: below the list's header,
+    found in the dialog's picture from the X server."""
+    gx, gy, gw, gh = x.geometry(dialog)
+    column = gw * 3 // 5
+    rows = grab(x, gx + column, gy, 1, gh)
+    for y in range(20, gh - 20):
+        if rows[y][0] == (255, 255, 255) and rows[y - 1][0] != (255, 255, 255):
+            return gx + column, gy + y + 8
+    return None
+
+
+def page_origin(x, program):
+    """The top left corner of the page the main view shows (its red frame), on the screen."""
+    gx, gy, gw, gh = x.geometry(program.window)
+    area = (gw // 5, 120, 200, 160)  # the view's top left corner, where the page starts
+    rows = grab(x, gx + area[0], gy + area[1], area[2], area[3])
+    for y, row in enumerate(rows):
+        for x_, p in enumerate(row):
+            if p == (255, 0, 0):
+                return gx + area[0] + x_, gy + area[1] + y
+    return None
+
+
+def label_pixels(x, button):
+    """The dark pixels of a page button's label: inside the button, clear of the tracker on its edges."""
+    left, top, width, height = button
+    return sum(1 for row in grab(x, left + 8, top + 6, width - 16, height - 12) for p in row if max(p) < 100)
+
+
+def case_display(args, x):
+    check(args.project_tool, "a project can be made (--project-tool)")
+    program = Program(x, args)
+    w = program.window
+    x.activate(w)
+    # The first window is fitted to the screen (three quarters of it), not a fixed 640 x 480.
+    _, _, width, height = x.geometry(w)
+    check(width >= 1280 * 7 // 10 and height >= 1024 * 7 // 10 and width <= 1280 and height <= 1024,
+          "the first window is fitted to the 1280 x 1024 screen: %dx%d" % (width, height))
+    shot(args, x, "display-first-window")
+
+    # A click on the main window while the About box is up leaves the keyboard with the box.
+    before = program.windows()
+    x.key("alt+h")
+    time.sleep(0.3)
+    x.key("a")
+    about = new_window(x, program, before, name="About Kestrune")
+    check(about, "Alt+H, A opens the About box")
+    gx, gy, gw, gh = x.geometry(w)
+    x.click(gx + 60, gy + gh - 80)  # the device tree, beside the box
+    check(wait_until(lambda: x.active_window() == about, 5), "the box keeps the activation after the click")
+    x.key("Escape")
+    check(wait_until(lambda: about not in program.windows(), 5), "Escape closes the box after a click on the main window")
+
+    # Save As: a name typed into Qt's file dialog, which opens in the home folder.
+    projects = os.path.join(x.tmp, "projects")
+    os.makedirs(projects)
+    before = program.windows()
+    x.key("ctrl+s")
+    dialog = new_window(x, program, before, name="Save As")
+    check(dialog, "Ctrl+S opens the Save As dialog")
+    props = window_properties(x, dialog, "WM_TRANSIENT_FOR", "_NET_WM_STATE")
+    check("_NET_WM_STATE_MODAL" in props and "window id # " in props
+          and int(props.split("window id # ")[1].split()[0], 16) == int(w),
+          "the file dialog is modal to the main window: " + props)
+    check(wait_until(lambda: x.active_window() == dialog, 10), "the Save As dialog has the keyboard")
+    shot(args, x, "display-save-as")
+    x.type_text("projects/saved")
+    x.key("Return")
+    saved = os.path.join(projects, "saved.qnp")
+    check(wait_until(lambda: os.path.exists(saved), 10), "the project is saved with the default extension: %r"
+          % os.listdir(projects))
+    check(program.wait_title(title_of_project(saved)), "the title names the saved project: %r" % program.title())
+
+    # Open: a file chosen in the dialog's list, which opens where the last project was saved.
+    page = os.path.join(projects, "page.qnp")
+    check(subprocess.run([args.project_tool, "page", page]).returncode == 0, "the page project is made")
+    before = program.windows()
+    x.key("ctrl+o")
+    dialog = new_window(x, program, before, name="Open")
+    check(dialog, "Ctrl+O opens the Open dialog")
+    check(wait_until(lambda: x.active_window() == dialog, 10), "the Open dialog has the keyboard")
+    shot(args, x, "display-open")
+    row = wait_until(lambda: first_row_of_list(x, dialog), 5)
+    check(row, "the dialog's list of files shows")
+    x.move_mouse(*row)
+    x.xdo("click", "--repeat", 2, "--delay", 80, 1)  # page.qnp comes before saved.qnp
+    check(program.wait_title(title_of_project(page)), "the file chosen in the list opens: %r" % program.title())
+
+    # The page in the main view: a click on its second button and Delete remove that button.
+    time.sleep(0.5)
+    x.click(gx + 12, gy + 165)   # the touch panel's expander
+    time.sleep(0.5)
+    x.click(gx + 100, gy + 180)  # its page
+    origin = wait_until(lambda: page_origin(x, program), 5)
+    check(origin, "the main view shows the page")
+    button = (origin[0] + 121, origin[1] + 41, 80, 25)  # the second button, 100 pixels right of the first
+    first = (button[0] - 100, button[1], 80, 25)
+    ink = label_pixels(x, button)
+    check(ink > 20, "the second button is drawn: %d pixels of its label" % ink)
+    x.click(button[0] + 40, button[1] + 12)
+    time.sleep(0.3)
+    x.key("Delete")
+    check(wait_until(lambda: label_pixels(x, button) == 0, 5), "Delete removes the clicked button from the view")
+    check(label_pixels(x, first) > 20, "the first button stays")
+    shot(args, x, "display-deleted")
+    before_bytes = subprocess.run([args.project_tool, "dump", page, "207", "2", "PAGE0001PAG_"], capture_output=True,
+                                  text=True).stdout
+    mtime = os.path.getmtime(page)
+    x.key("ctrl+s")
+    check(wait_until(lambda: os.path.getmtime(page) != mtime, 10), "Ctrl+S saves the page project")
+    after_bytes = subprocess.run([args.project_tool, "dump", page, "207", "2", "PAGE0001PAG_"], capture_output=True,
+                                 text=True).stdout
+    check(0 < len(after_bytes) < len(before_bytes), "the saved page has one widget less")
+
+    # Maximised and ended, the window comes back maximised.
+    ext = x.frame_extents(w)
+    gx, gy, gw, gh = x.geometry(w)
+    x.move_mouse(gx + gw // 2, gy - ext[2] // 2)
+    x.xdo("click", "--repeat", 2, "--delay", 80, 1)
+    check(wait_until(lambda: "MAXIMIZED_HORZ" in net_wm_state(x, w), 10), "a double click on the title maximises")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+    program = Program(x, args, profile=False)
+    check(wait_until(lambda: "MAXIMIZED_HORZ" in net_wm_state(x, program.window), 10),
+          "the window comes back maximised: %s" % net_wm_state(x, program.window))
+    shot(args, x, "display-maximised-again")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the second run ends")
+
+
 CASES = {
     "accelerators": case_accelerators,
     "recent-files": case_recent_files,
@@ -1011,6 +1158,7 @@ CASES = {
     "hot-key": case_hot_key,
     "splash": case_splash,
     "main-window": case_main_window,
+    "display": case_display,
 }
 
 
@@ -1020,6 +1168,7 @@ def main():
     parser.add_argument("--sim", required=True)
     parser.add_argument("--caption-window", required=True)
     parser.add_argument("--sample-page", help="writes a touch panel's page file (app_sample_page)")
+    parser.add_argument("--project-tool", help="makes and reads projects (app_editors_project)")
     parser.add_argument("--shots")
     parser.add_argument("case", choices=sorted(CASES))
     args = parser.parse_args()

@@ -147,6 +147,85 @@ TEST_F(QtHostTest, PaintedSurfaceIsWhatTheWidgetShows) {
   EXPECT_EQ(shown.pixel(20, 15) & 0xFFFFFF, 0x008000u);
 }
 
+// A window that fills itself with the colour kept in its user data.
+LRESULT Coloured(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT r;
+    GetClientRect(hwnd, &r);
+    FillSolidRect(dc, &r, static_cast<COLORREF>(GetWindowLongPtr(hwnd, GWLP_USERDATA)));
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// What Qt shows of a window and its children is what the window core
+// composes: children stacked as the core stacks them, hidden as it hides
+// them, clipped to their parent's client area.
+TEST_F(QtHostTest, TheWidgetsShowWhatTheWindowCoreComposes) {
+  WNDCLASS wc{};
+  if (!GetClassInfo(nullptr, "KHostColoured", &wc)) {
+    wc.lpfnWndProc = Coloured;
+    wc.lpszClassName = "KHostColoured";
+    RegisterClass(&wc);
+  }
+  struct Child {
+    RECT rect;
+    COLORREF colour;
+    bool visible;
+  };
+  const struct {
+    const char* what;
+    DWORD parentStyle;
+    std::vector<Child> children;
+    // The parent shown only after its children are made (a property page
+    // at its first showing); the last child brought to the top.
+    bool showParentLater;
+    bool lastOnTop;
+  } cases[] = {
+      {"a later child lies under an earlier one", WS_CHILD,
+       {{{10, 10, 60, 50}, RGB(255, 0, 0), true}, {{30, 30, 90, 70}, RGB(0, 0, 255), true}}, false, false},
+      {"a child brought to the top covers the others", WS_CHILD,
+       {{{10, 10, 60, 50}, RGB(255, 0, 0), true}, {{30, 30, 90, 70}, RGB(0, 0, 255), true}}, false, true},
+      {"a child never shown stays hidden when its parent shows", WS_CHILD,
+       {{{10, 10, 60, 50}, RGB(255, 0, 0), true}, {{0, 0, 100, 80}, RGB(255, 255, 255), false}}, true, false},
+      {"a child over its parent's border is clipped to the client area", WS_CHILD | WS_BORDER | WS_VSCROLL,
+       {{{-5, -5, 120, 90}, RGB(255, 0, 0), true}}, false, false},
+      {"a child of no width shows nothing", WS_CHILD,
+       {{{20, 0, 20, 80}, RGB(255, 0, 0), true}}, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND top = Make("KHostColoured", WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 140, 110});
+    SetWindowLongPtr(top, GWLP_USERDATA, RGB(0, 128, 0));
+    HWND parent =
+        Make("KHostColoured", c.parentStyle | (c.showParentLater ? 0 : WS_VISIBLE), top, RECT{10, 10, 130, 100});
+    SetWindowLongPtr(parent, GWLP_USERDATA, RGB(255, 255, 0));
+    std::vector<HWND> kids;
+    for (const Child& k : c.children) {
+      HWND h = Make("KHostColoured", WS_CHILD | (k.visible ? WS_VISIBLE : 0), parent, k.rect);
+      SetWindowLongPtr(h, GWLP_USERDATA, static_cast<LONG_PTR>(k.colour));
+      kids.push_back(h);
+    }
+    if (c.showParentLater) ShowWindow(parent, SW_SHOW);
+    if (c.lastOnTop) SetWindowPos(kids.back(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Drain();
+    const QImage composed = ComposeWindow(top);
+    const QImage shown = WidgetOfWindow(top)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), composed.size());
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x)
+        if ((shown.pixel(x, y) & 0xFFFFFF) != (composed.pixel(x, y) & 0xFFFFFF)) ++differing;
+    EXPECT_EQ(differing, 0);
+    DestroyWindow(top);
+    Drain();
+  }
+}
+
 TEST_F(QtHostTest, MouseButtonsBecomeSetCursorAndClientMessages) {
   HWND top = Make("KHostPlain", WS_POPUP | WS_VISIBLE | WS_BORDER, nullptr, RECT{100, 100, 300, 200});
   Drain();
@@ -168,6 +247,48 @@ TEST_F(QtHostTest, MouseButtonsBecomeSetCursorAndClientMessages) {
   GetCursorPos(&cursor);
   EXPECT_EQ(cursor.x, 111);
   EXPECT_EQ(cursor.y, 121);
+}
+
+// While a modal dialog is up, a window outside it (a floating bar) takes no
+// click: the click goes nowhere, and the dialog keeps the activation; the
+// dialog's own windows (its dropped list) and the dialog take clicks.
+TEST_F(QtHostTest, WhileAModalDialogIsUpOnlyItsOwnWindowsTakeClicks) {
+  HWND frame = CreateWindowEx(WS_EX_APPWINDOW, "KHostPlain", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400,
+                              300, nullptr, nullptr, nullptr, nullptr);
+  made_.push_back(frame);
+  HWND floating = Make("KHostPlain", WS_POPUP | WS_VISIBLE, frame, RECT{420, 0, 520, 40});
+  HWND dialog = CreateWindowEx(WS_EX_APPWINDOW, "KHostPlain", "dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, 50, 50, 200, 100,
+                               frame, nullptr, nullptr, nullptr);
+  made_.push_back(dialog);
+  HWND list = Make("KHostPlain", WS_POPUP | WS_VISIBLE, dialog, RECT{60, 160, 160, 220});
+  EnableWindow(frame, FALSE);
+  ShowWindow(dialog, SW_SHOW);
+  Drain();
+  ASSERT_EQ(QApplication::activeModalWidget(), WidgetOfWindow(dialog));
+  const struct {
+    const char* what;
+    HWND target;
+    bool takes;
+  } cases[] = {
+      {"a floating bar takes no click", floating, false},
+      {"the dialog's dropped list does", list, true},
+      {"the dialog does", dialog, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_log.clear();
+    QWidget* w = WidgetOfWindow(c.target);
+    Press(w, QEvent::MouseButtonPress, QPoint(5, 5));
+    Press(w, QEvent::MouseButtonRelease, QPoint(5, 5));
+    Drain();
+    const auto clicks = Only(WM_LBUTTONDOWN, WM_MOUSEACTIVATE);
+    EXPECT_EQ(!clicks.empty(), c.takes);
+    if (!c.takes) {
+      EXPECT_EQ(GetActiveWindow(), dialog);
+    }
+    SetActiveWindow(dialog);
+  }
+  EnableWindow(frame, TRUE);
 }
 
 // Hot tracking ends when the pointer leaves the program's windows: the host
@@ -405,9 +526,11 @@ TEST_F(QtHostTest, TheWindowManagerMinimisesAndMaximisesOnlyWhatHasTheBox) {
     WPARAM command;  // 0: refused
   } cases[] = {
       {"a dialog is not minimised", dialog, Qt::WindowMinimized, 0},
-      {"a dialog is not maximised", dialog | WS_THICKFRAME, Qt::WindowMaximized, 0},
+      {"a dialog of one size is not maximised", dialog, Qt::WindowMaximized, 0},
       {"a window with a minimise box is", dialog | WS_MINIMIZEBOX, Qt::WindowMinimized, SC_MINIMIZE},
       {"a window with a maximise box is", dialog | WS_THICKFRAME | WS_MAXIMIZEBOX, Qt::WindowMaximized, SC_MAXIMIZE},
+      // The desktop's convention: what it can size, it can maximise.
+      {"a resizable dialog is", dialog | WS_THICKFRAME, Qt::WindowMaximized, SC_MAXIMIZE},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -433,6 +556,52 @@ TEST_F(QtHostTest, TheWindowManagerMinimisesAndMaximisesOnlyWhatHasTheBox) {
     DestroyWindow(top);
     Drain();
   }
+}
+
+// The window manager is asked for the buttons a window's style allows, also
+// when the style changes after the window was made, and a window the
+// program maximises or restores once it is shown is maximised or restored
+// by the window manager (a placement restored after the first showing).
+TEST_F(QtHostTest, TheWindowManagerIsAskedForWhatTheStyleAllows) {
+  const DWORD dialog = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+  const struct {
+    const char* what;
+    DWORD style;
+    DWORD added;  // after the window was made
+    bool maximiseButton;
+    bool minimiseButton;
+  } cases[] = {
+      {"a dialog of one size has neither", dialog, 0, false, false},
+      {"a resizable dialog can be maximised", dialog | WS_THICKFRAME, 0, true, false},
+      {"a main window has both", WS_OVERLAPPEDWINDOW, 0, true, true},
+      {"a dialog made resizable later can be maximised", dialog, WS_THICKFRAME, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND top = CreateWindowEx(WS_EX_APPWINDOW, "KHostPlain", "w", c.style, 40, 40, 200, 120, nullptr, nullptr,
+                              nullptr, nullptr);
+    made_.push_back(top);
+    if (c.added) {
+      SetWindowLong(top, GWL_STYLE, static_cast<LONG>(c.style | c.added));
+      SetWindowPos(top, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    }
+    const Qt::WindowFlags flags = WidgetOfWindow(top)->windowFlags();
+    EXPECT_EQ(flags.testFlag(Qt::WindowMaximizeButtonHint), c.maximiseButton);
+    EXPECT_EQ(flags.testFlag(Qt::WindowMinimizeButtonHint), c.minimiseButton);
+    DestroyWindow(top);
+  }
+  HWND frame = CreateWindowEx(WS_EX_APPWINDOW, "KHostPlain", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 300,
+                              200, nullptr, nullptr, nullptr, nullptr);
+  made_.push_back(frame);
+  Drain();
+  QWidget* w = WidgetOfWindow(frame);
+  ShowWindow(frame, SW_SHOWMAXIMIZED);
+  Drain();
+  EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
+  ShowWindow(frame, SW_RESTORE);
+  Drain();
+  EXPECT_FALSE(w->windowState() & Qt::WindowMaximized);
+  EXPECT_FALSE(IsZoomed(frame));
 }
 
 TEST_F(QtHostTest, CursorsFollowSetCursorAndTheSizingBorders) {
