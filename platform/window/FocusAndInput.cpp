@@ -53,6 +53,7 @@ void PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POI
   m.time = TickNow();
   m.pt = screenPoint;
   m.lPrivate = ch;
+  if (message >= WM_KEYDOWN && message <= WM_SYSKEYUP) m.lPrivate |= kToFocus;
   {
     MutexLock lock(q->m);
     q->posted.push_back(m);

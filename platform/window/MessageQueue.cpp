@@ -191,13 +191,24 @@ void NoteKeyState(ThreadQueue* q, const MSG& m) {
 }
 
 bool TakePosted(ThreadQueue* q, MSG* out, HWND hwnd, UINT minMsg, UINT maxMsg, bool remove) {
+  // Keys go to the window that has the focus when they are taken, not when
+  // they were typed: a key typed right after a click that moves the focus
+  // goes where the click put it.
+  HWND keys = GetFocus();
+  if (!keys) keys = GetActiveWindow();
+  if (auto w = Find(keys); !w || w->threadId != q->threadId) keys = nullptr;
   MutexLock lock(q->m);
   for (auto it = q->posted.begin(); it != q->posted.end(); ++it) {
-    bool ok = it->hwnd ? MatchesFilter(*it, hwnd, minMsg, maxMsg)
-                       : (hwnd == nullptr && ((minMsg == 0 && maxMsg == 0) ||
-                                              (it->message >= minMsg && it->message <= maxMsg)));
+    MSG m = *it;
+    if (m.lPrivate & kToFocus) {
+      m.lPrivate &= ~kToFocus;
+      if (keys) m.hwnd = keys;
+    }
+    bool ok = m.hwnd ? MatchesFilter(m, hwnd, minMsg, maxMsg)
+                     : (hwnd == nullptr && ((minMsg == 0 && maxMsg == 0) ||
+                                            (m.message >= minMsg && m.message <= maxMsg)));
     if (!ok) continue;
-    *out = *it;
+    *out = m;
     if (remove) q->posted.erase(it);
     return true;
   }

@@ -110,6 +110,10 @@ struct Hook {
   HOOKPROC proc = nullptr;
 };
 
+// Marks a posted key from the keyboard (in MSG::lPrivate, beside its
+// character): it goes to the focus window of the moment it is taken.
+constexpr DWORD kToFocus = 0x80000000u;
+
 struct ThreadQueue {
   DWORD threadId = 0;
   Mutex m;
