@@ -68,6 +68,8 @@ void SetAsyncKeyDown(int vk, bool down) {
 
 void NoteCursorPos(POINT screenPoint) { StoreCursorPos(screenPoint); }
 
+void ForgetAltAlone() { CurrentQueue()->altAlone = false; }
+
 // ---- State and input --------------------------------------------------------
 
 BOOL EnableWindow(HWND hwnd, BOOL enable) {

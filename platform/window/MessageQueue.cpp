@@ -174,12 +174,23 @@ void NoteKeyState(ThreadQueue* q, const MSG& m) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       press(static_cast<int>(m.wParam & 0xff), true);
+      // A first press of Alt may be the start of Alt alone; any other key ends that.
+      if (m.wParam == VK_MENU) {
+        if (!(m.lParam & (1 << 30))) q->altAlone = true;
+      } else {
+        q->altAlone = false;
+      }
       break;
     case WM_KEYUP:
     case WM_SYSKEYUP:
       press(static_cast<int>(m.wParam & 0xff), false);
       break;
     default:
+      // A click while Alt is held is not Alt alone.
+      if ((m.message >= WM_LBUTTONDOWN && m.message <= WM_MBUTTONDBLCLK && m.message != WM_LBUTTONUP &&
+           m.message != WM_RBUTTONUP && m.message != WM_MBUTTONUP) ||
+          (m.message >= WM_NCLBUTTONDOWN && m.message <= WM_NCMBUTTONDBLCLK))
+        q->altAlone = false;
       if (m.message >= WM_MOUSEMOVE && m.message <= WM_MBUTTONDBLCLK) {
         press(VK_LBUTTON, m.wParam & MK_LBUTTON);
         press(VK_RBUTTON, m.wParam & MK_RBUTTON);
@@ -188,6 +199,14 @@ void NoteKeyState(ThreadQueue* q, const MSG& m) {
         press(VK_CONTROL, m.wParam & MK_CONTROL);
       }
   }
+}
+
+bool TakeAltAlone() {
+  ThreadQueue* q = CurrentQueue();
+  const MSG& m = q->lastMessage;
+  const bool alone = q->altAlone && (m.message == WM_SYSKEYUP || m.message == WM_KEYUP) && m.wParam == VK_MENU;
+  if (alone) q->altAlone = false;
+  return alone;
 }
 
 bool TakePosted(ThreadQueue* q, MSG* out, HWND hwnd, UINT minMsg, UINT maxMsg, bool remove) {
