@@ -301,9 +301,14 @@ LRESULT Handle(HWND hwnd, ListState* s, UINT message, WPARAM wParam, LPARAM lPar
       POINT p = PointOf(lParam);
       const int i = ItemFromPoint(hwnd, s, p);
       if (s->combo) {
+        // The item under the pointer is lit where it is: scrolling it into
+        // view would move another item under a pointer that stands still.
         RECT c;
         GetClientRect(hwnd, &c);
-        if (PtInRect(&c, p) && i < Count(s) && i != s->cursel) SetCurSel(hwnd, s, i);
+        if (PtInRect(&c, p) && i < Count(s) && i != s->cursel) {
+          s->cursel = s->caret = i;
+          Redraw(hwnd);
+        }
         return 0;
       }
       if (s->tracking && !(StyleOf(hwnd) & LBS_MULTIPLESEL) && i >= 0 && i < Count(s))
