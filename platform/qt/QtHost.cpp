@@ -432,6 +432,10 @@ Qt::WindowFlags FlagsFor(HWND hwnd) {
   Qt::WindowFlags f = Qt::FramelessWindowHint;
   f |= GetWindow(hwnd, GW_OWNER) || (ex & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
   if (ex & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
+  // A dropped list or a menu never takes the keyboard from the window it
+  // belongs to: were the window manager to give it the focus, keys typed as
+  // it closes would be lost.
+  if (IsNeverActivated(hwnd)) f |= Qt::WindowDoesNotAcceptFocus;
   return f;
 }
 
