@@ -615,8 +615,6 @@ LRESULT Handle(HWND hwnd, EditState* s, UINT message, WPARAM wParam, LPARAM lPar
       OnKeyDown(hwnd, s, static_cast<int>(wParam));
       return 0;
     case WM_CHAR:
-      // Return and Escape that closed a combo box's list type nothing.
-      if ((wParam == '\r' || wParam == 27) && OwningCombo(hwnd)) return 0;
       Char(hwnd, s, static_cast<unsigned>(wParam) & 0xFF);
       return 0;
     case WM_CONTEXTMENU:
