@@ -1528,7 +1528,11 @@ std::vector<Case> ModalCases() {
     HWND sheet = nullptr;
     if (!c.Expect([&] { return (sheet = TitledWindow("Gallery Sheet")) != nullptr; }, "the sheet did not open"))
       return static_cast<HWND>(nullptr);
-    return WaitMapped(c, sheet, "the sheet is not on the screen") ? sheet : nullptr;
+    if (!WaitMapped(c, sheet, "the sheet is not on the screen")) return static_cast<HWND>(nullptr);
+    return c.Expect([&] { return IsChild(sheet, GetFocus()) && GetActiveWindow() == sheet; },
+                    "the keyboard is not in the sheet")
+               ? sheet
+               : nullptr;
   };
   auto sheetItem = [](HWND sheet, int id) -> HWND {
     auto* s = dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(sheet));
@@ -1640,6 +1644,9 @@ std::vector<Case> ModalCases() {
          if (!c.Expect([&] { return (wizard = TitledWindow("Add New Scene")) != nullptr; }, "the wizard did not open"))
            return false;
          if (!WaitMapped(c, wizard, "the wizard is not on the screen")) return false;
+         if (!c.Expect([&] { return IsChild(wizard, GetFocus()) && GetActiveWindow() == wizard; },
+                       "the keyboard is not in the wizard"))
+           return false;
          auto page = [&] {
            auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(wizard));
            return sheet ? sheet->GetActiveIndex() : -1;
