@@ -105,7 +105,9 @@ void DropDown(HWND hwnd, ComboState* s) {
   const int itemHeight = static_cast<int>(List(s, LB_GETITEMHEIGHT));
   const int count = static_cast<int>(List(s, LB_GETCOUNT));
   const int room = std::max(itemHeight, s->droppedHeight - RectHeight(wr));
-  const int height = std::min(room, std::max(1, count) * itemHeight) + 2;
+  // Whole rows only: a row cut at the bottom would be hard to choose.
+  const int rows = std::min(std::max(1, count), std::max(1, room / std::max(1, itemHeight)));
+  const int height = rows * itemHeight + 2;
   const int width = std::max<int>(RectWidth(wr), s->droppedWidth);
   // Below the field, or above it when the screen ends first.
   const int y = wr.bottom + height > GetSystemMetrics(SM_CYSCREEN) && wr.top - height >= 0 ? wr.top - height : wr.bottom;

@@ -196,6 +196,7 @@ TEST_F(ComboBoxTest, TheOpenListOfALongListScrollsAndChoosesTheRowUnderThePointe
   RECT client;
   GetClientRect(list, &client);
   const int h = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
+  EXPECT_EQ(client.bottom % h, 0) << "the open list shows whole rows";
   const int lowest = 3 + (client.bottom - 1) / h;
   SendMessage(list, WM_MOUSEMOVE, 0, MAKELPARAM(5, client.bottom - 1));
   EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 3) << "lighting a row does not scroll the list";
