@@ -10,6 +10,8 @@
 // 1 when one did not, 77 without a display.
 #include <QApplication>
 #include <QWidget>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -26,8 +28,8 @@
 #include "platform/controls/Menu.h"
 #include "platform/framework/Dialog.h"
 #include "platform/framework/FrameWnd.h"
-#include "platform/framework/PropertySheet.h"
 #include "platform/framework/FrameworkIds.h"
+#include "platform/framework/PropertySheet.h"
 #include "platform/gdi/Surface.h"
 #include "platform/qt/QtHost.h"
 #include "platform/registry/Profile.h"
@@ -111,8 +113,6 @@ HWND FloatingFrameOf(CControlBar* bar) {
 // A point in a floating frame's caption, away from its buttons.
 POINT FloatingCaption(HWND frame) {
   RECT w = ScreenRect(frame);
-  RECT c{};
-  GetClientRect(frame, &c);
   POINT top{0, 0};
   ClientToScreen(frame, &top);
   return POINT{w.left + 24, (w.top + top.y) / 2 + 1};
