@@ -105,9 +105,13 @@ void DropDown(HWND hwnd, ComboState* s) {
   const int itemHeight = static_cast<int>(List(s, LB_GETITEMHEIGHT));
   const int count = static_cast<int>(List(s, LB_GETCOUNT));
   const int room = std::max(itemHeight, s->droppedHeight - RectHeight(wr));
-  const int height = std::min(room, std::max(1, count) * itemHeight) + 2;
+  // Whole rows only: a row cut at the bottom would be hard to choose.
+  const int rows = std::min(std::max(1, count), std::max(1, room / std::max(1, itemHeight)));
+  const int height = rows * itemHeight + 2;
   const int width = std::max<int>(RectWidth(wr), s->droppedWidth);
-  SetWindowPos(s->list, HWND_TOPMOST, wr.left, wr.bottom, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  // Below the field, or above it when the screen ends first.
+  const int y = wr.bottom + height > GetSystemMetrics(SM_CYSCREEN) && wr.top - height >= 0 ? wr.top - height : wr.bottom;
+  SetWindowPos(s->list, HWND_TOPMOST, wr.left, y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
   s->dropped = true;
   if (s->selAtDrop >= 0) List(s, LB_SETTOPINDEX, static_cast<WPARAM>(s->selAtDrop));
   SetCapture(s->list);
@@ -222,6 +226,11 @@ void FontChanged(HWND hwnd, ComboState* s, BOOL redraw) {
   const WPARAM font = reinterpret_cast<WPARAM>(s->font);
   if (s->list) SendMessage(s->list, WM_SETFONT, font, MAKELPARAM(redraw, 0));
   if (s->edit) SendMessage(s->edit, WM_SETFONT, font, MAKELPARAM(redraw, 0));
+  // A simple combo box keeps its height: its list fills what the edit leaves.
+  if (IsSimple(hwnd)) {
+    LayoutEdit(hwnd, s);
+    return;
+  }
   s->resizing = true;
   RECT wr;
   GetWindowRect(hwnd, &wr);
@@ -331,6 +340,17 @@ LRESULT Handle(HWND hwnd, ComboState* s, UINT message, WPARAM wParam, LPARAM lPa
     case WM_KEYDOWN:
       if (ComboKeyDown(hwnd, s, wParam)) return 0;
       break;
+    case WM_MOUSEWHEEL: {
+      // The open list scrolls; a closed one that has the focus steps its choice.
+      if (s->dropped) return SendMessage(s->list, message, wParam, lParam);
+      HWND focus = GetFocus();
+      const int notches = static_cast<SHORT>(HIWORD(wParam)) / WHEEL_DELTA;
+      if (!IsSimple(hwnd) && notches && (focus == hwnd || (s->edit && focus == s->edit))) {
+        StepSelection(hwnd, s, static_cast<int>(List(s, LB_GETCURSEL)) - notches);
+        return 0;
+      }
+      break;
+    }
     case WM_SYSKEYDOWN:
       if ((wParam == VK_DOWN || wParam == VK_UP) && ComboKeyDown(hwnd, s, wParam)) return 0;
       break;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/controls/ControlsInternal.h"
+#include "platform/controls/Menu.h"
 #include "platform/gdi/Icon.h"
 #include "platform/window/Clipboard.h"
 
@@ -33,6 +34,8 @@ struct EditState : ControlState {
   bool canUndo = false;
   CString undoText;
   int undoAnchor = 0, undoCaret = 0;
+  // Created with WS_VSCROLL: the bar comes and goes with the text (its style bit goes with it).
+  bool vscroll = false;
 };
 
 bool Multi(HWND hwnd) {
@@ -43,6 +46,24 @@ int SelMin(const EditState* s) {
 }
 int SelMax(const EditState* s) {
   return std::max(s->anchor, s->caret);
+}
+
+// The combo box whose edit field this is, or null.
+HWND OwningCombo(HWND hwnd) {
+  if (GetDlgCtrlID(hwnd) != kComboEditId) return nullptr;
+  HWND parent = GetParent(hwnd);
+  char cls[16] = {};
+  GetClassName(parent, cls, sizeof cls);
+  return CString(cls).CompareNoCase(WC_COMBOBOX) == 0 ? parent : nullptr;
+}
+
+// The keys a combo box's edit field leaves to its combo box: they step the
+// choice, drop the list or close it. Return and Escape only while it is open.
+bool IsComboKey(HWND combo, WPARAM vk, bool sys) {
+  if (sys) return vk == VK_UP || vk == VK_DOWN;
+  const bool dropped = SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
+  return vk == VK_UP || vk == VK_DOWN || vk == VK_PRIOR || vk == VK_NEXT || vk == static_cast<WPARAM>(VK_F1) + 3 ||
+         (dropped && (vk == VK_RETURN || vk == VK_ESCAPE));
 }
 
 // Line starts of the text (multi-line: after every CR LF).
@@ -247,6 +268,45 @@ void Paste(HWND hwnd, EditState* s) {
   if (!text.IsEmpty()) ReplaceSel(hwnd, s, text, true, true);
 }
 
+// The edit's own menu on a right click (or the menu key): undo, the
+// clipboard, delete and select all, each offered when it can be done.
+void ContextMenu(HWND hwnd, EditState* s, LPARAM at) {
+  if (GetFocus() != hwnd) SetFocus(hwnd);
+  enum : UINT { kUndo = 1, kCut, kCopy, kPaste, kDelete, kSelectAll };
+  const bool selection = SelMin(s) != SelMax(s);
+  const bool writable = !ReadOnly(hwnd);
+  const bool secret = s->passwordChar != 0;
+  auto flags = [](bool on) { return MF_STRING | (on ? 0u : static_cast<UINT>(MF_GRAYED)); };
+  HMENU menu = CreatePopupMenu();
+  AppendMenu(menu, flags(s->canUndo && writable), kUndo, "&Undo");
+  AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenu(menu, flags(selection && writable && !secret), kCut, "Cu&t");
+  AppendMenu(menu, flags(selection && !secret), kCopy, "&Copy");
+  AppendMenu(menu, flags(writable && IsClipboardFormatAvailable(CF_TEXT)), kPaste, "&Paste");
+  AppendMenu(menu, flags(selection && writable), kDelete, "&Delete");
+  AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenu(menu, flags(SelMax(s) - SelMin(s) < s->text.GetLength()), kSelectAll, "Select &All");
+  POINT p{static_cast<SHORT>(LOWORD(at)), static_cast<SHORT>(HIWORD(at))};
+  if (at == static_cast<LPARAM>(0xFFFFFFFF)) {
+    // From the keyboard: at the caret.
+    p = PosFromChar(hwnd, s, s->caret);
+    ClientToScreen(hwnd, &p);
+  }
+  const UINT chosen = static_cast<UINT>(
+      TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, p.x, p.y, 0, hwnd, nullptr));
+  DestroyMenu(menu);
+  if (!IsWindow(hwnd)) return;
+  switch (chosen) {
+    case kUndo: SendMessage(hwnd, WM_UNDO, 0, 0); break;
+    case kCut: SendMessage(hwnd, WM_CUT, 0, 0); break;
+    case kCopy: SendMessage(hwnd, WM_COPY, 0, 0); break;
+    case kPaste: SendMessage(hwnd, WM_PASTE, 0, 0); break;
+    case kDelete: SendMessage(hwnd, WM_CLEAR, 0, 0); break;
+    case kSelectAll: SendMessage(hwnd, EM_SETSEL, 0, -1); break;
+    default: break;
+  }
+}
+
 bool IsWordChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0xC0;
 }
@@ -419,7 +479,7 @@ void Paint(HWND hwnd, EditState* s, HDC dc) {
 }
 
 void UpdateScrollBars(HWND hwnd, EditState* s) {
-  if (!(StyleOf(hwnd) & WS_VSCROLL)) return;
+  if (!s->vscroll) return;
   auto starts = LineStarts(hwnd, s);
   SCROLLINFO si;
   si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
@@ -445,6 +505,7 @@ void Create(HWND hwnd, EditState* s, const CREATESTRUCT* cs) {
   if (cs && cs->lpszName) s->text = cs->lpszName;
   if (cs && (cs->style & ES_PASSWORD)) s->passwordChar = '*';
   if (cs && (cs->style & ES_MULTILINE)) s->limit = kUnlimited;
+  s->vscroll = cs && (cs->style & WS_VSCROLL) && (cs->style & ES_MULTILINE);
   DefWindowProc(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s->text.GetString()));
 }
 
@@ -467,7 +528,18 @@ LRESULT Handle(HWND hwnd, EditState* s, UINT message, WPARAM wParam, LPARAM lPar
       return 0;
     case WM_GETDLGCODE: {
       LRESULT code = DLGC_HASSETSEL | DLGC_WANTCHARS | DLGC_WANTARROWS;
-      if (Multi(hwnd)) code |= DLGC_WANTALLKEYS;
+      const auto* msg = reinterpret_cast<const MSG*>(lParam);
+      const WPARAM key = msg && msg->message == WM_KEYDOWN ? msg->wParam : 0;
+      if (Multi(hwnd)) {
+        // In a dialog Tab still moves on (Ctrl+Tab types a tab), Escape still
+        // cancels and Return presses the default button unless the edit wants it.
+        const bool dialogKey = (key == VK_TAB && !KeyDown(VK_CONTROL)) || key == VK_ESCAPE ||
+                               (key == VK_RETURN && !(StyleOf(hwnd) & ES_WANTRETURN));
+        if (!dialogKey) code |= DLGC_WANTALLKEYS;
+      }
+      // Return and Escape close a combo box's open list, not the dialog.
+      if (HWND combo = OwningCombo(hwnd); combo && SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0))
+        code |= DLGC_WANTALLKEYS;
       return code;
     }
     case WM_SETTEXT: {
@@ -534,10 +606,19 @@ LRESULT Handle(HWND hwnd, EditState* s, UINT message, WPARAM wParam, LPARAM lPar
       s->tracking = false;
       return 0;
     case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      if (HWND combo = OwningCombo(hwnd); combo && IsComboKey(combo, wParam, message == WM_SYSKEYDOWN)) {
+        SendMessage(combo, message, wParam, lParam);
+        return 0;
+      }
+      if (message == WM_SYSKEYDOWN) break;
       OnKeyDown(hwnd, s, static_cast<int>(wParam));
       return 0;
     case WM_CHAR:
       Char(hwnd, s, static_cast<unsigned>(wParam) & 0xFF);
+      return 0;
+    case WM_CONTEXTMENU:
+      ContextMenu(hwnd, s, lParam);
       return 0;
     case WM_VSCROLL:
       if (!Multi(hwnd)) return 0;
@@ -563,7 +644,9 @@ LRESULT Handle(HWND hwnd, EditState* s, UINT message, WPARAM wParam, LPARAM lPar
       }
       return 0;
     case WM_MOUSEWHEEL:
-      if (Multi(hwnd)) ScrollLines(hwnd, s, -3 * static_cast<SHORT>(HIWORD(wParam)) / WHEEL_DELTA);
+      // A single line has nothing to scroll: its parent (a combo box, a view) takes the wheel.
+      if (!Multi(hwnd)) break;
+      ScrollLines(hwnd, s, -3 * static_cast<SHORT>(HIWORD(wParam)) / WHEEL_DELTA);
       return 0;
     case WM_COPY:
       Copy(hwnd, s);

@@ -7,6 +7,7 @@
 #include "platform/controls/ControlsInternal.h"
 #include "platform/controls/ListBoxInternal.h"
 #include "platform/controls/OwnerDraw.h"
+#include "platform/window/ScrollBar.h"
 
 namespace controls {
 namespace {
@@ -28,6 +29,9 @@ struct ListState : ControlState {
   bool tracking = false;
   HWND combo = nullptr;  // the combo box this list drops down for
   bool noRedraw = false;
+  // Created with WS_VSCROLL: the bar shows while there are more items than
+  // rows (its style bit goes with it, so the wish is kept here).
+  bool vscroll = false;
 };
 
 bool Multiple(HWND hwnd) {
@@ -70,7 +74,7 @@ void Notify(HWND hwnd, const ListState* s, WORD code) {
 void UpdateScroll(HWND hwnd, ListState* s) {
   const int rows = VisibleRows(hwnd, s);
   s->top = std::clamp(s->top, 0, std::max(0, Count(s) - rows));
-  if (!(StyleOf(hwnd) & WS_VSCROLL)) return;
+  if (!s->vscroll) return;
   SCROLLINFO si;
   si.fMask =
       SIF_RANGE | SIF_PAGE | SIF_POS | ((StyleOf(hwnd) & LBS_DISABLENOSCROLL) ? SIF_DISABLENOSCROLL : 0);
@@ -225,6 +229,7 @@ int ItemFromPoint(HWND hwnd, const ListState* s, POINT p) {
 // A dropped list learns its combo box from the creation parameters.
 void Create(HWND, ListState* s, const CREATESTRUCT* cs) {
   if (cs && cs->lpCreateParams && (cs->style & WS_POPUP)) s->combo = static_cast<HWND>(cs->lpCreateParams);
+  s->vscroll = cs && (cs->style & WS_VSCROLL);
 }
 
 void FontChanged(HWND hwnd, ListState* s, BOOL) {
@@ -259,12 +264,27 @@ LRESULT Handle(HWND hwnd, ListState* s, UINT message, WPARAM wParam, LPARAM lPar
       Redraw(hwnd);
       Notify(hwnd, s, LBN_KILLFOCUS);
       return 0;
+    case WM_MOUSEACTIVATE:
+      // A dropped list never takes the activation from the window its combo box is in.
+      if (s->combo) return MA_NOACTIVATE;
+      break;
     case WM_LBUTTONDOWN: {
       POINT p = PointOf(lParam);
       if (s->combo) {
         RECT c;
         GetClientRect(hwnd, &c);
-        if (!PtInRect(&c, p)) SendMessage(s->combo, kComboListCancel, 0, 0);
+        if (PtInRect(&c, p)) return 0;  // the release on an item chooses it
+        // The list holds the mouse: a press on its own scroll bar scrolls it,
+        // a press anywhere else closes it.
+        POINT screen = p;
+        ClientToScreen(hwnd, &screen);
+        if (SendMessage(hwnd, WM_NCHITTEST, 0, MAKELPARAM(static_cast<unsigned>(screen.x) & 0xFFFF,
+                                                          static_cast<unsigned>(screen.y) & 0xFFFF)) == HTVSCROLL) {
+          TrackWindowScrollBar(hwnd, SB_VERT, screen);
+          if (IsWindow(hwnd) && IsWindowVisible(hwnd)) SetCapture(hwnd);
+          return 0;
+        }
+        SendMessage(s->combo, kComboListCancel, 0, 0);
         return 0;
       }
       if (GetFocus() != hwnd) SetFocus(hwnd);
@@ -281,9 +301,14 @@ LRESULT Handle(HWND hwnd, ListState* s, UINT message, WPARAM wParam, LPARAM lPar
       POINT p = PointOf(lParam);
       const int i = ItemFromPoint(hwnd, s, p);
       if (s->combo) {
+        // The item under the pointer is lit where it is: scrolling it into
+        // view would move another item under a pointer that stands still.
         RECT c;
         GetClientRect(hwnd, &c);
-        if (PtInRect(&c, p) && i < Count(s) && i != s->cursel) SetCurSel(hwnd, s, i);
+        if (PtInRect(&c, p) && i < Count(s) && i != s->cursel) {
+          s->cursel = s->caret = i;
+          Redraw(hwnd);
+        }
         return 0;
       }
       if (s->tracking && !(StyleOf(hwnd) & LBS_MULTIPLESEL) && i >= 0 && i < Count(s))

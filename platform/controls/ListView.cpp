@@ -1487,6 +1487,8 @@ bool KeyDownMessage(HWND hwnd, ListViewState* s, WPARAM vk) {
 void CharMessage(HWND hwnd, ListViewState* s, WPARAM ch) {
   if (ch < ' ' || Count(hwnd, s) == 0) return;
   const bool fresh = s->search.IsEmpty();
+  // A space only goes on with a search ("Lobby p"): alone it checks the focus item.
+  if (ch == ' ' && fresh) return;
   s->search += static_cast<char>(ch);
   SetTimer(hwnd, kSearchTimer, kSearchPause, nullptr);
   LVFINDINFO find;

@@ -144,6 +144,13 @@ LRESULT BarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       break;
+    case WM_SYSCOMMAND:
+      // Alt alone enters the bar as F10 does.
+      if (bar.menu && (wParam & 0xFFF0) == SC_KEYMENU && lParam == 0) {
+        Track(hwnd, 0, true);
+        return 0;
+      }
+      break;
     case WM_NCDESTROY: {
       {
         std::lock_guard lock(g_barsMutex);

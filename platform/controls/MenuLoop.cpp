@@ -15,6 +15,7 @@
 #include "platform/gdi/Icon.h"
 #include "platform/gdi/StylePainter.h"
 #include "platform/gdi/Text.h"
+#include "platform/window/WindowHost.h"
 
 namespace menus {
 
@@ -592,14 +593,19 @@ void Key(Loop* loop, WPARAM vk) {
     return;
   }
   if (loop->levels.empty()) {
-    // A bar item without a pop-up.
+    // A bar item lit without an open pop-up: one that has none, or one whose
+    // pop-up Escape closed.
     if (vk == VK_LEFT) MoveBar(loop, -1);
     if (vk == VK_RIGHT) MoveBar(loop, 1);
     if (vk == VK_ESCAPE) loop->done = true;
-    if (vk == VK_RETURN) {
-      const std::vector<MenuItem> bar = ItemsOf(loop->req.menu);
-      if (loop->barHot >= 0 && loop->barHot < static_cast<int>(bar.size()))
-        Choose(loop, bar[static_cast<size_t>(loop->barHot)]);
+    const std::vector<MenuItem> bar = ItemsOf(loop->req.menu);
+    if ((vk == VK_RETURN || vk == VK_DOWN || vk == VK_UP) && loop->barHot >= 0 &&
+        loop->barHot < static_cast<int>(bar.size())) {
+      const MenuItem& it = bar[static_cast<size_t>(loop->barHot)];
+      if (it.sub)
+        OpenBarItem(loop, loop->barHot, true);
+      else if (vk == VK_RETURN)
+        Choose(loop, it);
     }
     return;
   }
@@ -633,10 +639,16 @@ void Key(Loop* loop, WPARAM vk) {
         MoveBar(loop, -1);
       break;
     case VK_ESCAPE:
-      if (li > 0)
+      if (li > 0) {
         CloseFrom(loop, li);
-      else
+      } else if (loop->req.bar) {
+        // The bar's pop-up closes and its item stays lit; a second Escape leaves the bar.
+        CloseFrom(loop, 0);
+        PaintMenuBar(loop->req.owner, loop->barHot, false);
+        SetCapture(loop->req.owner);
+      } else {
         loop->done = true;
+      }
       break;
     case VK_RETURN:
       if (level->selected < 0) break;
@@ -659,6 +671,8 @@ UINT RunMenuLoop(const LoopRequest& request, bool* shown) {
   loop.req = request;
   loop.notify = !(request.flags & TPM_NONOTIFY);
   t_loop = &loop;
+  // An Alt that comes up while the menu is open (or that closes it) is the menu's.
+  ForgetAltAlone();
   Send(&loop, WM_ENTERMENULOOP, request.bar ? FALSE : TRUE, 0);
   if (request.bar) Send(&loop, WM_INITMENU, reinterpret_cast<WPARAM>(request.menu), 0);
   if (request.bar) {
@@ -706,6 +720,7 @@ UINT RunMenuLoop(const LoopRequest& request, bool* shown) {
   if (request.bar && IsWindow(request.owner)) PaintMenuBar(request.owner, -1, false);
   Send(&loop, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
   Send(&loop, WM_EXITMENULOOP, request.bar ? FALSE : TRUE, 0);
+  ForgetAltAlone();
   t_loop = nullptr;
   return loop.chosen ? (loop.id ? loop.id : 0) : 0;
 }

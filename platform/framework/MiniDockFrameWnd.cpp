@@ -80,7 +80,10 @@ LRESULT CMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
   }
   if ((message == WM_NCLBUTTONDOWN || message == WM_NCLBUTTONDBLCLK) && wParam == HTCAPTION) {
     CControlBar* bar = GetFloatingBar();
-    if (bar && bar->m_pDockContext && !(m_wndDockBar.GetBarStyle() & CBRS_FLOAT_MULTI)) {
+    // A frame that may hold several bars but holds one is that bar's own:
+    // its caption drags the bar to dock it and a double click docks it again.
+    const bool single = !(m_wndDockBar.GetBarStyle() & CBRS_FLOAT_MULTI) || m_wndDockBar.GetDockedCount() == 1;
+    if (bar && bar->m_pDockContext && single) {
       ::SetActiveWindow(m_hWnd);
       if (message == WM_NCLBUTTONDOWN)
         bar->m_pDockContext->StartDrag(POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});

@@ -447,6 +447,12 @@ BOOL CPropertySheet::PreTranslateMessage(MSG* msg) {
   if (msg->message == WM_SYSCHAR || msg->message == WM_CHAR)
     return page && page->m_hWnd && page->HandleMnemonic(msg);
   if (msg->message != WM_KEYDOWN) return FALSE;
+  // A control that wants the key has it: Return and Escape close an open
+  // drop-down list, not the sheet.
+  if (HWND focus = ::GetFocus(); focus && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE) &&
+                                 (::SendMessage(focus, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)) &
+                                  DLGC_WANTMESSAGE))
+    return FALSE;
   switch (static_cast<int>(msg->wParam)) {
     case VK_RETURN: {
       HWND focus = ::GetFocus();

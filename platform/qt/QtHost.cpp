@@ -303,9 +303,14 @@ class HostWidget : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* e) override { RouteMouse(e, 3); }
   void wheelEvent(QWheelEvent* e) override {
     POINT screen = ScreenPoint(e->globalPosition());
-    HWND target = GetFocus();
+    // The wheel turns what is under the pointer (or what holds the mouse), as
+    // on the desktop; a window with nothing to scroll hands it to its parent.
+    HWND target = GetCapture();
     if (!target) target = WindowFromPoint(screen);
+    if (!target) target = GetFocus();
     if (!target) return;
+    HWND root = GetAncestor(target, GA_ROOT);
+    if (!GetCapture() && root && !IsWindowEnabled(root)) return;  // a modal loop owns the input
     int delta = e->angleDelta().y();
     PostInputMessage(target, WM_MOUSEWHEEL,
                      MAKEWPARAM(static_cast<unsigned>(MouseKeys(e->buttons(), e->modifiers())), static_cast<unsigned>(delta) & 0xFFFF),
@@ -486,15 +491,21 @@ Qt::WindowFlags FlagsFor(HWND hwnd) {
   Qt::WindowFlags f = Qt::FramelessWindowHint;
   f |= GetWindow(hwnd, GW_OWNER) || (ex & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
   if (ex & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
+  // A dropped list or a menu never takes the keyboard from the window it
+  // belongs to: were the window manager to give it the focus, keys typed as
+  // it closes would be lost.
+  if (IsNeverActivated(hwnd)) f |= Qt::WindowDoesNotAcceptFocus;
   return f;
 }
 
 // The widget a window's widget lives in: the parent's for a child window,
-// the owner's for a decorated owned window (which makes it transient for its
-// owner), none otherwise.
+// the owner's for an owned window, none otherwise. An owned window is thereby
+// transient for its owner's top-level window: the window manager keeps it
+// above that one and minimises and restores it with it (floating bars,
+// dialogs, dropped lists).
 QWidget* ParentWidgetFor(HWND hwnd) {
   if (IsChildWindow(hwnd)) return WidgetOf(GetParent(hwnd));
-  if (HWND owner = OwnerOf(hwnd); owner && IsDecoratedTopLevel(hwnd)) return WidgetOf(owner);
+  if (HWND owner = OwnerOf(hwnd)) return WidgetOf(owner);
   return nullptr;
 }
 

@@ -236,6 +236,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       // goes up to the window whose menu bar takes it.
       if (IsChildStyle(*w) && w->parent) return SendMessage(w->parent, message, wParam, lParam);
       return 0;
+    case WM_SYSKEYUP:
+      // Alt pressed and let go alone enters the menu bar, from a child too.
+      if (wParam == VK_MENU && TakeAltAlone())
+        if (HWND root = GetAncestor(hwnd, GA_ROOT)) SendMessage(root, WM_SYSCOMMAND, SC_KEYMENU, 0);
+      return 0;
     case WM_KEYUP:
     case WM_SYSKEYDOWN:
       // F10 alone opens the menu bar, from a child too.

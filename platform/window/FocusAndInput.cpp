@@ -53,6 +53,11 @@ void PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POI
   m.time = TickNow();
   m.pt = screenPoint;
   m.lPrivate = ch;
+  // A key for the focus window (or the active one when nothing has the focus)
+  // goes to whichever window has it when the key is taken.
+  HWND focus = GetFocus();
+  if (message >= WM_KEYDOWN && message <= WM_SYSKEYUP && (hwnd == focus || (!focus && hwnd == GetActiveWindow())))
+    m.lPrivate |= kToFocus;
   {
     MutexLock lock(q->m);
     q->posted.push_back(m);
@@ -66,6 +71,8 @@ void SetAsyncKeyDown(int vk, bool down) {
 }
 
 void NoteCursorPos(POINT screenPoint) { StoreCursorPos(screenPoint); }
+
+void ForgetAltAlone() { CurrentQueue()->altAlone = false; }
 
 // ---- State and input --------------------------------------------------------
 

@@ -174,12 +174,23 @@ void NoteKeyState(ThreadQueue* q, const MSG& m) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       press(static_cast<int>(m.wParam & 0xff), true);
+      // A first press of Alt may be the start of Alt alone; any other key ends that.
+      if (m.wParam == VK_MENU) {
+        if (!(m.lParam & (1 << 30))) q->altAlone = true;
+      } else {
+        q->altAlone = false;
+      }
       break;
     case WM_KEYUP:
     case WM_SYSKEYUP:
       press(static_cast<int>(m.wParam & 0xff), false);
       break;
     default:
+      // A click while Alt is held is not Alt alone.
+      if ((m.message >= WM_LBUTTONDOWN && m.message <= WM_MBUTTONDBLCLK && m.message != WM_LBUTTONUP &&
+           m.message != WM_RBUTTONUP && m.message != WM_MBUTTONUP) ||
+          (m.message >= WM_NCLBUTTONDOWN && m.message <= WM_NCMBUTTONDBLCLK))
+        q->altAlone = false;
       if (m.message >= WM_MOUSEMOVE && m.message <= WM_MBUTTONDBLCLK) {
         press(VK_LBUTTON, m.wParam & MK_LBUTTON);
         press(VK_RBUTTON, m.wParam & MK_RBUTTON);
@@ -190,14 +201,33 @@ void NoteKeyState(ThreadQueue* q, const MSG& m) {
   }
 }
 
+bool TakeAltAlone() {
+  ThreadQueue* q = CurrentQueue();
+  const MSG& m = q->lastMessage;
+  const bool alone = q->altAlone && (m.message == WM_SYSKEYUP || m.message == WM_KEYUP) && m.wParam == VK_MENU;
+  if (alone) q->altAlone = false;
+  return alone;
+}
+
 bool TakePosted(ThreadQueue* q, MSG* out, HWND hwnd, UINT minMsg, UINT maxMsg, bool remove) {
+  // Keys go to the window that has the focus when they are taken, not when
+  // they were typed: a key typed right after a click that moves the focus
+  // goes where the click put it.
+  HWND keys = GetFocus();
+  if (!keys) keys = GetActiveWindow();
+  if (auto w = Find(keys); !w || w->threadId != q->threadId) keys = nullptr;
   MutexLock lock(q->m);
   for (auto it = q->posted.begin(); it != q->posted.end(); ++it) {
-    bool ok = it->hwnd ? MatchesFilter(*it, hwnd, minMsg, maxMsg)
-                       : (hwnd == nullptr && ((minMsg == 0 && maxMsg == 0) ||
-                                              (it->message >= minMsg && it->message <= maxMsg)));
+    MSG m = *it;
+    if (m.lPrivate & kToFocus) {
+      m.lPrivate &= ~kToFocus;
+      if (keys) m.hwnd = keys;
+    }
+    bool ok = m.hwnd ? MatchesFilter(m, hwnd, minMsg, maxMsg)
+                     : (hwnd == nullptr && ((minMsg == 0 && maxMsg == 0) ||
+                                            (m.message >= minMsg && m.message <= maxMsg)));
     if (!ok) continue;
-    *out = *it;
+    *out = m;
     if (remove) q->posted.erase(it);
     return true;
   }

@@ -110,6 +110,10 @@ struct Hook {
   HOOKPROC proc = nullptr;
 };
 
+// Marks a posted key from the keyboard (in MSG::lPrivate, beside its
+// character): it goes to the focus window of the moment it is taken.
+constexpr DWORD kToFocus = 0x80000000u;
+
 struct ThreadQueue {
   DWORD threadId = 0;
   Mutex m;
@@ -125,6 +129,7 @@ struct ThreadQueue {
   std::uint64_t timerSeq = 0;
   std::vector<Hook> hooks;  // newest first
   BYTE keyState[256] = {};
+  bool altAlone = false;  // Alt is down and nothing else was pressed since
   MSG lastMessage;
   std::vector<MSG> current;
   int sendDepth = 0;
@@ -198,6 +203,8 @@ void RefuseSendsFor(HWND hwnd, DWORD threadId);
 LRESULT CallHooks(int idHook, int code, WPARAM wParam, LPARAM lParam, bool* called = nullptr);
 bool MatchesFilter(const MSG& m, HWND hwnd, UINT minMsg, UINT maxMsg);
 void NoteKeyState(ThreadQueue* q, const MSG& m);
+// True once, when the Alt being let go (the message in hand) was pressed alone.
+bool TakeAltAlone();
 bool TakePosted(ThreadQueue* q, MSG* out, HWND hwnd, UINT minMsg, UINT maxMsg, bool remove) EXCLUDES(q->m);
 bool InRange(UINT message, UINT minMsg, UINT maxMsg);
 bool Retrieve(ThreadQueue* q, MSG* out, HWND hwnd, UINT minMsg, UINT maxMsg, UINT flags);

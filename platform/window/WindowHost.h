@@ -64,6 +64,10 @@ void SetDefaultPainters(const DefaultPainters& painters);
 // will produce (0: none).
 void PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screenPoint, DWORD ch = 0);
 void SetAsyncKeyDown(int virtualKey, bool down);
+// Alt pressed and let go with nothing between enters the menu bar of the
+// window that has the focus. A menu that opens or closes meanwhile takes that
+// Alt for itself: it calls this, and the Alt's release then does nothing.
+void ForgetAltAlone();
 // Records the cursor position without moving anything (host mouse moves).
 void NoteCursorPos(POINT screenPoint);
 // The mouse left every window of the program: a window tracking the leave

@@ -33,9 +33,11 @@ void RegisterIRDialogResources() {
         DialogItem(WC_STATIC, IDC_IR_STATUS, "", label, 40, 83, 140, 8),
         DialogItem(WC_EDIT, IDC_IR_CODETEXT, "",
                    ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 95, 232, 59),
-        DialogItem(WC_BUTTON, IDC_IR_READ, "&Read", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 189, 7, 50, 14),
+        // OK is the default: Return after a learn keeps the code (Read would start
+        // another learn and give it up).
+        DialogItem(WC_BUTTON, IDC_IR_READ, "&Read", button | WS_GROUP, 189, 7, 50, 14),
         DialogItem(WC_BUTTON, IDC_IR_ADD, "&Add", button, 189, 24, 50, 14),
-        DialogItem(WC_BUTTON, IDOK, "OK", button, 189, 45, 50, 14),
+        DialogItem(WC_BUTTON, IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 189, 45, 50, 14),
         DialogItem(WC_BUTTON, IDCANCEL, "Cancel", button, 189, 62, 50, 14),
     };
     AddDialogResource(IDD_TPDIR_LEARN, learn);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "ControlTestSupport.h"
 #include "platform/gdi/SystemTables.h"
@@ -229,6 +230,49 @@ TEST_F(EditTest, LongTextScrollsToKeepTheCaretInside) {
   EXPECT_GE(x, 0);
   EXPECT_LT(x, 60);
   EXPECT_GT(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+// In a dialog, Tab moves on and Escape cancels from every edit; Return
+// presses the default button unless a multi-line edit wants it (ES_WANTRETURN).
+TEST_F(EditTest, ADialogKeepsTabEscapeAndReturnUnlessTheEditWantsThem) {
+  struct Case {
+    DWORD style;
+    WPARAM key;
+    bool wanted;
+  };
+  const Case cases[] = {
+      {0, VK_RETURN, false},
+      {0, VK_TAB, false},
+      {ES_MULTILINE, VK_TAB, false},
+      {ES_MULTILINE, VK_ESCAPE, false},
+      {ES_MULTILINE, VK_RETURN, false},
+      {ES_MULTILINE | ES_WANTRETURN, VK_RETURN, true},
+      {ES_MULTILINE, VK_DOWN, true},
+      {ES_MULTILINE, 'A', true},
+  };
+  int id = 30;
+  for (const Case& c : cases) {
+    HWND e = Create(WC_EDIT, "", c.style, 10, 10, 120, 60, id++);
+    MSG m{};
+    m.hwnd = e;
+    m.message = WM_KEYDOWN;
+    m.wParam = c.key;
+    const bool wanted = (SendMessage(e, WM_GETDLGCODE, c.key, reinterpret_cast<LPARAM>(&m)) & DLGC_WANTMESSAGE) != 0;
+    EXPECT_EQ(wanted, c.wanted) << "style " << c.style << " key " << c.key;
+    DestroyWindow(e);
+  }
+}
+
+// A multi-line edit made with WS_VSCROLL shows its bar while its lines do not fit.
+TEST_F(EditTest, AMultiLineEditShowsItsScrollBarWhenTheTextDoesNotFit) {
+  HWND e = Create(WC_EDIT, "", ES_MULTILINE | WS_VSCROLL, 10, 10, 120, 60, 40);
+  EXPECT_FALSE(GetWindowLong(e, GWL_STYLE) & WS_VSCROLL);
+  std::string lines;
+  for (int i = 1; i <= 30; ++i) lines += "Line " + std::to_string(i) + "\r\n";
+  SetWindowText(e, lines.c_str());
+  EXPECT_TRUE(GetWindowLong(e, GWL_STYLE) & WS_VSCROLL);
+  SetWindowText(e, "one line");
+  EXPECT_FALSE(GetWindowLong(e, GWL_STYLE) & WS_VSCROLL);
 }
 
 }  // namespace

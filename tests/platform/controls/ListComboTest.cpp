@@ -145,7 +145,108 @@ TEST_F(ListBoxTest, OwnerDrawnItemsAreMeasuredOnceAndDrawnByTheParent) {
   EXPECT_EQ(draws, 2);
 }
 
+// A list made with WS_VSCROLL shows its bar while it holds more items than
+// rows, however it was made: empty first and filled later, emptied, filled again.
+TEST_F(ListBoxTest, ScrollBarComesAndGoesWithMoreItemsThanRows) {
+  HWND l = Create(WC_LISTBOX, "", LBS_NOTIFY | WS_VSCROLL, 10, 10, 120, 80, 21);
+  auto barShown = [&] {
+    SCROLLINFO si;
+    si.fMask = SIF_ALL;
+    return (GetWindowLong(l, GWL_STYLE) & WS_VSCROLL) && GetScrollInfo(l, SB_VERT, &si) &&
+           si.nMax == static_cast<int>(SendMessage(l, LB_GETCOUNT, 0, 0)) - 1;
+  };
+  EXPECT_FALSE(barShown()) << "empty";
+  for (int i = 0; i < 23; ++i) SendMessage(l, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("item"));
+  EXPECT_TRUE(barShown()) << "23 items";
+  while (SendMessage(l, LB_GETCOUNT, 0, 0) > 1) SendMessage(l, LB_DELETESTRING, 0, 0);
+  EXPECT_FALSE(barShown()) << "one item";
+  SendMessage(l, LB_RESETCONTENT, 0, 0);
+  for (int i = 0; i < 23; ++i) SendMessage(l, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("item"));
+  EXPECT_TRUE(barShown()) << "filled again";
+  SendMessage(l, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+  EXPECT_EQ(SendMessage(l, LB_GETTOPINDEX, 0, 0), 3) << "a notch of the wheel scrolls three items";
+}
+
 using ComboBoxTest = ControlTest;
+
+// The open list of a combo box with more items than it shows: it has its
+// scroll bar, never takes the activation, scrolls with the wheel given to its
+// combo box, and the row under a pointer on its lowest (partly shown) row is
+// the one a release there chooses.
+TEST_F(ComboBoxTest, TheOpenListOfALongListScrollsAndChoosesTheRowUnderThePointer) {
+  HWND c = Create(WC_COMBOBOX, "", CBS_DROPDOWNLIST | WS_VSCROLL, 10, 10, 120, 137, 37);
+  for (int i = 0; i < 23; ++i) {
+    const std::string t = "Device " + std::to_string(i);
+    SendMessage(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t.c_str()));
+  }
+  SendMessage(c, CB_SETCURSEL, 0, 0);
+  SetFocus(c);
+  SendMessage(c, CB_SHOWDROPDOWN, TRUE, 0);
+  HWND list = GetCapture();
+  ASSERT_NE(list, nullptr);
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  EXPECT_TRUE((GetWindowLong(list, GWL_STYLE) & WS_VSCROLL) && GetScrollInfo(list, SB_VERT, &si) && si.nMax == 22)
+      << "the open list shows its scroll bar";
+  EXPECT_EQ(SendMessage(list, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(parent), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
+            MA_NOACTIVATE);
+  SendMessage(c, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+  EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 3) << "the wheel scrolls the open list";
+  EXPECT_TRUE(SendMessage(c, CB_GETDROPPEDSTATE, 0, 0));
+  RECT client;
+  GetClientRect(list, &client);
+  const int h = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
+  EXPECT_EQ(client.bottom % h, 0) << "the open list shows whole rows";
+  const int lowest = 3 + (client.bottom - 1) / h;
+  SendMessage(list, WM_MOUSEMOVE, 0, MAKELPARAM(5, client.bottom - 1));
+  EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 3) << "lighting a row does not scroll the list";
+  SendMessage(list, WM_LBUTTONUP, 0, MAKELPARAM(5, client.bottom - 1));
+  EXPECT_FALSE(SendMessage(c, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(SendMessage(c, CB_GETCURSEL, 0, 0), lowest);
+  // Closed and with the focus, the wheel steps the choice.
+  SendMessage(c, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(WHEEL_DELTA)), 0);
+  EXPECT_EQ(SendMessage(c, CB_GETCURSEL, 0, 0), lowest - 1);
+}
+
+// The edit of a drop-down combo box hands the list's keys to its combo box;
+// while the list is open a dialog leaves Return and Escape to it.
+TEST_F(ComboBoxTest, TheEditOfADropDownHandsTheListKeysToItsComboBox) {
+  HWND c = Create(WC_COMBOBOX, "", CBS_DROPDOWN | WS_VSCROLL, 10, 10, 120, 150, 38);
+  for (const char* t : {"Alpha", "Bravo", "Charlie", "Delta"}) SendMessage(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+  SendMessage(c, CB_SETCURSEL, 0, 0);
+  HWND edit = GetDlgItem(c, kComboEditId);
+  ASSERT_NE(edit, nullptr);
+  SetFocus(edit);
+  MSG ret{};
+  ret.hwnd = edit;
+  ret.message = WM_KEYDOWN;
+  ret.wParam = VK_RETURN;
+  struct Step {
+    WPARAM key;
+    bool dropped;
+    const char* text;
+    bool dialogLeavesReturn;
+  };
+  const Step steps[] = {
+      {VK_DOWN, false, "Bravo", false},                             // steps the choice, shows it
+      {static_cast<WPARAM>(VK_F1) + 3, true, "Bravo", true},       // F4 opens the list
+      {VK_DOWN, true, "Bravo", true},                              // moves in the open list
+      {VK_RETURN, false, "Charlie", false},                        // Return takes it and closes
+      {static_cast<WPARAM>(VK_F1) + 3, true, "Charlie", true},
+      {VK_DOWN, true, "Charlie", true},
+      {VK_ESCAPE, false, "Charlie", false},                        // Escape closes unchanged
+  };
+  for (const Step& st : steps) {
+    SendMessage(edit, WM_KEYDOWN, st.key, 0);
+    if (st.key == VK_RETURN || st.key == VK_ESCAPE) SendMessage(edit, WM_CHAR, st.key == VK_RETURN ? '\r' : 27, 0);
+    EXPECT_EQ(SendMessage(c, CB_GETDROPPEDSTATE, 0, 0) != 0, st.dropped) << st.text;
+    EXPECT_EQ(GetWindowTextString(edit), CString(st.text));
+    const bool leaves = (SendMessage(edit, WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&ret)) &
+                         DLGC_WANTMESSAGE) != 0;
+    EXPECT_EQ(leaves, st.dialogLeavesReturn) << st.text;
+  }
+}
+
 
 TEST_F(ComboBoxTest, WindowKeepsTheFieldHeightAndRemembersTheDroppedExtent) {
   HWND c = Create(WC_COMBOBOX, "", CBS_DROPDOWNLIST, 10, 10, 120, 150, 30);
@@ -259,6 +360,10 @@ using SimpleComboTest = ControlTest;
 TEST_F(SimpleComboTest, ListStaysShownAndChoosingFillsTheEdit) {
   HWND c = Create(WC_COMBOBOX, "", CBS_SIMPLE, 10, 10, 120, 120, 36);
   RECT wr;
+  GetWindowRect(c, &wr);
+  EXPECT_EQ(RectHeight(wr), 120);
+  // A font, as a dialog gives every control, leaves it its height.
+  SendMessage(c, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
   GetWindowRect(c, &wr);
   EXPECT_EQ(RectHeight(wr), 120);
   for (const char* t : {"north", "south"}) SendMessage(c, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));

@@ -524,8 +524,10 @@ TEST_F(ListViewTest, KeyboardMovesFocusSelectionAndChecks) {
   // Page down goes to the bottom of the page first.
   Key(l, VK_NEXT);
   EXPECT_EQ(Focused(l), perPage - 1);
-  // Typing finds an item by its label.
+  // Typing finds an item by its label; the Space that checked a row just
+  // before is no part of what is typed.
   Key(l, VK_HOME);
+  SendMessage(l, WM_CHAR, ' ', 0);
   SendMessage(l, WM_CHAR, 'i', 0);
   SendMessage(l, WM_CHAR, 't', 0);
   EXPECT_EQ(Focused(l), 1);

@@ -104,6 +104,46 @@ TEST_F(PropertySheetTest, TypedValuesSurviveSwitchingTabs) {
   EXPECT_EQ(m_doc.m_interval, 10);
 }
 
+// Return and Escape pressed while a page's drop-down list is open close the
+// list, not the sheet; with the list closed they are the sheet's again.
+TEST_F(PropertySheetTest, ReturnAndEscapeWithAListOpenAreTheLists) {
+  ModalScript script;
+  script.Then([&](CWnd* s) {
+    struct Case {
+      DWORD style;
+      WPARAM key;
+    };
+    int id = 1200;
+    for (const Case& c : {Case{CBS_DROPDOWNLIST, VK_RETURN}, Case{CBS_DROPDOWNLIST, VK_ESCAPE},
+                          Case{CBS_DROPDOWN, VK_RETURN}, Case{CBS_DROPDOWN, VK_ESCAPE}}) {
+      HWND combo = CreateWindowEx(0, WC_COMBOBOX, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | c.style, 10, 60, 100, 120,
+                                  m_general.m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), nullptr,
+                                  nullptr);
+      for (const char* t : {"COM1", "COM2", "COM3"}) ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+      ::SendMessage(combo, CB_SETCURSEL, 0, 0);
+      ::SetFocus(combo);
+      ::SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+      MSG key{};
+      key.hwnd = ::GetFocus();
+      key.message = WM_KEYDOWN;
+      key.wParam = c.key;
+      EXPECT_FALSE(Sheet(s)->PreTranslateMessage(&key)) << "the sheet leaves the key to the open list";
+      ::SendMessage(key.hwnd, WM_KEYDOWN, c.key, 0);
+      EXPECT_FALSE(::SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+      EXPECT_TRUE(IsWindowVisible(s->m_hWnd));
+      ::DestroyWindow(combo);
+    }
+    // With no list open, Escape is the sheet's Cancel.
+    MSG escape{};
+    escape.hwnd = ::GetDlgItem(m_general.m_hWnd, IDC_INTERVAL);
+    escape.message = WM_KEYDOWN;
+    escape.wParam = VK_ESCAPE;
+    ::SetFocus(escape.hwnd);
+    EXPECT_TRUE(Sheet(s)->PreTranslateMessage(&escape));
+  });
+  EXPECT_EQ(m_sheet.DoModal(), IDCANCEL);
+}
+
 TEST_F(PropertySheetTest, FailingCheckKeepsTheSheetOnThePage) {
   ModalScript script;
   script.Then([&](CWnd* s) {

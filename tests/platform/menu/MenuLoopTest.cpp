@@ -454,6 +454,43 @@ TEST_F(MenuBarTest, ClickingABarItemOpensItsPopupAndPostsTheCommand) {
 }
 
 
+// Alt alone (SC_KEYMENU) enters the bar with its first pop-up open; Escape
+// closes that pop-up and leaves the bar lit, so Down opens it again; a
+// second Escape leaves the bar.
+TEST_F(MenuBarTest, AltAloneEntersTheBarAndEscapeClosesThePopupBeforeLeavingIt) {
+  HMENU bar = CreateMenu();
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), "&File");
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), "&Edit");
+  SetMenu(owner, bar);
+  const struct {
+    std::vector<WPARAM> keys;
+    UINT chosen;  // 0: none
+  } cases[] = {
+      {{VK_RETURN}, 100},                         // the first item of File is selected
+      {{VK_ESCAPE, VK_DOWN, VK_RETURN}, 100},     // the bar stays lit after one Escape
+      {{VK_ESCAPE, VK_RIGHT, VK_LEFT, VK_RETURN}, 100},
+      {{VK_ESCAPE, VK_ESCAPE}, 0},
+  };
+  for (const auto& c : cases) {
+    g_seen.clear();
+    for (WPARAM k : c.keys) PostMessage(owner, WM_KEYDOWN, k, 0);
+    SendMessage(owner, WM_SYSCOMMAND, SC_KEYMENU, 0);
+    Pump();
+    EXPECT_EQ(GetOpenMenuWindow(), nullptr);
+    const auto commands = Of(WM_COMMAND);
+    if (c.chosen) {
+      ASSERT_EQ(commands.size(), 1u) << c.keys.size() << " keys";
+      EXPECT_EQ(LOWORD(commands[0].wParam), c.chosen);
+    } else {
+      EXPECT_TRUE(commands.empty());
+      EXPECT_FALSE(Of(WM_ENTERMENULOOP).empty()) << "the bar was entered";
+    }
+  }
+  SetMenu(owner, nullptr);
+  DestroyMenu(bar);
+  menu = CreatePopupMenu();
+}
+
 // An owner that paints its owner-drawn items: green at rest, red selected,
 // blue hot; it measures its bar item 70 wide and pop-up items 90 x 26, and
 // names bar item 1 by the letter 'q'.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -8,6 +9,7 @@
 #include "platform/base/Sync.h"
 #include "platform/base/Time.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowHost.h"
 
 namespace {
 
@@ -473,6 +475,98 @@ TEST_F(MessageCore, CurrentMessageIsTheOneBeingHandled) {
   SendMessage(h, WM_USER + 3, 77, 0);
   EXPECT_EQ(seen, WM_USER + 3);
   EXPECT_EQ(seenW, 77u);
+}
+
+void RunQueue() {
+  MSG m;
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+}
+
+// A click that moves the focus and a key typed right after it are in the
+// queue together: the key goes where the click put the focus, as it is taken.
+TEST_F(MessageCore, KeysGoToTheWindowThatHasTheFocusWhenTheyAreTaken) {
+  HWND top = Make(WS_POPUP | WS_VISIBLE);
+  HWND a = Make(WS_CHILD | WS_VISIBLE, top, 1);
+  HWND b = Make(WS_CHILD | WS_VISIBLE, top, 2);
+  struct P {
+    static LRESULT Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+      if (message == WM_USER + 9) SetFocus(hwnd);  // stands for a click that focuses the window
+      return CALLBACK_Recorder(hwnd, message, wParam, lParam);
+    }
+  };
+  SetWindowLong(b, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&P::Proc));
+  SetFocus(a);
+  PostMessage(b, WM_USER + 9, 0, 0);
+  PostInputMessage(a, WM_KEYDOWN, 'X', 0x002D0001, POINT{0, 0}, 'x');
+  PostInputMessage(a, WM_KEYUP, 'X', static_cast<LPARAM>(0xC02D0001u), POINT{0, 0});
+  // A key the program posts itself keeps its window.
+  PostMessage(a, WM_KEYDOWN, 'Y', 0);
+  g_log.clear();
+  RunQueue();
+  const std::vector<UINT> toB = MessagesFor(b), toA = MessagesFor(a);
+  EXPECT_NE(std::find(toB.begin(), toB.end(), static_cast<UINT>(WM_KEYDOWN)), toB.end());
+  EXPECT_NE(std::find(toB.begin(), toB.end(), static_cast<UINT>(WM_CHAR)), toB.end());
+  EXPECT_NE(std::find(toB.begin(), toB.end(), static_cast<UINT>(WM_KEYUP)), toB.end());
+  EXPECT_EQ(std::count(toA.begin(), toA.end(), static_cast<UINT>(WM_KEYDOWN)), 1) << "only the program's own";
+}
+
+// Alt pressed and let go with nothing between asks the top-level window for
+// its menu (SC_KEYMENU), from whichever child has the focus.
+TEST_F(MessageCore, AltAloneAsksTheTopLevelWindowForItsMenu) {
+  HWND top = Make(WS_POPUP | WS_VISIBLE);
+  HWND child = Make(WS_CHILD | WS_VISIBLE, top, 1);
+  constexpr UINT kAltDown = 1, kAltRepeat = 2, kAltUp = 3, kLetter = 4, kClick = 5, kMenuOpened = 6;
+  struct Case {
+    const char* what;
+    std::vector<UINT> steps;
+    bool menu;
+  };
+  const Case cases[] = {
+      {"Alt alone", {kAltDown, kAltUp}, true},
+      {"Alt held a while", {kAltDown, kAltRepeat, kAltRepeat, kAltUp}, true},
+      {"Alt+F", {kAltDown, kLetter, kAltUp}, false},
+      {"Alt and a click", {kAltDown, kClick, kAltUp}, false},
+      {"a menu opened meanwhile", {kAltDown, kMenuOpened, kAltUp}, false},
+  };
+  for (const Case& c : cases) {
+    SetFocus(child);
+    g_log.clear();
+    for (UINT step : c.steps) {
+      switch (step) {
+        case kAltDown:
+          PostInputMessage(child, WM_SYSKEYDOWN, VK_MENU, 0x20380001, POINT{0, 0});
+          break;
+        case kAltRepeat:
+          PostInputMessage(child, WM_SYSKEYDOWN, VK_MENU, 0x60380001, POINT{0, 0});
+          break;
+        case kAltUp:
+          PostInputMessage(child, WM_SYSKEYUP, VK_MENU, static_cast<LPARAM>(0xC0380001u), POINT{0, 0});
+          break;
+        case kLetter:
+          PostInputMessage(child, WM_SYSKEYDOWN, 'F', 0x20210001, POINT{0, 0}, 'f');
+          PostInputMessage(child, WM_SYSKEYUP, 'F', static_cast<LPARAM>(0xE0210001u), POINT{0, 0});
+          break;
+        case kClick:
+          PostInputMessage(child, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5), POINT{5, 5});
+          PostInputMessage(child, WM_LBUTTONUP, 0, MAKELPARAM(5, 5), POINT{5, 5});
+          break;
+        case kMenuOpened:
+          RunQueue();
+          ForgetAltAlone();
+          break;
+        default:
+          break;
+      }
+    }
+    RunQueue();
+    bool menu = false;
+    for (const Logged& l : g_log)
+      menu |= l.hwnd == top && l.message == WM_SYSCOMMAND && (l.wParam & 0xFFF0) == SC_KEYMENU;
+    EXPECT_EQ(menu, c.menu) << c.what;
+  }
 }
 
 TEST_F(MessageCore, OnlyTheOwningThreadDestroysAWindow) {

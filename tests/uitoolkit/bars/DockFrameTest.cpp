@@ -274,7 +274,13 @@ TEST_F(DockFrameTest, ADoubleClickFloatsADockingWindowAtItsFloatingSizeAndBackIn
   // A fills the row alone now.
   m_frame->RecalcLayout();
   EXPECT_EQ(Width(FrameRect(a->m_hWnd)), 800);
-  b->m_pDockContext->ToggleDocking();
+  // A double click on the caption of its floating frame (which could hold
+  // several bars but holds this one) docks it again.
+  ASSERT_TRUE(b->m_pDockBar);
+  HWND floating = ::GetParent(b->m_pDockBar->m_hWnd);
+  RECT fr;
+  ::GetWindowRect(floating, &fr);
+  ::SendMessage(floating, WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(fr.left + 20, fr.top + 4));
   DrainToolkitMessages();
   m_frame->RecalcLayout();
   EXPECT_FALSE(b->IsFloating());

@@ -347,6 +347,33 @@ TEST_F(IRDialogs, TestingWithoutAModelSaysSo) {
 // The button that started a run is disabled meanwhile and loses the focus;
 // once idle the keyboard is the dialog's again (Esc and Enter work), also
 // after the run's message box.
+TEST_F(IRDialogs, ReturnAfterALearnKeepsTheLearntCodeAndCloses) {
+  CTPDIRModel* model = ModelWithOperations({4});
+  CTPDIRLrnOpDlg learn(172, 9, &database, model);
+  ASSERT_TRUE(learn.Create(IDD_TPDIR_LEARN, nullptr));
+  learn.ShowWindow(SW_SHOW);
+  ::SetActiveWindow(learn.m_hWnd);
+  ::SetFocus(::GetDlgItem(learn.m_hWnd, IDC_IR_READ));
+  const Bytes remote = {0x00, 0x00, 0x00, 0x6D, 0x42, 0x24};
+  Device([&](varnetsim::SimIRDevice& d) { return d.remoteCode = remote, 0; });
+  Click(learn, IDC_IR_READ);
+  ASSERT_TRUE(link.PumpUntil([&] { return !learn.IsRunning(); }));
+  ASSERT_EQ(Text(learn, IDC_IR_STATUS), "Learned OK.");
+  // Return where the keyboard is after the run: the default button runs, not Read.
+  MSG key{};
+  key.hwnd = ::GetFocus() ? ::GetFocus() : learn.m_hWnd;
+  key.message = WM_KEYDOWN;
+  key.wParam = VK_RETURN;
+  ASSERT_TRUE(learn.IsDialogMessage(&key));
+  EXPECT_FALSE(learn.IsRunning()) << "no second learn started";
+  ASSERT_EQ(model->GetOperationCount(), 2) << "the learnt code was added";
+  std::vector<BYTE> stored(static_cast<size_t>(model->GetOperation(1)->GetCodeByteCount()));
+  model->GetOperation(1)->GetCodeBytes(stored.data());
+  EXPECT_EQ(stored, remote);
+  EXPECT_FALSE(learn.IsWindowVisible()) << "OK ended the dialog";
+  learn.DestroyWindow();
+}
+
 TEST_F(IRDialogs, AfterARunTheKeyboardIsTheDialogsAgain) {
   CTPDIRModel* model = ModelWithOperations({});
   CTPDIRLrnOpDlg learn(172, 9, &database, model);
@@ -361,7 +388,7 @@ TEST_F(IRDialogs, AfterARunTheKeyboardIsTheDialogsAgain) {
   HWND focus = ::GetFocus();
   EXPECT_TRUE(focus && ::IsChild(learn.m_hWnd, focus) && ::IsWindowEnabled(focus))
       << "the focus is on an enabled control of the dialog";
-  EXPECT_EQ(focus, ::GetDlgItem(learn.m_hWnd, IDC_IR_READ)) << "Read, the default button, has it";
+  EXPECT_EQ(focus, ::GetDlgItem(learn.m_hWnd, IDOK)) << "OK, the default button, has it";
   learn.DestroyWindow();
 
   CTPDIRComponent* component = database.AddComponent("Projector");
