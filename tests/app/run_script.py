@@ -11,8 +11,13 @@ finished build, which run.sh starts from build/ under the source folder.
 Cases:
   - no server and no serial setting: run.sh says so, starts the simulated
     network behind a server on a socket in a private folder, the program
-    connects to it (no "Could not connect" box); closing the main window
-    ends run.sh, the simulator and its folder;
+    connects to it (no "Could not connect" box) and the devices sign on;
+    they keep their state in $HOME/.local/state/kestrune/network, seeded with
+    the content the build made; closing the main window ends run.sh, the
+    simulator and its folder; started again with --fresh, the network forgets
+    what its devices stored since;
+  - --sign-on with no network running, or with a device that is none: run.sh
+    says so and fails;
   - --no-sim, KESTRUNE_COM1 set, or the serial connection chosen in the
     profile: no simulator; with --no-sim the program shows its "Could not
     connect" box;
@@ -239,7 +244,43 @@ def case_simulated_network(args, x, run_list):
     check(not os.listdir(env["TMPDIR"]), "nothing is left in TMPDIR: %r" % os.listdir(env["TMPDIR"]))
     profile = os.path.join(env["XDG_CONFIG_HOME"], "Orvelion", "Kestrune", "user.reg")
     check(os.path.exists(profile), "the program kept its settings in the fresh profile folder")
-    print("first start: simulator at %s, connected, no box; all ended" % socket_path)
+    # The devices signed on as the program joined, and keep what they store in the user's state folder.
+    state = os.path.join(env["HOME"], ".local", "state", "kestrune", "network")
+    with open(os.path.join(state, "varnet-sim.log")) as f:
+        log = f.read().splitlines()
+    for device in ("207:2", "172:1", "243:5", "72:3"):
+        check("sign-on " + device in log, "%s signed on when the program joined: %r" % (device, log))
+    logo = os.path.join(state, "207-2", "files", "LOGO____BMP_")
+    check(os.path.exists(logo) and os.path.exists(os.path.join(state, "207-2", "eeprom0")),
+          "the panel's state is kept, seeded with the content the build made: %r" % os.listdir(state))
+    check(not os.path.exists(os.path.join(state, "control")) and not os.path.exists(os.path.join(state, "varnet-sim.pid")),
+          "the network's pipe and process id go with it: %r" % os.listdir(state))
+    print("first start: simulator at %s, connected, no box, the devices signed on; all ended" % socket_path)
+
+    # The panel lost a file since; --fresh starts the network new again, the file on the panel again.
+    os.remove(logo)
+    run = start(x, args, env, ["--fresh"])
+    run_list.append(run)
+    window = run.main_window()
+    check(run.said("starts afresh", 5), "run.sh says the network starts afresh: %r" % run.lines)
+    check(wait_until(lambda: os.path.exists(logo), 10), "the fresh panel holds its seeded file again")
+    run.close_main_window(window)
+    check(run.wait_exit() == 0, "closing the main window ends run.sh")
+    print("--fresh: the network starts new")
+
+
+def case_sign_on_without_network(args, x, run_list):
+    env = fresh_env(x, "sign-on")
+    e = {k: v for k, v in x.env.items() if not k.startswith("KESTRUNE_")}
+    e.update(env)
+    script = os.path.join(args.repo, "scripts", "run.sh")
+    for argv, status, said in ((["--sign-on"], 1, "no simulated network runs"),
+                               (["--sign-on", "207:2"], 1, "no simulated network runs"),
+                               (["--sign-on", "panel"], 2, "CODE:BOX")):
+        r = subprocess.run([script] + argv, env=e, capture_output=True, text=True, timeout=30)
+        check(r.returncode == status and said in r.stderr,
+              "run.sh %s: status %d, %r" % (" ".join(argv), r.returncode, r.stderr))
+    print("--sign-on: refused without a network and for a device that is none")
 
 
 def case_no_sim(args, x, run_list):
@@ -315,7 +356,7 @@ def case_own_server(args, x, run_list):
     print("KESTRUNE_SERVER: no simulator, the program on our server")
 
 
-CASES = [case_simulated_network, case_no_sim, case_serial_port, case_own_server]
+CASES = [case_simulated_network, case_sign_on_without_network, case_no_sim, case_serial_port, case_own_server]
 
 
 def main():

@@ -282,9 +282,9 @@ class PageMaker {
       if (i == 0) Style(kPictureLeft).Picture("LAMP____BMP_");
     }
     for (size_t c = 0; c < channels.size(); ++c) {
-      const int x = 136 + static_cast<int>(c) * 62;
+      const int x = 134 + static_cast<int>(c) * 66;
       Add(kKindSlider, x, 42, 30, 120, channels[c]).Level(area, static_cast<int>(c) + 1, 100);
-      Add(kKindText, x - 16, 164, 62, 16, channels[c]).Style(kPlainLabel);
+      Add(kKindText, x - 17, 164, 64, 16, channels[c]).Style(kPlainLabel);
     }
     return *this;
   }
@@ -314,7 +314,7 @@ class PageMaker {
 
 bool PutLobbyPages(int code, int box) {
   PageMaker lobby(code, box, 1, "Lobby");
-  lobby.Room(1, {{"Welcome", 1}, {"Evening", 2}, {"Cleaning", 3}, {"Off", 4}}, {"Downlights", "Wall washers"})
+  lobby.Room(1, {{"Welcome", 1}, {"Evening", 2}, {"Cleaning", 3}, {"Off", 4}}, {"Downlights", "Washers"})
       .Title("Lobby")
       .Add(kKindButton, 10, 204, 96, 28, "Meeting Room")
       .Goto(2)
@@ -389,7 +389,7 @@ bool PutSiteNames(int code, int box) {
                   {{1, 0, "Lobby"}, {2, 0, "Bar"}, {3, 0, "Meeting Room"}, {4, 0, "Garden"}, {5, 0, "Annexe"},
                    {6, 0, "Terrace"}}) &&
          PutNames(code, box, 2,
-                  {{1, 1, "Downlights"}, {1, 2, "Wall washers"}, {2, 1, "Counter"}, {2, 2, "Pendants"},
+                  {{1, 1, "Downlights"}, {1, 2, "Washers"}, {2, 1, "Counter"}, {2, 2, "Pendants"},
                    {2, 3, "Shelves"}, {3, 1, "Screen end"}, {3, 2, "Table"}, {3, 3, "Back"}, {4, 1, "Path"},
                    {4, 2, "Fountain"}}) &&
          PutNames(code, box, 3,
@@ -482,7 +482,7 @@ struct DimmerChannel {
   int channel;
 };
 const DimmerChannel kDimmerChannels[kChannels] = {
-    {"Downlights", 1, 1}, {"Wall washers", 1, 2}, {"Counter", 2, 1}, {"Pendants", 2, 2},
+    {"Downlights", 1, 1}, {"Washers", 1, 2}, {"Counter", 2, 1}, {"Pendants", 2, 2},
     {"Shelves", 2, 3},    {"Screen end", 3, 1},   {"Table", 3, 2},   {"Back", 3, 3},
     {"Path", 4, 1},       {"Fountain", 4, 2},     {"Heaters", 6, 1}, {"Festoons", 6, 2},
 };
