@@ -29,6 +29,10 @@ namespace {
 
 constexpr const char* kModelsName = "IR_MODL_IMO_";
 constexpr const char* kComponentsName = "IR_COMP_ICP_";
+
+bool IsIRDatabaseFile(const CString& name) {
+  return name == kModelsName || name == kComponentsName || name == kIRDatasetName;
+}
 constexpr DWORD kPopulatedStyles = TVS_LINESATROOT | TVS_EDITLABELS;
 
 int CategoryOfType(int type) {
@@ -248,8 +252,9 @@ void CViewDeviceTree::OnFileAdded(const CFFile* file) {
         SetHasChildren(item, true);
       } else if (item) {
         AddDeviceItems(device, 0, item);
-        // A models file read again lists its models again.
-        if (file->GetName() == kModelsName) {
+        // The models are listed from the whole IR database: any of its three
+        // files read (again) lists them again, whichever of them came last.
+        if (IsIRDatabaseFile(file->GetName())) {
           if (HTREEITEM models = FindChildWithFlashName(item, kModelsName))
             ListModels(kModelsName, code, box, models);
         }
