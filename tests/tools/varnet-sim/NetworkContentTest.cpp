@@ -137,7 +137,11 @@ TEST_F(NetworkContent, PanelsHoldTheirNamesAndLcdSettings) {
       CTPNamesFileInfo names(kind);
       names.Load(Identity(code, box));
       EXPECT_TRUE(names.IsLoaded()) << NamesFileName(kind);
-      EXPECT_GE(names.GetNames().GetSize(), 3) << NamesFileName(kind);
+      ASSERT_GE(names.GetNames().GetSize(), 3) << NamesFileName(kind);
+      // Areas count from 1; channels, presets and events from 0 (shown from 1).
+      const CTPName* first = names.GetNames().GetName(0);
+      EXPECT_EQ(first->GetFirst(), kind == 4 ? 0 : 1) << NamesFileName(kind);
+      EXPECT_EQ(first->GetSecond(), 0) << NamesFileName(kind);
     }
     const std::vector<std::uint8_t>& eeprom = Device(code, box).eeprom;
     ASSERT_EQ(eeprom.size(), 8192u);

@@ -204,7 +204,7 @@ struct PresetButton {
 // Style bits of a widget: title alignment (bits 0-3), border (4-5), fill (6-7).
 constexpr DWORD kPlainLabel = (1u << 6) | (3u << 4);  // no fill, no border
 constexpr DWORD kBandTitle = (2u << 6) | (3u << 4);   // white on black, no border
-constexpr DWORD kPictureLeft = 0xE0 | (1u << 12);      // a button with its picture at the left
+constexpr DWORD kPictureLeft = 0xE0 | (1u << 12) | 2;  // a button with its picture left, its title right
 
 // One page being made through the page editor's own operations.
 class PageMaker {
@@ -278,7 +278,7 @@ class PageMaker {
   PageMaker& Room(int area, const std::vector<PresetButton>& presets, const std::vector<const char*>& channels) {
     Add(kKindText, 8, 4, 304, 28, "", kLargeFont).Style(kBandTitle);
     for (size_t i = 0; i < presets.size(); ++i) {
-      Add(kKindButton, 10, 42 + static_cast<int>(i) * 36, 100, 30, presets[i].title).Preset(area, presets[i].preset);
+      Add(kKindButton, 10, 42 + static_cast<int>(i) * 36, 112, 30, presets[i].title).Preset(area, presets[i].preset);
       if (i == 0) Style(kPictureLeft).Picture("LAMP____BMP_");
     }
     for (size_t c = 0; c < channels.size(); ++c) {
@@ -327,6 +327,7 @@ bool PutLobbyPages(int code, int box) {
       .Title("Meeting Room")
       .Add(kKindButton, 10, 204, 70, 28, "Lobby")
       .Goto(1)
+      .Style(kPictureLeft)
       .Picture("ARROW_UPBMP_")
       .Add(kKindButton, 86, 204, 70, 28, "Garden")
       .Goto(3)
@@ -359,12 +360,15 @@ bool PutBarPages(int code, int box) {
       .Title("Terrace")
       .Add(kKindButton, 10, 204, 96, 28, "Bar")
       .Goto(1)
+      .Style(kPictureLeft)
       .Picture("ARROW_DNBMP_");
   return bar.Finish() && terrace.Finish();
 }
 
 // ---- names, LCD settings ---------------------------------------------------------------------
 
+// A name as the user numbers it: an area, a channel or preset of an area,
+// or an event.
 struct NameEntry {
   int first;
   int second;
@@ -376,8 +380,9 @@ bool PutNames(int code, int box, int kind, const std::vector<NameEntry>& entries
   names.Load(Identity(code, box));
   for (const NameEntry& e : entries) {
     CTPName* name = names.AddName(e.text);
-    name->SetFirst(e.first);
-    name->SetSecond(e.second);
+    // The files count channels, presets and events from 0.
+    name->SetFirst(kind == 4 ? e.first - 1 : e.first);
+    name->SetSecond(kind == 2 || kind == 3 ? e.second - 1 : e.second);
   }
   auto file = std::make_unique<CFFile>();
   if (!file->SetDevice(code, box) || !file->SetName(NamesFileName(kind)) || !names.Write(file.get())) return false;
