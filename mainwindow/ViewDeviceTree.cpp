@@ -29,10 +29,6 @@ namespace {
 
 constexpr const char* kModelsName = "IR_MODL_IMO_";
 constexpr const char* kComponentsName = "IR_COMP_ICP_";
-
-bool IsIRDatabaseFile(const CString& name) {
-  return name == kModelsName || name == kComponentsName || name == kIRDatasetName;
-}
 constexpr DWORD kPopulatedStyles = TVS_LINESATROOT | TVS_EDITLABELS;
 
 int CategoryOfType(int type) {
@@ -252,12 +248,6 @@ void CViewDeviceTree::OnFileAdded(const CFFile* file) {
         SetHasChildren(item, true);
       } else if (item) {
         AddDeviceItems(device, 0, item);
-        // The models are listed from the whole IR database: any of its three
-        // files read (again) lists them again, whichever of them came last.
-        if (IsIRDatabaseFile(file->GetName())) {
-          if (HTREEITEM models = FindChildWithFlashName(item, kModelsName))
-            ListModels(kModelsName, code, box, models);
-        }
       }
     }
   }
@@ -373,10 +363,12 @@ void CViewDeviceTree::AddDeviceItems(CDeviceData* device, int group, HTREEITEM d
     if (!file) continue;
     const CString name = file->GetName();
     HTREEITEM child = nullptr;
-    // Models are listed when their item is made; a hint about the models
-    // file lists them again.
-    if (AddChildItem(name, group, code, box, kItemFile, root, &child) && name == kModelsName)
-      ListModels(name, code, box, child);
+    // The models are listed from the whole IR database, as it stands each
+    // time the device's items are brought up to date: a models item that the
+    // listing made before the files came, or a database whose last file just
+    // came, lists them.
+    AddChildItem(name, group, code, box, kItemFile, root, &child);
+    if (child && name == kModelsName) ListModels(name, code, box, child);
   }
 }
 

@@ -637,6 +637,17 @@ TEST_F(DeviceTreeTest, IRModelsAreListedWhenTheLastFileOfTheDatabaseArrives) {
   EXPECT_EQ(Texts(models), (std::vector<std::string>{"TV set", "Projector"}));
 }
 
+// A device whose listing names its models file, opened after its files came:
+// the listing makes the models item, and the models are listed under it.
+TEST_F(DeviceTreeTest, IRModelsAreListedUnderTheModelsItemThatTheListingMade) {
+  treetest::AddModels(172, 3, {"TV set", "Projector"});
+  treetest::SetListing(*doc, 172, 3, {"IR_COMP_ICP_", "IR_MODL_IMO_", "default.qds"});
+  Make();
+  const HTREEITEM models = Child(Device(172, 3), "Models");
+  ASSERT_NE(models, nullptr);
+  EXPECT_EQ(Texts(models), (std::vector<std::string>{"TV set", "Projector"}));
+}
+
 // ---- Renaming in place ---------------------------------------------------------------------------
 
 TEST_F(DeviceTreeTest, RenamingAFileRenamesItInTheProjectAndLeavesOneItem) {

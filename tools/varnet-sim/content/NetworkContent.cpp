@@ -525,7 +525,8 @@ bool PutDmxContent(int code, int box) {
     scene->SetArea(s.area);
     scene->SetPreset(s.preset);
     scene->SetName(s.name);
-    for (int c = 1; c <= kChannels; ++c) scene->SetLevel(c, (s.base + c * 17) % 256);
+    // The scene's own area at its level, the rest of the site dimmed low.
+    for (int c = 1; c <= kChannels; ++c) scene->SetLevel(c, kDimmerChannels[c - 1].area == s.area ? s.base : 25);
     if (!index.AddScene(scene.get())) return false;
     scene.release();
   }
