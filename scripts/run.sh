@@ -40,6 +40,11 @@ if [ "${1:-}" = "--sign-on" ]; then
     echo "run: no simulated network runs from $state (scripts/run.sh starts one)" >&2
     exit 1
   fi
+  if [ -n "$device" ] && [ ! -d "$state/${device/:/-}" ]; then
+    echo "run: the simulated network has no device $device; it has:" \
+      "$(cd "$state" && ls -d [0-9]*-[0-9]* 2>/dev/null | tr '-' ':' | tr '\n' ' ')" >&2
+    exit 1
+  fi
   # The network reads its pipe while it runs; the time limit covers its end meanwhile.
   if ! timeout 5 sh -c 'printf "%s\n" "$1" > "$2"' sh "power-cycle${device:+ $device}" "$state/control"; then
     echo "run: the simulated network did not take the command" >&2

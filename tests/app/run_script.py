@@ -236,6 +236,21 @@ def case_simulated_network(args, x, run_list):
           "the program is connected to the simulator (%d sockets)" % connections(socket_path))
     # The program's connection was made; a failure would have shown its box by now. Give it a moment to show.
     check(not wait_until(run.boxes, 3), "no \"Could not connect\" box: %r" % [x.name_of(w) for w in run.boxes()])
+    # A device switched off and on from a second terminal signs on; one the network lacks is refused.
+    state = os.path.join(env["HOME"], ".local", "state", "kestrune", "network")
+    script = os.path.join(args.repo, "scripts", "run.sh")
+    e = {k: v for k, v in x.env.items() if not k.startswith("KESTRUNE_")}
+    e.update(env)
+    refused = subprocess.run([script, "--sign-on", "99:9"], env=e, capture_output=True, text=True, timeout=30)
+    check(refused.returncode == 1 and "no device 99:9" in refused.stderr and "72:3" in refused.stderr,
+          "run.sh --sign-on 99:9 names the devices there are: %r" % refused.stderr)
+    taken = subprocess.run([script, "--sign-on", "72:3"], env=e, capture_output=True, text=True, timeout=30)
+    check(taken.returncode == 0, "run.sh --sign-on 72:3: %r" % taken.stderr)
+
+    def signed_on_again():
+        with open(os.path.join(state, "varnet-sim.log")) as f:
+            return f.read().splitlines().count("sign-on 72:3") >= 2
+    check(wait_until(signed_on_again, 10), "the dimmer signs on again when switched off and on")
     run.close_main_window(window)
     status = run.wait_exit()
     check(status == 0, "closing the main window ends run.sh (status %r)" % status)
@@ -245,7 +260,6 @@ def case_simulated_network(args, x, run_list):
     profile = os.path.join(env["XDG_CONFIG_HOME"], "Orvelion", "Kestrune", "user.reg")
     check(os.path.exists(profile), "the program kept its settings in the fresh profile folder")
     # The devices signed on as the program joined, and keep what they store in the user's state folder.
-    state = os.path.join(env["HOME"], ".local", "state", "kestrune", "network")
     with open(os.path.join(state, "varnet-sim.log")) as f:
         log = f.read().splitlines()
     for device in ("207:2", "172:1", "243:5", "72:3"):

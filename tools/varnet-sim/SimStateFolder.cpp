@@ -66,8 +66,8 @@ void ReadIdentity(const Bytes& data, SimFlashDevice& device) {
     int board = -1;
     unsigned version = 0, build = 0;
     int waiting = 0;
-    if (std::sscanf(line.c_str(), "board %d version %x build %u", &board, &version, &build) == 3 && board >= 0 &&
-        board < 5 && version <= 0xFFFF && build <= 0xFFFF) {
+    if (std::sscanf(line.c_str(), "board %d version %x build %u", &board, &version, &build) == 3 &&
+        board >= 0 && board < 5 && version <= 0xFFFF && build <= 0xFFFF) {
       device.boards[board].version = static_cast<std::uint16_t>(version);
       device.boards[board].build = static_cast<std::uint16_t>(build);
     } else if (std::sscanf(line.c_str(), "bootloader %d", &waiting) == 1) {
@@ -145,7 +145,8 @@ bool SimStateFolder::Lock(std::string* error) {
     ReadPiece(fs::path(m_root) / "varnet-sim.pid", &holder);
     std::string pid(holder.begin(), holder.end());
     while (!pid.empty() && (pid.back() == '\n' || pid.back() == '\r')) pid.pop_back();
-    if (error) *error = m_root + " is in use by another simulated network" + (pid.empty() ? "" : " (pid " + pid + ")");
+    if (error)
+      *error = m_root + " is in use by another simulated network" + (pid.empty() ? "" : " (pid " + pid + ")");
     close(m_lock);
     m_lock = -1;
     return false;
@@ -259,13 +260,16 @@ bool SimStateFolder::Save(const SimFlashDevice& device, std::string* error) {
     return false;
   }
   bool ok = true;
-  for (int b = 0; b < 5; ++b) ok = WritePiece((folder / ("eeprom" + std::to_string(b))).string(), device.eeprom[b], error) && ok;
+  for (int b = 0; b < 5; ++b)
+    ok = WritePiece((folder / ("eeprom" + std::to_string(b))).string(), device.eeprom[b], error) && ok;
   ok = WritePiece((folder / "dataflash").string(), device.dataFlash, error) && ok;
   ok = WritePiece((folder / "firmware").string(), device.firmwareSlot, error) && ok;
   ok = WritePiece((folder / "identity").string(), IdentityText(device), error) && ok;
   const std::string settings = device.SettingsText();
-  if (!settings.empty()) ok = WritePiece((folder / "settings").string(), Bytes(settings.begin(), settings.end()), error) && ok;
-  for (const auto& [name, data] : device.files) ok = WritePiece((files / EncodeName(name)).string(), data, error) && ok;
+  if (!settings.empty())
+    ok = WritePiece((folder / "settings").string(), Bytes(settings.begin(), settings.end()), error) && ok;
+  for (const auto& [name, data] : device.files)
+    ok = WritePiece((files / EncodeName(name)).string(), data, error) && ok;
   // Files the device no longer has leave the folder.
   for (const fs::directory_entry& entry : fs::directory_iterator(files, ec)) {
     std::string name;

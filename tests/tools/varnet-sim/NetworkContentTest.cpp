@@ -37,7 +37,8 @@ class NetworkContent : public ::testing::Test {
     for (const DeviceContent& d : m_devices) {
       for (const auto& [name, data] : d.files) {
         auto* file = new CFFile;
-        ASSERT_TRUE(file->SetDevice(d.code, d.box) && file->SetName(name.c_str()) && file->SetMaxLength(1u << 24) &&
+        ASSERT_TRUE(file->SetDevice(d.code, d.box) && file->SetName(name.c_str()) &&
+                    file->SetMaxLength(1u << 24) &&
                     file->SetData(data.data(), static_cast<DWORD>(data.size())))
             << name;
         ASSERT_TRUE(m_project.AddFile(file, false)) << name;

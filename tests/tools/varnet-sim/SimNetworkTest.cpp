@@ -52,8 +52,8 @@ std::vector<Bytes> ReadPackets(int fd, std::size_t wanted, int timeoutMs) {
 }
 
 Bytes V1SignOn(std::uint8_t code, std::uint8_t box, std::uint16_t version, std::uint8_t status) {
-  return MakeV1({0x5C, code, box, 0x00, static_cast<std::uint8_t>(version >> 8), static_cast<std::uint8_t>(version),
-                 status});
+  return MakeV1({0x5C, code, box, 0x00, static_cast<std::uint8_t>(version >> 8),
+                 static_cast<std::uint8_t>(version), status});
 }
 
 const Bytes kProgramSignOn = MakeV1({0x5C, 0xD6, 0x01, 0x00, 0x01, 0x01, 0x12});
@@ -87,7 +87,10 @@ TEST(SimSignOn, DevicesSignOnAsTheyStart) {
       {"after a reset, the reset bit", panel, true, {V1SignOn(207, 2, 0x0213, 0x80)}},
       {"a box beyond a byte, Varnet2", bigBox, false, {bigBoxSignOn}},
       {"a box beyond a byte, reset", bigBox, true, {bigBoxReset}},
-      {"a Varnet1 device gives the box's low byte", oldBigBox, false, {V1SignOn(120, 300 & 0xFF, 0x0105, 0x00)}},
+      {"a Varnet1 device gives the box's low byte",
+       oldBigBox,
+       false,
+       {V1SignOn(120, 300 & 0xFF, 0x0105, 0x00)}},
       {"switched off", off, false, {}},
       {"a dimmer", dimmer, false, {V1SignOn(112, 3, 0x0100, 0x00)}},
       {"a dimmer whose sign-on is disabled", silentDimmer, false, {}},
@@ -109,7 +112,8 @@ TEST(SimSignOn, TheDevicesSignOnWhenTheProgramJoinsTheSerialLine) {
     bus.Start();
     int port = open(bus.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(port, 0);
-    ASSERT_EQ(write(port, kProgramSignOn.data(), kProgramSignOn.size()), static_cast<ssize_t>(kProgramSignOn.size()));
+    ASSERT_EQ(write(port, kProgramSignOn.data(), kProgramSignOn.size()),
+              static_cast<ssize_t>(kProgramSignOn.size()));
     std::vector<Bytes> expected = {kPcNodeQuery};
     if (signOnAtJoin) {
       expected.push_back(V1SignOn(207, 2, 0x0100, 0));
@@ -207,8 +211,12 @@ TEST(SimStateFolder, NamesOfFlashFilesBecomeFileNamesAndBack) {
     std::string flash;
     std::string file;
   } cases[] = {
-      {"PAGE0001PAG_", "PAGE0001PAG_"}, {"default.qds", "default.qds"}, {".hidden", "%2Ehidden"},
-      {"a/b c", "a%2Fb%20c"},           {"..", "%2E."},                 {"100%", "100%25"},
+      {"PAGE0001PAG_", "PAGE0001PAG_"},
+      {"default.qds", "default.qds"},
+      {".hidden", "%2Ehidden"},
+      {"a/b c", "a%2Fb%20c"},
+      {"..", "%2E."},
+      {"100%", "100%25"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SimStateFolder::EncodeName(c.flash), c.file) << c.flash;
@@ -264,9 +272,11 @@ TEST(SimStateFolder, StoredPiecesThatDoNotFitAreTakenAsFarAsTheyGo) {
   TempDir dir;
   const fs::path device = fs::path(dir.Path().GetString()) / "207-2";
   fs::create_directories(device / "files");
-  std::ofstream(device / "eeprom0", std::ios::binary) << std::string(9000, 'x');  // larger than the panel's 8 KB
-  std::ofstream(device / "eeprom1", std::ios::binary) << "yz";                    // shorter
-  std::ofstream(device / "identity") << "board 0 version 1ffff build 3\nboard 9 version 0200 build 1\nnonsense\n";
+  std::ofstream(device / "eeprom0", std::ios::binary)
+      << std::string(9000, 'x');                                // larger than the panel's 8 KB
+  std::ofstream(device / "eeprom1", std::ios::binary) << "yz";  // shorter
+  std::ofstream(device / "identity")
+      << "board 0 version 1ffff build 3\nboard 9 version 0200 build 1\nnonsense\n";
   std::ofstream(device / "files" / "PAGE0001PAG_~") << "half";  // a write that was cut off
   SimStateFolder state(dir.Path().GetString());
   SimFlashDevice panel(207, 2);

@@ -54,9 +54,10 @@ bool File(int code, int box, const char* name, const std::vector<BYTE>& data) {
 // A one-bit picture drawn in ink on the panel's white with a few shapes.
 class Picture {
  public:
-  Picture(int width, int height) : m_w(width), m_h(height), m_ink(static_cast<size_t>(width * height), false) {}
+  Picture(int width, int height)
+      : m_w(width), m_h(height), m_ink(static_cast<size_t>(width) * static_cast<size_t>(height), false) {}
   void Set(int x, int y, bool ink = true) {
-    if (x >= 0 && y >= 0 && x < m_w && y < m_h) m_ink[static_cast<size_t>(y * m_w + x)] = ink;
+    if (x >= 0 && y >= 0 && x < m_w && y < m_h) m_ink[At(x, y)] = ink;
   }
   void Fill(int x0, int y0, int x1, int y1, bool ink = true) {
     for (int y = y0; y < y1; ++y)
@@ -103,12 +104,17 @@ class Picture {
     if (!PackPanelBitmapHeader(out.data(), m_w, m_h, units, dataBytes)) return {};
     for (int y = 0; y < m_h; ++y)
       for (int x = 0; x < m_w; ++x)
-        if (!m_ink[static_cast<size_t>(y * m_w + x)])
-          out[static_cast<size_t>(8 + y * units * 2 + x / 8)] |= static_cast<BYTE>(0x80 >> (x % 8));
+        if (!m_ink[At(x, y)])
+          out[8 + static_cast<size_t>(y) * static_cast<size_t>(units) * 2 + static_cast<size_t>(x / 8)] |=
+              static_cast<BYTE>(0x80 >> (x % 8));
     return out;
   }
 
  private:
+  size_t At(int x, int y) const {
+    return static_cast<size_t>(y) * static_cast<size_t>(m_w) + static_cast<size_t>(x);
+  }
+
   int m_w;
   int m_h;
   std::vector<bool> m_ink;
@@ -202,8 +208,8 @@ struct PresetButton {
 };
 
 // Style bits of a widget: title alignment (bits 0-3), border (4-5), fill (6-7).
-constexpr DWORD kPlainLabel = (1u << 6) | (3u << 4);  // no fill, no border
-constexpr DWORD kBandTitle = (2u << 6) | (3u << 4);   // white on black, no border
+constexpr DWORD kPlainLabel = (1u << 6) | (3u << 4);   // no fill, no border
+constexpr DWORD kBandTitle = (2u << 6) | (3u << 4);    // white on black, no border
 constexpr DWORD kPictureLeft = 0xE0 | (1u << 12) | 2;  // a button with its picture left, its title right
 
 // One page being made through the page editor's own operations.
@@ -213,8 +219,9 @@ class PageMaker {
     char name[16];
     std::snprintf(name, sizeof name, "PAGE%04dPAG_", number);
     CFFile blank;
-    m_ok = blank.SetName(name) && blank.SetDeviceInfo(Identity(code, box)) && CTPPageEd::InitNewPage(&blank) &&
-           m_page.SetFile(&blank) && m_page.SetText(CString(title), 0) && m_page.SetBackdropName("BACKDROPBMP_", 0, 0);
+    m_ok = blank.SetName(name) && blank.SetDeviceInfo(Identity(code, box)) &&
+           CTPPageEd::InitNewPage(&blank) && m_page.SetFile(&blank) && m_page.SetText(CString(title), 0) &&
+           m_page.SetBackdropName("BACKDROPBMP_", 0, 0);
   }
 
   // A widget of the kind with its text; every later call works on it.
@@ -222,8 +229,8 @@ class PageMaker {
     if (!m_ok) return *this;
     m_ok = m_page.AddWidget(x, y, kind);
     m_n = CTPPageEd::GetObjectCount(&m_page) - 1;
-    m_ok = m_ok && m_page.SetObjectRect(CRect(x, y, x + w, y + h), m_n) && m_page.SetText(CString(text), m_n) &&
-           m_page.SetFontId(font, m_n);
+    m_ok = m_ok && m_page.SetObjectRect(CRect(x, y, x + w, y + h), m_n) &&
+           m_page.SetText(CString(text), m_n) && m_page.SetFontId(font, m_n);
     return *this;
   }
   PageMaker& Style(DWORD style) {
@@ -260,7 +267,8 @@ class PageMaker {
     });
   }
   PageMaker& Goto(int page) {
-    m_ok = m_ok && m_page.SetFunctionNumber(kFuncGotoPage, m_n) && m_page.SetGotoCode(static_cast<WORD>(page), m_n);
+    m_ok = m_ok && m_page.SetFunctionNumber(kFuncGotoPage, m_n) &&
+           m_page.SetGotoCode(static_cast<WORD>(page), m_n);
     return *this;
   }
   PageMaker& Link(int area, int base, DWORD mask) {
@@ -275,10 +283,12 @@ class PageMaker {
 
   // The usual widgets of a room page: its title, preset buttons, a slider
   // per channel and the buttons to the other pages.
-  PageMaker& Room(int area, const std::vector<PresetButton>& presets, const std::vector<const char*>& channels) {
+  PageMaker& Room(int area, const std::vector<PresetButton>& presets,
+                  const std::vector<const char*>& channels) {
     Add(kKindText, 8, 4, 304, 28, "", kLargeFont).Style(kBandTitle);
     for (size_t i = 0; i < presets.size(); ++i) {
-      Add(kKindButton, 10, 42 + static_cast<int>(i) * 36, 112, 30, presets[i].title).Preset(area, presets[i].preset);
+      Add(kKindButton, 10, 42 + static_cast<int>(i) * 36, 112, 30, presets[i].title)
+          .Preset(area, presets[i].preset);
       if (i == 0) Style(kPictureLeft).Picture("LAMP____BMP_");
     }
     for (size_t c = 0; c < channels.size(); ++c) {
@@ -323,7 +333,9 @@ bool PutLobbyPages(int code, int box) {
       .Add(kKindButton, 214, 204, 96, 28, "Join Bar")
       .Link(1, 0, 0x40000000u);  // the lobby's area with area 2, the bar
   PageMaker meeting(code, box, 2, "Meeting Room");
-  meeting.Room(3, {{"Presentation", 1}, {"Meeting", 2}, {"Break", 3}, {"Off", 4}}, {"Screen end", "Table", "Back"})
+  meeting
+      .Room(3, {{"Presentation", 1}, {"Meeting", 2}, {"Break", 3}, {"Off", 4}},
+            {"Screen end", "Table", "Back"})
       .Title("Meeting Room")
       .Add(kKindButton, 10, 204, 70, 28, "Lobby")
       .Goto(1)
@@ -385,21 +397,39 @@ bool PutNames(int code, int box, int kind, const std::vector<NameEntry>& entries
     name->SetSecond(kind == 2 || kind == 3 ? e.second - 1 : e.second);
   }
   auto file = std::make_unique<CFFile>();
-  if (!file->SetDevice(code, box) || !file->SetName(NamesFileName(kind)) || !names.Write(file.get())) return false;
+  if (!file->SetDevice(code, box) || !file->SetName(NamesFileName(kind)) || !names.Write(file.get()))
+    return false;
   return File(code, box, NamesFileName(kind), file->Data());
 }
 
 bool PutSiteNames(int code, int box) {
   return PutNames(code, box, 1,
-                  {{1, 0, "Lobby"}, {2, 0, "Bar"}, {3, 0, "Meeting Room"}, {4, 0, "Garden"}, {5, 0, "Annexe"},
+                  {{1, 0, "Lobby"},
+                   {2, 0, "Bar"},
+                   {3, 0, "Meeting Room"},
+                   {4, 0, "Garden"},
+                   {5, 0, "Annexe"},
                    {6, 0, "Terrace"}}) &&
          PutNames(code, box, 2,
-                  {{1, 1, "Downlights"}, {1, 2, "Washers"}, {2, 1, "Counter"}, {2, 2, "Pendants"},
-                   {2, 3, "Shelves"}, {3, 1, "Screen end"}, {3, 2, "Table"}, {3, 3, "Back"}, {4, 1, "Path"},
+                  {{1, 1, "Downlights"},
+                   {1, 2, "Washers"},
+                   {2, 1, "Counter"},
+                   {2, 2, "Pendants"},
+                   {2, 3, "Shelves"},
+                   {3, 1, "Screen end"},
+                   {3, 2, "Table"},
+                   {3, 3, "Back"},
+                   {4, 1, "Path"},
                    {4, 2, "Fountain"}}) &&
          PutNames(code, box, 3,
-                  {{1, 1, "Welcome"}, {1, 2, "Evening"}, {1, 3, "Cleaning"}, {1, 4, "Off"}, {3, 1, "Presentation"},
-                   {3, 2, "Meeting"}, {3, 3, "Break"}, {3, 4, "Off"}}) &&
+                  {{1, 1, "Welcome"},
+                   {1, 2, "Evening"},
+                   {1, 3, "Cleaning"},
+                   {1, 4, "Off"},
+                   {3, 1, "Presentation"},
+                   {3, 2, "Meeting"},
+                   {3, 3, "Break"},
+                   {3, 4, "Off"}}) &&
          PutNames(code, box, 4, {{1, 0, "Opening"}, {2, 0, "Closing"}, {3, 0, "Night watch"}});
 }
 
@@ -427,7 +457,8 @@ std::vector<BYTE> PanelEeprom(int startPage) {
 std::string RemoteCode(int address, int command) {
   std::string text = "0000 006D 0022 0002 0157 00AC";
   const unsigned bits = static_cast<unsigned>(address) | (static_cast<unsigned>(~address & 0xFF) << 8) |
-                        (static_cast<unsigned>(command) << 16) | (static_cast<unsigned>(~command & 0xFF) << 24);
+                        (static_cast<unsigned>(command) << 16) |
+                        (static_cast<unsigned>(~command & 0xFF) << 24);
   for (int i = 0; i < 32; ++i) text += (bits >> i) & 1 ? " 0015 0041" : " 0015 0016";
   text += " 0015 0689 0157 0056 0015 0E94";
   return text;
@@ -448,15 +479,18 @@ bool PutIRDatabase() {
   const std::vector<Model> models = {
       {"Projector", "Meeting room projector", 0x30, {"Power On", "Power Off", "HDMI 1", "HDMI 2", "Freeze"}},
       {"Screen", "Motorised screen", 0x41, {"Down", "Up", "Stop"}},
-      {"Lobby TV", "Television in the lobby", 0x07, {"Power", "Volume Up", "Volume Down", "Mute", "Channel Up",
-                                                     "Channel Down"}},
+      {"Lobby TV",
+       "Television in the lobby",
+       0x07,
+       {"Power", "Volume Up", "Volume Down", "Mute", "Channel Up", "Channel Down"}},
       {"Music", "Background music amplifier", 0x5A, {"Power", "Volume Up", "Volume Down", "Source"}},
   };
   std::vector<CTPDIRModel*> made;
   for (const Model& m : models) {
     CTPDIRModel* model = db.AddModel(m.name, m.description);
     int command = 0x10;
-    for (const char* op : m.operations) db.AddOperation(model, op)->SetCodeFromHex(RemoteCode(m.address, command++).c_str());
+    for (const char* op : m.operations)
+      db.AddOperation(model, op)->SetCodeFromHex(RemoteCode(m.address, command++).c_str());
     made.push_back(model);
   }
   struct Component {
@@ -487,9 +521,9 @@ struct DimmerChannel {
   int channel;
 };
 const DimmerChannel kDimmerChannels[kChannels] = {
-    {"Downlights", 1, 1}, {"Washers", 1, 2}, {"Counter", 2, 1}, {"Pendants", 2, 2},
-    {"Shelves", 2, 3},    {"Screen end", 3, 1},   {"Table", 3, 2},   {"Back", 3, 3},
-    {"Path", 4, 1},       {"Fountain", 4, 2},     {"Heaters", 6, 1}, {"Festoons", 6, 2},
+    {"Downlights", 1, 1}, {"Washers", 1, 2},    {"Counter", 2, 1}, {"Pendants", 2, 2},
+    {"Shelves", 2, 3},    {"Screen end", 3, 1}, {"Table", 3, 2},   {"Back", 3, 3},
+    {"Path", 4, 1},       {"Fountain", 4, 2},   {"Heaters", 6, 1}, {"Festoons", 6, 2},
 };
 
 bool PutDmxContent(int code, int box) {
@@ -516,8 +550,9 @@ bool PutDmxContent(int code, int box) {
     int preset;
     int base;
   };
-  const SceneSpec scenes[] = {{"Lobby welcome", 1, 1, 230}, {"Lobby evening", 1, 2, 150}, {"Bar cocktail", 2, 2, 110},
-                              {"Bar late", 2, 3, 60},       {"Presentation", 3, 1, 40},   {"Garden night", 4, 1, 180}};
+  const SceneSpec scenes[] = {{"Lobby welcome", 1, 1, 230}, {"Lobby evening", 1, 2, 150},
+                              {"Bar cocktail", 2, 2, 110},  {"Bar late", 2, 3, 60},
+                              {"Presentation", 3, 1, 40},   {"Garden night", 4, 1, 180}};
   int number = 1;
   for (const SceneSpec& s : scenes) {
     auto scene = std::make_unique<CTPDMXScene>();
@@ -526,7 +561,8 @@ bool PutDmxContent(int code, int box) {
     scene->SetPreset(s.preset);
     scene->SetName(s.name);
     // The scene's own area at its level, the rest of the site dimmed low.
-    for (int c = 1; c <= kChannels; ++c) scene->SetLevel(c, kDimmerChannels[c - 1].area == s.area ? s.base : 25);
+    for (int c = 1; c <= kChannels; ++c)
+      scene->SetLevel(c, kDimmerChannels[c - 1].area == s.area ? s.base : 25);
     if (!index.AddScene(scene.get())) return false;
     scene.release();
   }

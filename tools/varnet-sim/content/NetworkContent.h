@@ -60,7 +60,7 @@ struct DeviceContent {
   std::uint16_t box = 0;
   std::map<std::string, std::vector<std::uint8_t>> files;
   std::vector<std::uint8_t> eeprom;  // the main board's image; empty: the device's own
-  std::string settings;               // as the device's SettingsText; empty: the device's own
+  std::string settings;              // as the device's SettingsText; empty: the device's own
 };
 
 // Empty, with the reason in *error, when a writer refused its content.

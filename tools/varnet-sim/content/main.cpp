@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
     for (const auto& [name, data] : d.files)
       ok = ok && Write(device / "files" / varnetsim::SimStateFolder::EncodeName(name), data);
     if (!d.eeprom.empty()) ok = ok && Write(device / "eeprom0", d.eeprom);
-    if (!d.settings.empty()) ok = ok && Write(device / "settings", std::vector<std::uint8_t>(d.settings.begin(), d.settings.end()));
+    if (!d.settings.empty())
+      ok = ok && Write(device / "settings", std::vector<std::uint8_t>(d.settings.begin(), d.settings.end()));
     if (!ok) {
       std::fprintf(stderr, "varnet-sim-content: cannot write %s\n", device.c_str());
       return 1;
