@@ -38,8 +38,8 @@ DEVICES = ["207:2", "243:5", "172:1", "72:3"]
 PANEL = "207:2"
 NEW_TITLE = "Sunset"
 OLD_TITLE = "Evening"
-# The Evening button's middle on the page: second of the preset buttons at (10, 42), 112 x 30, 36 apart.
-EVENING = (66, 42 + 36 + 15)
+# The Evening button's middle on the page: second of the preset buttons at (10, 42), 104 x 30, 36 apart.
+EVENING = (62, 42 + 36 + 15)
 
 
 class XImage(ctypes.Structure):

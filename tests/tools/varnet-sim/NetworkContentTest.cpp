@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "mainwindow/pcfile/PCFileConversion.h"
@@ -114,6 +115,19 @@ TEST_F(NetworkContent, EachPanelsPagesNameOnlyWhatThePanelHolds) {
           EXPECT_TRUE(loaded.HasChar('A'));
         }
         ++checked;
+      }
+      // The widgets lie on the panel's 320 x 240 screen, none over another.
+      std::vector<CRect> rects;
+      for (int n = 1; n < objects; ++n) {
+        CRect r;
+        ASSERT_TRUE(page.GetObjectRect(&r, n));
+        EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= 320 && r.bottom <= 240) << name << " object " << n;
+        for (size_t other = 0; other < rects.size(); ++other) {
+          const CRect& o = rects[other];
+          const bool apart = r.right <= o.left || o.right <= r.left || r.bottom <= o.top || o.bottom <= r.top;
+          EXPECT_TRUE(apart) << name << ": objects " << other + 1 << " and " << n << " overlap";
+        }
+        rects.push_back(r);
       }
       for (int n = 0; n < objects; ++n) {
         char backdrop[15] = {};

@@ -287,7 +287,7 @@ class PageMaker {
                   const std::vector<const char*>& channels) {
     Add(kKindText, 8, 4, 304, 28, "", kLargeFont).Style(kBandTitle);
     for (size_t i = 0; i < presets.size(); ++i) {
-      Add(kKindButton, 10, 42 + static_cast<int>(i) * 36, 112, 30, presets[i].title)
+      Add(kKindButton, 10, 42 + static_cast<int>(i) * 36, 104, 30, presets[i].title)
           .Preset(area, presets[i].preset);
       if (i == 0) Style(kPictureLeft).Picture("LAMP____BMP_");
     }
