@@ -139,6 +139,9 @@ if [ "$simulate" = 1 ] && [ -z "${KESTRUNE_COM1:-}" ] && ! serial_chosen && ! se
     else
       echo "run: the simulated devices keep their state in $state (--fresh starts them afresh)"
     fi
+    devices="$(cd "$state" && ls -d [0-9]*-[0-9]* 2>/dev/null | tr '-' ':' | tr '\n' ' ')"
+    echo "run: its devices (CODE:BOX): $devices- add one with Device > New device while"
+    echo "run:   scripts/run.sh --sign-on CODE:BOX switches it off and on, and it signs on"
     echo "run: for a real one set KESTRUNE_SERVER or KESTRUNE_COM1, or pass --no-sim"
   else
     echo "run: the simulated network did not start:" >&2

@@ -226,6 +226,7 @@ def case_simulated_network(args, x, run_list):
     check(stat.S_IMODE(mode) == 0o700 and os.stat(folder).st_uid == os.getuid(),
           "the simulator's folder is private: %o" % stat.S_IMODE(mode))
     check(socket_path in " ".join(run.lines), "run.sh names the socket: %r" % run.lines)
+    check(run.said("its devices (CODE:BOX): 172:1 207:2 243:5 72:3", 5), "run.sh names the devices: %r" % run.lines)
     window = run.main_window()
     program = wait_until(run.program, 5)
     check(program, "run.sh runs the program")
