@@ -82,6 +82,19 @@ class Screen:
         finally:
             self.xlib.XDestroyImage(image)
 
+    def settled(self, area, timeout=10):
+        """The area's pixels once two looks in a row find them the same (a window drawn to the end)."""
+        last = [None]
+
+        def same_again():
+            now = self.pixels(*area)
+            same = now == last[0]
+            last[0] = now
+            return now if same else None
+        found = wait_until(same_again, timeout)
+        check(found, "the window at %r is drawn" % (area,))
+        return found
+
     def dark(self, left, top, width, height):
         """The set of points (relative to left, top) whose pixels are dark."""
         raw = self.pixels(left, top, width, height)
@@ -174,9 +187,8 @@ def add_device(args, x, run, screen, env, network, main, device):
     x.key("Home", "Return")
     closes(x, run, chooser, "the New dialog")
     search = new_window(x, run, before, "Search-List devices")
-    gx, gy, gw, gh = x.geometry(search)
-    area = (gx, gy, gw, gh)
-    shown = screen.pixels(*area)
+    area = x.geometry(search)
+    shown = screen.settled(area)
     signed = network.lines().count("sign-on " + device)
     sign_on(args, env, device)
     network.wait_lines(["sign-on " + device] * (signed + 1), "%s signs on" % device)
