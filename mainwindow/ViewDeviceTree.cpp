@@ -248,11 +248,6 @@ void CViewDeviceTree::OnFileAdded(const CFFile* file) {
         SetHasChildren(item, true);
       } else if (item) {
         AddDeviceItems(device, 0, item);
-        // A models file read again lists its models again.
-        if (file->GetName() == kModelsName) {
-          if (HTREEITEM models = FindChildWithFlashName(item, kModelsName))
-            ListModels(kModelsName, code, box, models);
-        }
       }
     }
   }
@@ -368,10 +363,12 @@ void CViewDeviceTree::AddDeviceItems(CDeviceData* device, int group, HTREEITEM d
     if (!file) continue;
     const CString name = file->GetName();
     HTREEITEM child = nullptr;
-    // Models are listed when their item is made; a hint about the models
-    // file lists them again.
-    if (AddChildItem(name, group, code, box, kItemFile, root, &child) && name == kModelsName)
-      ListModels(name, code, box, child);
+    // The models are listed from the whole IR database, as it stands each
+    // time the device's items are brought up to date: a models item that the
+    // listing made before the files came, or a database whose last file just
+    // came, lists them.
+    AddChildItem(name, group, code, box, kItemFile, root, &child);
+    if (child && name == kModelsName) ListModels(name, code, box, child);
   }
 }
 

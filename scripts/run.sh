@@ -5,22 +5,69 @@
 # no serial connection is set in its settings, the simulated Varnet network
 # (tools/varnet-sim) is started behind a server on a private socket, Kestrune
 # is pointed at it, and it ends when Kestrune ends: the first start shows a
-# network to work with. To use a real network instead, set KESTRUNE_SERVER (a
-# server's socket) or KESTRUNE_COM1 (a serial port, with the serial
-# connection chosen in File, Options), or pass --no-sim.
+# network to work with. Its devices sign on as Kestrune joins it, and keep
+# what they store (flash files, EEPROM, firmware) in the user's state folder,
+# $XDG_STATE_HOME/kestrune/network (normally ~/.local/state/kestrune/network),
+# from one run to the next; a new network starts with the content a
+# commissioned site holds (pages, bitmaps, fonts, names, IR codes, scenes).
+# --fresh starts it new again. To use a real network instead, set
+# KESTRUNE_SERVER (a server's socket) or KESTRUNE_COM1 (a serial port, with
+# the serial connection chosen in File, Options), or pass --no-sim.
+#
+# While it runs, "scripts/run.sh --sign-on [CODE:BOX]" switches its devices
+# (or the one named) off and on, as a technician does at the site: each signs
+# on, so Kestrune's "Load device on signon" takes it.
 #
 # KESTRUNE_NO_SETUP=1 skips the set-up and build step and starts what build/
 # holds (the tests use it: they run inside a finished build).
 #
-#   scripts/run.sh [--no-sim] [kestrune arguments...]
+#   scripts/run.sh [--no-sim] [--fresh] [kestrune arguments...]
+#   scripts/run.sh --sign-on [CODE:BOX]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-simulate=1
-if [ "${1:-}" = "--no-sim" ]; then
-  simulate=0
-  shift
+# The simulated network's state, kept between runs.
+state="${XDG_STATE_HOME:-$HOME/.local/state}/kestrune/network"
+
+if [ "${1:-}" = "--sign-on" ]; then
+  device="${2:-}"
+  if [ -n "$device" ] && ! [[ "$device" =~ ^[0-9]+:[0-9]+$ ]]; then
+    echo "run: --sign-on takes a device as CODE:BOX (such as 207:2), got $device" >&2
+    exit 2
+  fi
+  pid="$(cat "$state/varnet-sim.pid" 2>/dev/null || true)"
+  if [ ! -p "$state/control" ] || ! [[ "$pid" =~ ^[0-9]+$ ]] || ! kill -0 "$pid" 2>/dev/null; then
+    echo "run: no simulated network runs from $state (scripts/run.sh starts one)" >&2
+    exit 1
+  fi
+  if [ -n "$device" ] && [ ! -d "$state/${device/:/-}" ]; then
+    echo "run: the simulated network has no device $device; it has:" \
+      "$(cd "$state" && ls -d [0-9]*-[0-9]* 2>/dev/null | tr '-' ':' | tr '\n' ' ')" >&2
+    exit 1
+  fi
+  # The network reads its pipe while it runs; the time limit covers its end meanwhile.
+  if ! timeout 5 sh -c 'printf "%s\n" "$1" > "$2"' sh "power-cycle${device:+ $device}" "$state/control"; then
+    echo "run: the simulated network did not take the command" >&2
+    exit 1
+  fi
+  if [ -n "$device" ]; then
+    echo "run: the simulated device $device was switched off and on: it signs on"
+  else
+    echo "run: the simulated devices were switched off and on: they sign on"
+  fi
+  exit 0
 fi
+
+simulate=1
+fresh=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --no-sim) simulate=0 ;;
+    --fresh) fresh=1 ;;
+    *) break ;;
+  esac
+  shift
+done
 
 if [ "${KESTRUNE_NO_SETUP:-}" != 1 ]; then
   scripts/setup.sh default
@@ -73,18 +120,32 @@ trap stop_sim EXIT
 
 if [ "$simulate" = 1 ] && [ -z "${KESTRUNE_COM1:-}" ] && ! serial_chosen && ! server_listens "$(server_socket)"; then
   sim_dir="$(mktemp -d "${TMPDIR:-/tmp}/kestrune-sim.XXXXXX")"
-  build/tools/varnet-sim/varnet-sim --server "$sim_dir/server.sock" --quiet >"$sim_dir/sim.log" 2>&1 &
+  mkdir -p "$state"
+  sim_args=(--server "$sim_dir/server.sock" --quiet --state "$state")
+  if [ -d build/tools/varnet-sim/content ]; then sim_args+=(--seed build/tools/varnet-sim/content); fi
+  if [ "$fresh" = 1 ]; then sim_args+=(--fresh); fi
+  build/tools/varnet-sim/varnet-sim "${sim_args[@]}" >"$state/varnet-sim.log" 2>&1 &
   sim_pid=$!
   for _ in $(seq 1 50); do
     [ -S "$sim_dir/server.sock" ] && break
+    kill -0 "$sim_pid" 2>/dev/null || break
     sleep 0.1
   done
   if [ -S "$sim_dir/server.sock" ]; then
     export KESTRUNE_SERVER="$sim_dir/server.sock"
     echo "run: no network found; Kestrune talks to the simulated network (tools/varnet-sim) at $KESTRUNE_SERVER"
+    if [ "$fresh" = 1 ]; then
+      echo "run: the simulated network starts afresh; its devices keep their state in $state"
+    else
+      echo "run: the simulated devices keep their state in $state (--fresh starts them afresh)"
+    fi
+    devices="$(cd "$state" && ls -d [0-9]*-[0-9]* 2>/dev/null | tr '-' ':' | tr '\n' ' ')"
+    echo "run: its devices (CODE:BOX): $devices- add one with Device > New device while"
+    echo "run:   scripts/run.sh --sign-on CODE:BOX switches it off and on, and it signs on"
     echo "run: for a real one set KESTRUNE_SERVER or KESTRUNE_COM1, or pass --no-sim"
   else
-    echo "run: the simulated network did not start (see $sim_dir/sim.log)" >&2
+    echo "run: the simulated network did not start:" >&2
+    sed 's/^/run:   /' "$state/varnet-sim.log" >&2
   fi
 fi
 

@@ -11,8 +11,13 @@ finished build, which run.sh starts from build/ under the source folder.
 Cases:
   - no server and no serial setting: run.sh says so, starts the simulated
     network behind a server on a socket in a private folder, the program
-    connects to it (no "Could not connect" box); closing the main window
-    ends run.sh, the simulator and its folder;
+    connects to it (no "Could not connect" box) and the devices sign on;
+    they keep their state in $HOME/.local/state/kestrune/network, seeded with
+    the content the build made; closing the main window ends run.sh, the
+    simulator and its folder; started again with --fresh, the network forgets
+    what its devices stored since;
+  - --sign-on with no network running, or with a device that is none: run.sh
+    says so and fails;
   - --no-sim, KESTRUNE_COM1 set, or the serial connection chosen in the
     profile: no simulator; with --no-sim the program shows its "Could not
     connect" box;
@@ -221,6 +226,7 @@ def case_simulated_network(args, x, run_list):
     check(stat.S_IMODE(mode) == 0o700 and os.stat(folder).st_uid == os.getuid(),
           "the simulator's folder is private: %o" % stat.S_IMODE(mode))
     check(socket_path in " ".join(run.lines), "run.sh names the socket: %r" % run.lines)
+    check(run.said("its devices (CODE:BOX): 172:1 207:2 243:5 72:3", 5), "run.sh names the devices: %r" % run.lines)
     window = run.main_window()
     program = wait_until(run.program, 5)
     check(program, "run.sh runs the program")
@@ -231,6 +237,21 @@ def case_simulated_network(args, x, run_list):
           "the program is connected to the simulator (%d sockets)" % connections(socket_path))
     # The program's connection was made; a failure would have shown its box by now. Give it a moment to show.
     check(not wait_until(run.boxes, 3), "no \"Could not connect\" box: %r" % [x.name_of(w) for w in run.boxes()])
+    # A device switched off and on from a second terminal signs on; one the network lacks is refused.
+    state = os.path.join(env["HOME"], ".local", "state", "kestrune", "network")
+    script = os.path.join(args.repo, "scripts", "run.sh")
+    e = {k: v for k, v in x.env.items() if not k.startswith("KESTRUNE_")}
+    e.update(env)
+    refused = subprocess.run([script, "--sign-on", "99:9"], env=e, capture_output=True, text=True, timeout=30)
+    check(refused.returncode == 1 and "no device 99:9" in refused.stderr and "72:3" in refused.stderr,
+          "run.sh --sign-on 99:9 names the devices there are: %r" % refused.stderr)
+    taken = subprocess.run([script, "--sign-on", "72:3"], env=e, capture_output=True, text=True, timeout=30)
+    check(taken.returncode == 0, "run.sh --sign-on 72:3: %r" % taken.stderr)
+
+    def signed_on_again():
+        with open(os.path.join(state, "varnet-sim.log")) as f:
+            return f.read().splitlines().count("sign-on 72:3") >= 2
+    check(wait_until(signed_on_again, 10), "the dimmer signs on again when switched off and on")
     run.close_main_window(window)
     status = run.wait_exit()
     check(status == 0, "closing the main window ends run.sh (status %r)" % status)
@@ -239,7 +260,42 @@ def case_simulated_network(args, x, run_list):
     check(not os.listdir(env["TMPDIR"]), "nothing is left in TMPDIR: %r" % os.listdir(env["TMPDIR"]))
     profile = os.path.join(env["XDG_CONFIG_HOME"], "Orvelion", "Kestrune", "user.reg")
     check(os.path.exists(profile), "the program kept its settings in the fresh profile folder")
-    print("first start: simulator at %s, connected, no box; all ended" % socket_path)
+    # The devices signed on as the program joined, and keep what they store in the user's state folder.
+    with open(os.path.join(state, "varnet-sim.log")) as f:
+        log = f.read().splitlines()
+    for device in ("207:2", "172:1", "243:5", "72:3"):
+        check("sign-on " + device in log, "%s signed on when the program joined: %r" % (device, log))
+    logo = os.path.join(state, "207-2", "files", "LOGO____BMP_")
+    check(os.path.exists(logo) and os.path.exists(os.path.join(state, "207-2", "eeprom0")),
+          "the panel's state is kept, seeded with the content the build made: %r" % os.listdir(state))
+    check(not os.path.exists(os.path.join(state, "control")) and not os.path.exists(os.path.join(state, "varnet-sim.pid")),
+          "the network's pipe and process id go with it: %r" % os.listdir(state))
+    print("first start: simulator at %s, connected, no box, the devices signed on; all ended" % socket_path)
+
+    # The panel lost a file since; --fresh starts the network new again, the file on the panel again.
+    os.remove(logo)
+    run = start(x, args, env, ["--fresh"])
+    run_list.append(run)
+    window = run.main_window()
+    check(run.said("starts afresh", 5), "run.sh says the network starts afresh: %r" % run.lines)
+    check(wait_until(lambda: os.path.exists(logo), 10), "the fresh panel holds its seeded file again")
+    run.close_main_window(window)
+    check(run.wait_exit() == 0, "closing the main window ends run.sh")
+    print("--fresh: the network starts new")
+
+
+def case_sign_on_without_network(args, x, run_list):
+    env = fresh_env(x, "sign-on")
+    e = {k: v for k, v in x.env.items() if not k.startswith("KESTRUNE_")}
+    e.update(env)
+    script = os.path.join(args.repo, "scripts", "run.sh")
+    for argv, status, said in ((["--sign-on"], 1, "no simulated network runs"),
+                               (["--sign-on", "207:2"], 1, "no simulated network runs"),
+                               (["--sign-on", "panel"], 2, "CODE:BOX")):
+        r = subprocess.run([script] + argv, env=e, capture_output=True, text=True, timeout=30)
+        check(r.returncode == status and said in r.stderr,
+              "run.sh %s: status %d, %r" % (" ".join(argv), r.returncode, r.stderr))
+    print("--sign-on: refused without a network and for a device that is none")
 
 
 def case_no_sim(args, x, run_list):
@@ -315,7 +371,7 @@ def case_own_server(args, x, run_list):
     print("KESTRUNE_SERVER: no simulator, the program on our server")
 
 
-CASES = [case_simulated_network, case_no_sim, case_serial_port, case_own_server]
+CASES = [case_simulated_network, case_sign_on_without_network, case_no_sim, case_serial_port, case_own_server]
 
 
 def main():

@@ -613,6 +613,41 @@ TEST_F(DeviceTreeTest, IRModelsAreListedUnderTheModelsItemAndListedAgainWhenThey
   EXPECT_EQ(Texts(models).size(), 3u);
 }
 
+// A read of the IR device brings its database one file at a time, in the
+// order the device lists them: the models are listed once the last one is
+// in, though the models file came before it.
+TEST_F(DeviceTreeTest, IRModelsAreListedWhenTheLastFileOfTheDatabaseArrives) {
+  Make();
+  treetest::AddModels(172, 3, {"TV set", "Projector"});
+  ASSERT_NE(Child(Device(172, 3), "Models"), nullptr);
+  const char* const order[] = {"IR_COMP_ICP_", "IR_MODL_IMO_", "default.qds"};
+  std::vector<std::vector<BYTE>> data;
+  for (const char* name : order) {
+    CSelObj file;
+    file.SetDevice(172, 3);
+    file.SetKind(kSelFlashFile);
+    file.SetName(name);
+    ASSERT_NE(doc->GetSelectedFile(&file), nullptr) << name;
+    data.push_back(doc->GetSelectedFile(&file)->Data());
+    ASSERT_TRUE(doc->DeleteSelectedFile(&file)) << name;
+  }
+  for (size_t i = 0; i < data.size(); ++i) ASSERT_TRUE(File(*doc, NewFile(order[i], 172, 3, data[i])));
+  const HTREEITEM models = Child(Device(172, 3), "Models");
+  ASSERT_NE(models, nullptr);
+  EXPECT_EQ(Texts(models), (std::vector<std::string>{"TV set", "Projector"}));
+}
+
+// A device whose listing names its models file, opened after its files came:
+// the listing makes the models item, and the models are listed under it.
+TEST_F(DeviceTreeTest, IRModelsAreListedUnderTheModelsItemThatTheListingMade) {
+  treetest::AddModels(172, 3, {"TV set", "Projector"});
+  treetest::SetListing(*doc, 172, 3, {"IR_COMP_ICP_", "IR_MODL_IMO_", "default.qds"});
+  Make();
+  const HTREEITEM models = Child(Device(172, 3), "Models");
+  ASSERT_NE(models, nullptr);
+  EXPECT_EQ(Texts(models), (std::vector<std::string>{"TV set", "Projector"}));
+}
+
 // ---- Renaming in place ---------------------------------------------------------------------------
 
 TEST_F(DeviceTreeTest, RenamingAFileRenamesItInTheProjectAndLeavesOneItem) {

@@ -154,6 +154,21 @@ void SimBus::SendPcNodeQuery() {
   Send(MakeV1({0x5C, 0xD6, 0x00, 0x80, 0x00, 0x00, 0x00}));
 }
 
+int SimBus::PowerCycle(std::uint8_t code, std::uint16_t box) {
+  std::vector<Bytes> signOns;
+  int cycled = 0;
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (auto& device : m_devices) {
+      if (code != 0 && (device->Code() != code || device->Box() != box)) continue;
+      ++cycled;
+      for (Bytes& s : device->PowerCycle()) signOns.push_back(std::move(s));
+    }
+  }
+  for (Bytes& s : signOns) SendReply(std::move(s));
+  return cycled;
+}
+
 void SimBus::SendReply(Bytes reply) {
   FaultPlan plan;
   {
@@ -178,7 +193,7 @@ void SimBus::SendReply(Bytes reply) {
 }
 
 void SimBus::Dispatch(const Bytes& packet) {
-  {
+  if (m_keepReceived) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_received.push_back(packet);
   }
@@ -188,8 +203,17 @@ void SimBus::Dispatch(const Bytes& packet) {
   // The program's own sign-on: the network queries the PC node, each time
   // it signs on (a program started again signs on again).
   static const Bytes kSignOnHead = {0x5C, 0xD6, 0x01, 0x00, 0x01, 0x01, 0x12};
-  if (m_autoQuery && packet.size() == 8 && std::equal(kSignOnHead.begin(), kSignOnHead.end(), packet.begin())) {
-    SendPcNodeQuery();
+  const bool join = packet.size() == 8 && std::equal(kSignOnHead.begin(), kSignOnHead.end(), packet.begin());
+  if (join && m_autoQuery) SendPcNodeQuery();
+  if (join && m_signOnAtJoin) {
+    std::vector<Bytes> signOns;
+    {
+      std::lock_guard<std::mutex> guard(m_lock);
+      for (auto& device : m_devices) {
+        for (Bytes& s : device->SignOn(false)) signOns.push_back(std::move(s));
+      }
+    }
+    for (Bytes& s : signOns) SendReply(std::move(s));
   }
 
   Bytes heard = packet;

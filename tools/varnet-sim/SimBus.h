@@ -57,6 +57,12 @@ class SimBus {
   // PC node once, as a real network master does. On by default.
   void SetAutoPcNodeQuery(bool on) { m_autoQuery = on; }
   void SendPcNodeQuery();
+  // The network is switched on with the program that joins it: after the
+  // program's sign-on every device signs on. On by default.
+  void SetSignOnAtJoin(bool on) { m_signOnAtJoin = on; }
+  // Switches the devices with that code and box off and on (every device
+  // when code is 0); each signs on. Returns how many devices were cycled.
+  int PowerCycle(std::uint8_t code = 0, std::uint16_t box = 0);
 
   // Paces what the bus writes as a line at this rate would (0: as fast as the
   // pseudo-terminal takes it).
@@ -80,6 +86,9 @@ class SimBus {
 
   // Every whole packet the program sent, in order, and bytes that started none.
   std::vector<Bytes> Received() const;
+  // Whether every packet received is kept for Received and WaitForReceived
+  // (the default); a network that runs for days is better off without.
+  void KeepReceived(bool keep) { m_keepReceived = keep; }
   std::size_t JunkCount() const;
   // Waits until a packet the program sent matches; the first match is returned in *out.
   bool WaitForReceived(const std::function<bool(const Bytes&)>& match, int timeoutMs, Bytes* out = nullptr);
@@ -101,6 +110,8 @@ class SimBus {
   std::thread m_thread;
   std::atomic<bool> m_running{false};
   std::atomic<bool> m_autoQuery{true};
+  std::atomic<bool> m_signOnAtJoin{true};
+  std::atomic<bool> m_keepReceived{true};
   std::atomic<unsigned> m_lineRate{0};
   std::mutex m_writeLock;
   std::vector<std::unique_ptr<SimDevice>> m_devices;

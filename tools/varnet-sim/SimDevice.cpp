@@ -32,6 +32,20 @@ std::vector<Bytes> SimDevice::Answer(const Bytes& packet) {
   return AnswerV1(packet);
 }
 
+std::vector<Bytes> SimDevice::SignOn(bool afterReset) {
+  if (!SignOnEnabled()) return {};
+  const BoardIdentity& id = boards[0];
+  if (!m_varnet2 || m_box < 256) {
+    const std::uint8_t status = afterReset ? 0x80 : 0x00;
+    return {MakeV1({0x5C, m_code, static_cast<std::uint8_t>(m_box), 0x00, static_cast<std::uint8_t>(id.version >> 8),
+                    static_cast<std::uint8_t>(id.version), status})};
+  }
+  const Bytes body{static_cast<std::uint8_t>(afterReset ? 0 : 1), 0, id.hardwareId,
+                   static_cast<std::uint8_t>(id.version >> 8), static_cast<std::uint8_t>(id.version), id.rxCode,
+                   id.txCode, id.portId, id.slaveNumber};
+  return {MakeV2(0x81, m_code, m_box, 0, 0, body)};
+}
+
 std::vector<Bytes> SimDevice::AnswerV2Query(const Bytes& packet) {
   std::uint8_t itemByte = packet[9];
   int item = itemByte & 0x1F;

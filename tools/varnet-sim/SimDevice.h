@@ -40,6 +40,19 @@ class SimDevice {
   // The packets the device sends back (none when it does not answer).
   virtual std::vector<Bytes> Answer(const Bytes& packet);
 
+  // What the device sends on its own when it starts: when it is switched on
+  // (afterReset false) or comes back from a reset. A device whose box fits a
+  // byte, and every Varnet1 device, sends the Varnet1 sign-on (5C code box 00,
+  // version, byte 6 with bit 7 set after a reset); a Varnet2 device with a
+  // larger box announces itself with the device reply of item 1 (item 0 after
+  // a reset) to no one in particular. Nothing while its sign-on is disabled.
+  virtual std::vector<Bytes> SignOn(bool afterReset);
+  // Switched off and on again: the device starts afresh and signs on.
+  virtual std::vector<Bytes> PowerCycle() { return SignOn(false); }
+  // Whether the device signs on when it starts (a setting of the device).
+  virtual bool SignOnEnabled() const { return signOnEnabled; }
+  bool signOnEnabled = true;
+
  protected:
   // A device given a new box number answers there at once.
   void SetBox(std::uint16_t box) { m_box = box; }

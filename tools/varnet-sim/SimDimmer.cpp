@@ -1,5 +1,7 @@
 #include "tools/varnet-sim/SimDimmer.h"
 
+#include <cstdio>
+
 namespace varnetsim {
 
 namespace {
@@ -33,7 +35,7 @@ std::uint32_t Take(const Bytes& p, size_t at, int width) {
 }  // namespace
 
 SimDimmer::SimDimmer(std::uint8_t code, std::uint16_t box, int channels)
-    : SimDevice(code, box), m_channels(channels) {
+    : SimFlashDevice(code, box), m_channels(channels) {
   // A dimmer leaves the factory with every channel in area 1, logical
   // channels numbered as the physical ones and presets at full.
   for (int c = 1; c <= m_channels; ++c) {
@@ -42,6 +44,7 @@ SimDimmer::SimDimmer(std::uint8_t code, std::uint16_t box, int channels)
     Set(kEntityChannel, 3, c, 0xFF);
     Set(kEntityChannel, 9, c, 1);
   }
+  Set(kEntityBox, 3, 0, 1);  // it signs on when it starts
   Set(kEntityBox, 34, 0, 8);
   Set(kEntityBox, kMaxChannel, 0, static_cast<std::uint32_t>(m_channels));
 }
@@ -141,7 +144,7 @@ void SimDimmer::Set(int entity, int parameter, int index, std::uint32_t value, i
 }
 
 std::vector<Bytes> SimDimmer::Answer(const Bytes& packet) {
-  if (!IsAddressed(packet)) return {};
+  if (faults.switchedOff || !IsAddressed(packet)) return {};
   std::vector<Bytes> replies;
   if (packet[0] == 0xAC) {
     if (!V2SumOk(packet)) return {};
@@ -151,6 +154,7 @@ std::vector<Bytes> SimDimmer::Answer(const Bytes& packet) {
         break;
       case 0x85:
         ParameterConfigure(packet);
+        Remember(packet);
         break;
       case 0x82:
         replies = StatusRequest(packet);
@@ -164,10 +168,12 @@ std::vector<Bytes> SimDimmer::Answer(const Bytes& packet) {
         if (packet.size() >= 20 && packet[9] == 0x02 && IsChannel(Word(packet, 10))) {
           SetLevel(Word(packet, 10), packet[15]);
           ++levelCommandsTaken;
+          Remember(packet);
         }
         break;
       default:
-        replies = SimDevice::Answer(packet);
+        // Identity, files and memory: what every device with storage answers.
+        replies = SimFlashDevice::Answer(packet);
         break;
     }
   } else {
@@ -276,10 +282,55 @@ std::vector<Bytes> SimDimmer::Varnet1(const Bytes& packet) {
       if (IsChannel(packet[4])) {
         SetLevel(packet[4], packet[5]);
         ++levelCommandsTaken;
+        Remember(packet);
       }
       return {};
     default:
-      return SimDevice::Answer(packet);
+      return SimFlashDevice::Answer(packet);
+  }
+}
+
+std::string SimDimmer::SettingsText() const {
+  std::string text;
+  char line[64];
+  for (const auto& [key, value] : m_store) {
+    const auto& [entity, parameter, index, preset] = key;
+    std::snprintf(line, sizeof line, "%d %d %d %d %u\n", entity, parameter, index, preset, value);
+    text += line;
+  }
+  for (const auto& [key, bytes] : m_blocks) {
+    const auto& [entity, parameter, index] = key;
+    std::snprintf(line, sizeof line, "block %d %d %d ", entity, parameter, index);
+    text += line;
+    for (std::uint8_t b : bytes) {
+      std::snprintf(line, sizeof line, "%02x", b);
+      text += line;
+    }
+    text += "\n";
+  }
+  return text;
+}
+
+void SimDimmer::TakeSettingsText(const std::string& text) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    int entity = 0, parameter = 0, index = 0, preset = 0, used = 0;
+    unsigned value = 0;
+    if (std::sscanf(line.c_str(), "block %d %d %d %n", &entity, &parameter, &index, &used) == 3 && used > 0) {
+      Bytes bytes;
+      for (std::size_t at = static_cast<std::size_t>(used); at + 1 < line.size(); at += 2) {
+        unsigned b = 0;
+        if (std::sscanf(line.c_str() + at, "%2x", &b) != 1) break;
+        bytes.push_back(static_cast<std::uint8_t>(b));
+      }
+      SetBlock(entity, parameter, index, bytes);
+    } else if (std::sscanf(line.c_str(), "%d %d %d %d %u", &entity, &parameter, &index, &preset, &value) == 5) {
+      Set(entity, parameter, index, value, preset);
+    }
   }
 }
 

@@ -7,17 +7,19 @@
 // device answers at the new box), the communications delay, and the
 // parameter blocks of motion sensors, PE cells and buttons (instances 1..8)
 // and of the PE start-up live in the same store. Knobs withhold the replies.
+// Like every device with storage it has EEPROM, and answers identity queries,
+// memory and file transfers.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <tuple>
 
-#include "tools/varnet-sim/SimDevice.h"
+#include "tools/varnet-sim/SimFlashDevice.h"
 
 namespace varnetsim {
 
-class SimDimmer : public SimDevice {
+class SimDimmer : public SimFlashDevice {
  public:
   SimDimmer(std::uint8_t code, std::uint16_t box, int channels = 12);
 
@@ -60,6 +62,12 @@ class SimDimmer : public SimDevice {
   int levelCommandsTaken = 0;
 
   std::vector<Bytes> Answer(const Bytes& packet) override;
+  // The box parameter "sign-on enable" decides.
+  bool SignOnEnabled() const override { return Get(0, 3, 0) != 0; }
+  // The store as text: "ENTITY PARAMETER INDEX PRESET VALUE" and "block
+  // ENTITY PARAMETER INDEX HEX" lines; taking it sets what it names.
+  std::string SettingsText() const override;
+  void TakeSettingsText(const std::string& text) override;
 
  private:
   static constexpr int kLevels = -1;  // the live channel levels, kept beside the parameters

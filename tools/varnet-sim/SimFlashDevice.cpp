@@ -105,12 +105,48 @@ Bytes SimFlashDevice::FileReply(const Bytes& request, std::uint8_t status, std::
   return V2Reply(0x91, request, body);
 }
 
+std::vector<Bytes> SimFlashDevice::SignOn(bool afterReset) {
+  if (faults.switchedOff || Silent()) return {};
+  std::vector<Bytes> out = SimDevice::SignOn(afterReset);
+  if (!out.empty()) ++signOns;
+  return out;
+}
+
+std::vector<Bytes> SimFlashDevice::PowerCycle() {
+  if (faults.switchedOff) return {};
+  m_transfers.clear();
+  m_renameFrom.clear();
+  m_formatArmed = false;
+  m_dataFlashStarted = false;
+  m_memoryStart = false;
+  m_dataFlashStep = 0;
+  m_v1WriteEnabled = false;
+  m_bootLoaderEntry = false;
+  m_rebooted = false;
+  return SignOn(false);
+}
+
+void SimFlashDevice::Note(const std::string& event) {
+  // Nobody may take them: only the latest are kept.
+  constexpr std::size_t kKept = 256;
+  if (events.size() >= kKept) events.erase(events.begin(), events.begin() + kKept / 2);
+  events.push_back(event);
+}
+
+void SimFlashDevice::Remember(const Bytes& packet) {
+  // A device on a network that runs for days keeps only its latest packets.
+  constexpr std::size_t kKept = 1 << 16;
+  if (seen.size() >= kKept) seen.erase(seen.begin(), seen.begin() + kKept / 2);
+  seen.push_back(packet);
+  ++m_generation;
+}
+
 std::vector<Bytes> SimFlashDevice::Answer(const Bytes& packet) {
   if (faults.switchedOff) return {};
   if (packet.size() == 8 && packet[0] == 0x6C) {
     // Block EEPROM data carries no address: it belongs to the enabled write.
     if (!m_v1WriteEnabled || !V1SumOkBlock(packet)) return {};
-    seen.push_back(packet);
+    Remember(packet);
     Bytes& memory = eeprom[0];
     std::uint32_t at = m_v1Pointer;
     for (int i = 0; i < 6; ++i) {
@@ -123,7 +159,7 @@ std::vector<Bytes> SimFlashDevice::Answer(const Bytes& packet) {
                     static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word), 0})};
   }
   if (!IsAddressed(packet)) return {};
-  seen.push_back(packet);
+  Remember(packet);
   if (packet[0] == 0xAC) {
     if (!V2SumOk(packet)) return {};
     if (Silent()) return {};
@@ -190,6 +226,7 @@ std::vector<Bytes> SimFlashDevice::AnswerDevice(const Bytes& p) {
       if (m_formatArmed) {
         files.clear();
         ++formats;
+        Note("formatted");
       }
       m_formatArmed = false;
       return {};
@@ -230,10 +267,14 @@ std::vector<Bytes> SimFlashDevice::AnswerFile(const Bytes& p) {
             ++firmwareWrites;
             boards[0].version = static_cast<std::uint16_t>((t.data[35] << 8) | t.data[36]);
             bootLoaderReady = false;
+            Note("took firmware");
           } else {
             files[t.name] = t.data;
+            Note("wrote " + t.name);
           }
         }
+      } else {
+        Note("read " + t.name);
       }
       t.closed = true;
       t.closeStatus = status;
@@ -301,6 +342,7 @@ std::vector<Bytes> SimFlashDevice::AnswerFile(const Bytes& p) {
       auto f = files.find(name);
       if (f == files.end()) return {FileReply(p, 0x85, 0, 0)};
       files.erase(f);
+      Note("deleted " + name);
       return {FileReply(p, 0, 0, 0)};
     }
     case 0x80:
@@ -316,6 +358,7 @@ std::vector<Bytes> SimFlashDevice::AnswerFile(const Bytes& p) {
       files[name] = std::move(data);
       m_lastRenameFrom = m_renameFrom;
       m_lastRenameTo = name;
+      Note("renamed " + m_renameFrom + " to " + name);
       return {FileReply(p, 0, 0, 0)};
     }
     default:
@@ -386,6 +429,7 @@ std::vector<Bytes> SimFlashDevice::AnswerMemoryRead(const Bytes& p) {
   PutBig(body, static_cast<std::uint32_t>(count), 2);
   body.insert(body.end(), memory->begin() + address,
               memory->begin() + address + static_cast<std::ptrdiff_t>(count));
+  if (address + count == memory->size()) Note(code == 3 ? "read its data flash" : "read its EEPROM");
   return {V2Reply(0x9B, p, body)};
 }
 
@@ -412,6 +456,7 @@ std::vector<Bytes> SimFlashDevice::AnswerMemoryWrite(const Bytes& p) {
     return refuse(static_cast<std::uint8_t>((p[9] & 0xE0) | 0x10 | code), 0);
   }
   std::copy(p.begin() + 15, p.begin() + 15 + static_cast<std::ptrdiff_t>(count), memory->begin() + address);
+  if (address + count == memory->size()) Note(code == 3 ? "wrote its data flash" : "wrote its EEPROM");
   PutBig(body, static_cast<std::uint32_t>(count), 2);
   return {V2Reply(0x9D, p, body)};
 }

@@ -32,6 +32,20 @@ class SimFlashDevice : public SimDevice {
   SimFlashDevice(std::uint8_t code, std::uint16_t box, bool varnet2 = true);
 
   std::vector<Bytes> Answer(const Bytes& packet) override;
+  // A device that is switched off, or stays silent after a reset, signs on
+  // no more; every sign-on is counted.
+  std::vector<Bytes> SignOn(bool afterReset) override;
+  // Switched off and on again: what it was doing is forgotten, what it
+  // stores is kept, and it signs on.
+  std::vector<Bytes> PowerCycle() override;
+
+  // Counts every message the device took that may have changed what it
+  // stores, so that a keeper of its state knows when to look.
+  std::uint64_t Generation() const { return m_generation; }
+  // Settings a device keeps beside its memories, as text for its keeper;
+  // none here.
+  virtual std::string SettingsText() const { return {}; }
+  virtual void TakeSettingsText(const std::string&) {}
 
   // Storage. The EEPROM and data flash sizes follow the device code.
   std::map<std::string, Bytes> files;
@@ -44,6 +58,12 @@ class SimFlashDevice : public SimDevice {
   std::uint32_t freeSpace = 1u << 20;
   DeviceFaults faults;
 
+  // What the device did that its user would notice ("read NAME", "wrote
+  // NAME", "deleted NAME", "renamed A to B", "formatted", "read its EEPROM",
+  // "wrote its EEPROM", "took firmware"), oldest first; whoever reports them
+  // takes them.
+  std::vector<std::string> events;
+
   // What happened, for tests.
   int resets = 0;
   int formats = 0;
@@ -52,6 +72,11 @@ class SimFlashDevice : public SimDevice {
 
   // The EEPROM size by device code and board, as the device has it.
   static std::size_t EepromSize(std::uint8_t code, int board);
+
+ protected:
+  // Keeps the packet among those seen and counts it as a possible change.
+  void Remember(const Bytes& packet);
+  void Note(const std::string& event);
 
  private:
   struct Transfer {
@@ -94,6 +119,7 @@ class SimFlashDevice : public SimDevice {
   bool m_v1WriteEnabled = false;
   bool m_memoryStart = false;
   int m_dataFlashStep = 0;
+  std::uint64_t m_generation = 0;
 
  public:
   int firmwareConfirms = 0;

@@ -72,7 +72,7 @@ std::vector<Bytes> SimIRDevice::Answer(const Bytes& packet) {
   }
   const std::uint8_t op = packet[3];
   if (op == 0x01 && packet[4] == 0x33) {  // configure: the device's IR mode
-    seen.push_back(packet);
+    Remember(packet);
     switch (packet[5]) {
       case 0x00:
         mode = Mode::Transmit;
@@ -89,17 +89,17 @@ std::vector<Bytes> SimIRDevice::Answer(const Bytes& packet) {
     return {};
   }
   if (op == 0x01 && packet[4] == 0x01) {  // EEPROM access bracket
-    seen.push_back(packet);
+    Remember(packet);
     ++eeAccessBrackets;
     return {};
   }
   if (op == 0xC1) {
-    seen.push_back(packet);
+    Remember(packet);
     // Start learn carries 0x10 in byte 6, transmit the power type (1..7).
     return (packet[6] & 0x10) ? StartLearn(packet) : TransmitFromBuffer(packet);
   }
   if (op == 0xC0) {
-    seen.push_back(packet);
+    Remember(packet);
     if (eeprom[0][kVectorAt] != 0x00 || eeprom[0][kVectorAt + 1] != 0x80) return Acknowledge(kNoVector);
     plays.push_back({packet[4], packet[5], packet[6]});
     return Acknowledge(playStatus);

@@ -5,6 +5,7 @@ namespace varnetsim {
 SimServedNetwork::SimServedNetwork(std::string socketPath)
     : m_server(std::make_unique<CommsServer>(std::move(socketPath))) {
   m_server->SetPacketHandler([this](int, const std::vector<std::uint8_t>& packet) { OnPacket(packet); });
+  m_server->SetAdviseHandler([this](int) { OnJoin(); });
 }
 
 SimServedNetwork::~SimServedNetwork() {
@@ -52,11 +53,53 @@ bool SimServedNetwork::Damage(Bytes& packet) {
   return true;
 }
 
+void SimServedNetwork::DeliverAll(std::vector<Bytes> packets) {
+  std::vector<Bytes> heard;
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (Bytes& p : packets) {
+      if (Damage(p)) heard.push_back(std::move(p));
+    }
+  }
+  for (const Bytes& p : heard) {
+    if (onDelivered) onDelivered(p);
+    m_server->Deliver(p.data(), p.size());
+  }
+}
+
+void SimServedNetwork::OnJoin() {
+  if (!m_signOnAtJoin) return;
+  std::vector<Bytes> signOns;
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (auto& device : m_devices) {
+      for (Bytes& s : device->SignOn(false)) signOns.push_back(std::move(s));
+    }
+  }
+  DeliverAll(std::move(signOns));
+}
+
+int SimServedNetwork::PowerCycle(std::uint8_t code, std::uint16_t box) {
+  std::vector<Bytes> signOns;
+  int cycled = 0;
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (auto& device : m_devices) {
+      if (code != 0 && (device->Code() != code || device->Box() != box)) continue;
+      ++cycled;
+      for (Bytes& s : device->PowerCycle()) signOns.push_back(std::move(s));
+    }
+  }
+  DeliverAll(std::move(signOns));
+  return cycled;
+}
+
 void SimServedNetwork::OnPacket(const Bytes& packet) {
+  if (onReceived) onReceived(packet);
   std::vector<Bytes> replies;
   {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_received.push_back(packet);
+    if (m_keepReceived) m_received.push_back(packet);
     Bytes heard = packet;
     if (!Damage(heard)) return;
     for (auto& device : m_devices) {
@@ -65,7 +108,10 @@ void SimServedNetwork::OnPacket(const Bytes& packet) {
       }
     }
   }
-  for (const Bytes& r : replies) m_server->Deliver(r.data(), r.size());
+  for (const Bytes& r : replies) {
+    if (onDelivered) onDelivered(r);
+    m_server->Deliver(r.data(), r.size());
+  }
 }
 
 }  // namespace varnetsim

@@ -108,6 +108,11 @@ void CommsServer::SetRequestHandler(RequestHandler handler) {
   m_onRequest = std::move(handler);
 }
 
+void CommsServer::SetAdviseHandler(AdviseHandler handler) {
+  std::lock_guard lock(m_handlerLock);
+  m_onAdvise = std::move(handler);
+}
+
 bool CommsServer::Start(std::string* error) {
   auto fail = [&](const std::string& what) {
     if (error) *error = what + ": " + std::strerror(errno) + " (" + m_path + ")";
@@ -334,8 +339,18 @@ bool CommsServer::Handle(int fd, std::uint8_t type, const std::vector<std::uint8
     }
     case 0x04:
     case 0x05: {
-      std::lock_guard lock(m_lock);
-      m_clients[fd].advised = type == 0x04;
+      bool joined = false;
+      {
+        std::lock_guard lock(m_lock);
+        joined = type == 0x04 && !m_clients[fd].advised;
+        m_clients[fd].advised = type == 0x04;
+      }
+      AdviseHandler handler;
+      if (joined) {
+        std::lock_guard lock(m_handlerLock);
+        handler = m_onAdvise;
+      }
+      if (handler) handler(clientId);
       return true;
     }
     default:

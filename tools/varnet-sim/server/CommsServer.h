@@ -6,7 +6,8 @@
 // Hosting it: make one with the socket path (DefaultSocketPath() is where the
 // program looks), set a packet handler (each packet a client sent, checksums
 // completed) and, if wanted, a request handler (methods 18..85), call Start,
-// and call Deliver for every packet the network produces. Handlers run on
+// and call Deliver for every packet the network produces; an advise handler
+// hears of each client that starts to take events. Handlers run on
 // the server's own thread, without its locks held, so they may call Deliver.
 //
 // Wire frames: type u8, payload length u16 LE (<= 4096), payload.
@@ -54,6 +55,7 @@ class CommsServer {
  public:
   using PacketHandler = std::function<void(int clientId, const std::vector<std::uint8_t>& packet)>;
   using RequestHandler = std::function<ServerReply(const ServerRequest& request)>;
+  using AdviseHandler = std::function<void(int clientId)>;
 
   // Result of a send whose string is not a packet.
   static constexpr std::int32_t kBadPacket = static_cast<std::int32_t>(0x80070057u);
@@ -69,6 +71,8 @@ class CommsServer {
 
   void SetPacketHandler(PacketHandler handler);
   void SetRequestHandler(RequestHandler handler);
+  // Called when a client starts to ask for events: it has joined the network.
+  void SetAdviseHandler(AdviseHandler handler);
   // Binds (creating the folder, replacing a stale socket), listens and starts
   // the server thread; false with the reason on failure.
   bool Start(std::string* error = nullptr);
@@ -117,6 +121,7 @@ class CommsServer {
   std::mutex m_handlerLock;
   PacketHandler m_onPacket;
   RequestHandler m_onRequest;
+  AdviseHandler m_onAdvise;
 };
 
 }  // namespace varnetsim
