@@ -18,15 +18,6 @@ constexpr BYTE kIdentityReply = 0x81;
 
 int Be16(const BYTE* p) { return (p[0] << 8) | p[1]; }
 
-// Hands every file of from to the empty list to, in order; a file to refuses
-// stays with from. Taken from the back, so that no file moves up the list.
-void MoveFiles(CFFiles& from, CFFiles& to) {
-  std::vector<bool> taken(static_cast<size_t>(from.GetCount()));
-  for (INT_PTR i = 0; i < from.GetCount(); ++i) taken[static_cast<size_t>(i)] = to.AddFile(from.GetFile(i));
-  for (INT_PTR i = from.GetCount() - 1; i >= 0; --i)
-    if (taken[static_cast<size_t>(i)]) from.RemoveAt(i);
-}
-
 // Applies a value to the device, its flash files and its first EEPROM image.
 template <class Apply>
 void ForEachIdentity(CDeviceInfo& own, CFFiles& files, CFFiles& eeprom, Apply apply) {
@@ -201,9 +192,9 @@ void CDeviceData::Serialize(CArchive& ar, int version) {
   m_info.Copy(&info);
   m_directory = directory;
   m_files.RemoveAll();
-  MoveFiles(files, m_files);
+  m_files.TakeAll(files);
   m_eeprom.RemoveAll();
-  MoveFiles(eeprom, m_eeprom);
+  m_eeprom.TakeAll(eeprom);
   for (INT_PTR i = 0; i < m_files.GetCount(); ++i) m_files.GetFile(i)->SetDeviceInfo(m_info);
   for (INT_PTR i = 0; i < m_eeprom.GetCount(); ++i) m_eeprom.GetFile(i)->SetDeviceInfo(m_info);
 }

@@ -314,6 +314,18 @@ bool CFFiles::AddFile(CFFile* file) {
   return true;
 }
 
+void CFFiles::TakeAll(CFFiles& from) {
+  if (m_files.IsEmpty()) {
+    // Its names are unique already: every way into a list refuses a second one.
+    m_files.Items().swap(from.m_files.Items());
+    return;
+  }
+  std::vector<bool> taken(static_cast<size_t>(from.GetCount()));
+  for (INT_PTR i = 0; i < from.GetCount(); ++i) taken[static_cast<size_t>(i)] = AddFile(from.GetFile(i));
+  for (INT_PTR i = from.GetCount() - 1; i >= 0; --i)
+    if (taken[static_cast<size_t>(i)]) from.RemoveAt(i);
+}
+
 CFFile* CFFiles::RemoveAt(INT_PTR index) {
   if (index < 0 || index >= m_files.GetSize()) return nullptr;
   CFFile* f = m_files[index];
