@@ -39,6 +39,9 @@
 namespace {
 constexpr HRESULT E_POINTER_RESULT = static_cast<HRESULT>(0x80004003u);
 constexpr int kPCNodeWarningTick = 10;
+// Rounds of one hand-on: an ended operation takes two polls (its result, then
+// the start of the next request), with the filing between them.
+constexpr int kHandOnRounds = 4;
 
 bool BuildFileVersion(FileVersion* version) {
   version->parts[0] = KESTRUNE_FILE_VERSION_MAJOR;
@@ -241,6 +244,7 @@ BOOL CKestruneApp::InitInstance() {
       m_pTransferStack->SetReportNumber(COpt::GetReportNum());
       m_pTransferStack->SetRetryDelay(m_opt.GetRetryDelay());
       m_pTransferStack->SetRetries(m_opt.GetRetries());
+      m_pTransferStack->SetNotifier([this] { NotifyTransfers(); });
     }
   }
   // 14. The last project again, when asked for.
@@ -248,8 +252,10 @@ BOOL CKestruneApp::InitInstance() {
   // 15. Global hot keys, on the main window.
   COptKRN::SetHotKeyHost(&m_hotKeyHost);
   m_opt.RegisterHotKeys();
-  // 16.
+  // 16. From now on the ticks count to the PC-node check: a timer that
+  // rested through the start's boxes runs again.
   m_nStartup = 0;
+  if (CMainFrame* frame = GetMainFrame()) frame->WakeTimer();
   // 17. The PC node signs on over the serial link; other links never get the query.
   if (m_opt.GetStartupConnection() == kConnectionSerial) {
     BYTE signOn[kVarnetMaxPacket] = {0x5C, 0xD6, 0x01, 0x00, 0x01, 0x01, 0x12, 0x00};
@@ -554,45 +560,7 @@ void CKestruneApp::NotifyReadEERange(CFFile* block) {
 // ---- Timer work ----------------------------------------------------------------------------------
 
 int CKestruneApp::OnTimerWork() {
-  CFFile* finished = nullptr;
-  int progress = kProgressIdle;
-  bool polled = false;
-  {
-    std::lock_guard<std::mutex> guard(m_linkLock);
-    if (m_pTransferStack) {
-      int count = m_pTransferStack->GetFinishedCount();
-      if (count > 0) finished = m_pTransferStack->GetFinishedFile(count - 1, true);
-    }
-  }
-  if (finished) {
-    if (finished->GetName() == kKeywordScreenDump) {
-      // A screen capture is saved as a picture, never filed into the project.
-      CFFile capture;
-      capture.SetName("ScrnDumpBMP_");
-      capture.SetDeviceInfo(finished->DeviceInfo());
-      if (finished->GetDataLength() > 0) {
-        capture.SetMaxLength(finished->GetDataLength() + 1);
-        capture.SetData(finished->Data().data(), finished->GetDataLength());
-      }
-      capture.SetModified(false);
-      if (m_screenExport) m_screenExport(&capture);
-      delete finished;
-    } else {
-      finished->SetModified(false);
-      CKestruneDoc* doc = GetDocument();
-      if (!doc || !doc->AddFile(finished, true)) delete finished;
-    }
-  }
-  {
-    std::lock_guard<std::mutex> guard(m_linkLock);
-    if (m_pTransferStack) {
-      m_pTransferStack->OnPacket(0, nullptr, &progress);
-      polled = true;
-    }
-  }
-  if (polled) {
-    if (CKestruneDoc* doc = GetDocument()) doc->SetProgress(progress);
-  }
+  TransferStep();
   if (m_nStartup != 0) {
     // Boxes shown while the program starts (a port that does not open, damaged
     // settings) run this work in their loops: the PC node has not been asked yet.
@@ -604,6 +572,84 @@ int CKestruneApp::OnTimerWork() {
     AfxMessageBox("PC Node Not Connected", MB_OK);
   }
   return 1;
+}
+
+void CKestruneApp::TransferStep() {
+  CFFile* finished = nullptr;
+  int progress = kProgressIdle;
+  bool polled = false;
+  {
+    std::lock_guard<std::mutex> guard(m_linkLock);
+    if (m_pTransferStack) {
+      int count = m_pTransferStack->GetFinishedCount();
+      if (count > 0) finished = m_pTransferStack->GetFinishedFile(count - 1, true);
+    }
+  }
+  if (finished) FileFinishedTransfer(finished);
+  {
+    std::lock_guard<std::mutex> guard(m_linkLock);
+    if (m_pTransferStack) {
+      m_pTransferStack->OnPacket(0, nullptr, &progress);
+      polled = true;
+    }
+  }
+  if (polled) {
+    if (CKestruneDoc* doc = GetDocument()) doc->SetProgress(progress);
+  }
+}
+
+void CKestruneApp::FileFinishedTransfer(CFFile* finished) {
+  if (finished->GetName() == kKeywordScreenDump) {
+    // A screen capture is saved as a picture, never filed into the project.
+    CFFile capture;
+    capture.SetName("ScrnDumpBMP_");
+    capture.SetDeviceInfo(finished->DeviceInfo());
+    if (finished->GetDataLength() > 0) {
+      capture.SetMaxLength(finished->GetDataLength() + 1);
+      capture.SetData(finished->Data().data(), finished->GetDataLength());
+    }
+    capture.SetModified(false);
+    if (m_screenExport) m_screenExport(&capture);
+    delete finished;
+  } else {
+    finished->SetModified(false);
+    CKestruneDoc* doc = GetDocument();
+    if (!doc || !doc->AddFile(finished, true)) delete finished;
+  }
+}
+
+void CKestruneApp::NotifyTransfers() {
+  // One hand-on on its way serves every notice until it runs.
+  if (m_transfersNoted.exchange(true)) return;
+  HWND window = m_handOnWindow.load();
+  if (!window || !::PostMessage(window, WM_KESTRUNE_TRANSFERS, 0, 0)) m_transfersNoted.store(false);
+}
+
+void CKestruneApp::HandOnTransfers() {
+  m_transfersNoted.store(false);
+  // The steps of a tick, without waiting for one, for as long as they move
+  // something on: the ended operation is cleared and its result taken, the
+  // newest finished file is filed, and the next request starts.
+  for (int round = 0; round < kHandOnRounds; ++round) {
+    bool moves = false;
+    {
+      std::lock_guard<std::mutex> guard(m_linkLock);
+      moves = m_pTransferStack && (m_pTransferStack->NeedsPoll() || m_pTransferStack->GetFinishedCount() > 0);
+    }
+    if (!moves) break;
+    TransferStep();
+  }
+}
+
+bool CKestruneApp::WantsTimerWork() {
+  // After the start, ticks count to the PC-node check and make it.
+  if (m_nStartup == 0) {
+    if (m_nTicks < kPCNodeWarningTick) return true;
+    if (m_nTicks == kPCNodeWarningTick && !m_bPCNodeAnswered.load()) return true;
+  }
+  // Transfers show their progress tick by tick.
+  std::lock_guard<std::mutex> guard(m_linkLock);
+  return m_pTransferStack && m_pTransferStack->HasWork();
 }
 
 // ---- Services ------------------------------------------------------------------------------------

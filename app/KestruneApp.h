@@ -83,6 +83,8 @@ class CKestruneApp : public CWinApp,
   void SetSerialNumberDialog(CDevicePacketSink* dialog);
 
   int OnTimerWork() override;
+  void HandOnTransfers() override;
+  bool WantsTimerWork() override;
   void OnMainFrameCreated(CWnd* frame) override;
   void OnMainFrameDestroyed() override;
 
@@ -156,6 +158,16 @@ class CKestruneApp : public CWinApp,
   void ReloadLastProject();
   void AnswerPCNode();
   void HandOnToUiThread(const BYTE* packet);
+  // The transfer part of a tick: the newest finished file is filed, then the
+  // queue is polled (it clears an ended operation and starts the next request)
+  // and its progress goes to the document.
+  void TransferStep();
+  // Where every finished transfer goes: a screen capture to its export, any
+  // other file into the project.
+  void FileFinishedTransfer(CFFile* finished);
+  // From any thread: the transfer queue has work, handed on at once on the
+  // user-interface thread (HandOnTransfers).
+  void NotifyTransfers();
   void RunUiConsumers(const BYTE* packet);
   void StopSerialLink();
   void ReportPortProblem(const CString& problem);
@@ -224,6 +236,8 @@ class CKestruneApp : public CWinApp,
   std::unique_ptr<CAppProjectFiles> m_projectFiles;
   std::unique_ptr<IIRProjectFiles> m_irProjectFiles;
   int m_nTicks = 0;
+  // A hand-on of the transfer queue's work is posted to the main window.
+  std::atomic<bool> m_transfersNoted{false};
   bool m_quitRequested = false;  // user-interface thread only
   VersionSource m_versionSource;
   ScreenCaptureExport m_screenExport;

@@ -57,6 +57,11 @@ void CD2FTransfer::SetClock(std::shared_ptr<ITransferClock> clock) {
   if (clock) m_clock = std::move(clock);
 }
 
+void CD2FTransfer::SetActivityNotifier(std::function<void()> notify) {
+  MutexLock guard(m_lock);
+  m_notify = std::move(notify);
+}
+
 void CD2FTransfer::SetRetryDelay(int ms) {
   int lo = 0, hi = 0;
   COpt::GetRetryDelayLimits(&lo, &hi);
@@ -243,6 +248,7 @@ bool CD2FTransfer::Launch(int firstState, StoppedRun* stopped) {
   }
   m_state = firstState;
   Kick();
+  NotifyActivity();
   return true;
 }
 
@@ -423,6 +429,7 @@ bool CD2FTransfer::SendCustomPacket(int deviceCode, int box, const BYTE packet[8
     }
     std::memcpy(out, packet, 7);
     Finish(false);
+    NotifyActivity();
   }
   sender->SendPacket(out, 0);
   return true;
@@ -553,6 +560,7 @@ void CD2FTransfer::StepFor(IBaseVarnetPacketSender* sender, const ThreadRun* run
     } else {
       Exhausted(handler);
     }
+    if (!IsActiveState(m_state)) NotifyActivity();
   }
   // Sent outside the lock, so that a reply arriving meanwhile reaches the handlers.
   if (send) Send(sender, message);
@@ -863,7 +871,11 @@ bool CD2FTransfer::Poll(int mode, const BYTE* packet, int* progress) {
     m_state = DFTENDED;
     m_resultReady = false;
   }
-  if (mode == 1 && packet) OnPacketLocked(packet);
+  if (mode == 1 && packet) {
+    const bool active = IsActiveState(m_state);
+    OnPacketLocked(packet);
+    if (active && !IsActiveState(m_state)) NotifyActivity();
+  }
   if (progress) GetProgressLocked(progress);
   return ok;
 }
@@ -871,7 +883,9 @@ bool CD2FTransfer::Poll(int mode, const BYTE* packet, int* progress) {
 void CD2FTransfer::OnPacket(const BYTE* p) {
   if (!p) return;
   MutexLock guard(m_lock);
+  const bool active = IsActiveState(m_state);
   OnPacketLocked(p);
+  if (active && !IsActiveState(m_state)) NotifyActivity();
 }
 
 void CD2FTransfer::OnPacketLocked(const BYTE* p) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -145,6 +146,10 @@ class CD2FTransfer : public CSXRunnable {
 
   // The clock of the worker thread's waits; the real one by default.
   void SetClock(std::shared_ptr<ITransferClock> clock) EXCLUDES(m_lock);
+  // Called when an operation starts and when it comes to its end (finished,
+  // ended or failed), on the thread that saw it and with the worker's lock
+  // (and maybe the queue's) held: it may only arrange for work elsewhere.
+  void SetActivityNotifier(std::function<void()> notify) EXCLUDES(m_lock);
 
   // For the queue and for tests.
   int GetState() EXCLUDES(m_lock);
@@ -193,6 +198,13 @@ class CD2FTransfer : public CSXRunnable {
     return this->*field;
   }
   enum class Handler { None, Request, Data, Close };
+  // States the worker thread steps (1 to 3 and 6 to 8).
+  static bool IsActiveState(int state) {
+    return (state >= DFTREADREQUEST && state <= DFTREADCLOSE) || (state >= DFTWRITEREQUEST && state <= DFTWRITECLOSE);
+  }
+  void NotifyActivity() REQUIRES(m_lock) {
+    if (m_notify) m_notify();
+  }
   int RunLoop(ThreadRun& run) EXCLUDES(m_lock);
   void StepFor(IBaseVarnetPacketSender* sender, const ThreadRun* run) EXCLUDES(m_lock);
   bool StartThread() REQUIRES(m_lock);
@@ -261,4 +273,5 @@ class CD2FTransfer : public CSXRunnable {
 
   std::shared_ptr<ThreadRun> m_run GUARDED_BY(m_lock);
   std::shared_ptr<ITransferClock> m_clock GUARDED_BY(m_lock);
+  std::function<void()> m_notify GUARDED_BY(m_lock);
 };

@@ -53,7 +53,10 @@ void CD2FTransferStack::Queue(int kind, Fill fill) {
   request->m_id = m_nextId++;
   request->m_kind = kind;
   if (!fill(*request)) return;  // dropped silently
-  if (m_pending.Add(request.get())) request.release();
+  if (m_pending.Add(request.get())) {
+    request.release();
+    if (m_notify) m_notify();
+  }
 }
 
 bool CD2FTransferStack::RequestReadKeyword(const char* keyword, int deviceCode, int box, int board) {
@@ -273,6 +276,28 @@ void CD2FTransferStack::SetReportNumber(int number) {
 
 int CD2FTransferStack::GetReportNumber() {
   return m_worker ? m_worker->GetReportNumber() : 0;
+}
+
+void CD2FTransferStack::SetNotifier(std::function<void()> notify) {
+  if (!m_worker) return;
+  m_worker->SetActivityNotifier(notify);
+  MutexLock guard(m_lock);
+  m_notify = std::move(notify);
+}
+
+bool CD2FTransferStack::HasWork() {
+  if (!m_worker) return false;
+  const bool busy = m_worker->GetBusyState() != 0;
+  MutexLock guard(m_lock);
+  return busy || m_pending.GetSize() > 0 || !m_finished.empty();
+}
+
+bool CD2FTransferStack::NeedsPoll() {
+  if (!m_worker) return false;
+  const int state = m_worker->GetState();
+  if (state == DFTFINISHED || state == DFTENDED || state == DFTFAILED) return true;
+  MutexLock guard(m_lock);
+  return state == DFTIDLE && m_pending.GetSize() > 0;
 }
 
 int CD2FTransferStack::GetFinishedCount() {

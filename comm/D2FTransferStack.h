@@ -4,6 +4,7 @@
 // flash files that the application takes.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,19 @@ class CD2FTransferStack {
   // Mode 0: the application's poll; mode 1: one received packet. Always false.
   bool OnPacket(int mode, const BYTE* packet, int* progress);
 
+  // Called when the queue has work for the application's poll: a request was
+  // queued, or an operation started or came to its end (its result, if any,
+  // is taken by the next poll). It runs on whichever thread saw it, with the
+  // queue's or the worker's lock held, so it may only arrange for the poll to
+  // run on the user-interface thread; it never calls back into the queue.
+  void SetNotifier(std::function<void()> notify);
+  // Whether a poll has anything to do: a request waits, an operation runs or
+  // ended, or a finished file waits for the application.
+  bool HasWork();
+  // Whether the worker's operation has come to its end and waits for a poll
+  // to clear it, or the worker is idle while requests wait.
+  bool NeedsPoll();
+
   CD2FTransfer* GetTransfer() const { return m_worker.get(); }
   int GetPendingCount();
   int GetStartedCount();
@@ -87,4 +101,5 @@ class CD2FTransferStack {
   std::vector<CFFile*> m_finished GUARDED_BY(m_lock);
   std::unique_ptr<CD2FTransfer> m_worker;  // set once by the constructor
   int m_nextId GUARDED_BY(m_lock) = 1;
+  std::function<void()> m_notify GUARDED_BY(m_lock);
 };

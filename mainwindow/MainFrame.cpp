@@ -190,6 +190,26 @@ void CMainFrame::OnTimer(UINT_PTR id) {
     return;
   }
   if (auto* doc = dynamic_cast<CKestruneDoc*>(GetActiveDocument())) doc->ShowProgress();
+  // A tick with nothing to do changes nothing: the timer rests (the program
+  // sleeps) until the transfer queue has work again.
+  IMainFrameOwner* owner = Owner();
+  if (m_nTimerId != 0 && owner && !owner->WantsTimerWork()) {
+    ::KillTimer(m_hWnd, kMainFrameTimerId);
+    m_nTimerId = 0;
+    m_bTimerResting = true;
+  }
+}
+
+void CMainFrame::WakeTimer() {
+  if (!m_bTimerResting || !m_hWnd) return;
+  m_bTimerResting = false;
+  m_nTimerId = ::SetTimer(m_hWnd, kMainFrameTimerId, kMainFrameTimerMs, nullptr);
+}
+
+void CMainFrame::StopTimer() {
+  if (m_hWnd) ::KillTimer(m_hWnd, kMainFrameTimerId);
+  m_nTimerId = 0;
+  m_bTimerResting = false;
 }
 
 BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
@@ -225,6 +245,11 @@ LRESULT CMainFrame::OnHotKey(WPARAM id, LPARAM keys) {
 }
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KESTRUNE_TRANSFERS) {
+    WakeTimer();
+    if (IMainFrameOwner* owner = Owner()) owner->HandOnTransfers();
+    return 0;
+  }
   // The window's activation hot key is acknowledged with a short high beep.
   if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_HOTKEY) Beep(4000, 20);
   return CKTFrameWnd::WindowProc(message, wParam, lParam);
@@ -352,7 +377,7 @@ void CMainFrame::RaiseOwnedPopups() {
 }
 
 void CMainFrame::OnDestroy() {
-  if (m_hWnd) ::KillTimer(m_hWnd, kMainFrameTimerId);
+  StopTimer();
   if (IMainFrameOwner* owner = Owner()) owner->OnMainFrameDestroyed();
   m_hProgress = nullptr;
   CKTFrameWnd::OnDestroy();

@@ -23,6 +23,9 @@ class CViewDefault;
 constexpr UINT ID_RUN_UI_CALL = 1237;
 constexpr UINT_PTR kMainFrameTimerId = 1;
 constexpr UINT kMainFrameTimerMs = 200;
+// Posted to the frame when the transfer queue has work for the application:
+// finished transfers are handed on at once, not at the next tick.
+constexpr UINT WM_KESTRUNE_TRANSFERS = WM_APP + 0x102;
 
 // The frame's bars and panes.
 constexpr UINT kMainToolBarId = 59392;  // AFX_IDW_TOOLBAR
@@ -51,6 +54,11 @@ class IMainFrameOwner {
   virtual void DispatchPacketOnUiThread() = 0;
   virtual void RunUiCall() {}
   virtual int OnTimerWork() = 0;
+  // The transfer queue's work, run as soon as the queue asks for it.
+  virtual void HandOnTransfers() {}
+  // Whether the timer's next tick has work to do; when none has, the timer
+  // rests until something asks for it again.
+  virtual bool WantsTimerWork() { return true; }
   virtual void SetViewMode(UINT commandId) = 0;
   // The frame is made (the splash screen shows over it).
   virtual void OnMainFrameCreated(CWnd* frame) { (void)frame; }
@@ -83,6 +91,11 @@ class CMainFrame : public CKTFrameWnd {
   // Saves the placement and the bar layout (as closing does).
   void SaveLayout();
   int GetTimerTicks() const { return m_nTicks; }
+  // The 200 ms timer runs again after resting (nothing happens when it runs).
+  void WakeTimer();
+  bool IsTimerResting() const { return m_bTimerResting; }
+  // Stops the timer for good: tests tick the timer work themselves.
+  void StopTimer();
 
   // The view class of the project bar's "Files" tab (the device tree unless set before the frame is made).
   static void SetProjectViewClass(const CRuntimeClass* viewClass);
@@ -142,6 +155,8 @@ class CMainFrame : public CKTFrameWnd {
   HWND m_hProgress = nullptr;
   CKTWindowPlacement m_placement;
   int m_nTicks = 0;
+  // The timer was stopped by the frame because a tick had nothing to do.
+  bool m_bTimerResting = false;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -119,6 +119,7 @@ void CViewDeviceTree::SwitchToPopulated() {
   m_bSelecting = false;
   m_pItems->RemoveAll();
   m_populated.clear();
+  m_deviceItems.clear();
   GetTreeCtrl().SetImageList(&m_images, TVSIL_NORMAL);
 }
 
@@ -127,6 +128,7 @@ void CViewDeviceTree::SwitchToEmpty() {
   tree.DeleteAllItems();
   m_pItems->RemoveAll();
   m_populated.clear();
+  m_deviceItems.clear();
   ModifyStyle(kPopulatedStyles, 0);
   tree.SetImageList(nullptr, TVSIL_NORMAL);
   tree.InsertItem(TVIF_TEXT | TVIF_PARAM, "No Devices", 0, 0, 0, 0, 0, TVI_ROOT, TVI_LAST);
@@ -334,6 +336,7 @@ BOOL CViewDeviceTree::AddDeviceItem(CDeviceData* device, int group, HTREEITEM* i
   insert.item.cChildren = HasChildItems(device) ? 1 : 0;
   HTREEITEM inserted = GetTreeCtrl().InsertItem(&insert);
   if (!inserted) return FALSE;
+  m_deviceItems[record->GetId()] = inserted;
   if (m_pItems->Add(record.get())) record.release();
   if (item) *item = inserted;
   return TRUE;
@@ -499,10 +502,20 @@ BOOL CViewDeviceTree::FindDeviceItem(int code, int box, int group, HTREEITEM* it
   probe.Init(code, box, group, kItemDevice);
   int index = -1;
   if (!m_pItems->FindDuplicate(&probe, &index)) return FALSE;
-  const DWORD_PTR id = static_cast<DWORD_PTR>(m_pItems->GetAt(index)->GetId());
+  const int recordId = m_pItems->GetAt(index)->GetId();
+  const auto id = static_cast<DWORD_PTR>(recordId);
   CTreeCtrl& tree = GetTreeCtrl();
+  // The item noted when it was made, as long as it still stands for the record.
+  if (auto known = m_deviceItems.find(recordId); known != m_deviceItems.end()) {
+    if (tree.GetItemData(known->second) == id && !tree.GetParentItem(known->second)) {
+      if (item) *item = known->second;
+      return TRUE;
+    }
+    m_deviceItems.erase(known);
+  }
   for (HTREEITEM i = tree.GetRootItem(); i; i = tree.GetNextSiblingItem(i)) {
     if (tree.GetItemData(i) == id) {
+      m_deviceItems[recordId] = i;
       if (item) *item = i;
       return TRUE;
     }
@@ -538,7 +551,10 @@ void CViewDeviceTree::DeleteItemAndRecords(HTREEITEM item) {
     for (HTREEITEM c = tree.GetChildItem(i); c; c = tree.GetNextSiblingItem(c)) pending.push_back(c);
   }
   tree.DeleteItem(item);
-  for (int id : ids) m_pItems->RemoveById(id);
+  for (int id : ids) {
+    m_pItems->RemoveById(id);
+    m_deviceItems.erase(id);
+  }
 }
 
 // ---- Records, images and labels --------------------------------------------------------------

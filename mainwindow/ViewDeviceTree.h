@@ -16,6 +16,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "mainwindow/ViewDeviceTreeItems.h"
@@ -116,6 +117,9 @@ class CViewDeviceTree : public CKTTreeView {
   std::unique_ptr<CSXItemDataCol> m_pItems;
   // The ids of the device records whose children are made.
   std::unordered_set<int> m_populated;
+  // Each device record's root item, so that finding a device costs the same
+  // in a project of any size.
+  std::unordered_map<int, HTREEITEM> m_deviceItems;
   // Set while the tree moves its own caret, so that the document hears of it once.
   bool m_bSelecting = false;
 

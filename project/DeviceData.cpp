@@ -192,9 +192,9 @@ void CDeviceData::Serialize(CArchive& ar, int version) {
   m_info.Copy(&info);
   m_directory = directory;
   m_files.RemoveAll();
-  while (files.GetCount() > 0) m_files.AddFile(files.RemoveAt(0));
+  m_files.TakeAll(files);
   m_eeprom.RemoveAll();
-  while (eeprom.GetCount() > 0) m_eeprom.AddFile(eeprom.RemoveAt(0));
+  m_eeprom.TakeAll(eeprom);
   for (INT_PTR i = 0; i < m_files.GetCount(); ++i) m_files.GetFile(i)->SetDeviceInfo(m_info);
   for (INT_PTR i = 0; i < m_eeprom.GetCount(); ++i) m_eeprom.GetFile(i)->SetDeviceInfo(m_info);
 }

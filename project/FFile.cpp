@@ -3,6 +3,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+#include <unordered_set>
 
 #include "platform/base/MessageBox.h"
 
@@ -209,9 +211,13 @@ void CFFile::Serialize(CArchive& ar, int version) {
   }
 
   // Everything is read into locals first: a malformed record leaves the file as it was.
-  CDeviceInfo info;
-  info.Copy(&m_info);
-  if (version < 6) info.Serialize(ar, version);
+  // Records from version 6 on carry no identity of their own.
+  std::unique_ptr<CDeviceInfo> info;
+  if (version < 6) {
+    info = std::make_unique<CDeviceInfo>();
+    info->Copy(&m_info);
+    info->Serialize(ar, version);
+  }
   DWORD nameLength = 0, textLength = 0, dataLength = 0;
   ar >> nameLength >> textLength >> dataLength;
   if (nameLength > kFlashNameMax) ar.ThrowError(CArchiveException::badIndex, "flash file name too long");
@@ -246,7 +252,7 @@ void CFFile::Serialize(CArchive& ar, int version) {
   if (nameLength && IsValidFlashName(name) != static_cast<int>(nameLength)) {
     ar.ThrowError(CArchiveException::badIndex, "flash file name not valid");
   }
-  m_info.Copy(&info);
+  if (info) m_info.Copy(info.get());
   std::memcpy(m_name, name, sizeof m_name);
   m_type = 0;
   std::memcpy(m_text, text, sizeof m_text);
@@ -297,12 +303,27 @@ bool CFFiles::FindMatching(const CFFile* probe, int* index) const {
 }
 
 bool CFFiles::AddFile(CFFile* file) {
-  if (!file || file->GetName().IsEmpty()) return false;
+  char name[kFlashNameMax + 1];
+  if (!file || file->GetName(name) == 0) return false;
+  char other[kFlashNameMax + 1];
   for (CFFile* f : m_files) {
-    if (f->GetName() == file->GetName()) return false;
+    f->GetName(other);
+    if (std::strcmp(other, name) == 0) return false;
   }
   m_files.Add(file);
   return true;
+}
+
+void CFFiles::TakeAll(CFFiles& from) {
+  if (m_files.IsEmpty()) {
+    // Its names are unique already: every way into a list refuses a second one.
+    m_files.Items().swap(from.m_files.Items());
+    return;
+  }
+  std::vector<bool> taken(static_cast<size_t>(from.GetCount()));
+  for (INT_PTR i = 0; i < from.GetCount(); ++i) taken[static_cast<size_t>(i)] = AddFile(from.GetFile(i));
+  for (INT_PTR i = from.GetCount() - 1; i >= 0; --i)
+    if (taken[static_cast<size_t>(i)]) from.RemoveAt(i);
 }
 
 CFFile* CFFiles::RemoveAt(INT_PTR index) {
@@ -328,10 +349,15 @@ void CFFiles::Serialize(CArchive& ar, int version) {
   // Every record takes at least its three lengths.
   ar.CheckCount(count, 12, "too many flash files");
   CFFiles loaded;
+  // As AddFile refuses them, without a search of the list for each record.
+  std::unordered_set<std::string> names;
+  char name[kFlashNameMax + 1];
   for (DWORD i = 0; i < count; ++i) {
     auto file = std::make_unique<CFFile>();
     file->Serialize(ar, version);
-    if (loaded.AddFile(file.get())) file.release();  // refused records are discarded
+    // Refused records (no name, a name already read) are discarded.
+    if (file->GetName(name) == 0 || !names.emplace(name).second) continue;
+    loaded.m_files.Add(file.release());
   }
   RemoveAll();
   m_files.Items().swap(loaded.m_files.Items());

@@ -136,6 +136,9 @@ class CFFiles : public CObject {
   bool AddFile(CFFile* file);
   // Removes the file at index from the list and hands it to the caller.
   CFFile* RemoveAt(INT_PTR index);
+  // Appends every file of from, in order, as AddFile would; a file it
+  // refuses stays with from. Into an empty list the files move in one step.
+  void TakeAll(CFFiles& from);
   // Deletes every file.
   void RemoveAll();
 

@@ -36,7 +36,14 @@ else
   q=
   gb=
 fi
-run "$b/startup/startup_bench" $q
+# Start-up counts under an X server with a window manager, where one is at hand.
+if [ "$mode" != quick ] && command -v xvfb-run >/dev/null 2>&1 && command -v openbox >/dev/null 2>&1; then
+  run xvfb-run -a -s "-screen 0 1280x1024x24" \
+    sh -c 'openbox >/dev/null 2>&1 & sleep 1; QT_QPA_PLATFORM=xcb "$0"; s=$?; kill $!; exit $s' \
+    "$b/startup/startup_bench"
+else
+  run "$b/startup/startup_bench" $q
+fi
 run "$b/app/app_bench" $gb
 run "$b/devicecfg/devicecfg_bench" $q
 run "$b/comm/transfer/transfer_bench" $q
@@ -49,6 +56,8 @@ else
   run "$b/app/fanout_bench" --rate 14400 --seconds 2 --baud 256000 --runs 5
 fi
 run "$b/app/idle_bench" $q
+run "$b/app/read_all_bench" $q
+run "$b/app/project_open_bench" $q
 run "$b/comm/link/link_latency_bench" $([ "$mode" = quick ] && echo 10 || echo 300)
 run "$b/comm/comm_bench" $gb
 run "$b/listview/listview_bench" $gb

@@ -1,7 +1,9 @@
 // How often the program wakes while nothing happens: kestrune runs on a
-// pseudo-terminal with the serial link open and the line silent, and the
-// context switches of all its threads (/proc/<pid>/task/*/status) are counted
-// over a while. Each switch is a thread going to sleep after a wake-up.
+// pseudo-terminal with the serial link open and the line silent, and with no
+// link, and the context switches of all its threads
+// (/proc/<pid>/task/*/status) are counted over a while. Each switch is a
+// thread going to sleep after a wake-up. The memory the idle program holds
+// (resident set) is compared with a bare Qt window's, measured the same way.
 //
 //   idle_bench [--seconds S] [--quick]
 #include <poll.h>
@@ -35,8 +37,31 @@ long long ContextSwitches(pid_t pid) {
   return total;
 }
 
+long long ResidentKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atoll(line.substr(6).c_str());
+  return -1;
+}
+
+// The resident memory of a bare Qt window after it has settled.
+long long BareWindowKb() {
+  pid_t pid = bench::Spawn({BARE_QWIDGET, "--text"}, {{"QT_QPA_PLATFORM", "offscreen"}});
+  usleep(1500000);
+  const long long kb = ResidentKb(pid);
+  kill(pid, SIGKILL);
+  bench::WaitChild(pid, 10000);
+  return kb;
+}
+
+struct Idle {
+  double wakeups = -1;  // a second
+  long long kb = -1;    // resident after the count
+};
+
 // Wakeups a second of the program on a silent line; negative when it did not start.
-double Measure(int connection, double seconds) {
+Idle Measure(int connection, double seconds) {
   const fs::path root = fs::temp_directory_path() / ("kestrune-idle-" + std::to_string(getpid()));
   fs::remove_all(root);
   fs::create_directories(root / "config");
@@ -52,7 +77,7 @@ double Measure(int connection, double seconds) {
   RegSetStoreFolder(nullptr);
   int master = -1, slave = -1;
   char slaveName[128] = {};
-  if (openpty(&master, &slave, slaveName, nullptr, nullptr) != 0) return -1;
+  if (openpty(&master, &slave, slaveName, nullptr, nullptr) != 0) return {};
   termios tio{};
   tcgetattr(slave, &tio);
   cfmakeraw(&tio);
@@ -75,7 +100,7 @@ double Measure(int connection, double seconds) {
     }
     unsigned char query[8] = {kVarnet1DeviceStart, 0xD6, 0x00, 0x80, 0x00, 0x00, 0x00, 0};
     query[7] = Varnet1Checksum(query);
-    if (write(master, query, sizeof query) != sizeof query) return -1;
+    if (write(master, query, sizeof query) != sizeof query) return {};
   }
   // Settle (the answer goes out, start-up work ends), then count.
   usleep(1500000);
@@ -88,13 +113,16 @@ double Measure(int connection, double seconds) {
   usleep(static_cast<useconds_t>(seconds * 1e6));
   const long long after = ContextSwitches(pid);
   const double elapsed = static_cast<double>(bench::MonotonicNs() - t0) / 1e9;
+  Idle idle;
+  idle.kb = ResidentKb(pid);
   kill(pid, SIGKILL);
   bench::WaitChild(pid, 10000);
   close(master);
   close(slave);
   fs::remove_all(root);
-  if (before == 0) return -1;
-  return static_cast<double>(after - before) / elapsed;
+  if (before == 0) return {};
+  idle.wakeups = static_cast<double>(after - before) / elapsed;
+  return idle;
 }
 
 }  // namespace
@@ -102,18 +130,24 @@ double Measure(int connection, double seconds) {
 int main(int argc, char** argv) {
   double seconds = bench::HasFlag(argc, argv, "--quick") ? 1 : 5;
   if (const char* v = bench::FlagValue(argc, argv, "--seconds")) seconds = std::atof(v);
-  const double serial = Measure(2, seconds);
-  const double none = Measure(1, seconds);
-  if (serial < 0 || none < 0) {
+  const Idle serial = Measure(2, seconds);
+  const Idle none = Measure(1, seconds);
+  const long long bareKb = BareWindowKb();
+  if (serial.wakeups < 0 || none.wakeups < 0) {
     std::printf("the program did not start\n");
     return 1;
   }
-  std::printf("idle wakeups a second over %.0f s: serial link open, line silent %.1f; no link %.1f\n", seconds, serial,
-              none);
+  std::printf("idle wakeups a second over %.0f s: serial link open, line silent %.1f; no link %.1f\n", seconds,
+              serial.wakeups, none.wakeups);
+  std::printf("resident memory: no link %lld kB, serial link %lld kB, bare Qt window with text %lld kB\n", none.kb,
+              serial.kb, bareKb);
   char text[64];
-  std::snprintf(text, sizeof text, "%.1f /s", serial);
+  std::snprintf(text, sizeof text, "%.1f /s", serial.wakeups);
   bench::TableValue("idle: wakeups, serial link open and silent", text, "<= 10 /s");
-  std::snprintf(text, sizeof text, "%.1f /s", none);
-  bench::TableValue("idle: wakeups, no link", text, "(reference)");
+  std::snprintf(text, sizeof text, "%.1f /s", none.wakeups);
+  bench::TableValue("idle: wakeups, no link", text, "<= 2 /s");
+  if (bareKb > 0 && none.kb > 0)
+    bench::TableRow("idle: memory of the empty program / a bare Qt window", static_cast<double>(none.kb),
+                    static_cast<double>(bareKb), "kB", "<= 1.40");
   return 0;
 }

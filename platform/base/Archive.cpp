@@ -5,6 +5,21 @@
 
 namespace {
 constexpr size_t kBufferSize = 4096;
+// Loading reads ahead in larger pieces: projects hold megabytes of small records.
+constexpr size_t kReadAheadSize = 65536;
+
+// The length and position of the file a loading archive reads, asked of the
+// file once (at the first count check) and then followed as the archive reads
+// it, so that the checks before every text and array cost no system calls.
+// Loading runs one archive at a time on a thread; another archive, or another
+// file, asks the file again.
+struct LoadPosition {
+  const CArchive* archive = nullptr;
+  const CFile* file = nullptr;
+  ULONGLONG length = 0;
+  ULONGLONG position = 0;
+};
+thread_local LoadPosition t_load;
 }
 
 CString CArchiveException::GetErrorMessage() const {
@@ -34,6 +49,7 @@ CArchive::CArchive(CFile* file, UINT mode) : m_file(file), m_mode(mode) {
 }
 
 CArchive::~CArchive() {
+  if (t_load.archive == this) t_load = LoadPosition{};
   if (!m_closed && IsStoring() && !(m_mode & bNoFlushOnDelete)) {
     try {
       Flush();
@@ -64,13 +80,15 @@ UINT CArchive::Read(void* buffer, UINT count) {
       done += static_cast<UINT>(take);
       continue;
     }
-    if (count - done >= kBufferSize) {
+    if (count - done >= kReadAheadSize) {
       UINT n = m_file->Read(out + done, count - done);
+      if (t_load.archive == this) t_load.position += n;
       done += n;
       break;
     }
-    m_buffer.resize(kBufferSize);
-    UINT n = m_file->Read(m_buffer.data(), kBufferSize);
+    m_buffer.resize(kReadAheadSize);
+    UINT n = m_file->Read(m_buffer.data(), kReadAheadSize);
+    if (t_load.archive == this) t_load.position += n;
     m_buffer.resize(n);
     m_bufferPos = 0;
     if (n == 0) break;
@@ -119,9 +137,13 @@ void CArchive::Abort() {
 ULONGLONG CArchive::GetBytesLeft() const {
   if (!IsLoading()) return 0;
   ULONGLONG buffered = m_buffer.size() - m_bufferPos;
-  ULONGLONG length = m_file->GetLength();
-  ULONGLONG pos = m_file->GetPosition();
-  return buffered + (length > pos ? length - pos : 0);
+  if (t_load.archive != this || t_load.file != m_file) {
+    t_load.archive = this;
+    t_load.file = m_file;
+    t_load.length = m_file->GetLength();
+    t_load.position = m_file->GetPosition();
+  }
+  return buffered + (t_load.length > t_load.position ? t_load.length - t_load.position : 0);
 }
 
 void CArchive::CheckCount(ULONGLONG count, ULONGLONG itemSize, const char* what) {

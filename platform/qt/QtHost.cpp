@@ -207,25 +207,6 @@ void RouteKey(QKeyEvent* e, bool down) {
   PostInputMessage(target, msg, static_cast<WPARAM>(vk), lp, cursor, ch);
 }
 
-// For start-up measurements from outside: with KESTRUNE_FIRST_PAINT_FD set,
-// the moment the first top-level window has painted (and the event loop has
-// gone round once more, so that its children have painted too) is written to
-// that descriptor as CLOCK_MONOTONIC nanoseconds.
-void NoteFirstPaint() {
-  static bool noted = false;
-  if (noted) return;
-  noted = true;
-  const char* fd = std::getenv("KESTRUNE_FIRST_PAINT_FD");
-  if (!fd || !*fd) return;
-  const int out = std::atoi(fd);
-  QTimer::singleShot(0, [out] {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    dprintf(out, "%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-    close(out);
-  });
-}
-
 // Maps all pages of a backing store the first time it is painted into: Qt
 // gives it fresh memory, and the first paint of a window (a top-level window
 // and then each child over it) would otherwise take a page fault for every
@@ -295,7 +276,6 @@ class HostWidget : public QWidget {
     if (!s) return;
     QPainter p(this);
     if (!CopyIntoBackingStore(p, *s, e->region())) p.drawImage(e->rect(), *s, e->rect());
-    if (isWindow()) NoteFirstPaint();
   }
   void mouseMoveEvent(QMouseEvent* e) override { RouteMouse(e, 0); }
   void mousePressEvent(QMouseEvent* e) override { RouteMouse(e, 1); }

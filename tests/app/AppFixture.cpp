@@ -85,7 +85,7 @@ bool AppTest::Start(bool keepTimer) {
   m_app = std::make_unique<CKestruneApp>();
   if (m_beforeStart) m_beforeStart(*m_app);
   if (!m_app->InitInstance()) return false;
-  if (!keepTimer && m_app->GetMainFrame()) ::KillTimer(m_app->GetMainFrame()->m_hWnd, kMainFrameTimerId);
+  if (!keepTimer && m_app->GetMainFrame()) m_app->GetMainFrame()->StopTimer();
   return true;
 }
 

@@ -128,6 +128,66 @@ TEST_F(CommandsTest, ReadAllReadsTheImageTheListingAndEveryListedFile) {
   EXPECT_FALSE(device->GetLoadAll());
 }
 
+// Finished transfers are handed on when they end, not at the timer's next
+// tick: with the timer stopped and only the program's messages running, a
+// read-all and a write-all still run to their end, each file filed in the
+// order the device lists it.
+TEST_F(CommandsTest, SetsOfFilesRunToTheirEndWithoutTimerTicksInTheListingsOrder) {
+  varnetsim::SimFlashDevice* panel = AddSimDevice(kPanel, kBox);
+  bus.Inspect([&] {
+    panel->files["PAGE0002PAG_"] = Bytes(150, 0x22);
+    panel->files["BMP00001BMP_"] = Bytes(300, 0x33);
+    panel->files["PAGE0001PAG_"] = Bytes(20, 0x11);
+  });
+  StartOnBus();
+  auto* image = new CFFile;
+  image->SetDevice(kPanel, kBox);
+  image->SetName("readee");
+  ASSERT_TRUE(Doc()->AddFile(image, true));
+  CDeviceData* device = Doc()->FindDevice(kPanel, kBox);
+  Select(kPanel, kBox, kSelDevice);
+  const int ticks = m_app->GetMainFrame()->GetTimerTicks();
+
+  Command(ID_DEVICE_READ_ALL);
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        CFFile* ee = Doc()->FindEepromFile(kPanel, kBox, 0);
+        return device->GetFlashFiles()->GetCount() == 3 && ee && ee->GetDataLength() > 0 &&
+               m_app->GetTransferStack()->HasWork() == false;
+      },
+      20000))
+      << device->GetFlashFiles()->GetCount() << " files";
+  const CFlashDirectory* listing = device->GetDirectory();
+  ASSERT_EQ(listing->GetCount(), 3u);
+  for (UINT i = 0; i < listing->GetCount(); ++i) {
+    FLASH_DIR_ENTRY entry{};
+    ASSERT_TRUE(listing->GetEntry(&entry, i));
+    const CFFile* file = device->GetFlashFiles()->GetFile(static_cast<int>(i));
+    EXPECT_EQ(file->GetName(), CString(entry.szName)) << i;
+    bus.Inspect([&] { EXPECT_EQ(file->Data(), panel->files[entry.szName]) << entry.szName; });
+  }
+
+  // The project's files, changed, go back the same way.
+  for (int i = 0; i < 3; ++i) {
+    CFFile* file = device->GetFlashFiles()->GetFile(i);
+    std::vector<BYTE> data(40 + 10 * i, static_cast<BYTE>(0x50 + i));
+    file->SetData(data.data(), static_cast<DWORD>(data.size()));
+  }
+  m_boxes->Answer({IDYES});
+  Command(ID_DEVICE_WRITE_ALL);
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        std::map<std::string, Bytes> files = FilesOf(panel);
+        for (int i = 0; i < 3; ++i) {
+          const CFFile* file = device->GetFlashFiles()->GetFile(i);
+          if (files[file->GetName().GetString()] != file->Data()) return false;
+        }
+        return m_app->GetTransferStack()->HasWork() == false;
+      },
+      20000));
+  EXPECT_EQ(m_app->GetMainFrame()->GetTimerTicks(), ticks) << "no tick ran";
+}
+
 TEST_F(CommandsTest, SaveAllWritesEveryFileWithDataAfterTheQuestion) {
   varnetsim::SimFlashDevice* panel = AddSimDevice(kPanel, kBox);
   bus.Inspect([&] { panel->files["PAGE0001PAG_"] = Bytes(5, 0); });

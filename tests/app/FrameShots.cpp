@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     CSplashWnd::SetEnabled(false);
     if (CSplashWnd* splash = CSplashWnd::Current()) splash->DestroyWindow();
     CMainFrame* frame = app.GetMainFrame();
-    ::KillTimer(frame->m_hWnd, kMainFrameTimerId);
+    frame->StopTimer();
     ::MoveWindow(frame->m_hWnd, 0, 0, 900, 600, TRUE);
     frame->RecalcLayout();
     // The first tick makes the progress control; a transfer at 42.5% shows in it.

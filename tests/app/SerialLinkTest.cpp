@@ -121,6 +121,9 @@ TEST_F(SerialLinkTest, FinishedReadsEnterTheProjectOnePerTickLaterListedFirst) {
   });
   CD2FTransferStack* queue = m_app->GetTransferStack();
   ASSERT_NE(queue, nullptr);
+  // The queue's notices hand each result on as it comes; without them the
+  // results wait for the ticks, as here.
+  queue->SetNotifier(nullptr);
   ASSERT_TRUE(m_app->RequestRead("PAGE00000001", 207, 2));
   ASSERT_TRUE(m_app->RequestRead("PAGE00000002", 207, 2));
   // Poll the queue as the timer would, without taking results.
@@ -163,11 +166,12 @@ TEST_F(SerialLinkTest, AScreenCaptureIsExportedAndNeverEntersTheProject) {
   });
   CD2FTransferStack* queue = m_app->GetTransferStack();
   ASSERT_TRUE(queue->RequestScreenDump(207, 2));
+  // Handed on as it finishes, or taken by the next tick.
   ASSERT_TRUE(PumpUntil(
       [&] {
         int progress = 0;
         queue->OnPacket(0, nullptr, &progress);
-        return queue->GetFinishedCount() == 1;
+        return queue->GetFinishedCount() == 1 || !exported.empty();
       },
       30000));
   CKestruneDoc* doc = m_app->GetDocument();
@@ -212,15 +216,16 @@ TEST_F(SerialLinkTest, AScreenCaptureIsOfferedAsAWindowsBitmapByDefault) {
   ASSERT_TRUE(Start());
   SaveAnswer save(m_dir.File("capture.bmp"));
   CD2FTransferStack* queue = m_app->GetTransferStack();
+  m_boxes->Clear();
   ASSERT_TRUE(queue->RequestScreenDump(207, 2));
+  // Handed on as it finishes, or taken by the next tick.
   ASSERT_TRUE(PumpUntil(
       [&] {
         int progress = 0;
         queue->OnPacket(0, nullptr, &progress);
-        return queue->GetFinishedCount() == 1;
+        return queue->GetFinishedCount() == 1 || !save.requests.empty();
       },
       30000));
-  m_boxes->Clear();
   m_app->OnTimerWork();
   EXPECT_EQ(m_boxes->Count(), 0u) << "no question before the conversion";
   ASSERT_EQ(save.requests.size(), 1u);

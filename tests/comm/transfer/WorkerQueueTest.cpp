@@ -331,6 +331,64 @@ TEST_F(Queue, StartedRequestsKeepTheirOutcomeButNotTheirData) {
   EXPECT_TRUE(failed);
 }
 
+// The application hands finished transfers on when the queue says so, not at
+// its next tick: every start and every end must be told, whichever thread
+// sees it, and the queue must say what a poll would move on.
+TEST(QueueNotifier, EveryQueuedRequestStartAndEndIsToldAndThePollsItNeedsAreKnown) {
+  struct Case {
+    const char* what;
+    // Brings the queue to the event; true when it got there.
+    std::function<bool(CD2FTransferStack&, RecordingSender&)> act;
+    int told;         // notices the event gives, at least
+    bool needsPoll;   // what the queue says right after it
+  };
+  BYTE hold[8] = {0x1C, 1, 2, 3, 4, 5, 6, 0};
+  BYTE notFound[128] = {0xAC, 4, 0x91, 207, 0, 2, 0xD1, 0, 1, 0x85, 0, 30};
+  Case cases[] = {
+      {"a read started at once",
+       [](auto& s, auto&) { return s.RequestRead("PAGE00000001", 207, 2); }, 1, false},
+      {"a custom packet, always queued, waits for the poll",
+       [&](auto& s, auto&) { return s.RequestCustomPacket(0x11, 1, "hold", hold); }, 1, true},
+      {"a read refused by the device ends on the delivering thread",
+       [&](auto& s, auto& sender) {
+         s.RequestRead("PAGE00000001", 207, 2);
+         if (!sender.WaitForCount(1)) return false;
+         s.OnPacket(1, notFound, nullptr);
+         return s.GetTransfer()->GetState() == DFTENDED;
+       },
+       2, true},
+      {"a read the network never answers fails on the worker's thread",
+       [](auto& s, auto&) {
+         s.GetTransfer()->SetClock(std::make_shared<CScaledTransferClock>(0.01, 1));
+         s.SetRetries(1);
+         s.RequestRead("PAGE00000001", 207, 2);
+         return WaitState(*s.GetTransfer(), DFTFAILED);
+       },
+       2, true},
+      {"a queued custom packet sent by the poll finishes at once",
+       [&](auto& s, auto&) {
+         s.RequestCustomPacket(0x11, 1, "hold", hold);
+         s.OnPacket(0, nullptr, nullptr);
+         return s.GetTransfer()->GetState() == DFTFINISHED;
+       },
+       2, true},
+  };
+  for (const Case& c : cases) {
+    RecordingSender sender;
+    CD2FTransferStack stack(nullptr, &sender);
+    std::atomic<int> told{0};
+    stack.SetNotifier([&] { ++told; });
+    EXPECT_FALSE(stack.HasWork()) << c.what;
+    ASSERT_TRUE(c.act(stack, sender)) << c.what;
+    EXPECT_GE(told.load(), c.told) << c.what;
+    EXPECT_EQ(stack.NeedsPoll(), c.needsPoll) << c.what;
+    EXPECT_TRUE(stack.HasWork()) << c.what;
+    // Polls as the application's hand-on makes them, until nothing moves.
+    for (int i = 0; i < 4 && stack.NeedsPoll(); ++i) stack.OnPacket(0, nullptr, nullptr);
+    EXPECT_FALSE(stack.NeedsPoll()) << c.what;
+  }
+}
+
 TEST(QueueResults, ResultsOfOtherDevicesAreKeptAndOnlyTheSameFileIsReplaced) {
   DirectNetwork net;
   auto& a = net.Add(207, 1);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "platform/base/Archive.h"
 
 namespace {
@@ -118,6 +121,55 @@ TEST(CArchive, CheckCountRefusesCountsTheStreamCannotHold) {
   EXPECT_NO_THROW(ar.CheckCount(10, 4, "items"));
   EXPECT_THROW(ar.CheckCount(11, 4, "items"), CArchiveException);
   EXPECT_THROW(ar.CheckCount(0xFFFFFFFFull, 332, "items"), CArchiveException);
+}
+
+// The count checks know how much is left without asking the file each time:
+// what they know must follow every kind of read, a file that was partly read
+// before the archive began, and two archives read in turns.
+TEST(CArchive, BytesLeftFollowEveryReadAndEachArchiveKeepsItsOwn) {
+  std::vector<BYTE> blob(70000, 0x5A);  // past the read-ahead
+  auto bytes = Store([&](CArchive& ar) {
+    ar << CString("skipped by the file");
+    ar << CString("first");
+    ar.Write(blob.data(), static_cast<UINT>(blob.size()));
+    ar << CString(std::string(300, 'x').c_str());
+    ar << 7;
+  });
+  const ULONGLONG skipped = 1 + 19;
+  CMemFile a(bytes), b(bytes);
+  std::vector<BYTE> head(skipped);
+  ASSERT_EQ(a.Read(head.data(), static_cast<UINT>(skipped)), skipped);
+  ASSERT_EQ(b.Read(head.data(), static_cast<UINT>(skipped)), skipped);
+  CArchive ra(&a, CArchive::load), rb(&b, CArchive::load);
+  const ULONGLONG total = bytes.size();
+  std::vector<BYTE> back(blob.size());
+  CString text;
+  int number = 0;
+  struct Step {
+    const char* what;
+    std::function<void(CArchive&)> read;
+    ULONGLONG left;
+  } steps[] = {
+      {"nothing read yet", [](CArchive&) {}, total - skipped},
+      {"a short text", [&](CArchive& ar) { ar >> text; }, total - skipped - 6},
+      {"a read larger than the read-ahead",
+       [&](CArchive& ar) { ar.ReadExact(back.data(), static_cast<UINT>(back.size())); },
+       total - skipped - 6 - blob.size()},
+      {"a long text", [&](CArchive& ar) { ar >> text; }, 4},
+      {"the last number", [&](CArchive& ar) { ar >> number; }, 0},
+  };
+  for (const Step& step : steps) {
+    // In turns: each archive's count stays its own.
+    step.read(ra);
+    EXPECT_EQ(ra.GetBytesLeft(), step.left) << step.what;
+    step.read(rb);
+    EXPECT_EQ(rb.GetBytesLeft(), step.left) << step.what;
+    EXPECT_EQ(ra.GetBytesLeft(), step.left) << step.what;
+    EXPECT_NO_THROW(ra.CheckCount(step.left, 1, "bytes")) << step.what;
+    EXPECT_THROW(ra.CheckCount(step.left + 2, 1, "bytes"), CArchiveException) << step.what;
+  }
+  EXPECT_EQ(back, blob);
+  EXPECT_EQ(number, 7);
 }
 
 TEST(CArchive, DirectionIsEnforced) {

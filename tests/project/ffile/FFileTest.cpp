@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "project/FFile.h"
 #include "tests/support/ScriptedMessageBox.h"
 
@@ -228,6 +230,36 @@ TEST(FFiles, NamesAreUniqueAndMatchesUseOwnerAndBoard) {
   std::unique_ptr<CFFile> removed(list.RemoveAt(0));
   EXPECT_EQ(removed->GetName(), "PAGE0001PAG_");
   EXPECT_EQ(list.GetCount(), 1);
+}
+
+// A list taken whole keeps its order and loses no file: into an empty list
+// at once, into a list with files as AddFile takes them, names already there
+// staying with the list they came from.
+TEST(FFiles, TakingAListKeepsTheOrderAndLeavesRefusedFilesBehind) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> before, taken;
+    std::vector<const char*> after, left;
+  } cases[] = {
+      {"into an empty list", {}, {"PAGE0002PAG_", "PAGE0001PAG_", "BITMAP__BMP_"},
+       {"PAGE0002PAG_", "PAGE0001PAG_", "BITMAP__BMP_"}, {}},
+      {"into a list with a name of its own", {"PAGE0001PAG_"}, {"PAGE0002PAG_", "PAGE0001PAG_", "BITMAP__BMP_"},
+       {"PAGE0001PAG_", "PAGE0002PAG_", "BITMAP__BMP_"}, {"PAGE0001PAG_"}},
+      {"nothing to take", {"PAGE0001PAG_"}, {}, {"PAGE0001PAG_"}, {}},
+  };
+  auto names = [](const CFFiles& list) {
+    std::vector<std::string> out;
+    for (INT_PTR i = 0; i < list.GetCount(); ++i) out.emplace_back(list.GetFile(i)->GetName().GetString());
+    return out;
+  };
+  for (const Case& c : cases) {
+    CFFiles to, from;
+    for (const char* n : c.before) ASSERT_TRUE(to.AddFile(MakeFile(n, 207, 2).release()));
+    for (const char* n : c.taken) ASSERT_TRUE(from.AddFile(MakeFile(n, 207, 2).release()));
+    to.TakeAll(from);
+    EXPECT_EQ(names(to), std::vector<std::string>(c.after.begin(), c.after.end())) << c.what;
+    EXPECT_EQ(names(from), std::vector<std::string>(c.left.begin(), c.left.end())) << c.what;
+  }
 }
 
 TEST(FFileRecord, LayoutOfEveryVersion) {
