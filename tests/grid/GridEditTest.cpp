@@ -173,7 +173,9 @@ class List : public Edit {
  protected:
   CInPlaceList* Open(int cellValue, const char* text, UINT firstChar = VK_LBUTTON, int rowHeight = 0) {
     Grid();
-    if (rowHeight > 0) EXPECT_TRUE(grid->SetRowHeight(1, rowHeight));
+    if (rowHeight > 0) {
+      EXPECT_TRUE(grid->SetRowHeight(1, rowHeight));
+    }
     cell.value = cellValue;
     cell.handed.clear();
     grid->SetCellText(1, 1, text);

@@ -6,6 +6,7 @@
 #include "platform/framework/Document.h"
 #include "platform/framework/MiniDockFrameWnd.h"
 #include "platform/framework/View.h"
+#include "platform/resources/Resources.h"
 #include "uitoolkit/bars/DockBar.h"
 #include "uitoolkit/core/GlobalData.h"
 #include "uitoolkit/core/MemDC.h"

@@ -477,7 +477,9 @@ TEST_F(PrintTest, ThePagesAndCopiesChosenInTheDialogAreWhatTheFileHolds) {
     EXPECT_FALSE(lp.Ran());
     if (c.printed.empty()) {
       EXPECT_FALSE(Exists(target));
-      if (!refused && boxes.Count()) EXPECT_NE(boxes.Last().text.Find("no page 2"), -1) << boxes.Last().text.GetString();
+      if (!refused && boxes.Count()) {
+        EXPECT_NE(boxes.Last().text.Find("no page 2"), -1) << boxes.Last().text.GetString();
+      }
     } else {
       EXPECT_EQ(ReadPdf(target).pages, static_cast<int>(c.printed.size()));
     }
