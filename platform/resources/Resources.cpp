@@ -239,7 +239,12 @@ std::vector<BYTE> PackedDib24(int width, int height, const std::vector<DWORD>& p
 }
 
 std::vector<BYTE> PackedIcon24(int width, int height, const std::vector<DWORD>& pixels, DWORD transparent) {
-  std::vector<BYTE> icon = PackedDib24(width, height, pixels);
+  // Transparent pixels are black in the colour image: the mask keeps what
+  // lies under them and black changes nothing of it.
+  std::vector<DWORD> colors = pixels;
+  for (DWORD& c : colors)
+    if (c == transparent) c = 0;
+  std::vector<BYTE> icon = PackedDib24(width, height, colors);
   const size_t maskStride = static_cast<size_t>(((width + 31) / 32) * 4);
   const size_t maskAt = icon.size();
   icon.resize(maskAt + maskStride * static_cast<size_t>(height), 0);

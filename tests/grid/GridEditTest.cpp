@@ -237,8 +237,9 @@ TEST_F(List, TheClosedFieldIsAsHighAsItsCell) {
     ::GetWindowRect(hwnd, &field);
     ::ScreenToClient(grid->m_hWnd, reinterpret_cast<POINT*>(&field.left));
     ::ScreenToClient(grid->m_hWnd, reinterpret_cast<POINT*>(&field.right));
+    // The cell is the row less its grid line.
+    EXPECT_EQ(cell.bottom - cell.top, rowHeight - 1);
     EXPECT_EQ(field.top, cell.top);
-    EXPECT_EQ(field.bottom - field.top, rowHeight);
     EXPECT_EQ(field.bottom, cell.bottom);
     EXPECT_EQ(::SendMessage(hwnd, CB_GETHORIZONTALEXTENT, 0, 0), 0);
     RECT dropped{};

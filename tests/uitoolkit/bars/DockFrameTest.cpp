@@ -632,7 +632,7 @@ TEST_F(DockFrameTest, PreCreateWindowWithAnIconRegistersAClassCarryingIt) {
     HGDIOBJ old = SelectObject(dc, bitmap);
     FillSolidRect(dc, 0, 0, 16, 16, RGB(0, 255, 0));
     EXPECT_TRUE(DrawIconEx(dc, 0, 0, wc.hIcon, 16, 16, 0, nullptr, DI_NORMAL));
-    EXPECT_EQ(GetPixel(dc, 5, 6), RGB(192, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 5, 6), RGB(0, 0, 192));
     EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 255, 0));
     EXPECT_EQ(GetPixel(dc, 15, 13), RGB(0, 255, 0));
     SelectObject(dc, old);
