@@ -133,12 +133,12 @@ BOOL CView::PrintToPdf(CPrintInfo* info, const CString& path, CString* reason) {
   OnEndPrinting(page, info);
   DeleteDC(page);
   ok = pdf.Close() && ok;
-  if (!ok && reason) *reason = CString("Could not write ") + path + ".";
-  if (ok && printed == 0) {
+  if (printed == 0) {
     // A range past the job's last page: nothing to print is no success.
-    ok = false;
     if (reason) *reason = CString::Formatted("There is no page %u to print.", info->GetFromPage());
+    return FALSE;
   }
+  if (!ok && reason) *reason = CString("Could not write ") + path + ".";
   return ok ? TRUE : FALSE;
 }
 
