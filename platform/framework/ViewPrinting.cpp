@@ -117,6 +117,7 @@ BOOL CView::PrintToPdf(CPrintInfo* info, const CString& path, CString* reason) {
   PaperMillimetres(info->m_setup, &width, &height);
   CPdfPageWriter pdf;
   bool ok = pdf.Open(path, width, height, JobTitle(*this));
+  const bool opened = ok;
   OnBeginPrinting(page, info);
   // A file holds every copy, each the whole range in order; the print
   // system makes the copies of what it is sent itself.
@@ -133,7 +134,7 @@ BOOL CView::PrintToPdf(CPrintInfo* info, const CString& path, CString* reason) {
   OnEndPrinting(page, info);
   DeleteDC(page);
   ok = pdf.Close() && ok;
-  if (printed == 0) {
+  if (opened && printed == 0) {
     // A range past the job's last page: nothing to print is no success.
     if (reason) *reason = CString::Formatted("There is no page %u to print.", info->GetFromPage());
     return FALSE;
