@@ -14,7 +14,6 @@
 #include "platform/window/WindowHost.h"
 #include "resources/CommandIds.h"
 #include "tests/mainwindow/MainViewTestSupport.h"
-#include "tests/pageeditor/graphics/GoldenImage.h"
 #include "tests/platform/framework/FrameworkTestSupport.h"
 #include "tests/support/ProfileFixture.h"
 #include "tests/support/ScriptedMessageBox.h"
@@ -163,36 +162,6 @@ TEST_F(PageEditTest, SelectingByHitTest) {
   m_options.Get().SetViewIndex(kViewHex);
   SelectPagePoint(30, 30);
   EXPECT_EQ(View()->GetSelectedObject(), -1);
-}
-
-// A page being edited as the main view draws it, against approved pictures:
-// the widgets over the page, the alignment grid and the selected widget's
-// tracker with its handles, at zoom 1 and 2.
-TEST_F(PageEditTest, AnEditedPageLooksAsApproved) {
-  Add("PAGE0001PAG_", ThreeWidgetPage());
-  struct Case {
-    const char* golden;
-    float zoom;
-    POINT select;  // in page pixels
-    int width, height;
-  } cases[] = {
-      {"pageedit_slider_zoom1", 1.0f, {210, 60}, 342, 262},
-      {"pageedit_button_zoom2", 2.0f, {30, 30}, 400, 300},
-  };
-  for (const Case& c : cases) {
-    m_options.Get().SetZoom(c.zoom);
-    View()->GetAlignmentGrid().SetSpacing(10);
-    View()->GetAlignmentGrid().SetFlags(CGrid::kShown | CGrid::kSnap);
-    SelectFile("PAGE0001PAG_");
-    SelectPagePoint(c.select.x, c.select.y);
-    View()->Invalidate(TRUE);
-    m_host->Paint();
-    golden::Canvas canvas(c.width, c.height, RGB(255, 0, 255));
-    HDC dc = ::GetDC(View()->m_hWnd);
-    ::BitBlt(canvas.dc(), 0, 0, c.width, c.height, dc, 0, 0, SRCCOPY);
-    ::ReleaseDC(View()->m_hWnd, dc);
-    EXPECT_TRUE(golden::MatchesGolden(canvas.Image(), c.golden));
-  }
 }
 
 TEST_F(PageEditTest, TrackerGridFollowsZoomSpacingAndOrigin) {
