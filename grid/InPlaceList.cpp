@@ -100,7 +100,14 @@ CInPlaceList::CInPlaceList(CWnd* parent, const RECT& rect, DWORD comboStyle, UIN
       SendMessage(CB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(values[i]));
   }
   SetFont(parent->GetFont());
+  // The closed field covers the cell exactly: the selection field's item area
+  // is the cell's height less what the combo box draws around it.
+  CRect closed;
+  GetWindowRect(&closed);
+  const auto frame = closed.Height() - static_cast<int>(SendMessage(CB_GETITEMHEIGHT, static_cast<WPARAM>(-1)));
+  SendMessage(CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), std::max(1, cellHeight - static_cast<int>(frame)));
   SendMessage(CB_SETDROPPEDWIDTH, static_cast<WPARAM>(GetCorrectDropWidth()));
+  SendMessage(CB_SETHORIZONTALEXTENT, 0);
 
   // The first option that begins with the cell's text, else the text itself.
   if (SendMessage(CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(initText.GetString())) ==

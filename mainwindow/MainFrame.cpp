@@ -55,6 +55,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CKTFrameWnd)
   ON_WM_DESTROY()
   ON_WM_ACTIVATE()
   ON_WM_SHOWWINDOW()
+  ON_WM_SYSCOMMAND()
   ON_MESSAGE(WM_HOTKEY, &CMainFrame::OnHotKey)
   ON_COMMAND(ID_EDIT_DMX_SCENES, &CMainFrame::OnEditDmxScenes)
   ON_COMMAND_RANGE(ID_VIEW_HEX, ID_VIEW_TEXT, &CMainFrame::OnEditorCommand)
@@ -250,9 +251,13 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (IMainFrameOwner* owner = Owner()) owner->HandOnTransfers();
     return 0;
   }
-  // The window's activation hot key is acknowledged with a short high beep.
-  if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_HOTKEY) Beep(4000, 20);
   return CKTFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+void CMainFrame::OnSysCommand(UINT id, LPARAM) {
+  // The window's activation hot key is acknowledged with a short high beep.
+  if ((id & 0xFFF0) == SC_HOTKEY) Beep(4000, 20);
+  Default();
 }
 
 void CMainFrame::OnEditDmxScenes() {
@@ -278,13 +283,8 @@ void CMainFrame::OnUpdateEditorCommand(CCmdUI* ui) {
     return;
   }
   // The main view decides: view-mode check marks, inserts on a shown page,
-  // a new page for a touch panel's page. The pointer and the empty button do
-  // nothing, so they are not offered.
-  const UINT id = ui->m_nID;
-  if (!(id >= ID_VIEW_HEX && id <= ID_VIEW_TEXT) && ViewCommandOfEditor(id) == 0) {
-    ui->Enable(FALSE);
-    return;
-  }
+  // a new page for a touch panel's page; the pointer and the empty button
+  // keep the state they show.
   view->OnUpdateEditorCommand(ui);
 }
 

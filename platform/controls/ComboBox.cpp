@@ -23,6 +23,8 @@ struct ComboState : ControlState {
   bool extendedUI = false;
   int selAtDrop = -1;
   bool resizing = false;
+  int fieldItemHeight = -1;  // set by CB_SETITEMHEIGHT(-1, ...); -1: from the font
+  int horizontalExtent = 0;  // the dropped list has no horizontal scroll bar: only kept
 };
 
 DWORD Kind(HWND hwnd) {
@@ -34,8 +36,11 @@ bool IsDropList(HWND hwnd) {
 bool IsSimple(HWND hwnd) {
   return Kind(hwnd) == CBS_SIMPLE;
 }
+// The closed window: the selection field's item area and 3 pixels of edge and
+// margin above and below it.
+constexpr int kFieldFrame = 6;
 int FieldHeight(const ComboState* s) {
-  return LineHeight(FontOf(s)) + 8;
+  return s->fieldItemHeight >= 0 ? s->fieldItemHeight + kFieldFrame : LineHeight(FontOf(s)) + 8;
 }
 int ButtonWidth() {
   return GetSystemMetrics(SM_CXVSCROLL);
@@ -74,8 +79,11 @@ void LayoutEdit(HWND hwnd, ComboState* s) {
     if (s->list) MoveWindow(s->list, 0, field, c.right, std::max<LONG>(0, c.bottom - field), TRUE);
     return;
   }
-  MoveWindow(s->edit, 3, 3, std::max<LONG>(0, c.right - ButtonWidth() - 5), std::max<LONG>(0, c.bottom - 6),
-             TRUE);
+  // A field made lower than its font's line keeps as much of the text as it
+  // can: the edit then reaches into the margin, up to the sunken edge.
+  const int inset = std::clamp((static_cast<int>(c.bottom) - LineHeight(FontOf(s))) / 2, 2, 3);
+  MoveWindow(s->edit, inset, inset, std::max<LONG>(0, c.right - ButtonWidth() - 2 - inset),
+             std::max<LONG>(0, c.bottom - 2 * inset), TRUE);
 }
 
 void CloseUp(HWND hwnd, ComboState* s, bool accept) {
@@ -432,9 +440,27 @@ LRESULT Handle(HWND hwnd, ComboState* s, UINT message, WPARAM wParam, LPARAM lPa
     case CB_FINDSTRINGEXACT:
       return List(s, LB_FINDSTRINGEXACT, wParam, lParam);
     case CB_GETITEMHEIGHT:
-      return static_cast<INT_PTR>(wParam) == -1 ? FieldHeight(s) - 6 : List(s, LB_GETITEMHEIGHT);
-    case CB_SETITEMHEIGHT:
-      return List(s, LB_SETITEMHEIGHT, 0, lParam);
+      return static_cast<INT_PTR>(wParam) == -1 ? FieldHeight(s) - kFieldFrame : List(s, LB_GETITEMHEIGHT);
+    case CB_SETITEMHEIGHT: {
+      if (static_cast<INT_PTR>(wParam) != -1) return List(s, LB_SETITEMHEIGHT, 0, lParam);
+      // The selection field: the closed window takes its new height.
+      const int height = static_cast<int>(LOWORD(lParam));
+      if (height < 1 || IsSimple(hwnd)) return CB_ERR;
+      s->fieldItemHeight = height;
+      s->resizing = true;
+      RECT wr;
+      GetWindowRect(hwnd, &wr);
+      SetWindowPos(hwnd, nullptr, 0, 0, RectWidth(wr), FieldHeight(s), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      s->resizing = false;
+      LayoutEdit(hwnd, s);
+      Redraw(hwnd);
+      return CB_OKAY;
+    }
+    case CB_GETHORIZONTALEXTENT:
+      return s->horizontalExtent;
+    case CB_SETHORIZONTALEXTENT:
+      s->horizontalExtent = static_cast<int>(wParam);
+      return 0;
     case CB_GETTOPINDEX:
       return List(s, LB_GETTOPINDEX);
     case CB_SETTOPINDEX:

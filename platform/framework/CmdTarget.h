@@ -260,6 +260,8 @@ class CCmdUI {
   KESTRUNE_ON_WM(WM_GETMINMAXINFO, self_->OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam_)); return TRUE)
 #define ON_WM_SHOWWINDOW() \
   KESTRUNE_ON_WM(WM_SHOWWINDOW, self_->OnShowWindow(static_cast<BOOL>(wParam_), static_cast<UINT>(lParam_)); return TRUE)
+#define ON_WM_SYSCOMMAND() \
+  KESTRUNE_ON_WM(WM_SYSCOMMAND, self_->OnSysCommand(static_cast<UINT>(wParam_), lParam_); return TRUE)
 #define ON_WM_ACTIVATE()                                                                                    \
   KESTRUNE_ON_WM(WM_ACTIVATE, self_->OnActivate(LOWORD(wParam_), CWnd::FromHandle(reinterpret_cast<HWND>(lParam_)), \
                                                 HIWORD(wParam_));                                           \

@@ -73,7 +73,42 @@ void CMiniDockFrameWnd::PaintCaption() {
   ::ReleaseDC(m_hWnd, dc);
 }
 
+CWnd* CMiniDockFrameWnd::OwnerFrame() const {
+  HWND owner = m_hWnd ? ::GetWindow(m_hWnd, GW_OWNER) : nullptr;
+  return owner ? CWnd::FromHandlePermanent(::GetAncestor(owner, GA_ROOT)) : nullptr;
+}
+
+void CMiniDockFrameWnd::SyncOwnerActivation(bool active, HWND other) {
+  CWnd* owner = OwnerFrame();
+  if (!owner || !owner->m_hWnd) return;
+  if (active) {
+    // The frame keeps its active look while its floating bar has the focus.
+    owner->m_nFlags |= WF_STAYACTIVE;
+    ::SendMessage(owner->m_hWnd, WM_NCACTIVATE, TRUE, 0);
+    return;
+  }
+  // Focus going to the frame itself or to another of its floating bars keeps it active.
+  if (other) {
+    HWND root = ::GetAncestor(other, GA_ROOT);
+    if (root == owner->m_hWnd) {
+      owner->m_nFlags &= ~WF_STAYACTIVE;
+      return;
+    }
+    HWND otherOwner = ::GetWindow(root, GW_OWNER);
+    if (otherOwner && ::GetAncestor(otherOwner, GA_ROOT) == owner->m_hWnd &&
+        DynamicDowncast<CMiniDockFrameWnd>(CWnd::FromHandlePermanent(root)))
+      return;
+  }
+  owner->m_nFlags &= ~WF_STAYACTIVE;
+  ::SendMessage(owner->m_hWnd, WM_NCACTIVATE, FALSE, 0);
+}
+
 LRESULT CMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ACTIVATE) {
+    const LRESULT result = CMiniFrameWnd::WindowProc(message, wParam, lParam);
+    SyncOwnerActivation(LOWORD(wParam) != WA_INACTIVE, reinterpret_cast<HWND>(lParam));
+    return result;
+  }
   if (message == WM_NCPAINT) {
     PaintCaption();
     return 0;

@@ -48,6 +48,11 @@ class CMiniDockFrameWnd : public CMiniFrameWnd {
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The frame that owns this floating frame, when it is one of ours.
+  CWnd* OwnerFrame() const;
+  // Keeps the owner frame looking active (WF_STAYACTIVE) while this frame is
+  // active, and lets it go when the activation leaves the frame's windows.
+  void SyncOwnerActivation(bool active, HWND other);
   void OnClose();
   LRESULT OnIdleUpdateCmdUI(WPARAM, LPARAM);
   LRESULT OnDestroyIfEmpty(WPARAM, LPARAM);

@@ -60,12 +60,14 @@ CPrintInfo::~CPrintInfo() = default;
 
 // ---- CPrintDialog --------------------------------------------------------------------------
 
-CPrintDialog::CPrintDialog(const PrintSetup& setup, std::vector<CString> printers, CWnd* parent)
-    : m_printers(std::move(printers)), m_printer(setup.printer) {
+CPrintDialog::CPrintDialog(const PrintSetup& setup, std::vector<CString> printers, CWnd* parent, UINT minPage,
+                           UINT maxPage)
+    : m_printers(std::move(printers)), m_printer(setup.printer), m_nMinPage(std::max(1U, minPage)),
+      m_nMaxPage(std::max(m_nMinPage, maxPage)) {
   m_box.caption = "Print";
   m_box.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
   m_box.cx = 240;
-  m_box.cy = 98;
+  m_box.cy = 124;
   auto& items = m_box.items;
   items.push_back(DialogItem(WC_BUTTON, -1, "Printer", BS_GROUPBOX, 7, 7, 226, 46));
   items.push_back(DialogItem(WC_STATIC, -1, "&Name:", SS_LEFT, 14, 22, 34, 8));
@@ -73,11 +75,22 @@ CPrintDialog::CPrintDialog(const PrintSetup& setup, std::vector<CString> printer
                              20, 176, 80));
   items.push_back(DialogItem(WC_BUTTON, IDC_PRINT_TO_FILE, "Print to &file", BS_AUTOCHECKBOX | WS_TABSTOP, 50, 37,
                              120, 10));
-  items.push_back(DialogItem(WC_STATIC, -1, "Number of &copies:", SS_LEFT, 14, 62, 68, 8));
-  items.push_back(DialogItem(WC_EDIT, IDC_PRINT_COPIES, "1", WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL,
-                             84, 60, 30, 12));
-  items.push_back(DialogItem(WC_BUTTON, IDOK, "OK", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 129, 78, 50, 14));
-  items.push_back(DialogItem(WC_BUTTON, IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 183, 78, 50, 14));
+  items.push_back(DialogItem(WC_BUTTON, -1, "Print range", BS_GROUPBOX, 7, 57, 140, 42));
+  items.push_back(DialogItem(WC_BUTTON, IDC_PRINT_ALL, "&All", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 14, 69,
+                             60, 10));
+  items.push_back(DialogItem(WC_BUTTON, IDC_PRINT_PAGES, "Pa&ges", BS_AUTORADIOBUTTON, 14, 83, 36, 10));
+  items.push_back(DialogItem(WC_STATIC, -1, "f&rom:", SS_LEFT, 52, 84, 20, 8));
+  items.push_back(DialogItem(WC_EDIT, IDC_PRINT_FROM, "", WS_BORDER | WS_GROUP | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL,
+                             73, 82, 24, 12));
+  items.push_back(DialogItem(WC_STATIC, -1, "&to:", SS_LEFT, 102, 84, 14, 8));
+  items.push_back(DialogItem(WC_EDIT, IDC_PRINT_TO, "", WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL, 117, 82,
+                             24, 12));
+  items.push_back(DialogItem(WC_BUTTON, -1, "Copies", BS_GROUPBOX, 153, 57, 80, 42));
+  items.push_back(DialogItem(WC_STATIC, -1, "Number of &copies:", SS_LEFT, 160, 69, 68, 8));
+  items.push_back(DialogItem(WC_EDIT, IDC_PRINT_COPIES, "1", WS_BORDER | WS_GROUP | WS_TABSTOP | ES_NUMBER |
+                             ES_AUTOHSCROLL, 160, 82, 30, 12));
+  items.push_back(DialogItem(WC_BUTTON, IDOK, "OK", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 129, 104, 50, 14));
+  items.push_back(DialogItem(WC_BUTTON, IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 183, 104, 50, 14));
   m_template = &m_box;
   m_pParentWnd = parent;
 }
@@ -92,7 +105,50 @@ BOOL CPrintDialog::OnInitDialog() {
   }
   ::SendMessage(names, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
   ::SendMessage(::GetDlgItem(m_hWnd, IDC_PRINT_COPIES), EM_LIMITTEXT, 3, 0);
+  CheckDlgButton(m_hWnd, IDC_PRINT_ALL, BST_CHECKED);
+  for (int field : {IDC_PRINT_FROM, IDC_PRINT_TO}) ::SendMessage(::GetDlgItem(m_hWnd, field), EM_LIMITTEXT, 5, 0);
+  // The range proposed: the job's pages, or its first page while their count is unknown.
+  const UINT last = m_nMaxPage == 0xFFFF ? m_nMinPage : m_nMaxPage;
+  ::SetWindowText(::GetDlgItem(m_hWnd, IDC_PRINT_FROM), CString::Formatted("%u", m_nMinPage));
+  ::SetWindowText(::GetDlgItem(m_hWnd, IDC_PRINT_TO), CString::Formatted("%u", last));
   return TRUE;
+}
+
+BOOL CPrintDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+  // Typing a page number chooses the range.
+  const int id = LOWORD(wParam);
+  if ((id == IDC_PRINT_FROM || id == IDC_PRINT_TO) && HIWORD(wParam) == EN_CHANGE && m_hWnd &&
+      ::GetFocus() == ::GetDlgItem(m_hWnd, id)) {
+    CheckDlgButton(m_hWnd, IDC_PRINT_ALL, BST_UNCHECKED);
+    CheckDlgButton(m_hWnd, IDC_PRINT_PAGES, BST_CHECKED);
+  }
+  return CDialog::OnCommand(wParam, lParam);
+}
+
+bool CPrintDialog::ReadRange() {
+  m_bRange = IsDlgButtonChecked(m_hWnd, IDC_PRINT_PAGES) == BST_CHECKED ? TRUE : FALSE;
+  m_nFromPage = m_nToPage = 0;
+  if (!m_bRange) return true;
+  char from[16] = {};
+  char to[16] = {};
+  ::GetWindowText(::GetDlgItem(m_hWnd, IDC_PRINT_FROM), from, sizeof from);
+  ::GetWindowText(::GetDlgItem(m_hWnd, IDC_PRINT_TO), to, sizeof to);
+  const long first = std::strtol(from, nullptr, 10);
+  const long last = to[0] ? std::strtol(to, nullptr, 10) : first;
+  const bool known = m_nMaxPage != 0xFFFF;
+  if (first >= static_cast<long>(m_nMinPage) && last >= first && (!known || last <= static_cast<long>(m_nMaxPage)) &&
+      last <= 0xFFFF) {
+    m_nFromPage = static_cast<UINT>(first);
+    m_nToPage = static_cast<UINT>(last);
+    return true;
+  }
+  const CString allowed = known ? CString::Formatted("Enter pages from %u to %u, the first no higher than the last.",
+                                                     m_nMinPage, m_nMaxPage)
+                                : CString::Formatted("Enter pages from %u on, the first no higher than the last.",
+                                                     m_nMinPage);
+  AfxMessageBox(allowed, MB_OK | MB_ICONEXCLAMATION);
+  GotoDlgCtrl(::GetDlgItem(m_hWnd, first >= static_cast<long>(m_nMinPage) ? IDC_PRINT_TO : IDC_PRINT_FROM));
+  return false;
 }
 
 void CPrintDialog::OnOK() {
@@ -104,6 +160,7 @@ void CPrintDialog::OnOK() {
     GotoDlgCtrl(::GetDlgItem(m_hWnd, IDC_PRINT_COPIES));
     return;
   }
+  if (!ReadRange()) return;
   m_nCopies = copies;
   const auto name = ::SendMessage(::GetDlgItem(m_hWnd, IDC_PRINT_DIALOG_NAME), CB_GETCURSEL, 0, 0);
   m_printer = name >= 1 && static_cast<size_t>(name) <= m_printers.size() ? m_printers[static_cast<size_t>(name) - 1]

@@ -14,6 +14,10 @@
 constexpr int IDC_PRINT_DIALOG_NAME = 1150;
 constexpr int IDC_PRINT_TO_FILE = 1151;
 constexpr int IDC_PRINT_COPIES = 1152;
+constexpr int IDC_PRINT_ALL = 1153;
+constexpr int IDC_PRINT_PAGES = 1154;
+constexpr int IDC_PRINT_FROM = 1155;
+constexpr int IDC_PRINT_TO = 1156;
 
 // Printer pixels per inch. 288 is three times the screen's 96: every screen
 // pixel of a view becomes a whole 3 x 3 block on paper, so lines and bitmaps
@@ -43,8 +47,13 @@ class CPrintInfo {
   void SetMaxPage(UINT page) { m_nMaxPage = page; }
   UINT GetMinPage() const { return m_nMinPage; }
   UINT GetMaxPage() const { return m_nMaxPage; }
-  UINT GetFromPage() const { return m_nMinPage; }
-  UINT GetToPage() const { return m_nMaxPage; }
+  // The pages to print: all of them unless the print dialog chose a range.
+  void SetPageRange(UINT from, UINT to) {
+    m_nFromPage = from;
+    m_nToPage = to;
+  }
+  UINT GetFromPage() const { return m_nFromPage ? m_nFromPage : m_nMinPage; }
+  UINT GetToPage() const { return m_nToPage ? m_nToPage : m_nMaxPage; }
 
   CPrintDialog* m_pPD = nullptr;  // the print dialog, while preparing
   BOOL m_bDirect = FALSE;         // print without the dialog, with the print setup
@@ -65,26 +74,42 @@ class CPrintInfo {
  private:
   UINT m_nMinPage = 1;
   UINT m_nMaxPage = 0xFFFF;
+  UINT m_nFromPage = 0;
+  UINT m_nToPage = 0;
 };
 
-// The print dialog: the printer, "Print to file" and the number of copies.
+// The print dialog: the printer, "Print to file", the pages (all, or a range
+// within the job's pages; 0xFFFF as the last page while their count is
+// unknown) and the number of copies.
 class CPrintDialog : public CDialog {
  public:
-  CPrintDialog(const PrintSetup& setup, std::vector<CString> printers, CWnd* parent = nullptr);
+  CPrintDialog(const PrintSetup& setup, std::vector<CString> printers, CWnd* parent = nullptr, UINT minPage = 1,
+               UINT maxPage = 0xFFFF);
   // The choice, after OK.
   const CString& GetPrinterName() const { return m_printer; }
   BOOL PrintToFile() const { return m_bPrintToFile; }
   int GetCopies() const { return m_nCopies; }
+  BOOL PrintRange() const { return m_bRange; }
+  UINT GetFromPage() const { return m_nFromPage; }
+  UINT GetToPage() const { return m_nToPage; }
 
  protected:
   BOOL OnInitDialog() override;
   void OnOK() override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // Reads the range fields; false, after a message that says what is allowed, when they are wrong.
+  bool ReadRange();
 
   DialogTemplate m_box;
   std::vector<CString> m_printers;
   CString m_printer;
   BOOL m_bPrintToFile = FALSE;
   int m_nCopies = 1;
+  UINT m_nMinPage;
+  UINT m_nMaxPage;
+  BOOL m_bRange = FALSE;
+  UINT m_nFromPage = 0;
+  UINT m_nToPage = 0;
 };
 
 // The print system's client and how it is run; tests point it elsewhere.

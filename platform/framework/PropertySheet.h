@@ -95,7 +95,6 @@ class CPropertySheet : public CWnd {
  protected:
   BOOL CreateSheet(HWND owner);
   BOOL ActivatePage(int index);
-  void OnSheetCommand(UINT id);
   LRESULT OnGetTabControl(WPARAM, LPARAM);
   LRESULT OnPageChanged(WPARAM, LPARAM);
   LRESULT OnPageUnchanged(WPARAM, LPARAM);

@@ -73,7 +73,6 @@ class CView : public CWnd {
   void OnDestroy();
   void OnPaint();
   LRESULT OnInitialUpdateMessage(WPARAM, LPARAM);
-  int OnMouseActivateView();
 
   DECLARE_MESSAGE_MAP()
 };

@@ -2,6 +2,7 @@
 // where it goes) and the print preview.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -72,7 +73,7 @@ BOOL CView::DoPreparePrinting(CPrintInfo* info) {
     info->m_setup.paper = DefaultPaperSize();
   }
   if (info->m_bPreview || info->m_bDirect) return TRUE;
-  CPrintDialog dialog(info->m_setup, KnownPrinters(std::getenv("HOME")), this);
+  CPrintDialog dialog(info->m_setup, KnownPrinters(std::getenv("HOME")), this, info->GetMinPage(), info->GetMaxPage());
   info->m_pPD = &dialog;
   const INT_PTR result = dialog.DoModal();
   info->m_pPD = nullptr;
@@ -82,6 +83,7 @@ BOOL CView::DoPreparePrinting(CPrintInfo* info) {
   if (app) app->m_printSetup.printer = dialog.GetPrinterName();
   info->m_nCopies = dialog.GetCopies();
   info->m_bPrintToFile = dialog.PrintToFile();
+  if (dialog.PrintRange()) info->SetPageRange(dialog.GetFromPage(), dialog.GetToPage());
   if (info->m_bPrintToFile) {
     const CString name = JobTitle(*this) + ".pdf";
     CFileDialog files(FALSE, "pdf", name, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
@@ -115,15 +117,28 @@ BOOL CView::PrintToPdf(CPrintInfo* info, const CString& path, CString* reason) {
   PaperMillimetres(info->m_setup, &width, &height);
   CPdfPageWriter pdf;
   bool ok = pdf.Open(path, width, height, JobTitle(*this));
+  const bool opened = ok;
   OnBeginPrinting(page, info);
-  info->m_bContinuePrinting = TRUE;
-  for (info->m_nCurPage = info->GetMinPage(); ok && info->m_nCurPage <= info->GetMaxPage(); ++info->m_nCurPage) {
-    if (!PrintPage(page, info)) break;
-    ok = pdf.AddPage(page);
+  // A file holds every copy, each the whole range in order; the print
+  // system makes the copies of what it is sent itself.
+  const int copies = info->m_bPrintToFile ? std::clamp(info->m_nCopies, 1, 999) : 1;
+  int printed = 0;
+  for (int copy = 0; ok && copy < copies; ++copy) {
+    info->m_bContinuePrinting = TRUE;
+    for (info->m_nCurPage = info->GetFromPage(); ok && info->m_nCurPage <= info->GetToPage(); ++info->m_nCurPage) {
+      if (!PrintPage(page, info)) break;
+      ok = pdf.AddPage(page);
+      ++printed;
+    }
   }
   OnEndPrinting(page, info);
   DeleteDC(page);
   ok = pdf.Close() && ok;
+  if (opened && printed == 0) {
+    // A range past the job's last page: nothing to print is no success.
+    if (reason) *reason = CString::Formatted("There is no page %u to print.", info->GetFromPage());
+    return FALSE;
+  }
   if (!ok && reason) *reason = CString("Could not write ") + path + ".";
   return ok ? TRUE : FALSE;
 }

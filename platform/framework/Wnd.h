@@ -26,6 +26,9 @@ class CCurrentMessageScope {
   MSG m_savedLast;
 };
 
+// The framework's own window flags (CWnd::m_nFlags).
+constexpr UINT WF_STAYACTIVE = 0x0020;  // looks active while one of its floating frames is
+
 class CWnd : public CCmdTarget {
   DECLARE_DYNCREATE(CWnd)
  public:
@@ -35,6 +38,7 @@ class CWnd : public CCmdTarget {
   CWnd& operator=(const CWnd&) = delete;
 
   HWND m_hWnd = nullptr;
+  UINT m_nFlags = 0;
   operator HWND() const { return m_hWnd; }  // NOLINT(google-explicit-constructor)
   HWND GetSafeHwnd() const { return m_hWnd; }
 

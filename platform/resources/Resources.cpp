@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/Icon.h"
 
 namespace {
 
@@ -237,6 +238,29 @@ std::vector<BYTE> PackedDib24(int width, int height, const std::vector<DWORD>& p
   return bmp;
 }
 
+std::vector<BYTE> PackedIcon24(int width, int height, const std::vector<DWORD>& pixels, DWORD transparent) {
+  // Transparent pixels are black in the colour image: the mask keeps what
+  // lies under them and black changes nothing of it.
+  std::vector<DWORD> colors = pixels;
+  for (DWORD& c : colors)
+    if (c == transparent) c = 0;
+  std::vector<BYTE> icon = PackedDib24(width, height, colors);
+  const size_t maskStride = static_cast<size_t>(((width + 31) / 32) * 4);
+  const size_t maskAt = icon.size();
+  icon.resize(maskAt + maskStride * static_cast<size_t>(height), 0);
+  for (int y = 0; y < height; ++y) {
+    BYTE* line = icon.data() + maskAt + static_cast<size_t>(height - 1 - y) * maskStride;
+    for (int x = 0; x < width; ++x) {
+      const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+      if (at >= pixels.size() || pixels[at] == transparent) line[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+    }
+  }
+  auto* header = reinterpret_cast<BITMAPINFOHEADER*>(icon.data());
+  header->biHeight = height * 2;
+  header->biSizeImage = static_cast<DWORD>(icon.size() - sizeof(BITMAPINFOHEADER));
+  return icon;
+}
+
 void AddBitmapResource(ResourceName name, std::vector<BYTE> bmpFile, HINSTANCE module) {
   AddBinaryResource(RT_BITMAP, std::move(name), std::move(bmpFile), module);
 }
@@ -410,6 +434,47 @@ HBITMAP CreateBitmapFromBmp(const BYTE* data, size_t size) {
   if (colors) std::memcpy(info.data() + sizeof header, data + tableAt, colors * 4);
   return CreateDIBitmap(nullptr, &header, CBM_INIT, data + bitsAt, reinterpret_cast<const BITMAPINFO*>(info.data()),
                         DIB_RGB_COLORS);
+}
+
+HICON LoadIconResource(HINSTANCE module, LPCSTR name) {
+  if (!name) return nullptr;
+  const std::vector<BYTE>* bytes = FindResourceBytes(RT_ICON, ResourceName(name), module);
+  if (!bytes || bytes->size() < sizeof(BITMAPINFOHEADER)) return nullptr;
+  BITMAPINFOHEADER header;
+  std::memcpy(&header, bytes->data(), sizeof header);
+  const LONG width = header.biWidth;
+  const LONG height = header.biHeight / 2;
+  if (header.biSize != sizeof header || header.biBitCount != 24 || header.biCompression != BI_RGB || width <= 0 ||
+      width > 256 || height <= 0 || height > 256)
+    return nullptr;
+  const size_t colorStride = ((static_cast<size_t>(width) * 24 + 31) / 32) * 4;
+  const size_t maskStride = ((static_cast<size_t>(width) + 31) / 32) * 4;
+  const size_t colorBytes = colorStride * static_cast<size_t>(height);
+  const size_t maskBytes = maskStride * static_cast<size_t>(height);
+  if (bytes->size() - sizeof header < colorBytes + maskBytes) return nullptr;
+  // The colour image and the mask as bitmaps of their own.
+  std::vector<BYTE> color(sizeof header + colorBytes);
+  header.biHeight = height;
+  header.biSizeImage = static_cast<DWORD>(colorBytes);
+  std::memcpy(color.data(), &header, sizeof header);
+  std::memcpy(color.data() + sizeof header, bytes->data() + sizeof header, colorBytes);
+  std::vector<BYTE> mask(sizeof header + 2 * sizeof(RGBQUAD) + maskBytes, 0);
+  BITMAPINFOHEADER maskHeader = header;
+  maskHeader.biBitCount = 1;
+  maskHeader.biClrUsed = 2;
+  maskHeader.biSizeImage = static_cast<DWORD>(maskBytes);
+  std::memcpy(mask.data(), &maskHeader, sizeof maskHeader);
+  const BYTE white[4] = {255, 255, 255, 0};
+  std::memcpy(mask.data() + sizeof header + sizeof(RGBQUAD), white, sizeof white);
+  std::memcpy(mask.data() + sizeof header + 2 * sizeof(RGBQUAD), bytes->data() + sizeof header + colorBytes,
+              maskBytes);
+  ICONINFO info;
+  info.hbmColor = CreateBitmapFromBmp(color.data(), color.size());
+  info.hbmMask = CreateBitmapFromBmp(mask.data(), mask.size());
+  HICON icon = info.hbmColor && info.hbmMask ? CreateIconIndirect(&info) : nullptr;
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  if (info.hbmMask) DeleteObject(info.hbmMask);
+  return icon;
 }
 
 HBITMAP LoadBitmap(HINSTANCE module, LPCSTR name) {

@@ -194,6 +194,11 @@ void AddToolbarResource(ResourceName name, WORD width, WORD height, const std::v
 // height pixels given top row first, each as 0x00RRGGBB: what the program's
 // drawn image strips are added as.
 std::vector<BYTE> PackedDib24(int width, int height, const std::vector<DWORD>& pixels);
+// An icon image as an icon resource holds it: a 24-bit colour image of width
+// x height over its AND mask (set bits transparent), bottom-up, in one DIB of
+// twice the height. Pixels are given top row first as 0x00RRGGBB; those equal
+// to `transparent` become the mask.
+std::vector<BYTE> PackedIcon24(int width, int height, const std::vector<DWORD>& pixels, DWORD transparent);
 // Bitmaps are the bytes of a BMP file (with or without its 14-byte file header).
 void AddBitmapResource(ResourceName name, std::vector<BYTE> bmpFile, HINSTANCE module = nullptr);
 void AddBinaryResource(ResourceName type, ResourceName name, std::vector<BYTE> data, HINSTANCE module = nullptr);
@@ -241,3 +246,6 @@ bool LoadToolbarResource(const ResourceName& name, ToolbarResource* out, HINSTAN
 HBITMAP LoadBitmap(HINSTANCE module, LPCSTR name);
 // A bitmap from the bytes of a BMP file (with or without the file header).
 HBITMAP CreateBitmapFromBmp(const BYTE* data, size_t size);
+// An icon from an RT_ICON resource in the PackedIcon24 form (null when missing
+// or malformed). The caller destroys it with DestroyIcon.
+HICON LoadIconResource(HINSTANCE module, LPCSTR name);

@@ -19,6 +19,7 @@
 #include "pageeditor/TPPageEd.h"
 #include "mainwindow/ViewDefault.h"
 #include "mainwindow/ViewDeviceTreeMenus.h"
+#include "platform/base/Beep.h"
 #include "platform/controls/Controls.h"
 #include "platform/framework/Dialog.h"
 #include "platform/resources/Resources.h"
@@ -218,8 +219,9 @@ TEST_F(MainFrameTest, WithTheDeviceTreeActiveTheViewCommandsAreDisabled) {
     if (id >= 32863 && id <= 32865) {
       EXPECT_TRUE(ui.enabled) << id;
     } else if (ui.enabled) {
-      const bool handled = main->OnCmdMsg(id, CN_COMMAND, nullptr, &info) != FALSE ||
-                           (id >= 32869 && id <= 32873 && id != 32872);
+      // The "Controls" bar's commands are the frame's own (the pointer and
+      // the empty button step the insert point on and do nothing else).
+      const bool handled = main->OnCmdMsg(id, CN_COMMAND, nullptr, &info) != FALSE || (id >= 32868 && id <= 32873);
       EXPECT_TRUE(handled) << id << " is enabled with no one to carry it out";
     }
   }
@@ -240,6 +242,53 @@ TEST_F(MainFrameTest, WithTheDeviceTreeActiveTheViewCommandsAreDisabled) {
   frame->SetActiveView(main, FALSE);
   ::SendMessage(frame->m_hWnd, WM_COMMAND, MAKEWPARAM(32864, 0), 0);
   EXPECT_EQ(m_app->Options().GetViewIndex(), 1);
+}
+
+// The pointer (32868) and the empty button (32872) of the "Controls" bar are
+// accepted by the frame: their update leaves the state they show, and each
+// click steps the main view's insert point on by (10, 10) and does nothing else.
+TEST_F(MainFrameTest, ThePointerAndEmptyControlsButtonsKeepTheirStateAndStepTheInsertPoint) {
+  ASSERT_TRUE(StartLite());
+  CMainFrame* frame = Frame();
+  auto* main = dynamic_cast<CViewDefault*>(frame->GetActiveView());
+  ASSERT_NE(main, nullptr);
+  CKestruneDoc* doc = m_app->GetDocument();
+  for (const UINT id : {32868U, 32872U}) {
+    for (const BOOL shown : {TRUE, FALSE}) {
+      RecordingCmdUI ui(id);
+      ui.enabled = shown != FALSE;
+      ui.DoUpdate(frame, TRUE);
+      EXPECT_EQ(ui.enabled, shown != FALSE) << id << " keeps the state it shows";
+      EXPECT_FALSE(ui.m_bEnableChanged) << id;
+    }
+    AFX_CMDHANDLERINFO info{};
+    EXPECT_TRUE(frame->OnCmdMsg(id, CN_COMMAND, nullptr, &info)) << id << " has the frame's handler";
+    const POINT before = main->GetLastInsertPoint();
+    const bool modified = doc->IsModified() != FALSE;
+    ::SendMessage(frame->m_hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    EXPECT_EQ(main->GetLastInsertPoint().x, before.x + 10) << id;
+    EXPECT_EQ(main->GetLastInsertPoint().y, before.y + 10) << id;
+    EXPECT_EQ(doc->IsModified() != FALSE, modified) << id << " changes nothing else";
+  }
+}
+
+// The window's activation hot key (SC_HOTKEY) beeps once, high and short;
+// other system commands do not.
+TEST_F(MainFrameTest, TheActivationHotKeyBeepsOnce) {
+  ASSERT_TRUE(StartLite());
+  struct Beeps {
+    std::vector<std::pair<DWORD, DWORD>> heard;
+  } beeps;
+  const BeepHandler previous = SetBeepHandler(
+      [](DWORD frequency, DWORD duration, void* context) {
+        static_cast<Beeps*>(context)->heard.emplace_back(frequency, duration);
+      },
+      &beeps);
+  ::SendMessage(Frame()->m_hWnd, WM_SYSCOMMAND, SC_HOTKEY, 0);
+  ::SendMessage(Frame()->m_hWnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
+  SetBeepHandler(previous);
+  ASSERT_EQ(beeps.heard.size(), 1U);
+  EXPECT_EQ(beeps.heard[0], std::make_pair(DWORD{4000}, DWORD{20}));
 }
 
 // An owned pop-up (the splash is one) never stays behind its frame: when the

@@ -171,8 +171,11 @@ struct OptionCell : CInPlaceListCell {
 
 class List : public Edit {
  protected:
-  CInPlaceList* Open(int cellValue, const char* text, UINT firstChar = VK_LBUTTON) {
+  CInPlaceList* Open(int cellValue, const char* text, UINT firstChar = VK_LBUTTON, int rowHeight = 0) {
     Grid();
+    if (rowHeight > 0) {
+      EXPECT_TRUE(grid->SetRowHeight(1, rowHeight));
+    }
     cell.value = cellValue;
     cell.handed.clear();
     grid->SetCellText(1, 1, text);
@@ -216,6 +219,40 @@ TEST_F(List, PreselectsByValueElseByText) {
     const int width = list->GetCorrectDropWidth();
     EXPECT_GT(width, GetSystemMetrics(SM_CXVSCROLL));
     EXPECT_LE(width, 200);
+    TearDown();
+    SetUp();
+  }
+}
+
+// The closed field covers its cell exactly, whatever the row's height: it
+// neither reaches into the next row of a short row nor leaves a strip of a
+// tall one; the dropped list starts at the cell's bottom.
+TEST_F(List, TheClosedFieldIsAsHighAsItsCell) {
+  for (const int rowHeight : {15, 19, 27}) {
+    SCOPED_TRACE(rowHeight);
+    Open(-1, "On", VK_LBUTTON, rowHeight);
+    RECT cell{};
+    ASSERT_TRUE(grid->GetCellRect(1, 1, &cell));
+    RECT field{};
+    ::GetWindowRect(hwnd, &field);
+    ::ScreenToClient(grid->m_hWnd, reinterpret_cast<POINT*>(&field.left));
+    ::ScreenToClient(grid->m_hWnd, reinterpret_cast<POINT*>(&field.right));
+    // The cell is the row less its grid line.
+    EXPECT_EQ(cell.bottom - cell.top, rowHeight - 1);
+    EXPECT_EQ(field.top, cell.top);
+    EXPECT_EQ(field.bottom, cell.bottom);
+    EXPECT_EQ(::SendMessage(hwnd, CB_GETHORIZONTALEXTENT, 0, 0), 0);
+    RECT dropped{};
+    ::SendMessage(hwnd, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+    RECT cellOnScreen = cell;
+    ::ClientToScreen(grid->m_hWnd, reinterpret_cast<POINT*>(&cellOnScreen.left));
+    ::ClientToScreen(grid->m_hWnd, reinterpret_cast<POINT*>(&cellOnScreen.right));
+    EXPECT_EQ(dropped.top, cellOnScreen.top);
+    // The field's text stays inside the field.
+    RECT text{};
+    ::GetWindowRect(Field(), &text);
+    EXPECT_GE(text.top, cellOnScreen.top);
+    EXPECT_LE(text.bottom, cellOnScreen.bottom);
     TearDown();
     SetUp();
   }

@@ -384,11 +384,10 @@ SIZE CKTDockBar::CalcFixedLayout(BOOL stretch, BOOL horizontal) {
       const CRect r = horz ? CRect(0, offset, length, offset + ktdock::kSashSize)
                            : CRect(offset, 0, offset + ktdock::kSashSize, length);
       AddSash(true, rowSashKind, r, prevRowStart);
-      offset += ktdock::kSashSize;
     }
     for (CControlBar* bar : prevRow) ClearBorders(bar, horz ? CBRS_BORDER_BOTTOM : CBRS_BORDER_RIGHT);
   }
-  const int thickness = anyRow ? offset : 0;
+  const int thickness = anyRow ? offset + ktdock::EdgeAllowance(side, prevHasWindows) : 0;
   if (!m_bLayoutQuery) Invalidate(FALSE);
   const LONG along = stretch ? 32767 : length;
   return horz ? SIZE{along, thickness} : SIZE{thickness, along};

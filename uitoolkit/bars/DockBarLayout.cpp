@@ -146,4 +146,14 @@ std::vector<int> ApplyWindowSash(const std::vector<int>& lengths, const std::vec
   return out;
 }
 
+int EdgeAllowance(Side side, bool lastRowHasWindows) {
+  switch (side) {
+    case Side::Top: return lastRowHasWindows ? kSashSize : 1;
+    case Side::Left: return lastRowHasWindows ? kSashSize - 2 : -1;
+    case Side::Bottom: return 1;
+    case Side::Right: return 0;
+  }
+  return 0;
+}
+
 }  // namespace ktdock

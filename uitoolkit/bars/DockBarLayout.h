@@ -25,6 +25,11 @@ struct RowEntry {
   bool newcomer = false;    // just docked or shown: keeps its docked length, the others make room
 };
 
+// What a dock bar adds to (or takes from) the thickness of its rows: the
+// closing row sash of a top or left dock bar whose last row holds docking
+// windows, and the edge a dock bar leaves towards the client area.
+int EdgeAllowance(Side side, bool lastRowHasWindows);
+
 // Whether a sash stands before entry i: the entry or the one before it is a
 // docking window and docking windows lie on both sides of the place.
 bool SashBefore(const std::vector<RowEntry>& row, size_t i);

@@ -6,6 +6,7 @@
 #include "platform/framework/Document.h"
 #include "platform/framework/MiniDockFrameWnd.h"
 #include "platform/framework/View.h"
+#include "platform/resources/Resources.h"
 #include "uitoolkit/bars/DockBar.h"
 #include "uitoolkit/core/GlobalData.h"
 #include "uitoolkit/core/MemDC.h"
@@ -13,146 +14,61 @@
 
 IMPLEMENT_DYNAMIC(CKTDockWindow, CKTControlBar)
 
+IMPLEMENT_DYNAMIC(CKTBarButton, CKTButton)
+
 namespace {
 
 constexpr int kButtonGap = 14;
 constexpr const char* kHideTip = "Hide docked window";
 constexpr const char* kExpandTip = "Expand docked window";
 constexpr const char* kContractTip = "Contract docked window";
-constexpr int kGlyphSize = 10;
+constexpr SIZE kGlyphExtent{kKTDockWindowGlyphSize, kKTDockWindowGlyphSize};
 
-// The caption glyphs, 10 x 10: 0 hide; 2 and 6 expand and contract a window
-// whose caption is at its left (a row along the top or bottom), 4 and 8 one
-// whose caption runs along its top; 1 and 3 are 2 and 4 disabled.
-const char* const kGlyphs[9][kGlyphSize] = {
-    {"..........", ".##....##.", "..##..##..", "...####...", "....##....", "...####...", "..##..##..",
-     ".##....##.", "..........", ".........."},
-    {"..........", "..#.......", "..##......", "..###.....", "..####....", "..###.....", "..##......",
-     "..#.......", "..........", ".........."},
-    {"..........", "..#.......", "..##......", "..###.....", "..####....", "..###.....", "..##......",
-     "..#.......", "..........", ".........."},
-    {"..........", "..........", "#######...", ".#####....", "..###.....", "...#......", "..........",
-     "..........", "..........", ".........."},
-    {"..........", "..........", "#######...", ".#####....", "..###.....", "...#......", "..........",
-     "..........", "..........", ".........."},
-    {"..........", "..........", "..........", "..........", "..........", "..........", "..........",
-     "..........", "..........", ".........."},
-    {"..........", ".....#....", "....##....", "...###....", "..####....", "...###....", "....##....",
-     ".....#....", "..........", ".........."},
-    {"..........", "..........", "..........", "..........", "..........", "..........", "..........",
-     "..........", "..........", ".........."},
-    {"..........", "..........", "...#......", "..###.....", ".#####....", "#######...", "..........",
-     "..........", "..........", ".........."},
-};
-
-void DrawGlyph(HDC dc, int glyph, int x, int y, COLORREF color) {
-  if (glyph < 0 || glyph > 8) return;
-  for (int row = 0; row < kGlyphSize; ++row)
-    for (int col = 0; col < kGlyphSize; ++col)
-      if (kGlyphs[glyph][row][col] == '#') ::FillSolidRect(dc, x + col, y + row, 1, 1, color);
+bool FlatAndActive(const CKTDockWindow* owner) {
+  return ktAfxData->m_bFlatLook && owner && owner->IsActive();
 }
 
 }  // namespace
 
-// ---- CKTCaptionButton ------------------------------------------------------------------
+// ---- CKTBarButton ------------------------------------------------------------------
 
-CKTCaptionButton::~CKTCaptionButton() {
+CKTBarButton::~CKTBarButton() {
   if (m_hWnd) DestroyWindow();
 }
 
-BOOL CKTCaptionButton::Create(CWnd* parent, UINT id) {
-  const RECT r{0, 0, 12, 12};
-  return CreateEx(0, AfxWndClassName(), nullptr, WS_CHILD | WS_VISIBLE | WS_TABSTOP, r, parent, id);
+BOOL CKTBarButton::Create(UINT id) {
+  if (!m_pOwner) return FALSE;
+  return CKTButton::Create("", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_NOTIFY | BS_CENTER | BS_ICON | BS_OWNERDRAW,
+                           RECT{0, 0, 12, 12}, m_pOwner, id);
 }
 
-void CKTCaptionButton::SetGlyph(int glyph) {
+void CKTBarButton::SetGlyph(int glyph, HICON icon) {
   if (glyph == m_nGlyph) return;
   m_nGlyph = glyph;
-  if (m_hWnd) Invalidate(FALSE);
+  FreeImages();
+  SetButtonIcon(kGlyphExtent, icon ? CopyIcon(icon) : nullptr, nullptr, TRUE);
 }
 
-void CKTCaptionButton::SetFlat(BOOL flat, BOOL thin) {
-  m_bFlat = flat;
-  m_bThin = thin;
-  if (m_hWnd) Invalidate(FALSE);
+void CKTBarButton::DrawItem(DRAWITEMSTRUCT* item) {
+  // In the flat look an active window's buttons lie on its active caption.
+  SetFaceColor(FlatAndActive(m_pOwner) ? ktAfxData->m_clrActiveCaption : ktAfxData->m_clrBtnFace);
+  CKTButton::DrawItem(item);
 }
 
-void CKTCaptionButton::Paint(HDC hdc) {
-  CRect r;
-  GetClientRect(&r);
-  const bool active = ktAfxData->m_bFlatLook && m_pOwner && m_pOwner->IsActive();
-  const COLORREF face = active ? ktAfxData->m_clrActiveCaption : ktAfxData->m_clrBtnFace;
-  ::FillSolidRect(hdc, &r, face);
-  const bool enabled = IsWindowEnabled() != FALSE;
-  if (m_bPressed && m_bHot)
-    ::Draw3dRect(hdc, r.left, r.top, r.Width(), r.Height(), ktAfxData->m_clrBtnShadow, ktAfxData->m_clrBtnHilite);
-  else if (!m_bFlat || (m_bHot && enabled))
-    ::Draw3dRect(hdc, r.left, r.top, r.Width(), r.Height(), ktAfxData->m_clrBtnHilite, ktAfxData->m_clrBtnShadow);
-  const int shift = m_bPressed && m_bHot ? 2 : 1;
-  COLORREF glyph = enabled ? ktAfxData->m_clrBtnText : ktAfxData->m_clrBtnShadow;
-  if (active && !m_bPressed) glyph = RGB(255, 255, 255);
-  DrawGlyph(hdc, m_nGlyph, shift, shift, glyph);
-}
-
-LRESULT CKTCaptionButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = ::BeginPaint(m_hWnd, &ps);
-      Paint(dc);
-      ::EndPaint(m_hWnd, &ps);
-      return 0;
-    }
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      if (!IsWindowEnabled()) return 0;
-      m_bPressed = m_bHot = TRUE;
-      ::SetCapture(m_hWnd);
-      Invalidate(FALSE);
-      return 0;
-    case WM_MOUSEMOVE: {
-      CRect r;
-      GetClientRect(&r);
-      const BOOL hot = r.PtInRect(POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
-      if (hot != m_bHot) {
-        m_bHot = hot;
-        if (hot && !m_bPressed) {
-          TRACKMOUSEEVENT tme;
-          tme.dwFlags = TME_LEAVE;
-          tme.hwndTrack = m_hWnd;
-          ::TrackMouseEvent(&tme);
-        }
-        Invalidate(FALSE);
-      }
-      return 0;
-    }
-    case WM_MOUSELEAVE:
-      if (!m_bPressed && m_bHot) {
-        m_bHot = FALSE;
-        Invalidate(FALSE);
-      }
-      return 0;
-    case WM_LBUTTONUP: {
-      const bool click = m_bPressed && m_bHot;
-      m_bPressed = FALSE;
-      if (::GetCapture() == m_hWnd) ::ReleaseCapture();
-      Invalidate(FALSE);
-      if (click && m_pOwner)
-        m_pOwner->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), BN_CLICKED), reinterpret_cast<LPARAM>(m_hWnd));
-      return 0;
-    }
-    case WM_CAPTURECHANGED:
-      if (m_bPressed) {
-        m_bPressed = FALSE;
-        Invalidate(FALSE);
-      }
-      break;
-    default:
-      break;
+void CKTBarButton::DrawButtonIcon(CDC* dc, UINT state, CRect* rect) {
+  if (!m_hIcon || !dc || !rect) return;
+  const bool pressed = (state & ODS_SELECTED) != 0;
+  const int shift = pressed && !m_hPushedIcon ? 2 : 1;
+  HICON icon = pressed && m_hPushedIcon ? m_hPushedIcon : m_hIcon;
+  if (FlatAndActive(m_pOwner) && !pressed) {
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    DrawState(dc->m_hDC, white, nullptr, reinterpret_cast<LPARAM>(icon), 0, rect->left + shift, rect->top + shift,
+              m_sizeImage.cx, m_sizeImage.cy, DST_ICON | DSS_MONO);
+    DeleteObject(white);
+    return;
   }
-  return CWnd::WindowProc(message, wParam, lParam);
+  DrawState(dc->m_hDC, nullptr, nullptr, reinterpret_cast<LPARAM>(icon), 0, rect->left + shift, rect->top + shift,
+            m_sizeImage.cx, m_sizeImage.cy, DST_ICON);
 }
 
 // ---- CKTDockWindow -----------------------------------------------------------------
@@ -162,6 +78,21 @@ CKTDockWindow::CKTDockWindow() = default;
 CKTDockWindow::~CKTDockWindow() {
   delete m_pHideButton;
   delete m_pExpandButton;
+  for (HICON& glyph : m_hGlyphs) {
+    if (glyph) DestroyIcon(glyph);
+    glyph = nullptr;
+  }
+}
+
+void CKTDockWindow::LoadGlyphs() {
+  if (m_hGlyphs[0]) return;
+  HBITMAP strip = ::LoadBitmap(ktAfxData->m_hResModule, MAKEINTRESOURCE(kIdbKTDockWindowGlyphs));
+  if (!strip) return;  // no glyphs: the buttons show none
+  CImageList glyphs;
+  if (glyphs.Create(kKTDockWindowGlyphSize, kKTDockWindowGlyphSize, ILC_COLOR | ILC_MASK, 0, 1) &&
+      ImageList_AddMasked(glyphs, strip, RGB(255, 0, 255)) >= 0)
+    for (int i = 0; i < kKTDockWindowGlyphCount; ++i) m_hGlyphs[i] = ImageList_GetIcon(glyphs, i, ILD_NORMAL);
+  DeleteObject(strip);
 }
 
 BOOL CKTDockWindow::Create(CWnd* parent, UINT id, LPCTSTR title, SIZE size, DWORD style, DWORD styleEx) {
@@ -374,10 +305,11 @@ void CKTDockWindow::PaintNonClient() {}
 
 void CKTDockWindow::UpdateButtonStyle() {
   if (!HasCaptionButtons()) return;
-  const BOOL flat = (GetBarStyleEx() & KTDW_FLATBUTTONS) || ktAfxData->m_bFlatLook;
-  const BOOL thin = (GetBarStyleEx() & KTDW_THINBUTTONS) && !ktAfxData->m_bFlatLook;
-  for (CKTCaptionButton* b : {m_pHideButton, m_pExpandButton})
-    if (b && b->m_hWnd) b->SetFlat(flat, thin);
+  const bool flat = (GetBarStyleEx() & KTDW_FLATBUTTONS) || ktAfxData->m_bFlatLook;
+  const bool thin = (GetBarStyleEx() & KTDW_THINBUTTONS) && !ktAfxData->m_bFlatLook;
+  const UINT style = (flat ? BTN_FLAT : 0) | (thin ? BTN_THINBORDER : 0);
+  for (CKTBarButton* b : {m_pHideButton, m_pExpandButton})
+    if (b && b->m_hWnd) b->SetDrawStyle(style, TRUE);
 }
 
 BOOL CKTDockWindow::ModifyBarStyleEx(DWORD remove, DWORD add, BOOL redraw) {
@@ -393,12 +325,12 @@ BOOL CKTDockWindow::ModifyBarStyleEx(DWORD remove, DWORD add, BOOL redraw) {
 
 void CKTDockWindow::OnCreateButtons() {
   if (!HasCaptionButtons()) return;
-  m_pHideButton = new CKTCaptionButton(this);
-  m_pExpandButton = new CKTCaptionButton(this);
-  if (!m_pHideButton->Create(this, ID_KT_DOCKWINDOW_HIDE) || !m_pExpandButton->Create(this, ID_KT_DOCKWINDOW_EXPAND))
-    return;
+  LoadGlyphs();
+  m_pHideButton = new CKTBarButton(this);
+  m_pExpandButton = new CKTBarButton(this);
+  if (!m_pHideButton->Create(ID_KT_DOCKWINDOW_HIDE) || !m_pExpandButton->Create(ID_KT_DOCKWINDOW_EXPAND)) return;
   UpdateButtonStyle();
-  m_pHideButton->SetGlyph(0);
+  m_pHideButton->SetGlyph(0, m_hGlyphs[0]);
   if (m_wndToolTip.Create(this)) {
     m_wndToolTip.Activate(TRUE);
     m_wndToolTip.AddTool(m_pHideButton, kHideTip);
@@ -492,7 +424,7 @@ void CKTDockWindow::OnUpdateCmdUI(CFrameWnd*, BOOL) {
   if (active != m_bActive) {
     m_bActive = active;
     if (!IsFloating() && ((GetBarStyleEx() & KTDW_COLORCAPTION) || ktAfxData->m_bFlatLook)) Invalidate(FALSE);
-    for (CKTCaptionButton* b : {m_pHideButton, m_pExpandButton})
+    for (CKTBarButton* b : {m_pHideButton, m_pExpandButton})
       if (b && b->m_hWnd) b->Invalidate(FALSE);
   }
   if (!HasCaptionButtons() || !m_pHideButton || !m_pExpandButton || !m_pExpandButton->m_hWnd) return;
@@ -511,7 +443,7 @@ void CKTDockWindow::OnUpdateCmdUI(CFrameWnd*, BOOL) {
     state = IsAloneInRow() ? 3 : IsExpanded() ? 8 : 4;
   if (state == m_nExpandState) return;
   m_nExpandState = state;
-  m_pExpandButton->SetGlyph(state);
+  m_pExpandButton->SetGlyph(state, m_hGlyphs[state]);
   m_pExpandButton->EnableWindow(state != 1 && state != 3);
   if (m_wndToolTip.m_hWnd)
     m_wndToolTip.UpdateTipText(state == 6 || state == 8 ? kContractTip : kExpandTip, m_pExpandButton);

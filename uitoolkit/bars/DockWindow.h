@@ -11,6 +11,7 @@
 #include "uitoolkit/bars/ControlBar.h"
 #include "uitoolkit/bars/DockWindowSizes.h"
 #include "uitoolkit/core/Button.h"
+#include "uitoolkit/core/ToolkitResources.h"
 
 class CDocument;
 struct CCreateContext;
@@ -30,35 +31,27 @@ constexpr DWORD KTDW_SUNKEN = 0x400;
 constexpr DWORD KTDW_RAISED = 0x800;
 constexpr DWORD KTDW_NEWCOMER = 0x1000;     // docked or shown: its row must make room for it
 
-// The caption button of a docking window on the toolkit's flat button.
+// A caption button of a docking window (hide or expand): the toolkit's flat
+// button, filled with the active caption's colour while its window is active
+// in the flat look, showing its glyph (white on that colour).
 class CKTBarButton : public CKTButton {
+  DECLARE_DYNAMIC(CKTBarButton)
  public:
-  CKTBarButton();
+  explicit CKTBarButton(CKTDockWindow* owner = nullptr) : m_pOwner(owner) {}
   ~CKTBarButton() override;
-};
 
-// A caption button of a docking window (hide or expand): draws its glyph
-// in the caption's colours and sends its command to the window. It stands
-// in for CKTBarButton until the flat button it derives from is there.
-class CKTCaptionButton : public CWnd {
- public:
-  explicit CKTCaptionButton(CKTDockWindow* owner = nullptr) : m_pOwner(owner) {}
-  ~CKTCaptionButton() override;
-  BOOL Create(CWnd* parent, UINT id);
-  void SetGlyph(int glyph);
+  // An owner-drawn push button of the docking window with the id.
+  BOOL Create(UINT id);
+  void DrawItem(DRAWITEMSTRUCT* item) override;
+  void DrawButtonIcon(CDC* dc, UINT state, CRect* rect) override;
+  // Shows glyph `glyph` (a copy of the icon; the button owns its copy).
+  void SetGlyph(int glyph, HICON icon);
   int GetGlyph() const { return m_nGlyph; }
-  void SetFlat(BOOL flat, BOOL thin);
-  BOOL IsPressed() const { return m_bPressed; }
+  CKTDockWindow* GetOwnerWindow() const { return m_pOwner; }
 
  protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  void Paint(HDC dc);
   CKTDockWindow* m_pOwner;
   int m_nGlyph = -1;
-  BOOL m_bFlat = TRUE;
-  BOOL m_bThin = FALSE;
-  BOOL m_bPressed = FALSE;
-  BOOL m_bHot = FALSE;
 };
 
 class CKTDockWindow : public CKTControlBar {
@@ -108,8 +101,8 @@ class CKTDockWindow : public CKTControlBar {
   const CKTDockWindowSizes& Sizes() const { return m_sizes; }
   CWnd* GetChild() const { return m_pChild; }
   int GetExpandState() const { return m_nExpandState; }
-  CKTCaptionButton* GetHideButton() const { return m_pHideButton; }
-  CKTCaptionButton* GetExpandButton() const { return m_pExpandButton; }
+  CKTBarButton* GetHideButton() const { return m_pHideButton; }
+  CKTBarButton* GetExpandButton() const { return m_pExpandButton; }
   BOOL IsActive() const { return m_bActive; }
   CToolTipCtrl* GetToolTip() { return &m_wndToolTip; }
   BOOL HasCaptionButtons() const {
@@ -124,15 +117,18 @@ class CKTDockWindow : public CKTControlBar {
   void PlaceChildren();
   void OnCommandHide();
   void OnCommandExpand();
+  void LoadGlyphs();
 
   CKTDockWindowSizes m_sizes;
   int m_nExpandState = 0;
   CWnd* m_pChild = nullptr;
-  CKTCaptionButton* m_pHideButton = nullptr;
-  CKTCaptionButton* m_pExpandButton = nullptr;
+  CKTBarButton* m_pHideButton = nullptr;
+  CKTBarButton* m_pExpandButton = nullptr;
   CToolTipCtrl m_wndToolTip;
   BOOL m_bActive = FALSE;
   BOOL m_bSysMenuRemoved = FALSE;
   CWnd* m_pParentWnd = nullptr;
+  // The caption glyphs of the toolkit's glyph bitmap; null when it is missing.
+  HICON m_hGlyphs[kKTDockWindowGlyphCount] = {};
   int m_nInitialUpdate = 1;
 };

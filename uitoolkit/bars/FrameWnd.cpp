@@ -6,6 +6,7 @@
 #include "platform/base/Exception.h"
 #include "platform/framework/DockBar.h"
 #include "platform/framework/Document.h"
+#include "platform/resources/Resources.h"
 #include "uitoolkit/bars/DockBar.h"
 #include "uitoolkit/bars/DockState.h"
 #include "uitoolkit/bars/DockWindow.h"
@@ -112,7 +113,12 @@ void CKTFrameWnd::LoadBarState(LPCTSTR profileName) {
 
 BOOL CKTFrameWnd::PreCreateWindow(CREATESTRUCT& cs) { return CFrameWnd::PreCreateWindow(cs); }
 
-BOOL CKTFrameWnd::PreCreateWindow(CREATESTRUCT& cs, UINT) { return CFrameWnd::PreCreateWindow(cs); }
+BOOL CKTFrameWnd::PreCreateWindow(CREATESTRUCT& cs, UINT iconId) {
+  if (!CFrameWnd::PreCreateWindow(cs)) return FALSE;
+  // A class of its own that carries the icon: no class style, cursor or background.
+  cs.lpszClass = AfxRegisterWndClass(0, nullptr, nullptr, LoadIconResource(AfxGetResourceHandle(), MAKEINTRESOURCE(iconId)));
+  return TRUE;
+}
 
 void CKTFrameWnd::ReplaceView(const CRuntimeClass* viewClass, CDocument* doc, CCreateContext* context) {
   CView* old = GetActiveView();

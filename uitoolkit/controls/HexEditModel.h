@@ -101,7 +101,6 @@ class HexEditModel {
 
  private:
   void ClampTop();
-  void ScrollToCaretByRow();
 
   std::vector<BYTE> m_data;
   bool m_bHasData = false;

@@ -211,10 +211,10 @@ void CKTButton::FreeImages() {
 
 BOOL CKTButton::SetButtonIcon(SIZE size, LPCSTR icon, LPCSTR pushedIcon, BOOL redraw) {
   FreeImages();
-  m_hIcon = LoadIcon(AfxGetResourceHandle(), icon);
+  m_hIcon = LoadIconResource(AfxGetResourceHandle(), icon);
   if (!m_hIcon) return FALSE;
   if (pushedIcon) {
-    m_hPushedIcon = LoadIcon(AfxGetResourceHandle(), pushedIcon);
+    m_hPushedIcon = LoadIconResource(AfxGetResourceHandle(), pushedIcon);
     if (!m_hPushedIcon) return FALSE;
   }
   m_sizeImage = size;

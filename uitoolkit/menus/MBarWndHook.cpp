@@ -20,9 +20,15 @@ BOOL CKTMBarWndHook::HandleCommon(UINT message, WPARAM wParam, LPARAM lParam, LR
       if (m_hWnd == m_pMenuBar->GetMDIClient()) m_pMenuBar->UpdateMaximizedChild(TRUE);
       break;
     case WM_NCACTIVATE: {
+      // Active while the owner stays active for one of its floating frames;
+      // grey while it is disabled (a modal dialog is up).
       CWnd* owner = m_pMenuBar->GetOwner();
-      m_pMenuBar->m_bFrameActive =
-          owner && !::IsWindowEnabled(owner->GetSafeHwnd()) ? FALSE : static_cast<BOOL>(wParam != 0);
+      if (owner && (owner->m_nFlags & WF_STAYACTIVE))
+        m_pMenuBar->m_bFrameActive = TRUE;
+      else if (owner && !::IsWindowEnabled(owner->GetSafeHwnd()))
+        m_pMenuBar->m_bFrameActive = FALSE;
+      else
+        m_pMenuBar->m_bFrameActive = wParam != 0 ? TRUE : FALSE;
       ::InvalidateRect(m_pMenuBar->GetSafeHwnd(), nullptr, TRUE);
       break;
     }

@@ -416,6 +416,76 @@ TEST_F(PrintTest, PrintToFileWritesThePdfTheSaveDialogNames) {
   EXPECT_FALSE(Exists(other));
 }
 
+// The dialog's page range and copies reach a file: the pages of the range,
+// in order, once per copy; a range the job cannot have is refused in the
+// dialog, and a range past the pages of a job without a count prints
+// nothing and says so.
+TEST_F(PrintTest, ThePagesAndCopiesChosenInTheDialogAreWhatTheFileHolds) {
+  auto* view = MakeView<CPrintTestView>(RUNTIME_CLASS(CPrintTestView));
+  ASSERT_NE(view, nullptr);
+  struct Case {
+    UINT maxPage;
+    const char* from;  // null: all pages
+    const char* to;
+    const char* copies;
+    std::vector<std::string> printed;  // the view's OnPrint calls, in order
+    size_t boxes;                      // messages: a refused range keeps the dialog, an empty job says so
+  };
+  const Case cases[] = {
+      {3, nullptr, nullptr, "1", {"print 1", "print 2", "print 3"}, 0},
+      {3, "2", "3", "1", {"print 2", "print 3"}, 0},
+      {3, "2", "2", "2", {"print 2", "print 2"}, 0},
+      {2, nullptr, nullptr, "2", {"print 1", "print 2", "print 1", "print 2"}, 0},
+      {3, "3", "4", "1", {}, 1},  // beyond the last page: refused, then cancelled
+      {3, "3", "2", "1", {}, 1},  // backwards
+      {0, "2", "2", "1", {}, 1},  // no count: there is no page 2
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.maxPage << " " << (c.from ? c.from : "all") << "-" << (c.to ? c.to : "")
+                                      << " x" << c.copies);
+    view->maxPage = c.maxPage;
+    view->calls.clear();
+    FakeLp lp(FakeLp::kWorks);
+    ScriptedMessageBox boxes;
+    ScriptedCommonDialogs files;
+    const CString target = m_tmp.File("range.pdf");
+    std::remove(target);
+    files.Answer({target.GetString()});
+    std::vector<std::string> problems;
+    ModalScript script;
+    script.Then([&](CWnd* box) {
+      problems = LayoutProblems(box->m_hWnd);
+      EXPECT_EQ(IsDlgButtonChecked(box->m_hWnd, IDC_PRINT_ALL), BST_CHECKED);
+      if (c.from) {
+        ClickButton(box, IDC_PRINT_PAGES);
+        SetItemText(box, IDC_PRINT_FROM, c.from);
+        SetItemText(box, IDC_PRINT_TO, c.to);
+      }
+      SetItemText(box, IDC_PRINT_COPIES, c.copies);
+      ClickButton(box, IDC_PRINT_TO_FILE);
+      ClickButton(box, IDOK);
+    });
+    const bool refused = c.boxes && c.maxPage != 0;
+    if (refused) script.Then([&](CWnd* box) { ClickButton(box, IDCANCEL); });
+    m_frame->SendMessage(WM_COMMAND, ID_FILE_PRINT, 0);
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    std::vector<std::string> printed;
+    for (const std::string& call : view->calls)
+      if (call.rfind("print ", 0) == 0) printed.push_back(call);
+    EXPECT_EQ(printed, c.printed);
+    EXPECT_EQ(boxes.Count(), c.boxes);
+    EXPECT_FALSE(lp.Ran());
+    if (c.printed.empty()) {
+      EXPECT_FALSE(Exists(target));
+      if (!refused && boxes.Count()) {
+        EXPECT_NE(boxes.Last().text.Find("no page 2"), -1) << boxes.Last().text.GetString();
+      }
+    } else {
+      EXPECT_EQ(ReadPdf(target).pages, static_cast<int>(c.printed.size()));
+    }
+  }
+}
+
 struct CommandState : CCmdUI {
   void Enable(BOOL on) override { enabled = on; }
   void SetCheck(int) override {}

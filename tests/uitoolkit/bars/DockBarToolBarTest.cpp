@@ -220,8 +220,9 @@ TEST_F(DockToolBarTest, AMenuBarDockedBesideAToolbarMovesToARowOfItsOwnOnTheNext
   const RECT t = FrameRect(toolbar->m_hWnd), m = FrameRect(m_menuBar->m_hWnd);
   EXPECT_EQ(m.left, 0);
   EXPECT_GE(m.top, t.bottom);
+  // Both rows, and the top dock bar's one-pixel edge.
   EXPECT_EQ(FrameRect(dock->m_hWnd).bottom - FrameRect(dock->m_hWnd).top,
-            (t.bottom - t.top) + (m.bottom - m.top));
+            (t.bottom - t.top) + (m.bottom - m.top) + 1);
   // Alone in its row, it stays there.
   m_frame->RecalcLayout();
   EXPECT_EQ(dock->FindBar(m_menuBar.get()), at);

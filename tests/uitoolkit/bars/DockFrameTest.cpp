@@ -3,6 +3,8 @@
 
 #include "tests/uitoolkit/bars/DockFrameTestSupport.h"
 #include "platform/framework/View.h"
+#include "platform/gdi/Icon.h"
+#include "platform/resources/Resources.h"
 #include "uitoolkit/bars/DockContext.h"
 #include "uitoolkit/bars/DockState.h"
 #include "uitoolkit/bars/MiniDockFrameWnd.h"
@@ -40,14 +42,57 @@ TEST_F(DockFrameTest, ALoneDockingWindowOnTheLeftSpansTheSideWithItsExpandButton
   EXPECT_EQ(Height(r), Height(dock));
   EXPECT_EQ(Height(dock), 600 - Height(FrameRect(DockBar(AFX_IDW_DOCKBAR_TOP)->m_hWnd)));
   EXPECT_EQ(Width(r), 200);
-  // The row sash towards the view.
-  EXPECT_EQ(Width(dock), 200 + ktdock::kSashSize);
+  // The row sash towards the view, of which the left dock bar shows 4 pixels.
+  EXPECT_EQ(Width(dock), 200 + 4);
   ASSERT_EQ(DockBar(AFX_IDW_DOCKBAR_LEFT)->Sashes().size(), 1u);
   EXPECT_TRUE(w->IsAloneInRow());
   w->OnUpdateCmdUI(m_frame, FALSE);
   EXPECT_EQ(w->GetExpandState(), 3);
   ASSERT_TRUE(w->GetExpandButton());
   EXPECT_FALSE(w->GetExpandButton()->IsWindowEnabled());
+}
+
+// A dock bar is as thick as its rows, their row sashes, and an allowance
+// for its edge: top +6 (its closing sash) with docking windows in its last
+// row, else +1; left +4, else -1; bottom +1; right 0. One row of a 26-pixel
+// bar or of a docking window 90 pixels thick; the bottom and right dock bars
+// have the row's sash before the row (6 and 7 pixels).
+TEST_F(DockFrameTest, EachSideAddsItsEdgeAllowanceToItsRows) {
+  struct Case {
+    UINT dockBar;
+    DWORD align;
+    bool window;
+    int thickness;
+  } cases[] = {
+      {AFX_IDW_DOCKBAR_TOP, CBRS_ALIGN_TOP, false, 26 + 1},
+      {AFX_IDW_DOCKBAR_TOP, CBRS_ALIGN_TOP, true, 90 + 6},
+      {AFX_IDW_DOCKBAR_LEFT, CBRS_ALIGN_LEFT, false, 26 - 1},
+      {AFX_IDW_DOCKBAR_LEFT, CBRS_ALIGN_LEFT, true, 90 + 4},
+      {AFX_IDW_DOCKBAR_BOTTOM, CBRS_ALIGN_BOTTOM, false, 26 + 1},
+      {AFX_IDW_DOCKBAR_BOTTOM, CBRS_ALIGN_BOTTOM, true, 6 + 90 + 1},
+      {AFX_IDW_DOCKBAR_RIGHT, CBRS_ALIGN_RIGHT, false, 26},
+      {AFX_IDW_DOCKBAR_RIGHT, CBRS_ALIGN_RIGHT, true, 7 + 90},
+  };
+  UINT id = 0xE830;
+  for (const Case& c : cases) {
+    const bool horz = c.dockBar == AFX_IDW_DOCKBAR_TOP || c.dockBar == AFX_IDW_DOCKBAR_BOTTOM;
+    CControlBar* bar = nullptr;
+    if (c.window)
+      bar = AddWindow("W", horz ? SIZE{300, 90} : SIZE{90, 300}, c.align, id++);
+    else
+      bar = AddBar(300, 26, c.align, id++);
+    m_frame->DockControlBar(bar);
+    m_frame->RecalcLayout();
+    DrainToolkitMessages();
+    const SIZE size = DockBar(c.dockBar)->CalcFixedLayout(FALSE, horz ? TRUE : FALSE);
+    EXPECT_EQ(horz ? size.cy : size.cx, c.thickness)
+        << "dock bar " << c.dockBar << (c.window ? " with a docking window" : " with a bar");
+    const RECT placed = FrameRect(DockBar(c.dockBar)->m_hWnd);
+    EXPECT_EQ(horz ? Height(placed) : Width(placed), c.thickness) << "dock bar " << c.dockBar << " as placed";
+    m_frame->ShowControlBar(bar, FALSE, FALSE);
+    m_frame->RecalcLayout();
+    DrainToolkitMessages();
+  }
 }
 
 TEST_F(DockFrameTest, TwoWindowsInARowShareTheFreeRoomAndNeverDoubleTheirBorders) {
@@ -559,3 +604,45 @@ TEST_F(DockFrameTest, ALayoutDuringASashDragLeavesTheDragGoing) {
 }
 
 }  // namespace
+
+// The frame's PreCreateWindow with an icon gives the window a class of its
+// own that carries the icon from the resources (no class style, cursor or
+// background); an icon that is not there leaves the class without one.
+TEST_F(DockFrameTest, PreCreateWindowWithAnIconRegistersAClassCarryingIt) {
+  constexpr UINT kIcon = 7301;
+  constexpr DWORD kKey = 0xFF00FF;
+  std::vector<DWORD> pixels(16 * 16, kKey);
+  for (int y = 4; y < 12; ++y)
+    for (int x = 2; x < 14; ++x) pixels[static_cast<size_t>(y * 16 + x)] = 0x0000C0;
+  AddBinaryResource(RT_ICON, MAKEINTRESOURCE(kIcon), PackedIcon24(16, 16, pixels, kKey), AfxGetResourceHandle());
+  struct Case {
+    UINT icon;
+    bool hasIcon;
+  } cases[] = {{kIcon, true}, {kIcon + 1, false}};
+  for (const Case& c : cases) {
+    CKTFrameWnd frame;
+    CREATESTRUCT cs{};
+    cs.style = WS_OVERLAPPEDWINDOW;
+    ASSERT_TRUE(frame.PreCreateWindow(cs, c.icon)) << c.icon;
+    ASSERT_NE(cs.lpszClass, nullptr);
+    WNDCLASS wc;
+    ASSERT_TRUE(GetClassInfo(AfxGetInstanceHandle(), cs.lpszClass, &wc)) << c.icon;
+    EXPECT_EQ(wc.style, 0u);
+    EXPECT_EQ(wc.hCursor, nullptr);
+    EXPECT_EQ(wc.hbrBackground, nullptr);
+    ASSERT_EQ(wc.hIcon != nullptr, c.hasIcon) << c.icon;
+    if (!c.hasIcon) continue;
+    // The icon is the resource's picture, transparent where the key colour was.
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(nullptr, 16, 16);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    FillSolidRect(dc, 0, 0, 16, 16, RGB(0, 255, 0));
+    EXPECT_TRUE(DrawIconEx(dc, 0, 0, wc.hIcon, 16, 16, 0, nullptr, DI_NORMAL));
+    EXPECT_EQ(GetPixel(dc, 5, 6), RGB(0, 0, 192));
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 255, 0));
+    EXPECT_EQ(GetPixel(dc, 15, 13), RGB(0, 255, 0));
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+}

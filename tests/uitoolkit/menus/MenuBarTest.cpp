@@ -8,6 +8,7 @@
 
 #include "platform/framework/FrameWnd.h"
 #include "tests/uitoolkit/menus/MenuTestSupport.h"
+#include "uitoolkit/bars/ControlBar.h"
 #include "uitoolkit/menus/MenuBar.h"
 #include "uitoolkit/menus/PopupMenu.h"
 
@@ -304,6 +305,64 @@ TEST_F(MenuBarTest, PopupsOpenBesideTheItemOnTheSideTheBarIsDockedOn) {
   TPMPARAMS params;
   const POINT at = bar->GetPopupPosition(&offScreen, &params);
   EXPECT_EQ(at.x, 0);
+}
+
+// The frame's activation as the menu bar shows it: active (black items)
+// while the frame stays active for one of its floating frames, grey while
+// the frame is disabled, else as the frame's caption is.
+TEST_F(MenuBarTest, TheBarLooksActiveWhileItsFrameStaysActiveAndGreyWhileDisabled) {
+  const struct {
+    bool stayActive;
+    bool disabled;
+    WPARAM active;
+    BOOL shown;
+  } cases[] = {
+      {false, false, TRUE, TRUE},  {false, false, FALSE, FALSE}, {true, false, FALSE, TRUE},
+      {true, true, FALSE, TRUE},   {false, true, TRUE, FALSE},
+  };
+  for (const auto& c : cases) {
+    frame->m_nFlags = c.stayActive ? (frame->m_nFlags | WF_STAYACTIVE) : (frame->m_nFlags & ~WF_STAYACTIVE);
+    ::EnableWindow(frame->m_hWnd, c.disabled ? FALSE : TRUE);
+    ::SendMessage(frame->m_hWnd, WM_NCACTIVATE, c.active, 0);
+    EXPECT_EQ(bar->m_bFrameActive, c.shown) << c.stayActive << c.disabled << c.active;
+  }
+  ::EnableWindow(frame->m_hWnd, TRUE);
+  frame->m_nFlags &= ~WF_STAYACTIVE;
+
+  // A floating bar of the frame taking the activation keeps the bar active;
+  // a window of no concern to the frame taking it from there makes it grey.
+  // A plain toolkit bar to float.
+  class CPlainBar : public CKTControlBar {
+   public:
+    BOOL Create(CWnd* parent, DWORD style, UINT id) { return CreateBar(parent, WS_CHILD | WS_VISIBLE | style, id); }
+    SIZE CalcDynamicLayout(int, DWORD mode) override { return (mode & LM_HORZ) ? SIZE{120, 24} : SIZE{24, 120}; }
+    void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
+  };
+  auto* floating = new CPlainBar;
+  ASSERT_TRUE(floating->Create(frame, CBRS_TOP | CBRS_SIZE_DYNAMIC, 0xE830));
+  floating->EnableDocking(CBRS_ALIGN_ANY);
+  frame->FloatControlBar(floating, POINT{400, 400});
+  DrainToolkitMessages();
+  HWND palette = ::GetAncestor(floating->m_hWnd, GA_ROOT);
+  ASSERT_NE(palette, frame->m_hWnd);
+  ::SetActiveWindow(frame->m_hWnd);
+  EXPECT_TRUE(bar->m_bFrameActive);
+  ::SetActiveWindow(palette);
+  EXPECT_TRUE(bar->m_bFrameActive) << "a floating bar of the frame is active";
+  EXPECT_TRUE(frame->m_nFlags & WF_STAYACTIVE);
+  ::SetActiveWindow(frame->m_hWnd);
+  EXPECT_TRUE(bar->m_bFrameActive);
+  EXPECT_FALSE(frame->m_nFlags & WF_STAYACTIVE);
+  ::SetActiveWindow(palette);
+  CWnd other;
+  ASSERT_TRUE(other.CreateEx(0, nullptr, "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr));
+  ::SetActiveWindow(other.m_hWnd);
+  EXPECT_FALSE(bar->m_bFrameActive) << "another program window is active";
+  EXPECT_FALSE(frame->m_nFlags & WF_STAYACTIVE);
+  other.DestroyWindow();
+  frame->DockControlBar(floating);
+  floating->DestroyWindow();
+  delete floating;
 }
 
 TEST_F(MenuBarTest, TheBarDocksOnEverySideAndFloatsWithItsItemsAlongIt) {
