@@ -423,8 +423,6 @@ CAtomicFile::~CAtomicFile() { Abort(); }
 bool CAtomicFile::Open(const char* path, UINT flags, CFileException* error) {
   Abort();
   m_target = path ? path : "";
-  // Earlier saves of the same file that were killed halfway left these.
-  RemoveStaleTemporaries(m_target);
   std::string tmpl = m_target.str() + "." + std::string(kTemporaryLetters, 'X') + kTemporarySuffix;
   int fd = ::mkstemps(tmpl.data(), static_cast<int>(sizeof kTemporarySuffix - 1));
   // Held until the rename, so that no other save takes this file for stale.
