@@ -57,6 +57,11 @@ void CD2FTransfer::SetClock(std::shared_ptr<ITransferClock> clock) {
   if (clock) m_clock = std::move(clock);
 }
 
+void CD2FTransfer::SetSteppedByCaller(bool stepped) {
+  MutexLock guard(m_lock);
+  m_steppedByCaller = stepped;
+}
+
 void CD2FTransfer::SetRetryDelay(int ms) {
   int lo = 0, hi = 0;
   COpt::GetRetryDelayLimits(&lo, &hi);
@@ -176,6 +181,7 @@ bool CD2FTransfer::StartThread() {
   run->stop = CreateEvent(nullptr, FALSE, FALSE, nullptr);
   run->kick = CreateEvent(nullptr, FALSE, FALSE, nullptr);
   if (!run->stop || !run->kick) return false;
+  if (m_steppedByCaller) return true;
   try {
     run->thread = std::thread([this, run] { RunLoop(*run); });
   } catch (...) {

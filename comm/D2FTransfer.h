@@ -145,6 +145,10 @@ class CD2FTransfer : public CSXRunnable {
 
   // The clock of the worker thread's waits; the real one by default.
   void SetClock(std::shared_ptr<ITransferClock> clock) EXCLUDES(m_lock);
+  // With the caller stepping every operation itself (Step, Poll), an
+  // operation starts no thread of its own: the fuzz target drives thousands
+  // of operations a second this way.
+  void SetSteppedByCaller(bool stepped) EXCLUDES(m_lock);
 
   // For the queue and for tests.
   int GetState() EXCLUDES(m_lock);
@@ -261,4 +265,5 @@ class CD2FTransfer : public CSXRunnable {
 
   std::shared_ptr<ThreadRun> m_run GUARDED_BY(m_lock);
   std::shared_ptr<ITransferClock> m_clock GUARDED_BY(m_lock);
+  bool m_steppedByCaller GUARDED_BY(m_lock) = false;
 };
