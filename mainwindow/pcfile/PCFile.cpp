@@ -408,7 +408,15 @@ bool CPCFile::LoadCcf(const CString& path, const CString& fileName) {
     }
     database.ImportModels(CCcfImport::GetModels());
   } else {
-    AfxMessageBox("Error reading CCF file", MB_OK);
+    const char* reason = "it could not be read";
+    switch (CCcfImport::GetLastResult()) {
+      case CcfImportResult::ChecksumMismatch: reason = "its checksum does not match its contents"; break;
+      case CcfImportResult::OutOfBounds: reason = "a record or reference reaches past its end"; break;
+      case CcfImportResult::Cycle: reason = "a list or timer refers back to itself"; break;
+      case CcfImportResult::TooComplex: reason = "its lists refer to each other more often than its size allows"; break;
+      default: break;
+    }
+    AfxMessageBox(Formatted("Error reading CCF file\n%s\n%s: nothing was imported", path, reason), MB_OK);
   }
   // The models went to the device's IR database; the file itself is not loaded.
   return false;

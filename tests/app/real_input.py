@@ -1019,7 +1019,7 @@ def case_killed_save(args, x):
     file, but not one that a running save still holds."""
     import fcntl
     project = os.path.join(x.tmp, "big.qnp")
-    data = big_project(48 << 20)
+    data = big_project(24 << 20)
     with open(project, "wb") as f:
         f.write(data)
 

@@ -27,6 +27,7 @@
 #include "panelcontent/names/Names.h"
 #include "platform/registry/Registry.h"
 #include "project/document/KestruneDoc.h"
+#include "tests/panelcontent/ir/CcfBuilder.h"
 #include "tests/project/TableWriter.h"
 
 namespace pcfile_test {
@@ -329,6 +330,36 @@ TEST_F(DamagedFilesTest, EveryDamagedFileIsRefusedWithItsMessageAndNothingChange
   }
   std::cout << "damaged flash and filter files refused: " << cases << " cases" << std::endl;
   EXPECT_GT(cases, 150);
+}
+
+TEST_F(DamagedFilesTest, EveryDamagedCcfFileIsRefusedWithTheFileAndAddsNoModel) {
+  irtest::CcfBuilder c;
+  size_t list = c.ActionList({{1, static_cast<unsigned>(c.Code("Power", {0x0000, 0x006D, 0x0001}))}});
+  const Bytes good = c.Finish(2, 0, static_cast<unsigned>(c.Device("TV", {static_cast<unsigned>(list)})), 0);
+  Bytes badSum = good;
+  badSum.back() ^= 0x40;
+  Bytes badReference = good;
+  badReference[52] = 0x7F;  // the first device far past the end
+  const std::vector<std::pair<const char*, Bytes>> damaged = {
+      {"cut to half", Bytes(good.begin(), good.begin() + static_cast<long>(good.size() / 2))},
+      {"random bytes", Random(good.size(), 3)},
+      {"a bad checksum", badSum},
+      {"a reference past the end", badReference},
+  };
+  for (const auto& [form, bytes] : damaged) {
+    SCOPED_TRACE(form);
+    const CString path = Path("remote.ccf");
+    TempDir::WriteBytes(path, bytes);
+    m_boxes.Clear();
+    CPCFile file;
+    Own(&file);
+    m_dialogs.Answer({path});
+    EXPECT_FALSE(file.LoadFromDisk());
+    ASSERT_EQ(m_boxes.Count(), 1u);
+    EXPECT_NE(m_boxes.Last().text.Find(path), -1) << m_boxes.Last().text.GetString();
+    EXPECT_EQ(m_project.FileCount(), 0);
+  }
+  std::cout << "damaged CCF files refused: " << damaged.size() << " cases" << std::endl;
 }
 
 TEST_F(DamagedFilesTest, EveryDamagedFirmwareFileIsRefusedWithTheFileAndTheReason) {

@@ -706,7 +706,8 @@ TEST_F(PCFileTest, UnreadableCcfFileAddsNothing) {
   Own(&file);
   m_dialogs.Answer({Path("remote.ccf")});
   EXPECT_FALSE(file.LoadFromDisk());
-  EXPECT_EQ(m_boxes.Last().text, "Error reading CCF file");
+  EXPECT_EQ(m_boxes.Last().text, "Error reading CCF file\n" + Path("remote.ccf") +
+                                     "\na record or reference reaches past its end: nothing was imported");
   EXPECT_EQ(m_project.FileCount(), 0);
   EXPECT_EQ(AfxGetProfile()->GetProfileString("Settings", "LastLoadExt", "none"), "none");
 }

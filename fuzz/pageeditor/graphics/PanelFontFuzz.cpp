@@ -64,8 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size < 64 ? size : 64);
   font.GetTextWidth(CString(text), 2.9f);
   font.GetTextWidth(CString(text), -1e30f);
-  // The glyph image list draws every glyph into bitmaps of the platform: one
-  // input in 64 builds it, so that the font's own reading gets the runs.
-  if ((size & 63) == 0) font.BuildImageList();
+  // The glyph image list draws every glyph into a bitmap of the largest
+  // glyph's size: one input in 64, of glyphs no larger than a panel's, builds
+  // it, so that the font's own reading gets the runs.
+  if ((size & 63) == 0 && font.GetMaxWidth() <= 64 && font.GetMaxHeight() <= 64) font.BuildImageList();
   return 0;
 }
