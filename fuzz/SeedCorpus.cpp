@@ -60,7 +60,9 @@ Bytes Cat(Bytes head, const Bytes& tail) {
   return head;
 }
 
-Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes Text(const std::string& s) {
+  return Bytes(s.begin(), s.end());
+}
 
 // ---- Packets -----------------------------------------------------------------------------------
 
@@ -86,9 +88,14 @@ Bytes Varnet1(BYTE start, BYTE a, BYTE b, BYTE c) {
 }
 
 std::vector<Bytes> Packets() {
-  return {Varnet1(0x1C, 1, 2, 3), Varnet1(0x5C, 207, 1, 0x10), Varnet1(0x3C, 4, 5, 6), Varnet1(0x6C, 1, 0, 0),
-          Varnet2(3, 0x81, {0, 0, 1, 0, 6}),       Varnet2(4, 0x85, {207, 0, 2, 2, 2, 0, 1}),
-          Varnet2(8, 0xC1, {207, 0, 2, 1, 'P', 'A', 'G', 'E'}), Varnet2(2, 0x10, {1, 2, 3}),
+  return {Varnet1(0x1C, 1, 2, 3),
+          Varnet1(0x5C, 207, 1, 0x10),
+          Varnet1(0x3C, 4, 5, 6),
+          Varnet1(0x6C, 1, 0, 0),
+          Varnet2(3, 0x81, {0, 0, 1, 0, 6}),
+          Varnet2(4, 0x85, {207, 0, 2, 2, 2, 0, 1}),
+          Varnet2(8, 0xC1, {207, 0, 2, 1, 'P', 'A', 'G', 'E'}),
+          Varnet2(2, 0x10, {1, 2, 3}),
           Varnet2(31, 0xA0, Text("A long packet of a file transfer with data"))};
 }
 
@@ -116,7 +123,8 @@ void PacketSeeds() {
 // The transfer fuzzer: an operation, four bytes for it, then steps (0),
 // polls (3) and reply packets (1, 2; with 4 set, from the target device).
 void TransferSeeds() {
-  const std::vector<Bytes> replies = {Varnet2(4, 0xC1, {0, 0, 1, 0, 1, 0x7F}), Varnet2(8, 0xC1, {0, 0, 1, 1, 0, 0, 0, 12}),
+  const std::vector<Bytes> replies = {Varnet2(4, 0xC1, {0, 0, 1, 0, 1, 0x7F}),
+                                      Varnet2(8, 0xC1, {0, 0, 1, 1, 0, 0, 0, 12}),
                                       Varnet2(3, 0x86, {0, 0, 1, 0})};
   for (int op = 0; op < 12; ++op) {
     Bytes seed = {BYTE(op), 3, 1, 20, 40};
@@ -214,7 +222,8 @@ void PanelSeeds() {
   Write("pageeditor_fontlist_fuzz", "one-font", Cat({1, 0}, FontList(1)));
   Write("pageeditor_fontlist_fuzz", "empty", Cat({5, 1}, FontList(0)));
   // A toolbar resource: version 1, 16 x 15 buttons, their ids.
-  Write("resource_bytes_fuzzer", "toolbar", {1, 0, 16, 0, 15, 0, 4, 0, 0xE1, 0xE0, 0x02, 0xE1, 0, 0, 0x03, 0xE1});
+  Write("resource_bytes_fuzzer", "toolbar",
+        {1, 0, 16, 0, 15, 0, 4, 0, 0xE1, 0xE0, 0x02, 0xE1, 0, 0, 0x03, 0xE1});
 }
 
 // ---- DMX, names and IR -------------------------------------------------------------------------
@@ -254,8 +263,9 @@ void DmxSeeds() {
   for (size_t i = 0; i < records.size(); ++i) {
     const unsigned n = numbers[i];
     const bool named = i < 2;
-    index.insert(index.end(), {0, BYTE(n >> 16), BYTE(n >> 8), BYTE(n), 1, BYTE(named ? 1 : 0), BYTE(position >> 8),
-                               BYTE(position), BYTE(named ? namePosition >> 8 : 0), BYTE(named ? namePosition : 0)});
+    index.insert(index.end(),
+                 {0, BYTE(n >> 16), BYTE(n >> 8), BYTE(n), 1, BYTE(named ? 1 : 0), BYTE(position >> 8),
+                  BYTE(position), BYTE(named ? namePosition >> 8 : 0), BYTE(named ? namePosition : 0)});
     position += static_cast<unsigned>(records[i].size());
     namePosition += i == 0 ? 8 : 10;
   }
@@ -319,7 +329,8 @@ void IRSeeds() {
         Cat(Cat({0, BYTE(emptyDataset.GetDataLength())}, emptyDataset.Data()), emptyModels.Data()));
 
   irtest::CcfBuilder c;
-  size_t list = c.ActionList({{1, static_cast<unsigned>(c.Code("Power", {0x0000, 0x006D, 0x0001, 0x0000, 0x0020}))}});
+  size_t list =
+      c.ActionList({{1, static_cast<unsigned>(c.Code("Power", {0x0000, 0x006D, 0x0001, 0x0000, 0x0020}))}});
   size_t second = c.ActionList({{1, static_cast<unsigned>(c.Code("Play", {0x5000, 0x0001}))}});
   size_t device = c.Device("TV", {static_cast<unsigned>(list), 0, static_cast<unsigned>(second)});
   size_t other = c.Device("VCR", {0, static_cast<unsigned>(second)});
@@ -327,13 +338,15 @@ void IRSeeds() {
   Write("ccf_import_fuzzer", "two-devices", c.Finish(2, 0, static_cast<unsigned>(device), 0));
   irtest::CcfBuilder one;
   size_t onlyList = one.ActionList({{1, static_cast<unsigned>(one.Code("Mute", {0x0000, 0x0040}))}});
-  Write("ccf_import_fuzzer", "one-device", one.Finish(1, 0, static_cast<unsigned>(one.Device("Amp", {static_cast<unsigned>(onlyList)})), 0));
+  Write("ccf_import_fuzzer", "one-device",
+        one.Finish(1, 0, static_cast<unsigned>(one.Device("Amp", {static_cast<unsigned>(onlyList)})), 0));
 }
 
 // ---- Device configuration ----------------------------------------------------------------------
 
 std::string SRecord(const char* type, unsigned address, const Bytes& data) {
-  Bytes body = {static_cast<BYTE>(data.size() + 3), static_cast<BYTE>(address >> 8), static_cast<BYTE>(address)};
+  Bytes body = {static_cast<BYTE>(data.size() + 3), static_cast<BYTE>(address >> 8),
+                static_cast<BYTE>(address)};
   body = Cat(body, data);
   unsigned sum = 0;
   for (BYTE b : body) sum += b;
@@ -367,13 +380,15 @@ void DeviceConfigSeeds() {
   Bytes data(32);
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<BYTE>(i * 11);
   for (unsigned start : {0x0u, 0x720u, 0x2000u, 0x8000u}) {
-    const std::string s = "S0030000FC\r\n" + SRecord("S1", start, data) + SRecord("S1", start + 32, data) + "S9030000FC\r\n";
+    const std::string s =
+        "S0030000FC\r\n" + SRecord("S1", start, data) + SRecord("S1", start + 32, data) + "S9030000FC\r\n";
     for (BYTE code : {BYTE(207), BYTE(172), BYTE(96)})
       Write("fuzz_devicecfg_firmware", "srec-" + std::to_string(code) + "-" + std::to_string(start),
             Cat({code, 0, 0}, Text(s)));
   }
   const std::string hex = IntelHex(0, data) + IntelHex(32, data) + IntelHex(0, {0, 0}, 4) + ":00000001FF\r\n";
-  for (BYTE code : {BYTE(207), BYTE(20)}) Write("fuzz_devicecfg_firmware", "hex-" + std::to_string(code), Cat({code, 0, 2}, Text(hex)));
+  for (BYTE code : {BYTE(207), BYTE(20)})
+    Write("fuzz_devicecfg_firmware", "hex-" + std::to_string(code), Cat({code, 0, 2}, Text(hex)));
 
   CPassFilter filter;
   Write("fuzz_devicecfg_passfilter", "default-filter", filter.Data());

@@ -35,20 +35,23 @@ bool LoadFirmwareInto(CPCFile* file, const CString& path, int board, CString* re
   // The format tests only ask for an extension to be there.
   const std::string extension = whole.size() >= 3 ? whole.substr(whole.size() - 3) : whole;
   if (!IsSRecordFile(whole.c_str(), extension.c_str()) && !IsIntelHexFile(whole.c_str(), extension.c_str())) {
-    Refuse(refusal, CString::Formatted("%s\nis not a firmware image: its first line is neither an S-record nor an "
-                                       "Intel hex record",
-                                       path.GetString()));
+    Refuse(refusal,
+           CString::Formatted("%s\nis not a firmware image: its first line is neither an S-record nor an "
+                              "Intel hex record",
+                              path.GetString()));
     return false;
   }
   std::vector<BYTE> image;
-  if (LoadFirmwareImage(whole.c_str(), file->DeviceInfo(), board, static_cast<DWORD>(file->GetFirmwareOptions()),
+  if (LoadFirmwareImage(whole.c_str(), file->DeviceInfo(), board,
+                        static_cast<DWORD>(file->GetFirmwareOptions()),
                         &image) != FirmwareLoadResult::Loaded ||
       image.empty()) {
     char device[256] = {};
     GetDeviceTypeName(device, file->DeviceInfo().m_nDeviceCode, 1, 1);
-    Refuse(refusal, CString::Formatted("%s\nis not a firmware image for the device %s: its records are damaged or lie "
-                                       "outside the device's memory",
-                                       path.GetString(), device));
+    Refuse(refusal,
+           CString::Formatted("%s\nis not a firmware image for the device %s: its records are damaged or lie "
+                              "outside the device's memory",
+                              path.GetString(), device));
     return false;
   }
   if (!file->SetData(image.data(), static_cast<DWORD>(image.size()))) {

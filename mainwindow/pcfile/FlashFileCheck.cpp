@@ -34,30 +34,46 @@ bool CheckComponents(const BYTE* data, size_t size, CString* problem) {
 Layout LayoutOf(const char* name) {
   if (!name) return {nullptr, nullptr};
   if (std::strcmp(name, kIRDatasetName) == 0) return {"IR dataset", CheckDataset};
-  if (std::strcmp(name, kTranslateSettingsName) == 0) return {"translation settings", CheckTranslateSettingsFile};
+  if (std::strcmp(name, kTranslateSettingsName) == 0)
+    return {"translation settings", CheckTranslateSettingsFile};
   switch (FlashFileTypeOfName(name)) {
-    case kFilePage: return {"page", CheckPageFile};
-    case kFileBitmap: return {"panel bitmap", CheckPanelBitmapFile};
-    case kFileFont: return {"panel font", CheckPanelFontFile};
-    case kFileFontList: return {"font list", CheckFontListFile};
-    case kFileDmxSceneIndex: return {"DMX scene index", CheckSceneIndexFile};
-    case kFileDmxSceneData: return {"DMX scene data", CheckSceneDataFile};
-    case kFileDmxSceneNames: return {"DMX scene names", CheckSceneNamesFile};
-    case kFileDimmer: return {"DMX dimmer data", CheckDimmerFile};
-    case kFileIrComponents: return {"IR components", CheckComponents};
-    case kFileIrModels: return {"IR models", CheckModels};
+    case kFilePage:
+      return {"page", CheckPageFile};
+    case kFileBitmap:
+      return {"panel bitmap", CheckPanelBitmapFile};
+    case kFileFont:
+      return {"panel font", CheckPanelFontFile};
+    case kFileFontList:
+      return {"font list", CheckFontListFile};
+    case kFileDmxSceneIndex:
+      return {"DMX scene index", CheckSceneIndexFile};
+    case kFileDmxSceneData:
+      return {"DMX scene data", CheckSceneDataFile};
+    case kFileDmxSceneNames:
+      return {"DMX scene names", CheckSceneNamesFile};
+    case kFileDimmer:
+      return {"DMX dimmer data", CheckDimmerFile};
+    case kFileIrComponents:
+      return {"IR components", CheckComponents};
+    case kFileIrModels:
+      return {"IR models", CheckModels};
     case kFileAreaNames:
     case kFileChannelNames:
     case kFilePresetNames:
-    case kFileEventNames: return {"name", CheckNamesFile};
-    case kFilePassFilter: return {"bridge pass filter", CheckPassFilterFile};
-    default: return {nullptr, nullptr};
+    case kFileEventNames:
+      return {"name", CheckNamesFile};
+    case kFilePassFilter:
+      return {"bridge pass filter", CheckPassFilterFile};
+    default:
+      return {nullptr, nullptr};
   }
 }
 
 }  // namespace
 
-const char* FlashFileKindName(const char* name) { return LayoutOf(name).kind; }
+const char* FlashFileKindName(const char* name) {
+  return LayoutOf(name).kind;
+}
 
 bool CheckFlashFileData(const char* name, const BYTE* data, size_t size, CString* problem) {
   const Layout layout = LayoutOf(name);

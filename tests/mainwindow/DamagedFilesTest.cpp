@@ -75,7 +75,8 @@ Bytes Random(size_t n, unsigned seed) {
 // at its maximum, each out-of-range code, trailing bytes, and zero padding.
 std::vector<std::pair<std::string, Bytes>> Damaged(const Kind& k, size_t padTo) {
   std::vector<std::pair<std::string, Bytes>> out;
-  out.emplace_back("cut to half", Bytes(k.good.begin(), k.good.begin() + static_cast<long>(k.good.size() / 2)));
+  out.emplace_back("cut to half",
+                   Bytes(k.good.begin(), k.good.begin() + static_cast<long>(k.good.size() / 2)));
   out.emplace_back("cut by one byte", Bytes(k.good.begin(), k.good.end() - 1));
   out.emplace_back("random bytes", Random(k.good.size(), 54));
   out.emplace_back("random 4000 bytes", Random(4000, 7));
@@ -219,46 +220,71 @@ Bytes PassFilter() {
 std::vector<Kind> FlashKinds() {
   const IRFiles ir = IRDatabase();
   std::vector<Kind> kinds;
-  kinds.push_back({"PAGE0001PAG_", PageFile(),
+  kinds.push_back({"PAGE0001PAG_",
+                   PageFile(),
                    {{"record 0 length", 10, 2}, {"record 1 length", 170, 2}},
                    {{"record 0 not a page", [](Bytes& b) { b[1] = 'x'; }},
                     {"record 1 without its tag", [](Bytes& b) { b[160] = 'x'; }}}});
-  kinds.push_back({"LOGO____BMP_", PanelBitmapOf(Pattern(20, 10)),
+  kinds.push_back({"LOGO____BMP_",
+                   PanelBitmapOf(Pattern(20, 10)),
                    {{"width", 0, 2}, {"height", 2, 2}, {"units per row", 4, 2}, {"data bytes", 6, 2}},
                    {{"width 321", [](Bytes& b) { b[0] = 1, b[1] = 0x41; }}}});
-  kinds.push_back({"FONTDAT_FNT_", SystemFont(),
-                   {{"cell width", 1, 1}, {"range count", 7, 1}, {"glyph count", 8, 1}, {"glyph bytes", 9, 1}},
-                   {{"font kind 5", [](Bytes& b) { b[0] = 5; }},
-                    {"a range that runs backwards", [](Bytes& b) { b[10] = 200; }}}});
-  kinds.push_back({"FONTENUMFID_", FontList(), {{"version", 6, 2}, {"count", 8, 2}},
+  kinds.push_back(
+      {"FONTDAT_FNT_",
+       SystemFont(),
+       {{"cell width", 1, 1}, {"range count", 7, 1}, {"glyph count", 8, 1}, {"glyph bytes", 9, 1}},
+       {{"font kind 5", [](Bytes& b) { b[0] = 5; }},
+        {"a range that runs backwards", [](Bytes& b) { b[10] = 200; }}}});
+  kinds.push_back({"FONTENUMFID_",
+                   FontList(),
+                   {{"version", 6, 2}, {"count", 8, 2}},
                    {{"a font name with a control character", [](Bytes& b) { b[16] = 1; }}}});
-  kinds.push_back({"SCENE001SCI_", SceneIndex(), {{"kind", 0, 2}, {"version", 2, 2}},
+  kinds.push_back({"SCENE001SCI_",
+                   SceneIndex(),
+                   {{"kind", 0, 2}, {"version", 2, 2}},
                    {{"a scene without a data file", [](Bytes& b) { b[14] = 0; }}}});
-  kinds.push_back({"SCENE001SCN_", SceneData(), {{"scene count", 10, 2}, {"record offset", 12, 2}},
+  kinds.push_back({"SCENE001SCN_",
+                   SceneData(),
+                   {{"scene count", 10, 2}, {"record offset", 12, 2}},
                    {{"scene number 0", [](Bytes& b) { b[16] = b[17] = b[18] = 0; }}}});
-  kinds.push_back({"SCENE001SNM_", SceneNames(), {{"version", 2, 2}},
+  kinds.push_back({"SCENE001SNM_",
+                   SceneNames(),
+                   {{"version", 2, 2}},
                    {{"scene number 0", [](Bytes& b) { b[10] = b[11] = b[12] = 0; }},
                     {"a name without its end", [](Bytes& b) { b.back() = 'x'; }}}});
-  kinds.push_back({"DIMMER__SYS_", Dimmer(),
-                   {{"channel count", 8, 2}, {"scene list offset", 22, 2}, {"device name offset", 36, 2},
+  kinds.push_back({"DIMMER__SYS_",
+                   Dimmer(),
+                   {{"channel count", 8, 2},
+                    {"scene list offset", 22, 2},
+                    {"device name offset", 36, 2},
                     {"name offset", 50 + 26, 2}},
                    {{"DMX channel 0", [](Bytes& b) { b[50] = b[51] = 0; }},
                     {"DMX channel 513", [](Bytes& b) { b[50] = 2, b[51] = 1; }}}});
-  kinds.push_back({"A_NAMES_DAT_", NamesFile(), {{"name count", 0, 2}, {"text offset", 6, 2}, {"text length", 8, 2}},
+  kinds.push_back({"A_NAMES_DAT_",
+                   NamesFile(),
+                   {{"name count", 0, 2}, {"text offset", 6, 2}, {"text length", 8, 2}},
                    {{"a text of 64 bytes", [](Bytes& b) { b[9] = 64; }}}});
-  kinds.push_back({"default.qds", ir.dataset,
-                   {{"name offset", 1, 2}, {"structure offset", 5, 2}, {"first component", 17, 2},
+  kinds.push_back({"default.qds",
+                   ir.dataset,
+                   {{"name offset", 1, 2},
+                    {"structure offset", 5, 2},
+                    {"first component", 17, 2},
                     {"component's model", 21 + 3, 2}},
                    {{"output channel 8", [](Bytes& b) { b[21 + 5] = 8; }}}});
-  kinds.push_back({"IR_MODL_IMO_", ir.models, {{"file name offset", 1, 4}, {"first model", 7, 4}},
+  kinds.push_back({"IR_MODL_IMO_",
+                   ir.models,
+                   {{"file name offset", 1, 4}, {"first model", 7, 4}},
                    {{"version 1 layout read as version 2", [](Bytes& b) { b[0] = 1; }}}});
   kinds.push_back({"IR_COMP_ICP_", {0}, {}, {{"a marker that is not 0", [](Bytes& b) { b[0] = 7; }}}});
-  kinds.push_back({"PASSFLT0BIN_", PassFilter(),
-                   {{"length", 0, 2}, {"area count", 26, 2}, {"device-to count", 28, 2}, {"device-from count", 30, 2}},
-                   {{"packet limit 2000", [](Bytes& b) { b[6] = 0x07, b[7] = 0xD0; }},
-                    {"device code 300", [](Bytes& b) { b[48] = 1, b[49] = 0x2C, b[52] = 1, b[53] = 0x2C; }}}});
+  kinds.push_back(
+      {"PASSFLT0BIN_",
+       PassFilter(),
+       {{"length", 0, 2}, {"area count", 26, 2}, {"device-to count", 28, 2}, {"device-from count", 30, 2}},
+       {{"packet limit 2000", [](Bytes& b) { b[6] = 0x07, b[7] = 0xD0; }},
+        {"device code 300", [](Bytes& b) { b[48] = 1, b[49] = 0x2C, b[52] = 1, b[53] = 0x2C; }}}});
   Bytes translate(kDefaultTranslateSettings, kDefaultTranslateSettings + kTranslateSettingsSize);
-  kinds.push_back({"D1TOD2__XLT_", translate, {{"version", 6, 2}}, {{"no mark", [](Bytes& b) { b[0] = 'X'; }}}});
+  kinds.push_back(
+      {"D1TOD2__XLT_", translate, {{"version", 6, 2}}, {{"no mark", [](Bytes& b) { b[0] = 'X'; }}}});
   return kinds;
 }
 
@@ -268,7 +294,8 @@ Kind TemporaryFilter() {
   kpf.insert(kpf.end(), 8, 0xAA);
   kpf.insert(kpf.end(), 8, 0xFF);
   kpf.insert(kpf.end(), 18, 0);
-  return {"default.kpf", kpf,
+  return {"default.kpf",
+          kpf,
           {{"length", 0, 2, true}, {"area count", 26, 2, true}, {"device-to count", 28, 2, true}},
           {{"packet limit 8", [](Bytes& b) { b[6] = 8, b[7] = 0; }}},
           kPCFileBridgeFilter};
@@ -324,7 +351,8 @@ TEST_F(DamagedFilesTest, EveryDamagedFileIsRefusedWithItsMessageAndNothingChange
       }
       EXPECT_FALSE(Import(k, bytes, &shown));
       ASSERT_EQ(shown.size(), 1u) << "one message says why";
-      EXPECT_NE(shown[0].text.Find(Path(k.name)), -1) << "the message names the file: " << shown[0].text.GetString();
+      EXPECT_NE(shown[0].text.Find(Path(k.name)), -1)
+          << "the message names the file: " << shown[0].text.GetString();
       EXPECT_EQ(m_project.Contents(), before);
     }
   }
@@ -365,7 +393,8 @@ TEST_F(DamagedFilesTest, EveryDamagedCcfFileIsRefusedWithTheFileAndAddsNoModel) 
 TEST_F(DamagedFilesTest, EveryDamagedFirmwareFileIsRefusedWithTheFileAndTheReason) {
   // Motorola S-records of a small image for the touch panel's loader window.
   auto record = [](const std::string& type, unsigned address, const Bytes& data) {
-    Bytes body = {static_cast<BYTE>(data.size() + 3), static_cast<BYTE>(address >> 8), static_cast<BYTE>(address)};
+    Bytes body = {static_cast<BYTE>(data.size() + 3), static_cast<BYTE>(address >> 8),
+                  static_cast<BYTE>(address)};
     body.insert(body.end(), data.begin(), data.end());
     unsigned sum = 0;
     for (BYTE b : body) sum += b;
@@ -460,8 +489,8 @@ TEST_F(DamagedFilesTest, EveryDamagedProjectIsRefusedAndTheOpenProjectStays) {
   const CString kept = Path("kept.qnp");
   TempDir::WriteBytes(kept, project.bytes);
   CKestruneDoc doc;
-  ASSERT_TRUE(doc.OnOpenDocument(kept)) << "the good project opens: "
-                                        << (m_boxes.Count() ? m_boxes.Last().text.GetString() : "");
+  ASSERT_TRUE(doc.OnOpenDocument(kept))
+      << "the good project opens: " << (m_boxes.Count() ? m_boxes.Last().text.GetString() : "");
   doc.SetPathName(kept, FALSE);
   ASSERT_EQ(doc.GetDeviceCount(), 1);
 
