@@ -62,6 +62,11 @@ void CD2FTransfer::SetActivityNotifier(std::function<void()> notify) {
   m_notify = std::move(notify);
 }
 
+void CD2FTransfer::SetSteppedByCaller(bool stepped) {
+  MutexLock guard(m_lock);
+  m_steppedByCaller = stepped;
+}
+
 void CD2FTransfer::SetRetryDelay(int ms) {
   int lo = 0, hi = 0;
   COpt::GetRetryDelayLimits(&lo, &hi);
@@ -181,6 +186,7 @@ bool CD2FTransfer::StartThread() {
   run->stop = CreateEvent(nullptr, FALSE, FALSE, nullptr);
   run->kick = CreateEvent(nullptr, FALSE, FALSE, nullptr);
   if (!run->stop || !run->kick) return false;
+  if (m_steppedByCaller) return true;
   try {
     run->thread = std::thread([this, run] { RunLoop(*run); });
   } catch (...) {

@@ -150,6 +150,10 @@ class CD2FTransfer : public CSXRunnable {
   // ended or failed), on the thread that saw it and with the worker's lock
   // (and maybe the queue's) held: it may only arrange for work elsewhere.
   void SetActivityNotifier(std::function<void()> notify) EXCLUDES(m_lock);
+  // With the caller stepping every operation itself (Step, Poll), an
+  // operation starts no thread of its own: the fuzz target drives thousands
+  // of operations a second this way.
+  void SetSteppedByCaller(bool stepped) EXCLUDES(m_lock);
 
   // For the queue and for tests.
   int GetState() EXCLUDES(m_lock);
@@ -274,4 +278,5 @@ class CD2FTransfer : public CSXRunnable {
   std::shared_ptr<ThreadRun> m_run GUARDED_BY(m_lock);
   std::shared_ptr<ITransferClock> m_clock GUARDED_BY(m_lock);
   std::function<void()> m_notify GUARDED_BY(m_lock);
+  bool m_steppedByCaller GUARDED_BY(m_lock) = false;
 };

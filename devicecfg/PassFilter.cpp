@@ -289,3 +289,76 @@ bool CPassFilterDef::WriteDefaultFiles(const char* folder) {
   }
   return any;
 }
+
+namespace {
+
+// The filter checks read 16-bit words in the order the file uses.
+WORD ReadWord(const BYTE* p, bool bigEndian) {
+  return bigEndian ? ReadU16BE(p) : static_cast<WORD>(p[0] | (p[1] << 8));
+}
+
+bool CheckFilter(const BYTE* data, size_t size, bool bigEndian, CString* problem) {
+  auto fail = [problem](const CString& text) {
+    if (problem) *problem = text;
+    return false;
+  };
+  if (!data || size < kPassFilterHeaderSize)
+    return fail(CString::Formatted("the filter is %u bytes long, shorter than its %u-byte header",
+                                   static_cast<unsigned>(size), kPassFilterHeaderSize));
+  const unsigned length = ReadWord(data + kPassFilterLengthOffset, bigEndian);
+  if (length != size)
+    return fail(CString::Formatted("its length field gives %u bytes but the file is %u bytes long", length,
+                                   static_cast<unsigned>(size)));
+  const unsigned version = ReadWord(data + kPassFilterVersionOffset, bigEndian);
+  if (version < 1 || version > 2) return fail(CString::Formatted("it has the version %u; versions 1 and 2 are read", version));
+  for (unsigned at : {kPassFilterPhysicalLimitOffset, kPassFilterLogicalLimitOffset}) {
+    const int limit = ReadWord(data + at, bigEndian);
+    if (limit < kPacketLengthLimitMin || limit > kPacketLengthLimitMax)
+      return fail(CString::Formatted("it gives the packet length limit %d; limits are %d..%d", limit,
+                                     kPacketLengthLimitMin, kPacketLengthLimitMax));
+  }
+  const size_t areas = ReadWord(data + kPassFilterAreaCountOffset, bigEndian);
+  const size_t to = ReadWord(data + kPassFilterDeviceToCountOffset, bigEndian);
+  const size_t from = ReadWord(data + kPassFilterDeviceFromCountOffset, bigEndian);
+  const size_t needed = kPassFilterHeaderSize + areas * kAreaRangeSize + (to + from) * kDeviceRangeSize;
+  if (needed != size)
+    return fail(CString::Formatted("its tables count %u area, %u device-to and %u device-from ranges, which take %u "
+                                   "bytes, but the file is %u bytes long",
+                                   static_cast<unsigned>(areas), static_cast<unsigned>(to),
+                                   static_cast<unsigned>(from), static_cast<unsigned>(needed),
+                                   static_cast<unsigned>(size)));
+  const BYTE* p = data + kPassFilterHeaderSize;
+  for (size_t i = 0; i < areas; ++i, p += kAreaRangeSize)
+    if (ReadWord(p, bigEndian) > ReadWord(p + 2, bigEndian))
+      return fail(CString::Formatted("area range %u runs backwards", static_cast<unsigned>(i + 1)));
+  for (size_t i = 0; i < to + from; ++i, p += kDeviceRangeSize) {
+    const unsigned code = ReadWord(p, bigEndian);
+    if (code > 255 || ReadWord(p + 4, bigEndian) != code)
+      return fail(CString::Formatted("device range %u does not give one device code 0..255",
+                                     static_cast<unsigned>(i + 1)));
+    if (ReadWord(p + 2, bigEndian) > ReadWord(p + 6, bigEndian))
+      return fail(CString::Formatted("device range %u runs backwards", static_cast<unsigned>(i + 1)));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CheckPassFilterFile(const BYTE* data, size_t size, CString* problem) {
+  return CheckFilter(data, size, true, problem);
+}
+
+bool CheckTemporaryFilterFile(const BYTE* data, size_t size, CString* problem) {
+  if (size >= kTemporaryFilterLimit) {
+    if (problem)
+      *problem = CString::Formatted("it is %u bytes long; a temporary filter is sent in one message and holds at most "
+                                    "%u bytes",
+                                    static_cast<unsigned>(size), kTemporaryFilterLimit - 1);
+    return false;
+  }
+  // The byte order is the one whose length field matches the file.
+  const bool littleEndian =
+      data && size >= 2 && ReadU16BE(data) != size && static_cast<size_t>(data[0] | (data[1] << 8)) == size;
+  return CheckFilter(data, size, !littleEndian, problem);
+}
+

@@ -49,6 +49,17 @@ struct TransmissionClass {
 };
 extern const TransmissionClass kTransmissionClasses[27];
 
+// A filter image as a bridge keeps it: the length field equals the file's
+// length, version 1 or 2, both length limits 12..1024, and the three tables
+// fill the file to its end with ranges that run upwards and device codes
+// 0..255. problem says what is wrong otherwise.
+bool CheckPassFilterFile(const BYTE* data, size_t size, CString* problem);
+// A temporary filter loaded for sending: a filter image in either byte order
+// (the default ".kpf" files store their words low byte first) that fits one
+// configure message (at most 111 bytes).
+bool CheckTemporaryFilterFile(const BYTE* data, size_t size, CString* problem);
+constexpr unsigned kTemporaryFilterLimit = 112;
+
 int GetTransmissionCode(const BYTE* header, const TransmissionClass& cls);
 // Replaces only the class's two bits.
 void SetTransmissionCode(BYTE* header, const TransmissionClass& cls, int code);

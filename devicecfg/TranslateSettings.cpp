@@ -29,3 +29,18 @@ bool CTranslateSettings::IsSame(const CFFile* other) const {
   return mine.size() == kTranslateSettingsSize && theirs.size() == kTranslateSettingsSize &&
          std::memcmp(mine.data(), theirs.data(), kTranslateSettingsSize) == 0;
 }
+
+bool CheckTranslateSettingsFile(const BYTE* data, size_t size, CString* problem) {
+  CString text;
+  if (!data || size != kTranslateSettingsSize)
+    text.Format("it is %u bytes long; translation settings are %u bytes", static_cast<unsigned>(size),
+                kTranslateSettingsSize);
+  else if (std::memcmp(data, kDefaultTranslateSettings, 6) != 0)
+    text = "it does not begin with \"D1D2xl\"";
+  else if (ReadU16BE(data + 6) != 1)
+    text.Format("it has the version %u; version 1 is read", ReadU16BE(data + 6));
+  if (text.IsEmpty()) return true;
+  if (problem) *problem = text;
+  return false;
+}
+

@@ -10,6 +10,9 @@ constexpr const char* kTranslateSettingsName = "D1TOD2__XLT_";
 constexpr unsigned kTranslateSettingsSize = 18;
 extern const BYTE kDefaultTranslateSettings[kTranslateSettingsSize];
 
+// The 18 bytes with the "D1D2xl" mark and version 1; problem says what is wrong otherwise.
+bool CheckTranslateSettingsFile(const BYTE* data, size_t size, CString* problem);
+
 // Flag bits; bits 0-9 belong to the device and are kept.
 constexpr int kTranslateEnable = 0x8000;
 constexpr int kTranslatePhysical = 0x4000;

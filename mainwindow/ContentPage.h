@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "grid/GridCtrlSX.h"
@@ -62,6 +63,16 @@ class CViewPageEEPROMNotUploaded : public CViewPageMessage {
   static constexpr const char* kText =
       "This file has not been uploaded\r\nRight-Click the file and select 'Read from Device'";
   CString GetText() const override { return kText; }
+};
+
+// A file that is damaged: what is wrong, in place of its contents.
+class CViewPageDamaged : public CViewPageMessage {
+ public:
+  explicit CViewPageDamaged(CString text) : m_text(std::move(text)) {}
+  CString GetText() const override { return m_text; }
+
+ private:
+  CString m_text;
 };
 
 class CViewPageDeviceSelected : public CViewPageMessage {

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "mainwindow/ContentPage.h"
+#include "mainwindow/pcfile/FlashFileCheck.h"
+#include "panelcontent/ir/TPDIRFileInfo.h"
 #include "platform/framework/CmdTarget.h"
 #include "platform/framework/FrameworkIds.h"
 #include "platform/gdi/Gdi.h"
@@ -155,7 +157,57 @@ int CViewDefault::DisplayTypeFor(const CSelObj* selection, const CFFile* file, i
 
 int CViewDefault::GetDisplayType() const {
   const CSelObj* selection = GetSelection();
-  return DisplayTypeFor(selection, GetSelectedFile(), ViewMode(), DeveloperFlags());
+  const int type = DisplayTypeFor(selection, GetSelectedFile(), ViewMode(), DeveloperFlags());
+  return ContentProblem(type).IsEmpty() ? type : kDisplayDamaged;
+}
+
+CString CViewDefault::ContentProblem(int displayType) const {
+  const CFFile* file = GetSelectedFile();
+  CString problem;
+  switch (displayType) {
+    case kDisplayPage:
+    case kDisplayBitmap:
+    case kDisplayFont:
+    case kDisplayFontList:
+    case kDisplayDmxSceneIndex:
+    case kDisplayDmxScenes:
+    case kDisplayDmxSceneNames:
+    case kDisplayDimmerGrid:
+    case kDisplayAreaNames:
+    case kDisplayChannelNames:
+    case kDisplayPresetNames:
+    case kDisplayEventNames:
+      if (file && !CheckFlashFileData(file->GetName(), file->Data().data(), file->GetDataLength(), &problem))
+        return CString::Formatted("%s is damaged and is not shown:\r\n%s", file->GetName().GetString(),
+                                  problem.GetString());
+      return CString();
+    case kDisplayIrComponents:
+    case kDisplayIrModels:
+    case kDisplayIrModelCodes: {
+      // The IR grids show the device's database, read from its three files.
+      const CSelObj* selection = GetSelection();
+      CKestruneDoc* doc = GetDocument();
+      int code = 0, box = 0;
+      if (!selection || !doc || !selection->GetDevice(&code, &box)) return CString();
+      const CDeviceData* device = doc->FindDevice(code, box);
+      const CFFiles* files = device ? device->GetFlashFiles() : nullptr;
+      if (!files) return CString();
+      for (const char* name : {kIRDatasetName, kIRComponentsName, kIRModelsName}) {
+        int index = -1;
+        if (!files->FindByName(name, &index)) continue;
+        const CFFile* part = files->GetFile(index);
+        if (!part) continue;
+        const std::vector<BYTE>& data = part->Data();
+        // A models file of another version is the database's own message to give.
+        if (std::strcmp(name, kIRModelsName) == 0 && (data.empty() || (data[0] != 1 && data[0] != 2))) continue;
+        if (!CheckFlashFileData(name, data.data(), data.size(), &problem))
+          return CString::Formatted("The IR files of this device are damaged and are not shown:\r\n%s: %s", name,
+                                    problem.GetString());
+      }
+      return CString();
+    }
+    default: return CString();
+  }
 }
 
 std::unique_ptr<CViewPage> CViewDefault::CreateViewPage(int displayType, const CSelObj* selection) {
@@ -204,7 +256,13 @@ void CViewDefault::OnDraw(HDC hdc) {
   // their own page: a grid must never edit what another item shows.
   if (type != m_nDisplayType || !m_viewPageSelection.IsEqual(current)) {
     m_pViewPage.reset();
-    m_pViewPage = CreateViewPage(type, current);
+    if (type == kDisplayDamaged) {
+      const int shown = DisplayTypeFor(selection, GetSelectedFile(), ViewMode(), DeveloperFlags());
+      m_pViewPage = std::make_unique<CViewPageDamaged>(
+          ContentProblem(shown) + "\r\n\r\nThe file is kept as it is: View > Hex Data shows its bytes.");
+    } else {
+      m_pViewPage = CreateViewPage(type, current);
+    }
     if (m_pViewPage) m_pViewPage->SetView(this);
     ++m_pagesMade;
     m_nDisplayType = type;

@@ -45,6 +45,7 @@ enum DisplayType : int {
   kDisplayPresetNames = 20,
   kDisplayEventNames = 21,
   kDisplayHexEditor = 22,
+  kDisplayDamaged = 23,  // a file whose contents do not hold: its problem instead of its contents
 };
 
 // View modes (the settings' view index).
@@ -74,6 +75,10 @@ class CViewDefault : public CScrollView {
   static int DisplayTypeFor(const CSelObj* selection, const CFFile* file, int viewMode, unsigned tba);
   // The display type for the document's selection now.
   int GetDisplayType() const;
+  // What is wrong with the contents the display type would show (the
+  // selected file, or for the IR grids the device's IR files); empty when
+  // they hold or the type shows no contents.
+  CString ContentProblem(int displayType) const;
   // A new content page for the type, or null for 22 and types without one.
   static std::unique_ptr<CViewPage> CreateViewPage(int displayType, const CSelObj* selection);
 

@@ -176,6 +176,13 @@ void CDeviceData::Serialize(CArchive& ar, int version) {
   ar >> name;
   CDeviceInfo info(m_info);  // records before version 6 keep the board values
   info.Serialize(ar, version);
+  // No device answers to another code or box.
+  if (info.m_nDeviceCode < 1 || info.m_nDeviceCode > 255 || info.m_nBox < 0 || info.m_nBox > 0xFFFF) {
+    CString detail;
+    detail.Format("a device has the code %d and box %d; codes are 1..255 and boxes 0..65535", info.m_nDeviceCode,
+                  info.m_nBox);
+    ar.ThrowError(CArchiveException::badIndex, detail);
+  }
   CFlashDirectory directory;
   directory.Serialize(ar, version);
   CFFiles files;

@@ -248,6 +248,7 @@ void CFFile::Serialize(CArchive& ar, int version) {
     modified = (flag & 1) != 0;
   }
 
+  if (board < 0 || board > 7) ar.ThrowError(CArchiveException::badIndex, "flash file board outside 0..7");
   // A stored name must be a name the file can hold: printable, and as long as recorded.
   if (nameLength && IsValidFlashName(name) != static_cast<int>(nameLength)) {
     ar.ThrowError(CArchiveException::badIndex, "flash file name not valid");

@@ -108,7 +108,19 @@ BOOL CPassFilterSetDlg::OnInitDialog() {
     CPCFile& file = PortFile(port);
     file.SetFileKind(kPCFileBridgeFilter);
     const CString& path = GetPath(port);
-    if (!path.IsEmpty() && file.ReadDiskFile(path)) file.SetText(path, path.GetLength());
+    if (path.IsEmpty()) continue;
+    CPCFile read;
+    if (!read.ReadDiskFile(path)) continue;
+    // A file that changed since it was chosen is sent only while it is still a filter.
+    CString problem;
+    if (!CheckTemporaryFilterFile(read.Data().data(), read.GetDataLength(), &problem)) {
+      AfxMessageBox(CString::Formatted("The port %d file\n%s\nis not a bridge filter: %s\nChoose a filter file with "
+                                       "Browse.",
+                                       port + 1, path.GetString(), problem.GetString()),
+                    MB_OK | MB_ICONEXCLAMATION);
+      continue;
+    }
+    if (file.SetData(read.Data().data(), read.GetDataLength())) file.SetText(path, path.GetLength());
   }
   SetDlgItemText(IDC_TPF_FILE1, m_strPath1);
   SetDlgItemText(IDC_TPF_FILE2, m_strPath2);

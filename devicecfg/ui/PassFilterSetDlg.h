@@ -6,13 +6,14 @@
 
 #include <vector>
 
+#include "devicecfg/PassFilter.h"
 #include "mainwindow/pcfile/PCFile.h"
 #include "platform/framework/Dialog.h"
 
 class CKestruneDoc;
 
 // The largest filter image a temporary filter message carries.
-constexpr unsigned kTemporaryFilterMax = 111;
+constexpr unsigned kTemporaryFilterMax = kTemporaryFilterLimit - 1;
 
 // The configure message that carries a temporary filter for the port (0 or
 // 1) of the target, before its two checksum bytes; empty when the image is

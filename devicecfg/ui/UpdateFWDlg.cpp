@@ -57,7 +57,7 @@ CString CUpdateFWDlg::FileInfoText(CPCFile* file) {
   return text;
 }
 
-bool CUpdateFWDlg::LoadImage() { return LoadFirmwareInto(&m_file, m_strPath, m_file.GetBoard()); }
+bool CUpdateFWDlg::LoadImage() { return LoadFirmwareInto(&m_file, m_strPath, m_file.GetBoard(), &m_strRefusal); }
 
 BOOL CUpdateFWDlg::OnInitDialog() {
   CDialog::OnInitDialog();
@@ -161,7 +161,7 @@ void CUpdateFWDlg::OnOK() {
   if (m_bPathTyped) {
     m_file.SetText(m_strPath, m_strPath.GetLength());
     if (!LoadImage()) {
-      AfxMessageBox("Specified File Not Found", MB_OK);
+      if (!m_strRefusal.IsEmpty()) AfxMessageBox(m_strRefusal, MB_OK);
       return;
     }
     m_bPathTyped = false;

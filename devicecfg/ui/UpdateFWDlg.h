@@ -42,6 +42,7 @@ class CUpdateFWDlg : public CDialog {
 
   CString m_strPath;
   CString m_strInfo;
+  CString m_strRefusal;  // why the last load failed, for the user
   bool m_bPathTyped = false;
   bool m_bRemember = false;
   bool m_bFilling = false;  // controls being set by the dialog itself

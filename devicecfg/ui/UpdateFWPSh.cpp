@@ -62,7 +62,7 @@ int CUpdateFWRngPPg::SelectedCode() const {
 }
 
 bool CUpdateFWRngPPg::LoadImage() {
-  if (!LoadFirmwareInto(&m_file, m_strPath, 0)) return false;
+  if (!LoadFirmwareInto(&m_file, m_strPath, 0, &m_strRefusal)) return false;
   m_strLoadedPath = m_strPath;
   return true;
 }
@@ -155,7 +155,7 @@ void CUpdateFWRngPPg::OnOK() {
     m_file.SetDevice(code, 1);
     m_file.SetBoard(0);
     if (!LoadImage()) {
-      AfxMessageBox("Specified File Not Found", MB_OK);
+      if (!m_strRefusal.IsEmpty()) AfxMessageBox(m_strRefusal, MB_OK);
       m_bRefused = true;
       return;
     }

@@ -41,6 +41,7 @@ class CUpdateFWRngPPg : public CPropertyPage {
   CPCFile m_file;
   CString m_strPath;
   CString m_strInfo;
+  CString m_strRefusal;  // why the last load failed, for the user
   CString m_strLoadedPath;  // the path m_file was last loaded from
   bool m_bFilling = false;
   bool m_bRefused = false;

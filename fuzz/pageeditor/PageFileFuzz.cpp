@@ -1,11 +1,13 @@
 // Feeds arbitrary bytes to the page decoder and encoder: every record that
 // reads must store back into a record that reads again, leave the bytes of
-// the other records alone, and nothing may read outside the data.
+// the other records alone, and nothing may read outside the data. A page that
+// the whole-file check passes reads every one of its records.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "pageeditor/PanelFileChecks.h"
 #include "pageeditor/TPPageEd.h"
 #include "pageeditor/V2WidgetSupport.h"
 #include "project/ByteOrder.h"
@@ -57,6 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, size_t size) {
   CTPPageEd editor;
   editor.SetFile(&file);
   const int count = CTPPageEd::GetObjectCount(&editor);
+  if (CheckPageFile(data.data(), data.size(), nullptr)) {
+    int records = 0;
+    for (size_t at = 0; at < data.size(); at += ReadU16BE(data.data() + at + 10)) ++records;
+    Check(count == (records == kPageMaxIndex ? 0 : records));
+  }
   editor.HitTest(op, op / 2, op & 1);
   const int n = count > 0 ? op % count : 0;
   CRect rect;

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <memory>
 
+#include "devicecfg/PassFilter.h"
 #include "devicecfg/UpdateFW.h"
+#include "mainwindow/pcfile/FlashFileCheck.h"
 #include "mainwindow/pcfile/PCFileConversion.h"
 #include "mainwindow/pcfile/PCFileExport.h"
 #include "pageeditor/PanelBitmap.h"
@@ -206,24 +208,37 @@ int CPCFile::GetFolder(char* buffer) const {
 namespace {
 
 // The whole of a regular file, read only when it is shorter than limit. False
-// (bytes untouched) for anything else; an over-long file first gets the flash
-// file's own message.
-bool ReadDiskBytes(const char* path, DWORD limit, const CString& flashName, std::vector<BYTE>* bytes) {
-  if (!path || !*path) return false;
+// (bytes untouched) for anything else, with what was wrong in *problem and,
+// for an over-long file, its length in *tooLong.
+bool ReadDiskBytes(const char* path, DWORD limit, std::vector<BYTE>* bytes, CString* problem,
+                   long long* tooLong = nullptr) {
+  if (!path || !*path) {
+    *problem = "No file was named";
+    return false;
+  }
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    *problem = std::strerror(errno);
+    return false;
+  }
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
   struct stat st;
   // A folder, a device or a pipe is not a file to load.
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return false;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *problem = "It is a folder or a device, not a file";
+    return false;
+  }
+  if (st.st_size <= 0) {
+    *problem = "The file is empty";
+    return false;
+  }
   if (static_cast<unsigned long long>(st.st_size) >= limit) {
-    CString text;
-    text.Format("File data exceeds maximum length.\n(File: %s, Max Length: %d, File Length: %lld)",
-                flashName.GetString(), static_cast<int>(limit), static_cast<long long>(st.st_size));
-    AfxMessageBox(text, MB_OK);
+    problem->Format("The file is %lld bytes long\nFile should be no greater than %u bytes",
+                    static_cast<long long>(st.st_size), static_cast<unsigned>(limit - 1));
+    if (tooLong) *tooLong = static_cast<long long>(st.st_size);
     return false;
   }
   std::vector<BYTE> read(static_cast<size_t>(st.st_size));
@@ -231,10 +246,17 @@ bool ReadDiskBytes(const char* path, DWORD limit, const CString& flashName, std:
   while (got < read.size()) {
     const ssize_t n = ::read(fd, read.data() + got, read.size() - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n < 0) {
+      *problem = std::strerror(errno);
+      return false;
+    }
+    if (n == 0) break;
     got += static_cast<size_t>(n);
   }
-  if (got == 0) return false;
+  if (got == 0) {
+    *problem = "The file is empty";
+    return false;
+  }
   read.resize(got);
   *bytes = std::move(read);
   return true;
@@ -248,7 +270,21 @@ bool IsUsableFlashName(const CString& name) {
 
 bool CPCFile::ReadDiskFile(const char* path) {
   std::vector<BYTE> bytes;
-  if (!ReadDiskBytes(path, GetMaxLength(), GetName(), &bytes)) return false;
+  CString problem;
+  long long tooLong = 0;
+  if (!ReadDiskBytes(path, GetMaxLength(), &bytes, &problem, &tooLong)) {
+    // A file the flash file cannot hold gets the flash file's own message,
+    // naming the disk file while the flash file has no name yet.
+    if (tooLong) {
+      const CString name = GetName();
+      CString text;
+      text.Format("File data exceeds maximum length.\n(File: %s, Max Length: %d, File Length: %lld)",
+                  (name.IsEmpty() ? PathFileName(path) : name).GetString(), static_cast<int>(GetMaxLength()),
+                  tooLong);
+      AfxMessageBox(text, MB_OK);
+    }
+    return false;
+  }
   return SetData(bytes.data(), static_cast<DWORD>(bytes.size()));
 }
 
@@ -343,14 +379,44 @@ bool CPCFile::LoadFirmware(const CString& path, const CString& fileName, const C
   return true;
 }
 
+bool CPCFile::CheckLoadedData(const CString& path, const CString& name, const std::vector<BYTE>& bytes) const {
+  CString problem;
+  if (m_nFileKind == kPCFileBridgeFilter) {
+    if (CheckTemporaryFilterFile(bytes.data(), bytes.size(), &problem)) return true;
+    AfxMessageBox(Formatted("The file %s\nis not a bridge filter:\n%s\nFile not loaded", path, problem), MB_OK);
+    return false;
+  }
+  if (CheckFlashFileData(name, bytes.data(), bytes.size(), &problem)) return true;
+  const CString kind = FlashFileKindName(name);
+  AfxMessageBox(CString::Formatted("The file %s\nis not a valid %s file (%s):\n%s\nFile not loaded", path, kind, name,
+                                   problem),
+                MB_OK);
+  return false;
+}
+
 bool CPCFile::LoadCcf(const CString& path, const CString& fileName) {
   CCcfImport import;
   if (import.ImportCcf(TitleOf(fileName), path)) {
     CTPDIRFileInfo database;
     database.Read(DeviceInfo());
+    // Saving into a damaged database would lose what lies beyond the damage.
+    if (!database.GetProblem().IsEmpty()) {
+      AfxMessageBox(Formatted("The IR codes of %s were not added:\nthe device's IR files are damaged\n%s", path,
+                              database.GetProblem()),
+                    MB_OK);
+      return false;
+    }
     database.ImportModels(CCcfImport::GetModels());
   } else {
-    AfxMessageBox("Error reading CCF file", MB_OK);
+    const char* reason = "it could not be read";
+    switch (CCcfImport::GetLastResult()) {
+      case CcfImportResult::ChecksumMismatch: reason = "its checksum does not match its contents"; break;
+      case CcfImportResult::OutOfBounds: reason = "a record or reference reaches past its end"; break;
+      case CcfImportResult::Cycle: reason = "a list or timer refers back to itself"; break;
+      case CcfImportResult::TooComplex: reason = "its lists refer to each other more often than its size allows"; break;
+      default: break;
+    }
+    AfxMessageBox(Formatted("Error reading CCF file\n%s\n%s: nothing was imported", path, reason), MB_OK);
   }
   // The models went to the device's IR database; the file itself is not loaded.
   return false;
@@ -361,8 +427,9 @@ bool CPCFile::LoadOther(const CString& path, const CString& fileName, const CStr
     profile->WriteProfileString(kSettings, kLastLoadExt, extension.GetLength() <= 3 ? extension : extension.Right(4));
   // Everything is decided on the bytes read; the object changes only when the load succeeds.
   std::vector<BYTE> bytes;
-  if (!ReadDiskBytes(path, GetMaxLength(), GetName(), &bytes)) {
-    AfxMessageBox("Error reading file\nEither too large or too small\nFile should be no greater than 64k", MB_OK);
+  CString problem;
+  if (!ReadDiskBytes(path, GetMaxLength(), &bytes, &problem)) {
+    AfxMessageBox(Formatted("Error reading file\n%s\n%s", path, problem), MB_OK);
     return false;
   }
   CString name = GetName();
@@ -412,6 +479,8 @@ bool CPCFile::LoadOther(const CString& path, const CString& fileName, const CStr
     AfxMessageBox(Formatted("The file name %s\ngives no valid flash file name\nFile not loaded", fileName), MB_OK);
     return false;
   }
+  // What the file's name says it is, it must be: a damaged file never enters the project.
+  if (!CheckLoadedData(path, name, bytes)) return false;
   if (!SetData(bytes.data(), static_cast<DWORD>(bytes.size()))) return false;
   SetName(name);
   SetText(path, path.GetLength());

@@ -97,6 +97,9 @@ class CPCFile : public CFFile {
   bool LoadFirmware(const CString& path, const CString& fileName, const CString& extension);
   bool LoadCcf(const CString& path, const CString& fileName);
   bool LoadOther(const CString& path, const CString& fileName, const CString& extension);
+  // Refuses, with a message naming the file and what is wrong, data that does
+  // not hold as the kind its name gives (or, for bridge filters, as a filter).
+  bool CheckLoadedData(const CString& path, const CString& name, const std::vector<BYTE>& bytes) const;
   void WriteToDisk(const CString& path);
 
   BYTE m_bConfirmConversion = 1;

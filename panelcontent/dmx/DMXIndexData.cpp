@@ -125,7 +125,11 @@ bool CTPDMXIndexData::Load(int deviceCode, int box) {
   for (int n = 0; GetSceneFileAt(deviceCode, box, &file, n); ++n) {
     CTPDMXSceneData data;
     data.SetSceneFile(file);
-    int count = data.GetSceneCount();
+    // A count beyond the offset table that the file holds finds no more records.
+    const int count = std::min<int>(data.GetSceneCount(),
+                                    file->GetDataLength() > kSceneHeaderSize
+                                        ? static_cast<int>((file->GetDataLength() - kSceneHeaderSize) / 2)
+                                        : 0);
     for (int k = 0; k < count; ++k) {
       if (!next) next = std::make_unique<CTPDMXScene>();
       // Number 0 is no scene: it is never found by number and cannot be written.

@@ -78,6 +78,8 @@ class Input {
     m_budget -= bytes;
     return true;
   }
+  // The bytes no record has paid for yet.
+  size_t Left() const { return m_budget; }
 
  private:
   const BYTE* m_data;
@@ -88,13 +90,14 @@ class Input {
 // Reads a model's operation chain into the model. False when a record does
 // not lie inside the file or the chain turns back on itself.
 bool ReadOperations(Input& in, unsigned first, const OperationFields& f, CTPDIRModel* model,
-                    int& operationId) {
+                    int& operationId, bool* oddCode = nullptr) {
   std::set<unsigned> visited;
   for (unsigned at = first; at != 0;) {
     if (!visited.insert(at).second) return false;
     if (!in.Has(at, f.code)) return false;
     unsigned codeLength = in.U16(at + f.codeLength);
     if (!in.Has(at + f.code, codeLength)) return false;
+    if ((codeLength & 1) && oddCode) *oddCode = true;  // codes are whole 16-bit words
     CString name;
     if (!in.String(in.Offset(at + f.name, f.width), name)) return false;
     if (!in.Pay(f.code + codeLength + 1 + name.GetLength())) return false;
@@ -225,6 +228,7 @@ void CTPDIRFileInfo::Read(const CDeviceInfo& device) {
   Clear();
   m_nModelId = m_nComponentId = m_nOperationId = 0;
   m_bLoaded = false;
+  m_strProblem.Empty();
 
   IIRProjectFiles* project = GetIRProjectFiles();
   if (!project) return;
@@ -234,41 +238,66 @@ void CTPDIRFileInfo::Read(const CDeviceInfo& device) {
   CFFile* dataset = project->GetProjectFile(code, box, kIRDatasetName);
   if (!dataset) return;
   ParseDataset(dataset->Data().data(), dataset->GetDataLength());
+  CString problem;
+  if (!m_strBreak.IsEmpty()) problem.Format("%s: %s", kIRDatasetName, m_strBreak.GetString());
 
-  if (!project->GetProjectFile(code, box, kIRComponentsName)) return;
+  CFFile* components = project->GetProjectFile(code, box, kIRComponentsName);
+  if (!components) return;
+  CString marker;
+  if (problem.IsEmpty() &&
+      !CheckComponentsFile(components->Data().data(), components->GetDataLength(), &marker))
+    problem.Format("%s: %s", kIRComponentsName, marker.GetString());
   CFFile* models = project->GetProjectFile(code, box, kIRModelsName);
   if (!models) return;
 
   const BYTE* data = models->Data().data();
   DWORD length = models->GetDataLength();
   BYTE version = length > 0 ? data[0] : 0;
+  bool read = true;
   if (version == 1) {
     ReadModelsV1(data, length);
   } else if (version == 2) {
     ReadModelsV2(data, length);
   } else {
+    read = false;
     AfxMessageBox(kInvalidModelsVersion);
   }
-  m_bLoaded = true;
+  if (read && problem.IsEmpty() && !m_strBreak.IsEmpty())
+    problem.Format("%s: %s", kIRModelsName, m_strBreak.GetString());
+  // A damaged file is shown as far as it reads but never saved over.
+  m_strProblem = problem;
+  m_bLoaded = problem.IsEmpty();
   // The map only serves the pairing; its models may be deleted from now on.
   m_offsetMap.clear();
 }
 
+bool CTPDIRFileInfo::Broken(const char* what) {
+  if (m_strBreak.IsEmpty()) m_strBreak = what;
+  return false;
+}
+
 void CTPDIRFileInfo::ParseDataset(const BYTE* data, DWORD length) {
   Clear();
-  if (!data || length <= 6 || data[0] != kDatasetRevision) return;
+  m_strBreak.Empty();
+  m_nUnread = length;
+  if (!data || length <= 6) return (void)Broken("the file is too short for its header");
+  if (data[0] != kDatasetRevision) return (void)Broken("its revision is not 2");
   Input in(data, length);
 
   CString title;
-  if (!in.String(in.U16(1), title)) return;
+  if (!in.String(in.U16(1), title) || !in.Pay(kDatasetNameAt + 1 + title.GetLength()))
+    return (void)Broken("its name lies outside the file");
 
   // The structure headers: the first IR database structure is ours.
   unsigned firstComponent = 0;
   std::set<unsigned> headers;
   for (unsigned at = in.U16(5);;) {
-    if (at == 0 || !headers.insert(at).second || !in.Has(at, kStructureHeaderSize)) return;
+    if (at == 0) return (void)Broken("it has no IR database structure");
+    if (!headers.insert(at).second) return (void)Broken("its structure headers turn back on themselves");
+    if (!in.Has(at, kStructureHeaderSize) || !in.Pay(kStructureHeaderSize))
+      return (void)Broken("a structure header lies outside the file");
     if (in.U8(at) == kStructureIRDatabase) {
-      if (in.U8(at + 1) != kStructureVersion) return;
+      if (in.U8(at + 1) != kStructureVersion) return (void)Broken("its IR database structure is not version 1");
       firstComponent = in.U16(at + 2);
       break;
     }
@@ -277,9 +306,11 @@ void CTPDIRFileInfo::ParseDataset(const BYTE* data, DWORD length) {
 
   std::set<unsigned> visited;
   for (unsigned at = firstComponent; at != 0;) {
-    if (!visited.insert(at).second || !in.Has(at, kComponentHeaderSize)) return;
+    if (!visited.insert(at).second) return (void)Broken("its component chain turns back on itself");
+    if (!in.Has(at, kComponentHeaderSize)) return (void)Broken("a component record lies outside the file");
     CString name;
-    if (!in.String(in.U16(at), name) || !in.Pay(kComponentHeaderSize + 1 + name.GetLength())) return;
+    if (!in.String(in.U16(at), name) || !in.Pay(kComponentHeaderSize + 1 + name.GetLength()))
+      return (void)Broken("a component's name lies outside the file");
 
     int modelId = -1;
     unsigned modelAt = in.U16(at + 3);
@@ -291,13 +322,15 @@ void CTPDIRFileInfo::ParseDataset(const BYTE* data, DWORD length) {
         CString modelName;
         if (!in.Has(modelAt, kModelHeaderSize) || !in.String(in.U16(modelAt), modelName) ||
             !in.Pay(kModelHeaderSize + 1 + modelName.GetLength()))
-          return;
+          return (void)Broken("a model record lies outside the file");
         auto* model = new CTPDIRModel(m_nModelId + 1, modelName, kNoDescription);
         int operationId = m_nOperationId;
-        if (!ReadOperations(in, in.U16(modelAt + 2), kOperation16, model, operationId)) {
+        bool odd = false;
+        if (!ReadOperations(in, in.U16(modelAt + 2), kOperation16, model, operationId, &odd)) {
           delete model;  // never keep a model with half its operations
-          return;
+          return (void)Broken("an operation record lies outside the file or its chain turns back");
         }
+        if (odd) Broken("an operation's code is not whole 16-bit words");
         m_nModelId = model->m_nId;
         m_nOperationId = operationId;
         model->m_bInUse = 1;
@@ -308,11 +341,16 @@ void CTPDIRFileInfo::ParseDataset(const BYTE* data, DWORD length) {
       }
     }
 
+    // The IR device has eight outputs.
+    if (in.U8(at + 5) > 7) Broken("a component's output channel is not 0..7");
     int carrier = in.U8(at + 7) == 0 ? 1 : 0;
     m_components.Add(new CTPDIRComponent(++m_nComponentId, in.U8(at + 2), name, modelId, in.U8(at + 5),
                                          DecodePowerType(in.U8(at + 6)), carrier));
     at = in.U16(at + 8);
   }
+  m_nUnread = static_cast<DWORD>(in.Left());
+  if (m_nUnread != 0)
+    Broken(CString::Formatted("%u bytes of it belong to no record", static_cast<unsigned>(m_nUnread)).GetString());
   m_wChecksum = Crc16Xmodem(data, length);
   m_bDatasetComplete = true;
 }
@@ -329,15 +367,19 @@ void CTPDIRFileInfo::ReadModelsV2(const BYTE* data, DWORD length) {
   ReadModels(layout, data, length);
 }
 
-void CTPDIRFileInfo::ReadModels(const ModelsLayout& l, const BYTE* data, DWORD length) {
-  if (!data || length <= l.minimumLength) return;
+bool CTPDIRFileInfo::ReadModels(const ModelsLayout& l, const BYTE* data, DWORD length) {
+  m_strBreak.Empty();
+  m_nUnread = length;
+  if (!data || length <= l.minimumLength) return Broken("the file is too short for its header");
   Input in(data, length);
   CString fileName;
-  if (!in.String(in.Offset(l.fileNameRef, l.width), fileName)) return;
+  if (!in.String(in.Offset(l.fileNameRef, l.width), fileName) || !in.Pay(l.minimumLength + 2 + fileName.GetLength()))
+    return Broken("its file name lies outside the file");
 
   std::set<unsigned> visited;
   for (unsigned at = in.Offset(l.firstModelRef, l.width); at != 0;) {
-    if (!visited.insert(at).second || !in.Has(at, l.modelHeader)) return;
+    if (!visited.insert(at).second) return Broken("its model chain turns back on itself");
+    if (!in.Has(at, l.modelHeader)) return Broken("a model record lies outside the file");
     const int modelIdBefore = m_nModelId;
     const int operationIdBefore = m_nOperationId;
 
@@ -345,14 +387,16 @@ void CTPDIRFileInfo::ReadModels(const ModelsLayout& l, const BYTE* data, DWORD l
     if (!in.String(in.Offset(at + l.name, l.width), name) ||
         !in.String(in.Offset(at + l.description, l.width), description) ||
         !in.Pay(l.modelHeader + 2 + name.GetLength() + description.GetLength()))
-      return;
+      return Broken("a model's name or description lies outside the file");
     auto* model = new CTPDIRModel(++m_nModelId, name, description);
-    if (!ReadOperations(in, in.Offset(at + l.firstOperation, l.width), l.operation, model, m_nOperationId)) {
+    bool odd = false;
+    if (!ReadOperations(in, in.Offset(at + l.firstOperation, l.width), l.operation, model, m_nOperationId, &odd)) {
       delete model;
       m_nModelId = modelIdBefore;
       m_nOperationId = operationIdBefore;
-      return;
+      return Broken("an operation record lies outside the file or its chain turns back");
     }
+    if (odd) Broken("an operation's code is not whole 16-bit words");
 
     // A record that copies a model of the dataset just read lends it its description.
     const WORD checksum = in.U16(at + l.checksum);
@@ -369,6 +413,41 @@ void CTPDIRFileInfo::ReadModels(const ModelsLayout& l, const BYTE* data, DWORD l
     }
     at = in.Offset(at + l.next, l.width);
   }
+  m_nUnread = static_cast<DWORD>(in.Left());
+  if (m_nUnread != 0)
+    return Broken(CString::Formatted("%u bytes of it belong to no record", static_cast<unsigned>(m_nUnread)).GetString());
+  return m_strBreak.IsEmpty();
+}
+
+bool CTPDIRFileInfo::CheckDataset(const BYTE* data, DWORD length, CString* problem) {
+  CTPDIRFileInfo scratch;
+  scratch.ParseDataset(data, length);
+  if (scratch.m_strBreak.IsEmpty()) return true;
+  if (problem) *problem = scratch.m_strBreak;
+  return false;
+}
+
+bool CTPDIRFileInfo::CheckModelsFile(const BYTE* data, DWORD length, CString* problem) {
+  CTPDIRFileInfo scratch;
+  const BYTE version = data && length ? data[0] : 0;
+  if (version == 1) {
+    scratch.ReadModelsV1(data, length);
+  } else if (version == 2) {
+    scratch.ReadModelsV2(data, length);
+  } else {
+    if (problem) *problem = CString::Formatted("it has the version %u; versions 1 and 2 are read", version);
+    return false;
+  }
+  if (scratch.m_strBreak.IsEmpty()) return true;
+  if (problem) *problem = scratch.m_strBreak;
+  return false;
+}
+
+bool CTPDIRFileInfo::CheckComponentsFile(const BYTE* data, DWORD length, CString* problem) {
+  // The components live in the dataset; this file is the one zero byte that marks them.
+  if (data && length == 1 && data[0] == 0) return true;
+  if (problem) *problem = "it is not the one zero byte the components file holds";
+  return false;
 }
 
 // ---------------------------------------------------------------- writing

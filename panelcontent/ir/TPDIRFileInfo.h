@@ -23,8 +23,13 @@ class CTPDIRFileInfo {
   CTPDIRFileInfo(const CTPDIRFileInfo&) = delete;
   CTPDIRFileInfo& operator=(const CTPDIRFileInfo&) = delete;
 
-  // Loads the device's three files from the project; loaded only when all exist.
+  // Loads the device's three files from the project; loaded only when all
+  // exist and the dataset and the models file hold together to their last
+  // byte. A damaged file keeps what was read before the damage for showing,
+  // but the database stays unloaded, so no save overwrites the file, and
+  // GetProblem says which file and what is wrong.
   void Read(const CDeviceInfo& device);
+  const CString& GetProblem() const { return m_strProblem; }
   // Writes the three files into the project (without force only when loaded).
   // False when nothing was written.
   bool Save(BOOL force);
@@ -51,6 +56,12 @@ class CTPDIRFileInfo {
 
   // The file formats, on their own.
   void ParseDataset(const BYTE* data, DWORD length);
+  // The dataset, the models file and the components marker against their
+  // layouts: every record inside the file, no chain turning back, output
+  // channels 0..7, codes of whole words, and no byte that no record holds.
+  static bool CheckDataset(const BYTE* data, DWORD length, CString* problem);
+  static bool CheckModelsFile(const BYTE* data, DWORD length, CString* problem);
+  static bool CheckComponentsFile(const BYTE* data, DWORD length, CString* problem);
   // Fills the file with the dataset; false (file untouched) when it cannot be stored.
   bool BuildDataset(CFFile* file);
   void ReadModelsV1(const BYTE* data, DWORD length);
@@ -63,7 +74,9 @@ class CTPDIRFileInfo {
  private:
   struct ModelsLayout;
   void Clear();
-  void ReadModels(const ModelsLayout& layout, const BYTE* data, DWORD length);
+  // False where a record breaks; m_nUnread then holds the bytes no record took.
+  bool ReadModels(const ModelsLayout& layout, const BYTE* data, DWORD length);
+  bool Broken(const char* what);
   bool CanStore() const;
 
   CDeviceInfo m_device;
@@ -75,5 +88,8 @@ class CTPDIRFileInfo {
   int m_nOperationId = 0;
   WORD m_wChecksum = 0;
   bool m_bDatasetComplete = false;
+  DWORD m_nUnread = 0;     // bytes of the last file read that no record took
+  CString m_strBreak;      // where the last file read broke
+  CString m_strProblem;
   std::map<unsigned, CTPDIRModel*> m_offsetMap;
 };

@@ -15,6 +15,39 @@ constexpr unsigned kRecordSize = 8;
 constexpr unsigned kMaxStoredLength = CTPName::kMaxTextLength + 1;
 }  // namespace
 
+bool CheckNamesFile(const BYTE* data, size_t size, CString* problem) {
+  auto fail = [problem](const CString& text) {
+    if (problem) *problem = text;
+    return false;
+  };
+  if (!data || size < 2) return fail("the file is shorter than its 2-byte count");
+  const size_t count = ReadU16BE(data);
+  size_t text = 2 + kRecordSize * count;
+  if (text > size)
+    return fail(CString::Formatted("the file gives %u names, whose records alone take %u bytes, but it is %u bytes long",
+                                   static_cast<unsigned>(count), static_cast<unsigned>(text),
+                                   static_cast<unsigned>(size)));
+  for (size_t i = 0; i < count; ++i) {
+    const BYTE* record = data + 2 + kRecordSize * i;
+    const size_t offset = ReadU16BE(record + 4);
+    const size_t length = ReadU16BE(record + 6);
+    const auto n = static_cast<unsigned>(i + 1);
+    if (length < 1 || length > kMaxStoredLength)
+      return fail(CString::Formatted("name %u gives the text length %u; a name takes 1..%u bytes", n,
+                                     static_cast<unsigned>(length), kMaxStoredLength));
+    if (offset != text)
+      return fail(CString::Formatted("the text of name %u is at offset %u, not where the one before it ends (%u)", n,
+                                     static_cast<unsigned>(offset), static_cast<unsigned>(text)));
+    if (length > size - text) return fail(CString::Formatted("the text of name %u runs past the end of the file", n));
+    if (std::memchr(data + text, 0, length) != data + text + length - 1)
+      return fail(CString::Formatted("the text of name %u does not end with its only NUL", n));
+    text += length;
+  }
+  if (text != size)
+    return fail(CString::Formatted("the file has %u bytes after its last name", static_cast<unsigned>(size - text)));
+  return true;
+}
+
 const char* NamesFileName(int kind) {
   switch (kind) {
     case 1:

@@ -10,6 +10,11 @@
 // The flash file name of a kind 1..4, null for any other kind.
 const char* NamesFileName(int kind);
 
+// The whole file against its layout: every record inside the file, each text
+// where the one before it ends, 1..63 bytes with its only NUL last, and the
+// file ending with the last text. problem says what is wrong otherwise.
+bool CheckNamesFile(const BYTE* data, size_t size, CString* problem);
+
 class CTPName : public CObject {
   DECLARE_DYNAMIC(CTPName)
 

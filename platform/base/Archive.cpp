@@ -148,8 +148,11 @@ ULONGLONG CArchive::GetBytesLeft() const {
 
 void CArchive::CheckCount(ULONGLONG count, ULONGLONG itemSize, const char* what) {
   ULONGLONG left = GetBytesLeft();
-  if (itemSize && count > left / itemSize) ThrowError(CArchiveException::badIndex, what);
-  if (!itemSize && count > left + 1) ThrowError(CArchiveException::badIndex, what);
+  if ((itemSize && count > left / itemSize) || (!itemSize && count > left + 1)) {
+    CString detail;
+    detail.Format("%s: %llu, more than the %llu bytes left can hold", what, count, left);
+    ThrowError(CArchiveException::badIndex, detail);
+  }
 }
 
 void CArchive::WriteStringLength(ULONGLONG length) {

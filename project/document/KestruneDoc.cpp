@@ -6,6 +6,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/FrameworkIds.h"
+#include "platform/framework/FrameworkStrings.h"
 #include "platform/framework/WinApp.h"
 #include "project/TransferKeywords.h"
 #include "project/document/PacketSlots.h"
@@ -105,11 +106,24 @@ BOOL CKestruneDoc::OnOpenDocument(const char* path) {
   }
   m_pUserButtons = std::move(buttons);
   CDocument::SetModifiedFlag(FALSE);
+  // Saves of this project killed before their rename left their temporaries.
+  RemoveStaleTemporaries(path);
   UpdateAllViews(nullptr, kHintRefresh, nullptr);
   if (CWnd* main = AfxGetMainWnd()) {
     if (main->m_hWnd) main->ShowWindow(SW_SHOW);
   }
   return TRUE;
+}
+
+void CKestruneDoc::ReportSaveLoadException(const char* path, const CException* e, BOOL saving, UINT defaultPrompt) {
+  const auto* archive = dynamic_cast<const CArchiveException*>(e);
+  if (saving || !archive) {
+    CDocument::ReportSaveLoadException(path, e, saving, defaultPrompt);
+    return;
+  }
+  CArchiveException named(*archive);
+  if (named.m_strFileName.IsEmpty()) named.m_strFileName = path;
+  AfxMessageBox(AfxFrameworkString(AFX_IDP_FILE_CORRUPT) + "\n" + named.GetErrorMessage(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 // ---- Selection, progress, panes -------------------------------------------------------

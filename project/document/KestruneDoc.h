@@ -79,6 +79,8 @@ class CKestruneDoc : public CDocument {
   // Reads the whole file before anything of the open project is dropped: a
   // refused or malformed file leaves the project, its path and its flag as they were.
   BOOL OnOpenDocument(const char* path) override;
+  // A damaged project's message names the file and what is wrong with it.
+  void ReportSaveLoadException(const char* path, const CException* e, BOOL saving, UINT defaultPrompt) override;
 
   CSelObj* GetSelection() { return &m_selection; }
   bool SetSelection(const CSelObj* selection);

@@ -21,6 +21,16 @@ void WriteProjectFile(CArchive& ar, CDeviceDataCol& devices, CTPUserButtons* but
   }
 }
 
+bool LooksLikeProjectHead(const CString& title, int version) {
+  bool text = true;
+  for (int i = 0; i < title.GetLength(); ++i) {
+    const auto c = static_cast<unsigned char>(title[i]);
+    if (c < 0x20 || c == 0x7F) text = false;
+  }
+  const bool versionLike = version >= -0xFFFF && version <= 0xFFFF;
+  return text && versionLike;
+}
+
 ProjectReadResult ReadProjectFile(CArchive& ar, CDeviceDataCol& devices, CTPUserButtons* buttons,
                                   int* versionRead) {
   CString title;
@@ -28,6 +38,16 @@ ProjectReadResult ReadProjectFile(CArchive& ar, CDeviceDataCol& devices, CTPUser
   int version = 0;
   ar >> version;
   if (versionRead) *versionRead = version;
+  // A title that is no text and a number that is no version: some other
+  // file, not a project of another version.
+  if (!LooksLikeProjectHead(title, version)) {
+    const CString path = ar.GetFile() ? ar.GetFile()->GetFilePath() : CString();
+    CString text;
+    text.Format("%s\r\nis not a Kestrune project file\r\n(it does not begin with a project title and version)",
+                path.GetString());
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return ProjectReadResult::kRefused;
+  }
   // Versions below 1 have no record rules at all: refused like newer ones.
   if (version > kProjectFileVersion || version < 1) {
     CString text;
@@ -46,6 +66,14 @@ ProjectReadResult ReadProjectFile(CArchive& ar, CDeviceDataCol& devices, CTPUser
     if (AfxMessageBox(text, MB_YESNO) != IDYES) return ProjectReadResult::kRefused;
   }
   devices.Serialize(ar, version);
-  if (buttons) buttons->SerializeButtons(ar, version);
+  if (buttons) {
+    buttons->SerializeButtons(ar, version);
+    // The buttons end the project: anything after them is not ours.
+    if (const ULONGLONG left = ar.GetBytesLeft(); left != 0) {
+      CString detail;
+      detail.Format("%llu bytes follow the end of the project", left);
+      ar.ThrowError(CArchiveException::genericException, detail);
+    }
+  }
   return ProjectReadResult::kRead;
 }

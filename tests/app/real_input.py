@@ -110,7 +110,7 @@ def colours(rows):
 class Program:
     """The program on the session's display, with a fresh profile and the simulated network."""
 
-    def __init__(self, x, args, profile=None, connection=0, env=None):
+    def __init__(self, x, args, profile=None, connection=0, env=None, arguments=()):
         self.x = x
         self.args = args
         self.config = os.path.join(x.tmp, "config")
@@ -127,7 +127,7 @@ class Program:
         e = {"KESTRUNE_CONFIG_DIR": self.config, "KESTRUNE_SERVER": self.socket, "HOME": x.tmp,
              "XDG_RUNTIME_DIR": x.tmp}
         e.update(env or {})
-        self.process = x.start([args.kestrune], env=e, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        self.process = x.start([args.kestrune, *arguments], env=e, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         self.window = x.wait_window(" - Kestrune$", 30, pid=self.process.pid)
         check(self.window, "the main window shows")
         time.sleep(0.3)
@@ -1142,9 +1142,67 @@ def case_display(args, x):
     shot(args, x, "display-maximised-again")
     stop_process(program.process)
     check(program.wait_exit() == 0, "the second run ends")
+def big_project(data_size):
+    """A project of one touch panel holding one flash file of data_size random
+    bytes, laid out from the project file's record tables."""
+    def text(value):
+        return bytes([len(value)]) + value.encode("ascii")
+    out = text("Kestrune Project File v6") + struct.pack("<i", 6) + text("Number of devices=1") + struct.pack("<I", 1)
+    out += text("Touch Panel") + text("Foyer") + struct.pack("<iii", 207, 2, 5)
+    for _ in range(5):
+        out += struct.pack("<6i", 0x0203, 1, 0, 0, 0, 0) + bytes(32) + struct.pack("<ii", 64, 64)
+    out += struct.pack("<I", 0)  # no directory listing
+    out += struct.pack("<I", 1) + struct.pack("<III", 12, 0, data_size) + b"BIGFILE_DAT_\0"
+    out += os.urandom(data_size) + struct.pack("<iiI", 0, 0, 0)
+    out += struct.pack("<I", 0) + struct.pack("<I", 0)  # no EEPROM images, no user buttons
+    return out
+
+
+def case_killed_save(args, x):
+    """A save killed with SIGKILL while it writes leaves the project whole, and
+    the next start that opens the project removes the killed save's temporary
+    file, but not one that a running save still holds."""
+    import fcntl
+    project = os.path.join(x.tmp, "big.qnp")
+    data = big_project(24 << 20)
+    with open(project, "wb") as f:
+        f.write(data)
+
+    def temporaries():
+        return sorted(n for n in os.listdir(x.tmp) if n.startswith("big.qnp.") and n.endswith(".kestrune-tmp"))
+
+    killed = None
+    for attempt in range(5):
+        program = Program(x, args, arguments=[project])
+        check(program.wait_title(title_of_project(project), 30), "the project opens: %r" % program.title())
+        x.activate(program.window)
+        x.key("ctrl+s")
+        seen = wait_until(temporaries, 20, step=0.002)
+        os.kill(program.process.pid, signal.SIGKILL)
+        program.wait_exit()
+        if seen and temporaries():
+            killed = temporaries()
+            break
+    check(killed, "a save was killed while it wrote its temporary file")
+    with open(project, "rb") as f:
+        check(f.read() == data, "the killed save left the project file as it was")
+    # Another program's save still running: its temporary is locked and stays.
+    held = os.path.join(x.tmp, "big.qnp.Hold01.kestrune-tmp")
+    holder = os.open(held, os.O_CREAT | os.O_WRONLY, 0o644)
+    fcntl.flock(holder, fcntl.LOCK_EX)
+    program = Program(x, args, arguments=[project])
+    check(program.wait_title(title_of_project(project), 30), "the project opens after the kill")
+    check(wait_until(lambda: temporaries() == ["big.qnp.Hold01.kestrune-tmp"], 10),
+          "opening the project removed the killed save's temporary only: %r" % temporaries())
+    shot(args, x, "killed-save-reopened")
+    stop_process(program.process)
+    check(program.wait_exit() is not None, "the program ends")
+    os.close(holder)
+    os.unlink(held)
 
 
 CASES = {
+    "killed-save": case_killed_save,
     "accelerators": case_accelerators,
     "recent-files": case_recent_files,
     "window-manager": case_window_manager,

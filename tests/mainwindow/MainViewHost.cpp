@@ -70,6 +70,10 @@ bool FillProject(CKestruneDoc* doc) {
   add(kPanel, kBox, "FONTENUMFID_", FontListBytes({{1, "SMALL___FNT_"}, {2, "LARGE___FNT_"}}));
   add(kPanel, kBox, "SETTINGS_XYZ", CountingBytes(200));
   add(kPanel, kBox, "PAGE0002PAG_", {});
+  // A page whose second record claims more bytes than the page holds.
+  std::vector<BYTE> damaged = ShowPage();
+  damaged[160 + 10] = damaged[160 + 11] = 0xFF;
+  add(kPanel, kBox, "PAGE0003PAG_", damaged);
   doc->FindDevice(kPanel, kBox)->SetName("Foyer panel", 11);
   // Names, scenes and dimmer data through their editors' own writers.
   CTPNamesFileInfo areas(1);
@@ -134,6 +138,7 @@ std::vector<ShotCase> Shots() {
       {"mainview-not-uploaded", kViewGraphic, 1, 0, FileSelection(kPanel, kBox, "PAGE0002PAG_")},
       {"mainview-page", kViewGraphic, 1, 0, FileSelection(kPanel, kBox, "PAGE0001PAG_")},
       {"mainview-page-zoom2", kViewGraphic, 2, 0, FileSelection(kPanel, kBox, "PAGE0001PAG_")},
+      {"mainview-damaged-page", kViewGraphic, 1, 0, FileSelection(kPanel, kBox, "PAGE0003PAG_")},
       {"mainview-bitmap", kViewGraphic, 2, 0, FileSelection(kPanel, kBox, "LOGO____BMP_")},
       {"mainview-font", kViewGraphic, 3, 0, FileSelection(kPanel, kBox, "SMALL___FNT_")},
       {"mainview-font-text", kViewText, 2, 0, FileSelection(kPanel, kBox, "SMALL___FNT_")},

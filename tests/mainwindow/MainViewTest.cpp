@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "mainwindow/ContentPage.h"
@@ -191,6 +192,42 @@ TEST_F(MainViewTest, KeepsItsContentPageWhileTypeAndSelectionStay) {
   const int pages = View()->PagesMade();
   SelectFile("PAGE0002PAG_");
   EXPECT_EQ(View()->PagesMade(), pages + 1);
+}
+
+// A damaged file is never shown as if it held something: the view says which
+// file and what is wrong in its place, and the hex view still shows its bytes.
+TEST_F(MainViewTest, ADamagedFileShowsItsProblemInPlaceOfItsContents) {
+  std::vector<BYTE> page = NewPageBytes();
+  page[10] = page[11] = 0xFF;  // the page record runs past the end
+  std::vector<BYTE> fonts = {'F', 'O', 'N', 'T', 'I', 'D', 0, 1, 0xDA, 0x3C, 1, 2, 3};
+  std::vector<BYTE> dimmer(50, 0);
+  std::memcpy(dimmer.data(), "DIMMER\0\x01\xFF\xFF", 10);
+  const struct {
+    const char* name;
+    std::vector<BYTE> bytes;
+  } cases[] = {
+      {"PAGE0001PAG_", page},
+      {"A_NAMES_DAT_", {0xFF, 0xFF, 0, 1, 0, 0, 0, 10, 0, 5}},
+      {"FONTENUMFID_", fonts},
+      {"DIMMER__SYS_", dimmer},
+      {"SCENE001SNM_", {0, 0x41, 0, 1, 'S', 'C', 'N', 'A', 'M', 'E', 0, 0, 7, 'W'}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Add(c.name, c.bytes);
+    m_options.Get().SetViewIndex(kViewGraphic);
+    SelectFile(c.name);
+    EXPECT_EQ(View()->GetRememberedDisplayType(), kDisplayDamaged);
+    auto* shown = dynamic_cast<CViewPageDamaged*>(View()->GetViewPage());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetText().Find(c.name), 0) << shown->GetText().GetString();
+    EXPECT_NE(shown->GetText().Find("is damaged"), -1);
+    m_options.Get().SetViewIndex(kViewHex);
+    View()->Invalidate(TRUE);
+    m_host->Paint();
+    EXPECT_EQ(View()->GetRememberedDisplayType(), kDisplayHexDump);
+  }
+  m_options.Get().SetViewIndex(kViewGraphic);
 }
 
 // The Edit menu's and the toolbar's edit commands reach a grid of records

@@ -174,7 +174,16 @@ TEST_F(PCFileTest, LastExtensionIsRememberedShortenedToItsEnd) {
 
 TEST_F(PCFileTest, BridgeFiltersAndOtherKindsLoadAsTheyAreWithoutConversions) {
   const std::vector<BYTE> bmp = {'B', 'M', 1, 2, 3};
-  TempDir::WriteBytes(Path("filter.kpf"), {7, 7, 7});
+  // A default ".kpf" filter (words low byte first) and a filter image (high
+  // byte first) under a bitmap's extension: filters both, taken as they are.
+  std::vector<BYTE> kpf = {0x2C, 0, 2, 0, 0xFF, 0x3F, 0, 4, 0, 4};
+  kpf.resize(44, 0xAA);
+  std::fill(kpf.begin() + 26, kpf.end(), 0);
+  std::vector<BYTE> image = {0, 0x2C, 0, 2, 0xFF, 0xFF, 4, 0, 4, 0};
+  image.resize(26, 0xFF);
+  image.resize(44, 0);
+  TempDir::WriteBytes(Path("filter.kpf"), kpf);
+  TempDir::WriteBytes(Path("filter.bmp"), image);
   TempDir::WriteBytes(Path("pic.bmp"), bmp);
   struct Case {
     int kind;
@@ -183,7 +192,7 @@ TEST_F(PCFileTest, BridgeFiltersAndOtherKindsLoadAsTheyAreWithoutConversions) {
     const char* filter0;
   } cases[] = {
       {kPCFileBridgeFilter, "filter.kpf", 2, "Bridge Filter images(*BIN_)"},
-      {kPCFileBridgeFilter, "pic.bmp", 1, "Bridge Filter images(*BIN_)"},
+      {kPCFileBridgeFilter, "filter.bmp", 1, "Bridge Filter images(*BIN_)"},
       {7, "pic.bmp", 3, "Page data (*PAG_)"},
   };
   for (const Case& c : cases) {
@@ -329,7 +338,11 @@ TEST_F(PCFileTest, BadFilesGetAClearMessageAndChangeNothing) {
   TempDir::WriteBytes(Path("huge.bin_"), std::vector<BYTE>(131072, 0x55));
 
   const char* unsuitable = "Bitmap not suitable for conversion\nLoad without conversion?\n\nFile cannot be displayed.";
-  const char* unreadable = "Error reading file\nEither too large or too small\nFile should be no greater than 64k";
+  // The message names the file and says what is wrong with it.
+  const std::string folderText = "Error reading file\n" + Path("folder.bmp").str() + "\nIt is a folder or a device, not a file";
+  const std::string emptyText = "Error reading file\n" + Path("empty.txt").str() + "\nThe file is empty";
+  const std::string hugeText = "Error reading file\n" + Path("huge.bin_").str() +
+                               "\nThe file is 131072 bytes long\nFile should be no greater than 131071 bytes";
   struct Case {
     const char* file;
     std::vector<const char*> boxes;
@@ -341,12 +354,10 @@ TEST_F(PCFileTest, BadFilesGetAClearMessageAndChangeNothing) {
       {"zero.bmp", {unsuitable}},
       {"far.bmp", {unsuitable}},
       {"header.bmp", {unsuitable}},
-      {"folder.bmp", {unreadable}},
-      {"empty.txt", {unreadable}},
+      {"folder.bmp", {folderText.c_str()}},
+      {"empty.txt", {emptyText.c_str()}},
       {"missing.bmp", {"missing.bmp\nFile not found.\nCheck the file name and try again."}},
-      {"huge.bin_",
-       {"File data exceeds maximum length.\n(File: KEEP____PAG_, Max Length: 131072, File Length: 131072)",
-        unreadable}},
+      {"huge.bin_", {hugeText.c_str()}},
   };
   const auto before = m_project.Contents();
   for (const Case& c : cases) {
@@ -695,7 +706,8 @@ TEST_F(PCFileTest, UnreadableCcfFileAddsNothing) {
   Own(&file);
   m_dialogs.Answer({Path("remote.ccf")});
   EXPECT_FALSE(file.LoadFromDisk());
-  EXPECT_EQ(m_boxes.Last().text, "Error reading CCF file");
+  EXPECT_EQ(m_boxes.Last().text, "Error reading CCF file\n" + Path("remote.ccf") +
+                                     "\na record or reference reaches past its end: nothing was imported");
   EXPECT_EQ(m_project.FileCount(), 0);
   EXPECT_EQ(AfxGetProfile()->GetProfileString("Settings", "LastLoadExt", "none"), "none");
 }

@@ -145,6 +145,21 @@ int Pictures(const std::string& files) {
   };
   load.LoadFromDisk();
 
+  // Loading a damaged page: the refusal names the file and what is wrong.
+  CPCFile page;
+  page.SetDevice(kCode, kBox);
+  page.SetFolder(files.c_str(), static_cast<int>(files.size()));
+  page.SetLoadExt("pag_");
+  next = [&next](CWnd* d) {
+    ::SetWindowText(::GetDlgItem(d->m_hWnd, IDC_FILE_NAME), "PAGE0001PAG_");
+    next = [](CWnd* box) {
+      Shot(box->m_hWnd, "pcfile-damaged-page.png");
+      box->SendMessage(WM_COMMAND, IDOK, 0);
+    };
+    d->SendMessage(WM_COMMAND, IDOK, 0);
+  };
+  if (page.LoadFromDisk()) ++g_failures;
+
   CPCFile firmware;
   firmware.SetDevice(kCode, kBox);
   firmware.SetFileKind(kPCFileFirmware);

@@ -8,7 +8,7 @@ rm -rf "$out"
 mkdir -p "$out/offscreen" "$out/xvfb" || exit 1
 QT_QPA_PLATFORM=offscreen "$shots" "$out/offscreen" >/dev/null || exit 1
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" "$shots" "$out/xvfb" >/dev/null || exit 1
-for name in pcfile-open-panel pcfile-bitmap-unsuitable pcfile-open-firmware pcfile-convert-question \
+for name in pcfile-open-panel pcfile-bitmap-unsuitable pcfile-damaged-page pcfile-open-firmware pcfile-convert-question \
             pcfile-save-bitmap pcfile-export-format; do
   test -s "$out/xvfb/$name.png" || { echo "missing $name.png"; exit 1; }
   cmp "$out/offscreen/$name.png" "$out/xvfb/$name.png" || exit 1

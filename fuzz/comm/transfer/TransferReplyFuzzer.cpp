@@ -18,12 +18,6 @@ class NullSender : public IBaseVarnetPacketSender {
   void SetVarnet2Mode(bool) override {}
 };
 
-// The worker's own thread never steps: the fuzzer does, in input order.
-class InertClock : public ITransferClock {
- public:
-  DWORD Wait(HANDLE stop, HANDLE, DWORD) override { return WaitForSingleObject(stop, INFINITE); }
-};
-
 constexpr int kCode = 207;
 constexpr int kBox = 2;
 
@@ -77,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 5) return 0;
   NullSender sender;
   CD2FTransfer worker(nullptr, &sender);
-  worker.SetClock(std::make_shared<InertClock>());
+  // The fuzzer steps the worker itself, in input order: no thread of its own.
+  worker.SetSteppedByCaller(true);
   Start(worker, data[0], data + 1);
   size_t at = 5;
   while (at < size) {

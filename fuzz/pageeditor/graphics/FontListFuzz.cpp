@@ -23,7 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int count = list.GetCount();
     list.GetVersion();
     int value = 0;
-    for (int i = -1; i <= count && i < 10000; ++i) {
+    // Records the list could hold, and one past them: a count beyond the
+    // file's end reads no more than that.
+    const int fits = static_cast<int>((size - 2) / 16);
+    for (int i = -1; i <= count && i <= fits + 1; ++i) {
       list.GetFontNumber(&value, i);
       list.GetFontLanguage(&value, i);
       list.GetFileName(&text, i);

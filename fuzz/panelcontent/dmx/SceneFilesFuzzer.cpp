@@ -70,12 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   held.GetSceneFileHeaderId(&text);
   held.GetNameFileVersion();
   held.GetNameFileHeaderId(&text);
+  // Finding a scene or a name by number walks the file from its start: a few
+  // at the start and the last one reach every branch without a walk per record.
   int count = held.GetSceneCount();
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < count; i = i < 8 ? i + 1 : (i < count - 1 ? count - 1 : count)) {
     if (held.GetScene(&scratch, i)) held.FindSceneOffset(scratch.GetNumber());
   }
   int nameCount = held.GetNameCount();
-  for (int i = 0; i < nameCount; ++i) held.GetNameEntry(&scratch, i);
+  for (int i = 0; i < nameCount; i = i < 8 ? i + 1 : (i < nameCount - 1 ? nameCount - 1 : nameCount))
+    held.GetNameEntry(&scratch, i);
 
   CTPDMXIndexData first;
   Check(first.Load(207, 1));
@@ -89,7 +92,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CTPDMXIndexData second;
   Check(second.Load(207, 1));
   Check(second.GetSceneCount() == first.GetSceneCount());
+  // Every scene's number; the levels of the first scenes and the last, as
+  // every scene takes the same way through the writer.
   for (int i = 0; i < first.GetSceneCount(); ++i) {
+    CTPDMXScene* x = first.GetSceneAt(i);
+    CTPDMXScene* found = nullptr;
+    Check(second.FindScene(&found, x->GetNumber()));
+  }
+  const int loaded = first.GetSceneCount();
+  for (int i = 0; i < loaded; i = i < 16 ? i + 1 : (i < loaded - 1 ? loaded - 1 : loaded)) {
     CTPDMXScene* x = first.GetSceneAt(i);
     CTPDMXScene* y = nullptr;
     Check(second.FindScene(&y, x->GetNumber()));

@@ -1,5 +1,7 @@
 // Reads the input as a name file; what is read must survive a write and a
-// second read (texts cut at 62 characters).
+// second read (texts cut at 62 characters), and a file that the whole-file
+// check passes must be written back byte for byte: the check and the reader
+// agree on what a good file is.
 #include <cstdint>
 #include <cstdlib>
 
@@ -20,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CFFile output;
   output.SetName("A_NAMES_DAT_");
   if (!first.Write(&output)) return 0;
+  if (CheckNamesFile(data, size, nullptr)) Check(output.Data() == input.Data());
   CTPNamesFileInfo second(1);
   second.Read(&output);
   CTPNames& x = first.GetNames();

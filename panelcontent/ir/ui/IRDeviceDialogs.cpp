@@ -25,6 +25,14 @@ CTPDIRModel* ModelAt(CTPDIRFileInfo& database, int index) {
 void LearnIRCodes(int deviceCode, int box, int modelIndex, CWnd* parent) {
   CTPDIRFileInfo database;
   database.Read(Device(deviceCode, box));
+  // Learned codes could not be stored into damaged files without losing what lies beyond the damage.
+  if (!database.GetProblem().IsEmpty()) {
+    AfxMessageBox(CString::Formatted("The IR files of this device are damaged, so no codes can be learned into "
+                                     "them:\n%s",
+                                     database.GetProblem().GetString()),
+                  MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
   CTPDIRModel* model = ModelAt(database, modelIndex);
   if (!model) return;
   CTPDIRLrnOpDlg dialog(deviceCode, box, &database, model, parent);

@@ -605,9 +605,11 @@ TEST_F(TemporaryFilterTest, AFilterReachesTheBridgeAndRevertIsSent) {
     HWND w = d->m_hWnd;
     EXPECT_EQ(IsDlgButtonChecked(w, IDC_TPF_LOADED), BST_CHECKED);
     EXPECT_EQ(::SendMessage(::GetDlgItem(w, IDC_TPF_LIST), LB_GETCURSEL, 0, 0), 1);
-    // Port 1's file is too large for the message: it is not sent, and the user is told.
+    // Port 1's file is too large for the message: it is not sent, and the user is told which file.
     Click(w, IDC_TPF_SEND);
     EXPECT_EQ(boxes.Count(), 1u);
+    EXPECT_NE(boxes.Last().text.Find(big), -1) << boxes.Last().text.GetString();
+    EXPECT_EQ(d->PortFile(0).GetDataLength(), 0u);
     Click(w, IDC_PORT2);
     Click(w, IDC_TPF_SEND);
     Click(w, IDC_TPF_USE);
