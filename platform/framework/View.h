@@ -73,6 +73,7 @@ class CView : public CWnd {
   void OnDestroy();
   void OnPaint();
   LRESULT OnInitialUpdateMessage(WPARAM, LPARAM);
+  int OnMouseActivateView();
 
   DECLARE_MESSAGE_MAP()
 };
