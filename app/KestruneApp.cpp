@@ -96,6 +96,9 @@ BEGIN_MESSAGE_MAP(CKestruneApp, CWinApp)
   ON_UPDATE_COMMAND_UI(ID_FIRMWARE_UPDATE_SINGLE, &CKestruneApp::OnUpdateFirmwareSingleUI)
   ON_COMMAND(ID_FIRMWARE_UPDATE_RANGE, &CKestruneApp::OnUpdateFirmwareRange)
   ON_UPDATE_COMMAND_UI(ID_FIRMWARE_UPDATE_RANGE, &CKestruneApp::OnUpdateAlwaysEnabled)
+  ON_COMMAND(ID_TRANSFERS_STOP, &CKestruneApp::OnStopTransfers)
+  ON_UPDATE_COMMAND_UI(ID_TRANSFERS_STOP, &CKestruneApp::OnUpdateStopTransfers)
+  ON_COMMAND(ID_SHOW_TRANSFER_PROBLEMS, &CKestruneApp::OnShowTransferProblems)
 END_MESSAGE_MAP()
 
 void CKestruneApp::OnEditDMXScenes() {
@@ -592,6 +595,7 @@ int CKestruneApp::OnTimerWork() {
   }
   if (polled) {
     if (CKestruneDoc* doc = GetDocument()) doc->SetProgress(progress);
+    ReportTransfers();
   }
   if (m_nStartup != 0) {
     // Boxes shown while the program starts (a port that does not open, damaged

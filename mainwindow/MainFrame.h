@@ -83,6 +83,12 @@ class CMainFrame : public CKTFrameWnd {
   // Saves the placement and the bar layout (as closing does).
   void SaveLayout();
   int GetTimerTicks() const { return m_nTicks; }
+  // The line the message pane shows whenever no menu prompt does: how the
+  // last device operation went ("Ready" until one has). Shown at once unless
+  // a menu's prompt is up.
+  void SetIdleText(const CString& text);
+  const CString& GetIdleText() const { return m_idleText; }
+  void GetMessageString(UINT id, CString& message) const override;
 
   // The view class of the project bar's "Files" tab (the device tree unless set before the frame is made).
   static void SetProjectViewClass(const CRuntimeClass* viewClass);
@@ -142,6 +148,7 @@ class CMainFrame : public CKTFrameWnd {
   HWND m_hProgress = nullptr;
   CKTWindowPlacement m_placement;
   int m_nTicks = 0;
+  CString m_idleText;
 
   DECLARE_MESSAGE_MAP()
 };
