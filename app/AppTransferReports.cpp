@@ -53,8 +53,12 @@ void CKestruneApp::ReportTransfers() {
     ++m_batchCount;
     if (!notice.problem.IsEmpty()) {
       ++m_batchFailed;
+      m_batchProblem = notice.status;
       CString problem = notice.problem;
-      if (remaining > 0) {
+      // A device that does not answer will not answer the waiting requests either.
+      const bool silent = outcome.result == TransferOutcome::kFailed && outcome.status == TransferOutcome::kNoStatus &&
+                          outcome.phase != TransferOutcome::kPhaseClose;
+      if (silent && remaining > 0) {
         problem.AppendFormat("\n\n%d more transfer%s wait%s in the queue; Device > Stop Transfer Queue ends them.",
                              remaining, remaining == 1 ? "" : "s", remaining == 1 ? "s" : "");
       }
@@ -65,6 +69,8 @@ void CKestruneApp::ReportTransfers() {
   if (busy) {
     ShowStatus(DescribeTransferActivity(activity));
   } else if (!last.IsEmpty()) {
+    // A batch with a failure ends on the failure, not on what went well after it.
+    if (m_batchFailed > 0) last = m_batchProblem;
     if (m_batchCount > 1) {
       if (m_batchFailed == 0) {
         last.AppendFormat("  All %d transfers done.", m_batchCount);
@@ -74,6 +80,7 @@ void CKestruneApp::ReportTransfers() {
     }
     m_batchCount = 0;
     m_batchFailed = 0;
+    m_batchProblem.Empty();
     ShowStatus(last);
   }
   if (m_transferProblems.empty() || m_problemsPosted) return;
@@ -143,10 +150,11 @@ bool CKestruneApp::ConfirmStopTransfers(const char* action) {
     text.Format("%d transfer%s wait%s to run.", activity.waiting, activity.waiting == 1 ? "" : "s",
                 activity.waiting == 1 ? "s" : "");
   }
+  const bool several = activity.waiting + (activity.operation != 0 ? 1 : 0) > 1;
   text.AppendFormat(
-      "\n\nStop them and %s? A device is left as an unfinished transfer leaves it: a file being written is not "
+      "\n\nStop %s and %s? A device is left as an unfinished transfer leaves it: a file being written is not "
       "kept, and a device whose firmware is being updated may wait in its loader until it is updated again.",
-      action);
+      several ? "them" : "it", action);
   if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
   StopTransfers();
   return true;

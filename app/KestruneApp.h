@@ -266,6 +266,7 @@ class CKestruneApp : public CWinApp,
   CString m_transferStatus;
   int m_batchCount = 0;
   int m_batchFailed = 0;
+  CString m_batchProblem;
 
   DECLARE_MESSAGE_MAP()
 };

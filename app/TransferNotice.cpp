@@ -334,7 +334,23 @@ CString DescribeRunningTransfer(const TransferOutcome& a) {
 CString DescribeTransferActivity(const TransferOutcome& a) {
   CString text;
   if (a.operation != 0) {
-    text = Capitalised(DescribeRunningTransfer(a)) + " ...";
+    // The device first: the progress bar covers the right half of the pane.
+    const Doing d = DoingOf(a);
+    const CString device = d.way == Way::Range ? RangeDevices(a) : TransferDeviceName(a.deviceCode, a.box);
+    CString running = DescribeRunningTransfer(a);
+    const CString tail = " from " + device;
+    const CString to = " to " + device;
+    const CString on = " on " + device;
+    const CString of = " of " + device;
+    for (const CString* part : {&tail, &to, &on, &of}) {
+      const int at = running.Find(*part);
+      if (at > 0 && at + part->GetLength() == running.GetLength()) {
+        running = running.Left(at);
+        break;
+      }
+    }
+    if (d.way == Way::Range) running.Format("searching box %d for devices to update", a.box);
+    text = device + ": " + running;
     if (a.waiting > 0) text.AppendFormat(" (%d more waiting)", a.waiting);
   } else if (a.waiting > 0) {
     text.Format("%d transfer%s waiting ...", a.waiting, a.waiting == 1 ? "" : "s");

@@ -20,8 +20,8 @@ CString TransferDeviceName(int deviceCode, int box);
 TransferNotice DescribeTransferOutcome(const TransferOutcome& outcome, const CString& lineProblem = CString());
 
 // The status bar's line while the queue works: the running operation and
-// what waits behind it ("Reading PAGE0001PAG_ from Touch Panel Box 2 ...
-// (2 more waiting)"); empty when nothing runs or waits.
+// what waits behind it ("Touch Panel Box 2: reading PAGE0001PAG_ (2 more
+// waiting)"); empty when nothing runs or waits.
 CString DescribeTransferActivity(const TransferOutcome& activity);
 
 // The running operation in the words of a question: "reading PAGE0001PAG_

@@ -299,34 +299,6 @@ TEST_F(CommandsTest, AddDeviceCommandOpensTheNewDialogForDevicesOnly) {
   EXPECT_EQ(Doc()->GetDeviceCount(), 0);
 }
 
-// Selects the "New" dialog's item of that row and presses OK; false when the
-// dialog does not offer the row.
-bool ChooseNewRow(CWnd* dialog, int row) {
-  HWND list = ::GetDlgItem(dialog->m_hWnd, IDC_NEW_LIST);
-  const auto count = static_cast<int>(::SendMessage(list, LVM_GETITEMCOUNT, 0, 0));
-  for (int i = 0; i < count; ++i) {
-    LVITEM item;
-    item.mask = LVIF_PARAM;
-    item.iItem = i;
-    ::SendMessage(list, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item));
-    if (item.lParam != row) continue;
-    LVITEM state;
-    state.stateMask = LVIS_SELECTED;
-    state.state = LVIS_SELECTED;
-    ::SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&state));
-    PressButton(dialog, IDOK);
-    return true;
-  }
-  PressButton(dialog, IDCANCEL);
-  return false;
-}
-
-int RowOfDevice(int code) {
-  for (int row = 0; row < CTPNew::kRowCount; ++row)
-    if (CTPNew::Row(row).deviceRow && CTPNew::Row(row).deviceCode == code) return row;
-  return -1;
-}
-
 TEST_F(CommandsTest, NewAddsTheChosenDeviceOrImportsThePCFileOfTheChosenKind) {
   StartOnBus();
   Select(0, 0, 0);

@@ -152,13 +152,15 @@ TEST(TransferNotice, AGoneLineIsTheReasonInsteadOfASilentDevice) {
 TEST(TransferNotice, TheRunningOperationAndTheQueueBehindIt) {
   O reading = Outcome(DFTOPREAD, "PAGE0001PAG_", 207, 2, O::kDone);
   reading.waiting = 2;
-  EXPECT_EQ(DescribeTransferActivity(reading).str(), "Reading PAGE0001PAG_ from Touch Panel Box 2 ... (2 more waiting)");
+  EXPECT_EQ(DescribeTransferActivity(reading).str(), "Touch Panel Box 2: reading PAGE0001PAG_ (2 more waiting)");
   O firmware = Firmware(207, 2, O::kDone, 207);
   EXPECT_EQ(DescribeRunningTransfer(firmware).str(), "writing firmware 4.01 build 300 to Touch Panel Box 2");
   O search = Range(177, 1, 10, O::kDone, 0, 0, 177);
   search.box = 4;
   EXPECT_EQ(DescribeTransferActivity(search).str(),
-            "Searching Motion Sensor boxes 1 to 10 for devices to update (box 4) ...");
+            "Motion Sensor boxes 1 to 10: searching box 4 for devices to update");
+  O formatting = Outcome(DFTOPFORMAT, "", 207, 2, O::kDone);
+  EXPECT_EQ(DescribeTransferActivity(formatting).str(), "Touch Panel Box 2: formatting the flash");
   O waitingOnly;
   waitingOnly.waiting = 3;
   EXPECT_EQ(DescribeTransferActivity(waitingOnly).str(), "3 transfers waiting ...");
