@@ -7,6 +7,7 @@
 #include "app/KestruneApp.h"
 #include "app/TransferNotice.h"
 #include "comm/D2FTransfer.h"
+#include "platform/base/Debug.h"
 #include "platform/base/MessageBox.h"
 #include "platform/window/Window.h"
 #include "project/DeviceTypeName.h"
@@ -27,6 +28,7 @@ void CKestruneApp::ShowStatus(const CString& text) {
   if (text.IsEmpty() || text == m_transferStatus) return;
   m_transferStatus = text;
   if (CMainFrame* frame = GetMainFrame(); frame && frame->m_hWnd) frame->SetIdleText(text);
+  if (IsDebugOutputEnabled()) OutputDebugString("Status: " + text + "\n");
 }
 
 CString CKestruneApp::LineProblem() const {
@@ -58,6 +60,8 @@ void CKestruneApp::ReportTransfers() {
       // A device that does not answer will not answer the waiting requests either.
       const bool silent = outcome.result == TransferOutcome::kFailed && outcome.status == TransferOutcome::kNoStatus &&
                           outcome.phase != TransferOutcome::kPhaseClose;
+      // Said at once, so that the user can stop the rest; refusals wait for the batch to end.
+      if (silent) m_problemsUrgent = true;
       if (silent && remaining > 0) {
         problem.AppendFormat("\n\n%d more transfer%s wait%s in the queue; Device > Stop Transfer Queue ends them.",
                              remaining, remaining == 1 ? "" : "s", remaining == 1 ? "s" : "");
@@ -65,12 +69,14 @@ void CKestruneApp::ReportTransfers() {
       m_transferProblems.push_back(problem);
     }
     if (!notice.status.IsEmpty()) last = notice.status;
+    // The file list read after a file was read or written is not what the user asked for.
+    if (outcome.operation != DFTOPDIR || m_batchMain.IsEmpty()) m_batchMain = notice.status;
   }
   if (busy) {
     ShowStatus(DescribeTransferActivity(activity));
   } else if (!last.IsEmpty()) {
     // A batch with a failure ends on the failure, not on what went well after it.
-    if (m_batchFailed > 0) last = m_batchProblem;
+    last = m_batchFailed > 0 ? m_batchProblem : m_batchMain;
     if (m_batchCount > 1) {
       if (m_batchFailed == 0) {
         last.AppendFormat("  All %d transfers done.", m_batchCount);
@@ -81,9 +87,10 @@ void CKestruneApp::ReportTransfers() {
     m_batchCount = 0;
     m_batchFailed = 0;
     m_batchProblem.Empty();
+    m_batchMain.Empty();
     ShowStatus(last);
   }
-  if (m_transferProblems.empty() || m_problemsPosted) return;
+  if (m_transferProblems.empty() || m_problemsPosted || (busy && !m_problemsUrgent)) return;
   // Shown from the program's own loop: this may run inside a hand-on that a
   // worker thread waits for, or inside another box's loop.
   CMainFrame* frame = GetMainFrame();
@@ -95,6 +102,7 @@ void CKestruneApp::ReportTransfers() {
 
 void CKestruneApp::OnShowTransferProblems() {
   m_problemsPosted = false;
+  m_problemsUrgent = false;
   // The message already open shows the rest when it closes.
   if (m_showingProblem) return;
   m_showingProblem = true;

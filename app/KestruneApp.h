@@ -262,11 +262,13 @@ class CKestruneApp : public CWinApp,
   // What the user is told of the transfers (user-interface thread only).
   std::vector<CString> m_transferProblems;
   bool m_problemsPosted = false;
+  bool m_problemsUrgent = false;
   bool m_showingProblem = false;
   CString m_transferStatus;
   int m_batchCount = 0;
   int m_batchFailed = 0;
   CString m_batchProblem;
+  CString m_batchMain;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -284,9 +284,20 @@ CString TransferDeviceName(int deviceCode, int box) {
 TransferNotice DescribeTransferOutcome(const TransferOutcome& o, const CString& lineProblem) {
   const Doing d = DoingOf(o);
   if (d.way == Way::None) return {};
-  if (d.way == Way::Range) return RangeNotice(o);
+  if (d.way == Way::Range) {
+    TransferNotice n = RangeNotice(o);
+    if (n.status.IsEmpty()) n.status = FirstLine(n.problem);
+    return n;
+  }
   const CString device = TransferDeviceName(o.deviceCode, o.box);
   TransferNotice n;
+  // A format has no answer: only a line that is gone says it did not arrive.
+  if (o.result == TransferOutcome::kDone && d.way == Way::Format && !lineProblem.IsEmpty()) {
+    n.problem = CString::Formatted("The format command did not reach %s: %s.", device.GetString(),
+                                   lineProblem.GetString());
+    n.status = n.problem;
+    return n;
+  }
   switch (o.result) {
     case TransferOutcome::kDone:
       n.status = DoneText(o, d, device);

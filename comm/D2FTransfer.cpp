@@ -851,6 +851,9 @@ void CD2FTransfer::Exhausted(Handler handler) {
   m_failPhase = handler == Handler::Data    ? TransferOutcome::kPhaseData
                 : handler == Handler::Close ? TransferOutcome::kPhaseClose
                                             : TransferOutcome::kPhaseRequest;
+  // A memory transfer begins with its data: one that never moved a byte was never answered.
+  if (handler == Handler::Data && IsMemoryOperation(m_operation) && m_offset == 0)
+    m_failPhase = TransferOutcome::kPhaseRequest;
   switch (handler) {
     case Handler::Request:
       if (m_operation == DFTOPFWRANGESEARCH || m_operation == DFTOPFWRANGESEARCHD1) {

@@ -18,9 +18,7 @@ void CDeviceReplyWatch::SetDevice(int deviceCode, int box) {
 void CDeviceReplyWatch::OnSent(const BYTE* p, DWORD now) {
   if (!p || p[0] != devicereply::kStart || !IsRequest(p[2])) return;
   if (p[6] != m_code.load() || ((p[7] << 8) | p[8]) != m_box.load()) return;
-  // The wait runs from the first request the device has not answered yet.
-  if (m_waiting.load()) return;
-  m_askedAt.store(now);
+  m_lastAskedAt.store(now);
   m_waiting.store(true);
 }
 
@@ -37,7 +35,7 @@ void CDeviceReplyWatch::OnReceived(const BYTE* p) {
 
 bool CDeviceReplyWatch::TakeSilence(DWORD now) {
   if (!m_waiting.load() || m_told.load()) return false;
-  if (now - m_askedAt.load() < m_limit.load()) return false;
+  if (now - m_lastAskedAt.load() < m_limit.load()) return false;
   m_waiting.store(false);
   m_told.store(true);
   return true;

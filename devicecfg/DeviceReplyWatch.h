@@ -1,8 +1,10 @@
 // Whether the device of a settings sheet answers what is asked of it: a
 // device, status or parameter request to the device starts a wait, and any
-// packet from the device ends it. A wait longer than the limit is a silence,
-// told once until the device is heard again. Requests are seen on the
-// thread that sends them, replies on the thread that delivers them.
+// packet from the device ends it. A device may leave some requests
+// unanswered while it answers others, so a wait becomes a silence only when
+// the last request, too, is older than the limit; a silence is told once
+// until the device is heard again. Requests are seen on the thread that
+// sends them, replies on the thread that delivers them.
 #pragma once
 
 #include <atomic>
@@ -27,7 +29,7 @@ class CDeviceReplyWatch {
   std::atomic<int> m_box{-1};
   std::atomic<DWORD> m_limit{2000};
   std::atomic<bool> m_waiting{false};
-  std::atomic<DWORD> m_askedAt{0};
+  std::atomic<DWORD> m_lastAskedAt{0};
   std::atomic<bool> m_told{false};
   std::atomic<bool> m_heard{false};
 };

@@ -112,13 +112,16 @@ TEST(TransferNotice, EveryEndingNamesTheDeviceAndTheReason) {
       {Range(177, 1, 10, O::kDone, 3, 2, 177), "Searched Motion Sensor boxes 1 to 10: 3 answered, 2 to update.", ""},
       {Range(177, 1, 10, O::kDone, 3, 0, 177),
        "Searched Motion Sensor boxes 1 to 10: 3 answered, all have this firmware already.", ""},
-      {Range(177, 1, 10, O::kDone, 0, 0, 177), "",
+      {Range(177, 1, 10, O::kDone, 0, 0, 177), "No device answered in Motion Sensor boxes 1 to 10: no firmware was sent.",
        "No device answered in Motion Sensor boxes 1 to 10: no firmware was sent.\n\nCheck the device type, the box "
        "numbers and the connection."},
-      {Range(177, 1, 10, O::kNotStarted, 0, 0, 207), "",
+      {Range(177, 1, 10, O::kNotStarted, 0, 0, 207),
+       "The firmware image is made for Touch Panel (device code 207), not for Motion Sensor: the update of Motion "
+       "Sensor boxes 1 to 10 was not started.",
        "The firmware image is made for Touch Panel (device code 207), not for Motion Sensor: the update of Motion "
        "Sensor boxes 1 to 10 was not started."},
-      {Range(177, 1, 10, O::kNotStarted, 0, 0, -1), "",
+      {Range(177, 1, 10, O::kNotStarted, 0, 0, -1),
+       "The firmware file holds no firmware image header: the update of Motion Sensor boxes 1 to 10 was not started.",
        "The firmware file holds no firmware image header: the update of Motion Sensor boxes 1 to 10 was not "
        "started."},
       // The IR dialogs tell of their own EEPROM transfers and custom packets.
@@ -147,6 +150,10 @@ TEST(TransferNotice, AGoneLineIsTheReasonInsteadOfASilentDevice) {
   n = DescribeTransferOutcome(
       Outcome(DFTOPREAD, "PAGE0001PAG_", 207, 2, O::kFailed, O::kNoStatus, O::kPhaseClose), line);
   EXPECT_EQ(n.problem.Find("did not sign on again"), 18);
+  // A format is never answered: only the line tells that it did not arrive.
+  n = DescribeTransferOutcome(Outcome(DFTOPFORMAT, "", 207, 2, O::kDone), line);
+  EXPECT_EQ(n.problem.str(), "The format command did not reach Touch Panel Box 2: " + line.str() + ".");
+  EXPECT_TRUE(DescribeTransferOutcome(Outcome(DFTOPFORMAT, "", 207, 2, O::kDone)).problem.IsEmpty());
 }
 
 TEST(TransferNotice, TheRunningOperationAndTheQueueBehindIt) {
