@@ -201,7 +201,6 @@ CString DoneText(const TransferOutcome& o, const Doing& d, const CString& device
     case Way::Read:
       return CString::Formatted("Read %s from %s.", d.what.GetString(), device.GetString());
     case Way::Write:
-      return CString::Formatted("Wrote %s to %s.", d.what.GetString(), device.GetString());
     case Way::Firmware:
       return CString::Formatted("Wrote %s to %s.", d.what.GetString(), device.GetString());
     case Way::Delete:
@@ -326,7 +325,6 @@ CString DescribeRunningTransfer(const TransferOutcome& a) {
     case Way::Read:
       return CString::Formatted("reading %s from %s", d.what.GetString(), device.GetString());
     case Way::Write:
-      return CString::Formatted("writing %s to %s", d.what.GetString(), device.GetString());
     case Way::Firmware:
       return CString::Formatted("writing %s to %s", d.what.GetString(), device.GetString());
     case Way::Delete:

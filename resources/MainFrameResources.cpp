@@ -228,13 +228,13 @@ MenuTemplate MainMenu() {
                  MenuCommand(ID_DEVICE_ADD, "Ne&w device..."), MenuCommand(ID_DEVICE_REMOVE, "&Delete device"), MenuSeparator(),
                  MenuCommand(ID_DEVICE_CODE_UPGRADE, "&Update Firmware..."), MenuCommand(ID_FIRMWARE_UPDATE_RANGE, "Update Firmware of a R&ange..."),
                  MenuCommand(ID_DEVICE_FORMAT_FLASH, "&Format flash..."), MenuCommand(ID_DEVICE_RESET, "Reset de&vice"),
-                 MenuCommand(ID_DEVICE_SCREEN_CAPTURE, "Screen &Capture"), MenuCommand(ID_DEVICE_SERIAL_NUMBER, "Set Serial Num&ber..."),
-                 MenuCommand(ID_TRANSFERS_STOP, "Stop Transfer &Queue"), MenuSeparator(),
+                 MenuCommand(ID_DEVICE_SCREEN_CAPTURE, "Screen &Capture"), MenuCommand(ID_DEVICE_SERIAL_NUMBER, "Set Serial Num&ber..."), MenuSeparator(),
                  MenuCommand(ID_LCD_SETTINGS, "LCD Sett&ings..."), MenuCommand(ID_EDIT_DMX_SCENES, "Scene &Edit..."),
                  MenuCommand(ID_DEVICE_DIAGNOSTICS, "Dia&gnostics..."), MenuCommand(ID_DEVICE_DIMMER_LEVELS, "C&hannel Levels..."),
                  MenuCommand(ID_DEVICE_SETTINGS, "Device C&onfig..."), MenuCommand(ID_DEVICE_NETWORK_ELECTRICAL, "E&ngineering..."),
                  MenuCommand(ID_DEVICE_TRANSLATION, "Set &Translation..."), MenuCommand(ID_DEVICE_COMMS_SETTINGS, "Co&mms Settings..."),
-                 MenuCommand(ID_TEMPORARY_PASS_FILTER, "&Pass Filter...")}),
+                 MenuCommand(ID_TEMPORARY_PASS_FILTER, "&Pass Filter..."), MenuSeparator(),
+                 MenuCommand(ID_TRANSFERS_STOP, "Stop Transfer &Queue")}),
       MenuPopup("F&lash",
                 // Reading and saving a whole device are the Device menu's; a file is
                 // renamed by editing its label in the device tree.
