@@ -16,6 +16,7 @@ while a firmware update runs.
 import argparse
 import os
 import re
+import subprocess
 import sys
 import time
 
@@ -23,7 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, HERE)
 from xsession import LineReader, XSession, stop_process, wait_until  # noqa: E402
-from real_input import Failure, check, frame_pixels, shot  # noqa: E402
+from real_input import Failure, check, frame_pixels, shot, write_profile  # noqa: E402
 import commands_input as ci  # noqa: E402
 
 PANEL = "207:2"
@@ -57,6 +58,34 @@ class Told:
         check(wait_until(seen, timeout), "the status bar says %r: %r" % (pattern, self.status[since:]))
 
 
+class Program:
+    """The program on the session's display (no splash), with a fresh profile, on the simulated network.
+    Windows are looked for by name, one xdotool process a look."""
+
+    def __init__(self, x, args, network, sections):
+        self.x = x
+        config = os.path.join(x.tmp, "config-%d" % len(x.processes))
+        os.makedirs(config, exist_ok=True)
+        write_profile(config, sections)
+        env = {"KESTRUNE_CONFIG_DIR": config, "HOME": x.tmp, "XDG_RUNTIME_DIR": x.tmp, "KESTRUNE_DEBUG": "1",
+               "KESTRUNE_COM1": network.path}
+        self.process = x.start([args.kestrune, "-nosplash"], env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE)
+        found = wait_until(lambda: x.windows(" - Kestrune$", self.process.pid), 30, 0.2)
+        check(found, "the main window shows")
+        self.window = found[0]
+
+    def named(self, name):
+        """The program's visible windows of that name."""
+        return self.x.windows("^%s$" % re.escape(name), self.process.pid)
+
+    def wait_exit(self, timeout=15):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+
 class Session:
     def __init__(self, args, x, network, program):
         self.args, self.x, self.network, self.program = args, x, network, program
@@ -66,6 +95,16 @@ class Session:
         self.told.pump()
         return len(self.told.status), len(self.told.messages)
 
+    def keys(self, *keys):
+        """Keys pressed one after the other, in one xdotool process."""
+        self.x.xdo("key", "--clearmodifiers", "--delay", "60", *keys)
+
+    def box(self):
+        """The program's message box on the screen."""
+        found = wait_until(lambda: self.program.named("Kestrune"), 10, 0.2)
+        check(found, "the message is on the screen")
+        return found[0]
+
     def message(self, pattern, name, since, key="Return", timeout=20):
         """A message whose text matches, on the screen: its picture is taken and it is answered."""
 
@@ -73,14 +112,26 @@ class Session:
             self.told.pump(0.1)
             return any(re.search(pattern, m) for m in self.told.messages[since[1]:])
         check(wait_until(seen, timeout), "the message %r is shown: %r" % (pattern, self.told.messages[since[1]:]))
-        window = wait_until(lambda: [w for w in self.program.windows()
-                                     if self.x.name_of(w) == "Kestrune" and w != self.program.window], 10, 0.15)
-        check(window, "the message is on the screen")
+        window = self.box()
         if self.args.shots:
             time.sleep(0.3)
             shot(self.args, self.x, name)
-        self.answer(window[0], key)
-        return window[0]
+        self.answer(window, key)
+        return window
+
+    def question(self, name):
+        """The question a command asks (a box of the program's), with its picture."""
+        window = self.box()
+        if self.args.shots:
+            time.sleep(0.3)
+            shot(self.args, self.x, name)
+        return window
+
+    def answer(self, window, key="Return"):
+        self.x.activate(window)
+        self.keys(key)
+        check(wait_until(lambda: window not in self.x.windows(pid=self.program.process.pid), 10, 0.2),
+              "the window closes on " + key)
 
     def no_message(self, since):
         self.told.pump(0.2)
@@ -89,60 +140,41 @@ class Session:
     def status(self, pattern, since, timeout=20):
         self.told.wait_status(pattern, timeout, since[0])
 
-    def answer(self, window, key="Return"):
-        self.x.activate(window)
-        time.sleep(0.15)
-        self.x.key(key)
-        check(wait_until(lambda: window not in self.program.windows(), 10, 0.15), "the window closes on " + key)
-
-    def question(self, name):
-        """The question a command asks (a box of the program's), with its picture."""
-        found = wait_until(lambda: [w for w in self.program.windows()
-                                    if w != self.program.window and self.x.name_of(w) == "Kestrune"], 10, 0.15)
-        check(found, "the command asks first: " + name)
-        if self.args.shots:
-            time.sleep(0.3)
-            shot(self.args, self.x, name)
-        return found[0]
-
     def select_row(self, row):
         """A click on a row of the device tree (the pointer comes from elsewhere: xdotool waits for it to move)."""
+        gx, gy, _, _ = self.x.geometry(self.program.window)
         self.x.move_mouse(1, 1)
-        ci.select_row(self.x, self.program, row)
+        self.x.click(gx + ci.TREE_X, gy + row)
+        time.sleep(0.3)
 
     def menu(self, *keys, dialog=None):
         """A menu command by its mnemonics; the dialog it opens, when named."""
-        before = self.program.windows()
-        self.x.activate(self.program.window)
-        self.x.key("alt+" + keys[0])
-        time.sleep(0.25)
-        for k in keys[1:]:
-            self.x.key(k)
+        self.keys("alt+" + keys[0], *keys[1:])
         if dialog is None:
             time.sleep(0.2)
             return None
-        found = wait_until(lambda: [w for w in self.program.windows()
-                                    if w not in before and self.x.name_of(w) == dialog], 10, 0.15)
+        found = wait_until(lambda: self.program.named(dialog), 10, 0.2)
         check(found, "the menu keys %r open %r" % (keys, dialog))
         return found[0]
 
     def search_box(self, box):
         """In the device search dialog: the box number typed, then OK."""
-        self.x.key("alt+n")
-        self.x.key("ctrl+a")
+        self.keys("alt+n", "ctrl+a")
         self.x.type_text(str(box))
-        self.x.key("Return")
+        self.keys("Return")
 
 
 def start(args, x, profile=None):
     network = ci.Network(x, args)
     # Short waits for devices that do not answer; the search dialogs read no EEPROM image.
-    sections = {"Options": {"RetryDelay": 100, "Retries": 1},
-                "Loader": {"ReadEECfg": 0},
+    sections = {"Options": {"Connection": 2, "SerialPort": 1, "LogFilePath": x.tmp, "RetryDelay": 100, "Retries": 1},
+                "Loader": {"DeviceCode": 207, "Box": 2, "ReadEECfg": 0, "LoadFileData": 0},
                 "Search": {"BMin": 1, "BMax": 3, "DCode": 207, "SearchRetries": 2}}
     for section, values in (profile or {}).items():
         sections.setdefault(section, {}).update(values)
-    program = ci.start(x, args, network, sections, env={"KESTRUNE_DEBUG": "1"})
+    program = Program(x, args, network, sections)
+    check(network.heard("5C D6", 15), "the PC node signs on over the pseudo-terminal")
+    x.activate(program.window)
     return Session(args, x, network, program)
 
 
@@ -217,7 +249,7 @@ def hex_view_follows_lcd_settings(s):
     """The EEPROM image (Load All read it) shown as hex; LCD Settings changes it and the view shows it
     at once."""
     s.select_row(ci.DEVICE_ROW)
-    s.x.key("Right")
+    s.keys("Right")
     time.sleep(0.3)
     s.select_row(ci.EEPROM_ROW)
     # Reading it again is asked in a dialog of its own name; Escape reads nothing.
@@ -228,7 +260,7 @@ def hex_view_follows_lcd_settings(s):
     before = frame_pixels(s.x, s.program, VIEW_AREA)
     sheet = s.menu("d", "i", dialog="LCD Settings")
     # The panel's time-out, in seconds (bytes 122-123 of the image).
-    s.x.key("alt+t", "ctrl+a")
+    s.keys("alt+t", "ctrl+a")
     s.x.type_text("300")
     s.answer(sheet, "Return")
     check(wait_until(lambda: frame_pixels(s.x, s.program, VIEW_AREA) != before, 5),
@@ -261,13 +293,13 @@ def firmware(s):
     sent = len(s.network.packets)
     since = s.mark()
     dialog = s.menu("d", "u", dialog="Update Device Firmware")
-    s.x.key("Return")
+    s.keys("Return")
     s.message(r"^No firmware image is loaded, so nothing would be sent to Touch Panel Box 2\.", "outcome-firmware-no-image", since)
-    check(dialog in s.program.windows(), "the dialog stays open")
+    check(dialog in s.program.named("Update Device Firmware"), "the dialog stays open")
     wrong = os.path.join(s.x.tmp, "ir.s19")
     write_firmware(wrong, 172, 300)
     s.x.activate(dialog)
-    s.x.key("alt+f")
+    s.keys("alt+f")
     s.x.type_text(wrong)
     since = s.mark()
     s.answer(dialog)
@@ -279,8 +311,7 @@ def firmware(s):
     good = os.path.join(s.x.tmp, "panel.s19")
     write_firmware(good, 207, 3000)
     dialog = s.menu("d", "u", dialog="Update Device Firmware")
-    s.x.key("alt+f")
-    s.x.key("ctrl+a")
+    s.keys("alt+f", "ctrl+a")
     s.x.type_text(good)
     since = s.mark()
     s.answer(dialog)
@@ -293,7 +324,7 @@ def firmware_range(s):
     good = os.path.join(s.x.tmp, "panel.s19")
     since = s.mark()
     sheet = s.menu("d", "a", dialog="FW Update")
-    s.x.key("alt+i", "ctrl+a")
+    s.keys("alt+i", "ctrl+a")
     s.x.type_text(good)
     shot(s.args, s.x, "outcome-range-sheet")
     s.answer(sheet)
@@ -301,13 +332,11 @@ def firmware_range(s):
     s.no_message(since)
     since = s.mark()
     sheet = s.menu("d", "a", dialog="FW Update")
-    s.x.key("alt+i", "ctrl+a")
+    s.keys("alt+i", "ctrl+a")
     s.x.type_text(good)
-    s.x.key("alt+n")
-    s.x.key("ctrl+a")
+    s.keys("alt+n", "ctrl+a")
     s.x.type_text("5")
-    s.x.key("alt+x")
-    s.x.key("ctrl+a")
+    s.keys("alt+x", "ctrl+a")
     s.x.type_text("6")
     s.answer(sheet)
     s.message(r"^No device answered in Touch Panel boxes 5 to 6: no firmware was sent\.", "outcome-range-nobody", since, timeout=30)
@@ -317,7 +346,7 @@ def settings_and_silence(s):
     """The panel's settings sheet reads it without a word. A panel at box 9, which is not on the network:
     reading it, loading all its files and its settings sheet each say that it did not answer."""
     s.select_row(ci.DEVICE_ROW)
-    s.x.key("Left")  # the panel's files folded away: the next device shows under it
+    s.keys("Left")  # the panel's files folded away: the next device shows under it
     since = s.mark()
     sheet = s.menu("d", "o", dialog="Controller Settings Touch Panel Box 2")
     time.sleep(1.5)
@@ -327,12 +356,12 @@ def settings_and_silence(s):
     since = s.mark()
     dialog = s.menu("d", "r", dialog="Search-List devices")
     s.search_box(9)
-    check(wait_until(lambda: dialog not in s.program.windows(), 10), "the search dialog closes")
+    check(wait_until(lambda: not s.program.named("Search-List devices"), 10, 0.2), "the search dialog closes")
     s.message(r"^Touch Panel Box 9 did not answer: the file list was not read\.", "outcome-read-device-silent", since)
     s.status(r"^Touch Panel Box 9 did not answer: the file list was not read\.$", since)
     # The project holds it now, below the panel at box 2.
     s.select_row(ci.DEVICE_ROW)
-    s.x.key("Down")
+    s.keys("Down")
     time.sleep(0.3)
     since = s.mark()
     s.menu("d", "l")
@@ -370,11 +399,11 @@ def exit_during_update(args, x):
     write_firmware(big, 207, 60000)
     writes = s.network.state()["firmware"]
     dialog = s.menu("d", "u", dialog="Update Device Firmware")
-    s.x.key("alt+f")
+    s.keys("alt+f")
     s.x.type_text(big)
     since = s.mark()
     s.answer(dialog)
-    s.status(r"^Touch Panel Box 2: writing firmware", since, 30)
+    s.status(r"^Touch Panel Box 2: writing firmware 4\.01", since, 30)
     x.activate(s.program.window)
     s.menu("f", "x")
     s.message(r"^A transfer is still running: writing firmware 4\.01 build \d+ to Touch Panel Box 2\..*Stop (it|them) and exit\?",
