@@ -129,9 +129,13 @@ CString RangeDevices(const TransferOutcome& o) {
 CString RefusalText(const TransferOutcome& o, const Doing& d, const CString& device) {
   const CString reason = Reason(o.status, o);
   switch (d.way) {
-    case Way::Read:
-      return CString::Formatted("%s refused to send %s: %s.", device.GetString(), d.what.GetString(),
-                                reason.GetString());
+    case Way::Read: {
+      CString text = CString::Formatted("%s refused to send %s: %s.", device.GetString(), d.what.GetString(),
+                                        reason.GetString());
+      if (o.status == 0x85)
+        text += "\nThe project's list of its files may be old: Device > Read From Device reads it again.";
+      return text;
+    }
     case Way::Delete:
       return CString::Formatted("%s refused to delete %s: %s.", device.GetString(), d.what.GetString(),
                                 reason.GetString());
@@ -145,6 +149,7 @@ CString RefusalText(const TransferOutcome& o, const Doing& d, const CString& dev
                                         reason.GetString());
       if (o.status == 0x84 && d.way == Way::Write)
         text += "\nAnswer Yes to \"Over write existing data?\" to replace the device's file.";
+      if (o.status == 0x87) text += "\nDelete files from the device, or format its flash, to make room.";
       return text;
     }
   }

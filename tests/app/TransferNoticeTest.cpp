@@ -64,13 +64,15 @@ TEST(TransferNotice, EveryEndingNamesTheDeviceAndTheReason) {
       {image, "Read the EEPROM image of DAM 2 from 12 Channel Dimmer Box 3.", ""},
       {Outcome(DFTOPREAD, "PAGE0001PAG_", 207, 2, O::kRefused, 0x85),
        "Touch Panel Box 2 refused to send PAGE0001PAG_: it has no file of that name.",
-       "Touch Panel Box 2 refused to send PAGE0001PAG_: it has no file of that name."},
+       "Touch Panel Box 2 refused to send PAGE0001PAG_: it has no file of that name.\nThe project's list of its "
+       "files may be old: Device > Read From Device reads it again."},
       {Outcome(DFTOPWRITE, "PAGE0001PAG_", 207, 2, O::kRefused, 0x84),
        "Touch Panel Box 2 refused to take PAGE0001PAG_: it already has a file of that name.",
        "Touch Panel Box 2 refused to take PAGE0001PAG_: it already has a file of that name.\nAnswer Yes to \"Over "
        "write existing data?\" to replace the device's file."},
       {written, "Touch Panel Box 2 refused to take PAGE0001PAG_: its flash has too little free space for 5000 bytes.",
-       "Touch Panel Box 2 refused to take PAGE0001PAG_: its flash has too little free space for 5000 bytes."},
+       "Touch Panel Box 2 refused to take PAGE0001PAG_: its flash has too little free space for 5000 bytes.\nDelete "
+       "files from the device, or format its flash, to make room."},
       {Outcome(DFTOPREAD, "PAGE0001PAG_", 207, 2, O::kFailed), "Touch Panel Box 2 did not answer: PAGE0001PAG_ was not read.",
        "Touch Panel Box 2 did not answer: PAGE0001PAG_ was not read."},
       {Outcome(DFTOPWRITE, "PAGE0001PAG_", 207, 2, O::kFailed, O::kNoStatus, O::kPhaseData),

@@ -217,7 +217,8 @@ def files(s):
     s.network.drop("PAGE0001PAG_")
     since = s.mark()
     s.menu("l", "r")
-    s.message(r"^Touch Panel Box 2 refused to send PAGE0001PAG_: it has no file of that name\.$", "outcome-read-refused", since)
+    s.message(r"^Touch Panel Box 2 refused to send PAGE0001PAG_: it has no file of that name\. \| The project's list "
+              r"of its files may be old: Device > Read From Device reads it again\.$", "outcome-read-refused", since)
     s.status(r"refused to send PAGE0001PAG_.*  1 of 2 transfers not done\.$", since)
 
 
