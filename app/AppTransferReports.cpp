@@ -58,13 +58,15 @@ void CKestruneApp::ReportTransfers() {
       m_batchProblem = notice.status;
       CString problem = notice.problem;
       // A device that does not answer will not answer the waiting requests either.
-      const bool silent = outcome.result == TransferOutcome::kFailed && outcome.status == TransferOutcome::kNoStatus &&
+      const bool silent = outcome.result == TransferOutcome::kFailed &&
+                          outcome.status == TransferOutcome::kNoStatus &&
                           outcome.phase != TransferOutcome::kPhaseClose;
       // Said at once, so that the user can stop the rest; refusals wait for the batch to end.
       if (silent) m_problemsUrgent = true;
       if (silent && remaining > 0) {
-        problem.AppendFormat("\n\n%d more transfer%s wait%s in the queue; Device > Stop Transfer Queue ends them.",
-                             remaining, remaining == 1 ? "" : "s", remaining == 1 ? "s" : "");
+        problem.AppendFormat(
+            "\n\n%d more transfer%s wait%s in the queue; Device > Stop Transfer Queue ends them.", remaining,
+            remaining == 1 ? "" : "s", remaining == 1 ? "s" : "");
       }
       m_transferProblems.push_back(problem);
     }
@@ -114,7 +116,8 @@ void CKestruneApp::OnShowTransferProblems() {
       text += m_transferProblems[i];
     }
     const size_t more = m_transferProblems.size() - shown;
-    if (more > 0) text.AppendFormat("\n\n%u more transfers were not done either.", static_cast<unsigned>(more));
+    if (more > 0)
+      text.AppendFormat("\n\n%u more transfers were not done either.", static_cast<unsigned>(more));
     m_transferProblems.clear();
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
   }
@@ -198,18 +201,19 @@ bool CKestruneApp::CheckFirmwareImage(const CFFile* image, int deviceCode, const
   const BYTE* data = nullptr;
   const DWORD length = image ? image->GetData(&data) : 0;
   if (length == 0) {
-    AfxMessageBox(CString::Formatted("No firmware image is loaded, so nothing was sent to %s.\n\nChoose a firmware "
-                                     "file with Browse... and press OK.",
-                                     device.GetString()),
-                  MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(
+        CString::Formatted("No firmware image is loaded, so nothing was sent to %s.\n\nChoose a firmware "
+                           "file with Browse... and press OK.",
+                           device.GetString()),
+        MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
   int imageDevice = -1, version = 0, build = 0;
   if (GetFirmwareImageInfo(data, length, &imageDevice, &version, &build) && imageDevice != deviceCode) {
     CString text;
     text.Format("The firmware image%s%s is made for %s (device code %d), not for %s: nothing was sent.",
-                path.IsEmpty() ? "" : " in ", path.GetString(), GetDeviceTypeNameString(imageDevice, 1, 0).GetString(),
-                imageDevice, device.GetString());
+                path.IsEmpty() ? "" : " in ", path.GetString(),
+                GetDeviceTypeNameString(imageDevice, 1, 0).GetString(), imageDevice, device.GetString());
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     return false;
   }

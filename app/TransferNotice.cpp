@@ -18,7 +18,9 @@ struct Doing {
   bool quiet = false;
 };
 
-CString BoardSuffix(int board) { return board > 0 ? CString::Formatted(" of DAM %d", board) : CString(); }
+CString BoardSuffix(int board) {
+  return board > 0 ? CString::Formatted(" of DAM %d", board) : CString();
+}
 
 Doing DoingOf(const TransferOutcome& o) {
   const CString name = o.name;
@@ -103,7 +105,8 @@ CString Reason(int status, const TransferOutcome& o) {
     case 0x86:
       return "the data reached it damaged (checksum error) and it discarded them";
     case 0x87:
-      return CString::Formatted("its flash has too little free space for %u bytes", static_cast<unsigned>(o.length));
+      return CString::Formatted("its flash has too little free space for %u bytes",
+                                static_cast<unsigned>(o.length));
     case TransferOutcome::kBadReply:
       return "its reply could not be used (the transfer block it offered does not fit)";
     case TransferOutcome::kTooLong:
@@ -119,7 +122,8 @@ CString Reason(int status, const TransferOutcome& o) {
 }
 
 const char kNoAnswerHint[] =
-    "\n\nCheck that the device is connected and switched on, and that its device type and box number are right.";
+    "\n\nCheck that the device is connected and switched on, and that its device type and box number are "
+    "right.";
 
 CString RangeDevices(const TransferOutcome& o) {
   return CString::Formatted("%s boxes %d to %d", GetDeviceTypeNameString(o.deviceCode, 1, 0).GetString(),
@@ -143,7 +147,8 @@ CString RefusalText(const TransferOutcome& o, const Doing& d, const CString& dev
       return CString::Formatted("%s refused to rename %s to %s: %s.", device.GetString(), d.what.GetString(),
                                 o.newName, reason.GetString());
     case Way::Format:
-      return CString::Formatted("%s refused to format its flash: %s.", device.GetString(), reason.GetString());
+      return CString::Formatted("%s refused to format its flash: %s.", device.GetString(),
+                                reason.GetString());
     default: {
       CString text = CString::Formatted("%s refused to take %s: %s.", device.GetString(), d.what.GetString(),
                                         reason.GetString());
@@ -155,7 +160,8 @@ CString RefusalText(const TransferOutcome& o, const Doing& d, const CString& dev
   }
 }
 
-CString FailureText(const TransferOutcome& o, const Doing& d, const CString& device, const CString& lineProblem) {
+CString FailureText(const TransferOutcome& o, const Doing& d, const CString& device,
+                    const CString& lineProblem) {
   const CString what = d.what;
   const CString notDone = NotDone(d.way);
   if (o.status == TransferOutcome::kNoLink)
@@ -185,8 +191,9 @@ CString FailureText(const TransferOutcome& o, const Doing& d, const CString& dev
   if (o.phase == TransferOutcome::kPhaseClose) {
     switch (d.way) {
       case Way::Read:
-        return CString::Formatted("%s did not sign on again after sending %s: it was not taken into the project.",
-                                  device.GetString(), what.GetString());
+        return CString::Formatted(
+            "%s did not sign on again after sending %s: it was not taken into the project.",
+            device.GetString(), what.GetString());
       case Way::Firmware:
         return CString::Formatted(
             "%s did not sign on again after its firmware update: it may be waiting in its loader. Update its "
@@ -197,7 +204,8 @@ CString FailureText(const TransferOutcome& o, const Doing& d, const CString& dev
                                   device.GetString(), what.GetString());
     }
   }
-  return CString::Formatted("%s did not answer: %s %s.", device.GetString(), what.GetString(), notDone.GetString()) +
+  return CString::Formatted("%s did not answer: %s %s.", device.GetString(), what.GetString(),
+                            notDone.GetString()) +
          kNoAnswerHint;
 }
 
@@ -210,7 +218,8 @@ CString DoneText(const TransferOutcome& o, const Doing& d, const CString& device
       return CString::Formatted("Wrote %s to %s.", d.what.GetString(), device.GetString());
     case Way::Delete:
       if (o.status == 0x85)
-        return CString::Formatted("%s was not on %s: nothing to delete.", d.what.GetString(), device.GetString());
+        return CString::Formatted("%s was not on %s: nothing to delete.", d.what.GetString(),
+                                  device.GetString());
       return CString::Formatted("Deleted %s from %s.", d.what.GetString(), device.GetString());
     case Way::Rename:
       return CString::Formatted("Renamed %s to %s on %s.", d.what.GetString(), o.newName, device.GetString());
@@ -248,7 +257,8 @@ TransferNotice RangeNotice(const TransferOutcome& o) {
   if (o.result == TransferOutcome::kNotStarted) {
     if (o.imageDevice < 0) {
       n.problem = CString::Formatted(
-          "The firmware file holds no firmware image header: the update of %s was not started.", devices.GetString());
+          "The firmware file holds no firmware image header: the update of %s was not started.",
+          devices.GetString());
     } else {
       n.problem = CString::Formatted(
           "The firmware image is made for %s (device code %d), not for %s: the update of %s was not started.",
@@ -261,8 +271,8 @@ TransferNotice RangeNotice(const TransferOutcome& o) {
     n.problem = CString::Formatted("No device answered in %s: no firmware was sent.", devices.GetString()) +
                 "\n\nCheck the device type, the box numbers and the connection.";
   } else if (o.updates == 0) {
-    n.status = CString::Formatted("Searched %s: %d answered, all have this firmware already.", devices.GetString(),
-                                  o.answered);
+    n.status = CString::Formatted("Searched %s: %d answered, all have this firmware already.",
+                                  devices.GetString(), o.answered);
   } else {
     n.status = CString::Formatted("Searched %s: %d answered, %d to update.", devices.GetString(), o.answered,
                                   o.updates);
@@ -280,7 +290,8 @@ CString FirstLine(const CString& text) {
 CString TransferDeviceName(int deviceCode, int box) {
   const CString type = GetDeviceTypeNameString(deviceCode, 1, box);
   bool digits = !type.IsEmpty();
-  for (int i = 0; i < type.GetLength(); ++i) digits = digits && std::isdigit(static_cast<unsigned char>(type[i]));
+  for (int i = 0; i < type.GetLength(); ++i)
+    digits = digits && std::isdigit(static_cast<unsigned char>(type[i]));
   if (digits) return CString::Formatted("device %d Box %d", deviceCode, box);
   return GetDeviceTypeNameString(deviceCode, 2, box);
 }
@@ -339,7 +350,8 @@ CString DescribeRunningTransfer(const TransferOutcome& a) {
     case Way::Format:
       return CString::Formatted("formatting the flash of %s", device.GetString());
     case Way::Range:
-      return CString::Formatted("searching %s for devices to update (box %d)", RangeDevices(a).GetString(), a.box);
+      return CString::Formatted("searching %s for devices to update (box %d)", RangeDevices(a).GetString(),
+                                a.box);
     default:
       return CString::Formatted("sending to %s", device.GetString());
   }

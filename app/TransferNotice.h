@@ -17,7 +17,8 @@ CString TransferDeviceName(int deviceCode, int box);
 
 // The notice of an ended operation. lineProblem, when not empty, says why
 // nothing answered (the serial line is gone) and replaces "did not answer".
-TransferNotice DescribeTransferOutcome(const TransferOutcome& outcome, const CString& lineProblem = CString());
+TransferNotice DescribeTransferOutcome(const TransferOutcome& outcome,
+                                       const CString& lineProblem = CString());
 
 // The status bar's line while the queue works: the running operation and
 // what waits behind it ("Touch Panel Box 2: reading PAGE0001PAG_ (2 more

@@ -18,10 +18,10 @@ struct TransferOutcome {
   enum Phase : int { kPhaseRequest = 0, kPhaseData = 1, kPhaseClose = 2 };
   // Status values of endings that no device status byte describes.
   static constexpr int kNoStatus = -1;
-  static constexpr int kBadReply = 0x100;   // a reply that cannot be used (packet size, block count)
-  static constexpr int kTooLong = 0x101;    // a file longer than the project can hold
-  static constexpr int kNoMemory = 0x102;   // no room for the data on this side
-  static constexpr int kNoLink = 0x103;     // nowhere to send it
+  static constexpr int kBadReply = 0x100;  // a reply that cannot be used (packet size, block count)
+  static constexpr int kTooLong = 0x101;   // a file longer than the project can hold
+  static constexpr int kNoMemory = 0x102;  // no room for the data on this side
+  static constexpr int kNoLink = 0x103;    // nowhere to send it
 
   int requestId = -1;  // the queue's id of a queued request; -1 for one started at once
   int operation = 0;   // the operation as it was started (DFTOP...)

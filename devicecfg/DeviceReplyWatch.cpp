@@ -4,7 +4,9 @@
 
 namespace {
 // The requests a device answers: device (0x80), status (0x82) and parameter (0x84) requests.
-bool IsRequest(BYTE opcode) { return opcode == 0x80 || opcode == 0x82 || opcode == 0x84; }
+bool IsRequest(BYTE opcode) {
+  return opcode == 0x80 || opcode == 0x82 || opcode == 0x84;
+}
 }  // namespace
 
 void CDeviceReplyWatch::SetDevice(int deviceCode, int box) {
@@ -26,7 +28,8 @@ void CDeviceReplyWatch::OnReceived(const BYTE* p) {
   if (!p) return;
   const int code = m_code.load(), box = m_box.load();
   // A Varnet2 message of the device, or a Varnet1 device message from it.
-  const bool fromDevice = devicereply::IsFrom(p, code, box) || (p[0] == 0x5C && p[1] == code && p[2] == (box & 0xFF));
+  const bool fromDevice =
+      devicereply::IsFrom(p, code, box) || (p[0] == 0x5C && p[1] == code && p[2] == (box & 0xFF));
   if (!fromDevice) return;
   m_waiting.store(false);
   m_told.store(false);
