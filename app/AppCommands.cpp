@@ -8,6 +8,7 @@
 
 #include "app/DeviceCommandDialogs.h"
 #include "app/KestruneApp.h"
+#include "app/TransferNotice.h"
 #include "app/dialogs/ListSearchDlg.h"
 #include "app/dialogs/TPNew.h"
 #include "app/dialogs/TPUserButtonPropSh.h"
@@ -181,6 +182,7 @@ void CKestruneApp::ReadSelection() {
   dialog.m_bOption1 = 1;
   dialog.m_bOption2 = 0;
   dialog.SetFlags(kImageSearchFlags);
+  dialog.SetCaption("Read EEPROM Image from Device");
   if (dialog.DoModal() != IDOK) return;
   int board = dialog.GetBoard();
   if (board < 0) board = 0;
@@ -218,6 +220,7 @@ void CKestruneApp::WriteSelection() {
     dialog.m_bOption1 = 1;
     dialog.m_bOption2 = 0;
     dialog.SetFlags(kImageSearchFlags);
+    dialog.SetCaption("Write EEPROM Image to Device");
     if (dialog.DoModal() != IDOK) return;
     // The project may have changed while the dialog was open.
     file = doc->GetSelectedFile(&selection);
@@ -332,8 +335,20 @@ void CKestruneApp::OnDeviceCommand(UINT id) {
                                       static_cast<BYTE>((box >> 8) & 0xFF),
                                       static_cast<BYTE>(box & 0xFF),
                                       0x00};
-      std::lock_guard<std::mutex> guard(m_linkLock);
-      if (m_pSender) m_pSender->SendPacket(reset, 0);
+      bool sent = false;
+      {
+        std::lock_guard<std::mutex> guard(m_linkLock);
+        sent = m_pSender && m_pSender->SendPacket(reset, 0);
+      }
+      const CString device = TransferDeviceName(code, box);
+      const CString line = LineProblem();
+      if (sent && line.IsEmpty()) {
+        ShowStatus("Sent the reset to " + device + ".");
+      } else {
+        const CString why = line.IsEmpty() ? CString("there is no connection to the network") : line;
+        ShowStatus("The reset was not sent to " + device + ".");
+        AfxMessageBox("The reset was not sent to " + device + ": " + why + ".", MB_OK | MB_ICONEXCLAMATION);
+      }
       break;
     }
     case ID_DEVICE_READ_ALL:
@@ -621,6 +636,12 @@ void CKestruneApp::OnUpdateFirmwareSingle() {
   const CDeviceInfo identity = device->GetDeviceInfo();
   std::unique_ptr<CPCFile> firmware = dialogs->RunFirmwareSingle(GetMainFrame(), code, box, identity);
   if (!firmware) return;
+  // Nothing goes out, the panel's loader neither, without an image meant for the device.
+  int targetCode = 0, targetBox = 0;
+  firmware->GetDevice(&targetCode, &targetBox);
+  if (!CheckFirmwareImage(firmware->GetFlashFile(), targetCode, TransferDeviceName(targetCode, targetBox),
+                          firmware->GetText()))
+    return;
   std::lock_guard<std::mutex> guard(m_linkLock);
   if (!m_pTransferStack) return;
   if (identity.m_nDeviceCode == kTouchPanel) {
@@ -653,6 +674,10 @@ void CKestruneApp::OnUpdateFirmwareRange() {
   request.reportFile = COpt::GetReportFile();
   request.reportFlags = COpt::GetReportFlags();
   if (!dialogs->RunFirmwareRange(GetMainFrame(), &request)) return;
+  CString target;
+  target.Format("%s boxes %d to %d", GetDeviceTypeNameString(request.deviceCode, 1, 0).GetString(), request.firstBox,
+                request.lastBox);
+  const bool sendable = CheckFirmwareImage(&file, request.deviceCode, target, file.GetText());
   COpt::SetBMin(request.firstBox);
   COpt::SetBMax(request.lastBox);
   COpt::SetDCode(request.deviceCode);
@@ -661,6 +686,7 @@ void CKestruneApp::OnUpdateFirmwareRange() {
   COpt::SetLastFWFile(file.GetText(), request.deviceCode, 0);
   COpt::SetReportFile(request.reportFile);
   COpt::SetReportFlags(request.reportFlags);
+  if (!sendable) return;
   // The report goes where the user asked for it, else beside the packet log.
   CString report = request.reportFile;
   if (report.IsEmpty()) {
@@ -700,9 +726,19 @@ void CKestruneApp::OnIRCommand(UINT id, int box, int index) {
     case ID_IR_TEST_CODE:
       TestIRCode(kIRDevice, box, index, parent);
       break;
-    case ID_IR_IDENTIFY_CHANNELS:
-      IdentifyIRChannels(kIRDevice, box);
+    case ID_IR_IDENTIFY_CHANNELS: {
+      const CString device = TransferDeviceName(kIRDevice, box);
+      if (IdentifyIRChannels(kIRDevice, box) && LineProblem().IsEmpty()) {
+        ShowStatus("Told " + device + " to show its output channels.");
+      } else {
+        const CString line = LineProblem();
+        ShowStatus("The channel command was not sent to " + device + ".");
+        AfxMessageBox("The channel command was not sent to " + device + ": " +
+                          (line.IsEmpty() ? CString("there is no connection to the network") : line) + ".",
+                      MB_OK | MB_ICONEXCLAMATION);
+      }
       break;
+    }
     default:
       break;
   }

@@ -99,6 +99,9 @@ BEGIN_MESSAGE_MAP(CKestruneApp, CWinApp)
   ON_UPDATE_COMMAND_UI(ID_FIRMWARE_UPDATE_SINGLE, &CKestruneApp::OnUpdateFirmwareSingleUI)
   ON_COMMAND(ID_FIRMWARE_UPDATE_RANGE, &CKestruneApp::OnUpdateFirmwareRange)
   ON_UPDATE_COMMAND_UI(ID_FIRMWARE_UPDATE_RANGE, &CKestruneApp::OnUpdateAlwaysEnabled)
+  ON_COMMAND(ID_TRANSFERS_STOP, &CKestruneApp::OnStopTransfers)
+  ON_UPDATE_COMMAND_UI(ID_TRANSFERS_STOP, &CKestruneApp::OnUpdateStopTransfers)
+  ON_COMMAND(ID_SHOW_TRANSFER_PROBLEMS, &CKestruneApp::OnShowTransferProblems)
 END_MESSAGE_MAP()
 
 void CKestruneApp::OnEditDMXScenes() {
@@ -595,6 +598,7 @@ void CKestruneApp::TransferStep() {
   }
   if (polled) {
     if (CKestruneDoc* doc = GetDocument()) doc->SetProgress(progress);
+    ReportTransfers();
   }
 }
 

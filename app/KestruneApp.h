@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "app/dialogs/HotKeyHost.h"
 #include "app/dialogs/OptPages.h"
@@ -133,6 +134,24 @@ class CKestruneApp : public CWinApp,
   // Whether a file command runs now (a second one is refused until it ends).
   bool IsInFileCommand() const { return m_bInFileCommand; }
 
+  // ---- What the user is told of the device operations (AppTransferReports.cpp) ----
+  // Takes how the queue's operations ended and what runs now: the status bar
+  // says it, and a refusal or failure is shown in a message that names the
+  // device and the reason (one message at a time, shown from the program's
+  // own loop). Called wherever finished transfers are taken from the queue.
+  void ReportTransfers();
+  // Sets the status bar's line, which stays until the next one.
+  void ShowStatus(const CString& text);
+  // Stops the running transfer and the waiting ones, and says so; false when
+  // there was nothing to stop.
+  bool StopTransfers();
+  // Asks whether to stop the queue's work for the reason given ("exit"):
+  // true when nothing runs or the user agreed (the transfers are then
+  // stopped), false to keep them running.
+  bool ConfirmStopTransfers(const char* action);
+  // The end of the program waits for the answer about running transfers.
+  BOOL SaveAllModified() override;
+
   COptKRN& Options() { return m_opt; }
   CVarnet* GetVarnet() const { return m_pVarnet.get(); }
   IBaseVarnetPacketSender* GetSender() const { return m_pSender.get(); }
@@ -196,6 +215,17 @@ class CKestruneApp : public CWinApp,
   void ExportSelectedFile();
   // Files an empty main-board image for a device the project lacks, which creates it.
   bool FileEmptyImage(int code, int box);
+  // Device > Stop Transfer Queue.
+  void OnStopTransfers();
+  void OnUpdateStopTransfers(CCmdUI* ui);
+  // Shows the refusals and failures collected since the last message.
+  void OnShowTransferProblems();
+  // Why nothing can answer: the serial line is gone; empty otherwise.
+  CString LineProblem() const;
+  // The firmware image may go to the target (devices of that code): it holds
+  // an image whose own header, when it has one, names that device code;
+  // otherwise says why nothing is sent.
+  bool CheckFirmwareImage(const CFFile* image, int deviceCode, const CString& target, const CString& path);
 
   // Members in the order the application keeps them.
   COptKRN m_opt;
@@ -243,6 +273,16 @@ class CKestruneApp : public CWinApp,
   ScreenCaptureExport m_screenExport;
   bool m_bInFileCommand = false;  // user-interface thread only
   PresetSettings m_presets;
+  // What the user is told of the transfers (user-interface thread only).
+  std::vector<CString> m_transferProblems;
+  bool m_problemsPosted = false;
+  bool m_problemsUrgent = false;
+  bool m_showingProblem = false;
+  CString m_transferStatus;
+  int m_batchCount = 0;
+  int m_batchFailed = 0;
+  CString m_batchProblem;
+  CString m_batchMain;
 
   DECLARE_MESSAGE_MAP()
 };

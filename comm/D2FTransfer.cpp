@@ -248,7 +248,13 @@ bool CD2FTransfer::StartCommon(const char* name, int deviceCode, int box, unsign
 }
 
 bool CD2FTransfer::Launch(int firstState, StoppedRun* stopped) {
+  m_startOperation = m_operation;
+  m_endStatus = TransferOutcome::kNoStatus;
+  m_failPhase = TransferOutcome::kPhaseRequest;
   if (!StartThread()) {
+    TransferOutcome refused = MakeOutcome(TransferOutcome::kNotStarted);
+    refused.status = TransferOutcome::kNoLink;
+    AddOutcome(refused);
     *stopped = Reset();
     return false;
   }
@@ -312,6 +318,19 @@ bool CD2FTransfer::StartFirmwareRange(const CFFile* image, int firstBox, int las
   int headerCode = -1, version = 0, build = 0;
   bool known = GetFirmwareImageInfo(data, length, &headerCode, &version, &build);
   if (!known || headerCode != owner) {
+    TransferOutcome refused;
+    refused.operation = OperationForName(kKeywordFirmwareRange, true);
+    std::memcpy(refused.name, kKeywordFirmwareRange, sizeof kKeywordFirmwareRange);
+    refused.deviceCode = owner;
+    refused.box = firstBox;
+    refused.firstBox = firstBox;
+    refused.lastBox = lastBox;
+    refused.result = TransferOutcome::kNotStarted;
+    refused.length = length;
+    refused.imageDevice = known ? headerCode : -1;
+    refused.imageVersion = version;
+    refused.imageBuild = build;
+    AddOutcome(refused);
     // An image for another device is never offered to the devices found.
     if (logging) {
       CString text;
@@ -323,6 +342,9 @@ bool CD2FTransfer::StartFirmwareRange(const CFFile* image, int firstBox, int las
   }
   if (!StartReadLocked(kKeywordFirmwareRange, owner, firstBox, 0, m_searchImage.GetBoard(), &stopped)) return false;
   m_mode = mode;
+  m_rangeFirst = firstBox;
+  m_rangeAnswered = 0;
+  m_rangeUpdates = 0;
   m_foundUpdates.bootLoader = (mode & DFTMODE_BOOTLOADER) != 0;
   if (logging) {
     m_report.Log("Scanning for devices to update FW", owner, firstBox, lastBox, version,
@@ -423,6 +445,9 @@ bool CD2FTransfer::SendCustomPacket(int deviceCode, int box, const BYTE packet[8
     m_box = box;
     std::memcpy(m_customPacket, packet, 8);
     m_operation = packet[0] == 0x1C ? DFTOPCUSTOMAREA : DFTOPCUSTOM;
+    m_startOperation = m_operation;
+    m_endStatus = TransferOutcome::kNoStatus;
+    m_failPhase = TransferOutcome::kPhaseRequest;
     m_state = DFTREADCLOSE;
     sender = m_sender;
     if (!sender && m_serial) {
@@ -431,6 +456,7 @@ bool CD2FTransfer::SendCustomPacket(int deviceCode, int box, const BYTE packet[8
     }
     if (!sender) {
       m_state = DFTFAILED;  // nowhere to send it
+      m_endStatus = TransferOutcome::kNoLink;
       return false;
     }
     std::memcpy(out, packet, 7);
@@ -585,7 +611,7 @@ void CD2FTransfer::PrepareMemoryRead() {
   try {
     m_data.assign(MemorySize(m_deviceCode, m_board), 0);
   } catch (...) {
-    m_state = DFTENDED;
+    EndWith(TransferOutcome::kNoMemory);
     return;
   }
   m_offset = 0;
@@ -836,6 +862,12 @@ bool CD2FTransfer::BuildStepMessage(BYTE* out) {
 }
 
 void CD2FTransfer::Exhausted(Handler handler) {
+  m_failPhase = handler == Handler::Data    ? TransferOutcome::kPhaseData
+                : handler == Handler::Close ? TransferOutcome::kPhaseClose
+                                            : TransferOutcome::kPhaseRequest;
+  // A memory transfer begins with its data: one that never moved a byte was never answered.
+  if (handler == Handler::Data && IsMemoryOperation(m_operation) && m_offset == 0)
+    m_failPhase = TransferOutcome::kPhaseRequest;
   switch (handler) {
     case Handler::Request:
       if (m_operation == DFTOPFWRANGESEARCH || m_operation == DFTOPFWRANGESEARCHD1) {
@@ -867,10 +899,12 @@ bool CD2FTransfer::Poll(int mode, const BYTE* packet, int* progress) {
   MutexLock guard(m_lock);
   bool ok = true;
   if (m_state == DFTFAILED) {
+    AddOutcome(MakeOutcome(EndResult()));
     stopped = Reset();
     m_currentRequestId = -1;
     ok = false;
   } else if (m_state == DFTENDED) {
+    AddOutcome(MakeOutcome(EndResult()));
     stopped = Reset();
     m_currentRequestId = -1;
   } else if (m_state == DFTFINISHED) {
@@ -926,7 +960,7 @@ void CD2FTransfer::OnRequestReply(const BYTE* p) {
         if (m_operation != DFTOPREAD && m_operation != DFTOPDIR && m_operation != DFTOPSCNCAP) return;
         // A packet size code below 4 leaves no room for file bytes in a block.
         if (status != kStatusToClient || p[11] < 4) {
-          m_state = DFTENDED;
+          EndWith(status != kStatusToClient ? status : TransferOutcome::kBadReply);
           return;
         }
         m_block = 1;
@@ -941,7 +975,7 @@ void CD2FTransfer::OnRequestReply(const BYTE* p) {
           }
           // A file the project cannot hold is not fetched only to be dropped.
           if (announced >= kMaxReadLength) {
-            m_state = DFTENDED;
+            EndWith(TransferOutcome::kTooLong);
             return;
           }
           m_data.assign(announced, 0);
@@ -952,12 +986,13 @@ void CD2FTransfer::OnRequestReply(const BYTE* p) {
       }
       // State 6.
       if (m_operation == DFTOPDELETE) {
+        m_endStatus = status;
         Finish(false);
         return;
       }
       if (status == kStatusToClient || status == kStatusToServer) {
         if (p[11] < 4) {
-          m_state = DFTENDED;
+          EndWith(TransferOutcome::kBadReply);
           return;
         }
         m_block = 1;
@@ -972,14 +1007,14 @@ void CD2FTransfer::OnRequestReply(const BYTE* p) {
           m_tries = 0;
           Kick();
         } else {
-          m_state = DFTENDED;
+          EndWith(status);
         }
       } else if (status == kStatusNotFound && m_operation == DFTOPWRITE) {
         m_mode &= ~DFTMODE_DELETEFIRST;
         m_tries = 0;
         Kick();
       } else {
-        m_state = DFTENDED;
+        EndWith(status);
       }
       return;
     }
@@ -1063,7 +1098,7 @@ void CD2FTransfer::OnDataReply(const BYTE* p) {
         int count = static_cast<int>(GetBig(p + 12, 2));
         // The count must fit the block payload and the packet that carries it.
         if (count > payload || count > 4 * n - 12) {
-          m_state = DFTENDED;
+          EndWith(TransferOutcome::kBadReply);
           return;
         }
         unsigned long long at = static_cast<unsigned long long>(block - 1) * static_cast<unsigned>(payload);
@@ -1085,7 +1120,7 @@ void CD2FTransfer::OnDataReply(const BYTE* p) {
         if (IsMemorySuccess(p[9])) {
           int count = static_cast<int>(GetBig(p + 13, 2));
           if (count > 4 * n - 13) {
-            m_state = DFTENDED;
+            EndWith(TransferOutcome::kBadReply);
             return;
           }
           if (static_cast<unsigned>(count) != m_chunk && count > 0 && count < 110)
@@ -1115,6 +1150,8 @@ void CD2FTransfer::OnDataReply(const BYTE* p) {
         } else {
           // A refused write is a failure, never a finished image.
           m_state = DFTFAILED;
+          m_endStatus = p[9];
+          m_failPhase = TransferOutcome::kPhaseData;
           if (m_operation == DFTOPEEFIRMWARE) {
             m_report.Log("Update FW Failed during EE Write", m_deviceCode, m_box, m_box, 0, 0);
           }
@@ -1180,6 +1217,7 @@ void CD2FTransfer::OnCloseReply(const BYTE* p) {
     if (m_closeRefused) {
       // The device discarded the file at its close: the transfer failed.
       m_state = DFTFAILED;
+      m_failPhase = TransferOutcome::kPhaseClose;
       m_report.Log("Update FW Failed", m_deviceCode, m_box, m_box, 0, 0);
       return;
     }
@@ -1188,7 +1226,10 @@ void CD2FTransfer::OnCloseReply(const BYTE* p) {
   };
   if (IsV2ReplyFrom(p, m_deviceCode, m_box)) {
     if (p[2] == kFileReply && IsFileOperation(m_operation) && !waitingForSignOn && p[10] == m_handle) {
-      if (p[9] >= 0x81 && p[9] <= 0x87) m_closeRefused = true;
+      if (p[9] >= 0x81 && p[9] <= 0x87) {
+        m_closeRefused = true;
+        m_endStatus = p[9];
+      }
       m_operation = DFTOPCLOSERESET;
       m_tries = 0;
       Kick();
@@ -1218,6 +1259,7 @@ void CD2FTransfer::NextBox() {
 void CD2FTransfer::OnRangeReply(const BYTE* p) {
   const bool askBootLoader = (m_mode & DFTMODE_BOOTLOADER) != 0;
   auto requestUpdate = [&](int box) REQUIRES(m_lock) {
+    ++m_rangeUpdates;
     m_foundUpdates.boxes.push_back(box);
     m_foundUpdates.bootLoader = askBootLoader;
   };
@@ -1225,6 +1267,7 @@ void CD2FTransfer::OnRangeReply(const BYTE* p) {
     if (!IsV2ReplyFrom(p, m_deviceCode, m_box) || p[2] != kDeviceReply) return;
     const int item = p[9] & 0x1F;
     const int v = static_cast<int>(GetBig(p + 12, 2));
+    if (item == 0 || item == 1 || item == 2) ++m_rangeAnswered;
     if (item == 2) {
       m_report.Log("Found running Bootloader - requesting update", m_deviceCode, m_box, m_box, v, 0);
       requestUpdate(m_box);
@@ -1246,6 +1289,7 @@ void CD2FTransfer::OnRangeReply(const BYTE* p) {
     return;
   }
   if (IsV1ReplyFrom(p, m_deviceCode, m_box, false) && p[3] == kV1SignOn && (p[6] == 0x00 || p[6] == 0x40)) {
+    ++m_rangeAnswered;
     requestUpdate(p[2]);
     m_report.Log("Found, requesting update from device", m_deviceCode, m_box, m_box,
                  static_cast<int>(GetBig(p + 4, 2)), 0);
@@ -1316,4 +1360,104 @@ void CD2FTransfer::GetProgressLocked(int* perMille) {
     default:
       break;  // a failed operation leaves the output as it was
   }
+}
+
+// ---------------------------------------------------------------------------
+// Outcomes
+
+void CD2FTransfer::EndWith(int status) {
+  m_endStatus = status;
+  m_state = DFTENDED;
+}
+
+TransferOutcome::Result CD2FTransfer::EndResult() {
+  if (m_state == DFTFAILED) return TransferOutcome::kFailed;
+  const int status = m_endStatus;
+  if (status == TransferOutcome::kNoStatus) return TransferOutcome::kDone;
+  // A file that is not there is as good as deleted.
+  if (m_startOperation == DFTOPDELETE)
+    return status == kStatusSuccess || status == kStatusNotFound ? TransferOutcome::kDone
+                                                                 : TransferOutcome::kRefused;
+  if (m_startOperation == DFTOPRENAME && status == kStatusSuccess) return TransferOutcome::kDone;
+  return TransferOutcome::kRefused;
+}
+
+TransferOutcome CD2FTransfer::MakeOutcome(TransferOutcome::Result result) {
+  TransferOutcome o;
+  o.requestId = m_currentRequestId;
+  o.operation = m_startOperation;
+  std::memcpy(o.name, m_name, sizeof o.name);
+  std::memcpy(o.newName, m_newName, sizeof o.newName);
+  o.deviceCode = m_deviceCode;
+  o.box = m_box;
+  o.board = m_board;
+  o.result = result;
+  o.status = m_endStatus;
+  o.phase = m_failPhase;
+  o.length = static_cast<DWORD>(m_data.size());
+  const BYTE* image = m_data.data();
+  DWORD imageLength = o.length;
+  if (m_startOperation == DFTOPFWRANGESEARCH || m_startOperation == DFTOPFWRANGESEARCHD1) {
+    imageLength = m_searchImage.GetData(&image);
+    o.length = imageLength;
+    o.firstBox = m_rangeFirst;
+    o.lastBox = m_rangeEnd;
+    o.answered = m_rangeAnswered;
+    o.updates = m_rangeUpdates;
+  }
+  const bool firmware = m_startOperation == DFTOPFWWRITE || m_startOperation == DFTOPFWWRITEa5 ||
+                        m_startOperation == DFTOPEEFIRMWARE || m_startOperation == DFTOPFWRANGESEARCH ||
+                        m_startOperation == DFTOPFWRANGESEARCHD1;
+  if (firmware && !GetFirmwareImageInfo(image, imageLength, &o.imageDevice, &o.imageVersion, &o.imageBuild))
+    o.imageDevice = -1;
+  return o;
+}
+
+void CD2FTransfer::AddOutcome(const TransferOutcome& outcome) {
+  // Kept for whoever takes them; an application that never does loses the oldest.
+  constexpr size_t kKept = 64;
+  if (m_outcomes.size() >= kKept) m_outcomes.erase(m_outcomes.begin());
+  m_outcomes.push_back(outcome);
+}
+
+std::vector<TransferOutcome> CD2FTransfer::TakeOutcomes() {
+  MutexLock guard(m_lock);
+  std::vector<TransferOutcome> taken;
+  taken.swap(m_outcomes);
+  return taken;
+}
+
+bool CD2FTransfer::GetActivity(TransferOutcome* activity) {
+  MutexLock guard(m_lock);
+  if (m_state == DFTIDLE) return false;
+  if (activity) {
+    *activity = MakeOutcome(TransferOutcome::kDone);
+    activity->progress = 0;
+    GetProgressLocked(&activity->progress);
+  }
+  return true;
+}
+
+bool CD2FTransfer::Stop() {
+  StoppedRun stopped(nullptr);  // joined after the lock is let go
+  MutexLock guard(m_lock);
+  if (m_state == DFTIDLE) return false;
+  TransferOutcome::Result result = TransferOutcome::kStopped;
+  if (m_state == DFTFAILED || m_state == DFTENDED) {
+    result = EndResult();
+  } else if (m_state == DFTFINISHED) {
+    result = TransferOutcome::kDone;
+  }
+  TransferOutcome outcome = MakeOutcome(result);
+  if (result == TransferOutcome::kStopped) {
+    outcome.phase = m_state == DFTREADDATA || m_state == DFTWRITEDATA     ? TransferOutcome::kPhaseData
+                    : m_state == DFTREADCLOSE || m_state == DFTWRITECLOSE ? TransferOutcome::kPhaseClose
+                                                                          : TransferOutcome::kPhaseRequest;
+  }
+  AddOutcome(outcome);
+  // Devices a stopped range update found are not updated after all.
+  m_foundUpdates = FirmwareUpdates();
+  stopped = Reset();
+  m_currentRequestId = -1;
+  return true;
 }

@@ -14,6 +14,7 @@
 #include "comm/D2FTReport.h"
 #include "comm/SXRunnable.h"
 #include "comm/TransferClock.h"
+#include "comm/TransferOutcome.h"
 #include "platform/base/Sync.h"
 #include "platform/base/ThreadAnnotations.h"
 #include "project/FFile.h"
@@ -144,6 +145,17 @@ class CD2FTransfer : public CSXRunnable {
   // A copy of the range update's image addressed to a box; null when none.
   std::unique_ptr<CFFile> CopyRangeImage(int box) EXCLUDES(m_lock);
 
+  // How the operations ended, oldest first, each handed over once: an
+  // operation's outcome is made when a poll clears it, when a start is
+  // refused and when the user stops it.
+  std::vector<TransferOutcome> TakeOutcomes() EXCLUDES(m_lock);
+  // What the running operation is doing; false when the worker is idle.
+  bool GetActivity(TransferOutcome* activity) EXCLUDES(m_lock);
+  // Stops the running operation at once, as a poll clears a failed one: the
+  // device is left as an abandoned transfer leaves it. An operation that had
+  // already ended keeps its own outcome; false when the worker was idle.
+  bool Stop() EXCLUDES(m_lock);
+
   // The clock of the worker thread's waits; the real one by default.
   void SetClock(std::shared_ptr<ITransferClock> clock) EXCLUDES(m_lock);
   // Called when an operation starts and when it comes to its end (finished,
@@ -241,6 +253,13 @@ class CD2FTransfer : public CSXRunnable {
   void PrepareMemoryRead() REQUIRES(m_lock);
   void PrepareMemoryWrite(unsigned startAddress) REQUIRES(m_lock);
   void ReportFirmwareStart(const char* text) REQUIRES(m_lock);
+  // The outcome of the operation as it stands, with the given result.
+  TransferOutcome MakeOutcome(TransferOutcome::Result result) REQUIRES(m_lock);
+  void AddOutcome(const TransferOutcome& outcome) REQUIRES(m_lock);
+  // The result of an operation that ended in state 5 or 9.
+  TransferOutcome::Result EndResult() REQUIRES(m_lock);
+  // Ends the operation in state 5 for the reason the status gives.
+  void EndWith(int status) REQUIRES(m_lock);
   void Send(IBaseVarnetPacketSender* sender, const BYTE* packet);
 
   mutable Mutex m_lock;
@@ -274,6 +293,15 @@ class CD2FTransfer : public CSXRunnable {
   unsigned m_chunk GUARDED_BY(m_lock) = 0;
   unsigned m_startAddress GUARDED_BY(m_lock) = 0;
   unsigned m_rangeLength GUARDED_BY(m_lock) = 0;
+  // What the outcome says: the operation as started, the status that ended
+  // it, where it failed, and what a range update met.
+  int m_startOperation GUARDED_BY(m_lock) = 0;
+  int m_endStatus GUARDED_BY(m_lock) = TransferOutcome::kNoStatus;
+  TransferOutcome::Phase m_failPhase GUARDED_BY(m_lock) = TransferOutcome::kPhaseRequest;
+  int m_rangeFirst GUARDED_BY(m_lock) = 0;
+  int m_rangeAnswered GUARDED_BY(m_lock) = 0;
+  int m_rangeUpdates GUARDED_BY(m_lock) = 0;
+  std::vector<TransferOutcome> m_outcomes GUARDED_BY(m_lock);
 
   std::shared_ptr<ThreadRun> m_run GUARDED_BY(m_lock);
   std::shared_ptr<ITransferClock> m_clock GUARDED_BY(m_lock);

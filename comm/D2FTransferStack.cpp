@@ -338,6 +338,37 @@ DWORD CD2FTransferStack::GetStartedDataBytes() {
   return total;
 }
 
+std::vector<TransferOutcome> CD2FTransferStack::TakeOutcomes() {
+  return m_worker ? m_worker->TakeOutcomes() : std::vector<TransferOutcome>();
+}
+
+bool CD2FTransferStack::GetActivity(TransferOutcome* activity) {
+  if (!m_worker) return false;
+  MutexLock guard(m_lock);
+  TransferOutcome running;
+  const bool busy = m_worker->GetActivity(&running);
+  const int waiting = static_cast<int>(m_pending.GetSize());
+  if (!busy) running = TransferOutcome();
+  running.waiting = waiting;
+  if (activity) *activity = running;
+  return busy || waiting > 0;
+}
+
+int CD2FTransferStack::StopAll() {
+  if (!m_worker) return 0;
+  MutexLock guard(m_lock);
+  // A result the device has already delivered is not thrown away.
+  PickUpResult();
+  int ended = static_cast<int>(m_pending.GetSize());
+  m_pending.RemoveAll();
+  const int id = m_worker->GetCurrentRequestId();
+  if (m_worker->Stop()) {
+    ++ended;
+    if (id != -1) MarkStarted(id, true);
+  }
+  return ended;
+}
+
 void CD2FTransferStack::PickUpResult() {
   if (!m_worker->IsResultReady()) return;
   BYTE* data = nullptr;

@@ -74,6 +74,16 @@ class CD2FTransferStack {
   // Bytes of file data still held by started requests.
   DWORD GetStartedDataBytes();
 
+  // How the operations ended since the last call, oldest first.
+  std::vector<TransferOutcome> TakeOutcomes();
+  // What runs now (operation 0 when nothing runs) and how many requests
+  // wait; false when the queue has nothing to do.
+  bool GetActivity(TransferOutcome* activity);
+  // Stops the running operation and drops every waiting request; a result
+  // that was ready is kept for the application. Returns how many requests
+  // were ended.
+  int StopAll();
+
  private:
   bool BadTarget(int deviceCode, int box) const {
     return deviceCode < 0 || deviceCode > 255 || box < 0 || box > 65535;

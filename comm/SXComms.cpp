@@ -3,6 +3,8 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <new>
 
 #include "platform/base/Debug.h"
@@ -200,7 +202,8 @@ void SXComms::ReaderLoop() {
   // (a hung-up adapter or pseudo-terminal) stays readable and fails at once on
   // every read, so the reader looks again only after a quiet wait: true when
   // the stop came during it.
-  auto failed = [&] {
+  auto failed = [&](int error) {
+    m_lineFault.store(error != 0 ? error : -1);
     reset();
     m_lineBusy.store(0);
     return WaitForSingleObject(m_stopEvent, kReaderWaitMs) == WAIT_OBJECT_0;
@@ -231,22 +234,24 @@ void SXComms::ReaderLoop() {
     }
     if (r == CSerialPort::kError) {
       OutputDebugString("GetOverlappedResult (in Reader)\n");
-      if (failed()) return;
+      if (failed(0)) return;
       continue;
     }
     m_lineBusy.store(1);
     BYTE chunk[256];
     int n = m_serial.ReadAvailable(chunk, sizeof chunk);
     if (n < 0) {
+      const int error = errno;
       OutputDebugString("GetOverlappedResult (in Reader)\n");
-      if (failed()) return;
+      if (failed(error)) return;
       continue;
     }
     if (n == 0) {
       OutputDebugString("Read timed out overlapped.\n");
-      if (failed()) return;
+      if (failed(0)) return;
       continue;
     }
+    m_lineFault.store(0);
     for (int i = 0; i < n; ++i) process(chunk[i]);
   }
 }
@@ -271,6 +276,15 @@ void SXComms::WriterLoop() {
   CloseHandle(transmit);
 }
 
+CString SXComms::LineProblem() const {
+  const int fault = m_lineFault.load();
+  if (fault == 0 || !m_open) return CString();
+  CString text;
+  text.Format("the serial port %s (%s) stopped working: %s", SerialPortName(m_port).GetString(),
+              SerialPortPath(m_port).GetString(), fault > 0 ? std::strerror(fault) : "the line hung up");
+  return text;
+}
+
 void SXComms::MarkLineIdle() {
   if (m_lineBusy.exchange(0) != 0 && m_lineIdle) SetEvent(m_lineIdle);
 }
@@ -282,7 +296,10 @@ void SXComms::TransmitPacket(const VarnetRawPacket& packet) {
   m_serial.SetDtr(false);
   m_lineBusy.store(1);
   int length = static_cast<int>(std::min<DWORD>(packet.announcedLength, kVarnetMaxPacket));
-  m_serial.WriteAll(packet.bytes, length, &m_stopSignal);
+  if (!m_serial.WriteAll(packet.bytes, length, &m_stopSignal) && !m_stopSignal.IsSet()) {
+    const int error = errno;
+    m_lineFault.store(error != 0 && error != EAGAIN ? error : -1);
+  }
   // DTR rises only when the bytes have left the port and at least
   // (length + 10) ms after the write began; at low rates the bytes take longer
   // than that.

@@ -41,6 +41,9 @@ class SXComms {
   DWORD GetBaudRate() const { return m_baud; }  // as given to the last Open
   DWORD GetPortRate() const { return m_serial.GetBaud(); }  // as the port runs now
   CString LastError() const { return m_lastError; }
+  // What keeps the open port from working (a hung-up adapter, a read or
+  // write that fails), naming the port; empty while it works.
+  CString LineProblem() const;
   // Tests drive the modem lines through a recorder; null restores the real lines.
   void SetLineControl(ILineControl* lines) { m_serial.SetLineControl(lines); }
   // Stores a record in the receive queue as the reader does; 0 only when
@@ -74,4 +77,6 @@ class SXComms {
   HANDLE m_stopEvent = nullptr;
   CStopSignal m_stopSignal;  // wakes the reader's and writer's port waits
   CString m_lastError;
+  // The error of the last failed read or write (-1: the line hung up); 0 once bytes flow again.
+  std::atomic<int> m_lineFault{0};
 };

@@ -56,6 +56,11 @@ bool CTL::HasDriver() const {
   return m_driver != nullptr;
 }
 
+CString CTL::LineProblem() const {
+  MutexLock guard(m_driverLock);
+  return m_driver ? m_driver->LineProblem() : CString();
+}
+
 CString CTL::LastOpenError() const {
   MutexLock guard(m_driverLock);
   return m_lastOpenError;

@@ -42,6 +42,8 @@ class CTL {
 
   bool HasDriver() const;
   CString LastOpenError() const;
+  // Why the open port does not work now; empty while it does.
+  CString LineProblem() const;
   // Tests: the modem lines of every driver this layer opens.
   void SetLineControl(ILineControl* lines);
 

@@ -23,6 +23,8 @@ class CVarnet {
   // Why the port did not open (empty when it did).
   CString LastOpenError() const { return m_transport ? m_transport->LastOpenError() : CString(); }
   bool IsPortOpen() const { return m_transport && m_transport->HasDriver(); }
+  // Why the open port does not work now (the adapter is gone); empty while it does.
+  CString LineProblem() const { return m_transport ? m_transport->LineProblem() : CString(); }
   CTL* Transport() const { return m_transport.get(); }
 
  private:

@@ -4,7 +4,9 @@
 // transport layer or the server completes them) and never wait for a reply.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <mutex>
 
 #include "comm/SX32Connection.h"
 #include "platform/base/Sync.h"
@@ -60,6 +62,11 @@ class CVarnetPacketSender : public IBaseVarnetPacketSender {
   // holds it from the switch to the restore (see CVarnet2ModeScope).
   CCriticalSection& ModeLock() const { return m_modeLock; }
   CSX32Connection* GetConnection() const { return m_connection.get(); }
+  // Sees every packet this sender hands on (its checksum not yet completed),
+  // on the sending thread: the device settings sheet watches for the answers
+  // to its requests. Empty: none.
+  using SentObserver = std::function<void(const BYTE* packet)>;
+  void SetSentObserver(SentObserver observer);
 
   // Device requests, opcode 0x80 (request code + 32 x board).
   bool RequestDeviceVersion(const CDeviceInfo* device, int board);
@@ -176,6 +183,8 @@ class CVarnetPacketSender : public IBaseVarnetPacketSender {
   bool SendBuilt(BYTE* packet, int end);
 
   std::unique_ptr<CSX32Connection> m_connection;
+  std::mutex m_observerLock;
+  SentObserver m_sentObserver;
   bool m_varnet2Mode GUARDED_BY(m_modeLock) = true;
   mutable CCriticalSection m_modeLock;
 };

@@ -313,6 +313,21 @@ void CMainFrame::OnUpdateSnapToGrid(CCmdUI* ui) {
   ui->SetCheck(options && (options->GetGridFlags() & 2) != 0 ? 1 : 0);
 }
 
+void CMainFrame::SetIdleText(const CString& text) {
+  m_idleText = text;
+  // A menu's prompt stays until the menu closes, which brings this line back.
+  if (m_hWnd && (m_nIDTracking == 0 || m_nIDTracking == AFX_IDS_IDLEMESSAGE))
+    SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+}
+
+void CMainFrame::GetMessageString(UINT id, CString& message) const {
+  if (id == AFX_IDS_IDLEMESSAGE && !m_idleText.IsEmpty()) {
+    message = m_idleText;
+    return;
+  }
+  CKTFrameWnd::GetMessageString(id, message);
+}
+
 void CMainFrame::SaveLayout() {
   if (!m_hWnd) return;
   // The placement and every bar's state reach the settings file in one write.

@@ -96,6 +96,12 @@ class CMainFrame : public CKTFrameWnd {
   bool IsTimerResting() const { return m_bTimerResting; }
   // Stops the timer for good: tests tick the timer work themselves.
   void StopTimer();
+  // The line the message pane shows whenever no menu prompt does: how the
+  // last device operation went ("Ready" until one has). Shown at once unless
+  // a menu's prompt is up.
+  void SetIdleText(const CString& text);
+  const CString& GetIdleText() const { return m_idleText; }
+  void GetMessageString(UINT id, CString& message) const override;
 
   // The view class of the project bar's "Files" tab (the device tree unless set before the frame is made).
   static void SetProjectViewClass(const CRuntimeClass* viewClass);
@@ -157,6 +163,7 @@ class CMainFrame : public CKTFrameWnd {
   int m_nTicks = 0;
   // The timer was stopped by the frame because a tick had nothing to do.
   bool m_bTimerResting = false;
+  CString m_idleText;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -11,6 +11,8 @@ constexpr UINT IDR_MAINFRAME = 128;
 
 // Hand-on of a received packet from the serial dispatch thread to the user-interface thread.
 constexpr UINT ID_DISPATCH_PACKET = 1236;
+// Shows the transfer failures collected so far, from the program's own loop.
+constexpr UINT ID_SHOW_TRANSFER_PROBLEMS = 1238;
 
 // Preset recall, "Message 1" .. "Message 12" of the "Panel" toolbar.
 constexpr UINT ID_PRESET_1 = 32793;
@@ -158,3 +160,5 @@ constexpr UINT ID_TEMPORARY_PASS_FILTER = 32918;
 constexpr UINT ID_FIRMWARE_UPDATE_SINGLE = 32919;
 // Firmware update over a range of devices ("FW Update").
 constexpr UINT ID_FIRMWARE_UPDATE_RANGE = 32920;
+// Device > Stop Transfer Queue: the running transfer or firmware update and the waiting ones.
+constexpr UINT ID_TRANSFERS_STOP = 32921;

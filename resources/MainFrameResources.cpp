@@ -233,7 +233,8 @@ MenuTemplate MainMenu() {
                  MenuCommand(ID_DEVICE_DIAGNOSTICS, "Dia&gnostics..."), MenuCommand(ID_DEVICE_DIMMER_LEVELS, "C&hannel Levels..."),
                  MenuCommand(ID_DEVICE_SETTINGS, "Device C&onfig..."), MenuCommand(ID_DEVICE_NETWORK_ELECTRICAL, "E&ngineering..."),
                  MenuCommand(ID_DEVICE_TRANSLATION, "Set &Translation..."), MenuCommand(ID_DEVICE_COMMS_SETTINGS, "Co&mms Settings..."),
-                 MenuCommand(ID_TEMPORARY_PASS_FILTER, "&Pass Filter...")}),
+                 MenuCommand(ID_TEMPORARY_PASS_FILTER, "&Pass Filter..."), MenuSeparator(),
+                 MenuCommand(ID_TRANSFERS_STOP, "Stop Transfer &Queue")}),
       MenuPopup("F&lash",
                 // Reading and saving a whole device are the Device menu's; a file is
                 // renamed by editing its label in the device tree.
@@ -294,6 +295,7 @@ void RegisterMainFrameResources() {
         {ID_EDIT_PASTE, "Paste the clipboard\nPaste"},
         {ID_APP_ABOUT, "Show the program's version\nAbout"},
         {ID_APP_EXIT, "Quit Kestrune\nExit"},
+        {ID_TRANSFERS_STOP, "Stop the running transfer or firmware update and drop the waiting ones\nStop Transfers"},
         {ID_PRESET_1, "Recall preset 1\nMessage 1"},
         {ID_PRESET_2, "Recall preset 2\nMessage 2"},
         {ID_PRESET_3, "Recall preset 3\nMessage 3"},

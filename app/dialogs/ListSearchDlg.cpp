@@ -41,6 +41,7 @@ void CListSearchDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CListSearchDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  if (!m_caption.IsEmpty()) SetWindowText(m_caption);
   CDeviceSelectCombo picker;
   picker.SetBoxSpin(::GetDlgItem(m_hWnd, IDC_SEARCH_BOX_SPIN), m_nBox);
   const COptKRN* options = GetAppOptions();

@@ -35,6 +35,9 @@ class CListSearchDlg : public CDialog, public CTPOpenDialog {
   bool GetDevice(int* code, int* box) const;
   void SetFlags(int flags) { m_nFlags = flags; }
   void SetBoard(int board) { m_nBoard = board; }
+  // The title for what OK will do ("Read EEPROM Image from Device"); the
+  // template's "Search-List devices" when none is given.
+  void SetCaption(const CString& caption) { m_caption = caption; }
   int GetBoard() const { return m_nBoard; }
 
   // Offered every good packet record while the dialog is in the application's
@@ -58,6 +61,7 @@ class CListSearchDlg : public CDialog, public CTPOpenDialog {
   LRESULT OnSignOn(WPARAM code, LPARAM box);
 
   int m_nBoard = 0;
+  CString m_caption;
   int m_nFlags = 0;
   int m_nDevice = 0;
   int m_nBox = 0;

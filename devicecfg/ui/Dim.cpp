@@ -1,5 +1,8 @@
 #include "devicecfg/ui/Dim.h"
 
+#include "comm/VarnetPacketSender.h"
+#include "devicecfg/DeviceSettingsLink.h"
+
 #include "devicecfg/ui/DimSetSh.h"
 #include "devicecfg/ui/DimSetupDialogIds.h"
 #include "panelcontent/lcd/ui/TPGeneral.h"
@@ -128,7 +131,14 @@ bool CDim::ShowSettings(int deviceCode, int box, int kind) {
   const COptKRN* options = GetAppOptions();
   m_sheet->SetStepInterval(options ? options->GetRetryDelay() : 400);
   m_sheet->SetAutoRead(options ? options->GetOptReqestDeviceSettings() : true);
+  // The sheet hears of every request that goes to the device, to tell when none is answered.
+  CVarnetPacketSender* sender = GetDeviceSettingsSender();
+  if (sender) {
+    CDeviceReplyWatch* watch = &m_sheet->Watch();
+    sender->SetSentObserver([watch](const BYTE* packet) { watch->OnSent(packet, GetTickCount()); });
+  }
   m_sheet->DoModal();
+  if (sender) sender->SetSentObserver(nullptr);
 
   if (CFFile* image = device->FindEepromFile(0)) {
     image->SetModified(true);
@@ -156,6 +166,7 @@ void CDim::MoveProjectDevice(int deviceCode, int box, int newBox) {
 
 void CDim::OnPacket(const BYTE* packet) {
   if (!packet) return;
+  if (m_sheet) m_sheet->Watch().OnReceived(packet);
   // The pages in their fixed order; the panel, PEIR enable and IR pages hear nothing.
   m_diags.OnPacket(packet);
   if (m_motion) m_motion->OnPacket(packet);

@@ -1,6 +1,21 @@
 #include "devicecfg/ui/DimSetSh.h"
 
+#include <algorithm>
+
+#include "platform/base/MessageBox.h"
+#include "platform/base/Time.h"
 #include "platform/resources/Resources.h"
+#include "project/DeviceTypeName.h"
+
+namespace {
+constexpr UINT_PTR kReplyTimer = 0x7E1;
+constexpr UINT kReplyCheckMs = 250;
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDimSetSh, CPropertySheet)
+  ON_WM_TIMER()
+  ON_WM_DESTROY()
+END_MESSAGE_MAP()
 
 CDimSetSh::CDimSetSh(const char* caption, CWnd* parent, UINT selectPage) : CPropertySheet(caption, parent, selectPage) {
   m_dwFlags |= PSH_NOAPPLYNOW;
@@ -29,6 +44,36 @@ bool CDimSetSh::GetDevice(int* code, int* box) const {
 }
 
 bool CDimSetSh::GetDeviceInfo(CDeviceInfo* out) const { return out && m_image.GetDeviceInfo(*out); }
+
+BOOL CDimSetSh::OnInitDialog() {
+  const BOOL result = CPropertySheet::OnInitDialog();
+  int code = 0, box = 0;
+  if (GetDevice(&code, &box)) m_watch.SetDevice(code, box);
+  // A device answers within a few of the pages' steps (the reply wait of the settings).
+  m_watch.SetLimit(static_cast<DWORD>(std::max(400, 4 * m_stepInterval)));
+  SetTimer(kReplyTimer, kReplyCheckMs);
+  return result;
+}
+
+void CDimSetSh::OnTimer(UINT_PTR id) {
+  if (id == kReplyTimer) CheckReplies();
+}
+
+void CDimSetSh::OnDestroy() {
+  if (m_hWnd) KillTimer(kReplyTimer);
+  CPropertySheet::OnDestroy();
+}
+
+void CDimSetSh::CheckReplies() {
+  if (!m_watch.TakeSilence(GetTickCount())) return;
+  int code = 0, box = 0;
+  GetDevice(&code, &box);
+  CString text;
+  text.Format("%s did not answer: the values shown were not read from it, and what was written may not have "
+              "reached it.\n\nCheck that the device is connected and switched on, and that its box number is right.",
+              GetDeviceTypeNameString(code, 2, box).GetString());
+  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
 
 INT_PTR CDimSetSh::DoModal() {
   const int count = GetPageCount();

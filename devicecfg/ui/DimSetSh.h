@@ -3,6 +3,7 @@
 // step interval, whether they read on opening, and the tab captions.
 #pragma once
 
+#include "devicecfg/DeviceReplyWatch.h"
 #include "devicecfg/TabSettings.h"
 #include "platform/framework/PropertySheet.h"
 #include "project/FFile.h"
@@ -27,10 +28,23 @@ class CDimSetSh : public CPropertySheet {
 
   // The set captions go on their tabs before the sheet shows.
   INT_PTR DoModal() override;
+  // What the device answers while the sheet is open: a request it leaves
+  // unanswered is said in a message that names the device.
+  CDeviceReplyWatch& Watch() { return m_watch; }
+  // Says that the device did not answer, once until it is heard again.
+  void CheckReplies();
+
+ protected:
+  BOOL OnInitDialog() override;
+  void OnTimer(UINT_PTR id);
+  void OnDestroy();
 
  private:
   CFFile m_image;
   bool m_autoRead = false;
   int m_stepInterval = 100;
   CTabSettings m_tabs;
+  CDeviceReplyWatch m_watch;
+
+  DECLARE_MESSAGE_MAP()
 };

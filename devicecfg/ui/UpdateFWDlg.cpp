@@ -7,6 +7,7 @@
 #include "devicecfg/ui/DeviceToolIds.h"
 #include "devicecfg/ui/FirmwareLoad.h"
 #include "platform/controls/Controls.h"
+#include "project/DeviceTypeName.h"
 #include "project/OptKRN.h"
 
 namespace {
@@ -166,6 +167,16 @@ void CUpdateFWDlg::OnOK() {
     }
     m_bPathTyped = false;
     ShowInfo();
+  }
+  // Without an image there is nothing to send, and a panel must not get its
+  // loader alone: the dialog stays open and says so.
+  if (m_file.GetDataLength() == 0) {
+    CString text;
+    text.Format("No firmware image is loaded, so nothing would be sent to %s.\n\nChoose a firmware file with "
+                "Browse... (or type its path) and press OK again.",
+                GetDeviceTypeNameString(code, 2, box).GetString());
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return;
   }
   if (m_bRemember) {
     COptKRN::SetLastFirmwareFile(m_file.GetText(), code, 0, m_file.GetBoard());

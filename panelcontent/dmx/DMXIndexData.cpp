@@ -110,10 +110,13 @@ bool CTPDMXIndexData::HasIndexFile(int deviceCode, int box) { return CountFilesO
 
 bool CTPDMXIndexData::Load(int deviceCode, int box) {
   CFFile* index = nullptr;
-  if (!FileOfTypeAt(deviceCode, box, 12, &index, 0)) return false;
-  auto copy = std::make_unique<CFFile>();
-  copy->CopyFrom(index, true);
-  m_pIndexFile = std::move(copy);
+  if (FileOfTypeAt(deviceCode, box, 12, &index, 0)) {
+    auto copy = std::make_unique<CFFile>();
+    copy->CopyFrom(index, true);
+    m_pIndexFile = std::move(copy);
+  } else if (!m_pIndexFile) {
+    return false;
+  }
 
   std::unordered_map<int, CTPDMXScene*> byNumber;
   for (INT_PTR i = 0; i < m_scenes.GetSize(); ++i) byNumber[m_scenes.GetAt(i)->GetNumber()] = m_scenes.GetAt(i);
@@ -303,19 +306,37 @@ bool CTPDMXIndexData::WriteSceneIndex() {
   return true;
 }
 
-bool CTPDMXIndexData::CreateSceneIndex(int deviceCode, int box) {
-  IProjectFiles* project = GetProjectFiles();
-  if (!project) return false;
-  unsigned records = static_cast<unsigned>(GetSceneFileCount(deviceCode, box));
+namespace {
+
+// A new empty scene index for the device, sized for its scene files.
+std::unique_ptr<CFFile> MakeSceneIndex(int deviceCode, int box) {
+  unsigned records = static_cast<unsigned>(CTPDMXIndexData::GetSceneFileCount(deviceCode, box));
   std::vector<BYTE> image(IndexSize(records), 0);
   IndexHeaderImage(image.data());
   for (unsigned i = 0; i < records; ++i) Beep(3000, 10);
   auto file = std::make_unique<CFFile>();
-  if (!file->SetDevice(deviceCode, box) || !file->SetName("SCENE001SCI_", 12)) return false;
-  ClearTrailer(image.data(), static_cast<unsigned>(image.size()));
-  if (!file->SetData(image.data(), static_cast<unsigned>(image.size()))) return false;
-  if (!project->AddFile(file.get(), true)) return false;
+  if (!file->SetDevice(deviceCode, box) || !file->SetName("SCENE001SCI_", 12)) return nullptr;
+  CTPDMXIndexData::ClearTrailer(image.data(), static_cast<unsigned>(image.size()));
+  if (!file->SetData(image.data(), static_cast<unsigned>(image.size()))) return nullptr;
+  return file;
+}
+
+}  // namespace
+
+bool CTPDMXIndexData::CreateSceneIndex(int deviceCode, int box) {
+  IProjectFiles* project = GetProjectFiles();
+  if (!project) return false;
+  std::unique_ptr<CFFile> file = MakeSceneIndex(deviceCode, box);
+  if (!file || !project->AddFile(file.get(), true)) return false;
   file.release();
+  return true;
+}
+
+bool CTPDMXIndexData::StartSceneIndex(int deviceCode, int box) {
+  if (!GetProjectFiles()) return false;
+  std::unique_ptr<CFFile> file = MakeSceneIndex(deviceCode, box);
+  if (!file) return false;
+  m_pIndexFile = std::move(file);
   return true;
 }
 

@@ -26,9 +26,15 @@ class CTPDMXIndexData {
   CTPDMXIndexData(const CTPDMXIndexData&) = delete;
   CTPDMXIndexData& operator=(const CTPDMXIndexData&) = delete;
 
+  // Loads the device's scenes with its index; an index held from
+  // StartSceneIndex stands for one the project does not have yet.
   bool Load(int deviceCode, int box);
   bool WriteSceneIndex();
+  // Files a new empty index for the device into the project.
   static bool CreateSceneIndex(int deviceCode, int box);
+  // Holds a new empty index for the device without filing it: it reaches the
+  // project with the scenes, by WriteSceneIndex, or never.
+  bool StartSceneIndex(int deviceCode, int box);
   static bool HasIndexFile(int deviceCode, int box);
 
   int GetSceneCount() const { return static_cast<int>(m_scenes.GetSize()); }

@@ -133,7 +133,10 @@ std::vector<BYTE> GetIRVector(int deviceCode, int box) {
     return {};
   }
   if (image.data.empty()) {
-    ShowError("EEPROM file not yet uploaded.");
+    // Says what to do about it, too.
+    ShowError(
+        "EEPROM file not yet uploaded.\r\nRead it from the IR device first: select the device's EEPROM image in "
+        "the project and choose Flash > Read from device.");
     return {};
   }
   if (image.data.size() < static_cast<size_t>(kIRDataMinLength)) {

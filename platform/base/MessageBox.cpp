@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/base/Debug.h"
+
 namespace {
 
 std::atomic<IMessageBoxService*> g_service{nullptr};
@@ -75,6 +77,13 @@ int MessageBoxCancelResult(UINT type) {
 
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   MessageBoxRequest request{owner, CString(text), CString(caption ? caption : "Error"), type};
+  // What the user is asked or told goes to the debugging output too, on one line.
+  if (IsDebugOutputEnabled()) {
+    CString line = request.text;
+    line.Replace("\r", "");
+    line.Replace("\n", " | ");
+    OutputDebugString("Message box [" + request.caption + "]: " + line + "\n");
+  }
   if (IMessageBoxService* service = g_service.load()) return service->Show(request);
   std::fprintf(stderr, "[%s] %s\n", request.caption.ToUtf8().c_str(), request.text.ToUtf8().c_str());
   return MessageBoxDefaultResult(type);

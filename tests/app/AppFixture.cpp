@@ -91,8 +91,10 @@ bool AppTest::Start(bool keepTimer) {
 
 int AppTest::Stop() {
   if (!m_app) return -1;
-  // Tests leave their projects unsaved: no save question at the end.
+  // Tests leave their projects unsaved and their transfers running: no
+  // question about either at the end.
   if (CKestruneDoc* doc = m_app->GetDocument()) doc->CDocument::SetModifiedFlag(FALSE);
+  if (CD2FTransferStack* transfers = m_app->GetTransferStack()) transfers->StopAll();
   if (CWnd* main = m_app->m_pMainWnd) {
     if (main->m_hWnd) {
       m_app->OnAppExit();

@@ -9,6 +9,7 @@
 #include "CommandsFixture.h"
 #include "app/dialogs/ListSearchDlg.h"
 #include "app/dialogs/TPNew.h"
+#include "mainwindow/MainFrame.h"
 #include "platform/controls/ListView.h"
 #include "tests/platform/framework/FrameworkTestSupport.h"
 #include "devicecfg/UpdateFW.h"
@@ -360,34 +361,6 @@ TEST_F(CommandsTest, AddDeviceCommandOpensTheNewDialogForDevicesOnly) {
   EXPECT_EQ(Doc()->GetDeviceCount(), 0);
 }
 
-// Selects the "New" dialog's item of that row and presses OK; false when the
-// dialog does not offer the row.
-bool ChooseNewRow(CWnd* dialog, int row) {
-  HWND list = ::GetDlgItem(dialog->m_hWnd, IDC_NEW_LIST);
-  const auto count = static_cast<int>(::SendMessage(list, LVM_GETITEMCOUNT, 0, 0));
-  for (int i = 0; i < count; ++i) {
-    LVITEM item;
-    item.mask = LVIF_PARAM;
-    item.iItem = i;
-    ::SendMessage(list, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item));
-    if (item.lParam != row) continue;
-    LVITEM state;
-    state.stateMask = LVIS_SELECTED;
-    state.state = LVIS_SELECTED;
-    ::SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&state));
-    PressButton(dialog, IDOK);
-    return true;
-  }
-  PressButton(dialog, IDCANCEL);
-  return false;
-}
-
-int RowOfDevice(int code) {
-  for (int row = 0; row < CTPNew::kRowCount; ++row)
-    if (CTPNew::Row(row).deviceRow && CTPNew::Row(row).deviceCode == code) return row;
-  return -1;
-}
-
 TEST_F(CommandsTest, NewAddsTheChosenDeviceOrImportsThePCFileOfTheChosenKind) {
   StartOnBus();
   Select(0, 0, 0);
@@ -611,6 +584,70 @@ TEST_F(CommandsTest, SerialNumberDialogTakesPacketsWhileItRuns) {
   Command(ID_TEMPORARY_PASS_FILTER);
   ASSERT_EQ(dialogs->calls.size(), 3u);
   EXPECT_STREQ(dialogs->calls[2].what, "temporary filter");
+}
+
+// A read from a panel that does not answer: the status bar follows it, Exit
+// asks before it stops it (No keeps it running), Stop Transfer Queue ends it
+// and what waits behind it, and nothing more goes to the panel afterwards.
+TEST_F(CommandsTest, RunningTransfersAreToldStoppedAndAskedAboutBeforeExit) {
+  varnetsim::SimFlashDevice* panel = AddSimDevice(kPanel, kBox);
+  bus.Inspect([&] { panel->faults.switchedOff = true; });
+  SetInt("Options", "RetryDelay", 100);  // a running read asks again every ~100 ms ...
+  SetInt("Options", "Retries", 20);      // ... for seconds
+  StartOnBus();
+  ASSERT_NE(AddProjectFile(kPanel, kBox, "PAGE0001PAG_", std::vector<BYTE>(4, 1)), nullptr);
+  EXPECT_FALSE(IsEnabled(*m_app, ID_TRANSFERS_STOP));
+  Select(kPanel, kBox, kSelFlashFile, "PAGE0001PAG_");
+  Command(ID_FILE_READ);
+  ASSERT_TRUE(WaitSent([](const Bytes& p) { return p.size() > 9 && p[0] == 0xAC && p[2] == 0x90; }, 5000));
+  m_app->OnTimerWork();
+  CMainFrame* frame = m_app->GetMainFrame();
+  EXPECT_EQ(frame->GetIdleText(), "Touch Panel Box 3: reading PAGE0001PAG_ (1 more waiting)");
+  EXPECT_TRUE(IsEnabled(*m_app, ID_TRANSFERS_STOP));
+
+  const size_t boxes = m_boxes->Count();
+  m_boxes->Answer({IDNO});
+  EXPECT_FALSE(m_app->SaveAllModified());
+  ASSERT_EQ(m_boxes->Count(), boxes + 1);
+  EXPECT_EQ(m_boxes->Last().text.str().rfind(
+                "A transfer is still running: reading PAGE0001PAG_ from Touch Panel Box 3. 1 more waits behind it.", 0),
+            0u)
+      << m_boxes->Last().text.str();
+  EXPECT_EQ(m_boxes->Last().type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+  TransferOutcome running;
+  EXPECT_TRUE(m_app->GetTransferStack()->GetActivity(&running)) << "No keeps it running";
+
+  Command(ID_TRANSFERS_STOP);
+  EXPECT_EQ(frame->GetIdleText(), "Stopped reading PAGE0001PAG_ from Touch Panel Box 3.  Dropped 1 waiting transfer.");
+  EXPECT_FALSE(m_app->GetTransferStack()->GetActivity(&running));
+  EXPECT_FALSE(IsEnabled(*m_app, ID_TRANSFERS_STOP));
+  EXPECT_EQ(m_boxes->Count(), boxes + 1) << "a read is stopped without a question";
+  PumpFor(100);  // what was on the line already
+  const size_t sent = bus.Received().size();
+  RunTransfers([] { return false; }, 500);
+  EXPECT_EQ(bus.Received().size(), sent) << "nothing more goes to the panel";
+  // Nothing runs: Exit asks nothing about transfers.
+  EXPECT_TRUE(m_app->ConfirmStopTransfers("exit"));
+  EXPECT_EQ(m_boxes->Count(), boxes + 1);
+}
+
+// A panel that does not answer, with short waits: the failure is said in a
+// message naming the device and the file, shown from the program's own loop.
+TEST_F(CommandsTest, AReadFromASilentDeviceEndsInAMessageNamingIt) {
+  varnetsim::SimFlashDevice* panel = AddSimDevice(kPanel, kBox);
+  bus.Inspect([&] { panel->faults.switchedOff = true; });
+  SetInt("Options", "RetryDelay", 100);
+  SetInt("Options", "Retries", 1);
+  StartOnBus();
+  ASSERT_NE(AddProjectFile(kPanel, kBox, "PAGE0001PAG_", std::vector<BYTE>(4, 1)), nullptr);
+  Select(kPanel, kBox, kSelFlashFile, "PAGE0001PAG_");
+  const size_t boxes = m_boxes->Count();
+  Command(ID_FILE_READ);
+  ASSERT_TRUE(RunTransfers([&] { return m_boxes->Count() > boxes; }, 10000));
+  EXPECT_EQ(m_boxes->Last().text.str().rfind("Touch Panel Box 3 did not answer: PAGE0001PAG_ was not read.", 0), 0u)
+      << m_boxes->Last().text.str();
+  EXPECT_NE(m_boxes->Last().text.str().find("1 more transfer waits in the queue"), std::string::npos);
+  EXPECT_EQ(m_boxes->Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
 }
 
 }  // namespace

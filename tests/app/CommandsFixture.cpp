@@ -1,6 +1,8 @@
 #include "CommandsFixture.h"
 
+#include "app/dialogs/TPNew.h"
 #include "mainwindow/MainFrame.h"
+#include "platform/controls/ListView.h"
 #include "platform/controls/Controls.h"
 #include "uitoolkit/controls/TreeView.h"
 
@@ -108,4 +110,30 @@ void PressButton(CWnd* dialog, int id) {
 
 void SetCheck(CWnd* dialog, int id, bool checked) {
   ::SendMessage(::GetDlgItem(dialog->m_hWnd, id), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+bool ChooseNewRow(CWnd* dialog, int row) {
+  HWND list = ::GetDlgItem(dialog->m_hWnd, IDC_NEW_LIST);
+  const auto count = static_cast<int>(::SendMessage(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    LVITEM item;
+    item.mask = LVIF_PARAM;
+    item.iItem = i;
+    ::SendMessage(list, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item));
+    if (item.lParam != row) continue;
+    LVITEM state;
+    state.stateMask = LVIS_SELECTED;
+    state.state = LVIS_SELECTED;
+    ::SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&state));
+    PressButton(dialog, IDOK);
+    return true;
+  }
+  PressButton(dialog, IDCANCEL);
+  return false;
+}
+
+int RowOfDevice(int code) {
+  for (int row = 0; row < CTPNew::kRowCount; ++row)
+    if (CTPNew::Row(row).deviceRow && CTPNew::Row(row).deviceCode == code) return row;
+  return -1;
 }

@@ -155,6 +155,11 @@ class CommandsTest : public AppTest {
   HWND m_lastDialog = nullptr;
 };
 
+// Selects the "New" dialog's item of that row and presses OK; false when the
+// dialog does not offer the row (it is then cancelled).
+bool ChooseNewRow(CWnd* dialog, int row);
+// The "New" dialog's row of a device code; -1 when none.
+int RowOfDevice(int code);
 // Presses a dialog's button as a click does.
 void PressButton(CWnd* dialog, int id);
 void SetCheck(CWnd* dialog, int id, bool checked);

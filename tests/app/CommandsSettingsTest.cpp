@@ -159,8 +159,9 @@ TEST_F(CommandsTest, TouchPanelSettingsEditTheImageThatTheDeviceThenTakes) {
   }, 30000));
 }
 
-// DMX scenes: touch panels and DMX interfaces only; the first edit files
-// the scene index for the device, which Save puts on the device.
+// DMX scenes: touch panels and DMX interfaces only; the first edit confirmed
+// with OK files the scene index for the device (a cancelled one leaves the
+// project without it), which Save puts on the device.
 TEST_F(CommandsTest, DmxScenesMakeTheSceneIndexOfAPanelAndRefuseOtherDevices) {
   varnetsim::SimFlashDevice* panel = AddSimDevice(kPanel, 1);
   StartOnBus();
@@ -181,6 +182,10 @@ TEST_F(CommandsTest, DmxScenesMakeTheSceneIndexOfAPanelAndRefuseOtherDevices) {
   Command(ID_EDIT_DMX_SCENES);
   EXPECT_EQ(DialogsSeen(), 1u);
   EXPECT_EQ(caption, "DMX Scene Edit");
+  EXPECT_FALSE(CTPDMXIndexData::HasIndexFile(kPanel, 1));
+  OnDialogs({[&](CWnd* d) { PressButton(d, IDOK); }});
+  Command(ID_EDIT_DMX_SCENES);
+  EXPECT_EQ(DialogsSeen(), 1u);
   ASSERT_TRUE(CTPDMXIndexData::HasIndexFile(kPanel, 1));
   CSelObj index;
   index.SetDevice(kPanel, 1);

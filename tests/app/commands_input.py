@@ -278,7 +278,7 @@ def case_eeprom_format(args, x):
     expand_panel(x, program)
     select_row(x, program, EEPROM_ROW)
     # An image is no flash file: no question, the device search dialog with the panel fixed.
-    dialog = menu(x, program, "l", "s", dialog="Search-List devices")
+    dialog = menu(x, program, "l", "s", dialog="Write EEPROM Image to Device")
     shot(args, x, "write-eeprom-search")
     answer(x, program, dialog)
     network.wait_state(lambda st: st["eeprom0"] == original, "the panel's EEPROM is the project's image again", 60)

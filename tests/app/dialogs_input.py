@@ -232,7 +232,7 @@ def change_lcd_settings_and_write(args, x, program, devices):
     x.key("Return")
     closes(x, program, sheet, "OK confirms the sheet")
     # The sheet left the panel's EEPROM selected: Flash, Save to device.
-    confirm = dialog_by_menu(x, program, "Search-List devices", "l", "s")
+    confirm = dialog_by_menu(x, program, "Write EEPROM Image to Device", "l", "s")
     x.key("Return")
     closes(x, program, confirm, "OK confirms the write")
     expected = bytearray(before_image)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "devicecfg/DeviceReply.h"
+#include "devicecfg/DeviceReplyWatch.h"
 #include "devicecfg/TabSettings.h"
 
 namespace {
@@ -101,6 +102,62 @@ TEST(DeviceReply, HeadsAndValuesInsideThePacket) {
   EXPECT_TRUE(devicereply::ReadHead(status.data(), &h));
   EXPECT_FALSE(devicereply::ReadHead(Reply(4, 0x81, 72, 3).data(), &h));
   EXPECT_FALSE(devicereply::ReadHead(Reply(3, 0x86, 72, 3).data(), &h));
+}
+
+// A request to the device as the sender hands it on.
+std::vector<BYTE> Request(int opcode, int code, int box) {
+  std::vector<BYTE> p(128, 0);
+  p[0] = 0xAC;
+  p[1] = 4;
+  p[2] = static_cast<BYTE>(opcode);
+  p[3] = 0xD1;
+  p[6] = static_cast<BYTE>(code);
+  p[7] = static_cast<BYTE>(box >> 8);
+  p[8] = static_cast<BYTE>(box);
+  return p;
+}
+
+TEST(DeviceReplyWatch, ARequestLeftUnansweredIsToldOnceUntilTheDeviceIsHeard) {
+  CDeviceReplyWatch watch;
+  watch.SetDevice(72, 0x0103);
+  watch.SetLimit(1000);
+  std::vector<BYTE> v1Reply(128, 0);
+  v1Reply[0] = 0x5C;
+  v1Reply[1] = 72;
+  v1Reply[2] = 3;
+  struct Event {
+    const char* what;
+    char kind;  // s sent, r received, t time check
+    std::vector<BYTE> packet;
+    DWORD now;
+    bool silence;  // what the check finds
+  };
+  const Event events[] = {
+      {"a request to another device", 's', Request(0x84, 72, 0x0104), 0, false},
+      {"a level set, which has no answer", 's', Request(0xA0, 72, 0x0103), 0, false},
+      {"nothing asked yet", 't', {}, 5000, false},
+      {"a parameter request", 's', Request(0x84, 72, 0x0103), 5000, false},
+      {"within the limit", 't', {}, 5999, false},
+      {"a second request: the limit runs from it", 's', Request(0x82, 72, 0x0103), 5900, false},
+      {"past the first request's limit", 't', {}, 6500, false},
+      {"a reply of another device", 'r', Reply(4, 0x86, 72, 0x0104), 6800, false},
+      {"past the limit", 't', {}, 6900, true},
+      {"told once", 't', {}, 9000, false},
+      {"asked again while silent", 's', Request(0x80, 72, 0x0103), 9000, false},
+      {"not told again", 't', {}, 20000, false},
+      {"the device answers", 'r', Reply(4, 0x83, 72, 0x0103), 20000, false},
+      {"asked after it answered", 's', Request(0x84, 72, 0x0103), 21000, false},
+      {"silent again", 't', {}, 22000, true},
+      {"asked once more", 's', Request(0x84, 72, 0x0103), 22000, false},
+      {"a Varnet1 answer of the device", 'r', v1Reply, 22100, false},
+      {"answered in time", 't', {}, 30000, false},
+  };
+  for (const Event& e : events) {
+    if (e.kind == 's') watch.OnSent(e.packet.data(), e.now);
+    if (e.kind == 'r') watch.OnReceived(e.packet.data());
+    EXPECT_EQ(watch.TakeSilence(e.now), e.silence) << e.what;
+  }
+  EXPECT_TRUE(watch.Heard());
 }
 
 }  // namespace

@@ -628,7 +628,8 @@ BOOL CTPDMXChanSel::OnCommand(WPARAM wParam, LPARAM lParam) {
       case IDC_DMX_UNCHECKSEL: m_list.UncheckSelected(); return TRUE;
       case IDC_DMX_CLEARALL: ClearAll(); return TRUE;
       case IDC_DMX_INITINDEX:
-        CTPDMXIndexData::CreateSceneIndex(Sheet()->GetDeviceCode(), Sheet()->GetBox());
+        // A new index for the sheet, written with the scenes on OK.
+        Sheet()->GetIndexData()->StartSceneIndex(Sheet()->GetDeviceCode(), Sheet()->GetBox());
         return TRUE;
       case IDC_DMX_CAPTURE: {
         CTPDMXCaptureProp capture(this);

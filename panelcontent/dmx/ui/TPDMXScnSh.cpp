@@ -40,8 +40,9 @@ bool CTPDMXSceneSet::EditScenes(int deviceCode, int box, CWnd* parent) {
   if (deviceCode != 207 && deviceCode != 243) return false;
   CTPDMXScnSh sheet("DMX Scene Edit", parent);
   if (!sheet.SetDevice(deviceCode, box)) return false;
-  if (!CTPDMXIndexData::HasIndexFile(deviceCode, box)) CTPDMXIndexData::CreateSceneIndex(deviceCode, box);
-  if (!CTPDMXIndexData::HasIndexFile(deviceCode, box)) {
+  // A panel without an index gets one with its scenes on OK; Cancel leaves
+  // the project as it was.
+  if (!CTPDMXIndexData::HasIndexFile(deviceCode, box) && !sheet.GetIndexData()->StartSceneIndex(deviceCode, box)) {
     AfxMessageBox("Can't find DMX index file", MB_OK);
     return false;
   }

@@ -207,5 +207,8 @@ void CTPLCDSet::EditSettings(CKestruneDoc* doc, CWnd* parent) {
   selection->SetKind(kSelFlashFile | kSelEeprom);
   CFFile* image = doc->GetSelectedFile(selection);
   if (!image) return;
-  if (EditImage(image, parent)) doc->SetModifiedFlag(TRUE);
+  if (!EditImage(image, parent)) return;
+  // The views show the image as it now is (its hex dump among them).
+  doc->UpdateAllViews(nullptr, kHintFile, image);
+  doc->SetModifiedFlag(TRUE);
 }

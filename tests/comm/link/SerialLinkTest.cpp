@@ -233,8 +233,12 @@ TEST(SerialDriver, ALineThatGoesAwayIsLookedAtOncePerQuietWait) {
   ASSERT_EQ(driver.Open(1, 9600), 1);
   net.Send({0x5C, 0xD6, 0x01});  // a packet under way when the line goes
   Sleep(5);
+  EXPECT_TRUE(driver.LineProblem().IsEmpty());
   net.HangUp();
   Sleep(300);
+  // The line that went is named as the reason nothing answers.
+  EXPECT_EQ(driver.LineProblem().Find("the serial port COM1 ("), 0) << driver.LineProblem().str();
+  EXPECT_NE(driver.LineProblem().Find("stopped working"), -1);
   int seen = reports.load();
   // One failed look per 10 ms wait at most, not a spinning reader.
   EXPECT_GE(seen, 1);

@@ -567,4 +567,187 @@ TEST_F(Operations, EepromFirmwareInBootLoaderModeHasNoEndAndFails) {
   EXPECT_EQ(finish, (std::vector<int>{0x00, 0x01, 0x72, 0x00, 0x01, 0x72, 0x00}));
 }
 
+// The outcome a request ended with: the last one of the operation and device.
+TransferOutcome LastOutcome(std::vector<TransferOutcome>& seen, CD2FTransferStack& stack) {
+  for (auto& o : stack.TakeOutcomes()) seen.push_back(o);
+  return seen.empty() ? TransferOutcome() : seen.back();
+}
+
+TEST_F(Operations, EveryEndingIsToldWithItsReason) {
+  using O = TransferOutcome;
+  const Bytes data = Pattern(300, 9);
+  struct Case {
+    const char* what;
+    std::function<void(varnetsim::SimFlashDevice&)> setUp;
+    std::function<void(CD2FTransferStack&, int box)> request;
+    int operation;
+    O::Result result;
+    int status;
+    O::Phase phase;
+  };
+  auto file = [&](const char* name, int box) { return MakeFile(name, 207, box, data); };
+  const Case cases[] = {
+      {"a file read", [&](auto& d) { d.files["PAGE00000001"] = data; },
+       [](auto& s, int box) { s.RequestRead("PAGE00000001", 207, box); }, DFTOPREAD, O::kDone, O::kNoStatus,
+       O::kPhaseRequest},
+      {"a file the device does not have", [](auto&) {},
+       [](auto& s, int box) { s.RequestRead("PAGE00000001", 207, box); }, DFTOPREAD, O::kRefused, 0x85,
+       O::kPhaseRequest},
+      {"a write over a file without leave to overwrite", [&](auto& d) { d.files["PAGE00000001"] = data; },
+       [&](auto& s, int box) { s.RequestWrite(file("PAGE00000001", box).get(), 0); }, DFTOPWRITE, O::kRefused,
+       0x84, O::kPhaseRequest},
+      {"a write the device has no room for", [](auto& d) { d.freeSpace = 10; },
+       [&](auto& s, int box) { s.RequestWrite(file("PAGE00000001", box).get(), 0); }, DFTOPWRITE, O::kRefused,
+       0x87, O::kPhaseRequest},
+      {"a write that arrives", [](auto&) {},
+       [&](auto& s, int box) { s.RequestWrite(file("PAGE00000001", box).get(), 0); }, DFTOPWRITE, O::kDone,
+       O::kNoStatus, O::kPhaseRequest},
+      {"a write the device discards at its close", [](auto& d) { d.faults.closeStatus = 0x86; },
+       [&](auto& s, int box) { s.RequestWrite(file("PAGE00000001", box).get(), 0); }, DFTOPWRITE, O::kFailed,
+       0x86, O::kPhaseClose},
+      {"a deletion", [&](auto& d) { d.files["PAGE00000001"] = data; },
+       [](auto& s, int box) { s.RequestDeleteByName("PAGE00000001", 207, box); }, DFTOPDELETE, O::kDone, 0,
+       O::kPhaseRequest},
+      {"a deletion of a file that is not there", [](auto&) {},
+       [](auto& s, int box) { s.RequestDeleteByName("PAGE00000001", 207, box); }, DFTOPDELETE, O::kDone, 0x85,
+       O::kPhaseRequest},
+      {"a rename", [&](auto& d) { d.files["PAGE00000001"] = data; },
+       [](auto& s, int box) { s.RequestRename("PAGE00000001", 207, box, "PAGE00000002"); }, DFTOPRENAME,
+       O::kDone, 0, O::kPhaseRequest},
+      {"a format", [](auto&) {}, [](auto& s, int box) { s.RequestFormat(207, box); }, DFTOPFORMAT, O::kDone,
+       O::kNoStatus, O::kPhaseRequest},
+      {"a device that is not there", [](auto& d) { d.faults.switchedOff = true; },
+       [](auto& s, int box) { s.RequestRead("PAGE00000001", 207, box); }, DFTOPREAD, O::kFailed, O::kNoStatus,
+       O::kPhaseRequest},
+      {"a device that stops answering during the data", [&](auto& d) {
+         d.files["PAGE00000001"] = data;
+         d.faults.silentBlocks = 100;
+       },
+       [](auto& s, int box) { s.RequestRead("PAGE00000001", 207, box); }, DFTOPREAD, O::kFailed, O::kNoStatus,
+       O::kPhaseData},
+      {"a device that does not sign on after the transfer", [&](auto& d) {
+         d.files["PAGE00000001"] = data;
+         d.faults.neverSignOnAgain = true;
+       },
+       [](auto& s, int box) { s.RequestRead("PAGE00000001", 207, box); }, DFTOPREAD, O::kFailed, O::kNoStatus,
+       O::kPhaseClose},
+      {"a reply that cannot carry its blocks", [&](auto& d) {
+         d.files["PAGE00000001"] = data;
+         d.faults.wrongBlockCount = true;
+       },
+       [](auto& s, int box) { s.RequestRead("PAGE00000001", 207, box); }, DFTOPREAD, O::kRefused, O::kBadReply,
+       O::kPhaseRequest},
+      {"an EEPROM image read", [](auto&) {}, [](auto& s, int box) { s.RequestReadEE(207, box, 0); },
+       DFTOPEEIMAGEREAD, O::kDone, O::kNoStatus, O::kPhaseRequest},
+      {"an EEPROM image of a device that is not there", [](auto& d) { d.faults.switchedOff = true; },
+       [](auto& s, int box) { s.RequestReadEE(207, box, 0); }, DFTOPEEIMAGEREAD, O::kFailed, O::kNoStatus,
+       O::kPhaseRequest},
+      {"an EEPROM image the device will not take", [](auto& d) { d.faults.refuseMemoryWrites = true; },
+       [](auto& s, int box) { s.RequestWriteEE(MakeFile("x", 207, box, Pattern(8192, 1)).get()); },
+       DFTOPEEIMAGEWRITE, O::kFailed, 0x10, O::kPhaseData},
+      {"firmware built for another device", [](auto&) {},
+       [](auto& s, int box) {
+         s.RequestFirmwareWrite(MakeFile("firmware", 207, box, FirmwareImage(172, 0x0100, 1)).get(), false);
+       },
+       DFTOPFWWRITEa5, O::kFailed, 0x86, O::kPhaseClose},
+  };
+  std::vector<TransferOutcome> seen;
+  std::uint16_t box = 20;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto& device = net.Add(207, box);
+    net.Inspect([&] { c.setUp(device); });
+    c.request(*stack, box);
+    ASSERT_TRUE(Idle(20000));
+    const TransferOutcome o = LastOutcome(seen, *stack);
+    EXPECT_EQ(o.operation, c.operation);
+    EXPECT_EQ(o.deviceCode, 207);
+    EXPECT_EQ(o.box, box);
+    EXPECT_EQ(o.result, c.result);
+    EXPECT_EQ(o.status & 0x1FF, c.status & 0x1FF);
+    if (c.result == O::kFailed) {
+      EXPECT_EQ(o.phase, c.phase);
+    }
+    ++box;
+  }
+  // The firmware's own header travels with its outcome.
+  EXPECT_EQ(seen.back().imageDevice, 172);
+  EXPECT_EQ(seen.back().imageVersion, 0x0100);
+  EXPECT_STREQ(seen.front().name, "PAGE00000001");
+}
+
+TEST_F(Operations, ARangeUpdateTellsWhatItFoundAndAnImageForAnotherDeviceIsNotStarted) {
+  auto& older = net.Add(207, 2);
+  auto& same = net.Add(207, 3);
+  net.Inspect([&] {
+    older.boards[0].version = 0x0207;
+    same.boards[0].version = 0x0305;
+  });
+  Bytes image = FirmwareImage(207, 0x0305, 9, 900);
+  auto fw = MakeFile("firmware", 207, 1, image);
+  CDeviceInfo info;
+  info.m_nDeviceCode = 207;
+  info.m_nBox = 1;
+  info.SetVersion(0x0305, 0);
+  fw->SetDeviceInfo(info);
+  ASSERT_TRUE(stack->RequestFirmwareRange(fw.get(), 1, 4, 0, "", false));
+  ASSERT_TRUE(Idle(20000));
+  std::vector<TransferOutcome> outcomes = stack->TakeOutcomes();
+  ASSERT_FALSE(outcomes.empty());
+  const TransferOutcome& search = outcomes.front();
+  EXPECT_EQ(search.operation, DFTOPFWRANGESEARCH);
+  EXPECT_EQ(search.result, TransferOutcome::kDone);
+  EXPECT_EQ(search.firstBox, 1);
+  EXPECT_EQ(search.lastBox, 4);
+  EXPECT_EQ(search.answered, 2);
+  EXPECT_EQ(search.updates, 1);
+  EXPECT_EQ(search.imageDevice, 207);
+  // Then the one firmware write it asked for.
+  ASSERT_EQ(outcomes.size(), 2u);
+  EXPECT_EQ(outcomes[1].operation, DFTOPFWWRITEa5);
+  EXPECT_EQ(outcomes[1].box, 2);
+  EXPECT_EQ(outcomes[1].result, TransferOutcome::kDone);
+  // An image for another device: nothing starts, and the outcome says for which device it is.
+  auto dud = MakeFile("firmware", 207, 1, FirmwareImage(172, 0x0305, 9));
+  ASSERT_TRUE(stack->RequestFirmwareRange(dud.get(), 1, 4, 0, "", false));
+  ASSERT_TRUE(Idle());
+  outcomes = stack->TakeOutcomes();
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_EQ(outcomes[0].result, TransferOutcome::kNotStarted);
+  EXPECT_EQ(outcomes[0].imageDevice, 172);
+  EXPECT_EQ(outcomes[0].deviceCode, 207);
+}
+
+TEST_F(Operations, StoppingEndsTheRunningTransferAndDropsTheWaitingOnes) {
+  poll.reset();
+  auto& panel = net.Add(207, 2);
+  net.Inspect([&] { panel.faults.switchedOff = true; });
+  // A slow clock: the read waits long between its requests, so it runs when stopped.
+  stack->GetTransfer()->SetClock(std::make_shared<CScaledTransferClock>(100.0, 60000));
+  ASSERT_TRUE(stack->RequestRead("PAGE00000001", 207, 2));
+  ASSERT_TRUE(stack->RequestDirectory(207, 2));
+  ASSERT_TRUE(stack->RequestWrite(MakeFile("PAGE00000001", 207, 2, Pattern(40, 1)).get(), 1));
+  TransferOutcome activity;
+  ASSERT_TRUE(stack->GetActivity(&activity));
+  EXPECT_EQ(activity.operation, DFTOPREAD);
+  EXPECT_STREQ(activity.name, "PAGE00000001");
+  EXPECT_EQ(activity.waiting, 2);
+  const size_t sent = net.Sent().size();
+  EXPECT_EQ(stack->StopAll(), 3);
+  EXPECT_FALSE(stack->GetActivity(&activity));
+  EXPECT_EQ(activity.operation, 0);
+  EXPECT_EQ(stack->GetPendingCount(), 0);
+  EXPECT_EQ(stack->GetTransfer()->GetBusyState(), 0);
+  auto outcomes = stack->TakeOutcomes();
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_EQ(outcomes[0].result, TransferOutcome::kStopped);
+  EXPECT_EQ(outcomes[0].phase, TransferOutcome::kPhaseRequest);
+  // Nothing more goes out, and nothing is left to stop.
+  stack->OnPacket(0, nullptr, nullptr);
+  stack->OnPacket(0, nullptr, nullptr);
+  EXPECT_EQ(net.Sent().size(), sent);
+  EXPECT_EQ(stack->StopAll(), 0);
+  EXPECT_TRUE(stack->TakeOutcomes().empty());
+}
+
 }  // namespace

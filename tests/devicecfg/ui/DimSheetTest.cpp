@@ -580,8 +580,17 @@ TEST_F(DimSheetTest, ADeviceThatStopsAnsweringLeavesThePageUsable) {
                     }},
                    {"still taken", [&] { return net.Inspect([&] { return dimmer.Level(2); }) == PercentToLevel(50); },
                     nullptr},
+                   // The silence is said once, naming the device, however often it is asked.
+                   {"told", [&] { return boxes.Count() == 1; },
+                    [&] {
+                      EXPECT_EQ(boxes.Last().text.str().rfind("12 Channel Dimmer Box 3 did not answer: ", 0), 0u)
+                          << boxes.Last().text.str();
+                      ::SendMessage(Item(IDC_CHL_REQUEST_ALL), BM_CLICK, 0, 0);
+                    }},
+                   {"asked a third time", [&] { return requests() == 3; }, nullptr},
                    Close()}))
       << failed;
+  EXPECT_EQ(boxes.Count(), 1u);
 }
 
 TEST_F(DimSheetTest, RepliesThatAreNotThePagesChangeNothing) {

@@ -242,6 +242,34 @@ TEST_F(FirmwareUpdateTest, ATypedPathThatDoesNotExistKeepsTheDialogOpen) {
   EXPECT_FALSE(COptKRN::GetLastFirmwareFile(&last, kSensor, 0, 0));
 }
 
+TEST_F(FirmwareUpdateTest, OkWithoutAnImageSendsNothingAndSaysWhy) {
+  auto& sensor = net.Add(kSensor, 4);
+  int step = 0;
+  bool stillOpen = false;
+  SetModalIdleHook([&](CWnd* w) {
+    auto* d = dynamic_cast<CUpdateFWDlg*>(w);
+    if (!d) return;
+    if (step == 0) {
+      // No file was ever chosen: the path is empty and no image is loaded.
+      d->SendMessage(WM_COMMAND, IDOK, 0);
+      step = 1;
+    } else if (step == 1) {
+      stillOpen = true;
+      step = 2;
+      d->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    }
+  });
+  EXPECT_FALSE(RunFirmwareUpdateSingle(stack.get(), Target(kSensor, 4), nullptr));
+  EXPECT_TRUE(stillOpen);
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text.str().rfind("No firmware image is loaded, so nothing would be sent to ", 0), 0u)
+      << boxes.Last().text.str();
+  EXPECT_NE(boxes.Last().text.str().find("Box 4"), std::string::npos);
+  EXPECT_EQ(stack->GetPendingCount(), 0);
+  EXPECT_EQ(stack->GetTransfer()->GetBusyState(), 0);
+  net.Inspect([&] { EXPECT_TRUE(sensor.firmwareSlot.empty()); });
+}
+
 // The address window of a dimmer's S-records depends on the board: the
 // accessory modules' 0x980 file loads once "DAM 2" is chosen, and the board
 // goes with the image.

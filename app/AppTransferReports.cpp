@@ -1,0 +1,221 @@
+// What the user is told of the work with the devices: the status bar's line
+// while the transfer queue works and when an operation has ended, the
+// messages of refusals and failures, stopping the queue, and the question
+// before the program ends while transfers still run.
+#include <algorithm>
+
+#include "app/KestruneApp.h"
+#include "app/TransferNotice.h"
+#include "comm/D2FTransfer.h"
+#include "platform/base/Debug.h"
+#include "platform/base/MessageBox.h"
+#include "platform/window/Window.h"
+#include "project/DeviceTypeName.h"
+#include "project/FirmwareImage.h"
+
+namespace {
+
+bool IsFirmwareWrite(int operation) {
+  return operation == DFTOPFWWRITE || operation == DFTOPFWWRITEa5 || operation == DFTOPEEFIRMWARE;
+}
+
+// At most this many problems go into one message; the rest are counted.
+constexpr size_t kProblemsShown = 3;
+
+}  // namespace
+
+void CKestruneApp::ShowStatus(const CString& text) {
+  if (text.IsEmpty() || text == m_transferStatus) return;
+  m_transferStatus = text;
+  if (CMainFrame* frame = GetMainFrame(); frame && frame->m_hWnd) frame->SetIdleText(text);
+  if (IsDebugOutputEnabled()) OutputDebugString("Status: " + text + "\n");
+}
+
+CString CKestruneApp::LineProblem() const {
+  std::lock_guard<std::mutex> guard(m_linkLock);
+  return m_pVarnet ? m_pVarnet->LineProblem() : CString();
+}
+
+void CKestruneApp::ReportTransfers() {
+  std::vector<TransferOutcome> outcomes;
+  TransferOutcome activity;
+  bool busy = false;
+  {
+    std::lock_guard<std::mutex> guard(m_linkLock);
+    if (!m_pTransferStack) return;
+    outcomes = m_pTransferStack->TakeOutcomes();
+    busy = m_pTransferStack->GetActivity(&activity);
+  }
+  const CString line = outcomes.empty() ? CString() : LineProblem();
+  const int remaining = activity.waiting + (activity.operation != 0 ? 1 : 0);
+  CString last;
+  for (const TransferOutcome& outcome : outcomes) {
+    const TransferNotice notice = DescribeTransferOutcome(outcome, line);
+    if (notice.status.IsEmpty() && notice.problem.IsEmpty()) continue;
+    ++m_batchCount;
+    if (!notice.problem.IsEmpty()) {
+      ++m_batchFailed;
+      m_batchProblem = notice.status;
+      CString problem = notice.problem;
+      // A device that does not answer will not answer the waiting requests either.
+      const bool silent = outcome.result == TransferOutcome::kFailed &&
+                          outcome.status == TransferOutcome::kNoStatus &&
+                          outcome.phase != TransferOutcome::kPhaseClose;
+      // Said at once, so that the user can stop the rest; refusals wait for the batch to end.
+      if (silent) m_problemsUrgent = true;
+      if (silent && remaining > 0) {
+        problem.AppendFormat(
+            "\n\n%d more transfer%s wait%s in the queue; Device > Stop Transfer Queue ends them.", remaining,
+            remaining == 1 ? "" : "s", remaining == 1 ? "s" : "");
+      }
+      m_transferProblems.push_back(problem);
+    }
+    if (!notice.status.IsEmpty()) last = notice.status;
+    // The file list read after a file was read or written is not what the user asked for.
+    if (outcome.operation != DFTOPDIR || m_batchMain.IsEmpty()) m_batchMain = notice.status;
+  }
+  if (busy) {
+    ShowStatus(DescribeTransferActivity(activity));
+  } else if (!last.IsEmpty()) {
+    // A batch with a failure ends on the failure, not on what went well after it.
+    last = m_batchFailed > 0 ? m_batchProblem : m_batchMain;
+    if (m_batchCount > 1) {
+      if (m_batchFailed == 0) {
+        last.AppendFormat("  All %d transfers done.", m_batchCount);
+      } else {
+        last.AppendFormat("  %d of %d transfers not done.", m_batchFailed, m_batchCount);
+      }
+    }
+    m_batchCount = 0;
+    m_batchFailed = 0;
+    m_batchProblem.Empty();
+    m_batchMain.Empty();
+    ShowStatus(last);
+  }
+  if (m_transferProblems.empty() || m_problemsPosted || (busy && !m_problemsUrgent)) return;
+  // Shown from the program's own loop: this may run inside a hand-on that a
+  // worker thread waits for, or inside another box's loop.
+  CMainFrame* frame = GetMainFrame();
+  if (frame && frame->m_hWnd &&
+      ::PostMessage(frame->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_SHOW_TRANSFER_PROBLEMS, 0), 0)) {
+    m_problemsPosted = true;
+  }
+}
+
+void CKestruneApp::OnShowTransferProblems() {
+  m_problemsPosted = false;
+  m_problemsUrgent = false;
+  // The message already open shows the rest when it closes.
+  if (m_showingProblem) return;
+  m_showingProblem = true;
+  while (!m_transferProblems.empty()) {
+    const size_t shown = std::min(kProblemsShown, m_transferProblems.size());
+    CString text;
+    for (size_t i = 0; i < shown; ++i) {
+      if (i > 0) text += "\n\n";
+      text += m_transferProblems[i];
+    }
+    const size_t more = m_transferProblems.size() - shown;
+    if (more > 0)
+      text.AppendFormat("\n\n%u more transfers were not done either.", static_cast<unsigned>(more));
+    m_transferProblems.clear();
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+  }
+  m_showingProblem = false;
+}
+
+bool CKestruneApp::StopTransfers() {
+  // What ended before the stop is told as it ended.
+  ReportTransfers();
+  TransferOutcome activity;
+  int ended = 0;
+  {
+    std::lock_guard<std::mutex> guard(m_linkLock);
+    if (!m_pTransferStack) return false;
+    m_pTransferStack->GetActivity(&activity);
+    ended = m_pTransferStack->StopAll();
+  }
+  if (ended == 0) return false;
+  ReportTransfers();
+  if (activity.operation == 0) {
+    ShowStatus(CString::Formatted("Dropped %d waiting transfer%s.", ended, ended == 1 ? "" : "s"));
+  } else if (activity.waiting > 0) {
+    ShowStatus(m_transferStatus + CString::Formatted("  Dropped %d waiting transfer%s.", activity.waiting,
+                                                     activity.waiting == 1 ? "" : "s"));
+  }
+  return true;
+}
+
+bool CKestruneApp::ConfirmStopTransfers(const char* action) {
+  TransferOutcome activity;
+  {
+    std::lock_guard<std::mutex> guard(m_linkLock);
+    if (!m_pTransferStack || !m_pTransferStack->GetActivity(&activity)) return true;
+  }
+  CString text;
+  if (activity.operation != 0) {
+    text = "A transfer is still running: " + DescribeRunningTransfer(activity) + ".";
+    if (activity.waiting > 0)
+      text.AppendFormat(" %d more wait%s behind it.", activity.waiting, activity.waiting == 1 ? "s" : "");
+  } else {
+    text.Format("%d transfer%s wait%s to run.", activity.waiting, activity.waiting == 1 ? "" : "s",
+                activity.waiting == 1 ? "s" : "");
+  }
+  const bool several = activity.waiting + (activity.operation != 0 ? 1 : 0) > 1;
+  text.AppendFormat(
+      "\n\nStop %s and %s? A device is left as an unfinished transfer leaves it: a file being written is not "
+      "kept, and a device whose firmware is being updated may wait in its loader until it is updated again.",
+      several ? "them" : "it", action);
+  if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+  StopTransfers();
+  return true;
+}
+
+BOOL CKestruneApp::SaveAllModified() {
+  if (!ConfirmStopTransfers("exit")) return FALSE;
+  return CWinApp::SaveAllModified();
+}
+
+void CKestruneApp::OnStopTransfers() {
+  TransferOutcome activity;
+  {
+    std::lock_guard<std::mutex> guard(m_linkLock);
+    if (!m_pTransferStack || !m_pTransferStack->GetActivity(&activity)) return;
+  }
+  // Only a firmware update is worth a question: a device may be left in its loader.
+  if (IsFirmwareWrite(activity.operation)) {
+    ConfirmStopTransfers("go on without them");
+    return;
+  }
+  StopTransfers();
+}
+
+void CKestruneApp::OnUpdateStopTransfers(CCmdUI* ui) {
+  std::lock_guard<std::mutex> guard(m_linkLock);
+  ui->Enable(m_pTransferStack && m_pTransferStack->GetActivity(nullptr) ? TRUE : FALSE);
+}
+
+bool CKestruneApp::CheckFirmwareImage(const CFFile* image, int deviceCode, const CString& target,
+                                      const CString& path) {
+  const CString& device = target;
+  const BYTE* data = nullptr;
+  const DWORD length = image ? image->GetData(&data) : 0;
+  if (length == 0) {
+    AfxMessageBox(
+        CString::Formatted("No firmware image is loaded, so nothing was sent to %s.\n\nChoose a firmware "
+                           "file with Browse... and press OK.",
+                           device.GetString()),
+        MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  int imageDevice = -1, version = 0, build = 0;
+  if (GetFirmwareImageInfo(data, length, &imageDevice, &version, &build) && imageDevice != deviceCode) {
+    CString text;
+    text.Format("The firmware image%s%s is made for %s (device code %d), not for %s: nothing was sent.",
+                path.IsEmpty() ? "" : " in ", path.GetString(),
+                GetDeviceTypeNameString(imageDevice, 1, 0).GetString(), imageDevice, device.GetString());
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,385 @@
+#include "app/TransferNotice.h"
+
+#include <cctype>
+
+#include "comm/D2FTransfer.h"
+#include "project/DeviceTypeName.h"
+#include "project/FFile.h"
+
+namespace {
+
+// What an operation does to its file, for the sentences below.
+enum class Way { Read, Write, Firmware, Delete, Rename, Format, Range, None };
+
+struct Doing {
+  Way way = Way::None;
+  CString what;  // "PAGE0001PAG_", "the file list", "firmware 4.01 build 300"
+  // Part of an IR operation, whose own dialog tells how it went: a status line only.
+  bool quiet = false;
+};
+
+CString BoardSuffix(int board) {
+  return board > 0 ? CString::Formatted(" of DAM %d", board) : CString();
+}
+
+Doing DoingOf(const TransferOutcome& o) {
+  const CString name = o.name;
+  switch (o.operation) {
+    case DFTOPREAD:
+      return {Way::Read, name};
+    case DFTOPDIR:
+      return {Way::Read, "the file list"};
+    case DFTOPSCNCAP:
+      return {Way::Read, "the screen"};
+    case DFTOPEEIMAGEREAD:
+      return {Way::Read, "the EEPROM image" + BoardSuffix(o.board)};
+    case DFTOPDFREAD:
+      return {Way::Read, "the data flash image" + BoardSuffix(o.board)};
+    case DFTOPEERANGEREAD:
+      return {Way::Read, "EEPROM data", true};
+    case DFTOPEERANGEWRITE:
+      return {Way::Write, "EEPROM data", true};
+    case DFTOPWRITE:
+      return {Way::Write, name};
+    case DFTOPEEIMAGEWRITE:
+      return {Way::Write, "the EEPROM image" + BoardSuffix(o.board)};
+    case DFTOPDFSTART1:
+      return {Way::Write, "the data flash image" + BoardSuffix(o.board)};
+    case DFTOPFWWRITE:
+    case DFTOPFWWRITEa5:
+    case DFTOPEEFIRMWARE:
+      if (o.imageDevice >= 0)
+        return {Way::Firmware, CString::Formatted("firmware %x.%02x build %d", (o.imageVersion >> 8) & 0xFF,
+                                                  o.imageVersion & 0xFF, o.imageBuild)};
+      return {Way::Firmware, "the firmware"};
+    case DFTOPDELETE:
+      return {Way::Delete, name};
+    case DFTOPRENAME:
+      return {Way::Rename, name};
+    case DFTOPFORMAT:
+      return {Way::Format, "the flash file system"};
+    case DFTOPFWRANGESEARCH:
+    case DFTOPFWRANGESEARCHD1:
+      return {Way::Range, "firmware"};
+    default:
+      return {};
+  }
+}
+
+CString Capitalised(CString text) {
+  if (!text.IsEmpty()) text.SetAt(0, static_cast<char>(std::toupper(static_cast<unsigned char>(text[0]))));
+  return text;
+}
+
+// "was not read", "was not written" ...
+CString NotDone(Way way) {
+  switch (way) {
+    case Way::Read:
+      return "was not read";
+    case Way::Delete:
+      return "was not deleted";
+    case Way::Rename:
+      return "was not renamed";
+    case Way::Format:
+      return "was not formatted";
+    default:
+      return "was not written";
+  }
+}
+
+// Why a device refused, by the status of its reply.
+CString Reason(int status, const TransferOutcome& o) {
+  switch (status) {
+    case 0x00:
+      return "it answered without opening the file";
+    case 0x81:
+      return "it aborted the transfer (or the file is empty)";
+    case 0x82:
+      return "it does not allow this (insufficient access rights)";
+    case 0x83:
+      return "it has too little memory for it";
+    case 0x84:
+      return "it already has a file of that name";
+    case 0x85:
+      return "it has no file of that name";
+    case 0x86:
+      return "the data reached it damaged (checksum error) and it discarded them";
+    case 0x87:
+      return CString::Formatted("its flash has too little free space for %u bytes",
+                                static_cast<unsigned>(o.length));
+    case TransferOutcome::kBadReply:
+      return "its reply could not be used (the transfer block it offered does not fit)";
+    case TransferOutcome::kTooLong:
+      return CString::Formatted("the file is longer than a project file can be (%u bytes)",
+                                static_cast<unsigned>(kDefaultMaxFileLength));
+    case TransferOutcome::kNoMemory:
+      return "this computer has no memory left for it";
+    case TransferOutcome::kNoLink:
+      return "there is no connection to the network";
+    default:
+      return CString::Formatted("it answered with status 0x%02X", status & 0xFF);
+  }
+}
+
+const char kNoAnswerHint[] =
+    "\n\nCheck that the device is connected and switched on, and that its device type and box number are "
+    "right.";
+
+CString RangeDevices(const TransferOutcome& o) {
+  return CString::Formatted("%s boxes %d to %d", GetDeviceTypeNameString(o.deviceCode, 1, 0).GetString(),
+                            o.firstBox, o.lastBox);
+}
+
+CString RefusalText(const TransferOutcome& o, const Doing& d, const CString& device) {
+  const CString reason = Reason(o.status, o);
+  switch (d.way) {
+    case Way::Read: {
+      CString text = CString::Formatted("%s refused to send %s: %s.", device.GetString(), d.what.GetString(),
+                                        reason.GetString());
+      if (o.status == 0x85)
+        text += "\nThe project's list of its files may be old: Device > Read From Device reads it again.";
+      return text;
+    }
+    case Way::Delete:
+      return CString::Formatted("%s refused to delete %s: %s.", device.GetString(), d.what.GetString(),
+                                reason.GetString());
+    case Way::Rename:
+      return CString::Formatted("%s refused to rename %s to %s: %s.", device.GetString(), d.what.GetString(),
+                                o.newName, reason.GetString());
+    case Way::Format:
+      return CString::Formatted("%s refused to format its flash: %s.", device.GetString(),
+                                reason.GetString());
+    default: {
+      CString text = CString::Formatted("%s refused to take %s: %s.", device.GetString(), d.what.GetString(),
+                                        reason.GetString());
+      if (o.status == 0x84 && d.way == Way::Write)
+        text += "\nAnswer Yes to \"Over write existing data?\" to replace the device's file.";
+      if (o.status == 0x87) text += "\nDelete files from the device, or format its flash, to make room.";
+      return text;
+    }
+  }
+}
+
+CString FailureText(const TransferOutcome& o, const Doing& d, const CString& device,
+                    const CString& lineProblem) {
+  const CString what = d.what;
+  const CString notDone = NotDone(d.way);
+  if (o.status == TransferOutcome::kNoLink)
+    return CString::Formatted("%s %s: there is no connection to the network.", Capitalised(what).GetString(),
+                              notDone.GetString());
+  if (o.phase == TransferOutcome::kPhaseClose && o.status != TransferOutcome::kNoStatus) {
+    if (d.way == Way::Firmware && o.imageDevice >= 0 && o.imageDevice != o.deviceCode) {
+      return CString::Formatted("%s did not take the firmware: the image is made for %s (device code %d).",
+                                device.GetString(), GetDeviceTypeNameString(o.imageDevice, 1, 0).GetString(),
+                                o.imageDevice);
+    }
+    return CString::Formatted("%s discarded %s at the end of the transfer: %s.", device.GetString(),
+                              what.GetString(), Reason(o.status, o).GetString());
+  }
+  if (o.phase == TransferOutcome::kPhaseData && o.status != TransferOutcome::kNoStatus) {
+    return CString::Formatted("%s refused %s part way (status 0x%02X): what it holds may be incomplete.",
+                              device.GetString(), what.GetString(), o.status & 0xFF);
+  }
+  if (!lineProblem.IsEmpty() && o.phase != TransferOutcome::kPhaseClose)
+    return CString::Formatted("%s %s: %s", Capitalised(what).GetString(), notDone.GetString(),
+                              lineProblem.GetString());
+  if (o.phase == TransferOutcome::kPhaseData) {
+    return CString::Formatted("%s stopped answering during the transfer: %s %s.", device.GetString(),
+                              what.GetString(), notDone.GetString()) +
+           kNoAnswerHint;
+  }
+  if (o.phase == TransferOutcome::kPhaseClose) {
+    switch (d.way) {
+      case Way::Read:
+        return CString::Formatted(
+            "%s did not sign on again after sending %s: it was not taken into the project.",
+            device.GetString(), what.GetString());
+      case Way::Firmware:
+        return CString::Formatted(
+            "%s did not sign on again after its firmware update: it may be waiting in its loader. Update its "
+            "firmware again.",
+            device.GetString());
+      default:
+        return CString::Formatted("%s did not sign on again after taking %s: it may not have kept it.",
+                                  device.GetString(), what.GetString());
+    }
+  }
+  return CString::Formatted("%s did not answer: %s %s.", device.GetString(), what.GetString(),
+                            notDone.GetString()) +
+         kNoAnswerHint;
+}
+
+CString DoneText(const TransferOutcome& o, const Doing& d, const CString& device) {
+  switch (d.way) {
+    case Way::Read:
+      return CString::Formatted("Read %s from %s.", d.what.GetString(), device.GetString());
+    case Way::Write:
+    case Way::Firmware:
+      return CString::Formatted("Wrote %s to %s.", d.what.GetString(), device.GetString());
+    case Way::Delete:
+      if (o.status == 0x85)
+        return CString::Formatted("%s was not on %s: nothing to delete.", d.what.GetString(),
+                                  device.GetString());
+      return CString::Formatted("Deleted %s from %s.", d.what.GetString(), device.GetString());
+    case Way::Rename:
+      return CString::Formatted("Renamed %s to %s on %s.", d.what.GetString(), o.newName, device.GetString());
+    case Way::Format:
+      return CString::Formatted("Sent the format command to %s.", device.GetString());
+    default:
+      return CString();
+  }
+}
+
+CString StoppedText(const Doing& d, const CString& device) {
+  switch (d.way) {
+    case Way::Read:
+      return CString::Formatted("Stopped reading %s from %s.", d.what.GetString(), device.GetString());
+    case Way::Firmware:
+      return CString::Formatted(
+          "Stopped the firmware update of %s: it may wait in its loader until it is updated again.",
+          device.GetString());
+    case Way::Delete:
+      return CString::Formatted("Stopped deleting %s from %s.", d.what.GetString(), device.GetString());
+    case Way::Rename:
+      return CString::Formatted("Stopped renaming %s on %s.", d.what.GetString(), device.GetString());
+    case Way::Format:
+      return CString::Formatted("Stopped formatting %s.", device.GetString());
+    case Way::Range:
+      return CString::Formatted("Stopped the firmware search of %s.", device.GetString());
+    default:
+      return CString::Formatted("Stopped writing %s to %s.", d.what.GetString(), device.GetString());
+  }
+}
+
+TransferNotice RangeNotice(const TransferOutcome& o) {
+  TransferNotice n;
+  const CString devices = RangeDevices(o);
+  if (o.result == TransferOutcome::kNotStarted) {
+    if (o.imageDevice < 0) {
+      n.problem = CString::Formatted(
+          "The firmware file holds no firmware image header: the update of %s was not started.",
+          devices.GetString());
+    } else {
+      n.problem = CString::Formatted(
+          "The firmware image is made for %s (device code %d), not for %s: the update of %s was not started.",
+          GetDeviceTypeNameString(o.imageDevice, 1, 0).GetString(), o.imageDevice,
+          GetDeviceTypeNameString(o.deviceCode, 1, 0).GetString(), devices.GetString());
+    }
+  } else if (o.result == TransferOutcome::kStopped) {
+    n.status = CString::Formatted("Stopped the firmware search of %s at box %d.", devices.GetString(), o.box);
+  } else if (o.answered == 0) {
+    n.problem = CString::Formatted("No device answered in %s: no firmware was sent.", devices.GetString()) +
+                "\n\nCheck the device type, the box numbers and the connection.";
+  } else if (o.updates == 0) {
+    n.status = CString::Formatted("Searched %s: %d answered, all have this firmware already.",
+                                  devices.GetString(), o.answered);
+  } else {
+    n.status = CString::Formatted("Searched %s: %d answered, %d to update.", devices.GetString(), o.answered,
+                                  o.updates);
+  }
+  return n;
+}
+
+CString FirstLine(const CString& text) {
+  const int end = text.Find('\n');
+  return end < 0 ? text : text.Left(end);
+}
+
+}  // namespace
+
+CString TransferDeviceName(int deviceCode, int box) {
+  const CString type = GetDeviceTypeNameString(deviceCode, 1, box);
+  bool digits = !type.IsEmpty();
+  for (int i = 0; i < type.GetLength(); ++i)
+    digits = digits && std::isdigit(static_cast<unsigned char>(type[i]));
+  if (digits) return CString::Formatted("device %d Box %d", deviceCode, box);
+  return GetDeviceTypeNameString(deviceCode, 2, box);
+}
+
+TransferNotice DescribeTransferOutcome(const TransferOutcome& o, const CString& lineProblem) {
+  const Doing d = DoingOf(o);
+  if (d.way == Way::None) return {};
+  if (d.way == Way::Range) {
+    TransferNotice n = RangeNotice(o);
+    if (n.status.IsEmpty()) n.status = FirstLine(n.problem);
+    return n;
+  }
+  const CString device = TransferDeviceName(o.deviceCode, o.box);
+  TransferNotice n;
+  // A format has no answer: only a line that is gone says it did not arrive.
+  if (o.result == TransferOutcome::kDone && d.way == Way::Format && !lineProblem.IsEmpty()) {
+    n.problem = CString::Formatted("The format command did not reach %s: %s.", device.GetString(),
+                                   lineProblem.GetString());
+    n.status = n.problem;
+    return n;
+  }
+  switch (o.result) {
+    case TransferOutcome::kDone:
+      n.status = DoneText(o, d, device);
+      return n;
+    case TransferOutcome::kStopped:
+      n.status = StoppedText(d, device);
+      return n;
+    case TransferOutcome::kRefused:
+      n.problem = RefusalText(o, d, device);
+      break;
+    case TransferOutcome::kFailed:
+    case TransferOutcome::kNotStarted:
+      n.problem = FailureText(o, d, device, lineProblem);
+      break;
+  }
+  n.status = FirstLine(n.problem);
+  // The IR dialogs tell of their own EEPROM transfers.
+  if (d.quiet) n.problem.Empty();
+  return n;
+}
+
+CString DescribeRunningTransfer(const TransferOutcome& a) {
+  const Doing d = DoingOf(a);
+  const CString device = TransferDeviceName(a.deviceCode, a.box);
+  switch (d.way) {
+    case Way::Read:
+      return CString::Formatted("reading %s from %s", d.what.GetString(), device.GetString());
+    case Way::Write:
+    case Way::Firmware:
+      return CString::Formatted("writing %s to %s", d.what.GetString(), device.GetString());
+    case Way::Delete:
+      return CString::Formatted("deleting %s from %s", d.what.GetString(), device.GetString());
+    case Way::Rename:
+      return CString::Formatted("renaming %s on %s", d.what.GetString(), device.GetString());
+    case Way::Format:
+      return CString::Formatted("formatting the flash of %s", device.GetString());
+    case Way::Range:
+      return CString::Formatted("searching %s for devices to update (box %d)", RangeDevices(a).GetString(),
+                                a.box);
+    default:
+      return CString::Formatted("sending to %s", device.GetString());
+  }
+}
+
+CString DescribeTransferActivity(const TransferOutcome& a) {
+  CString text;
+  if (a.operation != 0) {
+    // The device first: the progress bar covers the right half of the pane.
+    const Doing d = DoingOf(a);
+    const CString device = d.way == Way::Range ? RangeDevices(a) : TransferDeviceName(a.deviceCode, a.box);
+    CString running = DescribeRunningTransfer(a);
+    const CString tail = " from " + device;
+    const CString to = " to " + device;
+    const CString on = " on " + device;
+    const CString of = " of " + device;
+    for (const CString* part : {&tail, &to, &on, &of}) {
+      const int at = running.Find(*part);
+      if (at > 0 && at + part->GetLength() == running.GetLength()) {
+        running = running.Left(at);
+        break;
+      }
+    }
+    if (d.way == Way::Range) running.Format("searching box %d for devices to update", a.box);
+    text = device + ": " + running;
+    if (a.waiting > 0) text.AppendFormat(" (%d more waiting)", a.waiting);
+  } else if (a.waiting > 0) {
+    text.Format("%d transfer%s waiting ...", a.waiting, a.waiting == 1 ? "" : "s");
+  }
+  return text;
+}

@@ -1,0 +1,30 @@
+// What the user is told of the transfers to and from the devices: a line for
+// the status bar while one runs and when it has ended, and, for a refusal or
+// a failure, a message that names the device and the reason.
+#pragma once
+
+#include "comm/TransferOutcome.h"
+#include "platform/base/String.h"
+
+struct TransferNotice {
+  CString status;   // one line for the status bar; empty: nothing worth a line
+  CString problem;  // a message for a refusal or a failure; empty when it went well
+};
+
+// The device as messages name it: "Touch Panel Box 2", or "device 99 Box 4"
+// for a code without a type name.
+CString TransferDeviceName(int deviceCode, int box);
+
+// The notice of an ended operation. lineProblem, when not empty, says why
+// nothing answered (the serial line is gone) and replaces "did not answer".
+TransferNotice DescribeTransferOutcome(const TransferOutcome& outcome,
+                                       const CString& lineProblem = CString());
+
+// The status bar's line while the queue works: the running operation and
+// what waits behind it ("Touch Panel Box 2: reading PAGE0001PAG_ (2 more
+// waiting)"); empty when nothing runs or waits.
+CString DescribeTransferActivity(const TransferOutcome& activity);
+
+// The running operation in the words of a question: "reading PAGE0001PAG_
+// from Touch Panel Box 2".
+CString DescribeRunningTransfer(const TransferOutcome& activity);

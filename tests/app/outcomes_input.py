@@ -1,0 +1,456 @@
+#!/usr/bin/env python3
+"""What the technician is told at the end of every device operation, in the
+real program under a virtual X display and a window manager, driven by real
+key and mouse events, against simulated devices on a pseudo-terminal.
+
+    outcomes_input.py --kestrune PATH --sim PATH [--shots DIR]
+
+Each operation is run once to succeed and once to fail: the status bar's
+line and the messages are read from the program's debugging output
+(KESTRUNE_DEBUG=1), the messages are seen on the screen as windows, and
+pictures of them are taken. One X session; the program starts twice: once
+for the operations, ending with the serial line gone, and once for Exit
+while a firmware update runs.
+"""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+sys.path.insert(0, HERE)
+from xsession import LineReader, XSession, stop_process, wait_until  # noqa: E402
+from real_input import Failure, check, frame_pixels, shot, write_profile  # noqa: E402
+import commands_input as ci  # noqa: E402
+
+PANEL = "207:2"
+# The main view, without its scroll bar (from the main window's top left).
+VIEW_AREA = (200, 150, 390, 300)
+
+
+class Told:
+    """What the program told the user, from its debugging output: status lines and messages."""
+
+    def __init__(self, program):
+        self.reader = LineReader(program.process.stderr)
+        self.status = []
+        self.messages = []
+
+    def pump(self, timeout=0.05):
+        end = time.monotonic() + timeout
+        while True:
+            line = self.reader.line(max(0.0, end - time.monotonic()))
+            if line is None:
+                return
+            if line.startswith("Status: "):
+                self.status.append(line[len("Status: "):])
+            elif line.startswith("Message box ["):
+                self.messages.append(line.split("]: ", 1)[1] if "]: " in line else line)
+
+    def wait_status(self, pattern, timeout=20, since=0):
+        def seen():
+            self.pump(0.1)
+            return any(re.search(pattern, s) for s in self.status[since:])
+        check(wait_until(seen, timeout), "the status bar says %r: %r" % (pattern, self.status[since:]))
+
+
+class Program:
+    """The program on the session's display (no splash), with a fresh profile, on the simulated network.
+    Windows are looked for by name, one xdotool process a look."""
+
+    def __init__(self, x, args, network, sections):
+        self.x = x
+        config = os.path.join(x.tmp, "config-%d" % len(x.processes))
+        os.makedirs(config, exist_ok=True)
+        write_profile(config, sections)
+        env = {"KESTRUNE_CONFIG_DIR": config, "HOME": x.tmp, "XDG_RUNTIME_DIR": x.tmp, "KESTRUNE_DEBUG": "1",
+               "KESTRUNE_COM1": network.path}
+        self.process = x.start([args.kestrune, "-nosplash"], env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE)
+        found = wait_until(lambda: x.windows(" - Kestrune$", self.process.pid), 30, 0.2)
+        check(found, "the main window shows")
+        self.window = found[0]
+
+    def named(self, name):
+        """The program's visible windows of that name."""
+        return self.x.windows("^%s$" % re.escape(name), self.process.pid)
+
+    def wait_exit(self, timeout=15):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+
+class Session:
+    def __init__(self, args, x, network, program):
+        self.args, self.x, self.network, self.program = args, x, network, program
+        self.told = Told(program)
+
+    def mark(self):
+        self.told.pump()
+        return len(self.told.status), len(self.told.messages)
+
+    def keys(self, *keys):
+        """Keys pressed one after the other, in one xdotool process."""
+        self.x.xdo("key", "--clearmodifiers", "--delay", "60", *keys)
+
+    def box(self):
+        """The program's message box on the screen."""
+        found = wait_until(lambda: self.program.named("Kestrune"), 10, 0.2)
+        check(found, "the message is on the screen")
+        return found[0]
+
+    def message(self, pattern, name, since, key="Return", timeout=20):
+        """A message whose text matches, on the screen: its picture is taken and it is answered."""
+
+        def seen():
+            self.told.pump(0.1)
+            return any(re.search(pattern, m) for m in self.told.messages[since[1]:])
+        check(wait_until(seen, timeout), "the message %r is shown: %r" % (pattern, self.told.messages[since[1]:]))
+        window = self.box()
+        if self.args.shots:
+            time.sleep(0.3)
+            shot(self.args, self.x, name)
+        self.answer(window, key)
+        return window
+
+    def question(self, name):
+        """The question a command asks (a box of the program's), with its picture."""
+        window = self.box()
+        if self.args.shots:
+            time.sleep(0.3)
+            shot(self.args, self.x, name)
+        return window
+
+    def answer(self, window, key="Return"):
+        self.x.activate(window)
+        self.keys(key)
+        check(wait_until(lambda: window not in self.x.windows(pid=self.program.process.pid), 10, 0.2),
+              "the window closes on " + key)
+
+    def no_message(self, since):
+        self.told.pump(0.2)
+        check(len(self.told.messages) == since[1], "no message: %r" % self.told.messages[since[1]:])
+
+    def status(self, pattern, since, timeout=20):
+        self.told.wait_status(pattern, timeout, since[0])
+
+    def select_row(self, row):
+        """A click on a row of the device tree (the pointer comes from elsewhere: xdotool waits for it to move)."""
+        gx, gy, _, _ = self.x.geometry(self.program.window)
+        self.x.move_mouse(1, 1)
+        self.x.click(gx + ci.TREE_X, gy + row)
+        time.sleep(0.3)
+
+    def menu(self, *keys, dialog=None):
+        """A menu command by its mnemonics; the dialog it opens, when named."""
+        self.keys("alt+" + keys[0], *keys[1:])
+        if dialog is None:
+            time.sleep(0.2)
+            return None
+        found = wait_until(lambda: self.program.named(dialog), 10, 0.2)
+        check(found, "the menu keys %r open %r" % (keys, dialog))
+        return found[0]
+
+    def search_box(self, box):
+        """In the device search dialog: the box number typed, then OK."""
+        self.keys("alt+n", "ctrl+a")
+        self.x.type_text(str(box))
+        self.keys("Return")
+
+
+def start(args, x, profile=None):
+    network = ci.Network(x, args)
+    # Short waits for devices that do not answer; the search dialogs read no EEPROM image.
+    sections = {"Options": {"Connection": 2, "SerialPort": 1, "LogFilePath": x.tmp, "RetryDelay": 100, "Retries": 1},
+                "Loader": {"DeviceCode": 207, "Box": 2, "ReadEECfg": 0, "LoadFileData": 0},
+                "Search": {"BMin": 1, "BMax": 3, "DCode": 207, "SearchRetries": 2}}
+    for section, values in (profile or {}).items():
+        sections.setdefault(section, {}).update(values)
+    program = Program(x, args, network, sections)
+    check(network.heard("5C D6", 15), "the PC node signs on over the pseudo-terminal")
+    x.activate(program.window)
+    return Session(args, x, network, program)
+
+
+def write_firmware(path, device, length, version=0x0401):
+    image = bytearray((i * 29 + 5) & 0xFF for i in range(length))
+    image[0:5] = bytes([ord("B"), 2, device, version >> 8, version & 0xFF])
+    ci.write_s1_records(path, bytes(image))
+
+
+def read_panel(s):
+    """Device > Read From Device... preset with the panel: its file list comes in."""
+    since = s.mark()
+    dialog = s.menu("d", "r", dialog="Search-List devices")
+    s.answer(dialog)
+    s.status(r"^Read the file list from Touch Panel Box 2\.$", since)
+
+
+def files(s):
+    """A file read and written, and each refused by the panel: the file is not there, and it is
+    there already with no leave to overwrite it."""
+    s.select_row(ci.PAGE_ROW)
+    since = s.mark()
+    s.menu("l", "r")
+    s.status(r"^Read PAGE0001PAG_ from Touch Panel Box 2\.  All 2 transfers done\.$", since)
+    s.no_message(since)
+    # Written back (Yes to overwrite): done.
+    since = s.mark()
+    s.menu("l", "s")
+    box = s.question("outcome-overwrite")
+    s.answer(box, "Return")
+    s.status(r"^Wrote PAGE0001PAG_ to Touch Panel Box 2\.  All 2 transfers done\.$", since)
+    # Written without leave to overwrite (No): the panel refuses, and says why.
+    since = s.mark()
+    s.menu("l", "s")
+    box = s.question("outcome-overwrite-no")
+    s.answer(box, "n")
+    s.message(r"^Touch Panel Box 2 refused to take PAGE0001PAG_: it already has a file of that name\.", "outcome-write-refused", since)
+    s.status(r"refused to take PAGE0001PAG_.*  1 of 2 transfers not done\.$", since)
+    # A file the panel has lost: the read is refused.
+    s.network.drop("PAGE0001PAG_")
+    since = s.mark()
+    s.menu("l", "r")
+    s.message(r"^Touch Panel Box 2 refused to send PAGE0001PAG_: it has no file of that name\. \| The project's list "
+              r"of its files may be old: Device > Read From Device reads it again\.$", "outcome-read-refused", since)
+    s.status(r"refused to send PAGE0001PAG_.*  1 of 2 transfers not done\.$", since)
+
+
+def all_files(s):
+    """Load All and Save All on the panel; Save All without leave to overwrite is refused file by file,
+    in one message."""
+    s.select_row(ci.DEVICE_ROW)
+    since = s.mark()
+    s.menu("d", "l")
+    s.status(r"  All \d+ transfers done\.$", since, 30)
+    s.no_message(since)
+    since = s.mark()
+    s.menu("d", "s")
+    box = s.question("outcome-save-all")
+    s.answer(box, "Return")
+    s.status(r"  All \d+ transfers done\.$", since, 30)
+    since = s.mark()
+    s.menu("d", "s")
+    box = s.question("outcome-save-all-no")
+    s.answer(box, "n")
+    # Refused file by file, told in one message when the last has ended.
+    s.message(r"(?=.*refused to take PAGE0001PAG_: it already has a file of that name\.)"
+              r"(?=.*refused to take AREANAMEANM_: it already has a file of that name\.)", "outcome-save-all-refused",
+              since)
+    s.status(r"  \d+ of \d+ transfers not done\.$", since, 30)
+
+
+def hex_view_follows_lcd_settings(s):
+    """The EEPROM image (Load All read it) shown as hex; LCD Settings changes it and the view shows it
+    at once."""
+    s.select_row(ci.DEVICE_ROW)
+    s.keys("Right")
+    time.sleep(0.3)
+    s.select_row(ci.EEPROM_ROW)
+    # Reading it again is asked in a dialog of its own name; Escape reads nothing.
+    dialog = s.menu("l", "r", dialog="Read EEPROM Image from Device")
+    s.answer(dialog, "Escape")
+    s.menu("v", "h")
+    time.sleep(0.5)
+    before = frame_pixels(s.x, s.program, VIEW_AREA)
+    sheet = s.menu("d", "i", dialog="LCD Settings")
+    # The panel's time-out, in seconds (bytes 122-123 of the image).
+    s.keys("alt+t", "ctrl+a")
+    s.x.type_text("300")
+    s.answer(sheet, "Return")
+    check(wait_until(lambda: frame_pixels(s.x, s.program, VIEW_AREA) != before, 5),
+          "the hex view shows the changed image without choosing it again")
+    shot(s.args, s.x, "outcome-hex-after-lcd")
+    s.menu("v", "g")
+
+
+def reset_and_format(s):
+    s.select_row(ci.DEVICE_ROW)
+    resets = s.network.state()["resets"]
+    since = s.mark()
+    s.menu("d", "v")
+    s.status(r"^Sent the reset to Touch Panel Box 2\.$", since)
+    s.network.wait_state(lambda st: st["resets"] > resets, "the panel is reset")
+    since = s.mark()
+    dialog = s.menu("d", "f", dialog="Search-List devices")
+    s.answer(dialog)
+    box = s.question("outcome-erase")
+    s.answer(box, "Return")
+    s.status(r"^Sent the format command to Touch Panel Box 2\.$", since)
+    s.network.wait_state(lambda st: st["formats"] == 1, "the panel is formatted")
+
+
+def firmware(s):
+    """One device: OK with no file sends nothing and says why; a file for another device is refused
+    before anything goes out (the panel's loader neither); a good one goes, loader first."""
+    s.select_row(ci.DEVICE_ROW)
+    writes = s.network.state()["firmware"]
+    sent = len(s.network.packets)
+    since = s.mark()
+    dialog = s.menu("d", "u", dialog="Update Device Firmware")
+    s.keys("Return")
+    s.message(r"^No firmware image is loaded, so nothing would be sent to Touch Panel Box 2\.", "outcome-firmware-no-image", since)
+    check(dialog in s.program.named("Update Device Firmware"), "the dialog stays open")
+    wrong = os.path.join(s.x.tmp, "ir.s19")
+    write_firmware(wrong, 172, 300)
+    s.x.activate(dialog)
+    s.keys("alt+f")
+    s.x.type_text(wrong)
+    since = s.mark()
+    s.answer(dialog)
+    s.message(r"^The firmware image in .*ir\.s19 is made for IR Device \(device code 172\), not for Touch Panel Box 2: "
+              r"nothing was sent\.$", "outcome-firmware-wrong-device", since)
+    s.network.pump(0.5)
+    check(not any(p.startswith("AC") and " 90 " in p[:9] for p in s.network.packets[sent:]),
+          "no file request went out: %r" % s.network.packets[sent:])
+    good = os.path.join(s.x.tmp, "panel.s19")
+    write_firmware(good, 207, 3000)
+    dialog = s.menu("d", "u", dialog="Update Device Firmware")
+    s.keys("alt+f", "ctrl+a")
+    s.x.type_text(good)
+    since = s.mark()
+    s.answer(dialog)
+    s.status(r"^Wrote firmware 4\.01 build \d+ to Touch Panel Box 2\.  All 2 transfers done\.$", since, 60)
+    s.network.wait_state(lambda st: st["firmware"] == writes + 2, "the panel took the loader and the firmware")
+
+
+def firmware_range(s):
+    """A range: the panel in boxes 1 to 3 is found; boxes 5 to 6 hold nobody, which is said."""
+    good = os.path.join(s.x.tmp, "panel.s19")
+    since = s.mark()
+    sheet = s.menu("d", "a", dialog="FW Update")
+    s.keys("alt+i", "ctrl+a")
+    s.x.type_text(good)
+    shot(s.args, s.x, "outcome-range-sheet")
+    s.answer(sheet)
+    s.status(r"^Searched Touch Panel boxes 1 to 3: 1 answered, all have this firmware already\.$", since, 30)
+    s.no_message(since)
+    since = s.mark()
+    sheet = s.menu("d", "a", dialog="FW Update")
+    s.keys("alt+i", "ctrl+a")
+    s.x.type_text(good)
+    s.keys("alt+n", "ctrl+a")
+    s.x.type_text("5")
+    s.keys("alt+x", "ctrl+a")
+    s.x.type_text("6")
+    s.answer(sheet)
+    s.message(r"^No device answered in Touch Panel boxes 5 to 6: no firmware was sent\.", "outcome-range-nobody", since, timeout=30)
+
+
+def settings_and_silence(s):
+    """The panel's settings sheet reads it without a word. A panel at box 9, which is not on the network:
+    reading it, loading all its files and its settings sheet each say that it did not answer."""
+    s.select_row(ci.DEVICE_ROW)
+    s.keys("Left")  # the panel's files folded away: the next device shows under it
+    since = s.mark()
+    sheet = s.menu("d", "o", dialog="Controller Settings Touch Panel Box 2")
+    time.sleep(1.5)
+    s.no_message(since)
+    s.answer(sheet, "Escape")
+    # Device > Read From Device..., preset with the selected panel; box 9 typed.
+    since = s.mark()
+    dialog = s.menu("d", "r", dialog="Search-List devices")
+    s.search_box(9)
+    check(wait_until(lambda: not s.program.named("Search-List devices"), 10, 0.2), "the search dialog closes")
+    s.message(r"^Touch Panel Box 9 did not answer: the file list was not read\.", "outcome-read-device-silent", since)
+    s.status(r"^Touch Panel Box 9 did not answer: the file list was not read\.$", since)
+    # The project holds it now, below the panel at box 2.
+    s.select_row(ci.DEVICE_ROW)
+    s.keys("Down")
+    time.sleep(0.3)
+    since = s.mark()
+    s.menu("d", "l")
+    # Said at once, with a way to stop what waits behind it.
+    s.message(r"^Touch Panel Box 9 did not answer: the EEPROM image was not read\..*1 more transfer waits in the "
+              r"queue; Device > Stop Transfer Queue ends them\.$", "outcome-read-all-silent", since)
+    s.message(r"^Touch Panel Box 9 did not answer: the file list was not read\.", "outcome-read-all-silent-2",
+              (since[0], since[1] + 1))
+    since = s.mark()
+    sheet = s.menu("d", "o", dialog="Controller Settings Touch Panel Box 9")
+    s.message(r"^Touch Panel Box 9 did not answer: the values shown were not read from it", "outcome-settings-silent",
+              since)
+    s.answer(sheet, "Escape")
+
+
+def line_gone(s):
+    """The serial line goes: a reset and a read say so, naming the port."""
+    s.network.process.kill()
+    s.network.process.wait()
+    time.sleep(0.5)
+    s.select_row(ci.DEVICE_ROW)
+    since = s.mark()
+    s.menu("d", "v")
+    s.message(r"^The reset was not sent to Touch Panel Box 2: the serial port COM1 \(/dev/pts/\d+\) stopped working",
+              "outcome-reset-line-gone", since)
+
+
+def exit_during_update(args, x):
+    """Exit while a firmware update runs asks first; No keeps it running, Yes stops it and the program
+    ends; the panel keeps its old firmware."""
+    s = start(args, x)
+    read_panel(s)
+    s.select_row(ci.DEVICE_ROW)
+    big = os.path.join(x.tmp, "big.s19")
+    write_firmware(big, 207, 60000)
+    writes = s.network.state()["firmware"]
+    dialog = s.menu("d", "u", dialog="Update Device Firmware")
+    s.keys("alt+f")
+    s.x.type_text(big)
+    since = s.mark()
+    s.answer(dialog)
+    s.status(r"^Touch Panel Box 2: writing firmware 4\.01", since, 30)
+    x.activate(s.program.window)
+    s.menu("f", "x")
+    s.message(r"^A transfer is still running: writing firmware 4\.01 build \d+ to Touch Panel Box 2\..*Stop (it|them) and exit\?",
+              "outcome-exit-question", since, key="n")
+    check(s.program.process.poll() is None, "No keeps the program running")
+    since = s.mark()
+    s.menu("f", "x")
+    s.message(r"^A transfer is still running", "outcome-exit-question-again", since, key="y")
+    s.message(r"^Save changes", "outcome-exit-save", since, key="n")
+    check(s.program.wait_exit(15) == 0, "the program ends")
+    s.told.pump(0.2)
+    check(any(t.startswith("Stopped the firmware update of Touch Panel Box 2") for t in s.told.status[since[0]:]),
+          "the stop is told: %r" % s.told.status[since[0]:])
+    s.network.pump(1.0)
+    check(s.network.state()["firmware"] == writes + 1, "the panel took the loader only, not the stopped firmware: %r"
+          % s.network.state())
+    stop_process(s.network.process)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--kestrune", required=True)
+    parser.add_argument("--sim", required=True)
+    parser.add_argument("--shots")
+    args = parser.parse_args()
+    with XSession(window_manager=True) as x:
+        step = "start"
+        try:
+            s = start(args, x)
+            for step, run in (("read the panel", read_panel), ("all files", all_files),
+                              ("hex view", hex_view_follows_lcd_settings), ("files", files),
+                              ("reset and format", reset_and_format),
+                              ("firmware", firmware), ("firmware range", firmware_range),
+                              ("settings and silence", settings_and_silence),
+                              ("line gone", line_gone)):
+                run(s)
+            stop_process(s.program.process)
+            step = "exit during an update"
+            exit_during_update(args, x)
+        except Failure as e:
+            shot(args, x, "failed-outcomes")
+            print("FAILED %s: %s" % (step, e))
+            return 1
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
