@@ -17,13 +17,14 @@
 #include "platform/base/Archive.h"
 #include "platform/window/WindowHost.h"
 #include "tests/platform/framework/FrameworkTestSupport.h"
+#include "tests/support/TestDevices.h"
 
 namespace {
 
-constexpr int kPanel = 207;
+using test_devices::kDimmer;
+using test_devices::kIR;
+using test_devices::kPanel;
 constexpr int kBridge = 243;
-constexpr int kDimmer = 72;
-constexpr int kIR = 172;
 
 std::vector<BYTE> ProjectBytes(CKestruneDoc* doc) {
   CMemFile file;

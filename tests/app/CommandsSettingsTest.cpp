@@ -16,9 +16,9 @@
 namespace {
 
 using varnetsim::Bytes;
-constexpr int kDimmer = 72;
+using test_devices::kDimmer;
+using test_devices::kIR;
 using test_devices::kPanel;
-constexpr int kIR = 172;
 
 // Varnet2 requests of one type to one device, as the network received them.
 size_t RequestsTo(const varnetsim::SimBus& bus, int code, int box, int type) {
