@@ -152,6 +152,11 @@ TEST_F(CommandsTest, CancelLeavesTheProjectAsItWasInEverySheetAndDialog) {
       // longer the device's, and the project modified with it.
       {"Device settings", ID_DEVICE_SETTINGS, kDimmer, 1, kSelDevice, "", {change}, {}, 1, true},
   };
+  // What the setting-up started (the devices' version queries) ends first:
+  // its answers are not the dialogs' doing.
+  PumpFor(20);
+  m_app->OnTimerWork();
+  PumpFor(20);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Select(c.code, c.box, c.kind, c.name);

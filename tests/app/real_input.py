@@ -1165,20 +1165,31 @@ def case_killed_save(args, x):
     import fcntl
     project = os.path.join(x.tmp, "big.qnp")
     data = big_project(24 << 20)
-    with open(project, "wb") as f:
-        f.write(data)
 
     def temporaries():
         return sorted(n for n in os.listdir(x.tmp) if n.startswith("big.qnp.") and n.endswith(".kestrune-tmp"))
 
     killed = None
-    for attempt in range(5):
+    for attempt in range(8):
+        # A save that ended before the kill rewrote the project: each try
+        # starts from the file as it was.
+        with open(project, "wb") as f:
+            f.write(data)
         program = Program(x, args, arguments=[project])
         check(program.wait_title(title_of_project(project), 30), "the project opens: %r" % program.title())
         x.activate(program.window)
-        x.key("ctrl+s")
-        seen = wait_until(temporaries, 20, step=0.002)
+        # The key goes in from another process while this one watches the
+        # folder without pause: a save of the whole file takes milliseconds.
+        inode = os.stat(project).st_ino
+        typist = subprocess.Popen(["xdotool", "key", "--clearmodifiers", "ctrl+s"], env=x.env)
+        seen = None
+        end = time.monotonic() + 20
+        while time.monotonic() < end:
+            seen = temporaries()
+            if seen or os.stat(project).st_ino != inode:
+                break
         os.kill(program.process.pid, signal.SIGKILL)
+        typist.wait()
         program.wait_exit()
         if seen and temporaries():
             killed = temporaries()

@@ -75,12 +75,15 @@ class DialogSteps {
         m_last = nullptr;
         return;
       }
-      if (dialog == m_last) {
+      // A dialog that opens after another may get the same address: the mark
+      // tells a dialog already handled from a new one.
+      if (dialog == m_last && dialog->property("stepTaken").toBool()) {
         // A dialog a step left open would hold the test for ever.
         if (std::chrono::steady_clock::now() - m_since > std::chrono::seconds(10)) dialog->reject();
         return;
       }
       m_last = dialog;
+      dialog->setProperty("stepTaken", true);
       m_since = std::chrono::steady_clock::now();
       if (m_next < m_steps.size())
         m_steps[m_next++](dialog);
