@@ -13,7 +13,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation xvfb xauth libxtst6 openbox x11-utils libxcb1-dev
   python3 srecord xfonts-base pcf2bdf netpbm xdotool imagemagick
-  clang libclang-rt-14-dev clang-tidy
+  clang lld libclang-rt-14-dev clang-tidy
 )
 
 missing=()

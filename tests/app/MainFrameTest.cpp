@@ -246,7 +246,8 @@ TEST_F(MainFrameTest, WithTheDeviceTreeActiveTheViewCommandsAreDisabled) {
 
 // The pointer (32868) and the empty button (32872) of the "Controls" bar are
 // accepted by the frame: their update leaves the state they show, and each
-// click steps the main view's insert point on by (10, 10) and does nothing else.
+// click puts the main view's insert point (10, 10) past the last insert and
+// does nothing else.
 TEST_F(MainFrameTest, ThePointerAndEmptyControlsButtonsKeepTheirStateAndStepTheInsertPoint) {
   ASSERT_TRUE(StartLite());
   CMainFrame* frame = Frame();
@@ -266,8 +267,9 @@ TEST_F(MainFrameTest, ThePointerAndEmptyControlsButtonsKeepTheirStateAndStepTheI
     const POINT before = main->GetLastInsertPoint();
     const bool modified = doc->IsModified() != FALSE;
     ::SendMessage(frame->m_hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
-    EXPECT_EQ(main->GetLastInsertPoint().x, before.x + 10) << id;
-    EXPECT_EQ(main->GetLastInsertPoint().y, before.y + 10) << id;
+    EXPECT_EQ(main->GetInsertPoint().x, before.x + 10) << id;
+    EXPECT_EQ(main->GetInsertPoint().y, before.y + 10) << id;
+    EXPECT_EQ(main->GetLastInsertPoint().x, before.x) << id << " inserted nothing";
     EXPECT_EQ(doc->IsModified() != FALSE, modified) << id << " changes nothing else";
   }
 }
@@ -285,6 +287,10 @@ TEST_F(MainFrameTest, TheActivationHotKeyBeepsOnce) {
       },
       &beeps);
   ::SendMessage(Frame()->m_hWnd, WM_SYSCOMMAND, SC_HOTKEY, 0);
+  // Alt alone enters the menu bar with its first pop-up open, silently; the
+  // Escapes already waiting close the pop-up and leave the bar.
+  ::PostMessage(Frame()->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+  ::PostMessage(Frame()->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
   ::SendMessage(Frame()->m_hWnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
   SetBeepHandler(previous);
   ASSERT_EQ(beeps.heard.size(), 1U);
