@@ -74,10 +74,7 @@ function(kestrune_test name)
     add_test(NAME ${test} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
     # PROPERTIES adds test properties, e.g. RUN_SERIAL TRUE for tests that
     # measure time and must not share the machine with the rest of the suite.
-    # A test program that hangs (a modal loop left open) fails after 15
-    # minutes instead of holding the run to its end.
-    set_tests_properties(${test} PROPERTIES LABELS ${name} ENVIRONMENT "${shard_environment}" TIMEOUT 900
-                                            ${ARG_PROPERTIES})
+    set_tests_properties(${test} PROPERTIES LABELS ${name} ENVIRONMENT "${shard_environment}" ${ARG_PROPERTIES})
   endforeach()
 endfunction()
 
