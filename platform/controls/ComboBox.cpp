@@ -229,6 +229,16 @@ void Create(HWND hwnd, ComboState* s, const CREATESTRUCT* cs) {
   SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG_PTR>(StyleOf(hwnd) & ~(WS_VSCROLL | WS_HSCROLL)));
 }
 
+// The closed window takes the field's height, keeping its width.
+void FitFieldHeight(HWND hwnd, ComboState* s) {
+  s->resizing = true;
+  RECT wr;
+  GetWindowRect(hwnd, &wr);
+  SetWindowPos(hwnd, nullptr, 0, 0, RectWidth(wr), FieldHeight(s), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  s->resizing = false;
+  LayoutEdit(hwnd, s);
+}
+
 // The list and the field take the font too, and the field its new height.
 void FontChanged(HWND hwnd, ComboState* s, BOOL redraw) {
   const WPARAM font = reinterpret_cast<WPARAM>(s->font);
@@ -239,12 +249,7 @@ void FontChanged(HWND hwnd, ComboState* s, BOOL redraw) {
     LayoutEdit(hwnd, s);
     return;
   }
-  s->resizing = true;
-  RECT wr;
-  GetWindowRect(hwnd, &wr);
-  SetWindowPos(hwnd, nullptr, 0, 0, RectWidth(wr), FieldHeight(s), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  s->resizing = false;
-  LayoutEdit(hwnd, s);
+  FitFieldHeight(hwnd, s);
 }
 
 LRESULT Handle(HWND hwnd, ComboState* s, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -447,12 +452,7 @@ LRESULT Handle(HWND hwnd, ComboState* s, UINT message, WPARAM wParam, LPARAM lPa
       const int height = static_cast<int>(LOWORD(lParam));
       if (height < 1 || IsSimple(hwnd)) return CB_ERR;
       s->fieldItemHeight = height;
-      s->resizing = true;
-      RECT wr;
-      GetWindowRect(hwnd, &wr);
-      SetWindowPos(hwnd, nullptr, 0, 0, RectWidth(wr), FieldHeight(s), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-      s->resizing = false;
-      LayoutEdit(hwnd, s);
+      FitFieldHeight(hwnd, s);
       Redraw(hwnd);
       return CB_OKAY;
     }

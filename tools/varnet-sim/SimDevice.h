@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "tools/varnet-sim/SimWire.h"
@@ -65,5 +67,18 @@ class SimDevice {
   std::uint16_t m_box;
   bool m_varnet2;
 };
+
+// Switches off and on the devices of that code and box (code 0: all of them),
+// adding what each says as it starts to signOns; returns how many there were.
+inline int PowerCycleDevices(const std::vector<std::unique_ptr<SimDevice>>& devices, std::uint8_t code,
+                             std::uint16_t box, std::vector<Bytes>* signOns) {
+  int cycled = 0;
+  for (const auto& device : devices) {
+    if (code != 0 && (device->Code() != code || device->Box() != box)) continue;
+    ++cycled;
+    for (Bytes& s : device->PowerCycle()) signOns->push_back(std::move(s));
+  }
+  return cycled;
+}
 
 }  // namespace varnetsim

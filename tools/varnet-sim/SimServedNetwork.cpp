@@ -84,11 +84,7 @@ int SimServedNetwork::PowerCycle(std::uint8_t code, std::uint16_t box) {
   int cycled = 0;
   {
     std::lock_guard<std::mutex> guard(m_lock);
-    for (auto& device : m_devices) {
-      if (code != 0 && (device->Code() != code || device->Box() != box)) continue;
-      ++cycled;
-      for (Bytes& s : device->PowerCycle()) signOns.push_back(std::move(s));
-    }
+    cycled = PowerCycleDevices(m_devices, code, box, &signOns);
   }
   DeliverAll(std::move(signOns));
   return cycled;
