@@ -117,10 +117,12 @@ void CRectTracker::Draw(CDC* dc) const {
     dc->SetBkMode(TRANSPARENT);
     if (m_nStyle & hatchInside) ::FillRect(dc->m_hDC, &r, hatch);
     if (m_nStyle & hatchedBorder) {
+      // The band lies outside the rectangle, within the true rectangle, so
+      // that what the rectangle frames stays in sight.
       RECT outer;
       GetTrueRect(&outer);
       const int s = m_nHandleSize;
-      const CRect band = (m_nStyle & resizeOutside) ? CRect(outer) : r;
+      const CRect band(outer);
       const CRect bands[] = {{band.left, band.top, band.right, band.top + s},
                              {band.left, band.bottom - s, band.right, band.bottom},
                              {band.left, band.top + s, band.left + s, band.bottom - s},

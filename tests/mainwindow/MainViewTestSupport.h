@@ -12,6 +12,7 @@
 #include "mainwindow/ViewDefault.h"
 #include "pageeditor/PanelBitmap.h"
 #include "pageeditor/PanelProject.h"
+#include "pageeditor/PanelResources.h"
 #include "pageeditor/TPPageEd.h"
 #include "panelcontent/ir/IRProjectFiles.h"
 #include "panelcontent/names/ProjectFiles.h"
@@ -203,6 +204,8 @@ inline int RunViewHost(int argc, char** argv, int (*shots)(const std::string& di
   int one = 1;
   if (!StartQtHost(one, argv)) return 1;
   RegisterStandardControls();
+  // The panel's system font and fill patterns, as the program adds them at start-up.
+  AddPanelResources();
   const int code = std::strcmp(argv[1], "shots") == 0 ? shots(argv[2]) : input();
   StopQtHost();
   return code;

@@ -1,24 +1,29 @@
 // Editing a touch-panel page in the main view: selecting by hit test, the
 // tracker's grid, moving and sizing with the mouse (snapped and held inside
 // the page), inserting and deleting widgets, the popup's state rules, the
-// grid commands, new pages and the page file as it is saved.
+// grid commands, new pages, the page file as it is saved, and reference
+// pictures of an edited page as the view paints it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "mainwindow/ContentPage.h"
 #include "mainwindow/PageEditMenu.h"
+#include "pageeditor/PanelResources.h"
 #include "pageeditor/ui/sheet/TPPageSh.h"
 #include "platform/framework/Dialog.h"
+#include "platform/gdi/Surface.h"
 #include "platform/window/WindowHost.h"
 #include "resources/CommandIds.h"
 #include "tests/mainwindow/MainViewTestSupport.h"
+#include "tests/pageeditor/graphics/GoldenImage.h"
 #include "tests/platform/framework/FrameworkTestSupport.h"
 #include "tests/support/ProfileFixture.h"
 #include "tests/support/ScriptedMessageBox.h"
-#include "uitoolkit/menus/PopupMenu.h"
 #include "tests/support/TestDevices.h"
+#include "uitoolkit/menus/PopupMenu.h"
 
 // The main view with its popup recorded instead of shown.
 class CRecordingPopupView : public CViewDefault {
@@ -628,6 +633,103 @@ TEST(PageEditPopup, RemovesAndChecksItsEntries) {
   EXPECT_TRUE(Checked(popup, ID_ZOOM_1));
   EXPECT_TRUE(Checked(popup, ID_SHOW_GRID));
   ::DestroyMenu(menu);
+}
+
+// A panel bitmap whose pixel (x, y) is lit where lit(x, y) says so.
+std::vector<BYTE> PanelBitmapOf(int width, int height, const std::function<bool(int, int)>& lit) {
+  const int units = (width + 15) / 16;
+  std::vector<BYTE> bytes(8 + static_cast<size_t>(units * 2 * height));
+  PackPanelBitmapHeader(bytes.data(), width, height, units, units * 2 * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (lit(x, y)) bytes[8 + static_cast<size_t>(y * units * 2 + x / 8)] |= 0x80 >> (x % 8);
+  return bytes;
+}
+
+DWORD WidgetStyle(int hText, int vText, int border, int fill, int hPicture, int vPicture) {
+  return DWORD(hText) | DWORD(vText) << 2 | DWORD(border) << 4 | DWORD(fill) << 6 | DWORD(hPicture) << 12 |
+         DWORD(vPicture) << 14;
+}
+
+// A page of a touch panel as a person builds it: a backdrop smaller than the
+// screen (so it is centred), a black 3D button with a picture at its left and
+// a title, a white text of two lines at the top left, and a tall slider.
+std::vector<BYTE> EditedPage() {
+  CFFile blank;
+  blank.SetName("PAGE0001PAG_");
+  blank.SetDevice(kPanel, kBox);
+  CTPPageEd::InitNewPage(&blank);
+  CTPPageEd page;
+  const bool built = page.SetFile(&blank) && page.SetText("Lobby", 0) &&
+                     page.SetBackdropName("LOBBY___BMP_", 0, 0) && page.AddWidget(20, 40, kKindButton) &&
+                     page.SetObjectRect(CRect(20, 40, 140, 80), 1) &&
+                     page.SetStyle(WidgetStyle(0, 0, 2, 2, 1, 0), 1) && page.SetText("Lights", 1) &&
+                     page.SetBackdropName("BULB____BMP_", 1, 0) && page.AddWidget(20, 110, kKindText) &&
+                     page.SetObjectRect(CRect(20, 110, 160, 150), 2) &&
+                     page.SetStyle(WidgetStyle(1, 1, 0, 3, 0, 0), 2) && page.SetText("Lobby\r\nLevel 2", 2) &&
+                     page.AddWidget(270, 40, kKindSlider) && page.SetObjectRect(CRect(270, 40, 295, 190), 3);
+  EXPECT_TRUE(built);
+  return page.Data();
+}
+
+// The view's client area around the page: what the person sees of it.
+QImage PageOnScreen(HWND view, int z) {
+  RECT window{};
+  ::GetWindowRect(view, &window);
+  POINT origin{0, 0};
+  ::ClientToScreen(view, &origin);
+  return ComposeWindow(view).copy(origin.x - window.left, origin.y - window.top, 320 * z + 20, 240 * z + 20);
+}
+
+// The edited page painted by the view itself (its own WM_PAINT into its
+// window surface): backdrop, grid, widgets and the selected widget's tracker,
+// compared with pictures a person has approved.
+TEST_F(PageEditTest, EditedPageMatchesItsReferencePicture) {
+  struct Case {
+    UINT zoom;
+    int spacing;
+    int gridFlags;
+    POINT pick;  // page point of the widget to select
+    int selected;
+    const char* golden;
+  } cases[] = {
+      {ID_ZOOM_1, 20, CGrid::kShown | CGrid::kSnap, {60, 60}, 1, "edited_page_z1"},
+      {ID_ZOOM_2, 25, CGrid::kShown | CGrid::kSnap | CGrid::kCentred, {30, 120}, 2, "edited_page_z2"},
+  };
+  // Room for the page at zoom 2 without scroll bars. The old host goes first:
+  // it hands the project hooks back as it found them.
+  m_host.reset();
+  m_host = std::make_unique<ViewHost>(720, 560);
+  ASSERT_NE(View(), nullptr);
+  // The panel's system font and fill patterns, as the program adds them at start-up.
+  AddPanelResources();
+  Add("LOBBY___BMP_", PanelBitmapOf(300, 200, [](int x, int y) {
+        return x == 0 || y == 0 || x == 299 || y == 199 || (y > 160 && (x + y) % 12 == 0) ||
+               (y == 24 && x > 8 && x < 291);
+      }));
+  Add("BULB____BMP_", PanelBitmapOf(16, 16, [](int x, int y) {
+        const int d = (x - 8) * (x - 8) + (y - 6) * (y - 6);
+        return (d <= 30 && d >= 12) || (y >= 12 && y <= 14 && x >= 5 && x <= 10);
+      }));
+  Add("PAGE0001PAG_", EditedPage());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.golden);
+    View()->GetAlignmentGrid().SetSpacing(c.spacing);
+    View()->GetAlignmentGrid().SetFlags(c.gridFlags);
+    View()->OnZoom(c.zoom);
+    SelectFile("PAGE0001PAG_");
+    DrainMessages();
+    SelectPagePoint(c.pick.x, c.pick.y);
+    ASSERT_EQ(View()->GetSelectedObject(), c.selected);
+    View()->Invalidate(TRUE);
+    m_host->Paint();
+    DrainMessages();
+    const int z = CViewDefault::ZoomFactor();
+    CRect widget;
+    ASSERT_TRUE(View()->GetPageEditor().GetObjectRect(&widget, c.selected));
+    EXPECT_EQ(View()->GetTracker().m_rect, View()->PageToView(widget));
+    EXPECT_TRUE(golden::MatchesGolden(PageOnScreen(View()->m_hWnd, z), c.golden));
+  }
 }
 
 }  // namespace

@@ -237,4 +237,35 @@ TEST_F(RectTrackerLoop, DrawsOutlineAndHandles) {
   EXPECT_EQ(Pixel(140, 90), white);   // outside
 }
 
+// The page editor's style: a hatched band round the rectangle, between it and
+// the true rectangle, leaves what the rectangle frames in sight.
+TEST_F(RectTrackerLoop, HatchedBorderLiesOutsideTheRectangle) {
+  const CRect r(40, 30, 140, 90);
+  CRectTracker tracker(&r, CRectTracker::hatchedBorder | CRectTracker::resizeInside);
+  HDC hdc = GetDC(wnd.m_hWnd);
+  CDC dc;
+  dc.Attach(hdc);
+  dc.FillSolidRect(0, 0, 300, 200, RGB(255, 255, 255));
+  tracker.Draw(&dc);
+  dc.Detach();
+  ReleaseDC(wnd.m_hWnd, hdc);
+  const COLORREF white = RGB(255, 255, 255);
+  auto inked = [&](const CRect& area) {
+    int n = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x) n += Pixel(x, y) != white;
+    return n;
+  };
+  // Each band outside carries hatching; inside, between the handles, nothing.
+  EXPECT_GT(inked(CRect(50, 24, 80, 30)), 0);    // above
+  EXPECT_GT(inked(CRect(50, 90, 80, 96)), 0);    // below
+  EXPECT_GT(inked(CRect(34, 40, 40, 55)), 0);    // left
+  EXPECT_GT(inked(CRect(140, 40, 146, 55)), 0);  // right
+  EXPECT_EQ(inked(CRect(47, 30, 86, 90)), 0);
+  EXPECT_EQ(inked(CRect(40, 37, 140, 57)), 0);
+  EXPECT_EQ(inked(CRect(0, 0, 300, 23)), 0);  // nothing beyond the true rectangle
+  EXPECT_EQ(Pixel(40, 30), RGB(0, 0, 0));     // the handles stay inside
+  EXPECT_EQ(Pixel(139, 89), RGB(0, 0, 0));
+}
+
 }  // namespace
