@@ -215,8 +215,8 @@ void CViewDeviceTree::Rebuild() {
   for (int i = 0; i < doc->GetDeviceCount(); ++i) {
     CDeviceData* device = doc->GetDevice(i);
     HTREEITEM item = nullptr;
-    AddDeviceItem(device, 0, &item);
-    if (!item) continue;
+    // A new item is not populated yet and came with its children's button.
+    if (AddDeviceItem(device, 0, &item) || !item) continue;
     if (IsPopulated(item)) {
       AddDeviceItems(device, 0, item);
     } else {

@@ -1,5 +1,6 @@
 #include "mainwindow/ViewDeviceTreeItems.h"
 
+#include <functional>
 #include <string>
 
 IMPLEMENT_DYNAMIC(CSXItemData, CObject)
@@ -60,22 +61,29 @@ CSXItemData* CSXItemDataCol::FindById(int id) const {
   return FindById(id, &index) ? GetAt(index) : nullptr;
 }
 
-std::string CSXItemDataCol::IdentityKey(const CSXItemData* record) {
+bool CSXItemDataCol::IdentityKey(const CSXItemData* record, Identity* key) {
   const int kind = record->GetKind();
-  if (kind != kItemDevice && kind != kItemFile && (kind < kItemEeprom || kind > kItemEepromLast)) return {};
-  std::string key = std::to_string(kind) + '|' + std::to_string(record->DeviceCode()) + '|' +
-                    std::to_string(record->Box()) + '|' + std::to_string(record->GetGroup());
-  if (kind == kItemFile) {
-    key += '|';
-    key += record->GetFlashName().GetString();
-  }
-  return key;
+  if (kind != kItemDevice && kind != kItemFile && (kind < kItemEeprom || kind > kItemEepromLast)) return false;
+  key->kind = kind;
+  key->code = record->DeviceCode();
+  key->box = record->Box();
+  key->group = record->GetGroup();
+  key->name.clear();
+  if (kind == kItemFile) key->name = record->GetFlashName().GetString();
+  return true;
+}
+
+std::size_t CSXItemDataCol::IdentityHash::operator()(const Identity& key) const {
+  std::size_t h = std::hash<std::string>()(key.name);
+  for (int part : {key.kind, key.code, key.box, key.group})
+    h = (h ^ static_cast<std::size_t>(static_cast<unsigned>(part))) * 0x100000001B3ull;
+  return h;
 }
 
 bool CSXItemDataCol::FindDuplicate(const CSXItemData* record, int* index) const {
   if (!record || m_records.empty()) return false;
-  const std::string key = IdentityKey(record);
-  if (key.empty()) return false;
+  Identity key;
+  if (!IdentityKey(record, &key)) return false;
   auto it = m_byIdentity.find(key);
   if (it == m_byIdentity.end()) return false;
   if (index) *index = it->second;
@@ -83,23 +91,24 @@ bool CSXItemDataCol::FindDuplicate(const CSXItemData* record, int* index) const 
 }
 
 bool CSXItemDataCol::Add(CSXItemData* record) {
-  if (!record || FindDuplicate(record, nullptr)) return false;
+  if (!record) return false;
+  Identity key;
+  const bool matches = IdentityKey(record, &key);
   const int at = GetCount();
+  if (matches && !m_byIdentity.try_emplace(std::move(key), at).second) return false;
   m_records.push_back(record);
   if (record->GetId() != 0) m_byId.emplace(record->GetId(), at);
-  const std::string key = IdentityKey(record);
-  if (!key.empty()) m_byIdentity.emplace(key, at);
   if (record->GetId() + 1 > m_nNextId) m_nNextId = record->GetId() + 1;
   return true;
 }
 
 void CSXItemDataCol::Reindex(int from) {
   // Every record from there on moved down by one; keys are unique (Add refuses duplicates).
+  Identity key;
   for (int i = from; i < GetCount(); ++i) {
     const CSXItemData* record = m_records[static_cast<size_t>(i)];
     if (record->GetId() != 0) m_byId[record->GetId()] = i;
-    const std::string key = IdentityKey(record);
-    if (!key.empty()) m_byIdentity[key] = i;
+    if (IdentityKey(record, &key)) m_byIdentity[key] = i;
   }
 }
 
@@ -111,11 +120,10 @@ bool CSXItemDataCol::SetFlashName(CSXItemData* record, const char* name) {
   renamed.SetFlashName(name);
   int other = -1;
   if (FindDuplicate(&renamed, &other) && other != index) return false;
-  const std::string oldKey = IdentityKey(record);
-  if (!oldKey.empty()) m_byIdentity.erase(oldKey);
+  Identity key;
+  if (IdentityKey(record, &key)) m_byIdentity.erase(key);
   record->SetFlashName(name);
-  const std::string newKey = IdentityKey(record);
-  if (!newKey.empty()) m_byIdentity[newKey] = index;
+  if (IdentityKey(record, &key)) m_byIdentity[key] = index;
   return true;
 }
 
@@ -124,8 +132,8 @@ bool CSXItemDataCol::RemoveById(int id) {
   if (!FindById(id, &index)) return false;
   CSXItemData* record = m_records[static_cast<size_t>(index)];
   m_byId.erase(id);
-  const std::string key = IdentityKey(record);
-  if (!key.empty()) {
+  Identity key;
+  if (IdentityKey(record, &key)) {
     auto it = m_byIdentity.find(key);
     if (it != m_byIdentity.end() && it->second == index) m_byIdentity.erase(it);
   }

@@ -105,13 +105,25 @@ class CSXItemDataCol : public CObject {
   void RemoveAll();
 
  private:
-  // What makes two records the same thing; empty for records that never match.
-  static std::string IdentityKey(const CSXItemData* record);
+  // What makes two records the same thing.
+  struct Identity {
+    int kind = 0;
+    int code = 0;
+    int box = 0;
+    int group = 0;
+    std::string name;  // files only
+    bool operator==(const Identity&) const = default;
+  };
+  struct IdentityHash {
+    std::size_t operator()(const Identity& key) const;
+  };
+  // False for records that never match.
+  static bool IdentityKey(const CSXItemData* record, Identity* key);
   void Reindex(int from);
 
   std::vector<CSXItemData*> m_records;
   // Both lead to positions in m_records; duplicates keep the first record's position.
   std::unordered_map<int, int> m_byId;
-  std::unordered_map<std::string, int> m_byIdentity;
+  std::unordered_map<Identity, int, IdentityHash> m_byIdentity;
   int m_nNextId = 1;
 };

@@ -24,9 +24,12 @@ std::map<HWND, QImage> g_surfaces;
 // A large surface gets memory of its own, in huge pages where the kernel has
 // them: the first write to each fresh 4 KB page is a page fault, a main
 // window's surface is hundreds of them, and on a virtual machine those faults
-// cost more than everything else the first paint does. Small surfaces (most
-// controls) come from the heap, where a huge page would be mostly waste.
+// cost more than everything else the first paint does. Only the whole huge
+// pages inside the picture are huge; its last part is in small pages, so that
+// no surface holds up to 2 MB it never uses. Smaller surfaces (most controls)
+// come from the heap.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kPage = 4096;
 constexpr std::size_t kOwnMemoryFrom = std::size_t{512} << 10;
 
 struct Mapping {
@@ -44,9 +47,9 @@ void Unmap(void* info) {
 QImage NewSurfaceImage(int w, int h) {
   const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
   if (bytes >= kOwnMemoryFrom) {
-    // Whole huge pages on a huge-page boundary: more is asked for and the
-    // unaligned ends are given back.
-    const std::size_t length = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    // On a huge-page boundary: more is asked for and the unaligned ends are
+    // given back.
+    const std::size_t length = (bytes + kPage - 1) / kPage * kPage;
     void* raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw != MAP_FAILED) {
       const auto start = reinterpret_cast<std::uintptr_t>(raw);

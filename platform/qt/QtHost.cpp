@@ -3,6 +3,8 @@
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/X11HotKeys.h"
 
+#include <malloc.h>
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
@@ -910,6 +912,15 @@ void StartFontWarmUp() {
 
 bool StartQtHost(int& argc, char** argv) {
   if (g_host) return true;
+  // Pictures of a window's size (a view's surface, the bitmap it paints
+  // through) come and go with every paint and every window made. With the
+  // heap's own limits, freeing one could give the top of the heap back to the
+  // system, and the next picture took a fresh page for every 4 KB it wrote:
+  // on a virtual machine that cost more than all the painting, and it came or
+  // went with how much else the heap held. Fixed limits keep such pictures in
+  // the heap and give back only what is well above them.
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, 8 << 20);
   if (!QCoreApplication::instance()) {
     g_fontWarmUp.Start();
     g_ownedApp = new QApplication(argc, argv);

@@ -925,4 +925,87 @@ TEST_F(DeviceTreeTest, MenuTextsAreTheProgramsOwn) {
   ::DestroyMenu(device);
 }
 
+// The records behind the items: which records stand for the same thing, and
+// that a record is still found by its identity after others go or it is renamed.
+TEST(DeviceTreeRecords, DuplicatesFollowKindDeviceGroupAndExactFlashName) {
+  struct Record {
+    int code, box, group, kind;
+    const char* name;
+  };
+  struct Case {
+    const char* name;
+    Record first, second;
+    bool same;
+  };
+  const Case cases[] = {
+      {"the same device", {207, 2, 0, kItemDevice, ""}, {207, 2, 0, kItemDevice, "x"}, true},
+      {"another box", {207, 2, 0, kItemDevice, ""}, {207, 3, 0, kItemDevice, ""}, false},
+      {"another code", {207, 2, 0, kItemDevice, ""}, {208, 2, 0, kItemDevice, ""}, false},
+      {"another group", {207, 2, 0, kItemDevice, ""}, {207, 2, 1, kItemDevice, ""}, false},
+      {"box and code swapped", {2, 207, 0, kItemDevice, ""}, {207, 2, 0, kItemDevice, ""}, false},
+      {"a file of the same name", {207, 2, 0, kItemFile, "PAGE0001PAG_"}, {207, 2, 0, kItemFile, "PAGE0001PAG_"}, true},
+      {"names differ in case", {207, 2, 0, kItemFile, "PAGE0001PAG_"}, {207, 2, 0, kItemFile, "page0001PAG_"}, false},
+      {"a name that is longer", {207, 2, 0, kItemFile, "PAGE"}, {207, 2, 0, kItemFile, "PAGE0"}, false},
+      {"a file of another box", {207, 2, 0, kItemFile, "A"}, {207, 3, 0, kItemFile, "A"}, false},
+      {"a device and a file", {207, 2, 0, kItemDevice, ""}, {207, 2, 0, kItemFile, ""}, false},
+      {"an EEPROM image by device", {207, 2, 0, kItemEeprom, "a"}, {207, 2, 0, kItemEeprom, "b"}, true},
+      {"EEPROM images of two boards", {207, 2, 0, kItemEeprom, ""}, {207, 2, 0, kItemEeprom + 1, ""}, false},
+      {"IR models never match", {207, 2, 0, kItemModel, "M"}, {207, 2, 0, kItemModel, "M"}, false},
+  };
+  for (const Case& c : cases) {
+    CSXItemDataCol records;
+    auto make = [&records](const Record& r) {
+      auto* record = new CSXItemData;
+      record->Init(r.code, r.box, r.group, r.kind);
+      record->SetFlashName(r.name);
+      record->SetId(records.NextId());
+      return record;
+    };
+    CSXItemData* first = make(c.first);
+    ASSERT_TRUE(records.Add(first)) << c.name;
+    std::unique_ptr<CSXItemData> second(make(c.second));
+    int index = -1;
+    EXPECT_EQ(records.FindDuplicate(second.get(), &index), c.same) << c.name;
+    if (c.same) EXPECT_EQ(index, 0) << c.name;
+    EXPECT_EQ(records.Add(second.get()), !c.same) << c.name;
+    if (!c.same) second.release();
+    EXPECT_EQ(records.GetCount(), c.same ? 1 : 2) << c.name;
+  }
+
+  // Removing a record moves the later ones down; each is still found, by id and by identity.
+  CSXItemDataCol records;
+  const char* names[] = {"A", "B", "C", "D"};
+  for (const char* name : names) {
+    auto* record = new CSXItemData;
+    record->Init(207, 2, 0, kItemFile);
+    record->SetFlashName(name);
+    record->SetId(records.NextId());
+    ASSERT_TRUE(records.Add(record));
+  }
+  ASSERT_TRUE(records.RemoveById(2));
+  for (int n = 0; n < 4; ++n) {
+    CSXItemData probe;
+    probe.Init(207, 2, 0, kItemFile);
+    probe.SetFlashName(names[n]);
+    int index = -1;
+    EXPECT_EQ(records.FindDuplicate(&probe, &index), n != 1) << names[n];
+    if (n != 1) {
+      EXPECT_EQ(records.GetAt(index)->GetFlashName(), CString(names[n]));
+      EXPECT_EQ(records.FindById(n + 1), records.GetAt(index));
+    }
+  }
+  // A rename is refused onto a taken name, and the new name is the one found.
+  CSXItemData* c = records.FindById(3);
+  EXPECT_FALSE(records.SetFlashName(c, "D"));
+  ASSERT_TRUE(records.SetFlashName(c, "E"));
+  CSXItemData probe;
+  probe.Init(207, 2, 0, kItemFile);
+  probe.SetFlashName("C");
+  EXPECT_FALSE(records.FindDuplicate(&probe, nullptr));
+  probe.SetFlashName("E");
+  int index = -1;
+  ASSERT_TRUE(records.FindDuplicate(&probe, &index));
+  EXPECT_EQ(records.GetAt(index), c);
+}
+
 }  // namespace
