@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -292,13 +293,26 @@ TEST_F(QtCommonDialogsTest, TheFolderPickerAsksTheOwnerAboutEachFolder) {
         if (d->findChild<QDialogButtonBox*>()->buttonRole(b) == QDialogButtonBox::AcceptRole) return b;
       return static_cast<QAbstractButton*>(nullptr);
     };
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    // The dialog hears of its folder from Qt's file model, which reads in a
+    // thread of its own: events are handled until the owner's word is there.
+    auto pumpUntil = [](const std::function<bool()>& done) {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!done() && std::chrono::steady_clock::now() < end) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    };
+    auto refusal = [d] {
+      for (QLabel* label : d->findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("Not into the projects.")) return label->text();
+      return QString();
+    };
+    pumpUntil([&] { return !refusal().isEmpty(); });
     okEnabled.push_back(okButton()->isEnabled());
-    for (QLabel* label : d->findChildren<QLabel*>())
-      if (label->text() == QStringLiteral("Not into the projects.")) status = label->text();
+    status = refusal();
     QMetaObject::invokeMethod(d, "accept");  // refused: the dialog stays
     d->setDirectory(QString::fromStdString(root + "/Daily"));
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    pumpUntil([&] { return okButton()->isEnabled(); });
     okEnabled.push_back(okButton()->isEnabled());
     QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
   }});
