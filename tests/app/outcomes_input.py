@@ -464,7 +464,10 @@ def ir_learn_and_test(s):
     s.keys("alt+r")
     s.message(r"^Failed to learn code\. \| \(No response from device\.\)$", "outcome-ir-learn-silent", since,
               timeout=30)
-    s.status(r"^IR Device Box 9 learned no code \(No response from device\.\)$", since)
+    # The status bar ends on it, not on the queue's line for the commands sent meanwhile.
+    check(wait_until(lambda: (s.told.pump(0.1), s.told.status[-1:] == ["IR Device Box 9 learned no code (No "
+                                                                       "response from device.)"])[1], 10),
+          "the status bar ends on the failed learn: %r" % s.told.status[since[0]:])
     shot(s.args, s.x, "outcome-ir-learn-failed")
     s.answer(learn, "Escape")
 

@@ -91,7 +91,11 @@ void CTPDIRLrnOpDlg::Run() {
   SetText(IDC_IR_STATUS, "Preparing IR ...");
   bool failed = false;
   // The status bar says why while the message is up.
-  auto tellFailure = [this](const CString& why) { TellStatus(NoCodeLearned(why)); };
+  CString failure;
+  auto tellFailure = [&](const CString& why) {
+    failure = NoCodeLearned(why);
+    TellStatus(failure);
+  };
   if (!SendLearnMode(m_nDeviceCode, m_nBox)) {
     tellFailure("Unable to activate Learn Mode.");
     Box("Unable to activate Learn Mode.", MB_OK | MB_ICONERROR);
@@ -144,6 +148,10 @@ void CTPDIRLrnOpDlg::Run() {
   if (learned) {
     TellStatus(CString::Formatted("%s learned a code for %s: Add or OK puts it into the model.",
                                   LinkDeviceName().GetString(), ModelName().GetString()));
+  } else if (!failure.IsEmpty()) {
+    // Told again: the queue's line for the transmit-mode command may have
+    // replaced it while the message was up.
+    TellStatus(failure);
   }
   Ui([&] { FinishRun(); });
 }
