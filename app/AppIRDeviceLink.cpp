@@ -1,6 +1,7 @@
 #include "app/AppIRDeviceLink.h"
 
 #include "app/KestruneApp.h"
+#include "app/TransferNotice.h"
 #include "platform/base/MessageBox.h"
 #include "project/FFile.h"
 
@@ -42,3 +43,10 @@ void CAppIRDeviceLink::ShowError(const CString& text) {
 }
 
 bool CAppIRDeviceLink::RunOnUiThread(const std::function<void()>& call) { return m_app.RunOnUiThread(call); }
+
+void CAppIRDeviceLink::ShowStatus(const CString& text) {
+  const CString copy(text);
+  m_app.RunOnUiThread([&] { m_app.ShowStatus(copy); });
+}
+
+CString CAppIRDeviceLink::DeviceName(int deviceCode, int box) { return TransferDeviceName(deviceCode, box); }

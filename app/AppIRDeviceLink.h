@@ -18,6 +18,8 @@ class CAppIRDeviceLink : public IIRDeviceLink {
   EepromImageCopy EepromImage(int deviceCode, int box) override;
   void ShowError(const CString& text) override;
   bool RunOnUiThread(const std::function<void()>& call) override;
+  void ShowStatus(const CString& text) override;
+  CString DeviceName(int deviceCode, int box) override;
 
  private:
   CKestruneApp& m_app;

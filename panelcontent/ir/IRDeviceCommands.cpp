@@ -251,20 +251,25 @@ bool WriteEEBlock(IREepromAccess& access, int start, int length, const BYTE* dat
   return queued;
 }
 
-bool ReadLearntCode(int deviceCode, int box, std::vector<BYTE>& code) {
+bool ReadLearntCode(int deviceCode, int box, std::vector<BYTE>& code, CString* problem) {
+  auto fail = [problem](const char* why) {
+    if (problem) *problem = why;
+    return false;
+  };
   IIRDeviceLink* link = GetIRDeviceLink();
   const bool buffer1 = link && link->Settings().learnBufferSelect == 1;
   const int start = GetIRBufferPointer(deviceCode, box, buffer1 ? 1 : 0);
   if (start == 0) return false;
   IREepromAccess access(deviceCode, box, 2);
-  if (!access.Begin()) return false;
+  if (!access.Begin()) return fail("the device's EEPROM could not be opened for reading");
   BYTE lengthBytes[2] = {};
-  if (!ReadEERange(access, start + 33, 2, lengthBytes)) return false;
+  if (!ReadEERange(access, start + 33, 2, lengthBytes)) return fail("the device did not send the code's length");
   const int length = BigEndian16(lengthBytes);
-  if (length > kIRCodeMaxRead) return false;
+  if (length > kIRCodeMaxRead) return fail("the device reports a code longer than any it can learn");
   code.assign(static_cast<size_t>(length), 0);
   if (length == 0) return true;
-  return ReadEERange(access, start + 35, length, code.data());
+  if (!ReadEERange(access, start + 35, length, code.data())) return fail("the device did not send the code");
+  return true;
 }
 
 bool WriteIRCode(int deviceCode, int box, int start, const BYTE* data, int length) {
@@ -295,5 +300,7 @@ bool WriteIRCodeBuffer(int deviceCode, int box, int bufferStart, const std::vect
   block.push_back(static_cast<BYTE>(length >> 8));
   block.push_back(static_cast<BYTE>(length & 0xFF));
   block.insert(block.end(), code.begin(), code.end());
-  return WriteIRCode(deviceCode, box, bufferStart + 33, block.data(), static_cast<int>(block.size()));
+  if (WriteIRCode(deviceCode, box, bufferStart + 33, block.data(), static_cast<int>(block.size()))) return true;
+  ShowError("The IR code was not written to the device: there is no connection to the network.");
+  return false;
 }

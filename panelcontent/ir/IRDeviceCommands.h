@@ -109,11 +109,13 @@ bool ReadEERange(IREepromAccess& access, int start, int length, BYTE* out);
 // the device settle; the answer is the queue's.
 bool WriteEEBlock(IREepromAccess& access, int start, int length, const BYTE* data, const char* description);
 // The code last learnt into the selected buffer; replaces code with it.
-bool ReadLearntCode(int deviceCode, int box, std::vector<BYTE>& code);
+// When it fails without having said why, problem (if given) tells the reason.
+bool ReadLearntCode(int deviceCode, int box, std::vector<BYTE>& code, CString* problem = nullptr);
 // Writes code bytes into the device's EEPROM from start ("Writing IR Code").
 bool WriteIRCode(int deviceCode, int box, int start, const BYTE* data, int length);
 // Writes a code into the code buffer that starts at bufferStart: its length
 // at bufferStart + 33 and its bytes from bufferStart + 35, in one write, so
 // the device never sends a stale length. A code longer than the buffer, or
-// one that would pass the end of the EEPROM, is refused with a message.
+// one that would pass the end of the EEPROM, is refused with a message; so
+// is a write the transfer queue does not take.
 bool WriteIRCodeBuffer(int deviceCode, int box, int bufferStart, const std::vector<BYTE>& code);

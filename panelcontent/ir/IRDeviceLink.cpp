@@ -4,12 +4,19 @@
 #include <chrono>
 #include <thread>
 
+#include "project/DeviceTypeName.h"
+
 namespace {
 std::atomic<IIRDeviceLink*> g_link{nullptr};
 }  // namespace
 
 void IIRDeviceLink::Sleep(int ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+CString IIRDeviceLink::DeviceName(int deviceCode, int box) {
+  const CString name = GetDeviceTypeNameString(deviceCode, 2, box);
+  return name.IsEmpty() ? CString::Formatted("device %d Box %d", deviceCode, box) : name;
 }
 
 IIRDeviceLink* GetIRDeviceLink() { return g_link.load(); }

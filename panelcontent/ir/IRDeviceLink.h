@@ -64,6 +64,11 @@ class IIRDeviceLink {
   }
   virtual IRWaits Waits() { return IRWaits(); }
   virtual void Sleep(int ms);
+  // The status bar's line saying how an operation ended; callable from any
+  // thread. Without a main window nobody is told.
+  virtual void ShowStatus(const CString& text) { (void)text; }
+  // The device as messages and the status bar name it ("IR Device Box 1").
+  virtual CString DeviceName(int deviceCode, int box);
 };
 
 // The installed link; null before the application installs one.

@@ -390,6 +390,88 @@ def line_gone(s):
               "outcome-reset-line-gone", since)
 
 
+def new_ir_device(s, box):
+    """Device > New device...: the IR device (typed I in the list) at the box given, with empty IR
+    files; it is the tree's last device."""
+    chooser = s.menu("d", "w", dialog="New")
+    s.keys("i")
+    s.answer(chooser)
+    found = wait_until(lambda: s.program.named("Search-List devices"), 10, 0.2)
+    check(found, "the device search follows")
+    s.search_box(box)
+    check(wait_until(lambda: not s.program.named("Search-List devices"), 10, 0.2), "the search dialog closes")
+    # A click below the items gives the tree the keyboard; End goes to the new device.
+    s.select_row(600)
+    s.keys("End")
+
+
+def new_ir_model(s, *to_models):
+    """A model made in the IR device's models grid (Page > Add Row), selected; the keys go from the
+    tree's selection to the Models item."""
+    s.keys(*to_models)
+    s.menu("p", "r")
+    s.keys("Right", "Down")
+    time.sleep(0.3)
+
+
+def ir_learn_and_test(s):
+    """The IR device at box 1 learns the remote's code into a new model; testing it sends it on all
+    eight outputs; an operation without a code is refused by the device. At box 9 nobody answers
+    the learn."""
+    new_ir_device(s, 1)
+    s.keys("Right", "Down")  # its EEPROM image, which learning and testing need
+    since = s.mark()
+    s.answer(s.menu("l", "r", dialog="Read EEPROM Image from Device"))
+    s.status(r"^Read the EEPROM image from IR Device Box 1\.$", since, 30)
+    s.select_row(600)
+    new_ir_model(s, "Down", "Down", "Down")
+    since = s.mark()
+    sent = len(s.network.packets)
+    learn = s.menu("l", "c", dialog="Learn Code - <New Model>")
+    s.keys("alt+r")
+    s.status(r"^IR Device Box 1 learned a code for <New Model>: Add or OK puts it into the model\.$", since)
+    shot(s.args, s.x, "outcome-ir-learned")
+    s.no_message(since)
+    s.answer(learn)  # OK adds it
+    check(s.network.heard_match(r"^5C AC 01 01 33 01 ", 5, sent), "the IR device was put into learn mode")
+    s.network.wait_state(lambda st: st["ir-mode"] == "transmit", "the IR device is back in transmit mode",
+                         device="172:1")
+    since = s.mark()
+    sent = len(s.network.packets)
+    test = s.menu("l", "t", dialog="Test Model - <New Model>")
+    s.keys("Return")
+    s.status(r"^IR Device Box 1 sent <Operation 1> on all 8 outputs\.$", since, 30)
+    shot(s.args, s.x, "outcome-ir-tested")
+    s.no_message(since)
+    s.network.pump(0.2)
+    outputs = [p.split()[4] for p in s.network.packets[sent:] if p.startswith("5C AC 01 C1 ")]
+    check(outputs == ["%02X" % c for c in range(8)], "the code went out on outputs 1A to 4B: %r" % outputs)
+    s.answer(test, "Escape")
+    # An operation without a code (Page > Add Row in the model's codes): the device has nothing to send.
+    s.menu("p", "r")
+    since = s.mark()
+    test = s.menu("l", "t", dialog="Test Model - <New Model>")
+    s.keys("alt+s", "Down", "Return")
+    s.message(r"^Code test failed\. \| \(Code 39 - TX error: Sequence contains no data", "outcome-ir-test-refused",
+              since)
+    s.status(r"^The code test of <New Operation> on IR Device Box 1 failed at output 1A \(Code 39 - ", since)
+    s.answer(test, "Escape")
+    # Nobody at box 9: the learn waits for the device's answer in vain, and says so.
+    new_ir_device(s, 9)
+    new_ir_model(s, "Right", "Down", "Down", "Down", "Down")
+    since = s.mark()
+    learn = s.menu("l", "c", dialog="Learn Code - <New Model>")
+    s.keys("alt+r")
+    s.message(r"^Failed to learn code\. \| \(No response from device\.\)$", "outcome-ir-learn-silent", since,
+              timeout=30)
+    # The status bar ends on it, not on the queue's line for the commands sent meanwhile.
+    check(wait_until(lambda: (s.told.pump(0.1), s.told.status[-1:] == ["IR Device Box 9 learned no code (No "
+                                                                       "response from device.)"])[1], 10),
+          "the status bar ends on the failed learn: %r" % s.told.status[since[0]:])
+    shot(s.args, s.x, "outcome-ir-learn-failed")
+    s.answer(learn, "Escape")
+
+
 def exit_during_update(args, x):
     """Exit while a firmware update runs asks first; No keeps it running, Yes stops it and the program
     ends; the panel keeps its old firmware."""
@@ -439,6 +521,7 @@ def main():
                               ("reset and format", reset_and_format),
                               ("firmware", firmware), ("firmware range", firmware_range),
                               ("settings and silence", settings_and_silence),
+                              ("IR learn and test", ir_learn_and_test),
                               ("line gone", line_gone)):
                 run(s)
             stop_process(s.program.process)

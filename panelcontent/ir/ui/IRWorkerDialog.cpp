@@ -63,3 +63,13 @@ void CTPIRWorkerDialog::Enable(int id, bool enable) {
 void CTPIRWorkerDialog::Box(const CString& text, UINT type) {
   Ui([&] { ::MessageBox(m_hWnd, text, GetMessageBoxAppName(), type); });
 }
+
+void CTPIRWorkerDialog::TellStatus(const CString& text) {
+  if (IIRDeviceLink* link = GetIRDeviceLink()) link->ShowStatus(text);
+}
+
+CString CTPIRWorkerDialog::LinkDeviceName() const {
+  IIRDeviceLink* link = GetIRDeviceLink();
+  return link ? link->DeviceName(m_nDeviceCode, m_nBox)
+              : CString::Formatted("device %d Box %d", m_nDeviceCode, m_nBox);
+}

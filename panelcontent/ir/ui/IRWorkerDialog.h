@@ -35,6 +35,10 @@ class CTPIRWorkerDialog : public CDialog, public CTPRunnable {
   void Enable(int id, bool enable);
   // A message box owned by the dialog, from any thread.
   void Box(const CString& text, UINT type);
+  // The status bar's line for how a run ended, from any thread.
+  void TellStatus(const CString& text);
+  // The device, as the program names it elsewhere.
+  CString LinkDeviceName() const;
 
   int m_nDeviceCode;
   int m_nBox;

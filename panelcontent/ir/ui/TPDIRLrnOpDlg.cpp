@@ -55,6 +55,12 @@ void CTPDIRLrnOpDlg::ShowNextOperation() {
   m_strNumber.Format("%d", next);
 }
 
+CString CTPDIRLrnOpDlg::NoCodeLearned(const CString& reason) const {
+  return CString::Formatted("%s learned no code (%s)", LinkDeviceName().GetString(), reason.GetString());
+}
+
+CString CTPDIRLrnOpDlg::ModelName() const { return m_pModel ? m_pModel->GetName() : CString(); }
+
 void CTPDIRLrnOpDlg::SetIdle(const char* status) {
   Enable(IDC_IR_READ, true);
   Enable(IDOK, true);
@@ -84,7 +90,14 @@ void CTPDIRLrnOpDlg::Run() {
   const bool buffer1 = settings.learnBufferSelect == 1;
   SetText(IDC_IR_STATUS, "Preparing IR ...");
   bool failed = false;
+  // The status bar says why while the message is up.
+  CString failure;
+  auto tellFailure = [&](const CString& why) {
+    failure = NoCodeLearned(why);
+    TellStatus(failure);
+  };
   if (!SendLearnMode(m_nDeviceCode, m_nBox)) {
+    tellFailure("Unable to activate Learn Mode.");
     Box("Unable to activate Learn Mode.", MB_OK | MB_ICONERROR);
     SetText(IDC_IR_STATUS, "Learn error ...");
     failed = true;
@@ -97,6 +110,7 @@ void CTPDIRLrnOpDlg::Run() {
     if (!learnt) {
       CString text;
       text.Format("Failed to learn code.\n(%s)", error.GetString());
+      tellFailure(error);
       Box(text, MB_OK | MB_ICONERROR);
       SetText(IDC_IR_STATUS, "Learn error ...");
       failed = true;
@@ -105,7 +119,17 @@ void CTPDIRLrnOpDlg::Run() {
   if (!failed) {
     SetText(IDC_IR_STATUS, "Loading codes ...");
     std::vector<BYTE> code;
-    if (ReadLearntCode(m_nDeviceCode, m_nBox, code)) {
+    CString problem;
+    if (!ReadLearntCode(m_nDeviceCode, m_nBox, code, &problem)) {
+      // A failed check of the project's EEPROM image has said why; a read
+      // that got no answer has not.
+      tellFailure("The learnt code was not read back from the device.");
+      if (!problem.IsEmpty()) {
+        Box(CString::Formatted("The learnt code was not read back from %s: %s.",
+                               LinkDeviceName().GetString(), problem.GetString()),
+            MB_OK | MB_ICONERROR);
+      }
+    } else {
       CTPDIROperation shown(0, 0, "");
       if (!code.empty()) shown.SetCodeBytes(code.data(), static_cast<int>(code.size()));
       shown.UpdateHexText();
@@ -116,10 +140,20 @@ void CTPDIRLrnOpDlg::Run() {
       SetText(IDC_IR_CODETEXT, shown.m_strHex);
     }
   }
+  bool learned = false;
   Ui([&] {
-    SetIdle(m_bLearned ? "Learned OK." : "Learn failed!");
-    FinishRun();
+    learned = m_bLearned != 0;
+    SetIdle(learned ? "Learned OK." : "Learn failed!");
   });
+  if (learned) {
+    TellStatus(CString::Formatted("%s learned a code for %s: Add or OK puts it into the model.",
+                                  LinkDeviceName().GetString(), ModelName().GetString()));
+  } else if (!failure.IsEmpty()) {
+    // Told again: the queue's line for the transmit-mode command may have
+    // replaced it while the message was up.
+    TellStatus(failure);
+  }
+  Ui([&] { FinishRun(); });
 }
 
 bool CTPDIRLrnOpDlg::AddLearntCode() {

@@ -31,6 +31,9 @@ class CTPDIRLrnOpDlg : public CTPIRWorkerDialog {
   bool AddLearntCode();
   void ShowNextOperation();
   void SetIdle(const char* status);
+  CString ModelName() const;
+  // The status bar's line for a run that learnt nothing.
+  CString NoCodeLearned(const CString& reason) const;
 
   CTPDIRFileInfo* m_pDatabase;
   CTPDIRModel* m_pModel;

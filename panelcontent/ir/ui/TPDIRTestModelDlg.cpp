@@ -4,6 +4,7 @@
 
 #include "panelcontent/ir/IRDeviceCommands.h"
 #include "panelcontent/ir/IRDeviceLink.h"
+#include "panelcontent/ir/IROptionLists.h"
 #include "panelcontent/ir/TPDIRFileInfo.h"
 #include "panelcontent/ir/TPDIROperation.h"
 #include "panelcontent/ir/ui/IRDialogIds.h"
@@ -68,6 +69,12 @@ void CTPDIRTestModelDlg::OnTest() {
 void CTPDIRTestModelDlg::Run() {
   IIRDeviceLink* link = GetIRDeviceLink();
   const IRSettings settings = link ? link->Settings() : IRSettings();
+  const CString device = LinkDeviceName();
+  const CString operation = m_pOperation ? m_pOperation->GetName() : CString();
+  // Every way the run ends has said its reason in a message already; the
+  // status bar keeps the outcome.
+  CString outcome = CString::Formatted("The code test of %s on %s did not start.", operation.GetString(),
+                                       device.GetString());
   // Buffer 0 whatever the learn setting says; a failing check has spoken.
   const int start = GetIRBufferPointer(m_nDeviceCode, m_nBox, 0);
   if (start != 0 && m_pOperation) {
@@ -75,10 +82,20 @@ void CTPDIRTestModelDlg::Run() {
     if (!code.empty()) m_pOperation->GetCodeBytes(code.data());
     // The code goes with its length, so the device never sends a stale one.
     if (WriteIRCodeBuffer(m_nDeviceCode, m_nBox, start, code)) {
-      for (int channel = 0; channel < 8; ++channel) {
+      const CStringArray& names = GetIROutputNames();
+      const CDWordArray& channels = GetIROutputValues();
+      outcome = CString::Formatted("%s sent %s on all %d outputs.", device.GetString(), operation.GetString(),
+                                   static_cast<int>(channels.GetSize()));
+      for (INT_PTR i = 0; i < channels.GetSize(); ++i) {
+        const int channel = static_cast<int>(channels[i]);
         CString error;
         if (!TransmitLocalAndWait(m_nDeviceCode, m_nBox, channel, settings.testPowerLevel,
                                   settings.testUseCarrier != 0, settings.testSeqCount, error)) {
+          outcome = CString::Formatted("The code test of %s on %s failed at output %s (%s)", operation.GetString(),
+                                       device.GetString(), names[i].GetString(), error.GetString());
+          // The status bar says it while the message is up.
+          TellStatus(outcome);
+          outcome.Empty();
           CString text;
           text.Format("Code test failed.\n(%s)", error.GetString());
           Box(text, MB_OK | MB_ICONERROR);
@@ -87,6 +104,7 @@ void CTPDIRTestModelDlg::Run() {
       }
     }
   }
+  if (!outcome.IsEmpty()) TellStatus(outcome);
   Ui([&] {
     SetIdle();
     FinishRun();

@@ -254,12 +254,17 @@ TEST_F(IRDevice, ATestCodeIsWrittenWithItsLengthAndSentOnEveryOutput) {
   for (const auto& t : sent) EXPECT_EQ(t.code, code);
 }
 
-TEST_F(IRDevice, ACodeTooLongForTheBufferIsRefusedWithAMessage) {
+TEST_F(IRDevice, ACodeTooLongOrWithNoQueueToTakeItIsRefusedWithAMessage) {
   const int start = GetIRBufferPointer(172, 9, 0);
   EXPECT_FALSE(WriteIRCodeBuffer(172, 9, start, Bytes(982, 0x11)));
   ASSERT_EQ(link.Messages().size(), 1u);
   EXPECT_NE(link.Messages()[0].find("too long"), std::string::npos);
   EXPECT_EQ(link.slept.load(), 0) << "nothing was written";
+  // Without a transfer queue the write goes nowhere: said, not failed in silence.
+  link.withQueue = false;
+  EXPECT_FALSE(WriteIRCodeBuffer(172, 9, start, Bytes(4, 0x11)));
+  ASSERT_EQ(link.Messages().size(), 2u);
+  EXPECT_EQ(link.Messages()[1], "The IR code was not written to the device: there is no connection to the network.");
 }
 
 TEST_F(IRDevice, RangeReadsOfTheWrongLengthOrTooLateFail) {

@@ -219,10 +219,23 @@ class TestLink : public IIRDeviceLink {
   }
   IRWaits Waits() override { return waits; }
   void Sleep(int ms) override { slept += ms; }
+  void ShowStatus(const CString& text) override {
+    std::lock_guard<std::mutex> g(m_messagesLock);
+    m_statuses.emplace_back(text.GetString());
+  }
 
   std::vector<std::string> Messages() {
     std::lock_guard<std::mutex> g(m_messagesLock);
     return m_messages;
+  }
+  // The status bar's lines, oldest first.
+  std::vector<std::string> Statuses() {
+    std::lock_guard<std::mutex> g(m_messagesLock);
+    return m_statuses;
+  }
+  std::string LastStatus() {
+    std::lock_guard<std::mutex> g(m_messagesLock);
+    return m_statuses.empty() ? std::string() : m_statuses.back();
   }
 
   TestSlots packetSlots;
@@ -279,6 +292,7 @@ class TestLink : public IIRDeviceLink {
   std::vector<CFFile*> m_held;
   std::mutex m_messagesLock;
   std::vector<std::string> m_messages;
+  std::vector<std::string> m_statuses;
 };
 
 }  // namespace ir_test

@@ -159,6 +159,7 @@ TEST_F(IRDialogs, LearnProposesTheNextNumberAndAddsTheLearntCode) {
   EXPECT_EQ(dialog.LearntCode(), remote);
   EXPECT_FALSE(Text(dialog, IDC_IR_CODETEXT).IsEmpty());
   EXPECT_EQ(boxes.Count(), 0u);
+  EXPECT_EQ(link.LastStatus(), "IR Device Box 9 learned a code for TV: Add or OK puts it into the model.");
 
   SetWindowText(::GetDlgItem(dialog.m_hWnd, IDC_IR_OPNAME), "Power");
   Click(dialog, IDC_IR_ADD);
@@ -252,6 +253,7 @@ TEST_F(IRDialogs, AFailedLearnSaysWhyAndTheDialogCannotCloseMeanwhile) {
   EXPECT_EQ(boxes.Last().text, "Failed to learn code.\n(No response from device.)");
   EXPECT_TRUE(boxes.Last().type & MB_ICONERROR);
   EXPECT_EQ(Text(dialog, IDC_IR_STATUS), "Learn failed!");
+  EXPECT_EQ(link.LastStatus(), "IR Device Box 9 learned no code (No response from device.)");
   // The device now answers, with its status.
   link.waits.learnAck = 10000;
   Click(dialog, IDC_IR_READ);
@@ -260,6 +262,21 @@ TEST_F(IRDialogs, AFailedLearnSaysWhyAndTheDialogCannotCloseMeanwhile) {
   EXPECT_EQ(boxes.Last().text,
             "Failed to learn code.\n(Code 133 - Learn error: No signal detected within set time period.)");
   EXPECT_FALSE(Enabled(dialog, IDC_IR_ADD));
+  EXPECT_EQ(link.LastStatus(),
+            "IR Device Box 9 learned no code (Code 133 - Learn error: No signal detected within set time period.)");
+  // Learnt, but the code is not read back: said, not only "Learn failed!".
+  Device([](varnetsim::SimIRDevice& d) { return d.learnStatus = 0; });
+  link.holdRanges = true;
+  link.waits.rangeRead = 300;
+  Click(dialog, IDC_IR_READ);
+  ASSERT_TRUE(link.PumpUntil([&] { return !dialog.IsRunning(); }));
+  link.holdRanges = false;
+  ASSERT_EQ(boxes.Count(), 3u);
+  EXPECT_EQ(boxes.Last().text,
+            "The learnt code was not read back from IR Device Box 9: the device did not send the code's length.");
+  EXPECT_EQ(Text(dialog, IDC_IR_STATUS), "Learn failed!");
+  EXPECT_FALSE(Enabled(dialog, IDC_IR_ADD));
+  EXPECT_EQ(link.LastStatus(), "IR Device Box 9 learned no code (The learnt code was not read back from the device.)");
   // Every conversation put the device back into transmit mode.
   // (The transmit-mode command is queued; the queue sends it soon after.)
   EXPECT_TRUE(link.PumpUntil([&] {
@@ -312,6 +329,15 @@ TEST_F(IRDialogs, TestStopsAtTheFirstOutputThatIsNotAcknowledged) {
   const Bytes expected = {0x00, 0x00, 0x00, 0x6D, 0x00, 0x03};
   for (const auto& t : sent) EXPECT_EQ(t.code, expected) << "the code went to the buffer with its length";
   EXPECT_TRUE(Enabled(dialog, IDC_IR_TEST));
+  EXPECT_EQ(link.LastStatus(),
+            "The code test of Operation 3 on IR Device Box 9 failed at output 2A (No response from device.)");
+  // Every output answers: the status bar says the test went through.
+  Device([](varnetsim::SimIRDevice& d) { return d.silentChannels.clear(), 0; });
+  Click(dialog, IDC_IR_TEST);
+  ASSERT_TRUE(link.PumpUntil([&] { return !dialog.IsRunning(); }, 20000));
+  EXPECT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(Device([](varnetsim::SimIRDevice& d) { return d.transmissions.size(); }), 3u + 8u);
+  EXPECT_EQ(link.LastStatus(), "IR Device Box 9 sent Operation 3 on all 8 outputs.");
   dialog.DestroyWindow();
 
   // A model without operations can only be closed.
