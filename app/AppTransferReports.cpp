@@ -25,7 +25,9 @@ constexpr size_t kProblemsShown = 3;
 }  // namespace
 
 void CKestruneApp::ShowStatus(const CString& text) {
-  if (text.IsEmpty() || text == m_transferStatus) return;
+  if (text.IsEmpty()) return;
+  m_activityShown = false;
+  if (text == m_transferStatus) return;
   m_transferStatus = text;
   if (CMainFrame* frame = GetMainFrame(); frame && frame->m_hWnd) frame->SetIdleText(text);
   if (IsDebugOutputEnabled()) OutputDebugString("Status: " + text + "\n");
@@ -49,7 +51,16 @@ void CKestruneApp::ReportTransfers() {
   const CString line = outcomes.empty() ? CString() : LineProblem();
   const int remaining = activity.waiting + (activity.operation != 0 ? 1 : 0);
   CString last;
+  CString unsaid;  // how the last operation with no notice of its own ended
   for (const TransferOutcome& outcome : outcomes) {
+    const CString device = TransferDeviceName(outcome.deviceCode, outcome.box);
+    if (outcome.result == TransferOutcome::kDone) {
+      unsaid = device + ": sent.";
+    } else if (outcome.result == TransferOutcome::kStopped) {
+      unsaid = device + ": stopped.";
+    } else {
+      unsaid = device + ": not sent.";
+    }
     const TransferNotice notice = DescribeTransferOutcome(outcome, line);
     if (notice.status.IsEmpty() && notice.problem.IsEmpty()) continue;
     ++m_batchCount;
@@ -76,7 +87,14 @@ void CKestruneApp::ReportTransfers() {
   }
   if (busy) {
     ShowStatus(DescribeTransferActivity(activity));
+    m_activityShown = true;
+  } else if (last.IsEmpty() && m_activityShown && !outcomes.empty()) {
+    // Commands that expect no answer (the IR device's modes, a reset) have no
+    // notice of their own: the line still saying "sending" is ended here.
+    m_activityShown = false;
+    ShowStatus(unsaid);
   } else if (!last.IsEmpty()) {
+    m_activityShown = false;
     // A batch with a failure ends on the failure, not on what went well after it.
     last = m_batchFailed > 0 ? m_batchProblem : m_batchMain;
     if (m_batchCount > 1) {

@@ -283,6 +283,8 @@ class CKestruneApp : public CWinApp,
   int m_batchFailed = 0;
   CString m_batchProblem;
   CString m_batchMain;
+  // The status line says what a transfer is doing, not yet how it ended.
+  bool m_activityShown = false;
 
   DECLARE_MESSAGE_MAP()
 };
