@@ -50,8 +50,28 @@ function(kestrune_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} ${ARG_PUBLIC_DEPENDS} PRIVATE kestrune_warnings)
 endfunction()
 
+# The tests that drive the program or a host under an X server (everything
+# that is not a test program of its own) mostly wait on windows and devices:
+# they start first, so that the short ones fill the time they leave. Runs at
+# the end of each directory that has test programs.
+function(kestrune_cost_waiting_tests)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tests)
+    get_test_property(${test} LABELS labels)
+    get_test_property(${test} COST cost)
+    if(NOT labels AND NOT cost)
+      set_tests_properties(${test} PROPERTIES COST 50)
+    endif()
+  endforeach()
+endfunction()
+
 function(kestrune_test name)
   cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPENDS;PROPERTIES;SEPARATE" ${ARGN})
+  get_property(deferred DIRECTORY PROPERTY KESTRUNE_COST_DEFERRED)
+  if(NOT deferred)
+    set_property(DIRECTORY PROPERTY KESTRUNE_COST_DEFERRED ON)
+    cmake_language(DEFER CALL kestrune_cost_waiting_tests)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_SEPARATE)
     set_source_files_properties(${ARG_SEPARATE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)

@@ -12,7 +12,7 @@ export QT_QPA_PLATFORM=offscreen
 jobs="$(nproc)"
 # Many tests wait on windows, simulated devices and child processes rather
 # than compute, so more of them run at once than there are cores.
-test_jobs=$((jobs * 2 > 4 ? jobs * 2 : 4))
+test_jobs=$((jobs * 3 > 6 ? jobs * 3 : 6))
 
 stages=()
 # Runs one stage and notes its wall time and the processor time of its processes.
