@@ -245,7 +245,7 @@ std::vector<BYTE> PackedIcon24(int width, int height, const std::vector<DWORD>& 
   for (DWORD& c : colors)
     if (c == transparent) c = 0;
   std::vector<BYTE> icon = PackedDib24(width, height, colors);
-  const size_t maskStride = static_cast<size_t>(((width + 31) / 32) * 4);
+  const size_t maskStride = (static_cast<size_t>(width) + 31) / 32 * 4;
   const size_t maskAt = icon.size();
   icon.resize(maskAt + maskStride * static_cast<size_t>(height), 0);
   for (int y = 0; y < height; ++y) {

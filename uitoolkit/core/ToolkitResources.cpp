@@ -39,7 +39,8 @@ std::vector<BYTE> GlyphStrip() {
       for (int x = 0; x < kKTDockWindowGlyphSize; ++x) {
         const char c = kGlyphs[glyph][y][x];
         if (c == '.') continue;
-        pixels[static_cast<size_t>(y * kWidth + glyph * kKTDockWindowGlyphSize + x)] = c == '#' ? 0x000000 : 0x808080;
+        const int at = y * kWidth + glyph * kKTDockWindowGlyphSize + x;
+        pixels[static_cast<size_t>(at)] = c == '#' ? 0x000000 : 0x808080;
       }
   return PackedDib24(kWidth, kKTDockWindowGlyphSize, pixels);
 }
