@@ -62,12 +62,27 @@ class XSession:
         self.env.pop("WAYLAND_DISPLAY", None)
         self.wm = None
         if window_manager:
-            self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL)
-            # The manager is ready once it has claimed the screen.
-            ok = wait_until(lambda: "_NET_SUPPORTING_WM_CHECK" in self.root_properties(), 30)
+            # The manager is ready once it has claimed the screen. Started
+            # beside many other sessions it can give up at once: it is
+            # started again then.
+            ok = False
+            wm_log = os.path.join(self.tmp, "openbox.log")
+            for _ in range(3):
+                with open(wm_log, "ab") as log:
+                    self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=log, stderr=log)
+                ok = wait_until(lambda: "_NET_SUPPORTING_WM_CHECK" in self.root_properties()
+                                or self.wm.poll() is not None, 30)
+                if ok and self.wm.poll() is None:
+                    break
+                ok = False
+                if self.wm.poll() is None:
+                    self.wm.kill()
+                self.wm.wait()
             if not ok:
-                raise RuntimeError("the window manager did not start")
+                with open(wm_log, "rb") as log:
+                    said = log.read()[-2000:].decode(errors="replace")
+                self.close()
+                raise RuntimeError("the window manager did not start: %s" % said)
 
     def root_properties(self):
         if shutil.which("xprop") is None:
