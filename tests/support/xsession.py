@@ -243,6 +243,20 @@ class XSession:
                 return None
             time.sleep(0.03)
 
+    def wait_placed(self, window, timeout=10.0, quiet=0.15):
+        """Waits until the window keeps its place and size for a while (the window manager is done with it)."""
+        end = time.monotonic() + timeout
+        last, since = None, time.monotonic()
+        while True:
+            where, now = self.geometry(window), time.monotonic()
+            if where != last:
+                last, since = where, now
+            elif now - since >= quiet:
+                return where
+            if now >= end:
+                return None
+            time.sleep(0.03)
+
     def wait_active(self, window, timeout=10.0):
         """Waits until the window has the keyboard (the window manager made it the active window)."""
         return wait_until(lambda: self.active_window() == str(window), timeout)
