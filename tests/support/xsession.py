@@ -169,7 +169,7 @@ class XSession:
         """Real key presses (XTEST) to whatever window has the focus."""
         for k in keys:
             self.xdo("key", "--clearmodifiers", k)
-            time.sleep(0.05)
+            time.sleep(0.05)  # a typist's pace between keys: no key's effect is waited for here
 
     def type_text(self, text):
         self.xdo("type", "--delay", "20", text)
@@ -194,6 +194,8 @@ class XSession:
     def drag(self, x0, y0, x1, y1, steps=8):
         self.move_mouse(x0, y0)
         self.xdo("mousedown", 1)
+        # A hand's pace: motions that come at once are merged into one, and a drag
+        # is told from a click by the motion seen after the press.
         time.sleep(0.05)
         for i in range(1, steps + 1):
             self.move_mouse(x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
