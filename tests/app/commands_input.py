@@ -300,7 +300,8 @@ def case_device_files(args, x):
     # Apart by more than the double-click time, for the next to be a second click and not a double click.
     time.sleep(0.7)
     select_row(x, program, AREA_ROW)  # a second click on the selected label edits it
-    check(wait_until(lambda: x.pixels(*label()) != selected, 10), "a second click on the selected label opens its edit box")
+    check(wait_until(lambda: x.pixels(*label()) != selected, 10),
+          "a second click on the selected label opens its edit box")
     x.wait_still(label())
     x.key("ctrl+a")
     x.type_text("PAGE0001PAG_")
