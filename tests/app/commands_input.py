@@ -14,14 +14,16 @@ dimmer (72, box 3) with its channels at 255, 200, 0, 128, 0 ...
 import argparse
 import os
 import re
+import signal
 import subprocess
 import sys
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, HERE)
-from xsession import LineReader, XSession, stop_process, wait_until  # noqa: E402
+from xsession import LineReader, XSession, wait_until  # noqa: E402
 from real_input import TREE_AREA, Failure, Program, check, colours, frame_pixels, grab, new_window, shot  # noqa: E402
 
 PANEL = "207:2"
@@ -98,17 +100,72 @@ class Network:
         return wait_until(found, timeout)
 
 
+class Status:
+    """The status bar's lines as the program says them (KESTRUNE_DEBUG=1 puts them on its error output)."""
+
+    # A batch of transfers ends on a sentence; while it runs the line names what is going on, without a full stop.
+    DONE = re.compile(r"[^.]\.$")
+
+    def __init__(self, program):
+        self.lines = []
+        stream = program.process.stderr
+
+        def drain():
+            for raw in stream:
+                line = raw.decode(errors="replace").strip()
+                if line.startswith("Status: "):
+                    self.lines.append(line[len("Status: "):])
+        threading.Thread(target=drain, daemon=True).start()
+
+    def mark(self):
+        return len(self.lines)
+
+    def wait_done(self, since, what, timeout=60):
+        """Waits until the transfers started after mark since have ended (said in the status bar)."""
+        check(wait_until(lambda: any(self.DONE.search(line) for line in self.lines[since:]), timeout, 0.1),
+              "%s: the status bar says %r" % (what, self.lines[since:]))
+
+
 def start(x, args, network, profile=None, env=None):
     sections = {"Options": {"Connection": 2, "SerialPort": 1},
                 "Loader": {"DeviceCode": 207, "Box": 2, "ReadEECfg": 1, "LoadFileData": 0}}
     for section, values in (profile or {}).items():
         sections.setdefault(section, {}).update(values)
-    program = Program(x, args, profile=sections, connection=2, env=dict(env or {}, KESTRUNE_COM1=network.path))
+    program = Program(x, args, profile=sections, connection=2,
+                      env=dict(env or {}, KESTRUNE_COM1=network.path, KESTRUNE_DEBUG="1"))
+    program.status = Status(program)
     check(network.heard("5C D6", 15), "the PC node signs on over the pseudo-terminal")
     check(wait_until(lambda: len(program.windows()) == 1, 10), "the splash goes: %r" % program.windows())
     x.activate(program.window)
-    time.sleep(0.3)
     return program
+
+
+def finish(x, program):
+    """Ends the program as the end of the desktop session does (SIGTERM); a question whether to save the
+    changed project is answered No. How it ends is not what these cases test: one still running after
+    that is killed."""
+    program.process.send_signal(signal.SIGTERM)
+    asked = wait_until(lambda: program.process.poll() is not None or boxes(x, program, [program.window]), 10)
+    if asked and program.process.poll() is None:
+        x.activate(asked[0])
+        x.key("n")
+    if program.wait_exit(10) is None:
+        print("note: the program did not end on SIGTERM and No to its question: killed")
+        program.process.kill()
+        program.process.wait()
+
+
+def popup(x, program, before, what):
+    """The menu that the last keys or click opened: a window of the program's that was not there."""
+    found = new_window(x, program, before, 10)
+    check(found, what)
+    return found
+
+
+def shown(x, window):
+    """Waits until a new window has the keyboard and is drawn (for its picture and its keys)."""
+    check(x.wait_active(window, 10), "the window %r has the keyboard" % x.name_of(window))
+    x.wait_still(window, 10)
 
 
 def menu(x, program, *keys, dialog=None, timeout=10):
@@ -116,21 +173,20 @@ def menu(x, program, *keys, dialog=None, timeout=10):
     before = program.windows()
     x.activate(program.window)
     x.key("alt+" + keys[0])
-    time.sleep(0.3)
-    for k in keys[1:]:
-        x.key(k)
-        time.sleep(0.2)
+    opened = popup(x, program, before, "Alt+%s opens its menu" % keys[0].upper())
+    x.key(*keys[1:])
+    check(wait_until(lambda: opened not in program.windows(), 10), "the menu keys %r close the menu" % (keys,))
     if dialog is None:
         return None
     found = new_window(x, program, before, timeout, name=dialog)
     check(found, "the menu keys %r open %r: %r" % (keys, dialog, [x.name_of(w) for w in program.windows()]))
-    time.sleep(0.3)
+    shown(x, found)
     return found
 
 
 def answer(x, program, window, key="Return", gone_timeout=10):
     x.activate(window)
-    time.sleep(0.2)
+    check(x.wait_active(window, 10), "the window %r has the keyboard" % x.name_of(window))
     x.key(key)
     check(wait_until(lambda: window not in program.windows(), gone_timeout), "the window closes on " + key)
 
@@ -138,12 +194,13 @@ def answer(x, program, window, key="Return", gone_timeout=10):
 def read_from_device(args, x, program, network):
     """Device > Read From Device...: the search dialog preset with the panel; OK reads its directory and image."""
     since = len(network.packets)
+    told = program.status.mark()
     dialog = menu(x, program, "d", "r", dialog="Search-List devices")
     shot(args, x, "read-from-device-search")
     answer(x, program, dialog)
     # The directory request (file operation 0x0E... is the device's business): any file request to the panel.
     check(network.heard("AC", 10, since), "the read asks the panel")
-    time.sleep(3)  # the listing and the image arrive
+    program.status.wait_done(told, "the listing and the image arrive")
 
 
 # Rows of the device tree, from the main window's top left (the panel's node first).
@@ -159,16 +216,38 @@ def start_with_panel(args, x, profile=None):
     return network, program
 
 
+def row_strip(x, program, row):
+    gx, gy, _, _ = x.geometry(program.window)
+    return gx + TREE_X - 30, gy + row - 4, 60, 9
+
+
+def highlighted(picture):
+    """Whether a picture (raw 32-bit pixels, blue first) holds the selection's dark blue."""
+    return any(picture[i] > 100 and picture[i + 1] < 80 and picture[i + 2] < 80 for i in range(0, len(picture), 4))
+
+
+def inked(picture):
+    """Whether a picture shows anything on the tree's white."""
+    return any(b < 200 for b in picture[0::4])
+
+
 def select_row(x, program, row):
     gx, gy, _, _ = x.geometry(program.window)
     x.click(gx + TREE_X, gy + row)
-    time.sleep(0.4)
+    strip = row_strip(x, program, row)
+    check(wait_until(lambda: highlighted(x.pixels(*strip)), 10), "the clicked row of the tree is selected")
 
 
 def expand_panel(x, program):
     select_row(x, program, DEVICE_ROW)
     x.key("Right")
-    time.sleep(0.4)
+    check(wait_until(lambda: inked(x.pixels(*row_strip(x, program, EEPROM_ROW))), 10),
+          "the panel's rows show under it")
+
+
+def tree_area(x, program):
+    gx, gy, _, _ = x.geometry(program.window)
+    return gx + TREE_AREA[0], gy + TREE_AREA[1], TREE_AREA[2], TREE_AREA[3]
 
 
 def boxes(x, program, before):
@@ -178,7 +257,7 @@ def boxes(x, program, before):
 def expect_box(args, x, program, before, name, message):
     found = wait_until(lambda: boxes(x, program, before), 10)
     check(found, message)
-    time.sleep(0.3)
+    shown(x, found[0])
     shot(args, x, name)
     return found[0]
 
@@ -191,10 +270,10 @@ def case_device_files(args, x):
     shot(args, x, "device-files-tree")
     # Flash > Read from device, on PAGE0001PAG_.
     select_row(x, program, PAGE_ROW)
-    since = len(network.packets)
+    since, told = len(network.packets), program.status.mark()
     menu(x, program, "l", "r")
     check(network.heard("AC", 10, since), "reading the file asks the panel")
-    time.sleep(2)
+    program.status.wait_done(told, "the file is read")
     # Flash > Delete File: Yes for the device, Cancel for the project.
     before = program.windows()
     menu(x, program, "l", "d")
@@ -213,20 +292,29 @@ def case_device_files(args, x):
                        "the panel holds the project's copy of the file again")
     # Rename AREANAMEANM_ to the page's name, in the tree: refused with the message, nothing asked of the panel.
     select_row(x, program, AREA_ROW)
-    time.sleep(1.0)
+
+    def label():  # the row's label with room around it for an edit box's frame
+        gx, gy, _, _ = x.geometry(program.window)
+        return gx + TREE_X - 45, gy + AREA_ROW - 9, 140, 19
+    selected = x.wait_still(label())
+    # Apart by more than the double-click time, for the next to be a second click and not a double click.
+    time.sleep(0.7)
     select_row(x, program, AREA_ROW)  # a second click on the selected label edits it
-    time.sleep(1.0)
+    check(wait_until(lambda: x.pixels(*label()) != selected, 10),
+          "a second click on the selected label opens its edit box")
+    x.wait_still(label())
     x.key("ctrl+a")
     x.type_text("PAGE0001PAG_")
     before = program.windows()
     x.key("Return")
     box = expect_box(args, x, program, before, "rename-refused", "the rename to a taken name is refused with a message")
     answer(x, program, box, "Return")
+    # Nothing marks a request that does not come: a while for a wrong one to reach the panel.
     time.sleep(1)
     st = network.state()
     check("AREANAMEANM_" in st["files"] and st["files"]["PAGE0001PAG_"] == (40, 40 * 0x21),
           "the panel's files are untouched: %r" % st)
-    stop_process(program.process)
+    finish(x, program)
 
 
 def case_new_page(args, x):
@@ -236,25 +324,25 @@ def case_new_page(args, x):
     expand_panel(x, program)
     # Flash > Read from device, on PAGE0001PAG_: the project holds the panel's page 1.
     select_row(x, program, PAGE_ROW)
-    since = len(network.packets)
+    since, told = len(network.packets), program.status.mark()
     menu(x, program, "l", "r")
     check(network.heard("AC", 10, since), "reading the page asks the panel")
-    time.sleep(2)
+    program.status.wait_done(told, "the page is read")
     before = program.windows()
     x.activate(program.window)
     x.key("ctrl+n")
     chooser = new_window(x, program, before, 10, name="New")
     check(chooser, "Ctrl+N opens the New dialog")
-    time.sleep(0.3)
+    shown(x, chooser)
     # New Project, the panel, then New Page.
     x.key("Home", "Down", "Down")
-    time.sleep(0.2)
+    x.wait_still(chooser)
     shot(args, x, "new-page-chosen")
     before = program.windows()
     x.key("Return")
     sheet = new_window(x, program, before, 10, name="Page Properties")
     check(sheet, "New Page opens the page's sheet: %r" % [x.name_of(w) for w in program.windows()])
-    time.sleep(0.3)
+    shown(x, sheet)
     shot(args, x, "new-page-sheet")
     answer(x, program, sheet, "Return")
     # Device > Save all files to Device: the new page goes to the panel with the others.
@@ -266,14 +354,13 @@ def case_new_page(args, x):
     network.wait_state(lambda st: st["files"].get("PAGE0002PAG_", (0, 0))[0] == 160 and
                        st["files"].get("PAGE0001PAG_") == (40, 40 * 0x21),
                        "the panel holds the new page, PAGE0002PAG_, beside its page 1", 60)
-    stop_process(program.process)
+    finish(x, program)
 
 
 def case_eeprom_format(args, x):
     """Read the panel's EEPROM, write it back over a change on the device, then format (with its question)."""
     network, program = start_with_panel(args, x)
     original = network.state()["eeprom0"]
-    time.sleep(3)  # the image is 8 KB
     network.poke()
     expand_panel(x, program)
     select_row(x, program, EEPROM_ROW)
@@ -291,7 +378,7 @@ def case_eeprom_format(args, x):
     box = expect_box(args, x, program, before, "format-erase", "Format asks before erasing")
     answer(x, program, box, "Return")  # OK
     network.wait_state(lambda st: st["formats"] == 1 and not st["files"], "the panel is formatted and empty")
-    stop_process(program.process)
+    finish(x, program)
 
 
 def case_device_commands(args, x):
@@ -301,20 +388,21 @@ def case_device_commands(args, x):
     expand_panel(x, program)
     select_row(x, program, DEVICE_ROW)
     # Device > Load All Files from Device: the image, the listing and every listed file.
-    since = len(network.packets)
+    since, told = len(network.packets), program.status.mark()
     menu(x, program, "d", "l")
     check(network.heard("AC", 10, since), "loading all files asks the panel")
-    time.sleep(5)
+    program.status.wait_done(told, "every file is loaded")
     network.drop("AREANAMEANM_")
     # Device > Save all files to Device: asked whether to overwrite; every file with data goes back.
     select_row(x, program, DEVICE_ROW)
     before = program.windows()
+    told = program.status.mark()
     menu(x, program, "d", "s")
     box = expect_box(args, x, program, before, "save-all-overwrite", "Save all asks whether to overwrite")
     answer(x, program, box, "Return")  # Yes
     network.wait_state(lambda st: st["files"].get("AREANAMEANM_") == (5, sum(b"Lobby")),
                        "the panel holds the project's copy of the lost file again", 60)
-    time.sleep(5)  # the other files are written back meanwhile
+    program.status.wait_done(told, "the other files are written back")
     # Device > Reset device: the reset message to the panel (the sender puts in its own address), which resets.
     resets = network.state()["resets"]
     since = len(network.packets)
@@ -326,10 +414,12 @@ def case_device_commands(args, x):
     before = program.windows()
     menu(x, program, "d", "d")
     box = expect_box(args, x, program, before, "delete-device", "Delete device asks first")
+    tree = x.pixels(*tree_area(x, program))
     answer(x, program, box, "Return")  # Yes
-    time.sleep(0.5)
+    check(wait_until(lambda: x.pixels(*tree_area(x, program)) != tree, 10), "the device leaves the tree")
+    x.wait_still(tree_area(x, program))
     shot(args, x, "device-deleted")
-    stop_process(program.process)
+    finish(x, program)
 
 
 def case_ir_identify(args, x):
@@ -342,7 +432,7 @@ def case_ir_identify(args, x):
     menu(x, program, "l", "h")
     network.wait_state(lambda st: st["ir-mode"] == "indicate", "the IR device indicates its channels",
                        device="172:1")
-    stop_process(program.process)
+    finish(x, program)
 
 
 def slider_thumbs(x, window):
@@ -398,18 +488,15 @@ def case_channel_levels(args, x):
     dialog = menu(x, program, "d", "r", dialog="Search-List devices")
     answer(x, program, dialog)
     check(wait_until(lambda: frame_pixels(x, program, TREE_AREA) != empty, 15), "the dimmer shows in the device tree")
-    time.sleep(0.3)
     # A click selects it, a right click opens its menu; Channel Levels is the third item from the end.
     select_row(x, program, DEVICE_ROW)
     gx, gy, _, _ = x.geometry(program.window)
     before = program.windows()
     since = len(network.packets)
     x.click(gx + TREE_X, gy + DEVICE_ROW, button=3)
-    time.sleep(0.5)
+    x.wait_still(popup(x, program, before, "a right click opens the device's menu"))
     shot(args, x, "channel-levels-menu")
-    x.key("Up", "Up", "Up")
-    time.sleep(0.2)
-    x.key("Return")
+    x.key("Up", "Up", "Up", "Return")
     sheet = new_window(x, program, before, 10, name="Controller Settings 12 Channel Dimmer Box 3")
     check(sheet, "Channel Levels opens the dimmer's sheet: %r" % [x.name_of(w) for w in program.windows()])
     # The page asks the dimmer for the levels of its channels 1 to 12 (a status request to 72 box 3) and
@@ -419,7 +506,7 @@ def case_channel_levels(args, x):
     expected = [100, 78, 0, 49] + [0] * 8
     check(wait_until(lambda: near(shown_percents(x, sheet), expected), 20),
           "the sliders show the dimmer's levels: %r" % shown_percents(x, sheet))
-    time.sleep(0.3)
+    x.wait_still(sheet)
     shot(args, x, "channel-levels-read")
     # Channel 3's thumb dragged well past the top of its slider: the level goes out as it moves.
     thumbs = slider_thumbs(x, sheet)
@@ -427,15 +514,14 @@ def case_channel_levels(args, x):
     start_x, start_y = left + width // 2, top + 5
     target = max(2, thumbs[0][1] - 100)
     x.move_mouse(start_x, start_y)
-    time.sleep(0.1)
     x.xdo("mousedown", "1")
-    time.sleep(0.1)
     last = start_y
     for i in range(1, 13):
         y = start_y - (start_y - target) * i // 12
         if y != last:
             x.move_mouse(start_x, y)
             last = y
+        # A hand's pace: motions that come together are merged into one, and the level goes out as it moves.
         time.sleep(0.04)
     x.xdo("mouseup", "1")
     # 100 % goes out as level 254.
@@ -443,9 +529,7 @@ def case_channel_levels(args, x):
     check(wait_until(lambda: (lambda t: len(t) == 12 and t[2][1] == t[0][1])(slider_thumbs(x, sheet)), 10),
           "channel 3's thumb stays at the top: %r" % slider_thumbs(x, sheet))
     # The dragged slider has the focus: Tab moves it to channel 4's, End takes that channel to nothing.
-    x.key("Tab")
-    time.sleep(0.2)
-    x.key("End")
+    x.key("Tab", "End")
     network.wait_state(lambda st: st["levels"][3] == 0, "the dimmer's channel 4 is off", 20, device=DIMMER)
     check(wait_until(lambda: (lambda t: len(t) == 12 and t[3][1] == t[4][1] and t[2][1] == t[0][1])(
         slider_thumbs(x, sheet)), 10), "channel 4's thumb is at the bottom: %r" % slider_thumbs(x, sheet))
@@ -454,11 +538,12 @@ def case_channel_levels(args, x):
           "the other channels keep their levels: %r" % network.state(DIMMER))
     # Enter is OK: the sheet closes and the dimmer keeps the new levels.
     answer(x, program, sheet, "Return")
+    # Nothing marks a level that does not go out: a while for a wrong one to reach the dimmer.
     time.sleep(0.5)
     check(network.state(DIMMER)["levels"] == [255, 200, 254, 0] + [0] * 8,
           "the dimmer keeps the new levels: %r" % network.state(DIMMER))
     check(program.process.poll() is None, "the program runs on")
-    stop_process(program.process)
+    finish(x, program)
 
 
 def case_capture_import(args, x):
@@ -474,7 +559,7 @@ def case_capture_import(args, x):
     answer(x, program, box)
     dialog = new_window(x, program, before, 10, name="Save As")
     check(dialog, "the capture is offered for saving")
-    time.sleep(0.3)
+    shown(x, dialog)
     shot(args, x, "screen-capture-save")
     x.key("ctrl+a")
     x.type_text(picture)
@@ -491,8 +576,10 @@ def case_capture_import(args, x):
     x.key("ctrl+a")
     x.type_text(source)
     answer(x, program, dialog)
-    time.sleep(0.5)
     expand_panel(x, program)
+    check(wait_until(lambda: inked(x.pixels(*row_strip(x, program, PAGE_ROW + 16))), 10),
+          "the imported file shows as the panel's fourth file")
+    x.wait_still(tree_area(x, program))
     shot(args, x, "imported-file")
     # The copy is the panel's fourth file row: Flash > Save to device writes it.
     select_row(x, program, PAGE_ROW + 16)
@@ -502,7 +589,7 @@ def case_capture_import(args, x):
     answer(x, program, box, "Return")
     network.wait_state(lambda st: st["files"].get("lobby.anm") == (14, sum(b"Lobby and hall")),
                        "the panel holds the imported file")
-    stop_process(program.process)
+    finish(x, program)
 
 
 def write_s1_records(path, data):
@@ -530,12 +617,10 @@ def case_firmware(args, x):
     dialog = menu(x, program, "d", "u", dialog="Update Device Firmware")
     shot(args, x, "firmware-dialog")
     x.key("alt+f")
-    time.sleep(0.2)
     x.type_text(path)
-    time.sleep(0.2)
     answer(x, program, dialog)
     network.wait_state(lambda st: st["firmware"] >= writes + 2, "the panel takes the loader and the firmware", 90)
-    stop_process(program.process)
+    finish(x, program)
 
 
 # The Presets bar's buttons, from the main window's top left.
@@ -553,7 +638,7 @@ def case_presets(args, x):
     x.click(gx + PANEL_CONFIG_BUTTON[0], gy + PANEL_CONFIG_BUTTON[1])
     dialog = new_window(x, program, before, 10, name="Presets")
     check(dialog, "the Panel Config button opens the Presets dialog")
-    time.sleep(0.4)
+    shown(x, dialog)
     shot(args, x, "presets-dialog")
     x.activate(dialog)
     x.key("ctrl+a")
@@ -566,7 +651,7 @@ def case_presets(args, x):
     since = len(network.packets)
     menu(x, program, "r", "1")
     check(network.heard("1C 07 64 00 00 00 FF", 10, since), "preset 1 from the menu: %r" % network.packets[since:])
-    stop_process(program.process)
+    finish(x, program)
 
 
 def case_print_setup(args, x):
@@ -576,12 +661,11 @@ def case_print_setup(args, x):
     dialog = menu(x, program, "f", "u", dialog="Print Setup")
     shot(args, x, "print-setup")
     x.key("alt+a")
-    time.sleep(0.2)
     answer(x, program, dialog)
     dialog = menu(x, program, "f", "u", dialog="Print Setup")
     shot(args, x, "print-setup-landscape")
     answer(x, program, dialog, "Escape")
-    stop_process(program.process)
+    finish(x, program)
 
 
 def fake_lp(x):
@@ -613,7 +697,7 @@ def case_print_preview(args, x):
     preview = menu(x, program, "f", "v", dialog="Print Preview")
     shot(args, x, "print-preview")
     x.activate(preview)
-    time.sleep(0.3)
+    x.wait_still(preview)
     whole = white_in(x, preview)
     check(whole > 10000, "the preview shows the sheet: %d white pixels" % whole)
     x.key("alt+i")
@@ -626,6 +710,7 @@ def case_print_preview(args, x):
     x.key("alt+o")
     check(wait_until(lambda: white_in(x, preview) == whole, 15, step=0.2), "Zoom Out shows the whole sheet again")
     x.key("Next")
+    # Nothing marks a picture that does not change: a while for a wrong one to show.
     time.sleep(0.4)
     check(white_in(x, preview) == whole, "PageDown on the only page keeps it")
     check(preview in program.windows(), "the preview stays open")
@@ -634,7 +719,7 @@ def case_print_preview(args, x):
     check(program.process.poll() is None, "the program runs on")
     check(program.title() == title, "the main window keeps its title: %r" % program.title())
     check(not os.path.exists(log), "the preview printed nothing")
-    stop_process(program.process)
+    finish(x, program)
 
 
 def case_print(args, x):
@@ -660,6 +745,7 @@ def case_print(args, x):
     dialog = new_window(x, program, [program.window], 10, name="Print")
     check(dialog, "Ctrl+P opens the print dialog")
     answer(x, program, dialog, "Escape")
+    # Nothing marks a print that does not come: a while for a wrong one to reach lp.
     time.sleep(0.5)
     check(not os.path.exists(log), "Escape prints nothing")
     # The Main toolbar's Print button (the ninth slot, from the frame's top left corner).
@@ -669,7 +755,7 @@ def case_print(args, x):
     check(dialog, "the toolbar's Print button opens the print dialog")
     answer(x, program, dialog)
     check(wait_until(lambda: os.path.exists(log), 15), "the toolbar's Print prints")
-    stop_process(program.process)
+    finish(x, program)
 
 
 CASES = {

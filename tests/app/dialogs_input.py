@@ -33,7 +33,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, HERE)
-from real_input import Failure, Program, check, new_window, shot  # noqa: E402
+from real_input import Failure, Program, check, new_window, selected_at, shot  # noqa: E402
 from xsession import SKIP, LineReader, XSession, wait_until  # noqa: E402
 
 # Where the device tree's first row and the main view are, in the main
@@ -103,7 +103,7 @@ def menu_command(x, program, menu_key, *keys):
     x.key("alt+" + menu_key)
     menu = new_window(x, program, before, 10)
     check(menu, "Alt+%s opens its menu" % menu_key.upper())
-    time.sleep(0.2)
+    x.wait_still(menu)
     x.key(*keys)
     check(wait_until(lambda: menu not in program.windows(), 10), "the menu closes")
 
@@ -113,8 +113,14 @@ def dialog_by_menu(x, program, name, menu_key, *keys, timeout=10):
     menu_command(x, program, menu_key, *keys)
     dialog = new_window(x, program, before, timeout, name=name)
     check(dialog, "the menu opens %r: %r" % (name, [x.name_of(w) for w in program.windows()]))
-    time.sleep(0.3)
+    shown(x, dialog)
     return dialog
+
+
+def shown(x, window):
+    """Waits until a new window has the keyboard and is drawn."""
+    check(x.wait_active(window), "%r has the keyboard" % x.name_of(window))
+    x.wait_still(window)
 
 
 def closes(x, program, window, what):
@@ -134,9 +140,9 @@ def answer_box(x, program, key, what):
 def tree_select(x, program, *keys):
     """Keys to the device tree after a click on its first row."""
     x.click(*client_point(x, program, TREE_ROW0))
-    time.sleep(0.3)
+    check(wait_until(lambda: selected_at(x, program, TREE_ROW0), 10), "the click selects the tree's first row")
     x.key(*keys)
-    time.sleep(0.5)
+    x.wait_still(program.window)
 
 
 def read_touch_panel(args, x, program):
@@ -172,7 +178,7 @@ def import_and_export_bitmap(args, x, program, folder):
     save = new_window(x, program, before, 10, name="Save As")
     check(save, "the save dialog follows")
     exported = os.path.join(folder, "exported.bmp")
-    time.sleep(0.3)
+    shown(x, save)
     shot(args, x, "dialogs-4-export-save")
     x.key("ctrl+a")
     x.type_text(exported)
@@ -195,10 +201,10 @@ def import_page(args, x, program, folder):
     x.type_text(page)
     x.key("Return")
     closes(x, program, opened, "the file dialog takes the path")
+    # Nothing marks a question that does not come: a while for a wrong one to show.
     time.sleep(0.5)
     check(len(program.windows()) == 1, "the page loads without a question: %r" % program.windows())
     tree_select(x, program, "Home", "Left", "Right", "End")
-    time.sleep(0.5)
     shot(args, x, "dialogs-5-page-shown")
 
 
@@ -215,19 +221,19 @@ def change_lcd_settings_and_write(args, x, program, devices):
             break
         check(not [w for w in program.windows() if w not in before], "nothing else opened")
     check(sheet, "Device, LCD Settings opens the sheet")
-    time.sleep(0.3)
+    shown(x, sheet)
     shot(args, x, "dialogs-6-lcd-global")
     x.key("alt+t", "ctrl+a")
     x.type_text("300")
     # The page picker lists the panel's pages by number, then Utils.
     x.key("ctrl+Tab")
-    time.sleep(0.3)
+    x.wait_still(sheet)
     x.key("alt+s")
     x.key("End", "Home")
-    time.sleep(0.2)
+    x.wait_still(sheet)
     shot(args, x, "dialogs-7-lcd-start-page")
     x.key("ctrl+Tab")
-    time.sleep(0.3)
+    x.wait_still(sheet)
     shot(args, x, "dialogs-8-lcd-display")
     x.key("Return")
     closes(x, program, sheet, "OK confirms the sheet")
@@ -248,7 +254,7 @@ def play_ir_code(args, x, program, devices):
     # Device, New device...: the IR device (typed I in the list), at the box proposed.
     chooser = dialog_by_menu(x, program, "New", "d", "w")
     x.key("i")
-    time.sleep(0.2)
+    x.wait_still(chooser)
     shot(args, x, "dialogs-9-new-device")
     x.key("Return")
     closes(x, program, chooser, "OK takes the IR device")
@@ -259,10 +265,14 @@ def play_ir_code(args, x, program, devices):
     # The panel collapsed; the last row's device, expanded; its third file: Components.
     tree_select(x, program, "Home", "Left", "End", "Left", "Left", "Right", "Down", "Down", "Down")
     # Insert in the components grid makes a component.
+    gx, gy, gw, gh = x.geometry(program.window)
+    view = (gx + MAIN_VIEW[0] - 280, gy + MAIN_VIEW[1] - 200, 560, 400)
     x.click(*client_point(x, program, MAIN_VIEW))
-    time.sleep(0.3)
+    x.wait_still(view)
+    empty = x.pixels(*view)
     x.key("Insert")
-    time.sleep(0.5)
+    check(wait_until(lambda: x.pixels(*view) != empty, 10), "Insert shows a component in the grid")
+    x.wait_still(view)
     shot(args, x, "dialogs-10-component")
     play = dialog_by_menu(x, program, "Play IR Codes", "l", "p")
     x.key("Down")  # the list has the focus: its first component
@@ -272,11 +282,13 @@ def play_ir_code(args, x, program, devices):
     x.key("Return")
     played = wait_until(lambda: [p for p in devices.state()["plays"] if p[:3] == (1, 1, 7)], 20, 0.5)
     check(played, "the IR device is asked to play component 1, operation 7: %r" % devices.state()["plays"])
-    time.sleep(0.5)
+    x.wait_still(play)
     shot(args, x, "dialogs-12-played")
-    # Idle again: Escape closes the dialog.
+    # Idle again: Escape closes the dialog. While the play ends it does not: then it is pressed again.
     x.activate(play)
     x.key("Escape")
+    if not wait_until(lambda: play not in program.windows(), 3):
+        x.key("Escape")
     closes(x, program, play, "Escape closes Play IR Codes after the play")
 
 

@@ -24,7 +24,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from real_input import Failure, Program, check, shot  # noqa: E402
+from real_input import Failure, Program, check, open_menu, selected_at, shot  # noqa: E402
 from xsession import LineReader, XSession, stop_process, wait_until  # noqa: E402
 
 PANEL, BOX = 207, 2
@@ -116,8 +116,9 @@ def start(args, x, project):
     check(program.wait_title(r"^editors(\.qnp)? - Kestrune$"), "the project opens: %r" % program.title())
     x.xdo("windowsize", "--sync", program.window, WINDOW[2], WINDOW[3])
     x.xdo("windowmove", "--sync", program.window, WINDOW[0], WINDOW[1])
-    time.sleep(0.5)
+    x.wait_placed(program.window)
     x.activate(program.window)
+    x.wait_still(program.window)
     return program
 
 
@@ -127,21 +128,40 @@ def at(x, program, point):
 
 
 def save(x, program, project):
-    before = os.path.getmtime(project)
+    # The save writes a new file and puts it in the project's place: a new inode once it is whole.
+    before = os.stat(project).st_ino
     x.activate(program.window)
     x.key("ctrl+s")
-    check(wait_until(lambda: os.path.getmtime(project) != before, 10), "Ctrl+S saves the project")
-    time.sleep(0.3)
+    check(wait_until(lambda: os.stat(project).st_ino != before, 10), "Ctrl+S saves the project")
+
+
+def select_panel(x, program):
+    x.click(*at(x, program, TREE_PANEL))
+    check(wait_until(lambda: selected_at(x, program, TREE_PANEL), 10), "the touch panel is selected in the tree")
 
 
 def show_file(x, program, downs):
     """Selects the touch panel in the tree, opens it and goes down to its n-th file."""
-    x.click(*at(x, program, TREE_PANEL))
-    time.sleep(0.3)
+    select_panel(x, program)
     x.key("KP_Add")  # opens the item and stays on it (Right would go on to its first child)
     for _ in range(downs):
         x.key("Down")
-    time.sleep(0.8)
+    row = (TREE_PANEL[0], TREE_PANEL[1] + 16 * downs)
+    check(wait_until(lambda: selected_at(x, program, row), 10), "the panel's file %d is selected" % downs)
+    x.wait_still(program.window)
+
+
+def around(point, width=40, height=14):
+    return point[0] - width // 2, point[1] - height // 2, width, height
+
+
+def click_changes(x, point, area=None, what="the click shows"):
+    """A click, and the picture around the point (or in the area) changes for it."""
+    area = area or around(point)
+    before = x.pixels(*area)
+    x.click(*point)
+    check(wait_until(lambda: x.pixels(*area) != before, 10), what)
+    x.wait_still(area)
 
 
 def grid_cell(x, program, row, column_x=GRID_LAST_COLUMN_X):
@@ -153,11 +173,10 @@ def edit_names(args, x, program, project):
     # The area names: the third name retyped.
     show_file(x, program, 1)
     x.click(*grid_cell(x, program, 3))
-    time.sleep(0.2)
     x.type_text("Patio")
+    x.wait_still(program.window)
     shot(args, x, "editors-area-name-typed")
     x.key("Return")
-    time.sleep(0.3)
     # The channel names: the first two names copied over the last two.
     show_file(x, program, 2)
     x.click(*grid_cell(x, program, 1))
@@ -166,8 +185,11 @@ def edit_names(args, x, program, project):
     x.xdo("keyup", "shift")
     x.key("ctrl+c")
     x.click(*grid_cell(x, program, 3))
+    pasted = around(grid_cell(x, program, 3), 200, 30)
+    before = x.pixels(*pasted)
     x.key("ctrl+v")
-    time.sleep(0.3)
+    check(wait_until(lambda: x.pixels(*pasted) != before, 10), "the names are pasted")
+    x.wait_still(program.window)
     shot(args, x, "editors-channel-names-pasted")
     save(x, program, project)
     areas = names_of(file_bytes(args, project, "A_NAMES_DAT_"))
@@ -187,24 +209,28 @@ def toggle_dimmer_and_choose_ir_model(args, x, program, project):
     # The dimmer grid: the first channel's Switch button and the first of its Join rectangles.
     before = file_bytes(args, project, "DIMMER__SYS_")
     show_file(x, program, 5)
-    x.click(*grid_cell(x, program, 1, DIMMER_SWITCH_X))
-    time.sleep(0.2)
-    x.click(*grid_cell(x, program, 1, DIMMER_JOIN0_X))
-    time.sleep(0.3)
+    click_changes(x, grid_cell(x, program, 1, DIMMER_SWITCH_X), what="the Switch click shows in its cell")
+    click_changes(x, grid_cell(x, program, 1, DIMMER_JOIN0_X), what="the Join click shows in its rectangle")
     shot(args, x, "editors-dimmer-toggled")
     # The IR components: the projector's model chosen in the list editor, its carrier switched off.
-    x.click(*at(x, program, TREE_PANEL))
-    time.sleep(0.2)
+    select_panel(x, program)
+    grid = x.pixels(*WINDOW)
     x.key("End", "KP_Add", "Down", "Down")  # the IR device, opened, its Components item
-    time.sleep(0.8)
-    for _ in range(2):  # the first click focuses the cell, the second opens the list
-        x.click(*grid_cell(x, program, 2, IR_MODEL_X))
-        time.sleep(0.4)
+    check(wait_until(lambda: x.pixels(*WINDOW) != grid, 10), "the IR device's components show")
+    x.wait_still(program.window)
+    model = grid_cell(x, program, 2, IR_MODEL_X)
+    # The first click focuses the cell, the second opens the list.
+    click_changes(x, model, what="the click focuses the model's cell")
+    # Apart by more than the double-click time, for the next to be a second click and not a double click.
+    time.sleep(0.4)
+    listed = (model[0] - 150, model[1] - 10, 300, 200)
+    click_changes(x, model, listed, "the second click opens the list of models")
     shot(args, x, "editors-ir-model-list")
+    opened = x.pixels(*listed)
     x.key("Down", "Return")
-    time.sleep(0.3)
-    x.click(*grid_cell(x, program, 2, IR_CARRIER_X))
-    time.sleep(0.3)
+    check(wait_until(lambda: x.pixels(*listed) != opened, 10), "the model is chosen and the list closes")
+    x.wait_still(listed)
+    click_changes(x, grid_cell(x, program, 2, IR_CARRIER_X), what="the Carrier click shows in its cell")
     shot(args, x, "editors-ir-components")
     save(x, program, project)
     after = file_bytes(args, project, "DIMMER__SYS_")
@@ -221,16 +247,15 @@ def toggle_dimmer_and_choose_ir_model(args, x, program, project):
 
 
 def open_scene_editor(x, program):
-    x.click(*at(x, program, TREE_PANEL))
-    time.sleep(0.3)
+    select_panel(x, program)
     before = program.windows()
-    x.key("alt+d")
-    time.sleep(0.5)
+    open_menu(x, program, "d")
     x.click(*at(x, program, MENU_SCENE_EDIT))
     sheet = wait_until(lambda: [w for w in program.windows() if w not in before and
                                 x.name_of(w) == "DMX Scene Edit"], 10)
     check(sheet, "Device, Scene Edit... opens the scene editor")
-    time.sleep(0.5)
+    check(x.wait_active(sheet[0]), "the scene editor has the keyboard")
+    x.wait_still(sheet[0])
     return sheet[0]
 
 
@@ -246,7 +271,7 @@ def move_slider(args, x, program, network, project, confirm):
     sheet = open_scene_editor(x, program)
     sx, sy, _, _ = x.geometry(sheet)
     x.drag(sx + SLIDER1[0], sy + SLIDER1[1], sx + SLIDER1[0], sy + SLIDER1[1] - 100, steps=6)
-    time.sleep(0.5)
+    x.wait_still(sheet)
     shot(args, x, "editors-scene-slider-" + ("ok" if confirm else "cancel"))
     heard = network.packets()
     sent = level_packets(heard)

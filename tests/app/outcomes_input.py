@@ -114,7 +114,7 @@ class Session:
         check(wait_until(seen, timeout), "the message %r is shown: %r" % (pattern, self.told.messages[since[1]:]))
         window = self.box()
         if self.args.shots:
-            time.sleep(0.3)
+            self.x.wait_still(window)
             shot(self.args, self.x, name)
         self.answer(window, key)
         return window
@@ -123,7 +123,7 @@ class Session:
         """The question a command asks (a box of the program's), with its picture."""
         window = self.box()
         if self.args.shots:
-            time.sleep(0.3)
+            self.x.wait_still(window)
             shot(self.args, self.x, name)
         return window
 
@@ -145,13 +145,16 @@ class Session:
         gx, gy, _, _ = self.x.geometry(self.program.window)
         self.x.move_mouse(1, 1)
         self.x.click(gx + ci.TREE_X, gy + row)
-        time.sleep(0.3)
+        self.wait_selected(row)
+
+    def wait_selected(self, row):
+        check(wait_until(lambda: ci.highlighted(self.x.pixels(*ci.row_strip(self.x, self.program, row))), 10),
+              "the tree's row at %d is selected" % row)
 
     def menu(self, *keys, dialog=None):
         """A menu command by its mnemonics; the dialog it opens, when named."""
         self.keys("alt+" + keys[0], *keys[1:])
         if dialog is None:
-            time.sleep(0.2)
             return None
         found = wait_until(lambda: self.program.named(dialog), 10, 0.2)
         check(found, "the menu keys %r open %r" % (keys, dialog))
@@ -251,13 +254,15 @@ def hex_view_follows_lcd_settings(s):
     at once."""
     s.select_row(ci.DEVICE_ROW)
     s.keys("Right")
-    time.sleep(0.3)
+    check(wait_until(lambda: ci.inked(s.x.pixels(*ci.row_strip(s.x, s.program, ci.EEPROM_ROW))), 10),
+          "the panel's rows show under it")
     s.select_row(ci.EEPROM_ROW)
     # Reading it again is asked in a dialog of its own name; Escape reads nothing.
     dialog = s.menu("l", "r", dialog="Read EEPROM Image from Device")
     s.answer(dialog, "Escape")
     s.menu("v", "h")
-    time.sleep(0.5)
+    gx, gy, _, _ = s.x.geometry(s.program.window)
+    s.x.wait_still((gx + VIEW_AREA[0], gy + VIEW_AREA[1], VIEW_AREA[2], VIEW_AREA[3]))
     before = frame_pixels(s.x, s.program, VIEW_AREA)
     sheet = s.menu("d", "i", dialog="LCD Settings")
     # The panel's time-out, in seconds (bytes 122-123 of the image).
@@ -350,6 +355,7 @@ def settings_and_silence(s):
     s.keys("Left")  # the panel's files folded away: the next device shows under it
     since = s.mark()
     sheet = s.menu("d", "o", dialog="Controller Settings Touch Panel Box 2")
+    # Nothing marks a message that does not come: a while for a wrong one to be said.
     time.sleep(1.5)
     s.no_message(since)
     s.answer(sheet, "Escape")
@@ -363,7 +369,7 @@ def settings_and_silence(s):
     # The project holds it now, below the panel at box 2.
     s.select_row(ci.DEVICE_ROW)
     s.keys("Down")
-    time.sleep(0.3)
+    s.wait_selected(ci.DEVICE_ROW + 16)
     since = s.mark()
     s.menu("d", "l")
     # Said at once, with a way to stop what waits behind it.
@@ -382,7 +388,6 @@ def line_gone(s):
     """The serial line goes: a reset and a read say so, naming the port."""
     s.network.process.kill()
     s.network.process.wait()
-    time.sleep(0.5)
     s.select_row(ci.DEVICE_ROW)
     since = s.mark()
     s.menu("d", "v")

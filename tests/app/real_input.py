@@ -130,7 +130,7 @@ class Program:
         self.process = x.start([args.kestrune, *arguments], env=e, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         self.window = x.wait_window(" - Kestrune$", 30, pid=self.process.pid)
         check(self.window, "the main window shows")
-        time.sleep(0.3)
+        x.wait_still(self.window)
 
     def title(self):
         return self.x.name_of(self.window)
@@ -152,6 +152,36 @@ def shot(args, x, name):
     if args.shots:
         os.makedirs(args.shots, exist_ok=True)
         x.screenshot(os.path.join(args.shots, name + ".png"))
+
+
+def open_menu(x, program, key, what=None):
+    """Alt and the menu's mnemonic: the menu's window, once it is drawn (its loop then takes the keys)."""
+    before = program.windows()
+    x.key("alt+" + key)
+    menu = new_window(x, program, before, 10)
+    check(menu, what or "Alt+%s opens its menu" % key.upper())
+    x.wait_still(menu)
+    return menu
+
+
+def file_stamp(path):
+    """What a save changes: the file's inode (a save writes a new file over it), time and size."""
+    st = os.stat(path)
+    return st.st_ino, st.st_mtime_ns, st.st_size
+
+
+def selected_at(x, program, point):
+    """Whether the selection's dark blue shows around a point (from the frame's top left)."""
+    gx, gy, _, _ = x.geometry(program.window)
+    p = x.pixels(gx + point[0] - 30, gy + point[1] - 4, 60, 9)
+    return any(p[i] > 100 and p[i + 1] < 80 and p[i + 2] < 80 for i in range(0, len(p), 4))
+
+
+def ink_at(x, program, point):
+    """Whether the frame shows anything dark around a point (from the frame's top left): a tree's row is there."""
+    gx, gy, _, _ = x.geometry(program.window)
+    picture = x.pixels(gx + point[0] - 30, gy + point[1] - 4, 60, 9)
+    return any(b < 100 for b in picture[0::4])
 
 
 def new_window(x, program, before, timeout=10, name=None):
@@ -224,8 +254,7 @@ def case_accelerators(args, x):
         check(wait_until(lambda: menu not in program.windows(), 10), "Escape closes the menu")
     # Alt+F, then the mnemonic of an item: Open... through the keyboard alone.
     before = program.windows()
-    x.key("alt+f")
-    time.sleep(0.3)
+    open_menu(x, program, "f")
     x.key("o")
     dialog = wait_until(lambda: [w for w in program.windows() if w not in before and x.name_of(w) == "Open"], 10)
     check(dialog, "Alt+F, O chooses Open...")
@@ -256,7 +285,7 @@ def case_recent_files(args, x):
     x.key("alt+f")
     menu = new_window(x, program, before, 10)
     check(menu, "Alt+F opens the File menu")
-    time.sleep(0.3)
+    x.wait_still(menu)
     shot(args, x, "recent-files-menu")
     # Every entry up to the list's size (four) has its numbered item.
     x.key("4")
@@ -265,14 +294,16 @@ def case_recent_files(args, x):
     x.key("alt+f")
     menu = new_window(x, program, before, 10)
     check(menu, "Alt+F opens the File menu again")
-    time.sleep(0.3)
+    x.wait_still(menu)
     x.key("2")
     check(program.wait_title(title_of_project(paths[0])), "the item numbers follow the list's order: %r" % program.title())
     before = program.windows()
     x.key("alt+f")
     menu = new_window(x, program, before, 10)
-    time.sleep(0.3)
+    check(menu, "Alt+F opens the File menu a third time")
+    x.wait_still(menu)
     x.key("5")
+    # Nothing marks a key that does nothing: a while for a wrong item to run.
     time.sleep(0.5)
     check(menu in program.windows(), "no fifth item: the list holds four")
     x.key("Escape", "Escape")
@@ -295,8 +326,10 @@ def case_window_manager(args, x):
     check(moved, "the title bar drag moves the window: %r -> %r" % ((gx, gy), x.geometry(w)[:2]))
     moved_to = x.geometry(w)[:2]
     # The smallest size the frame allows keeps its menu and a strip of view.
+    size = x.geometry(w)[2:]
     x.xdo("windowsize", w, 40, 30)
-    time.sleep(0.5)
+    check(wait_until(lambda: x.geometry(w)[2:] != size, 10), "the frame is made smaller")
+    x.wait_placed(w)
     _, _, sw, sh = x.geometry(w)
     check(sw >= 120 and sh >= 60, "the frame is not shrunk below its minimum: %dx%d" % (sw, sh))
     shot(args, x, "wm-smallest")
@@ -387,11 +420,12 @@ def answer_boxes(args, x, program, names):
     for name in names:
         box = wait_until(lambda: boxes_of(x, program), 10)
         check(box, "a box reports the %s" % name)
-        time.sleep(0.3)
+        x.wait_still(box[0])
         shot(args, x, "start-message-" + name.replace(" ", "-"))
         x.activate(box[0])
         x.key("Return")
         check(wait_until(lambda: box[0] not in program.windows(), 10), "Enter closes the box")
+    # Nothing marks a box that does not come: a while for a wrong one to show.
     time.sleep(1.0)
     check(not boxes_of(x, program), "no other box")
 
@@ -464,7 +498,7 @@ def case_help_about(args, x):
     file_x = x.geometry(file_menu)[0]
     # The popup shows before its loop takes keys: on a busy machine the keys
     # wait for the loop, and a key that came too early is sent again.
-    time.sleep(0.3)
+    x.wait_still(file_menu)
     x.key("Escape", "Escape")
     if not wait_until(lambda: file_menu not in program.windows(), 5):
         x.key("Escape")
@@ -486,7 +520,8 @@ def case_help_about(args, x):
     check("MAXIMIZE" not in props, "About cannot be maximised: %s" % props)
     shot(args, x, "about")
     x.xdo("windowminimize", about)
-    time.sleep(1.0)
+    # It may come back before it is seen gone: a short look for it gone first.
+    wait_until(lambda: about not in program.windows(), 1.0, 0.02)
     check(wait_until(lambda: about in program.windows(), 10), "a minimised About comes back")
     x.activate(about)
     x.key("Return")
@@ -519,7 +554,7 @@ def case_toolbar_chevron(args, x):
     program = Program(x, args)
     w = program.window
     x.activate(w)
-    time.sleep(0.5)
+    x.wait_still(w)
     gx, gy, gw, _ = x.geometry(w)
     check(chevron_at(x, program) is None, "no chevron while every row has room")
     top, bottom = MAIN_ROW
@@ -538,7 +573,7 @@ def case_toolbar_chevron(args, x):
     # (Print and About) behind the chevron at the row's end.
     x.xdo("windowsize", w, 300, 400)
     check(wait_until(lambda: chevron_at(x, program), 10), "the chevron shows at the end of the row")
-    time.sleep(0.5)
+    x.wait_still(w)
     _, _, narrow, _ = x.geometry(w)
     shot(args, x, "toolbar-chevron-2-narrow")
     # Its popup shows the hidden buttons; About's (the blue one) runs About.
@@ -547,7 +582,7 @@ def case_toolbar_chevron(args, x):
     x.click(cx, cy + 4)
     popup = new_window(x, program, before)
     check(popup, "the chevron opens a popup")
-    time.sleep(0.3)
+    x.wait_still(popup)
     px, py, pw, ph = x.geometry(popup)
     # (Its window may carry a shadow of a few pixels.)
     check(abs(px + pw - (gx + narrow)) <= 6 and abs(py - (gy + bottom)) <= 6,
@@ -591,12 +626,12 @@ def open_options(x, program):
     """File, Options... through the keyboard: the sheet opens."""
     x.activate(program.window)
     before = program.windows()
-    x.key("alt+f")
-    time.sleep(0.3)
+    open_menu(x, program, "f")
     x.key("t")
     sheet = new_window(x, program, before, name="Options")
     check(sheet, "Alt+F, T opens the Options sheet")
-    time.sleep(0.3)
+    check(x.wait_active(sheet), "the Options sheet has the keyboard")
+    x.wait_still(sheet)
     return sheet
 
 
@@ -605,7 +640,7 @@ def case_options_retries(args, x):
     sheet = open_options(x, program)
     # Ctrl+Tab to the Timing page, Alt+R (the label's mnemonic) to the retry count, a new count, Enter.
     x.key("ctrl+Tab")
-    time.sleep(0.2)
+    x.wait_still(sheet)
     x.key("alt+r")
     x.key("ctrl+a")
     x.type_text("12")
@@ -624,17 +659,16 @@ def case_hot_key(args, x):
     program = Program(x, args, profile={"Options": {"TBA": 0x10}})
     sheet = open_options(x, program)
     x.key("ctrl+shift+Tab")  # the last page: Shortcut Keys
-    time.sleep(0.2)
+    x.wait_still(sheet)
     # Alt+M to the list: Text View is its fifth row; Alt+N to the hot-key control.
     x.key("alt+m")
     x.key("Home", "Down", "Down", "Down", "Down")
     x.key("alt+n")
     x.xdo("key", "ctrl+shift+F5")
-    time.sleep(0.2)
+    x.wait_still(sheet)
     shot(args, x, "options-shortcut-typed")
     x.key("Tab", "space")  # Assign (Alt+A in the hot-key control is a combination, not a mnemonic)
-    time.sleep(0.2)
-    check(read_dword(program.config, "Hotkeys", "ViewText") == (6 << 16) | 0x74,
+    check(wait_until(lambda: read_dword(program.config, "Hotkeys", "ViewText") == (6 << 16) | 0x74, 10),
           "Assign stores Ctrl+Shift+F5 at once: %r" % read_dword(program.config, "Hotkeys", "ViewText"))
     x.key("Escape")
     check(wait_until(lambda: sheet not in program.windows(), 10), "Escape closes the sheet")
@@ -645,8 +679,8 @@ def case_hot_key(args, x):
         w = x.wait_window("other", 10)
         if w:
             x.activate(w)
+    # The X server hands the hot key to the program before the keys that open the sheet.
     x.xdo("key", "ctrl+shift+F5")
-    time.sleep(0.5)
     sheet = open_options(x, program)
     x.key("Return")
     check(wait_until(lambda: sheet not in program.windows(), 10), "Enter confirms the sheet")
@@ -851,12 +885,11 @@ def read_device(args, x, program, network, code, box, name):
     """Device, Read From Device...: the search dialog, the box typed, Enter; the device is asked for its directory."""
     x.activate(program.window)
     before = program.windows()
-    x.key("alt+d")
-    time.sleep(0.3)
+    open_menu(x, program, "d")
     x.key("r")
     dialog = new_window(x, program, before, name="Search-List devices")
     check(dialog, "Alt+D, R opens the search dialog")
-    time.sleep(0.3)
+    check(x.wait_active(dialog), "the search dialog has the keyboard")
     x.key("alt+n")  # "Box &Number"
     x.key("ctrl+a")
     x.type_text(str(box))
@@ -875,7 +908,7 @@ def main_window_step_2(args, x, program, network):
     read_device(args, x, program, network, 207, 4, "second-search")
     check(wait_until(lambda: tree_image_rows(x, program) >= 2, 15),
           "the second touch panel shows in the tree: %d items" % tree_image_rows(x, program))
-    time.sleep(0.5)
+    x.wait_still(program.window)
     shot(args, x, "main-window-2-devices")
     return program
 
@@ -890,16 +923,14 @@ def main_window_step_3(args, x, program, network):
     x.activate(program.window)
     # The first panel's item, opened with the keyboard: its image, then the listed page.
     x.click(*frame_point(x, program, TREE_FIRST_ITEM))
-    time.sleep(0.3)
-    x.key("Right")
-    time.sleep(0.3)
-    x.key("Down", "Down")
-    time.sleep(0.5)
+    x.key("Right", "Down", "Down")
+    page_row = (TREE_FIRST_ITEM[0], TREE_FIRST_ITEM[1] + 32)
+    check(wait_until(lambda: selected_at(x, program, page_row), 10), "the panel's page is selected in the tree")
+    x.wait_still(program.window)
     shot(args, x, "main-window-3-page-selected")
     unread = view_ink(x, program)
     # Flash, Read from device.
-    x.key("alt+l")
-    time.sleep(0.3)
+    open_menu(x, program, "l")
     x.key("r")
     check(network.heard_containing("AC", "50 41 47 45 30 30 30 31", 10), "the page file is asked of the panel")
     # The transfer's progress shows in the status bar: the bar in the message pane fills.
@@ -931,8 +962,10 @@ def main_window_step_4(args, x, program, network):
     shot(args, x, "main-window-4-controls-floating")
     project = os.path.join(x.tmp, "network.qnp")
     save_as(x, program, project)
+    place = x.geometry(w)[:2]
     x.xdo("windowmove", "--sync", w, 60, 70)
-    time.sleep(0.5)
+    check(wait_until(lambda: x.geometry(w)[:2] != place, 10), "the window moves")
+    x.wait_placed(w)
     moved = x.geometry(w)[:2]
     stop_process(program.process)
     check(program.wait_exit() == 0, "the program ends")
@@ -963,7 +996,7 @@ def main_window_step_5(args, x, program, network):
     x.xdo("keyup", "ctrl")
     sheet = new_window(x, program, before, name="Action")
     check(sheet, "Ctrl and a click on B 1 open its editor")
-    time.sleep(0.3)
+    check(x.wait_active(sheet), "the editor has the keyboard")
     # The packet typed in hexadecimal: a Varnet1 message to area 5; Enter stores it.
     x.key("ctrl+a")
     x.type_text("1C,05,0A,02,00,00,FF")
@@ -976,11 +1009,10 @@ def main_window_step_5(args, x, program, network):
     shot(args, x, "main-window-5-sent")
     # The button's packet belongs to the project: Ctrl+S keeps it, and the program ends without a question.
     project = os.path.join(x.tmp, "network.qnp")
-    saved = os.path.getmtime(project)
-    time.sleep(1.1)
+    saved = file_stamp(project)
     x.activate(program.window)
     x.key("ctrl+s")
-    check(wait_until(lambda: os.path.getmtime(project) > saved, 10), "Ctrl+S saves the project with the button")
+    check(wait_until(lambda: file_stamp(project) != saved, 10), "Ctrl+S saves the project with the button")
     return program
 
 
@@ -1056,8 +1088,7 @@ def case_display(args, x):
 
     # A click on the main window while the About box is up leaves the keyboard with the box.
     before = program.windows()
-    x.key("alt+h")
-    time.sleep(0.3)
+    open_menu(x, program, "h")
     x.key("a")
     about = new_window(x, program, before, name="About Kestrune")
     check(about, "Alt+H, A opens the About box")
@@ -1103,9 +1134,9 @@ def case_display(args, x):
     check(program.wait_title(title_of_project(page)), "the file chosen in the list opens: %r" % program.title())
 
     # The page in the main view: a click on its second button and Delete remove that button.
-    time.sleep(0.5)
+    check(wait_until(lambda: ink_at(x, program, (40, 165)), 10), "the tree shows the project's touch panel")
     x.click(gx + 12, gy + 165)   # the touch panel's expander
-    time.sleep(0.5)
+    check(wait_until(lambda: ink_at(x, program, (100, 180)), 10), "the expander shows the panel's page")
     x.click(gx + 100, gy + 180)  # its page
     origin = wait_until(lambda: page_origin(x, program), 5)
     check(origin, "the main view shows the page")
@@ -1113,8 +1144,10 @@ def case_display(args, x):
     first = (button[0] - 100, button[1], 80, 25)
     ink = label_pixels(x, button)
     check(ink > 20, "the second button is drawn: %d pixels of its label" % ink)
+    around = (button[0] - 6, button[1] - 6, button[2] + 12, button[3] + 12)
+    unselected = x.pixels(*around)
     x.click(button[0] + 40, button[1] + 12)
-    time.sleep(0.3)
+    check(wait_until(lambda: x.pixels(*around) != unselected, 5), "the click selects the button (its tracker shows)")
     x.key("Delete")
     check(wait_until(lambda: label_pixels(x, button) == 0, 5), "Delete removes the clicked button from the view")
     check(label_pixels(x, first) > 20, "the first button stays")

@@ -8,7 +8,7 @@ state().
 import subprocess
 import time
 
-from xsession import LineReader
+from xsession import LineReader, wait_until
 
 
 class Failure(Exception):
@@ -69,9 +69,18 @@ class LineHost:
         window = x.wait_window(caption, 30)
         check(window, "the host window shows")
         x.activate(window)
-        time.sleep(0.5)
-        self.drain(1.0)  # the window manager has placed the window
-        check(self.button is not None, "the host shows its button")
+        # The window manager has placed the window once it stays put, and the
+        # host's report of its button (a change is told within 20 ms) lies in it.
+        placed = x.wait_placed(window)
+        check(placed, "the host window stays in place")
+        gx, gy, gw, gh = placed
+
+        def button_inside():
+            self.drain(0.05)
+            b = self.button
+            return b is not None and gx <= b[0] and b[2] <= gx + gw and gy <= b[1] and b[3] <= gy + gh
+        check(wait_until(button_inside, 10), "the host shows its button in its window: %r in %r"
+              % (self.button, placed))
         left, top, right, bottom = self.button
         x.click((left + right) // 2, (top + bottom) // 2)
         opened = x.wait_window(title, 30)

@@ -15,6 +15,8 @@ import subprocess
 import sys
 import tempfile
 import time
+import ctypes
+import ctypes.util
 
 SKIP = 77
 
@@ -44,6 +46,7 @@ class XSession:
         if window_manager:
             need("openbox")
         self.tmp = tempfile.mkdtemp(prefix="kestrune-x-")
+        self.size = tuple(int(v) for v in size.split("x"))
         self.processes = []
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(
@@ -61,6 +64,8 @@ class XSession:
         self.env = dict(os.environ, DISPLAY=self.display, QT_QPA_PLATFORM="xcb")
         self.env.pop("WAYLAND_DISPLAY", None)
         self.wm = None
+        self._xlib = None
+        self._display = None
         if window_manager:
             # The manager is ready once it has claimed the screen. Started
             # beside many other sessions it can give up at once: it is
@@ -102,6 +107,9 @@ class XSession:
         return p
 
     def close(self):
+        if self._display:
+            self._xlib.XCloseDisplay(self._display)
+            self._display = None
         for p in reversed(self.processes):
             if p.poll() is None:
                 p.kill()
@@ -176,7 +184,7 @@ class XSession:
         """Real key presses (XTEST) to whatever window has the focus."""
         for k in keys:
             self.xdo("key", "--clearmodifiers", k)
-            time.sleep(0.05)
+            time.sleep(0.05)  # a typist's pace between keys: no key's effect is waited for here
 
     def type_text(self, text):
         self.xdo("type", "--delay", "20", text)
@@ -201,11 +209,74 @@ class XSession:
     def drag(self, x0, y0, x1, y1, steps=8):
         self.move_mouse(x0, y0)
         self.xdo("mousedown", 1)
+        # A hand's pace: motions that come at once are merged into one, and a drag
+        # is told from a click by the motion seen after the press.
         time.sleep(0.05)
         for i in range(1, steps + 1):
             self.move_mouse(x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
             time.sleep(0.03)
         self.xdo("mouseup", 1)
+
+    def pixels(self, left, top, width, height):
+        """The screen's pixels in a rectangle as raw bytes (for comparing pictures), read from the X server."""
+        if self._display is None:
+            self._xlib = _load_xlib()
+            self._display = self._xlib.XOpenDisplay(self.display.encode())
+            if not self._display:
+                raise RuntimeError("the X display does not open for reading pixels")
+        # Only what lies on the screen: the server refuses a rectangle beyond it.
+        right, bottom = min(int(left) + int(width), self.size[0]), min(int(top) + int(height), self.size[1])
+        left, top = max(0, int(left)), max(0, int(top))
+        if right <= left or bottom <= top:
+            return b""
+        xlib = self._xlib
+        image = xlib.XGetImage(self._display, xlib.XDefaultRootWindow(self._display), left, top,
+                               right - left, bottom - top, 0xFFFFFFFF, 2)  # AllPlanes, ZPixmap
+        if not image:
+            return b""
+        try:
+            head = ctypes.cast(image, ctypes.POINTER(_XImageHead)).contents
+            return ctypes.string_at(head.data, head.bytes_per_line * head.height)
+        finally:
+            xlib.XDestroyImage(image)
+
+    def wait_still(self, area, timeout=10.0, quiet=0.15):
+        """Waits until the rectangle (left, top, width, height) or window shows the same picture for a
+        while: what was being drawn there is drawn. The picture, or None at the time-out."""
+        end = time.monotonic() + timeout
+        last, since = None, time.monotonic()
+        while True:
+            try:
+                rect = self.geometry(area) if isinstance(area, str) else area
+                picture = self.pixels(*rect)
+            except (KeyError, ValueError):  # the window went meanwhile
+                picture = None
+            now = time.monotonic()
+            if picture != last:
+                last, since = picture, now
+            elif picture and now - since >= quiet:
+                return picture
+            if now >= end:
+                return None
+            time.sleep(0.03)
+
+    def wait_placed(self, window, timeout=10.0, quiet=0.15):
+        """Waits until the window keeps its place and size for a while (the window manager is done with it)."""
+        end = time.monotonic() + timeout
+        last, since = None, time.monotonic()
+        while True:
+            where, now = self.geometry(window), time.monotonic()
+            if where != last:
+                last, since = where, now
+            elif now - since >= quiet:
+                return where
+            if now >= end:
+                return None
+            time.sleep(0.03)
+
+    def wait_active(self, window, timeout=10.0):
+        """Waits until the window has the keyboard (the window manager made it the active window)."""
+        return wait_until(lambda: self.active_window() == str(window), timeout)
 
     def screenshot(self, path):
         """A picture of the whole screen (needs ImageMagick's import); False without it."""
@@ -213,6 +284,28 @@ class XSession:
             return False
         r = subprocess.run(["import", "-window", "root", path], env=self.env, capture_output=True)
         return r.returncode == 0
+
+
+class _XImageHead(ctypes.Structure):
+    # The leading fields of Xlib's XImage, up to the ones read here.
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
+def _load_xlib():
+    xlib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+    xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    xlib.XGetImage.restype = ctypes.c_void_p
+    xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                               ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    xlib.XDestroyImage.argtypes = [ctypes.c_void_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return xlib
 
 
 class LineReader:
