@@ -232,9 +232,12 @@ def inked(picture):
 
 
 def select_row(x, program, row):
+    strip = row_strip(x, program, row)
+    # A click on the row that is selected already would begin editing its label.
+    if highlighted(x.pixels(*strip)):
+        return
     gx, gy, _, _ = x.geometry(program.window)
     x.click(gx + TREE_X, gy + row)
-    strip = row_strip(x, program, row)
     check(wait_until(lambda: highlighted(x.pixels(*strip)), 10), "the clicked row of the tree is selected")
 
 
@@ -299,7 +302,8 @@ def case_device_files(args, x):
     selected = x.wait_still(label())
     # Apart by more than the double-click time, for the next to be a second click and not a double click.
     time.sleep(0.7)
-    select_row(x, program, AREA_ROW)  # a second click on the selected label edits it
+    gx, gy, _, _ = x.geometry(program.window)
+    x.click(gx + TREE_X, gy + AREA_ROW)  # a second click on the selected label edits it
     check(wait_until(lambda: x.pixels(*label()) != selected, 10),
           "a second click on the selected label opens its edit box")
     x.wait_still(label())

@@ -142,10 +142,22 @@ class Session:
 
     def select_row(self, row):
         """A click on a row of the device tree (the pointer comes from elsewhere: xdotool waits for it to move)."""
+        # A click on the row that is selected already would begin editing its label.
+        if ci.highlighted(self.x.pixels(*ci.row_strip(self.x, self.program, row))):
+            return
         gx, gy, _, _ = self.x.geometry(self.program.window)
         self.x.move_mouse(1, 1)
         self.x.click(gx + ci.TREE_X, gy + row)
         self.wait_selected(row)
+
+    def focus_tree(self):
+        """A click below the device tree's items: the tree takes the keyboard, and its selection,
+        wherever it is, shows in the focused colour."""
+        gx, gy, _, _ = self.x.geometry(self.program.window)
+        self.x.move_mouse(1, 1)
+        self.x.click(gx + ci.TREE_X, gy + 600)
+        check(wait_until(lambda: ci.highlighted(self.x.pixels(*ci.tree_area(self.x, self.program))), 10),
+              "the tree shows its selection with the keyboard")
 
     def wait_selected(self, row):
         check(wait_until(lambda: ci.highlighted(self.x.pixels(*ci.row_strip(self.x, self.program, row))), 10),
@@ -406,7 +418,7 @@ def new_ir_device(s, box):
     s.search_box(box)
     check(wait_until(lambda: not s.program.named("Search-List devices"), 10, 0.2), "the search dialog closes")
     # A click below the items gives the tree the keyboard; End goes to the new device.
-    s.select_row(600)
+    s.focus_tree()
     s.keys("End")
 
 
@@ -428,7 +440,7 @@ def ir_learn_and_test(s):
     since = s.mark()
     s.answer(s.menu("l", "r", dialog="Read EEPROM Image from Device"))
     s.status(r"^Read the EEPROM image from IR Device Box 1\.$", since, 30)
-    s.select_row(600)
+    s.focus_tree()
     new_ir_model(s, "Down", "Down", "Down")
     since = s.mark()
     sent = len(s.network.packets)
