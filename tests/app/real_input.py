@@ -66,19 +66,10 @@ def read_placement(folder):
 def grab(x, left, top, width, height):
     """The screen's pixels in a rectangle, rows of (r, g, b), read from the X server (Xlib through ctypes)."""
     import ctypes
-    import ctypes.util
-    xlib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-    xlib.XOpenDisplay.restype = ctypes.c_void_p
-    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    xlib.XDefaultRootWindow.restype = ctypes.c_ulong
-    xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-    xlib.XGetImage.restype = ctypes.c_void_p
-    xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                               ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    from xsession import _load_xlib
+    xlib = _load_xlib()
     xlib.XGetPixel.restype = ctypes.c_ulong
     xlib.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
-    xlib.XDestroyImage.argtypes = [ctypes.c_void_p]
-    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
     display = xlib.XOpenDisplay(x.env["DISPLAY"].encode())
     check(display, "the X display opens for reading pixels")
     try:
