@@ -51,16 +51,7 @@ void CKestruneApp::ReportTransfers() {
   const CString line = outcomes.empty() ? CString() : LineProblem();
   const int remaining = activity.waiting + (activity.operation != 0 ? 1 : 0);
   CString last;
-  CString unsaid;  // how the last operation with no notice of its own ended
   for (const TransferOutcome& outcome : outcomes) {
-    const CString device = TransferDeviceName(outcome.deviceCode, outcome.box);
-    if (outcome.result == TransferOutcome::kDone) {
-      unsaid = device + ": sent.";
-    } else if (outcome.result == TransferOutcome::kStopped) {
-      unsaid = device + ": stopped.";
-    } else {
-      unsaid = device + ": not sent.";
-    }
     const TransferNotice notice = DescribeTransferOutcome(outcome, line);
     if (notice.status.IsEmpty() && notice.problem.IsEmpty()) continue;
     ++m_batchCount;
@@ -91,10 +82,12 @@ void CKestruneApp::ReportTransfers() {
   } else if (last.IsEmpty() && m_activityShown && !outcomes.empty()) {
     // Commands that expect no answer (the IR device's modes, a reset) have no
     // notice of their own: the line still saying "sending" is ended here.
-    m_activityShown = false;
-    ShowStatus(unsaid);
+    const TransferOutcome& ended = outcomes.back();
+    const char* how = ended.result == TransferOutcome::kDone      ? "sent"
+                      : ended.result == TransferOutcome::kStopped ? "stopped"
+                                                                  : "not sent";
+    ShowStatus(TransferDeviceName(ended.deviceCode, ended.box) + ": " + how + ".");
   } else if (!last.IsEmpty()) {
-    m_activityShown = false;
     // A batch with a failure ends on the failure, not on what went well after it.
     last = m_batchFailed > 0 ? m_batchProblem : m_batchMain;
     if (m_batchCount > 1) {
