@@ -341,7 +341,11 @@ def case_serial_port(args, x, run_list):
         check(wait_until(run.program, 5), "run.sh runs the program")
         check(not sims_of(run.process.pid, args.sim), "no simulator with the %s" % name)
         check(not run.said(NOTICE, 1), "run.sh does not offer the simulator with the %s: %r" % (name, run.lines))
-        close_boxes(x, run)  # whatever the program says about its connection
+        # No server and no port: the program says it could not connect. The box comes
+        # once the connection has been tried, which can take a while on a loaded machine;
+        # closing the main window before it shows would leave the program in the box.
+        check(wait_until(run.boxes, 15), "the program says it could not connect")
+        close_boxes(x, run)
         run.close_main_window(window)
         status = run.wait_exit()
         check(status == 0, "closing the main window ends run.sh (status %r)" % status)
