@@ -20,7 +20,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from xsession import LineReader, XSession, stop_process, wait_until  # noqa: E402
+from xsession import LineReader, XQuery, XSession, stop_process, wait_until  # noqa: E402
 
 KEY = "HKEY_CURRENT_USER\\Software\\Orvelion\\Kestrune"
 SW_SHOWNORMAL, SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED = 1, 2, 3
@@ -691,31 +691,29 @@ def case_splash(args, x):
     client_sizes = {}
 
     def watch():
-        # Each window's size is asked once: on a busy machine a round of
-        # questions about every window can outlast the splash.
-        sizes = {}
-        while not stop.is_set():
-            for w in x.windows():
-                if w not in sizes:
-                    try:
-                        sizes[w] = x.geometry(w)[2:]
-                    except (KeyError, ValueError):
-                        continue
-                if sizes[w] == (320, 150):
-                    seen.append((time.monotonic(), w))
-                    # The window manager's stacking order, bottom first, while the splash shows.
-                    order = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], env=x.env,
-                                           capture_output=True, text=True).stdout
-                    clients = [int(v, 16) for v in re.findall(r"0x[0-9a-f]+", order)]
-                    for c in clients:
-                        # The window manager lists the program's own windows, not its frames around them.
-                        if c not in client_sizes:
-                            try:
-                                client_sizes[c] = x.geometry(str(c))[2:]
-                            except (KeyError, ValueError):
-                                pass
-                    stacking.append(clients)
-            time.sleep(0.02)
+        # Asked in this process on a connection of its own: a tool started for
+        # each question would, on a busy machine, see the splash once or not at all.
+        q = XQuery(x.display)
+        try:
+            sizes = {}
+            while not stop.is_set():
+                for w in q.tree(depth=2):
+                    if w not in sizes:
+                        sizes[w] = q.size(w)
+                    if sizes[w] == (320, 150) and q.viewable(w):
+                        seen.append((time.monotonic(), str(w)))
+                        # The window manager's stacking order, bottom first, while the splash shows.
+                        clients = q.stacking()
+                        for c in clients:
+                            # The window manager lists the program's own windows, not its frames around them.
+                            if c not in client_sizes:
+                                size = q.size(c)
+                                if size:
+                                    client_sizes[c] = size
+                        stacking.append(clients)
+                time.sleep(0.005)
+        finally:
+            q.close()
 
     watcher = threading.Thread(target=watch)
     watcher.start()

@@ -400,6 +400,10 @@ def main():
                 case(args, x, runs)
             except Failure as e:
                 print("FAILED %s: %s" % (case.__name__, e))
+                print("on the screen: %r" % [x.name_of(w) for w in x.windows() if x.name_of(w)])
+                picture = os.path.join(os.getcwd(), "run_script-failed.png")
+                if x.screenshot(picture):
+                    print("the screen: %s" % picture)
                 for run in runs:
                     print("run.sh wrote: %r" % run.read_lines())
                 return 1

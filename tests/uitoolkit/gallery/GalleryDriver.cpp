@@ -209,7 +209,27 @@ void Driver::Drag(POINT from, POINT to, int steps) const {
   Release();
 }
 
+void Driver::AwaitKeyboard() const {
+  // The X server gives a key to the window that has its input focus. A window
+  // the program has just shown and made active gets that focus from the window
+  // manager a moment later; a key sent before then would go to the window
+  // under it, as a hand that types before the new window is focused would.
+  const auto window = static_cast<xcb_window_t>(XWindow(Get<HWND>([] { return GetActiveWindow(); })));
+  const xcb_window_t top = window ? TopOf(window) : 0;
+  if (!top) return;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+  for (;;) {
+    xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(g_xcb, xcb_get_input_focus(g_xcb), nullptr);
+    const xcb_window_t focus = r ? r->focus : 0;
+    std::free(r);  // NOLINT(cppcoreguidelines-no-malloc)
+    if (focus > 1 && TopOf(focus) == top) return;  // 0 and 1 are None and PointerRoot
+    if (std::chrono::steady_clock::now() >= end) return;
+    usleep(10000);
+  }
+}
+
 void Driver::Key(unsigned long sym, unsigned long modifier) const {
+  AwaitKeyboard();
   if (modifier) g_x.key(m_display, g_x.keycode(m_display, modifier), 1, 0);
   g_x.key(m_display, g_x.keycode(m_display, sym), 1, 0);
   g_x.key(m_display, g_x.keycode(m_display, sym), 0, 0);
@@ -218,6 +238,7 @@ void Driver::Key(unsigned long sym, unsigned long modifier) const {
 }
 
 void Driver::Hold(unsigned long sym, bool down) const {
+  if (down) AwaitKeyboard();
   g_x.key(m_display, g_x.keycode(m_display, sym), down ? 1 : 0, 0);
   Sync();
 }

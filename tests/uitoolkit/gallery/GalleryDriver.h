@@ -89,6 +89,9 @@ class Driver {
 
  private:
   void Sync() const;
+  // Waits (a few seconds at most) until the X server's keyboard focus is in the
+  // window the program has made active: where the program expects its keys.
+  void AwaitKeyboard() const;
   void* m_x11 = nullptr;
   void* m_xtst = nullptr;
   void* m_display = nullptr;
