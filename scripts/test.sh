@@ -11,8 +11,10 @@ cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
 jobs="$(nproc)"
 # Many tests wait on windows, simulated devices and child processes rather
-# than compute, so more of them run at once than there are cores.
-test_jobs=$((jobs * 3 > 6 ? jobs * 3 : 6))
+# than compute, so a few more of them run at once than there are cores; many
+# more only make each one's X server and window manager answer late (on 8
+# cores, 24 at once took longer than 12).
+test_jobs=$((jobs + 4))
 
 stages=()
 # Runs one stage and notes its wall time and the processor time of its processes.
