@@ -345,9 +345,18 @@ def case_serial_port(args, x, run_list):
         # once the connection has been tried, which can take a while on a loaded machine;
         # closing the main window before it shows would leave the program in the box.
         check(wait_until(run.boxes, 15), "the program says it could not connect")
-        close_boxes(x, run)
-        run.close_main_window(window)
-        status = run.wait_exit()
+        # On the serial line a second box may follow a few seconds later (its PC node
+        # did not answer): each box is closed as it comes, and the main window again.
+        status = None
+        for _ in range(4):
+            close_boxes(x, run)
+            if run.boxes():
+                continue
+            x.activate(window)
+            x.key("alt+F4")
+            status = run.wait_exit(8)
+            if status is not None:
+                break
         check(status == 0, "closing the main window ends run.sh (status %r)" % status)
         print("%s: no simulator" % name)
 
