@@ -28,6 +28,8 @@ class Host:
         self.process = x.start([path], stdout=subprocess.PIPE)
         self.reader = LineReader(self.process.stdout)
         self.bars = {}
+        # Each report's changes, in order, for a failure to show how the bars got where they are.
+        self.history = []
         check(self.reader.line(10) == "ready", "the host starts")
         self.read_state()
 
@@ -40,6 +42,9 @@ class Host:
             if line is None:
                 return None
             if line == "end":
+                moved = {name: place for name, place in bars.items() if self.bars.get(name) != place}
+                if moved:
+                    self.history.append(moved)
                 self.bars = bars
                 return bars
             parts = line.split()
@@ -65,7 +70,8 @@ class Host:
         end = time.monotonic() + timeout
         while not predicate(self.bars):
             left = end - time.monotonic()
-            check(left > 0 and self.read_state(left) is not None, "%s: %r" % (what, self.bars))
+            check(left > 0 and self.read_state(left) is not None,
+                  "%s: %r; the last changes: %r" % (what, self.bars, self.history[-6:]))
         return self.bars
 
 
