@@ -921,10 +921,11 @@ bool StartQtHost(int& argc, char** argv) {
   // the heap and give back only what is well above them.
   mallopt(M_MMAP_THRESHOLD, 4 << 20);
   mallopt(M_TRIM_THRESHOLD, 8 << 20);
-  if (!QCoreApplication::instance()) {
-    g_fontWarmUp.Start();
-    g_ownedApp = new QApplication(argc, argv);
-  }
+  // The font configuration is read ahead only for a program that asked for it
+  // (StartFontWarmUp): reading it, the library looks up the environment on the
+  // warm-up thread, and a caller that changes its environment after the start
+  // (tests do, between cases) would pull it from under that thread.
+  if (!QCoreApplication::instance()) g_ownedApp = new QApplication(argc, argv);
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
     g_fontWarmUp.Finish();
     return false;

@@ -14,8 +14,10 @@ class QWidget;
 // Returns false when no display can be opened.
 bool StartQtHost(int& argc, char** argv);
 // Starts reading the font configuration on a thread of its own, ahead of
-// StartQtHost (which starts it too when it has not been): a program calls it
-// first thing, so that the reading overlaps the rest of its start.
+// StartQtHost: a program calls it first thing, so that the reading overlaps
+// the rest of its start. Without it the configuration is read where the first
+// font is made. The thread reads the environment for a while: a program that
+// calls this does not change its environment afterwards.
 void StartFontWarmUp();
 // Detaches the host; windows still alive lose their widgets.
 void StopQtHost();
