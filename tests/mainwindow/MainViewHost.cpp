@@ -45,12 +45,8 @@ CDeviceInfo Identity(int code, int box) {
 
 // A page with a backdrop and three widgets.
 std::vector<BYTE> ShowPage() {
-  CFFile blank;
-  blank.SetName("PAGE0001PAG_");
-  blank.SetDevice(kPanel, kBox);
-  CTPPageEd::InitNewPage(&blank);
   CTPPageEd page;
-  page.SetFile(&blank);
+  OpenNewPage(&page, kPanel, kBox);
   page.SetBackdropName("BACK____BMP_", 0, 0);
   page.AddWidget(20, 20, 1);
   page.AddWidget(20, 60, 2);

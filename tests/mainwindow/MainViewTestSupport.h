@@ -102,6 +102,15 @@ inline std::vector<BYTE> FontListBytes(const std::vector<std::pair<int, std::str
   return b;
 }
 
+// Opens a new, empty page of a device in the page editor, to build a test page on.
+inline bool OpenNewPage(CTPPageEd* page, int code, int box, const char* name = "PAGE0001PAG_") {
+  CFFile blank;
+  blank.SetName(name);
+  blank.SetDevice(code, box);
+  CTPPageEd::InitNewPage(&blank);
+  return page->SetFile(&blank);
+}
+
 inline std::vector<BYTE> NewPageBytes() {
   CFFile page;
   CTPPageEd::InitNewPage(&page);

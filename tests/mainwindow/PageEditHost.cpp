@@ -68,12 +68,8 @@ class Session {
 };
 
 std::vector<BYTE> PageWithWidgets() {
-  CFFile blank;
-  blank.SetName("PAGE0001PAG_");
-  blank.SetDevice(kPanel, kBox);
-  CTPPageEd::InitNewPage(&blank);
   CTPPageEd page;
-  page.SetFile(&blank);
+  OpenNewPage(&page, kPanel, kBox);
   page.SetText("Lobby", 0);
   page.AddWidget(30, 30, 1);
   page.AddWidget(30, 80, 1);

@@ -55,12 +55,8 @@ using test_devices::kPanel;
 
 // A page with a button at (20, 20), a text at (20, 60) and a slider at (200, 40).
 std::vector<BYTE> ThreeWidgetPage() {
-  CFFile blank;
-  blank.SetName("PAGE0001PAG_");
-  blank.SetDevice(kPanel, kBox);
-  CTPPageEd::InitNewPage(&blank);
   CTPPageEd page;
-  page.SetFile(&blank);
+  OpenNewPage(&page, kPanel, kBox);
   page.AddWidget(20, 20, kKindButton);
   page.AddWidget(20, 60, kKindText);
   page.AddWidget(200, 40, kKindSlider);
@@ -655,12 +651,8 @@ DWORD WidgetStyle(int hText, int vText, int border, int fill, int hPicture, int 
 // screen (so it is centred), a black 3D button with a picture at its left and
 // a title, a white text of two lines at the top left, and a tall slider.
 std::vector<BYTE> EditedPage() {
-  CFFile blank;
-  blank.SetName("PAGE0001PAG_");
-  blank.SetDevice(kPanel, kBox);
-  CTPPageEd::InitNewPage(&blank);
   CTPPageEd page;
-  const bool built = page.SetFile(&blank) && page.SetText("Lobby", 0) &&
+  const bool built = OpenNewPage(&page, kPanel, kBox) && page.SetText("Lobby", 0) &&
                      page.SetBackdropName("LOBBY___BMP_", 0, 0) && page.AddWidget(20, 40, kKindButton) &&
                      page.SetObjectRect(CRect(20, 40, 140, 80), 1) &&
                      page.SetStyle(WidgetStyle(0, 0, 2, 2, 1, 0), 1) && page.SetText("Lights", 1) &&

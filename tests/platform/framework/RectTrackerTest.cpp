@@ -165,6 +165,16 @@ class RectTrackerLoop : public ::testing::Test {
                      POINT{client.x + kX, client.y + kY});
   }
   void PostKey(int vk) { PostInputMessage(wnd.m_hWnd, WM_KEYDOWN, static_cast<WPARAM>(vk), 0, POINT{0, 0}); }
+  // The window painted white, with the tracker drawn on it.
+  void DrawOnWhite(const CRectTracker& tracker) {
+    HDC hdc = GetDC(wnd.m_hWnd);
+    CDC dc;
+    dc.Attach(hdc);
+    dc.FillSolidRect(0, 0, 300, 200, RGB(255, 255, 255));
+    tracker.Draw(&dc);
+    dc.Detach();
+    ReleaseDC(wnd.m_hWnd, hdc);
+  }
   COLORREF Pixel(int x, int y) {
     HDC dc = GetDC(wnd.m_hWnd);
     const COLORREF c = GetPixel(dc, x, y);
@@ -219,13 +229,7 @@ TEST_F(RectTrackerLoop, RubberBandFromThePress) {
 TEST_F(RectTrackerLoop, DrawsOutlineAndHandles) {
   const CRect r(40, 30, 140, 90);
   CRectTracker tracker(&r, kResize);
-  HDC hdc = GetDC(wnd.m_hWnd);
-  CDC dc;
-  dc.Attach(hdc);
-  dc.FillSolidRect(0, 0, 300, 200, RGB(255, 255, 255));
-  tracker.Draw(&dc);
-  dc.Detach();
-  ReleaseDC(wnd.m_hWnd, hdc);
+  DrawOnWhite(tracker);
   const COLORREF black = RGB(0, 0, 0), white = RGB(255, 255, 255);
   EXPECT_EQ(Pixel(40, 30), black);    // top-left handle
   EXPECT_EQ(Pixel(45, 35), black);
@@ -242,13 +246,7 @@ TEST_F(RectTrackerLoop, DrawsOutlineAndHandles) {
 TEST_F(RectTrackerLoop, HatchedBorderLiesOutsideTheRectangle) {
   const CRect r(40, 30, 140, 90);
   CRectTracker tracker(&r, CRectTracker::hatchedBorder | CRectTracker::resizeInside);
-  HDC hdc = GetDC(wnd.m_hWnd);
-  CDC dc;
-  dc.Attach(hdc);
-  dc.FillSolidRect(0, 0, 300, 200, RGB(255, 255, 255));
-  tracker.Draw(&dc);
-  dc.Detach();
-  ReleaseDC(wnd.m_hWnd, hdc);
+  DrawOnWhite(tracker);
   const COLORREF white = RGB(255, 255, 255);
   auto inked = [&](const CRect& area) {
     int n = 0;
