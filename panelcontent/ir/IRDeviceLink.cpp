@@ -14,7 +14,9 @@ void IIRDeviceLink::Sleep(int ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-CString IIRDeviceLink::DeviceName(int deviceCode, int box) {
+CString IIRDeviceLink::DeviceName(int deviceCode, int box) { return IRDeviceName(deviceCode, box); }
+
+CString IRDeviceName(int deviceCode, int box) {
   const CString name = GetDeviceTypeNameString(deviceCode, 2, box);
   return name.IsEmpty() ? CString::Formatted("device %d Box %d", deviceCode, box) : name;
 }

@@ -71,6 +71,9 @@ class IIRDeviceLink {
   virtual CString DeviceName(int deviceCode, int box);
 };
 
+// A device as the IR code names it where no link names it: its type's name, or its code and box.
+CString IRDeviceName(int deviceCode, int box);
+
 // The installed link; null before the application installs one.
 IIRDeviceLink* GetIRDeviceLink();
 // Installs link (null removes it) and returns the one it replaced.

@@ -70,6 +70,5 @@ void CTPIRWorkerDialog::TellStatus(const CString& text) {
 
 CString CTPIRWorkerDialog::LinkDeviceName() const {
   IIRDeviceLink* link = GetIRDeviceLink();
-  return link ? link->DeviceName(m_nDeviceCode, m_nBox)
-              : CString::Formatted("device %d Box %d", m_nDeviceCode, m_nBox);
+  return link ? link->DeviceName(m_nDeviceCode, m_nBox) : IRDeviceName(m_nDeviceCode, m_nBox);
 }
