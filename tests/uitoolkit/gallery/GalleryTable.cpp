@@ -1299,10 +1299,17 @@ std::vector<Case> BarAndMenuCases() {
 // Docking windows, floating frames and the toolbars' docking.
 std::vector<Case> DockingCases() {
   auto float_ = [](Ctx& c) {
-    c.d.DoubleClick(c.Get<POINT>([] { return ProjectCaption(); }));
     HWND mini = nullptr;
-    if (!c.Expect([&] { return (mini = FloatingFrameOf(Gallery().project)) != nullptr; }, "the bar does not float"))
-      return static_cast<HWND>(nullptr);
+    auto floats = [&] { return (mini = FloatingFrameOf(Gallery().project)) != nullptr; };
+    c.d.DoubleClick(c.Get<POINT>([] { return ProjectCaption(); }));
+    // A floating frame the bar has just left may still be on the screen over
+    // the caption for a moment (the window manager takes its frame away after
+    // the program has): a double click there reaches that, and is given again.
+    if (!c.d.Until(floats, 3000)) {
+      c.d.Settle(450);
+      c.d.DoubleClick(c.Get<POINT>([] { return ProjectCaption(); }));
+    }
+    if (!c.Expect(floats, "the bar does not float")) return static_cast<HWND>(nullptr);
     return WaitMapped(c, mini, "the floating frame is not on the screen") ? mini : nullptr;
   };
   auto dockLeft = [](Ctx& c) {
