@@ -183,8 +183,9 @@ void MenuCommand(XTest& x, POINT at, const char* keys) {
   Drive(
       [&] {
         x.Tap(at, 3);
-        Pause();
-        Pause();
+        // The menu opens in the view's loop; a sanitizer build on a busy
+        // machine takes a while, and keys sent before it is open are lost.
+        for (int i = 0; i < 5; ++i) Pause();
         for (const char* k = keys; *k; ++k) {
           x.Key(static_cast<unsigned char>(*k));
           Pause();
