@@ -197,6 +197,10 @@ class CGridCtrl : public CWnd {
   void OnHScroll(UINT code, UINT pos, CWnd* bar);
   void OnVScroll(UINT code, UINT pos, CWnd* bar);
   LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam);
+  LRESULT OnMouseHWheel(WPARAM wParam, LPARAM lParam);
+  // Posts the scroll requests of a wheel message: Shift with the wheel, and
+  // the horizontal wheel, move the columns when the grid scrolls sideways.
+  void PostWheelScroll(UINT message, WPARAM wParam);
   LRESULT OnSetFont(WPARAM wParam, LPARAM lParam);
   LRESULT OnGetFont(WPARAM wParam, LPARAM lParam);
   LRESULT OnSysColorChange(WPARAM wParam, LPARAM lParam);

@@ -1,10 +1,12 @@
 // The grid's geometry, scroll bars, scrolling, painting, content sizing,
 // font and colour changes.
 #include <algorithm>
+#include <cstdlib>
 
 #include "grid/GridCtrl.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/window/ScrollBar.h"
+#include "platform/window/Wheel.h"
 
 namespace {
 
@@ -361,16 +363,26 @@ void CGridCtrl::ScrollAxis(int bar, UINT code) {
   }
 }
 
+void CGridCtrl::PostWheelScroll(UINT message, WPARAM wParam) {
+  const bool sideways =
+      message == WM_MOUSEHWHEEL || ((wParam & MK_SHIFT) && ScrollBarScrolls(m_hWnd, SB_HORZ));
+  const int bar = sideways ? SB_HORZ : SB_VERT;
+  // -1 lines a notch is a page a notch.
+  const WheelSteps steps =
+      TakeWheelSteps(m_hWnd, bar, message, wParam, static_cast<UINT>(m_nRowsPerWheelNotch));
+  const WORD code =
+      steps.pages ? (steps.count > 0 ? SB_PAGEDOWN : SB_PAGEUP) : (steps.count > 0 ? SB_LINEDOWN : SB_LINEUP);
+  for (int i = 0; i < std::abs(steps.count); ++i) PostMessage(sideways ? WM_HSCROLL : WM_VSCROLL, code, 0);
+}
+
 LRESULT CGridCtrl::OnMouseWheel(WPARAM wParam, LPARAM lParam) {
-  int d = static_cast<SHORT>(HIWORD(wParam));
-  if (m_nRowsPerWheelNotch == -1) {
-    int pages = std::abs(d / 120);
-    for (int i = 0; i < pages; ++i) PostMessage(WM_VSCROLL, d > 0 ? SB_PAGEUP : SB_PAGEDOWN, 0);
-  } else {
-    int k = m_nRowsPerWheelNotch * d / 120;
-    for (int i = 0; i < std::abs(k); ++i) PostMessage(WM_VSCROLL, k > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
-  }
+  PostWheelScroll(WM_MOUSEWHEEL, wParam);
   return CWnd::DefWindowProc(WM_MOUSEWHEEL, wParam, lParam);
+}
+
+LRESULT CGridCtrl::OnMouseHWheel(WPARAM wParam, LPARAM lParam) {
+  PostWheelScroll(WM_MOUSEHWHEEL, wParam);
+  return CWnd::DefWindowProc(WM_MOUSEHWHEEL, wParam, lParam);
 }
 
 int CGridCtrl::ReadWheelScrollLines() {

@@ -110,7 +110,7 @@ void CViewPageListing::DrawContent(CDC* dc) {
   std::vector<CString> lines;
   int itemLines = 0;
   if (file->GetDataLength() > 0 && ReadLines(*file, &lines, &itemLines) &&
-      !m_pView->FitScrollTotal(SIZE{62 * w + 1, (itemLines + 4) * h + 1})) {
+      !m_pView->FitScrollTotal(SIZE{62 * w + 1, (itemLines + 4) * h + 1}, SIZE{std::max(1, w), h})) {
     // Only the lines on screen are written.
     const CRect box = VisibleBox(dc);
     const int first = std::max(1, static_cast<int>((box.top - 1) / h));

@@ -171,7 +171,9 @@ void CViewPageVeskFont::DrawGlyphTable(CDC* dc, const CTPLCDFont& font) {
   const int z = CViewDefault::ZoomFactor();
   const int w = font.GetMaxWidth();
   const int h = font.GetMaxHeight();
-  if (m_pView->FitScrollTotal(SIZE{kTableColumns * (w + 2) * z, (kCodes / kTableColumns) * (h + 2) * z})) return;
+  // The arrows and the wheel move by rows and columns of glyphs.
+  const SIZE cell{std::max(1, (w + 1) * z), std::max(1, (h + 1) * z)};
+  if (m_pView->FitScrollTotal(SIZE{kTableColumns * (w + 2) * z, (kCodes / kTableColumns) * (h + 2) * z}, cell)) return;
   CTPBackdrop drawer;
   drawer.SetZoom(static_cast<float>(z));
   RECT visible{};
@@ -195,7 +197,9 @@ void CViewPageVeskFont::DrawGlyphListing(CDC* dc, const CTPLCDFont& font) {
   MakeListingFont(&listing);
   CFont* old = dc->SelectObject(&listing);
   const int m = dc->GetTextExtent("M", 1).cx;
-  if (m_pView->FitScrollTotal(SIZE{(3 * bytes + 16) * m + w, 266 * (h + 2) * z})) {
+  // The arrows and the wheel move by glyph rows and characters.
+  if (m_pView->FitScrollTotal(SIZE{(3 * bytes + 16) * m + w, 266 * (h + 2) * z},
+                              SIZE{std::max(1, m), std::max(1, (h + 2) * z)})) {
     dc->SelectObject(old);
     return;
   }

@@ -64,8 +64,10 @@ void CViewPageHex::DrawContent(CDC* dc) {
     } else {
       const int shown = std::min(length, kMaxBytes);
       const int rows = RowCount(length);
-      // The name has its own line above the rows, so the scroll height counts it.
-      if (!m_pView->FitScrollTotal(SIZE{line.cx, (shown / kBytesPerRow + 2) * line.cy})) {
+      // The name has its own line above the rows, so the scroll height counts
+      // it. The arrows and the wheel move by rows and characters.
+      const SIZE step{std::max(1, static_cast<int>(line.cx) / sample.GetLength()), kRowStep};
+      if (!m_pView->FitScrollTotal(SIZE{line.cx, (shown / kBytesPerRow + 2) * line.cy}, step)) {
         RECT visible{};
         dc->GetClipBox(&visible);
         const int first = std::max(0, static_cast<int>((visible.top - RowY(0)) / kRowStep));
@@ -117,13 +119,16 @@ std::vector<BYTE> CHexEdit::Snapshot() const {
   return std::vector<BYTE>(model.Bytes(), model.Bytes() + model.Length());
 }
 
+void CHexEdit::NotifyChange() {
+  if (HWND parent = ::GetParent(m_hWnd))
+    ::SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), EN_CHANGE), reinterpret_cast<LPARAM>(m_hWnd));
+}
+
 void CHexEdit::NotifyIfChanged(const std::vector<BYTE>& before) {
   const HexEditModel& model = Model();
   const bool same = static_cast<int>(before.size()) == model.Length() &&
                     std::equal(before.begin(), before.end(), model.Bytes());
-  if (same) return;
-  if (HWND parent = ::GetParent(m_hWnd))
-    ::SendMessage(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), EN_CHANGE), reinterpret_cast<LPARAM>(m_hWnd));
+  if (!same) NotifyChange();
 }
 
 void CHexEdit::OnRButtonDown(UINT flags, POINT point) {
@@ -132,21 +137,17 @@ void CHexEdit::OnRButtonDown(UINT flags, POINT point) {
   Default();
 }
 
+// Every character, Insert and Delete tell the parent, which takes the bytes
+// when they differ from the file's: an edit the file refused before is
+// offered again with the next key.
 void CHexEdit::OnChar(UINT ch, UINT repeat, UINT flags) {
-  const std::vector<BYTE> before = Snapshot();
   CKTHexEdit::OnChar(ch, repeat, flags);
-  NotifyIfChanged(before);
+  NotifyChange();
 }
 
 void CHexEdit::OnKeyDown(UINT vk, UINT repeat, UINT flags) {
-  // Only Insert and Delete change the bytes of all the keys.
-  if (vk != VK_INSERT && vk != VK_DELETE) {
-    CKTHexEdit::OnKeyDown(vk, repeat, flags);
-    return;
-  }
-  const std::vector<BYTE> before = Snapshot();
   CKTHexEdit::OnKeyDown(vk, repeat, flags);
-  NotifyIfChanged(before);
+  if (vk == VK_INSERT || vk == VK_DELETE) NotifyChange();
 }
 
 void CHexEdit::OnCut() {

@@ -27,9 +27,10 @@ class CViewPageHex : public CViewPage {
 };
 
 // The hex editor of the main view. Ctrl+C, Ctrl+V and Ctrl+X act once per
-// key press, before any accelerator of the frame; every change of the bytes
-// (typing, Insert, Delete, cut, paste, clear) sends EN_CHANGE to the parent;
-// the right button is passed to the parent for its menu.
+// key press, before any accelerator of the frame; every typed character,
+// Insert and Delete, and every cut, paste or clear that changes the bytes,
+// sends EN_CHANGE to the parent; the right button is passed to the parent
+// for its menu.
 class CHexEdit : public CKTHexEdit {
   DECLARE_DYNAMIC(CHexEdit)
  public:
@@ -49,7 +50,8 @@ class CHexEdit : public CKTHexEdit {
   void OnCut();
   void OnPaste();
   void OnClear();
-  // Tells the parent when the bytes differ from before.
+  // EN_CHANGE to the parent; the second only when the bytes differ from before.
+  void NotifyChange();
   void NotifyIfChanged(const std::vector<BYTE>& before);
   std::vector<BYTE> Snapshot() const;
 

@@ -303,10 +303,13 @@ BOOL CViewDefault::CanPrint() const {
   return type >= kDisplayDimmerGrid && type <= kDisplayHexEditor ? FALSE : TRUE;
 }
 
-bool CViewDefault::FitScrollTotal(SIZE total) {
+bool CViewDefault::FitScrollTotal(SIZE total, SIZE line) {
   const SIZE now = GetTotalSize();
-  if (now.cx == total.cx && now.cy == total.cy) return false;
-  SetScrollSizes(MM_TEXT_SCROLL, total);
+  // The line as SetScrollSizes makes it: a hundredth of the total by default.
+  const SIZE wanted{line.cx ? line.cx : total.cx / 100, line.cy ? line.cy : total.cy / 100};
+  if (now.cx == total.cx && now.cy == total.cy && m_lineSize.cx == wanted.cx && m_lineSize.cy == wanted.cy)
+    return false;
+  SetScrollSizes(MM_TEXT_SCROLL, total, SIZE{0, 0}, line);
   ScrollToPosition(POINT{0, 0});
   Invalidate(TRUE);
   return true;
@@ -401,6 +404,9 @@ void CViewDefault::PrepareHexEdit() {
   m_hexEdit.m_bHScroll = TRUE;
   m_hexEdit.SetAddressBase(0);
   m_hexEdit.SetOptions(TRUE, TRUE, TRUE, FALSE);
+  // Read-only contents (a device's name, "No data to display") are shown
+  // on the same white as editable bytes, only their text greyed.
+  m_hexEdit.m_clrWindowDisabled = m_hexEdit.m_clrWindow;
   m_hexEdit.Create("Edit", "HEXEDIT", WS_CHILD | ES_MULTILINE, CRect(0, 0, 1, 1), this, kHexEditId);
 }
 

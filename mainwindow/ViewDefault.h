@@ -111,9 +111,11 @@ class CViewDefault : public CScrollView {
   CRect ViewToPage(const CRect& rect) const;
   CRect PageToView(const CRect& rect) const;
 
-  // Sets the scroll total when it differs, scrolls to the top and asks for a
-  // repaint; true when it did (the paint that asked then ends).
-  bool FitScrollTotal(SIZE total);
+  // Sets the scroll total (and the line the bars' arrows and the wheel
+  // scroll by; zero: the framework's default) when it differs, scrolls to
+  // the top and asks for a repaint; true when it did (the paint that asked
+  // then ends).
+  bool FitScrollTotal(SIZE total, SIZE line = SIZE{0, 0});
 
   // The commands of the view mode and the zoom.
   void OnHexDump();

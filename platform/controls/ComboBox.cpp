@@ -9,6 +9,7 @@
 #include "platform/controls/ControlsInternal.h"
 #include "platform/controls/ListBoxInternal.h"
 #include "platform/controls/OwnerDraw.h"
+#include "platform/window/Wheel.h"
 
 namespace controls {
 namespace {
@@ -357,9 +358,10 @@ LRESULT Handle(HWND hwnd, ComboState* s, UINT message, WPARAM wParam, LPARAM lPa
       // The open list scrolls; a closed one that has the focus steps its choice.
       if (s->dropped) return SendMessage(s->list, message, wParam, lParam);
       HWND focus = GetFocus();
-      const int notches = static_cast<SHORT>(HIWORD(wParam)) / WHEEL_DELTA;
-      if (!IsSimple(hwnd) && notches && (focus == hwnd || (s->edit && focus == s->edit))) {
-        StepSelection(hwnd, s, static_cast<int>(List(s, LB_GETCURSEL)) - notches);
+      if (!IsSimple(hwnd) && (focus == hwnd || (s->edit && focus == s->edit))) {
+        // One choice a notch.
+        const WheelSteps steps = TakeWheelSteps(hwnd, SB_VERT, message, wParam, 1);
+        if (steps.count != 0) StepSelection(hwnd, s, static_cast<int>(List(s, LB_GETCURSEL)) + steps.count);
         return 0;
       }
       break;

@@ -11,6 +11,7 @@
 #include "platform/controls/Menu.h"
 #include "platform/gdi/Icon.h"
 #include "platform/window/Clipboard.h"
+#include "platform/window/Wheel.h"
 
 namespace controls {
 namespace {
@@ -646,7 +647,7 @@ LRESULT Handle(HWND hwnd, EditState* s, UINT message, WPARAM wParam, LPARAM lPar
     case WM_MOUSEWHEEL:
       // A single line has nothing to scroll: its parent (a combo box, a view) takes the wheel.
       if (!Multi(hwnd)) break;
-      ScrollLines(hwnd, s, -3 * static_cast<SHORT>(HIWORD(wParam)) / WHEEL_DELTA);
+      SendWheelScroll(hwnd, SB_VERT, TakeWheelSteps(hwnd, SB_VERT, message, wParam));
       return 0;
     case WM_COPY:
       Copy(hwnd, s);

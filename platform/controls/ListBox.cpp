@@ -8,6 +8,7 @@
 #include "platform/controls/ListBoxInternal.h"
 #include "platform/controls/OwnerDraw.h"
 #include "platform/window/ScrollBar.h"
+#include "platform/window/Wheel.h"
 
 namespace controls {
 namespace {
@@ -431,8 +432,7 @@ LRESULT Handle(HWND hwnd, ListState* s, UINT message, WPARAM wParam, LPARAM lPar
       return 0;
     }
     case WM_MOUSEWHEEL:
-      s->top -= 3 * static_cast<SHORT>(HIWORD(wParam)) / WHEEL_DELTA;
-      Changed(hwnd, s);
+      SendWheelScroll(hwnd, SB_VERT, TakeWheelSteps(hwnd, SB_VERT, message, wParam));
       return 0;
 
     case LB_ADDSTRING:

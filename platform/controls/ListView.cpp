@@ -14,6 +14,7 @@
 #include "platform/controls/ListView.h"
 #include "platform/controls/ListViewInternal.h"
 #include "platform/gdi/StylePainter.h"
+#include "platform/window/Wheel.h"
 
 namespace controls {
 
@@ -2074,12 +2075,15 @@ LRESULT Handle(HWND hwnd, ListViewState* s, UINT message, WPARAM wParam, LPARAM 
     case WM_HSCROLL:
       ScrollMessage(hwnd, s, message == WM_VSCROLL, LOWORD(wParam));
       return 0;
-    case WM_MOUSEWHEEL: {
-      const int delta = static_cast<SHORT>(HIWORD(wParam));
-      // Three rows of a report, one column of a list.
-      ScrollTo(hwnd, s, s->top - delta * (ListMode(hwnd) ? 1 : 3) / WHEEL_DELTA, s->scrollX);
-      return 0;
-    }
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+      // A list (LVS_LIST) goes sideways a column a notch.
+      if (ListMode(hwnd)) {
+        SendWheelScroll(hwnd, SB_HORZ, TakeWheelSteps(hwnd, SB_HORZ, message, wParam, 1));
+        return 0;
+      }
+      if (ScrollByWheel(hwnd, message, wParam)) return 0;
+      break;
     case WM_COMMAND:
       // The label edit's notifications go no further.
       if (s->edit && reinterpret_cast<HWND>(lParam) == s->edit) return 0;

@@ -9,6 +9,7 @@
 #include "platform/controls/ControlsInternal.h"
 #include "platform/controls/Trackbar.h"
 #include "platform/gdi/StylePainter.h"
+#include "platform/window/Wheel.h"
 
 namespace controls {
 namespace {
@@ -449,9 +450,9 @@ LRESULT Handle(HWND hwnd, TrackbarState* s, UINT message, WPARAM wParam, LPARAM 
     }
     case WM_MOUSEWHEEL: {
       // A notch up moves a line towards the minimum, as the Up key does.
-      const int notches = static_cast<SHORT>(HIWORD(wParam)) / WHEEL_DELTA;
-      if (notches == 0) return 0;
-      UserMove(hwnd, s, s->pos - notches * s->line, notches > 0 ? TB_LINEUP : TB_LINEDOWN);
+      const WheelSteps steps = TakeWheelSteps(hwnd, SB_VERT, message, wParam, 1);
+      if (steps.count == 0) return 0;
+      UserMove(hwnd, s, s->pos + steps.count * s->line, steps.count < 0 ? TB_LINEUP : TB_LINEDOWN);
       Notify(hwnd, s, TB_ENDTRACK);
       return 0;
     }

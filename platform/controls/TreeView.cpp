@@ -14,6 +14,7 @@
 #include "platform/controls/ControlsInternal.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/gdi/StylePainter.h"
+#include "platform/window/Wheel.h"
 
 namespace controls {
 namespace {
@@ -1382,8 +1383,10 @@ LRESULT Handle(HWND hwnd, TreeState* s, UINT message, WPARAM wParam, LPARAM lPar
       Scroll(hwnd, s, LOWORD(wParam), HIWORD(wParam), message == WM_VSCROLL);
       return 0;
     case WM_MOUSEWHEEL:
-      ScrollToIndex(hwnd, s, TopIndex(s) - 3 * static_cast<SHORT>(HIWORD(wParam)) / WHEEL_DELTA);
-      return 0;
+    case WM_MOUSEHWHEEL:
+      // A tree with nothing to scroll that way leaves the wheel to its parent.
+      if (ScrollByWheel(hwnd, message, wParam)) return 0;
+      break;
 
     case TVM_INSERTITEM:
       return reinterpret_cast<LRESULT>(ToHandle(Insert(hwnd, s, reinterpret_cast<const TVINSERTSTRUCT*>(lParam))));

@@ -7,6 +7,7 @@
 #include "platform/framework/View.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/window/ScrollBar.h"
+#include "platform/window/Wheel.h"
 
 namespace {
 
@@ -23,7 +24,17 @@ BEGIN_MESSAGE_MAP(CPreviewPageWnd, CWnd)
   ON_WM_SIZE()
   ON_WM_HSCROLL()
   ON_WM_VSCROLL()
+  ON_MESSAGE(WM_MOUSEWHEEL, &CPreviewPageWnd::OnMouseWheel)
+  ON_MESSAGE(WM_MOUSEHWHEEL, &CPreviewPageWnd::OnMouseHWheel)
 END_MESSAGE_MAP()
+
+LRESULT CPreviewPageWnd::OnMouseWheel(WPARAM wParam, LPARAM) {
+  return ScrollByWheel(m_hWnd, WM_MOUSEWHEEL, wParam) ? 0 : Default();
+}
+
+LRESULT CPreviewPageWnd::OnMouseHWheel(WPARAM wParam, LPARAM) {
+  return ScrollByWheel(m_hWnd, WM_MOUSEHWHEEL, wParam) ? 0 : Default();
+}
 
 void CPreviewPageWnd::SetPage(HDC page, const PrinterPageFormat& format) {
   m_page = page;

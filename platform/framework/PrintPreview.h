@@ -36,6 +36,9 @@ class CPreviewPageWnd : public CWnd {
   void OnSize(UINT type, int cx, int cy);
   void OnHScroll(UINT code, UINT pos, CWnd* bar);
   void OnVScroll(UINT code, UINT pos, CWnd* bar);
+  // A zoomed sheet scrolls with the wheel as with its bars.
+  LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam);
+  LRESULT OnMouseHWheel(WPARAM wParam, LPARAM lParam);
   void UpdateBars();
   void ScrollBy(int bar, UINT code);
   SIZE SheetSize() const;

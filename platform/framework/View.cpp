@@ -7,6 +7,7 @@
 #include "platform/framework/FrameworkIds.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/window/ScrollBar.h"
+#include "platform/window/Wheel.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 IMPLEMENT_DYNAMIC(CScrollView, CView)
@@ -101,6 +102,8 @@ BEGIN_MESSAGE_MAP(CScrollView, CView)
   ON_WM_SIZE()
   ON_WM_HSCROLL()
   ON_WM_VSCROLL()
+  ON_MESSAGE(WM_MOUSEWHEEL, &CScrollView::OnMouseWheel)
+  ON_MESSAGE(WM_MOUSEHWHEEL, &CScrollView::OnMouseHWheel)
 END_MESSAGE_MAP()
 
 void CScrollView::SetScrollSizes(int mapMode, SIZE total, SIZE page, SIZE line) {
@@ -197,6 +200,14 @@ void CScrollView::OnHScroll(UINT code, UINT pos, CWnd*) {
   GetScrollInfo(m_hWnd, SB_HORZ, &si);
   (void)pos;
   ScrollBy(SB_HORZ, code, si.nTrackPos);
+}
+
+LRESULT CScrollView::OnMouseWheel(WPARAM wParam, LPARAM) {
+  return ScrollByWheel(m_hWnd, WM_MOUSEWHEEL, wParam) ? 0 : Default();
+}
+
+LRESULT CScrollView::OnMouseHWheel(WPARAM wParam, LPARAM) {
+  return ScrollByWheel(m_hWnd, WM_MOUSEHWHEEL, wParam) ? 0 : Default();
 }
 
 void CScrollView::OnVScroll(UINT code, UINT pos, CWnd*) {

@@ -97,6 +97,10 @@ class CScrollView : public CView {
   void OnSize(UINT type, int cx, int cy);
   void OnHScroll(UINT code, UINT pos, CWnd* bar);
   void OnVScroll(UINT code, UINT pos, CWnd* bar);
+  // The wheel scrolls the picture by lines (or pages); one that has nothing
+  // to scroll that way goes on to the parent.
+  LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam);
+  LRESULT OnMouseHWheel(WPARAM wParam, LPARAM lParam);
   void ScrollBy(int bar, UINT code, int trackPos);
 
   SIZE m_totalSize{0, 0};

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/window/Wheel.h"
+
 namespace {
 
 constexpr COLORREF kClassicColors[kSysColorCount] = {
@@ -78,7 +80,7 @@ BOOL SystemParametersInfo(UINT action, UINT param, void* value, UINT) {
       return TRUE;
     case SPI_GETWHEELSCROLLLINES:
       if (!value) return FALSE;
-      *static_cast<UINT*>(value) = 3;
+      *static_cast<UINT*>(value) = GetWheelScrollLines();
       return TRUE;
     case SPI_GETGRADIENTCAPTIONS:
     case SPI_GETMENUANIMATION:

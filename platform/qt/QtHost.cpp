@@ -293,10 +293,17 @@ class HostWidget : public QWidget {
     if (!target) return;
     HWND root = GetAncestor(target, GA_ROOT);
     if (!GetCapture() && root && !IsWindowEnabled(root)) return;  // a modal loop owns the input
-    int delta = e->angleDelta().y();
-    PostInputMessage(target, WM_MOUSEWHEEL,
-                     MAKEWPARAM(static_cast<unsigned>(MouseKeys(e->buttons(), e->modifiers())), static_cast<unsigned>(delta) & 0xFFFF),
-                     PointParam(screen), screen);
+    // Qt's angle is in eighths of a degree, 120 a notch, as WHEEL_DELTA is;
+    // a high-resolution wheel sends parts of it. Tilted right is positive
+    // for WM_MOUSEHWHEEL, negative for Qt.
+    const auto keys = static_cast<unsigned>(MouseKeys(e->buttons(), e->modifiers()));
+    const QPoint angle = e->angleDelta();
+    if (angle.y() != 0)
+      PostInputMessage(target, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<unsigned>(angle.y()) & 0xFFFF),
+                       PointParam(screen), screen);
+    if (angle.x() != 0)
+      PostInputMessage(target, WM_MOUSEHWHEEL, MAKEWPARAM(keys, static_cast<unsigned>(-angle.x()) & 0xFFFF),
+                       PointParam(screen), screen);
   }
   // The pointer left a top-level window: it is over none of the program's
   // windows now (or over another top-level one, whose moves follow), so hot
@@ -770,6 +777,7 @@ class QtHost : public IWindowHost {
     else m_grabber = nullptr;
   }
   void Beep() override { QApplication::beep(); }
+  int WheelScrollLines() const override { return QApplication::wheelScrollLines(); }
   void CursorChanged(HCURSOR cursor) override {
     QCursor c(Qt::ArrowCursor);
     QImage picture;

@@ -254,6 +254,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_CONTEXTMENU:
     case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
       if (IsChildStyle(*w)) return SendMessage(w->parent, message, wParam, lParam);
       return 0;
     case WM_ACTIVATE:

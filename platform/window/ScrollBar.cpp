@@ -186,6 +186,12 @@ BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows) {
   return changed;
 }
 
+bool ScrollBarScrolls(HWND hwnd, int bar) {
+  if (!IsWindow(hwnd) || (bar != SB_HORZ && bar != SB_VERT) || !Shown(hwnd, bar)) return false;
+  const Bar* b = Get(hwnd, bar, false);
+  return b && b->disabled != ESB_DISABLE_BOTH && Scrolls(b->info);
+}
+
 ScrollBarLayout GetScrollBarLayout(HWND hwnd, int bar) {
   ScrollBarLayout l;
   if (!IsWindow(hwnd) || !Shown(hwnd, bar)) return l;

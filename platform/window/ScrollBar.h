@@ -52,6 +52,9 @@ BOOL SetScrollRange(HWND hwnd, int bar, int minPos, int maxPos, BOOL redraw);
 BOOL GetScrollRange(HWND hwnd, int bar, int* minPos, int* maxPos);
 BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
 BOOL EnableScrollBar(HWND hwnd, UINT bar, UINT arrows);
+// Whether a window's standard bar (SB_HORZ, SB_VERT) is shown, not disabled,
+// with more to scroll than its page.
+bool ScrollBarScrolls(HWND hwnd, int bar);
 
 // Where the parts of a bar lie, in window coordinates, for drawing and hit testing.
 struct ScrollBarLayout {

@@ -31,6 +31,9 @@ class IWindowHost {
   // SetCursor chose another cursor (null hides it).
   virtual void CursorChanged(HCURSOR cursor) {}
   virtual void Beep() {}
+  // Lines a notch of the mouse wheel scrolls, as the desktop sets it (a
+  // negative number: a page a notch).
+  virtual int WheelScrollLines() const { return 3; }
   // Runs the host's events on its thread for at most the given time, or
   // until Wake is called; returns at once if events were pending.
   virtual void ProcessEvents(DWORD milliseconds) = 0;

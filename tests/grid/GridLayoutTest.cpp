@@ -1,6 +1,8 @@
 // Geometry, scroll bars, scrolling, wheel and content sizing of the grid.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "GridTestSupport.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/window/ScrollBar.h"
@@ -107,23 +109,43 @@ TEST_F(Layout, CellsAndPointsRoundTrip) {
 
 TEST_F(Layout, WheelPostsScrollRequests) {
   struct Case {
-    int lines, delta, lineUps, lineDowns, pageUps, pageDowns;
+    int lines;
+    std::vector<int> deltas;  // one wheel message each
+    UINT message;
+    WPARAM keys;
+    int cellW;    // 60: the columns do not fit, so the grid scrolls sideways
+    UINT scroll;  // the requests' message
+    int lineUps, lineDowns, pageUps, pageDowns;
   };
   const Case cases[] = {
-      {3, 120, 3, 0, 0, 0}, {-1, 120, 0, 0, 1, 0}, {3, -240, 0, 6, 0, 0}, {-1, -360, 0, 0, 0, 3}};
+      {3, {120}, WM_MOUSEWHEEL, 0, 40, WM_VSCROLL, 3, 0, 0, 0},
+      {-1, {120}, WM_MOUSEWHEEL, 0, 40, WM_VSCROLL, 0, 0, 1, 0},
+      {3, {-240}, WM_MOUSEWHEEL, 0, 40, WM_VSCROLL, 0, 6, 0, 0},
+      {-1, {-360}, WM_MOUSEWHEEL, 0, 40, WM_VSCROLL, 0, 0, 0, 3},
+      // A high-resolution wheel's parts of a notch, once they make a line.
+      {3, {-20, -20, -20}, WM_MOUSEWHEEL, 0, 40, WM_VSCROLL, 0, 1, 0, 0},
+      // Sideways: Shift with the wheel when the columns scroll, else rows.
+      {3, {-120}, WM_MOUSEWHEEL, MK_SHIFT, 60, WM_HSCROLL, 0, 3, 0, 0},
+      {3, {-120}, WM_MOUSEWHEEL, MK_SHIFT, 40, WM_VSCROLL, 0, 3, 0, 0},
+      {3, {120}, WM_MOUSEHWHEEL, 0, 60, WM_HSCROLL, 0, 3, 0, 0},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.lines << " lines, " << c.delta);
-    MakeGrid(3, 3, 1, 0);
+    SCOPED_TRACE(testing::Message() << c.lines << " lines, " << c.deltas.front() << ", message " << c.message
+                                    << ", keys " << c.keys << ", cells " << c.cellW);
+    MakeGrid(3, 4, 1, 0, 200, 100, c.cellW, 20);
     grid->SetWheelScrollLines(c.lines);
-    grid->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<SHORT>(c.delta))), 0);
+    for (int delta : c.deltas)
+      grid->SendMessage(c.message, MAKEWPARAM(c.keys, static_cast<WORD>(static_cast<SHORT>(delta))), 0);
     int counts[4] = {};
     MSG msg;
-    while (PeekMessage(&msg, grid->m_hWnd, WM_VSCROLL, WM_VSCROLL, PM_REMOVE))
+    while (PeekMessage(&msg, grid->m_hWnd, c.scroll, c.scroll, PM_REMOVE))
       if (LOWORD(msg.wParam) <= SB_PAGEDOWN) ++counts[LOWORD(msg.wParam)];
     EXPECT_EQ(counts[SB_LINEUP], c.lineUps);
     EXPECT_EQ(counts[SB_LINEDOWN], c.lineDowns);
     EXPECT_EQ(counts[SB_PAGEUP], c.pageUps);
     EXPECT_EQ(counts[SB_PAGEDOWN], c.pageDowns);
+    const UINT other = c.scroll == WM_VSCROLL ? WM_HSCROLL : WM_VSCROLL;
+    EXPECT_FALSE(PeekMessage(&msg, grid->m_hWnd, other, other, PM_REMOVE)) << "requests for the other bar";
   }
 }
 

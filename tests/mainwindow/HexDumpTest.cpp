@@ -6,6 +6,9 @@
 #include "mainwindow/ContentPage.h"
 #include "platform/framework/FrameworkIds.h"
 #include "platform/window/Clipboard.h"
+#include "platform/gdi/SystemTables.h"
+#include "platform/window/ScrollBar.h"
+#include "platform/window/Wheel.h"
 #include "platform/window/WindowHost.h"
 #include "tests/mainwindow/MainViewTestSupport.h"
 #include "tests/platform/framework/FrameworkTestSupport.h"
@@ -40,6 +43,57 @@ TEST(HexDumpRows, KeepTheirColumnsToTheLastByte) {
   std::vector<BYTE> big(0x10010, 0x41);
   EXPECT_EQ(CViewPageHex::FormatRow(big.data(), static_cast<int>(big.size()), 0x10000).Left(7), "10000::");
   EXPECT_EQ(CViewPageHex::FormatRow(big.data(), static_cast<int>(big.size()), 0xFFF0).Left(6), "fff0::");
+}
+
+// What the hex editor tells its parent: EN_CHANGE for every character typed
+// and every Insert and Delete, whether or not the bytes changed (the parent
+// compares them with the file's); keys that only move tell nothing.
+int g_changes = 0;
+LRESULT CountChanges(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_COMMAND && HIWORD(w) == EN_CHANGE && LOWORD(w) == 103) ++g_changes;
+  return DefWindowProc(h, m, w, l);
+}
+
+TEST(HexEditNotices, EveryCharacterInsertAndDeleteTellTheParent) {
+  EnsureFrameworkHost();
+  WNDCLASS wc;
+  if (!GetClassInfo(nullptr, "HexEditNoticeParent", &wc)) {
+    wc.lpfnWndProc = CountChanges;
+    wc.lpszClassName = "HexEditNoticeParent";
+    RegisterClass(&wc);
+  }
+  HWND parent = CreateWindowEx(0, "HexEditNoticeParent", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200, nullptr, nullptr,
+                               nullptr, nullptr);
+  ASSERT_TRUE(parent);
+  {
+    CHexEdit edit;
+    ASSERT_TRUE(edit.Create("Edit", "HEXEDIT", WS_CHILD | WS_VISIBLE | ES_MULTILINE, CRect(0, 0, 400, 200),
+                            CWnd::FromHandle(parent), 103));
+    const BYTE bytes[] = {0x12, 0x34};
+    edit.SetData(bytes, 2, 2);  // no room to grow
+    edit.SetFocus();
+    struct Case {
+      const char* what;
+      UINT message;
+      WPARAM key;
+      int notices;
+    } cases[] = {
+        {"a hex digit", WM_CHAR, '5', 1},
+        {"a letter that is no hex digit", WM_CHAR, 'z', 1},
+        {"an arrow", WM_KEYDOWN, VK_RIGHT, 0},
+        {"Insert", WM_KEYDOWN, VK_INSERT, 1},
+        {"Delete", WM_KEYDOWN, VK_DELETE, 1},
+        {"End", WM_KEYDOWN, VK_END, 0},
+        {"Delete past the last byte", WM_KEYDOWN, VK_DELETE, 1},
+        {"a digit at the limit", WM_CHAR, '7', 1},
+    };
+    for (const Case& c : cases) {
+      g_changes = 0;
+      edit.SendMessage(c.message, c.key, 1);
+      EXPECT_EQ(g_changes, c.notices) << c.what;
+    }
+  }
+  DestroyWindow(parent);
 }
 
 class HexViewTest : public ProfileTest {
@@ -154,6 +208,61 @@ TEST_F(HexViewTest, WithoutTheDeveloperBitHexModeDumps) {
   const SIZE line = dc.GetTextExtent(CViewPageHex::kSampleLine, 72);
   EXPECT_EQ(View()->GetTotalSize().cx, line.cx);
   EXPECT_EQ(View()->GetTotalSize().cy, 3 * line.cy);
+}
+
+// The wheel over the dump moves it by rows (15 pixels) and, with Shift,
+// sideways by characters; the desktop says how many a notch.
+TEST_F(HexViewTest, TheWheelScrollsTheDumpByRows) {
+  m_options.Get().SetTBA(0);
+  m_host->Frame()->MoveWindow(CRect(0, 0, 400, 300));  // narrower than a row
+  Add("SETTINGS_XYZ", CountingBytes(4000));
+  Select(FileSelection(kPanel, kBox, "SETTINGS_XYZ"));
+  m_host->Paint();
+  ASSERT_EQ(View()->GetRememberedDisplayType(), kDisplayHexDump);
+  ASSERT_TRUE(ScrollBarScrolls(View()->m_hWnd, SB_VERT));
+  ASSERT_TRUE(ScrollBarScrolls(View()->m_hWnd, SB_HORZ));
+  const int lines = static_cast<int>(GetWheelScrollLines());
+  CClientDC dc(View());
+  CFont font;
+  MakeListingFont(&font);
+  dc.SelectObject(&font);
+  const int character = dc.GetTextExtent(CViewPageHex::kSampleLine, 72).cx / 72;
+  auto wheel = [&](int delta, WPARAM keys) {
+    View()->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<WORD>(static_cast<SHORT>(delta))), 0);
+    return View()->GetScrollPosition();
+  };
+  EXPECT_EQ(wheel(-120, 0).y, 15 * lines);
+  EXPECT_EQ(wheel(-240, 0).y, 45 * lines);
+  EXPECT_EQ(wheel(120, 0).y, 30 * lines);
+  // A repaint keeps the place the wheel scrolled to.
+  m_host->Paint();
+  EXPECT_EQ(View()->GetScrollPosition().y, 30 * lines);
+  const POINT p = wheel(-120, MK_SHIFT);
+  EXPECT_EQ(p.x, character * lines);
+  EXPECT_EQ(p.y, 30 * lines);
+}
+
+// A read-only editor (a device's name, "No data to display") keeps the white
+// of an editable one; only its text is grey.
+TEST_F(HexViewTest, TheReadOnlyEditorIsWhite) {
+  Add("SETTINGS_XYZ", CountingBytes(40));
+  struct Case {
+    CSelObj selection;
+    bool enabled;
+  } cases[] = {{FileSelection(kPanel, kBox, "SETTINGS_XYZ"), true}, {DeviceSelection(kPanel, kBox, "Foyer panel"), false}};
+  for (const Case& c : cases) {
+    Select(c.selection);
+    View()->RefreshHexEdit(TRUE);
+    ASSERT_EQ(Edit().IsWindowEnabled() != FALSE, c.enabled);
+    RedrawWindow(Edit().m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    CRect client;
+    Edit().GetClientRect(&client);
+    HDC dc = GetDC(Edit().m_hWnd);
+    // Below the one row of bytes, where nothing is written.
+    const COLORREF below = GetPixel(dc, client.Width() / 2, client.Height() - 4);
+    ReleaseDC(Edit().m_hWnd, dc);
+    EXPECT_EQ(below, GetSysColor(COLOR_WINDOW)) << (c.enabled ? "editable" : "read-only");
+  }
 }
 
 TEST_F(HexViewTest, EveryEditIsWrittenBackAndMarksTheProject) {

@@ -1,6 +1,7 @@
 #include "uitoolkit/controls/HexEdit.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "platform/gdi/Icon.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/ScrollBar.h"
+#include "platform/window/Wheel.h"
 #include "uitoolkit/controls/ControlResources.h"
 #include "uitoolkit/core/GlobalData.h"
 #include "uitoolkit/core/MemDC.h"
@@ -405,10 +407,13 @@ void CKTHexEdit::OnVScroll(UINT code, UINT, CWnd*) {
 }
 
 LRESULT CKTHexEdit::OnMouseWheel(WPARAM wParam, LPARAM) {
+  // Rows (or pages) as the desktop sets a notch; the caret stays where it is.
+  const WheelSteps steps = TakeWheelSteps(m_hWnd, SB_VERT, WM_MOUSEWHEEL, wParam);
   const BOOL saved = m_bInScroll;
   m_bInScroll = TRUE;
-  const auto delta = static_cast<SHORT>(HIWORD(wParam));
-  OnVScroll(delta > 0 ? SB_LINEUP : SB_LINEDOWN, 0, nullptr);
+  const UINT code = steps.pages ? (steps.count > 0 ? SB_PAGEDOWN : SB_PAGEUP)
+                                : (steps.count > 0 ? SB_LINEDOWN : SB_LINEUP);
+  for (int i = std::abs(steps.count); i > 0; --i) OnVScroll(code, 0, nullptr);
   m_bInScroll = saved;
   return 0;
 }

@@ -47,6 +47,16 @@ class CKTHexEdit : public CWnd {
   BOOL m_bShowCaret = TRUE;
   BOOL m_bHScroll = FALSE;
   BOOL m_bVScroll = TRUE;
+  // The colours, enabled and disabled (from the toolkit's system colours);
+  // an owner may change them before the control paints.
+  COLORREF m_clrWindow = 0;
+  COLORREF m_clrWindowDisabled = 0;
+  COLORREF m_clrText = 0;
+  COLORREF m_clrTextDisabled = 0;
+  COLORREF m_clrSelText = 0;
+  COLORREF m_clrSelTextDisabled = 0;
+  COLORREF m_clrSelBack = 0;
+  COLORREF m_clrSelBackDisabled = 0;
 
   void OnEditClear();
   void OnEditCopy();
@@ -87,14 +97,6 @@ class CKTHexEdit : public CWnd {
   BOOL m_bSelecting = FALSE;
   int m_nCaretWidth = 0;
   int m_nCaretHeight = 0;
-  COLORREF m_clrWindow = 0;
-  COLORREF m_clrWindowDisabled = 0;
-  COLORREF m_clrText = 0;
-  COLORREF m_clrTextDisabled = 0;
-  COLORREF m_clrSelText = 0;
-  COLORREF m_clrSelTextDisabled = 0;
-  COLORREF m_clrSelBack = 0;
-  COLORREF m_clrSelBackDisabled = 0;
   UINT m_cfBinary = 0;
 
   DECLARE_MESSAGE_MAP()

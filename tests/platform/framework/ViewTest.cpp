@@ -8,6 +8,7 @@
 #include "platform/framework/FrameWnd.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/window/ScrollBar.h"
+#include "platform/window/Wheel.h"
 
 namespace {
 
@@ -105,6 +106,42 @@ TEST_F(ViewTest, ScrollViewScrollsItsPictureWithinItsSize) {
   GetScrollInfo(view->m_hWnd, SB_VERT, &si);
   EXPECT_EQ(si.nMax, 799);
   EXPECT_EQ(static_cast<LONG>(si.nPage), client.bottom);
+}
+
+// The wheel scrolls the picture by the desktop's lines a notch (a line a
+// hundredth of the picture here), Shift with it and the horizontal wheel
+// sideways, parts of a notch once they make a line.
+TEST_F(ViewTest, TheWheelScrollsAScrollViewByLines) {
+  CTallView* view = MakeFrame<CTallView>(RUNTIME_CLASS(CTallView), 320, 240);
+  ASSERT_NE(view, nullptr);
+  const int lines = static_cast<int>(GetWheelScrollLines());
+  ASSERT_GT(lines, 0);
+  auto wheel = [&](UINT message, int delta, WPARAM keys) {
+    view->SendMessage(message, MAKEWPARAM(keys, static_cast<WORD>(static_cast<SHORT>(delta))), 0);
+  };
+  struct Case {
+    const char* what;
+    UINT message;
+    int delta;
+    WPARAM keys;
+    LONG x, y;
+  } cases[] = {
+      {"a notch towards the user", WM_MOUSEWHEEL, -120, 0, 0, 8 * lines},
+      {"two more", WM_MOUSEWHEEL, -240, 0, 0, 24 * lines},
+      {"a notch back", WM_MOUSEWHEEL, 120, 0, 0, 16 * lines},
+      {"Shift turns the columns", WM_MOUSEWHEEL, -120, MK_SHIFT, 10 * lines, 16 * lines},
+      {"the horizontal wheel tilted left", WM_MOUSEHWHEEL, -120, 0, 0, 16 * lines},
+      {"an eighth of a notch is not yet a line", WM_MOUSEWHEEL, -15, 0, 0, 16 * lines},
+  };
+  for (const Case& c : cases) {
+    wheel(c.message, c.delta, c.keys);
+    EXPECT_EQ(view->GetScrollPosition().x, c.x) << c.what;
+    EXPECT_EQ(view->GetScrollPosition().y, c.y) << c.what;
+    EXPECT_EQ(GetScrollPos(view->m_hWnd, SB_VERT), c.y) << c.what;
+  }
+  // Eighths of a notch add up to lines.
+  for (int i = 0; i < 7; ++i) wheel(WM_MOUSEWHEEL, -15, 0);
+  EXPECT_EQ(view->GetScrollPosition().y, 24 * lines);
 }
 
 TEST_F(ViewTest, ControlViewGetsItsNotificationsBack) {

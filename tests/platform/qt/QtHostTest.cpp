@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
 #include <atomic>
 #include <thread>
@@ -21,9 +22,11 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Icon.h"
 #include "platform/gdi/Surface.h"
+#include "platform/gdi/SystemTables.h"
 #include "platform/qt/QtHost.h"
 #include "platform/window/ScrollBar.h"
 #include "platform/window/TrackLoop.h"
+#include "platform/window/Wheel.h"
 #include "platform/window/WindowHost.h"
 
 namespace {
@@ -386,6 +389,54 @@ TEST_F(QtHostTest, CaptureSendsEverythingToTheCapturingWindow) {
   seq = Only(WM_MOUSEMOVE);
   ASSERT_EQ(seq.size(), 1u);
   EXPECT_EQ(seq[0].hwnd, b);
+}
+
+// The wheel goes to the window under the pointer, in WHEEL_DELTA units as Qt
+// gives them (parts of a notch too); the horizontal wheel becomes
+// WM_MOUSEHWHEEL, positive to the right; Shift rides along. The lines a
+// notch are the desktop's, as Qt knows them.
+TEST_F(QtHostTest, TheWheelGoesToTheWindowUnderThePointerAtTheDesktopsLines) {
+  HWND top = Make("KHostPlain", WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 100, 100});
+  Make("KHostPlain", WS_CHILD | WS_VISIBLE, top, RECT{0, 0, 50, 100});
+  HWND b = Make("KHostPlain", WS_CHILD | WS_VISIBLE, top, RECT{50, 0, 100, 100});
+  Drain();
+  struct Case {
+    QPoint angle;
+    Qt::KeyboardModifiers mods;
+    UINT message;
+    int delta;
+    WPARAM keys;
+  } cases[] = {
+      {QPoint(0, -120), Qt::NoModifier, WM_MOUSEWHEEL, -120, 0},
+      {QPoint(0, 15), Qt::NoModifier, WM_MOUSEWHEEL, 15, 0},
+      {QPoint(0, 120), Qt::ShiftModifier, WM_MOUSEWHEEL, 120, MK_SHIFT},
+      {QPoint(-120, 0), Qt::NoModifier, WM_MOUSEHWHEEL, 120, 0},
+  };
+  QWidget* widget = WidgetOfWindow(top);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.angle.x() << "," << c.angle.y());
+    g_log.clear();
+    const QPointF local(70, 40);
+    QWheelEvent e(local, widget->mapToGlobal(local), QPoint(), c.angle, Qt::NoButton, c.mods, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &e);
+    Drain();
+    auto seq = Only(WM_MOUSEWHEEL, WM_MOUSEHWHEEL);
+    ASSERT_FALSE(seq.empty());
+    EXPECT_EQ(seq[0].hwnd, b);
+    EXPECT_EQ(seq[0].message, c.message);
+    EXPECT_EQ(static_cast<SHORT>(HIWORD(seq[0].wParam)), c.delta);
+    EXPECT_EQ(LOWORD(seq[0].wParam), c.keys);
+    EXPECT_EQ(seq[0].lParam, MAKELPARAM(70, 40));  // the screen point
+  }
+  const int saved = QApplication::wheelScrollLines();
+  for (int desktop : {5, 1}) {
+    QApplication::setWheelScrollLines(desktop);
+    UINT lines = 0;
+    EXPECT_TRUE(SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &lines, 0));
+    EXPECT_EQ(lines, static_cast<UINT>(desktop));
+    EXPECT_EQ(GetWheelScrollLines(), static_cast<UINT>(desktop));
+  }
+  QApplication::setWheelScrollLines(saved);
 }
 
 TEST_F(QtHostTest, KeysBecomeVirtualKeysAndCharacters) {

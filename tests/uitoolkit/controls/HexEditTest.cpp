@@ -13,6 +13,7 @@
 #include "platform/gdi/Surface.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/window/Clipboard.h"
+#include "platform/window/Wheel.h"
 #include "tests/uitoolkit/MenuScript.h"
 #include "tests/uitoolkit/ToolkitHost.h"
 #include "uitoolkit/core/GlobalData.h"
@@ -229,9 +230,17 @@ TEST_F(HexEditTest, ALargeBufferScrollsByRowsAndPaintsTheSelection) {
   EXPECT_EQ(static_cast<int>(si.nPage), m_edit->Model().ScreenRows());
   m_edit->SendMessage(WM_VSCROLL, SB_PAGEDOWN);
   EXPECT_EQ(m_edit->Model().Top(), m_edit->Model().ScreenRows() * 8);
-  m_edit->SendMessage(WM_VSCROLL, SB_LINEDOWN);
+  // A notch of the wheel away from the user goes back up the desktop's lines.
+  const int lines = static_cast<int>(GetWheelScrollLines());
+  for (int i = 0; i < lines; ++i) m_edit->SendMessage(WM_VSCROLL, SB_LINEDOWN);
   m_edit->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA));
   EXPECT_EQ(m_edit->Model().Top(), m_edit->Model().ScreenRows() * 8);
+  // Parts of a notch scroll once they make a line.
+  m_edit->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA / (2 * lines))));
+  EXPECT_EQ(m_edit->Model().Top(), m_edit->Model().ScreenRows() * 8);
+  m_edit->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA / (2 * lines))));
+  EXPECT_EQ(m_edit->Model().Top(), m_edit->Model().ScreenRows() * 8 + 8);
+  m_edit->SendMessage(WM_VSCROLL, SB_LINEUP);
   m_edit->SendMessage(WM_VSCROLL, SB_BOTTOM);
   EXPECT_EQ(m_edit->Model().Top(), m_edit->Model().MaxTop());
   m_edit->SendMessage(WM_VSCROLL, SB_PAGEDOWN);
