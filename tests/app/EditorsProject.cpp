@@ -8,6 +8,10 @@
 //                                             them: name|model|output|power|carrier a line
 //   editors_project page PATH                 a project with a touch panel (207, box 2) that holds
 //                                             one page, PAGE0001PAG_, with three buttons in a row
+//   editors_project views PATH                a project with a touch panel (207, box 2) that holds,
+//                                             in this order, SETTINGS_XYZ of 8192 bytes that look
+//                                             random, the page above and dimmer data of 64 channels:
+//                                             views longer than a screen
 // The project is made through the files' own writers and saved as the program saves it.
 #include <cstdio>
 #include <cstdlib>
@@ -128,10 +132,7 @@ int Make(const char* path) {
   return 0;
 }
 
-int MakePage(const char* path) {
-  CKestruneDoc doc;
-  mainview_test::DocumentProject project(&doc);
-  if (!doc.OnNewDocument()) return 1;
+bool PutPage(CKestruneDoc& doc) {
   CFFile blank;
   blank.SetName("PAGE0001PAG_");
   blank.SetDevice(kPanel, kPanelBox);
@@ -146,7 +147,35 @@ int MakePage(const char* path) {
   file->SetData(data.data(), static_cast<DWORD>(data.size()));
   if (!made || !doc.AddFile(file, false)) {
     delete file;
-    std::fprintf(stderr, "editors_project: the page was not made\n");
+    return false;
+  }
+  return true;
+}
+
+// Bytes with no pattern a row repeats, so that every row of a dump differs.
+bool PutRaw(CKestruneDoc& doc) {
+  std::vector<BYTE> data(8192);
+  unsigned seed = 12345;
+  for (BYTE& b : data) {
+    seed = seed * 1103515245u + 12345u;
+    b = static_cast<BYTE>(seed >> 16);
+  }
+  auto* file = new CFFile;
+  file->SetDevice(kPanel, kPanelBox);
+  file->SetName("SETTINGS_XYZ");
+  if (!file->SetData(data.data(), static_cast<DWORD>(data.size())) || !doc.AddFile(file, false)) {
+    delete file;
+    return false;
+  }
+  return true;
+}
+
+int MakePage(const char* path, bool views) {
+  CKestruneDoc doc;
+  mainview_test::DocumentProject project(&doc);
+  if (!doc.OnNewDocument()) return 1;
+  if (!(views ? PutRaw(doc) && PutPage(doc) && PutDimmer() : PutPage(doc))) {
+    std::fprintf(stderr, "editors_project: the files were not made\n");
     return 1;
   }
   if (!doc.OnSaveDocument(path)) {
@@ -205,13 +234,15 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "make") {
     status = Make(argv[2]);
   } else if (argc == 3 && std::string(argv[1]) == "page") {
-    status = MakePage(argv[2]);
+    status = MakePage(argv[2], false);
+  } else if (argc == 3 && std::string(argv[1]) == "views") {
+    status = MakePage(argv[2], true);
   } else if (argc == 3 && std::string(argv[1]) == "components") {
     status = Components(argv[2]);
   } else if (argc == 6 && std::string(argv[1]) == "dump") {
     status = Dump(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
   } else {
-    std::fprintf(stderr, "usage: editors_project make PATH | page PATH | dump PATH CODE BOX NAME | components PATH\n");
+    std::fprintf(stderr, "usage: editors_project make PATH | page PATH | views PATH | dump PATH CODE BOX NAME | components PATH\n");
   }
   RegSetStoreFolder(nullptr);
   return status;

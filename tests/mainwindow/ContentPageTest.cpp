@@ -3,11 +3,16 @@
 // header and glyph lines, and the messages.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "mainwindow/ContentPage.h"
 #include "pageeditor/TPLCDFont.h"
 #include "pageeditor/TPPageOb.h"
 #include "panelcontent/dmx/DMXIndexData.h"
 #include "panelcontent/dmx/DMXScene.h"
+#include "platform/window/Wheel.h"
 #include "tests/mainwindow/MainViewTestSupport.h"
 #include "tests/platform/framework/FrameworkTestSupport.h"
 #include "tests/support/ProfileFixture.h"
@@ -165,6 +170,27 @@ TEST_F(ContentPageTest, AListingSizesTheViewBeforeItWritesTheLines) {
   const SIZE m = dc.GetTextExtent("M", 1);
   EXPECT_EQ(View()->GetTotalSize().cx, 62 * m.cx + 1);
   EXPECT_EQ(View()->GetTotalSize().cy, (3 + 4) * m.cy + 1);
+}
+
+// A listing longer than the view scrolls by its lines of text under the
+// wheel, as many a notch as the desktop says.
+TEST_F(ContentPageTest, AListingScrollsByItsLinesUnderTheWheel) {
+  std::vector<std::pair<int, std::string>> fonts;
+  for (int i = 1; i <= 60; ++i) fonts.emplace_back(i, "FONT" + std::to_string(100 + i) + "_FNT_");
+  Add("FONTENUMFID_", FontListBytes(fonts));
+  SelectFile("FONTENUMFID_");
+  m_host->Paint();
+  CClientDC dc(View());
+  CFont font;
+  MakeListingFont(&font);
+  dc.SelectObject(&font);
+  const int h = dc.GetTextExtent("M", 1).cy;
+  ASSERT_GT(View()->GetTotalSize().cy, 560);
+  const int lines = static_cast<int>(GetWheelScrollLines());
+  View()->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+  EXPECT_EQ(View()->GetScrollPosition().y, lines * h);
+  m_host->Paint();
+  EXPECT_EQ(View()->GetScrollPosition().y, lines * h) << "a repaint keeps the place";
 }
 
 TEST_F(ContentPageTest, APageIsSizedFirstThenDrawnWithItsBackdropCentred) {

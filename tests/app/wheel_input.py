@@ -1,0 +1,174 @@
+#!/usr/bin/env python3
+"""The mouse wheel in the real program, under a virtual X display with a
+window manager, turned through XTEST (xdotool's wheel buttons 4 to 7) as a
+person's mouse turns it, against the simulated network.
+
+    wheel_input.py --kestrune PATH --sim PATH --project-tool PATH [--shots DIR]
+
+A touch panel holds a file of 8192 bytes, a page and dimmer data of 64
+channels. The wheel over the main view scrolls the hex dump by three rows a
+notch (the desktop's three lines), before and after a click into it; the
+page at zoom 4 scrolls down, and sideways with Shift and with the horizontal
+wheel; the dimmer grid scrolls by three rows. With the developer's hex editor
+on, the wheel scrolls the editor by three of its rows.
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from editors_input import WINDOW, at, show_file  # noqa: E402
+from real_input import Failure, Program, check, shot  # noqa: E402
+from xsession import XSession, stop_process, wait_until  # noqa: E402
+
+UP, DOWN, LEFT, RIGHT = 4, 5, 6, 7  # the wheel's buttons
+LINES = 3  # lines a notch: the desktop's setting, which Qt reads (three by default)
+# Inside the main view, clear of its scroll bars, in the main window's own coordinates.
+VIEW = (230, 160, 880, 600)
+# Inside the grid, below its heading row.
+GRID_ROWS = (230, 175, 880, 580)
+DUMP_ROW = 15        # pixels from one dump row to the next
+PAGE_LINE = (13, 9)  # a page at zoom 4 is 1300 x 980: its line is a hundredth of that
+GRID_ROW = 18        # a grid row with its line
+
+
+def area(x, program, rect):
+    left, top = at(x, program, rect[:2])
+    return left, top, rect[2], rect[3]
+
+
+def rows_of(picture, width):
+    stride = width * 4
+    return [picture[i:i + stride] for i in range(0, len(picture), stride)]
+
+
+def moved(before, after, width, most=200):
+    """How far the picture moved (dx, dy): the content now at (x, y) was at (x + dx, y + dy)
+    before. None when no shift up to most pixels down or up, or half the width sideways,
+    explains the new picture."""
+    a, b = rows_of(after, width), rows_of(before, width)
+    height = len(a)
+    for dy in range(0, most):
+        if all(a[y] == b[y + dy] for y in range(height - dy)):
+            if dy:
+                return 0, dy
+            break
+    for dy in range(-most, 0):
+        if all(a[y] == b[y + dy] for y in range(-dy, height)):
+            return 0, dy
+    for dx in range(-width // 2, width // 2):
+        if dx == 0:
+            continue
+        lo, hi = max(0, -dx), min(width, width - dx)
+        if all(a[y][4 * lo:4 * hi] == b[y][4 * (lo + dx):4 * (hi + dx)] for y in range(height)):
+            return dx, 0
+    return None
+
+
+def turn(x, program, rect, button, keys=None, what="the wheel scrolls"):
+    """One notch of the wheel with the pointer over the area; how far its picture moved."""
+    where = area(x, program, rect)
+    x.move_mouse(where[0] + where[2] // 2, where[1] + where[3] // 2)
+    before = x.wait_still(where)
+    if keys:
+        x.xdo("keydown", keys)
+    x.xdo("click", button)
+    if keys:
+        x.xdo("keyup", keys)
+    check(wait_until(lambda: x.pixels(*where) != before, 10), what + ": nothing moved")
+    after = x.wait_still(where)
+    shift = moved(before, after, where[2])
+    check(shift is not None, what + ": the picture changed but did not scroll")
+    return shift
+
+
+def expect_move(x, program, rect, button, shift, what, keys=None):
+    got = turn(x, program, rect, button, keys, what)
+    check(got == shift, "%s: moved %r, not %r" % (what, got, shift))
+
+
+def start(args, x, project, profile):
+    program = Program(x, args, profile=profile, arguments=[project])
+    check(program.wait_title(r"^views(\.qnp)? - Kestrune$"), "the project opens: %r" % program.title())
+    x.xdo("windowsize", "--sync", program.window, WINDOW[2], WINDOW[3])
+    x.xdo("windowmove", "--sync", program.window, WINDOW[0], WINDOW[1])
+    x.wait_placed(program.window)
+    x.activate(program.window)
+    x.wait_still(program.window)
+    return program
+
+
+def main_view(args, x, project):
+    program = start(args, x, project, {"View": {"Zoom": 4000}})
+    # The file of 8192 bytes, dumped in 513 rows.
+    show_file(x, program, 1)
+    expect_move(x, program, VIEW, DOWN, (0, LINES * DUMP_ROW), "a notch scrolls the dump three rows")
+    shot(args, x, "wheel-dump-scrolled")
+    x.click(*at(x, program, (500, 400)))  # into the dump: the view has the keyboard now
+    expect_move(x, program, VIEW, DOWN, (0, LINES * DUMP_ROW), "after a click into the dump a notch scrolls it")
+    expect_move(x, program, VIEW, UP, (0, -LINES * DUMP_ROW), "a notch up scrolls the dump back three rows")
+
+    # The page at zoom 4, larger than the view both ways.
+    show_file(x, program, 2)
+    expect_move(x, program, VIEW, DOWN, (0, LINES * PAGE_LINE[1]), "a notch scrolls the page three lines down")
+    expect_move(x, program, VIEW, DOWN, (LINES * PAGE_LINE[0], 0), "Shift with the wheel scrolls the page sideways",
+                keys="shift")
+    expect_move(x, program, VIEW, LEFT, (-LINES * PAGE_LINE[0], 0), "the wheel tilted left scrolls the page back")
+    shot(args, x, "wheel-page-scrolled")
+
+    # The dimmer data's 64 channels in the grid.
+    show_file(x, program, 3)
+    expect_move(x, program, GRID_ROWS, DOWN, (0, LINES * GRID_ROW), "a notch scrolls the grid three rows")
+    sideways = turn(x, program, GRID_ROWS, DOWN, "shift", "Shift and a notch down over the grid")
+    check(sideways[0] > 0 and sideways[1] == 0, "Shift with the wheel scrolls the grid's columns: %r" % (sideways,))
+    shot(args, x, "wheel-grid-scrolled")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+
+
+def hex_editor(args, x, project):
+    # The developer's hex editor in hex view mode.
+    program = start(args, x, project, {"Options": {"TBA": 0x100}, "View": {"Index": 0}})
+    show_file(x, program, 1)
+    first = turn(x, program, VIEW, DOWN, what="a notch down over the hex editor")
+    check(first[0] == 0 and first[1] > 0 and first[1] % LINES == 0, "a notch scrolls the editor whole rows: %r"
+          % (first,))
+    row = first[1] // LINES
+    expect_move(x, program, VIEW, DOWN, (0, LINES * row), "a second notch scrolls the editor as far")
+    expect_move(x, program, VIEW, UP, (0, -LINES * row), "a notch up scrolls the editor back")
+    shot(args, x, "wheel-hex-editor-scrolled")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the second run ends")
+
+
+def run(args, x):
+    project = os.path.join(x.tmp, "views.qnp")
+    r = subprocess.run([args.project_tool, "views", project], capture_output=True, text=True)
+    check(r.returncode == 0, "the project is made: %s" % r.stderr.strip())
+    main_view(args, x, project)
+    hex_editor(args, x, project)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--kestrune", required=True)
+    parser.add_argument("--sim", required=True)
+    parser.add_argument("--project-tool", required=True)
+    parser.add_argument("--shots")
+    args = parser.parse_args()
+    with XSession(window_manager=True) as x:
+        try:
+            run(args, x)
+        except Failure as e:
+            shot(args, x, "failed-wheel")
+            print("FAILED wheel: %s" % e)
+            return 1
+    print("passed wheel")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
