@@ -10,7 +10,8 @@ channels. The wheel over the main view scrolls the hex dump by three rows a
 notch (the desktop's three lines), before and after a click into it; the
 page at zoom 4 scrolls down, and sideways with Shift and with the horizontal
 wheel; the dimmer grid scrolls by three rows. With the developer's hex editor
-on, the wheel scrolls the editor by three of its rows.
+on, the wheel scrolls the editor by three of its rows, and the panel's name
+shows in it read-only on white.
 """
 
 import argparse
@@ -20,7 +21,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from editors_input import WINDOW, at, show_file  # noqa: E402
+from editors_input import WINDOW, at, select_panel, show_file  # noqa: E402
 from real_input import Failure, Program, check, shot  # noqa: E402
 from xsession import XSession, stop_process, wait_until  # noqa: E402
 
@@ -140,6 +141,15 @@ def hex_editor(args, x, project):
     expect_move(x, program, VIEW, DOWN, (0, LINES * row), "a second notch scrolls the editor as far")
     expect_move(x, program, VIEW, UP, (0, -LINES * row), "a notch up scrolls the editor back")
     shot(args, x, "wheel-hex-editor-scrolled")
+    # The panel itself: its name's bytes, read-only, on the editor's white, not grey.
+    select_panel(x, program)
+    x.click(*at(x, program, (600, 500)))  # the view takes the keyboard and shows the editor
+    x.wait_still(program.window)
+    shot(args, x, "wheel-hex-editor-read-only")
+    below = area(x, program, (400, 300, 300, 200))  # below the one row of the name
+    check(wait_until(lambda: set(x.pixels(*below)[i:i + 3] for i in range(0, 4 * 300 * 200, 4)) == {b"\xff\xff\xff"},
+                     10), "the read-only hex editor is white")
+    shot(args, x, "wheel-hex-editor-read-only")
     stop_process(program.process)
     check(program.wait_exit() == 0, "the second run ends")
 
