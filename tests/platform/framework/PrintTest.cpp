@@ -20,6 +20,8 @@
 #include "platform/framework/PrintPreview.h"
 #include "platform/framework/View.h"
 #include "platform/framework/WinApp.h"
+#include "platform/window/ScrollBar.h"
+#include "platform/window/Wheel.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempDir.h"
 
@@ -542,6 +544,15 @@ TEST_F(PrintTest, ThePreviewPagesZoomsAndClosesWithoutChangingTheView) {
     ClickButton(w, IDC_PREVIEW_ZOOM_IN);
     ClickButton(w, IDC_PREVIEW_ZOOM_IN);
     EXPECT_EQ(preview->GetZoom(), 2);
+    // Zoomed in, the sheet scrolls with the wheel as with its bar's arrows.
+    HWND sheet = nullptr;
+    for (HWND c = ::GetWindow(w->m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+      if (ScrollBarScrolls(c, SB_VERT)) sheet = c;
+    ASSERT_NE(sheet, nullptr);
+    ::SendMessage(sheet, WM_VSCROLL, SB_LINEDOWN, 0);
+    const int line = GetScrollPos(sheet, SB_VERT);
+    ::SendMessage(sheet, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+    EXPECT_EQ(GetScrollPos(sheet, SB_VERT), line * (1 + static_cast<int>(GetWheelScrollLines())));
     EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(w->m_hWnd, IDC_PREVIEW_ZOOM_IN)));
     ClickButton(w, IDC_PREVIEW_ZOOM_OUT);
     EXPECT_EQ(preview->GetZoom(), 1);
