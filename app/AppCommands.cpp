@@ -167,7 +167,9 @@ void CKestruneApp::ReadSelection() {
   if ((kind & (kSelFlashFile | kSelEeprom)) == 0 || !GetTransferStack()) return;
   int code = 0, box = 0;
   selection.GetDevice(&code, &box);
-  if (kind & kSelFlashFile) {
+  // An image before a file, as the document finds the selected file: an
+  // image is read only after the dialog's OK.
+  if ((kind & kSelEeprom) == 0) {
     const CString name = selection.GetNameString();
     std::lock_guard<std::mutex> guard(m_linkLock);
     if (!m_pTransferStack) return;

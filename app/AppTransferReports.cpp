@@ -157,7 +157,7 @@ bool CKestruneApp::StopTransfers() {
   return true;
 }
 
-bool CKestruneApp::ConfirmStopTransfers(const char* action) {
+bool CKestruneApp::AskStopTransfers(const char* action) {
   TransferOutcome activity;
   {
     std::lock_guard<std::mutex> guard(m_linkLock);
@@ -177,14 +177,37 @@ bool CKestruneApp::ConfirmStopTransfers(const char* action) {
       "\n\nStop %s and %s? A device is left as an unfinished transfer leaves it: a file being written is not "
       "kept, and a device whose firmware is being updated may wait in its loader until it is updated again.",
       several ? "them" : "it", action);
-  if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+  return AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+bool CKestruneApp::ConfirmStopTransfers(const char* action) {
+  if (!AskStopTransfers(action)) return false;
   StopTransfers();
   return true;
 }
 
 BOOL CKestruneApp::SaveAllModified() {
-  if (!ConfirmStopTransfers("exit")) return FALSE;
-  return CWinApp::SaveAllModified();
+  if (!AskStopTransfers("exit")) return FALSE;
+  // A Cancel here (or a save that did not happen) keeps the program and
+  // everything it was doing.
+  if (!CWinApp::SaveAllModified()) return FALSE;
+  StopTransfers();
+  return TRUE;
+}
+
+bool CKestruneApp::ConfirmReplaceProject(CDocument* doc, const char* action) {
+  if (!AskStopTransfers(action)) return false;
+  return !doc || doc->SaveModified();
+}
+
+void CKestruneApp::OnProjectReplaced() {
+  StopTransfers();
+  // What the old project's transfers brought in and was not filed yet
+  // belongs to it, not to the new one.
+  std::lock_guard<std::mutex> guard(m_linkLock);
+  if (!m_pTransferStack) return;
+  for (int count = m_pTransferStack->GetFinishedCount(); count > 0; --count)
+    delete m_pTransferStack->GetFinishedFile(count - 1, true);
 }
 
 void CKestruneApp::OnStopTransfers() {

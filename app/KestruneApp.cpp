@@ -188,8 +188,10 @@ BOOL CKestruneApp::InitInstance() {
   m_packetLog.SetBackgroundWriting(true);
   if (CString problem = OpenPacketLog(); !problem.IsEmpty()) notices.push_back(problem);
   // 7. The document template.
-  AddDocTemplate(new CKestruneDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CKestruneDoc), RUNTIME_CLASS(CMainFrame),
-                                          RUNTIME_CLASS(CViewDefault)));
+  auto* projectTemplate = new CKestruneDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CKestruneDoc),
+                                                   RUNTIME_CLASS(CMainFrame), RUNTIME_CLASS(CViewDefault));
+  projectTemplate->SetProjectSwitch(this);
+  AddDocTemplate(projectTemplate);
   // 8. The shell command: a project named on the command line, or a new one.
   if (!ProcessShellCommand(*info)) return FALSE;
   info.reset();

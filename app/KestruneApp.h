@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "app/KestruneDocTemplate.h"
 #include "app/dialogs/HotKeyHost.h"
 #include "app/dialogs/OptPages.h"
 #include "comm/D2FTransferStack.h"
@@ -48,7 +49,8 @@ class CKestruneApp : public CWinApp,
                      public IKestruneDocHost,
                      public IMainFrameOwner,
                      public IPacketSlots,
-                     public IOptionsHost {
+                     public IOptionsHost,
+                     public IProjectSwitch {
  public:
   CKestruneApp();
   ~CKestruneApp() override;
@@ -149,8 +151,16 @@ class CKestruneApp : public CWinApp,
   // true when nothing runs or the user agreed (the transfers are then
   // stopped), false to keep them running.
   bool ConfirmStopTransfers(const char* action);
-  // The end of the program waits for the answer about running transfers.
+  // The same question, stopping nothing: true when nothing runs or the user
+  // agreed to stop, false to keep them running.
+  bool AskStopTransfers(const char* action);
+  // The end of the program asks about running transfers, then about the
+  // project's changes, and stops the transfers only when both let it end.
   BOOL SaveAllModified() override;
+  // New and Open ask the same two questions before the project is replaced,
+  // and stop the old project's transfers once it has been.
+  bool ConfirmReplaceProject(CDocument* doc, const char* action) override;
+  void OnProjectReplaced() override;
 
   COptKRN& Options() { return m_opt; }
   CVarnet* GetVarnet() const { return m_pVarnet.get(); }

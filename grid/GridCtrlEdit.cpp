@@ -63,7 +63,11 @@ void CGridCtrl::OnEditorEndEdit(NMHDR* header, LRESULT* result) {
   if (!m_hWnd || !::IsWindow(m_hWnd)) return;
   auto* info = reinterpret_cast<GridDispInfo*>(header);
   const CString text = info->item.strText;
-  OnCellEditEnd(info->item.row, info->item.col, text);
+  const int row = info->item.row, col = info->item.col;
+  OnCellEditEnd(row, col, text);
+  // The cell shows what the edit left in it: the cell and the grid's owner
+  // may have put it in their own form (a bounded number, a rebuilt code).
+  if (::IsWindow(m_hWnd) && GetCell(row, col)) RepaintCell(row, col);
   const UINT key = static_cast<UINT>(info->item.lParam);
   if (key == static_cast<UINT>(VK_TAB) ||
       (key >= static_cast<UINT>(VK_PRIOR) && key <= static_cast<UINT>(VK_DOWN))) {
@@ -89,6 +93,8 @@ void CGridCtrl::ReplaceCellText(int row, int col, LPCSTR text) {
     MarkModified(TRUE, row, col);
     RepaintCell(row, col);
     OnCellTextReplaced(row, col, now);
+    // Shown as the owner left it (it may have put the text in its own form).
+    if (m_hWnd && ::IsWindow(m_hWnd) && GetCell(row, col)) RepaintCell(row, col);
   } else {
     SetCellText(row, col, old);
   }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "CommandsFixture.h"
 #include "app/dialogs/ListSearchDlg.h"
@@ -648,6 +650,78 @@ TEST_F(CommandsTest, AReadFromASilentDeviceEndsInAMessageNamingIt) {
       << m_boxes->Last().text.str();
   EXPECT_NE(m_boxes->Last().text.str().find("1 more transfer waits in the queue"), std::string::npos);
   EXPECT_EQ(m_boxes->Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
+}
+
+// Every way of leaving the project while a transfer runs (the main window's
+// close, which Exit, the close box, Alt+F4 and SIGTERM all are; New; Open)
+// asks about the transfers and then about the changes, and stops nothing
+// until both let it go on: No or Cancel leaves the read running and the
+// project as it was.
+TEST_F(CommandsTest, LeavingTheProjectAsksEveryQuestionBeforeItStopsTheTransfers) {
+  varnetsim::SimFlashDevice* panel = AddSimDevice(kPanel, kBox);
+  bus.Inspect([&] { panel->faults.switchedOff = true; });
+  SetInt("Options", "RetryDelay", 100);  // a running read asks again every ~100 ms ...
+  SetInt("Options", "Retries", 20);      // ... for seconds
+  StartOnBus();
+  const std::string other = std::string(m_dir.Path().GetString()) + "/other.qnp";
+  ASSERT_TRUE(Doc()->OnSaveDocument(other.c_str()));  // an empty project to open
+  ASSERT_NE(AddProjectFile(kPanel, kBox, "PAGE0001PAG_", std::vector<BYTE>(4, 1)), nullptr);
+  ASSERT_TRUE(Doc()->IsModified());
+  Select(kPanel, kBox, kSelFlashFile, "PAGE0001PAG_");
+  Command(ID_FILE_READ);
+  ASSERT_TRUE(WaitSent([](const Bytes& p) { return p.size() > 9 && p[0] == 0xAC && p[2] == 0x90; }, 5000));
+  m_app->OnTimerWork();
+  CMainFrame* frame = m_app->GetMainFrame();
+  HWND window = frame->m_hWnd;
+  const auto closeWindow = [&] { ::SendMessage(window, WM_CLOSE, 0, 0); };
+  const auto newProject = [&] { m_app->GetFirstDocTemplate()->OpenDocumentFile(nullptr); };
+  const auto openProject = [&] { m_app->OpenDocumentFile(other.c_str()); };
+  struct Case {
+    const char* what;
+    std::function<void()> leave;
+    std::vector<int> answers;
+    const char* action;
+  };
+  const Case cases[] = {
+      {"Exit, No to stopping", closeWindow, {IDNO}, "exit"},
+      {"Exit, Cancel on the save question", closeWindow, {IDYES, IDCANCEL}, "exit"},
+      {"New, No to stopping", newProject, {IDNO}, "start a new project"},
+      {"New, Cancel on the save question", newProject, {IDYES, IDCANCEL}, "start a new project"},
+      {"Open, Cancel on the save question", openProject, {IDYES, IDCANCEL}, "open another project"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int pending = m_app->GetTransferStack()->GetPendingCount();
+    const size_t boxes = m_boxes->Count();
+    for (int answer : c.answers) m_boxes->Answer({answer});
+    c.leave();
+    ASSERT_EQ(m_boxes->Count(), boxes + c.answers.size());
+    const std::string asked = m_boxes->Shown()[boxes].text.str();
+    EXPECT_NE(asked.find(std::string("Stop them and ") + c.action + "?"), std::string::npos) << asked;
+    if (c.answers.size() > 1) EXPECT_EQ(m_boxes->Last().text.str().rfind("Save changes", 0), 0u);
+    EXPECT_TRUE(::IsWindow(window)) << "the program stays";
+    TransferOutcome running;
+    EXPECT_TRUE(m_app->GetTransferStack()->GetActivity(&running)) << "the read goes on";
+    EXPECT_EQ(running.waiting, pending);
+    EXPECT_NE(Doc()->FindDevice(kPanel, kBox), nullptr) << "the project stays";
+    EXPECT_TRUE(Doc()->IsModified());
+  }
+  // Answered to the end, Open replaces the project and the old one's transfers end with it.
+  m_boxes->Answer({IDYES, IDNO});
+  EXPECT_NE(m_app->OpenDocumentFile(other.c_str()), nullptr);
+  EXPECT_FALSE(m_app->GetTransferStack()->GetActivity(nullptr));
+  EXPECT_EQ(Doc()->GetDeviceCount(), 0);
+  RunTransfers([] { return false; }, 300);
+  EXPECT_EQ(Doc()->GetDeviceCount(), 0) << "nothing of the old project's reads enters the new one";
+  // And Exit, answered to the end, stops what runs only then.
+  ASSERT_NE(AddProjectFile(kPanel, kBox, "PAGE0001PAG_", std::vector<BYTE>(4, 1)), nullptr);
+  Select(kPanel, kBox, kSelFlashFile, "PAGE0001PAG_");
+  Command(ID_FILE_READ);
+  m_app->OnTimerWork();
+  ASSERT_TRUE(m_app->GetTransferStack()->GetActivity(nullptr));
+  m_boxes->Answer({IDYES, IDNO});
+  EXPECT_TRUE(m_app->SaveAllModified());
+  EXPECT_FALSE(m_app->GetTransferStack()->GetActivity(nullptr));
 }
 
 }  // namespace

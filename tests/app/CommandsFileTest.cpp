@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "CommandsFixture.h"
 #include "app/dialogs/ListSearchDlg.h"
@@ -300,6 +301,73 @@ TEST_F(CommandsTest, ASecondFileCommandWhileOneRunsDoesNothing) {
   m_boxes->Answer({IDCANCEL});
   Command(ID_FILE_REMOVE);
   EXPECT_EQ(m_boxes->Count(), 1u);
+}
+
+// After LCD Settings the selection names the panel's image, whatever was
+// selected before (the image, the panel's row, a page): Read then reads the
+// image, and only after its dialog, whose Cancel reads nothing and keeps the
+// edit.
+TEST_F(CommandsTest, AnImageReadAfterLCDSettingsStillAsksAndCancelKeepsTheEdit) {
+  varnetsim::SimFlashDevice* panel = AddSimDevice(kPanel, kBox);
+  StartOnBus();
+  Bytes stored;
+  bus.Inspect([&] { stored = panel->eeprom[0]; });
+  ASSERT_NE(AddProjectFile(kPanel, kBox, kPage, Pattern(8, 1)), nullptr);
+  // What the start asked of the panel ends first.
+  PumpFor(20);
+  m_app->OnTimerWork();
+  PumpFor(20);
+  struct Case {
+    const char* what;
+    int kind;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"the image selected", kSelEeprom, "readee"},
+      {"the panel's row selected", kSelDevice, "Touch Panel Box 2"},
+      {"a page selected", kSelFlashFile, kPage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CFFile* image = AddProjectFile(kPanel, kBox, "readee", std::vector<BYTE>(stored.begin(), stored.end()));
+    ASSERT_NE(image, nullptr);
+    Select(kPanel, kBox, c.kind, c.name);
+    OnDialogs({[](CWnd* sheet) {
+      // The Global page's check boxes (the time-out and the beep) flipped, then OK.
+      ::EnumChildWindows(
+          sheet->m_hWnd,
+          [](HWND child, LPARAM) -> BOOL {
+            char cls[32] = {};
+            ::GetClassName(child, cls, sizeof cls);
+            const LONG style = static_cast<LONG>(::GetWindowLong(child, GWL_STYLE));
+            if (std::string(cls) != WC_BUTTON || (style & 0x0F) != BS_AUTOCHECKBOX || !::IsWindowVisible(child))
+              return TRUE;
+            const LRESULT now = ::SendMessage(child, BM_GETCHECK, 0, 0);
+            ::SendMessage(child, BM_SETCHECK, now == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
+            ::SendMessage(::GetParent(child), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(child), BN_CLICKED),
+                          reinterpret_cast<LPARAM>(child));
+            return TRUE;
+          },
+          0);
+      sheet->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    }});
+    Command(ID_LCD_SETTINGS);
+    ASSERT_EQ(DialogsSeen(), 1u);
+    EXPECT_EQ(Doc()->GetSelection()->GetKind(), kSelFlashFile | kSelEeprom) << "the selection names the image";
+    ASSERT_NE(image->Data(), std::vector<BYTE>(stored.begin(), stored.end())) << "the sheet changed the image";
+    const std::vector<BYTE> edited = image->Data();
+    const int pending = m_app->GetTransferStack()->GetPendingCount();
+    OnDialogs({});
+    Command(ID_FILE_READ);
+    EXPECT_EQ(DialogsSeen(), 1u) << "the image's read asks first";
+    PumpFor(50);
+    m_app->OnTimerWork();
+    PumpFor(50);
+    EXPECT_EQ(m_app->GetTransferStack()->GetPendingCount(), pending) << "nothing is queued";
+    EXPECT_FALSE(m_app->GetTransferStack()->GetActivity(nullptr)) << "nothing runs";
+    ASSERT_EQ(Doc()->FindEepromFile(kPanel, kBox, 0), image);
+    EXPECT_EQ(image->Data(), edited) << "the image keeps the edit";
+  }
 }
 
 }  // namespace

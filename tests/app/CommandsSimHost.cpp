@@ -13,10 +13,12 @@
 //   state 72:3 levels=L1,L2,...,L12
 //
 // (SUM is the sum of the bytes). A line "poke" on its input changes a byte
-// of the panel's EEPROM, and "drop NAME" removes a file of the panel, as the
-// device itself might. It runs until it is stopped.
+// of the panel's EEPROM, "drop NAME" removes a file of the panel, as the
+// device itself might, and "fill NAME SIZE" gives it a file of that many
+// bytes. It runs until it is stopped.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -107,6 +109,20 @@ int main() {
         });
       else if (command.rfind("drop ", 0) == 0)
         bus.Inspect([panelRaw, name = command.substr(5)] { panelRaw->files.erase(name); });
+      else if (command.rfind("fill ", 0) == 0) {
+        // "fill NAME SIZE": the panel gets a file of SIZE bytes (as another tool might write it).
+        const std::string rest = command.substr(5);
+        const size_t space = rest.find(' ');
+        if (space == std::string::npos) continue;
+        const std::string name = rest.substr(0, space);
+        const unsigned long size = std::strtoul(rest.c_str() + space + 1, nullptr, 10);
+        if (size == 0 || size > 131072) continue;
+        bus.Inspect([panelRaw, name, size] {
+          varnetsim::Bytes data(size);
+          for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7 + 3);
+          panelRaw->files[name] = data;
+        });
+      }
     }
   }).detach();
   std::map<std::string, std::string> shown;

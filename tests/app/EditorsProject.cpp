@@ -6,6 +6,8 @@
 //   editors_project dump PATH CODE BOX NAME   the bytes of one file of a saved project, as hex
 //   editors_project components PATH           the IR device's components as the program reads
 //                                             them: name|model|output|power|carrier a line
+//   editors_project operations PATH           the first IR model's operations: name|lead delay|code
+//                                             words in hex a line
 //   editors_project page PATH                 a project with a touch panel (207, box 2) that holds
 //                                             one page, PAGE0001PAG_, with three buttons in a row
 //   editors_project views PATH                a project with a touch panel (207, box 2) that holds,
@@ -224,6 +226,29 @@ int Components(const char* path) {
   return 0;
 }
 
+int Operations(const char* path) {
+  CKestruneDoc doc;
+  mainview_test::DocumentProject project(&doc);
+  if (!doc.OnOpenDocument(path)) {
+    std::fprintf(stderr, "editors_project: cannot open %s\n", path);
+    return 1;
+  }
+  CDeviceInfo ir;
+  ir.m_nDeviceCode = kIR;
+  ir.m_nBox = kIRBox;
+  CTPDIRFileInfo db;
+  db.Read(ir);
+  if (db.GetModels().GetSize() == 0) return 1;
+  const CTPDIRModel* model = db.GetModels().GetModel(0);
+  for (INT_PTR i = 0; i < model->GetOperationCount(); ++i) {
+    const CTPDIROperation* op = model->GetOperation(i);
+    std::printf("%s|%d|", op->GetName().GetString(), op->m_wLeadDelay);
+    for (INT_PTR w = 0; w < op->m_Code.GetSize(); ++w) std::printf("%s%04X", w ? " " : "", op->m_Code[w]);
+    std::printf("\n");
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -239,10 +264,13 @@ int main(int argc, char** argv) {
     status = MakePage(argv[2], true);
   } else if (argc == 3 && std::string(argv[1]) == "components") {
     status = Components(argv[2]);
+  } else if (argc == 3 && std::string(argv[1]) == "operations") {
+    status = Operations(argv[2]);
   } else if (argc == 6 && std::string(argv[1]) == "dump") {
     status = Dump(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
   } else {
-    std::fprintf(stderr, "usage: editors_project make PATH | page PATH | views PATH | dump PATH CODE BOX NAME | components PATH\n");
+    std::fprintf(stderr, "usage: editors_project make PATH | page PATH | views PATH | dump PATH CODE BOX NAME | components PATH | operations PATH
+");
   }
   RegSetStoreFolder(nullptr);
   return status;

@@ -40,8 +40,14 @@ class Network:
         check(self.path and self.path.startswith("/dev/"), "the simulated network has a pseudo-terminal: %r" % self.path)
         self.packets = []
         self.states = {}
+        # One reader at a time: the test's own, or the one keep_reading starts.
+        self.lock = threading.Lock()
 
     def pump(self, timeout=0.05):
+        with self.lock:
+            self._pump(timeout)
+
+    def _pump(self, timeout):
         end = time.monotonic() + timeout
         while True:
             line = self.reader.line(max(0.0, end - time.monotonic()))
@@ -79,6 +85,21 @@ class Network:
         self.process.stdin.flush()
         self.wait_state(lambda st: st["eeprom0"] != before, "the panel's EEPROM changes", 5)
 
+    def keep_reading(self):
+        """Reads the network's output from now on in a thread of its own as well, so that a pipe left full
+        never stops the devices while the test waits for the program."""
+        def read():
+            while self.process.poll() is None:
+                self.pump(0.1)
+                time.sleep(0.01)
+        threading.Thread(target=read, daemon=True).start()
+
+    def fill(self, name, size):
+        """The panel gets a file of that many bytes."""
+        self.process.stdin.write(("fill %s %d\n" % (name, size)).encode())
+        self.process.stdin.flush()
+        self.wait_state(lambda st: st["files"].get(name, (0, 0))[0] == size, "the panel holds " + name, 5)
+
     def drop(self, name):
         """The panel loses a file."""
         self.process.stdin.write(b"drop " + name.encode() + b"\n")
@@ -101,13 +122,15 @@ class Network:
 
 
 class Status:
-    """The status bar's lines as the program says them (KESTRUNE_DEBUG=1 puts them on its error output)."""
+    """The status bar's lines and the messages' texts as the program says them (KESTRUNE_DEBUG=1 puts them on
+    its error output)."""
 
     # A batch of transfers ends on a sentence; while it runs the line names what is going on, without a full stop.
     DONE = re.compile(r"[^.]\.$")
 
     def __init__(self, program):
         self.lines = []
+        self.messages = []
         stream = program.process.stderr
 
         def drain():
@@ -115,6 +138,8 @@ class Status:
                 line = raw.decode(errors="replace").strip()
                 if line.startswith("Status: "):
                     self.lines.append(line[len("Status: "):])
+                elif line.startswith("Message box ["):
+                    self.messages.append(line.split("]: ", 1)[1] if "]: " in line else line)
         threading.Thread(target=drain, daemon=True).start()
 
     def mark(self):
@@ -627,6 +652,166 @@ def case_firmware(args, x):
     finish(x, program)
 
 
+# The main view, without its scroll bar (from the main window's top left).
+VIEW_AREA = (200, 150, 390, 300)
+
+
+def no_image_read(x, program, told, what):
+    """Nothing was read after mark told: a while for a wrong read to be said in the status bar."""
+    time.sleep(1.0)
+    check(not any("EEPROM image" in line for line in program.status.lines[told:]),
+          "%s reads nothing: %r" % (what, program.status.lines[told:]))
+
+
+def case_eeprom_read_asks(args, x):
+    """The panel's EEPROM image changed by Device > LCD Settings, its item clicked again: each way of
+    reading an image asks first (Flash > Read from device, the tree's menu, Device > Read From
+    Device...), Escape reads nothing and the hex view keeps the edit; OK reads the panel's image."""
+    network, program = start_with_panel(args, x)
+    expand_panel(x, program)
+    select_row(x, program, EEPROM_ROW)
+    menu(x, program, "v", "h")
+    view = lambda: frame_pixels(x, program, VIEW_AREA)  # noqa: E731
+    gx, gy, _, _ = x.geometry(program.window)
+    x.wait_still((gx + VIEW_AREA[0], gy + VIEW_AREA[1], VIEW_AREA[2], VIEW_AREA[3]))
+    device_image = view()
+    sheet = menu(x, program, "d", "i", dialog="LCD Settings")
+    x.key("alt+t", "ctrl+a")
+    x.type_text("300")
+    answer(x, program, sheet, "Return")
+    check(wait_until(lambda: view() != device_image, 5), "the hex view shows the changed image")
+    x.wait_still((gx + VIEW_AREA[0], gy + VIEW_AREA[1], VIEW_AREA[2], VIEW_AREA[3]))
+    edited = view()
+    # The item clicked again, as the technician does (apart from the last click by more than a double click).
+    time.sleep(0.7)
+    x.click(gx + TREE_X, gy + EEPROM_ROW)
+    x.wait_still(tree_area(x, program))
+    told = program.status.mark()
+    dialog = menu(x, program, "l", "r", dialog="Read EEPROM Image from Device")
+    shot(args, x, "eeprom-read-after-lcd-settings")
+    answer(x, program, dialog, "Escape")
+    no_image_read(x, program, told, "Escape in Flash > Read's dialog")
+    check(view() == edited, "the hex view keeps the edit")
+    # The tree's menu: Read from device is its first entry.
+    before = program.windows()
+    x.click(gx + TREE_X, gy + EEPROM_ROW, button=3)
+    x.wait_still(popup(x, program, before, "a right click opens the image's menu"))
+    shot(args, x, "eeprom-tree-menu")
+    x.key("Down", "Return")
+    dialog = new_window(x, program, before, 10, name="Read EEPROM Image from Device")
+    check(dialog, "the tree menu's Read from device asks first: %r" % [x.name_of(w) for w in program.windows()])
+    shown(x, dialog)
+    answer(x, program, dialog, "Escape")
+    no_image_read(x, program, told, "Escape in the tree menu's dialog")
+    # Device > Read From Device...: the search dialog, with Load EE Config.
+    dialog = menu(x, program, "d", "r", dialog="Search-List devices")
+    answer(x, program, dialog, "Escape")
+    no_image_read(x, program, told, "Escape in the device search")
+    check(view() == edited, "the hex view still keeps the edit")
+    # OK: the panel's image replaces the edit.
+    dialog = menu(x, program, "l", "r", dialog="Read EEPROM Image from Device")
+    answer(x, program, dialog, "Return")
+    program.status.wait_done(told, "the image is read")
+    check(any(line.startswith("Read the EEPROM image from Touch Panel Box 2.") for line in program.status.lines[told:]),
+          "the status bar says the image was read: %r" % program.status.lines[told:])
+    check(wait_until(lambda: view() == device_image, 10), "the hex view shows the panel's image again")
+    shot(args, x, "eeprom-read-ok")
+    finish(x, program)
+
+
+BIG_FILE = "BIGFILE_DAT_"
+
+
+def leave_ways(args, x, program, project):
+    """The ways of leaving the project, each a function that starts it, with the action its question names."""
+    def exit_menu():
+        menu(x, program, "f", "x")
+
+    def alt_f4():
+        x.activate(program.window)
+        x.key("alt+F4")
+
+    def close_box():
+        # The window manager's close button, at the right end of its title bar.
+        gx, gy, gw, _ = x.geometry(program.window)
+        extents = x.frame_extents(program.window) or (0, 0, 20, 0)
+        x.click(gx + gw + extents[1] - 12, gy - extents[2] // 2)
+
+    def sigterm():
+        program.process.send_signal(signal.SIGTERM)
+
+    def new_project():
+        before = program.windows()
+        x.activate(program.window)
+        x.key("ctrl+n")
+        chooser = new_window(x, program, before, 10, name="New")
+        check(chooser, "Ctrl+N opens the New dialog")
+        shown(x, chooser)
+        x.key("Home", "Return")  # New Project
+
+    def open_project():
+        before = program.windows()
+        x.activate(program.window)
+        x.key("ctrl+o")
+        dialog = new_window(x, program, before, 10, name="Open")
+        check(dialog, "Ctrl+O opens the Open dialog")
+        shown(x, dialog)
+        x.key("ctrl+a")
+        x.type_text(project)
+        x.key("Return")
+
+    return [("File > Exit", exit_menu, "exit"), ("Alt+F4", alt_f4, "exit"), ("the close box", close_box, "exit"),
+            ("SIGTERM", sigterm, "exit"), ("File > New", new_project, "start a new project"),
+            ("File > Open", open_project, "open another project")]
+
+
+def case_leave_during_load(args, x):
+    """While Device > Load All Files from Device runs, each way of leaving the project (Exit, Alt+F4, the
+    close box, SIGTERM, New, Open) asks whether to stop the load and then whether to save the changes:
+    Yes and then Cancel leave the program as it was, and the load goes on to its end."""
+    network, program = start_with_panel(args, x)
+    network.fill(BIG_FILE, 20000)
+    # The large file's packets are many.
+    network.keep_reading()
+    project = os.path.join(x.tmp, "other.qnp")
+    # A saved project to open; the loads below change the open one again.
+    before = program.windows()
+    x.activate(program.window)
+    x.key("ctrl+s")
+    dialog = new_window(x, program, before, 10, name="Save As")
+    check(dialog, "Ctrl+S opens the Save As dialog")
+    shown(x, dialog)
+    x.type_text(project)
+    answer(x, program, dialog, "Return")
+    check(wait_until(lambda: os.path.exists(project), 10), "the project is saved")
+    for what, leave, action in leave_ways(args, x, program, project):
+        select_row(x, program, DEVICE_ROW)
+        told = program.status.mark()
+        asked = len(program.status.messages)
+        menu(x, program, "d", "l")
+        check(wait_until(lambda: any("reading " + BIG_FILE in line for line in program.status.lines[told:]), 30, 0.1),
+              "%s: the load reads the large file: %r" % (what, program.status.lines[told:]))
+        before = program.windows()
+        leave()
+        slug = re.sub(r"[^a-z0-9]+", "-", what.lower()).strip("-")
+        box = expect_box(args, x, program, before, "leave-%s-stop" % slug, "%s asks about the running load" % what)
+        check(wait_until(lambda: len(program.status.messages) > asked, 5, 0.1), "the question is told")
+        question = program.status.messages[asked]
+        check(re.search(r"Stop (it|them) and %s\?" % action, question), "%s: the question %r" % (what, question))
+        answer(x, program, box, "y")
+        box = expect_box(args, x, program, before, "leave-%s-save" % slug, "%s then asks about the changes" % what)
+        check(program.status.messages[-1].startswith("Save changes"), "%s: %r" % (what, program.status.messages[-1]))
+        answer(x, program, box, "Escape")  # Cancel
+        check(program.process.poll() is None and program.window in program.windows(), what + ": the program stays")
+        program.status.wait_done(told, what + ": the load goes on to its end", 120)
+        ended = [line for line in program.status.lines[told:] if Status.DONE.search(line)]
+        check(re.search(r"All \d+ transfers done\.$", ended[0]) and not any(
+            "Stopped" in line or "Dropped" in line for line in program.status.lines[told:]),
+            "%s: the load was not stopped: %r" % (what, program.status.lines[told:]))
+        print("%s: asked, cancelled, the load ended: %s" % (what, ended[0]))
+    finish(x, program)
+
+
 # The Presets bar's buttons, from the main window's top left.
 PRESET_BUTTONS = {1: (17, 54), 3: (63, 54)}
 PANEL_CONFIG_BUTTON = (311, 54)
@@ -768,8 +953,10 @@ CASES = {
     "device-commands": case_device_commands,
     "device-files": case_device_files,
     "eeprom-format": case_eeprom_format,
+    "eeprom-read-asks": case_eeprom_read_asks,
     "firmware": case_firmware,
     "ir-identify": case_ir_identify,
+    "leave-during-load": case_leave_during_load,
     "new-page": case_new_page,
     "presets": case_presets,
     "print": case_print,

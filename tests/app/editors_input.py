@@ -10,7 +10,8 @@ scenes, and an IR device's database. A name is typed into the area-name grid,
 a block of channel names is copied and pasted, a dimmer channel's Switch
 button and Join rectangle are clicked, an IR component's model is chosen in
 the list editor and its carrier switched off, and the project is saved: the
-saved files hold exactly these edits. Then the scene editor opens from the Device menu and the first
+saved files hold exactly these edits. In an IR model's operations a code and a lead delay
+are typed: each cell shows at once the rebuilt code and the bounded delay that are stored. Then the scene editor opens from the Device menu and the first
 channel's slider is dragged: the simulated network hears the panel's level
 packets, rising with the drag, and OK with a save stores the last level in the
 scene file; a second run that cancels leaves the scene file as it was.
@@ -38,6 +39,8 @@ DIMMER_JOIN0_X = 330          # the first Join rectangle of the dimmer grid
 DIMMER_SWITCH_X = 810         # the dimmer grid's Switch column
 IR_MODEL_X = 590              # the IR components grid's Model column
 IR_CARRIER_X = 1070           # its Carrier column
+IR_LEAD_COLUMN = (655, 905)   # the IR operations grid's Lead Delay column: left and right
+IR_CODE_COLUMN = (913, 1190)  # its Code column
 # The first channel's slider thumb on the Levels page, in the sheet's own coordinates.
 SLIDER1 = (47, 313)
 
@@ -246,6 +249,39 @@ def toggle_dimmer_and_choose_ir_model(args, x, program, project):
           "the chosen model and the carrier are saved: %r" % components)
 
 
+def edit_ir_operations(args, x, program, project):
+    """A code typed in lower case without leading zeros and a lead delay beyond its range: each cell
+    shows at once what is stored (the code rebuilt, the delay bounded), as it shows when drawn anew."""
+    select_panel(x, program)
+    grid = x.pixels(*WINDOW)
+    # The IR device is open from the components' step: its last item, Models, opened, and its first model.
+    x.key("End", "KP_Add", "Down")
+    check(wait_until(lambda: x.pixels(*WINDOW) != grid, 10), "the first model's operations show")
+    x.wait_still(program.window)
+    for column, typed, name in ((IR_CODE_COLUMN, "0000 6d 22 1", "code"), (IR_LEAD_COLUMN, "70001", "lead")):
+        cell = grid_cell(x, program, 1, (column[0] + column[1]) // 2)
+        gx, gy, _, _ = x.geometry(program.window)
+        area = (gx + column[0] + 1, cell[1] - 7, column[1] - column[0] - 2, 15)
+        # The first click focuses the cell, the second (apart by more than a double click) opens its editor.
+        click_changes(x, cell, area, "the click focuses the %s cell" % name)
+        time.sleep(0.7)
+        click_changes(x, cell, area, "the second click opens the %s cell's editor" % name)
+        x.key("ctrl+a")
+        x.type_text(typed)
+        x.key("Return")
+        shown = x.wait_still(area)
+        shot(args, x, "editors-ir-%s-edited" % name)
+        # A click on the next row and back draws the cell anew.
+        click_changes(x, grid_cell(x, program, 2, (column[0] + column[1]) // 2), area,
+                      "a click on the next row moves the focus from the %s cell" % name)
+        click_changes(x, cell, area, "a click back focuses the %s cell" % name)
+        check(shown == x.wait_still(area), "the edited %s cell showed what it holds at once" % name)
+    save(x, program, project)
+    operations = tool(args, "operations", project).splitlines()
+    check(operations[0] == "Power|65535|0000 006D 0022 0001",
+          "the rebuilt code and the bounded delay are saved: %r" % operations)
+
+
 def open_scene_editor(x, program):
     select_panel(x, program)
     before = program.windows()
@@ -303,6 +339,7 @@ def run(args, x):
     program = start(args, x, project)
     edit_names(args, x, program, project)
     toggle_dimmer_and_choose_ir_model(args, x, program, project)
+    edit_ir_operations(args, x, program, project)
     move_slider(args, x, program, network, project, confirm=False)
     move_slider(args, x, program, network, project, confirm=True)
     stop_process(program.process)

@@ -453,6 +453,18 @@ def ir_learn_and_test(s):
     check(s.network.heard_match(r"^5C AC 01 01 33 01 ", 5, sent), "the IR device was put into learn mode")
     s.network.wait_state(lambda st: st["ir-mode"] == "transmit", "the IR device is back in transmit mode",
                          device="172:1")
+    s.status(r"^Added the code IR Device Box 1 learned to <New Model> as <Operation 1>\.$", since)
+    # Learnt again and given up with Cancel: the status bar no longer offers to add it.
+    since = s.mark()
+    learn = s.menu("l", "c", dialog="Learn Code - <New Model>")
+    s.keys("alt+r")
+    s.status(r"^IR Device Box 1 learned a code for <New Model>: Add or OK puts it into the model\.$", since)
+    s.answer(learn, "Escape")
+    s.status(r"^The code IR Device Box 1 learned was not added to <New Model>\.$", since)
+    shot(s.args, s.x, "outcome-ir-learn-cancelled")
+    s.network.wait_state(lambda st: st["ir-mode"] == "transmit", "the IR device is back in transmit mode",
+                         device="172:1")
+    s.network.pump(0.5)  # the transmit-mode command is heard before the test's packets are counted
     since = s.mark()
     sent = len(s.network.packets)
     test = s.menu("l", "t", dialog="Test Model - <New Model>")
@@ -493,6 +505,8 @@ def exit_during_update(args, x):
     """Exit while a firmware update runs asks first; No keeps it running, Yes stops it and the program
     ends; the panel keeps its old firmware."""
     s = start(args, x)
+    # The update goes on while the questions are open: its many packets are read meanwhile.
+    s.network.keep_reading()
     read_panel(s)
     s.select_row(ci.DEVICE_ROW)
     big = os.path.join(x.tmp, "big.s19")

@@ -7,7 +7,9 @@
 
 #include "GridTestSupport.h"
 #include "grid/InPlaceEdit.h"
+#include "grid/GridCellSXNumeric.h"
 #include "grid/InPlaceList.h"
+#include "platform/gdi/Surface.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/window/WindowHost.h"
 
@@ -421,6 +423,87 @@ TEST_F(Edit, TabInTheLastColumnMovesToTheNextRowAndOpensItsEditor) {
   EXPECT_STREQ(grid->GetCellText(1, 3), "q");
   EXPECT_EQ(grid->GetFocusCell(), CCellID(2, 1));
   EXPECT_NE(Editor(2, 1), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A grid whose owner puts each edited text in its own form, as the record
+// grids do (a code rebuilt from the typed words).
+class FormingGrid : public CGridCtrl {
+ public:
+  void OnCellEditEnd(int row, int col, LPCSTR text) override {
+    CGridCtrl::OnCellEditEnd(row, col, text);
+    if (col != 1) return;
+    CString formed(text);
+    formed.MakeUpper();
+    SetCellText(row, col, formed);
+  }
+  void OnCellTextReplaced(int row, int col, LPCSTR text) override { OnCellEditEnd(row, col, text); }
+};
+
+class Shown : public Edit {
+ protected:
+  // The cell's picture as the window shows it now, without painting it again.
+  std::vector<unsigned> Picture(int row, int col) {
+    RECT r{};
+    EXPECT_TRUE(grid->GetCellRect(row, col, &r));
+    const RECT off = GetClientOffsetRect(grid->m_hWnd);
+    const QImage* s = WindowSurface(grid->m_hWnd);
+    std::vector<unsigned> out;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) out.push_back(s->pixel(x + off.left, y + off.top));
+    return out;
+  }
+};
+
+// After an edit the cell shows the text it ended with, in the form the cell
+// (a bounded number) or the grid's owner gave it, and not what was typed.
+TEST_F(Shown, AnEditedCellShowsItsTextAsTheEditLeftIt) {
+  struct Case {
+    const char* what;
+    int col;           // 1: the owner forms the text; 2: a number cell of 0..255
+    bool paste;        // typed into the editor, or pasted
+    const char* typed;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"typed, formed by the owner", 1, false, "abc", "ABC"},
+      {"pasted, formed by the owner", 1, true, "abc", "ABC"},
+      {"typed beyond the number's range", 2, false, "300", "255"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeGridOf<FormingGrid>(5, 4, 1, 1, 200, 100, 40, 20);
+    Pump();
+    ASSERT_TRUE(grid->SetCellType(1, 2, RUNTIME_CLASS(CGridCellSXNumeric)));
+    auto* number = static_cast<CGridCellSXNumeric*>(grid->GetCell(1, 2));
+    number->SetRange(0, 255);
+    number->SetCellState(number->GetCellState() & ~GVIS_READONLY);
+    number->SetValue(7);
+    PaintNow(grid->m_hWnd);
+    ::SetFocus(grid->m_hWnd);
+    grid->SetFocusCell(1, c.col);
+    if (c.paste) {
+      grid->PasteFromClipboard(1, c.col, c.typed, FALSE);
+    } else {
+      grid->BeginCellEdit(1, c.col, POINT{-1, -1}, c.typed[0]);
+      Pump();
+      HWND ed = Editor(1, c.col);
+      ASSERT_NE(ed, nullptr);
+      ::SetWindowText(ed, c.typed);
+      Press(ed, VK_RETURN, VK_RETURN);
+      ASSERT_FALSE(::IsWindow(ed));
+    }
+    Pump();
+    ASSERT_STREQ(grid->GetCellText(1, c.col), c.stored);
+    const std::vector<unsigned> shown = Picture(1, c.col);
+    PaintNow(grid->m_hWnd);
+    EXPECT_EQ(shown, Picture(1, c.col)) << "the cell shows what a repaint would show";
+    TearDown();
+    SetUp();
+  }
 }
 
 }  // namespace

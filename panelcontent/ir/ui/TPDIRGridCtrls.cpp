@@ -583,6 +583,8 @@ void CTPDIRMcdGridCtrl::OnCellEditEnd(int row, int col, LPCSTR text) {
       break;
     case 2:
       op->m_wLeadDelay = static_cast<WORD>(std::clamp(NumericValue(this, row, col), 0, 65535));
+      // A pasted number beyond the range shows as the value stored.
+      SetCellText(row, col, CString::Formatted("%d", op->m_wLeadDelay));
       break;
     case 3:
       op->SetCodeFromHex(GetCellText(row, col));

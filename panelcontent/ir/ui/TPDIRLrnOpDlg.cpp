@@ -174,6 +174,9 @@ bool CTPDIRLrnOpDlg::AddLearntCode() {
   if (IIRProjectFiles* project = GetIRProjectFiles()) project->UpdateAllViews(kHintIRDatabase);
   m_code.clear();
   m_bLearned = 0;
+  // The status bar said the code could be added: now it says it was.
+  TellStatus(CString::Formatted("Added the code %s learned to %s as %s.", LinkDeviceName().GetString(),
+                                ModelName().GetString(), op->GetName().GetString()));
   return true;
 }
 
@@ -188,6 +191,15 @@ void CTPDIRLrnOpDlg::OnAdd() {
   }
   // A refused add keeps the learnt code, and says so rather than "Ready.".
   SetIdle(m_bLearned ? "Learned OK." : "Ready.");
+}
+
+void CTPDIRLrnOpDlg::OnCancel() {
+  if (IsRunning()) return;
+  // The status bar said the code could be added: a code given up is not.
+  if (m_bLearned)
+    TellStatus(CString::Formatted("The code %s learned was not added to %s.", LinkDeviceName().GetString(),
+                                  ModelName().GetString()));
+  CTPIRWorkerDialog::OnCancel();
 }
 
 void CTPDIRLrnOpDlg::OnOK() {

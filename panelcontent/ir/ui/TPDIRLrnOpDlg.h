@@ -20,6 +20,7 @@ class CTPDIRLrnOpDlg : public CTPIRWorkerDialog {
   void OnRead();
   void OnAdd();
   void OnOK() override;
+  void OnCancel() override;
 
   bool HasLearntCode() const { return m_bLearned != 0; }
   const std::vector<BYTE>& LearntCode() const { return m_code; }

@@ -1,6 +1,7 @@
 #include "panelcontent/lcd/ui/TPLCDSh.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "panelcontent/lcd/ui/LCDDialogIds.h"
 #include "platform/base/MessageBox.h"
@@ -178,6 +179,10 @@ CTPLCDSh::CTPLCDSh(UINT captionId, CWnd* parent, UINT selectPage) : CPropertyShe
 bool CTPLCDSh::LoadSettings(const CFFile* image) { return image && m_settings.Decode(image); }
 
 bool CTPLCDSet::EditImage(CFFile* image, CWnd* parent) {
+  return RunSheet(image, parent, [image] { return image; });
+}
+
+bool CTPLCDSet::RunSheet(const CFFile* image, CWnd* parent, const std::function<CFFile*()>& target) {
   if (!image) return false;
   // The pages outlive the sheet that holds them.
   CTPLCDGlobal global;
@@ -190,25 +195,40 @@ bool CTPLCDSet::EditImage(CFFile* image, CWnd* parent) {
                   MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
+  const std::vector<BYTE> opened = image->Data();
   sheet.AddPage(&global);
   sheet.AddPage(&start);
   sheet.AddPage(&display);
   if (sheet.DoModal() != IDOK) return false;
-  if (!sheet.GetSettings()->Encode(image)) return false;
-  image->SetModified(true);
+  // The timer work runs while the sheet is open: a read of the panel may have
+  // replaced the image the sheet was opened on.
+  CFFile* now = target();
+  if (!now || now->Data() != opened) {
+    AfxMessageBox("The panel's EEPROM image changed while LCD Settings was open (it was read from the panel "
+                  "again), so the settings were not stored.\nOpen LCD Settings again to change the image as it "
+                  "is now.",
+                  MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  if (!sheet.GetSettings()->Encode(now)) return false;
+  now->SetModified(true);
   return true;
 }
 
 void CTPLCDSet::EditSettings(CKestruneDoc* doc, CWnd* parent) {
   if (!doc) return;
-  CSelObj* selection = doc->GetSelection();
+  CSelObj* current = doc->GetSelection();
   int code = 0, box = 0;
-  if (!selection || !selection->GetDevice(&code, &box) || code != CTPLCDSettings::kPanelDeviceCode) return;
-  selection->SetKind(kSelFlashFile | kSelEeprom);
-  CFFile* image = doc->GetSelectedFile(selection);
+  if (!current || !current->GetDevice(&code, &box) || code != CTPLCDSettings::kPanelDeviceCode) return;
+  // The selection names the panel's image from now on: Save to device then
+  // writes it, and Read reads it (after its dialog).
+  current->SetKind(kSelFlashFile | kSelEeprom);
+  const CSelObj selection = *current;
+  const CFFile* image = doc->GetSelectedFile(&selection);
   if (!image) return;
-  if (!EditImage(image, parent)) return;
+  if (!RunSheet(image, parent, [&] { return doc->GetSelectedFile(&selection); })) return;
+  CFFile* stored = doc->GetSelectedFile(&selection);
   // The views show the image as it now is (its hex dump among them).
-  doc->UpdateAllViews(nullptr, kHintFile, image);
+  doc->UpdateAllViews(nullptr, kHintFile, stored);
   doc->SetModifiedFlag(TRUE);
 }

@@ -5,6 +5,8 @@
 // sheet confirmed unchanged leaves the panel's image exactly as it was.
 #pragma once
 
+#include <functional>
+
 #include "pageeditor/ui/TPPageListCtrl.h"
 #include "pageeditor/ui/TPSpinButtonCtrl.h"
 #include "panelcontent/lcd/TPLCDSettings.h"
@@ -99,4 +101,10 @@ class CTPLCDSet {
   // from gets a message and no sheet. True when OK stored the settings into
   // the image (then marked modified).
   static bool EditImage(CFFile* image, CWnd* parent = nullptr);
+
+ private:
+  // Runs the sheet on the image and stores the settings into the image that
+  // target gives once OK is pressed, which must still hold what the sheet was
+  // opened on.
+  static bool RunSheet(const CFFile* image, CWnd* parent, const std::function<CFFile*()>& target);
 };

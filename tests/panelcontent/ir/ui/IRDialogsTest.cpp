@@ -178,6 +178,37 @@ TEST_F(IRDialogs, LearnProposesTheNextNumberAndAddsTheLearntCode) {
   dialog.DestroyWindow();
 }
 
+// The status bar says a learnt code can be added while it waits; what
+// became of it is its last word: added by Add or OK, given up by Cancel.
+TEST_F(IRDialogs, TheStatusBarEndsOnWhatBecameOfTheLearntCode) {
+  struct Row {
+    int button;
+    const char* status;
+    int operations;
+  };
+  const Row rows[] = {
+      {IDC_IR_ADD, "Added the code IR Device Box 9 learned to TV as <Operation 2>.", 2},
+      {IDOK, "Added the code IR Device Box 9 learned to TV as <Operation 2>.", 2},
+      {IDCANCEL, "The code IR Device Box 9 learned was not added to TV.", 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.status);
+    database.CreateFiles(info);
+    database.Read(info);
+    CTPDIRModel* model = ModelWithOperations({1});
+    CTPDIRLrnOpDlg dialog(172, 9, &database, model);
+    ASSERT_TRUE(dialog.Create(IDD_TPDIR_LEARN, nullptr));
+    Device([&](varnetsim::SimIRDevice& d) { return d.remoteCode = Bytes{0x00, 0x00, 0x00, 0x6D, 0x01, 0x02}, 0; });
+    Click(dialog, IDC_IR_READ);
+    ASSERT_TRUE(link.PumpUntil([&] { return !dialog.IsRunning(); }));
+    ASSERT_EQ(link.LastStatus(), "IR Device Box 9 learned a code for TV: Add or OK puts it into the model.");
+    Click(dialog, row.button);
+    EXPECT_EQ(link.LastStatus(), row.status);
+    EXPECT_EQ(model->GetOperationCount(), row.operations);
+    dialog.DestroyWindow();
+  }
+}
+
 TEST_F(IRDialogs, ALearntCodeForADeviceWithoutItsDatabaseIsRefusedAndKept) {
   // Box 10 answers on the network, but its IR files are not in the project.
   varnetsim::SimIRDevice& device = link.network.AddIR(10);

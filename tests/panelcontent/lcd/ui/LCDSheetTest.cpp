@@ -308,6 +308,43 @@ TEST_F(LCDSheetTest, TheCommandEditsTheSelectedPanelsImage) {
   EXPECT_TRUE(doc.IsModified());
 }
 
+// A read of the panel that arrives while the sheet is open replaces the
+// image: OK then stores nothing into the new one and says why.
+TEST_F(LCDSheetTest, AnImageReadWhileTheSheetIsOpenIsNotOverwritten) {
+  CKestruneDoc doc;
+  auto* device = new CDeviceData;
+  device->SetDevice(207, 4, 1);
+  ASSERT_TRUE(doc.Devices().Add(device));
+  CFFile* image = Image(PanelImage()).release();
+  image->SetName("readee");
+  ASSERT_TRUE(device->AddEepromFile(image));
+  CSelObj selection;
+  selection.SetDevice(207, 4);
+  selection.SetKind(kSelEeprom);
+  selection.SetName("readee");
+  ASSERT_TRUE(doc.SetSelection(&selection));
+  doc.SetModifiedFlag(FALSE);
+  std::vector<BYTE> read = PanelImage();
+  read[97] = 33;  // the panel's brightness, as it was read
+  boxes.Clear();
+  SetModalIdleHook([&](CWnd* d) {
+    auto* sheet = dynamic_cast<CTPLCDSh*>(d);
+    if (!sheet || opened) return;
+    opened = true;
+    Click(Item(sheet, kDisplay, IDC_LCD_REVERSE));
+    CFFile* arrived = Image(read).release();
+    arrived->SetName("readee");
+    ASSERT_TRUE(device->AddEepromFile(arrived));
+    d->SendMessage(WM_COMMAND, IDOK, 0);
+  });
+  CTPLCDSet::EditSettings(&doc);
+  SetModalIdleHook(nullptr);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(device->FindEepromFile(0)->Data(), read);
+  EXPECT_FALSE(doc.IsModified());
+}
+
 // ---- The panel page of the device settings sheet ----------------------------------
 
 TEST(TPGeneralPage, ShowsTheDecodedValuesReadOnly) {
