@@ -118,6 +118,7 @@ void CKestruneApp::OnLcdSettings() { CTPLCDSet::EditSettings(GetDocument(), GetM
 void CKestruneApp::OnOptions() { ShowOptionsSheet(m_opt, this); }
 
 void CKestruneApp::ApplyPacketLog(bool enabled, const CString& folder) {
+  COpt::PrepareLogFolder(folder);
   m_packetLog.SetEnabled(enabled);
   m_packetLog.SetPath(folder);
   if (!m_packetLog.Open()) AfxMessageBox(m_packetLog.OpenProblem(), MB_OK | MB_ICONEXCLAMATION);
@@ -315,7 +316,10 @@ void CKestruneApp::ChooseLink(int connection) {
 }
 
 CString CKestruneApp::OpenPacketLog() {
-  m_packetLog.SetPath(COptKRN::GetLogFilePath());
+  // The default folder is made here; the firmware report defaults into it too.
+  const CString folder = COptKRN::GetLogFilePath();
+  COpt::PrepareLogFolder(folder);
+  m_packetLog.SetPath(folder);
   m_packetLog.SetEnabled(COptKRN::GetLogToFile());
   return m_packetLog.Open() ? CString() : m_packetLog.OpenProblem();
 }

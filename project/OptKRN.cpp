@@ -1,9 +1,14 @@
 #include "project/OptKRN.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cmath>
-#include <filesystem>
+#include <cstdlib>
+#include <string>
 
+#include "platform/base/File.h"
 #include "platform/registry/Profile.h"
 #include "platform/registry/Registry.h"
 #include "project/DeviceTypeName.h"
@@ -74,19 +79,31 @@ void COpt::GetRetryCountLimits(int* min, int* max) {
   if (max) *max = kRetriesMax;
 }
 
-CString COpt::GetProgramFolder() {
-  std::error_code error;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error || exe.empty()) return CString("./");
-  std::string folder = exe.parent_path().string();
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return CString(folder);
+CString COpt::GetDefaultLogFolder() {
+  // The user's state folder: the program's own folder is not writable once installed.
+  std::string base;
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state && state[0] == '/') {
+    base = state;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+      const passwd* user = ::getpwuid(::getuid());
+      home = user ? user->pw_dir : nullptr;
+    }
+    base = std::string(home && *home ? home : ".") + "/.local/state";
+  }
+  if (base.back() != '/') base += '/';
+  return CString(base + "kestrune/log/");
+}
+
+void COpt::PrepareLogFolder(const CString& folder) {
+  if (folder == GetDefaultLogFolder()) MakeDirectories(folder);
 }
 
 CString COpt::GetLogFilePath() {
-  // A stored empty string stays empty here; only a missing value gives the folder.
-  CString folder = GetProgramFolder();
-  return ReadString(kOptions, "LogFilePath", folder);
+  // A stored empty string stays empty here; only a missing value gives the default.
+  return ReadString(kOptions, "LogFilePath", GetDefaultLogFolder());
 }
 
 int COpt::GetReportNum() { return static_cast<int>(ReadInt(kSearch, "ReportNum", 0)); }
@@ -232,7 +249,7 @@ void COptKRN::SetLogToFile(bool value) { WriteInt(kOptions, "LogToFile", value ?
 
 CString COptKRN::GetLogFilePath() {
   CString path = ReadString(kOptions, "LogFilePath", "");
-  return path.IsEmpty() ? GetProgramFolder() : path;
+  return path.IsEmpty() ? GetDefaultLogFolder() : path;
 }
 void COptKRN::SetLogFilePath(const CString& path) { WriteString(kOptions, "LogFilePath", path); }
 

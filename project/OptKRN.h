@@ -19,8 +19,14 @@ class COpt {
   static void GetRetryDelayLimits(int* min, int* max);
   static void GetRetryCountLimits(int* min, int* max);
 
-  // Options/LogFilePath; the program folder only when the value is absent.
+  // Options/LogFilePath; the default folder only when the value is absent.
   static CString GetLogFilePath();
+  // The packet log's folder when none is stored: $XDG_STATE_HOME/kestrune/log/,
+  // else ~/.local/state/kestrune/log/ (ending with a separator).
+  static CString GetDefaultLogFolder();
+  // Makes the folder when it is the default one, which nobody else makes; a
+  // stored folder is used as it stands.
+  static void PrepareLogFolder(const CString& folder);
 
   // Section "Search".
   static int GetReportNum();
@@ -43,9 +49,6 @@ class COpt {
   static CString LastFWFileName(int deviceCode, int variant);
   static CString GetLastFWFile(int deviceCode, int variant);
   static void SetLastFWFile(const CString& path, int deviceCode, int variant);
-
-  // The folder of the program's own file, ending with a separator.
-  static CString GetProgramFolder();
 
   static void SetWriteObserver(IProfileWriteObserver* observer);
 
@@ -102,7 +105,7 @@ class COptKRN : public COpt {
   // Read and written on every call.
   static bool GetLogToFile();
   static void SetLogToFile(bool value);
-  // The program folder when the value is absent or empty.
+  // The default folder when the value is absent or empty.
   static CString GetLogFilePath();
   static void SetLogFilePath(const CString& path);
   static bool GetV2Widgets();

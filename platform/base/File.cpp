@@ -42,7 +42,9 @@ int CFileException::CauseFromErrno(int err) {
 
 CString CFileException::GetErrorMessage() const {
   CString why;
-  if (m_cause == endOfFile) {
+  if (!m_strReason.IsEmpty()) {
+    why = m_strReason;
+  } else if (m_cause == endOfFile) {
     why = "the file ended unexpectedly";
   } else if (m_cause == lockViolation) {
     why = "it is in use by another program";
@@ -371,6 +373,43 @@ std::vector<BYTE> CMemFile::Detach() {
   return std::move(m_data);
 }
 
+// ---------------------------------------------------------------- identity
+
+namespace {
+
+FileIdentity IdentityOf(const struct stat& st) {
+  FileIdentity id;
+  id.exists = true;
+  id.device = static_cast<ULONGLONG>(st.st_dev);
+  id.inode = static_cast<ULONGLONG>(st.st_ino);
+  id.size = static_cast<ULONGLONG>(st.st_size);
+  id.modified = static_cast<LONGLONG>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  return id;
+}
+
+}  // namespace
+
+FileIdentity FileIdentity::OfPath(const char* path) {
+  struct stat st {};
+  if (!path || ::stat(path, &st) != 0) return {};
+  return IdentityOf(st);
+}
+
+FileIdentity FileIdentity::OfDescriptor(int fd) {
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0) return {};
+  return IdentityOf(st);
+}
+
+bool IsFileReadOnly(const char* path) {
+  struct stat st {};
+  if (!path || ::stat(path, &st) != 0) return false;  // a missing file is made anew
+  // Root may write anything: the file's own permissions say what its owner meant.
+  if ((st.st_mode & 0222) == 0) return true;
+  if (::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0) return false;
+  return errno == EACCES || errno == EPERM || errno == EROFS;
+}
+
 // ---------------------------------------------------------------- CAtomicFile
 
 namespace {
@@ -379,6 +418,8 @@ namespace {
 // letters are mkstemps's.
 constexpr char kTemporarySuffix[] = ".kestrune-tmp";
 constexpr size_t kTemporaryLetters = 6;
+// How long a save waits for another program's save of the same file to finish.
+constexpr int kTurnWaitMs = 10000;
 
 bool IsTemporaryNameOf(const std::string& name, const std::string& target) {
   const size_t suffix = sizeof kTemporarySuffix - 1;
@@ -390,6 +431,27 @@ bool IsTemporaryNameOf(const std::string& name, const std::string& target) {
     if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
   }
   return true;
+}
+
+// Whether path still names the file open on fd.
+bool StillNames(const char* path, int fd) {
+  return FileIdentity::OfDescriptor(fd).SameFile(FileIdentity::OfPath(path));
+}
+
+[[noreturn]] void ThrowFor(const CString& target, int err, const char* action = "write") {
+  CFileException e(CFileException::CauseFromErrno(err), err, target);
+  e.m_strAction = action;
+  throw e;
+}
+
+// Waits, a bounded time, for the exclusive lock on an open file.
+bool LockWithin(int fd, int waitMs) {
+  for (int waited = 0;; waited += 5) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (waited >= waitMs) return false;
+    ::usleep(5000);
+  }
 }
 
 }  // namespace
@@ -407,13 +469,17 @@ void RemoveStaleTemporaries(const CString& target) {
   ::closedir(dir);
   for (const std::string& name : stale) {
     const CString path = PathJoin(folder, CString(name));
-    // Only plain files, and only those no writer holds: a save still
-    // running in another program keeps its lock until it renames.
+    // Only plain files, and only those whose writer is gone: a save still
+    // running holds its lock until it has renamed the file.
     int fd = ::open(path.GetString(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-      ::unlink(path.GetString());
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      // The name may have gone to another file meanwhile (renamed, then made again).
+      struct stat now {};
+      if (::lstat(path.GetString(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino)
+        ::unlink(path.GetString());
+    }
     ::close(fd);
   }
 }
@@ -421,58 +487,102 @@ void RemoveStaleTemporaries(const CString& target) {
 CAtomicFile::~CAtomicFile() { Abort(); }
 
 bool CAtomicFile::Open(const char* path, UINT flags, CFileException* error) {
+  (void)flags;
   Abort();
   m_target = path ? path : "";
-  std::string tmpl = m_target.str() + "." + std::string(kTemporaryLetters, 'X') + kTemporarySuffix;
-  int fd = ::mkstemps(tmpl.data(), static_cast<int>(sizeof kTemporarySuffix - 1));
-  // Held until the rename, so that no other save takes this file for stale.
-  if (fd >= 0) ::flock(fd, LOCK_EX | LOCK_NB);
-  if (fd < 0) {
+  m_path = m_target;
+  auto fail = [&](int err, const char* reason) {
     if (error) {
-      *error = CFileException(CFileException::CauseFromErrno(errno), errno, m_target);
+      *error = CFileException(CFileException::CauseFromErrno(err), err, m_target);
       error->m_strAction = "write";
+      if (reason) error->m_strReason = reason;
     }
     return false;
+  };
+  if (IsFileReadOnly(m_target)) return fail(EACCES, "the file is read-only");
+  int fd = -1;
+  std::string name;
+  // Another save's sweep may take a temporary between its making and its
+  // lock, and remove it: then another is made.
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    name = m_target.str() + "." + std::string(kTemporaryLetters, 'X') + kTemporarySuffix;
+    fd = ::mkostemps(name.data(), static_cast<int>(sizeof kTemporarySuffix - 1), O_CLOEXEC);
+    if (fd < 0) return fail(errno, nullptr);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !StillNames(name.c_str(), fd)) {
+      ::close(fd);
+      fd = -1;
+    }
   }
+  if (fd < 0) return fail(EBUSY, nullptr);
   // Keep the permissions of the file being replaced, else the usual ones.
   struct stat st {};
   mode_t mode = ::stat(m_target.GetString(), &st) == 0 ? (st.st_mode & 07777) : 0644;
   ::fchmod(fd, mode);
   m_fd = fd;
-  m_path = CString(tmpl);
+  m_temporary = CString(name);
   return true;
 }
 
-void CAtomicFile::Commit() {
-  if (m_fd < 0) return;
+void CAtomicFile::Commit() { Replace(nullptr); }
+
+bool CAtomicFile::CommitIfUnchanged(const FileIdentity& expected) { return Replace(&expected); }
+
+bool CAtomicFile::Replace(const FileIdentity* expected) {
+  if (m_fd < 0) return true;
   if (::fsync(m_fd) != 0 && errno != EINVAL) {
     int err = errno;
     Abort();
-    CFileException e(CFileException::CauseFromErrno(err), err, m_target);
-    e.m_strAction = "write";
-    throw e;
+    ThrowFor(m_target, err);
+  }
+  const FileIdentity written = FileIdentity::OfDescriptor(m_fd);
+  // The turn of this save: a lock on the file it replaces, held from the
+  // check to the rename.
+  int turn = -1;
+  if (expected) {
+    for (;;) {
+      turn = ::open(m_target.GetString(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      if (turn < 0) break;  // gone (nothing to lose) or unreadable: the check alone
+      if (!LockWithin(turn, kTurnWaitMs)) {
+        ::close(turn);
+        Abort();
+        CFileException e(CFileException::lockViolation, EWOULDBLOCK, m_target);
+        e.m_strAction = "write";
+        throw e;
+      }
+      if (StillNames(m_target, turn)) break;
+      ::close(turn);  // replaced while this save waited: lock the new one
+    }
+    const FileIdentity now = FileIdentity::OfPath(m_target);
+    if (now.exists && !(now == *expected)) {
+      if (turn >= 0) ::close(turn);
+      return false;
+    }
+  }
+  // The temporary stays open, and locked, until it has its new name: no sweep
+  // can take it for one whose writer is gone.
+  const int renamed = ::rename(m_temporary.GetString(), m_target.GetString());
+  const int err = errno;
+  if (turn >= 0) ::close(turn);
+  if (renamed != 0) {
+    Abort();
+    ThrowFor(m_target, err);
   }
   ::close(m_fd);
   m_fd = -1;
-  if (::rename(m_path.GetString(), m_target.GetString()) != 0) {
-    int err = errno;
-    ::unlink(m_path.GetString());
-    m_path = m_target;
-    CFileException e(CFileException::CauseFromErrno(err), err, m_target);
-    e.m_strAction = "write";
-    throw e;
-  }
-  m_path = m_target;
+  m_temporary.Empty();
+  m_committed = written;
   // Saves killed halfway left their temporaries; this one succeeded.
   RemoveStaleTemporaries(m_target);
+  return true;
 }
 
 void CAtomicFile::Abort() {
   if (m_fd >= 0) {
+    // Removed while still locked, so no sweep meets it half gone.
+    ::unlink(m_temporary.GetString());
     ::close(m_fd);
     m_fd = -1;
-    ::unlink(m_path.GetString());
-    m_path = m_target;
+    m_temporary.Empty();
   }
 }
 

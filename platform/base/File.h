@@ -41,7 +41,31 @@ class CFileException : public CException {
   int m_lOsError = 0;  // errno
   CString m_strFileName;
   CString m_strAction = "access";  // what was being done: "open", "read", "write", ...
+  CString m_strReason;             // the cause in words, where errno's text would mislead
 };
+
+// One version of a file on disk: which file (device and inode), its size and
+// its modification time. A save compares the one it read with the one on disk
+// to tell whether someone else has written the file since.
+struct FileIdentity {
+  bool exists = false;
+  ULONGLONG device = 0;
+  ULONGLONG inode = 0;
+  ULONGLONG size = 0;
+  LONGLONG modified = 0;  // nanoseconds since 1970
+
+  static FileIdentity OfPath(const char* path);
+  static FileIdentity OfDescriptor(int fd);
+  bool SameFile(const FileIdentity& other) const {
+    return exists && other.exists && device == other.device && inode == other.inode;
+  }
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// Whether path names a file that may not be replaced: one without any write
+// permission (refused for root too, whom the system would let write it), or
+// one this user may not write.
+bool IsFileReadOnly(const char* path);
 
 class CFile : public CObject {
  public:
@@ -156,25 +180,39 @@ class CMemFile : public CFile {
 };
 
 // Writes a file so that the old one stays whole until the new one is complete.
+// Errors name the target, not the temporary.
 class CAtomicFile : public CFile {
  public:
   CAtomicFile() = default;
   ~CAtomicFile() override;
   // Creates the temporary file "<path>.XXXXXX.kestrune-tmp" beside path
-  // (flags: modeWrite and typeText/typeBinary).
+  // (flags: modeWrite and typeText/typeBinary), locked until it is renamed or
+  // removed. A read-only target is refused (IsFileReadOnly).
   bool Open(const char* path, UINT flags, CFileException* error = nullptr) override;
   // Flushes to disk and renames over the target. Throws CFileException.
   void Commit();
+  // As Commit, but only while the target is still the file `expected`
+  // describes, or is gone. False when someone else has replaced it: the
+  // temporary stays open, to be committed anyway or aborted. Saves of one
+  // target made this way take turns, so that none misses another's.
+  bool CommitIfUnchanged(const FileIdentity& expected);
+  // The target as the last successful commit left it.
+  const FileIdentity& Committed() const { return m_committed; }
   void Abort() override;
   void Close() override { Commit(); }
 
  private:
+  bool Replace(const FileIdentity* expected);
+
   CString m_target;
+  CString m_temporary;
+  FileIdentity m_committed;
 };
 
 // Removes temporary files that CAtomicFile saves of target left behind when
 // they were killed before the rename (its own naming pattern only, and only
-// files no running save holds). A successful Commit calls it.
+// files whose writer is gone: a running save holds its lock until it renames).
+// A successful Commit calls it.
 void RemoveStaleTemporaries(const CString& target);
 
 // Path helpers for '/'-separated paths.

@@ -9,6 +9,15 @@
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
 
+namespace {
+
+constexpr char kReadOnlyPrompt[] = "Cannot write \"%1\": the file is read-only.\n\nSave it under another name?";
+constexpr char kChangedPrompt[] =
+    "\"%1\" has changed on disk since it was opened or last saved here; another program may have saved it.\n\n"
+    "Overwrite it?\nYes replaces it, No saves under another name, Cancel does not save.";
+
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
   ON_COMMAND(ID_FILE_CLOSE, &CDocument::OnFileClose)
   ON_COMMAND(ID_FILE_SAVE, &CDocument::OnFileSave)
@@ -58,9 +67,15 @@ void CDocument::UpdateAllViews(CView* sender, LPARAM hint, CObject* hintObject) 
       v->OnUpdate(sender, hint, hintObject);
 }
 
+void CDocument::SetDiskFile(const char* path, const FileIdentity& identity) {
+  m_diskPath = identity.exists && path ? path : "";
+  m_diskFile = m_diskPath.IsEmpty() ? FileIdentity() : identity;
+}
+
 BOOL CDocument::OnNewDocument() {
   DeleteContents();
   m_strPathName.Empty();
+  SetDiskFile(nullptr, {});
   SetModifiedFlag(FALSE);
   return TRUE;
 }
@@ -68,10 +83,12 @@ BOOL CDocument::OnNewDocument() {
 BOOL CDocument::OnOpenDocument(const char* path) {
   CFile file;
   CFileException fe;
-  if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &fe)) {
+  // No lock: a save elsewhere replaces the file whole and never writes into it.
+  if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone, &fe)) {
     ReportSaveLoadException(path, &fe, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
     return FALSE;
   }
+  const FileIdentity opened = FileIdentity::OfDescriptor(file.GetDescriptor());
   DeleteContents();
   SetModifiedFlag(TRUE);  // dirty while half-loaded
   try {
@@ -86,30 +103,38 @@ BOOL CDocument::OnOpenDocument(const char* path) {
     ReportSaveLoadException(path, &e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
     return FALSE;
   }
+  SetDiskFile(path, opened);
   SetModifiedFlag(FALSE);
   return TRUE;
 }
 
-BOOL CDocument::OnSaveDocument(const char* path) {
+BOOL CDocument::OnSaveDocument(const char* path) { return WriteDocument(path, nullptr) == SaveResult::saved; }
+
+CDocument::SaveResult CDocument::WriteDocument(const char* path, const FileIdentity* expected) {
   CAtomicFile file;
   CFileException fe;
   if (!file.Open(path, CFile::modeWrite | CFile::typeBinary, &fe)) {
     ReportSaveLoadException(path, &fe, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
-    return FALSE;
+    return SaveResult::failed;
   }
   try {
     CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete);
     Serialize(ar);
     ar.Close();
+    if (expected && !file.CommitIfUnchanged(*expected)) {
+      file.Abort();
+      return SaveResult::changedOnDisk;
+    }
     file.Commit();
   } catch (const CException& e) {
     // The temporary file goes; the old file was never touched.
     file.Abort();
     ReportSaveLoadException(path, &e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
-    return FALSE;
+    return SaveResult::failed;
   }
+  SetDiskFile(path, file.Committed());
   SetModifiedFlag(FALSE);
-  return TRUE;
+  return SaveResult::saved;
 }
 
 void CDocument::ReportSaveLoadException(const char* path, const CException* e, BOOL saving, UINT defaultPrompt) {
@@ -148,7 +173,9 @@ BOOL CDocument::CanCloseFrame(CFrameWnd*) { return SaveModified(); }
 
 BOOL CDocument::DoSave(const char* path, BOOL replace) {
   CString newName = path ? path : "";
-  if (newName.IsEmpty()) {
+  // A name chosen in the file dialog was confirmed there if it exists.
+  const bool chosen = newName.IsEmpty();
+  if (chosen) {
     newName = m_strPathName;
     if (replace && newName.IsEmpty()) {
       newName = m_strTitle;
@@ -162,13 +189,34 @@ BOOL CDocument::DoSave(const char* path, BOOL replace) {
                                        0x00000002 | 0x00000004, FALSE, m_pDocTemplate))
       return FALSE;
   }
-  if (!OnSaveDocument(newName)) return FALSE;
+  const bool guarded = !chosen && m_diskFile.exists && newName == m_diskPath;
+  auto save = [&] { return OnSaveDocument(newName) ? SaveResult::saved : SaveResult::failed; };
+  SaveResult result = guarded ? WriteDocument(newName, &m_diskFile) : save();
+  if (result == SaveResult::changedOnDisk) {
+    // Asked with nothing held: the temporary is gone and the file unlocked.
+    switch (AfxMessageBox(AfxFormatString2(kChangedPrompt, newName, nullptr), MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+      case IDYES:
+        result = save();
+        break;
+      case IDNO:
+        return DoSave(nullptr, replace);
+      default:
+        return FALSE;
+    }
+  }
+  if (result != SaveResult::saved) return FALSE;
   if (replace) SetPathName(newName);
   return TRUE;
 }
 
 BOOL CDocument::DoFileSave() {
   if (m_strPathName.IsEmpty()) return DoSave(nullptr);
+  if (IsFileReadOnly(m_strPathName)) {
+    if (AfxMessageBox(AfxFormatString2(kReadOnlyPrompt, m_strPathName, nullptr), MB_YESNO | MB_ICONEXCLAMATION) !=
+        IDYES)
+      return FALSE;
+    return DoSave(nullptr);
+  }
   return DoSave(m_strPathName);
 }
 

@@ -1,7 +1,8 @@
 // CDocument: the data of one document, its path and title, its modified
 // flag and the views that show it. Opening and saving go through CArchive;
 // saving writes a temporary file that replaces the old one only when the
-// whole document was written.
+// whole document was written. Save never replaces a read-only file, nor,
+// without asking, a file that changed on disk since it was opened or saved.
 #pragma once
 
 #include <vector>
@@ -51,7 +52,10 @@ class CDocument : public CCmdTarget {
   virtual BOOL SaveModified();
   virtual BOOL CanCloseFrame(CFrameWnd* frame);
   // Save (to the path, or Save As with a name from the file dialog when there is none).
+  // Saving over the file the document came from asks first when that file has
+  // changed on disk since: replace it, save under another name, or not at all.
   virtual BOOL DoSave(const char* path, BOOL replace = TRUE);
+  // Save; a read-only file is not replaced, and Save As is offered instead.
   virtual BOOL DoFileSave();
   // The message shown when an archive or file fails (prompt: the default text's id).
   virtual void ReportSaveLoadException(const char* path, const CException* e, BOOL saving, UINT defaultPrompt);
@@ -71,7 +75,20 @@ class CDocument : public CCmdTarget {
   BOOL m_bEmbedded = FALSE;
 
  protected:
+  // The file at path as this document read or wrote it (an identity that
+  // does not exist forgets it).
+  void SetDiskFile(const char* path, const FileIdentity& identity);
+
   std::vector<CView*> m_views;
 
   DECLARE_MESSAGE_MAP()
+
+ private:
+  enum class SaveResult { saved, failed, changedOnDisk };
+  // Writes the document to path; with expected, only while the file there is
+  // still that one.
+  SaveResult WriteDocument(const char* path, const FileIdentity* expected);
+
+  CString m_diskPath;
+  FileIdentity m_diskFile;
 };

@@ -80,10 +80,12 @@ BOOL CKestruneDoc::OnNewDocument() {
 BOOL CKestruneDoc::OnOpenDocument(const char* path) {
   CFile file;
   CFileException fe;
-  if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &fe)) {
+  // No lock: another instance's save replaces the file whole and never writes into it.
+  if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone, &fe)) {
     ReportSaveLoadException(path, &fe, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
     return FALSE;
   }
+  const FileIdentity opened = FileIdentity::OfDescriptor(file.GetDescriptor());
   CDeviceDataCol devices;
   auto buttons = std::make_unique<CTPUserButtons>();
   try {
@@ -105,6 +107,7 @@ BOOL CKestruneDoc::OnOpenDocument(const char* path) {
     if (!m_devices.Add(device)) delete device;
   }
   m_pUserButtons = std::move(buttons);
+  SetDiskFile(path, opened);
   CDocument::SetModifiedFlag(FALSE);
   // Saves of this project killed before their rename left their temporaries.
   RemoveStaleTemporaries(path);

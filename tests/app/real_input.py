@@ -101,10 +101,10 @@ def colours(rows):
 class Program:
     """The program on the session's display, with a fresh profile and the simulated network."""
 
-    def __init__(self, x, args, profile=None, connection=0, env=None, arguments=()):
+    def __init__(self, x, args, profile=None, connection=0, env=None, arguments=(), config="config"):
         self.x = x
         self.args = args
-        self.config = os.path.join(x.tmp, "config")
+        self.config = os.path.join(x.tmp, config)
         os.makedirs(self.config, exist_ok=True)
         self.socket = os.path.join(x.tmp, "server.sock")
         if connection in (0, 1) and not any(p.args[0] == args.sim for p in x.processes):
@@ -1236,8 +1236,283 @@ def case_killed_save(args, x):
     os.unlink(held)
 
 
+# ---- saves that lose nothing --------------------------------------------------------------------
+
+PANEL_ROW = (95, 165)  # the touch panel's row in the device tree (from the frame's top left)
+
+
+def page_project(args, x, name):
+    """A project of a touch panel (207, box 2) holding the page PAGE0001PAG_."""
+    path = os.path.join(x.tmp, name)
+    check(subprocess.run([args.project_tool, "page", path]).returncode == 0, "the page project is made")
+    return path
+
+
+def page_file(args, x, name):
+    """A touch panel's page file on the PC, named as the panel names it."""
+    folder = os.path.join(x.tmp, "pages")
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, name)
+    check(subprocess.run([args.sample_page, "207", "2", path]).returncode == 0, "the page file is written")
+    return path
+
+
+def project_holds(args, project, name):
+    """Whether the saved project's touch panel holds the named file."""
+    return subprocess.run([args.project_tool, "dump", project, "207", "2", name], capture_output=True).returncode == 0
+
+
+def debug_program(x, args, project, config):
+    """The program with the project, telling its messages on its error output (read with outcomes_input's Told)."""
+    from outcomes_input import Told
+    program = Program(x, args, arguments=[project], env={"KESTRUNE_DEBUG": "1"}, config=config)
+    program.told = Told(program)
+    check(program.wait_title(title_of_project(project), 30), "the project opens: %r" % program.title())
+    return program
+
+
+def import_page(args, x, program, page):
+    """Flash > Import File... with the touch panel selected: the page typed into the Open dialog joins the project."""
+    x.activate(program.window)
+    # A click on the row that is selected already would begin editing its label.
+    if not selected_at(x, program, PANEL_ROW):
+        x.click(*frame_point(x, program, PANEL_ROW))
+        check(wait_until(lambda: selected_at(x, program, PANEL_ROW), 10), "the touch panel is selected")
+    before = program.windows()
+    open_menu(x, program, "l")
+    x.key("i")
+    dialog = new_window(x, program, before, 10, name="Open")
+    check(dialog, "Flash > Import File... opens the Open dialog")
+    check(x.wait_active(dialog), "the Open dialog has the keyboard")
+    x.key("ctrl+a")
+    x.type_text(page)
+    x.key("Return")
+    check(wait_until(lambda: dialog not in program.windows(), 10), "the Open dialog closes on Return")
+    program.told.pump(0.3)
+    check(not boxes_of(x, program), "the page is imported without a word: %r" % program.told.messages)
+
+
+def said(program, pattern, since, timeout=10):
+    """The message matching pattern that the program showed after its message number since."""
+    def seen():
+        program.told.pump(0.1)
+        return next((m for m in program.told.messages[since:] if re.search(pattern, m)), None)
+    found = wait_until(seen, timeout)
+    check(found, "the message %r is shown: %r" % (pattern, program.told.messages[since:]))
+    return found
+
+
+def save_question(args, x, program, name):
+    """Ctrl+S; the box it brings up, drawn, with its picture taken."""
+    since = len(program.told.messages)
+    x.activate(program.window)
+    x.key("ctrl+s")
+    box = wait_until(lambda: boxes_of(x, program), 10)
+    check(box, "Ctrl+S asks before it saves")
+    x.wait_still(box[0])
+    shot(args, x, name)
+    return box[0], since
+
+
+def answer_box(x, program, box, key):
+    x.activate(box)
+    check(x.wait_active(box), "the box has the keyboard")
+    x.key(key)
+    check(wait_until(lambda: box not in program.windows(), 10), "the box closes on " + key)
+
+
+def type_save_as(x, program, path):
+    """The Save As dialog that comes up takes the typed path."""
+    dialog = wait_until(lambda: [w for w in program.windows() if x.name_of(w) == "Save As"], 10)
+    check(dialog, "the Save As dialog opens")
+    check(x.wait_active(dialog[0]), "the Save As dialog has the keyboard")
+    x.key("ctrl+a")
+    x.type_text(path)
+    x.key("Return")
+    check(wait_until(lambda: os.path.exists(path), 10), "the project is saved as " + path)
+    check(program.wait_title(title_of_project(path)), "the title names the new file: %r" % program.title())
+
+
+def changed_text(project):
+    return re.escape('"%s" has changed on disk since it was opened or last saved here' % project)
+
+
+def case_read_only_save(args, x):
+    """Save on a project file without write permission (CI runs as root, who could write it) says so and offers
+    Save As; No leaves the file's bytes and inode as they were, Yes saves the project elsewhere."""
+    project = page_project(args, x, "locked.qnp")
+    os.chmod(project, 0o444)
+    with open(project, "rb") as f:
+        before = f.read()
+    stamp = file_stamp(project)
+    program = debug_program(x, args, project, "config")
+    import_page(args, x, program, page_file(args, x, "PAGE0002PAG_"))
+    box, since = save_question(args, x, program, "read-only-save-asked")
+    said(program, re.escape('Cannot write "%s": the file is read-only. |  | Save it under another name?' % project),
+         since)
+    answer_box(x, program, box, "n")
+    program.told.pump(0.5)
+    check(not boxes_of(x, program), "No saves nothing and says nothing more")
+    with open(project, "rb") as f:
+        check(f.read() == before, "the read-only project's bytes are as they were")
+    check(file_stamp(project) == stamp, "the read-only project is the same file, untouched")
+    # Yes: Save As, and the project goes where the user says.
+    box, since = save_question(args, x, program, "read-only-save-asked-again")
+    answer_box(x, program, box, "y")
+    copy = os.path.join(x.tmp, "unlocked.qnp")
+    type_save_as(x, program, copy)
+    check(project_holds(args, copy, "PAGE0002PAG_"), "the copy holds the imported page")
+    check(file_stamp(project) == stamp, "the read-only project is still untouched")
+    shot(args, x, "read-only-saved-elsewhere")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+
+
+def case_two_instances(args, x):
+    """Two instances of the program open one project. The first imports a page and saves; the second's save
+    asks before it replaces that: Cancel keeps the first's page, and only a forced Overwrite loses it; the first
+    is then asked in turn, and Save As keeps its page in another file."""
+    project = page_project(args, x, "shared.qnp")
+    first = debug_program(x, args, project, "config-first")
+    second = debug_program(x, args, project, "config-second")
+    import_page(args, x, first, page_file(args, x, "PAGE0002PAG_"))
+    stamp = file_stamp(project)
+    x.activate(first.window)
+    x.key("ctrl+s")
+    check(wait_until(lambda: file_stamp(project) != stamp, 10), "the first instance saves at once")
+    first.told.pump(0.3)
+    check(not boxes_of(x, first), "the first instance's save asks nothing: %r" % first.told.messages)
+    check(project_holds(args, project, "PAGE0002PAG_"), "the project holds the first instance's page")
+    saved = file_stamp(project)
+
+    import_page(args, x, second, page_file(args, x, "PAGE0003PAG_"))
+    box, since = save_question(args, x, second, "two-instances-second-asked")
+    said(second, changed_text(project), since)
+    answer_box(x, second, box, "Escape")
+    check(file_stamp(project) == saved, "Cancel leaves the first instance's save as it is")
+    check(project_holds(args, project, "PAGE0002PAG_") and not project_holds(args, project, "PAGE0003PAG_"),
+          "the project still holds the first instance's page, not the second's")
+
+    box, since = save_question(args, x, second, "two-instances-second-asked-again")
+    answer_box(x, second, box, "y")
+    check(wait_until(lambda: file_stamp(project) != saved, 10), "Overwrite saves the second instance's project")
+    check(project_holds(args, project, "PAGE0003PAG_") and not project_holds(args, project, "PAGE0002PAG_"),
+          "a forced Overwrite, and only that, replaces the first instance's page")
+
+    box, since = save_question(args, x, first, "two-instances-first-asked")
+    said(first, changed_text(project), since)
+    answer_box(x, first, box, "n")
+    kept = os.path.join(x.tmp, "first.qnp")
+    type_save_as(x, first, kept)
+    check(project_holds(args, kept, "PAGE0002PAG_"), "Save As keeps the first instance's page in another file")
+    check(project_holds(args, project, "PAGE0003PAG_"), "and leaves the shared project as the second saved it")
+    for program in (first, second):
+        stop_process(program.process)
+        check(program.wait_exit() == 0, "the program ends")
+
+
+def temporaries_of(path):
+    folder, name = os.path.split(path)
+    return [n for n in os.listdir(folder) if n.startswith(name + ".") and n.endswith(".kestrune-tmp")]
+
+
+SAVE_BUTTON = (62, 32)  # the main toolbar's Save button (from the frame's top left)
+
+
+def case_saves_at_once(args, x):
+    """Two instances, side by side, save one project at the same moment, 50 times over: Ctrl+S in one and a
+    click on the other's Save button, a few hundredths of a second apart. No save reports a failure, the file
+    is always one save's whole project, and no temporary is left. The save that finds the other's asks first,
+    and is told to overwrite."""
+    project = os.path.join(x.tmp, "busy.qnp")
+    with open(project, "wb") as f:
+        f.write(big_project(8 << 20))
+    programs = [debug_program(x, args, project, "config-%d" % n) for n in (1, 2)]
+    for n, program in enumerate(programs):
+        program.handled = 0  # messages looked at
+        x.xdo("windowsize", program.window, 620, 700)
+        x.xdo("windowmove", program.window, 10 + 640 * n, 40)
+    for program in programs:
+        check(x.wait_placed(program.window), "the window stays where it was put")
+        x.wait_still(program.window)
+    buttons = [frame_point(x, program, SAVE_BUTTON) for program in programs]
+    check(buttons[0][0] + 100 < buttons[1][0], "the windows stand side by side: %r" % buttons)
+    question = changed_text(project)
+    asked = together = lost = 0
+    first = None  # the bytes of the first save: every save of the same project writes them
+    for round_ in range(50):
+        if round_ == 1:
+            with open(project, "rb") as f:
+                first = f.read()
+        stamp = file_stamp(project)
+        # Ctrl+S in the first, and at once a quick click on the second's Save button, typed from another
+        # process while this one watches the folder without pause: were both saves writing at once?
+        x.activate(programs[0].window)
+        check(x.wait_active(programs[0].window), "round %d: the first window has the keyboard" % round_)
+        clicks = ["key", "ctrl+s", "mousemove", buttons[1][0], buttons[1][1], "mousedown", 1, "sleep", 0.04,
+                  "mouseup", 1]
+        clicker = subprocess.Popen(["xdotool"] + [str(c) for c in clicks], env=x.env)
+        writers, watch = 0, time.monotonic() + 0.5
+        while time.monotonic() < watch:
+            writers = max(writers, len(temporaries_of(project)))
+        clicker.wait()
+        quiet_since = None
+        end = time.monotonic() + 30
+        retry = time.monotonic() + 3
+        while time.monotonic() < end:
+            if time.monotonic() > retry and file_stamp(project) == stamp and not any(boxes_of(x, p) for p in programs):
+                # Both were lost on a busy machine (nothing saved, nothing asked): a person tries again.
+                x.activate(programs[0].window)
+                x.xdo(*clicks)
+                lost += 1
+                retry = time.monotonic() + 3
+            busy = False
+            for program in programs:
+                program.told.pump(0.01)
+                for box in boxes_of(x, program):
+                    busy = True
+                    said(program, ".", program.handled)
+                    message = program.told.messages[program.handled]
+                    check(re.search(question, message), "round %d: only the changed-on-disk question is asked, "
+                          "not %r" % (round_, message))
+                    program.handled += 1
+                    asked += 1
+                    x.wait_still(box)
+                    answer_box(x, program, box, "y")
+            writing = temporaries_of(project)
+            writers = max(writers, len(writing))
+            busy = busy or bool(writing) or file_stamp(project) == stamp
+            if busy:
+                quiet_since = None
+            elif quiet_since is None:
+                quiet_since = time.monotonic()
+            elif time.monotonic() - quiet_since >= 0.3:
+                break
+        check(quiet_since is not None, "round %d: the saves end" % round_)
+        together += writers > 1
+    for program in programs:
+        program.told.pump(0.3)
+        failures = [m for m in program.told.messages if not re.search(question, m)]
+        check(not failures, "no save failed: %r" % failures)
+    with open(project, "rb") as f:
+        check(f.read() == first, "the project is one save's whole project")
+    check(project_holds(args, project, "BIGFILE_DAT_"), "the project opens, with its file")
+    check(not temporaries_of(project), "no temporary is left: %r" % temporaries_of(project))
+    # A key or a click may be lost on a busy machine; most must come through.
+    check(asked >= 25, "the saves met: %d of them found the other's" % asked)
+    print("note: %d of 100 saves found the other's and were told to overwrite; two temporaries were seen at once "
+          "in %d of 50 rounds; both were lost and given again %d times" % (asked, together, lost))
+    shot(args, x, "saves-at-once-done")
+    for program in programs:
+        stop_process(program.process)
+        check(program.wait_exit() == 0, "the program ends")
+
+
 CASES = {
     "killed-save": case_killed_save,
+    "read-only-save": case_read_only_save,
+    "two-instances": case_two_instances,
+    "saves-at-once": case_saves_at_once,
     "accelerators": case_accelerators,
     "recent-files": case_recent_files,
     "window-manager": case_window_manager,

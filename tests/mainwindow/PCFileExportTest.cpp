@@ -1,6 +1,8 @@
 // Exporting files to the PC: panel bitmaps as Windows bitmaps read back by
 // netpbm, raw files byte for byte, DMX scene data as text and CSV listings
 // read back by Python's csv module, the "Export File" dialog, and failures.
+#include <sys/stat.h>
+
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -155,6 +157,18 @@ TEST_F(PCFileExportTest, CancelAndFailuresWriteNothingAndSaySo) {
     ASSERT_EQ(m_boxes.Count(), 1u);
     EXPECT_EQ(m_boxes.Last().text.Left(30), "The file could not be written\n");
     EXPECT_NE(m_boxes.Last().text.Find("no/such/folder"), -1);
+    // A read-only file of the user's is not replaced, whoever runs the program.
+    const CString locked = Path("locked.pag_");
+    TempDir::WriteBytes(locked, {9, 9});
+    ASSERT_EQ(chmod(locked, 0444), 0);
+    m_boxes.Clear();
+    m_boxes.Answer({IDYES});  // the file dialog's question: replace it
+    m_dialogs.Answer({locked});
+    file.Export();
+    ASSERT_EQ(m_boxes.Count(), 2u);
+    EXPECT_EQ(m_boxes.Last().text,
+              "The file could not be written\nCannot write \"" + locked + "\": the file is read-only.");
+    EXPECT_EQ(TempDir::ReadBytes(locked), (std::vector<BYTE>{9, 9}));
     CPCFile empty;
     empty.SetName("EMPTY___PAG_");
     m_boxes.Clear();

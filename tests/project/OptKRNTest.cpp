@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/base/File.h"
 #include "tests/support/ProfileFixture.h"
+#include "tests/support/TempDir.h"
 #include "project/DeviceTypeName.h"
 #include "project/OptKRN.h"
 
@@ -228,8 +232,65 @@ TEST_F(SettingsTest, SomeSettersWriteAtOnceOthersWaitForSave) {
   EXPECT_EQ(reloaded.GetWidgetSheetTab(), 3);
 }
 
+namespace {
+
+// Sets environment variables for one scope (null: unset) and puts them back.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(std::initializer_list<std::pair<const char*, const char*>> values) {
+    for (const auto& [name, value] : values) {
+      const char* old = std::getenv(name);
+      m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+      if (value) setenv(name, value, 1);
+      else unsetenv(name);
+    }
+  }
+  ~ScopedEnvironment() {
+    for (const auto& [name, value] : m_saved) {
+      if (value) setenv(name.c_str(), value->c_str(), 1);
+      else unsetenv(name.c_str());
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+}  // namespace
+
+// The log's default folder is the user's state folder, never the program's
+// own folder (not writable once installed).
+TEST(LogFolder, DefaultIsTheUsersStateFolder) {
+  const struct {
+    const char* state;
+    const char* home;
+    const char* folder;
+  } cases[] = {
+      {"/state", "/home/tech", "/state/kestrune/log/"},
+      {"/state/", "/home/tech", "/state/kestrune/log/"},
+      {nullptr, "/home/tech", "/home/tech/.local/state/kestrune/log/"},
+      {"", "/home/tech", "/home/tech/.local/state/kestrune/log/"},
+      {"relative/state", "/home/tech", "/home/tech/.local/state/kestrune/log/"},  // not absolute: ignored
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    ScopedEnvironment env({{"XDG_STATE_HOME", c.state}, {"HOME", c.home}});
+    EXPECT_EQ(COpt::GetDefaultLogFolder(), c.folder);
+  }
+}
+
+TEST_F(SettingsTest, OnlyTheDefaultLogFolderIsMade) {
+  TempDir state;
+  ScopedEnvironment env({{"XDG_STATE_HOME", state.Path().GetString()}});
+  const CString stored = state.File("stored/log");
+  COpt::PrepareLogFolder(stored);
+  EXPECT_FALSE(CFile::Exists(stored)) << "a stored folder is used as it stands";
+  COpt::PrepareLogFolder(COpt::GetDefaultLogFolder());
+  EXPECT_TRUE(CFile::Exists(state.File("kestrune/log")));
+}
+
 TEST_F(SettingsTest, LogFolderGetters) {
-  CString folder = COpt::GetProgramFolder();
+  CString folder = COpt::GetDefaultLogFolder();
   ASSERT_FALSE(folder.IsEmpty());
   EXPECT_EQ(folder.Right(1), "/");
   EXPECT_EQ(COpt::GetLogFilePath(), folder);

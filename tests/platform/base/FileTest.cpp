@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
 #include <set>
 #include <string>
 #include <vector>
@@ -157,6 +163,232 @@ TEST(CAtomicFile, NextSaveRemovesTemporariesOfKilledSaves) {
   EXPECT_EQ(left.size(), expected.size() + 1) << "only the running save's temporary besides";
   running.Abort();
   EXPECT_EQ(names(), expected);
+}
+
+namespace {
+
+// The names in a folder, without "." and "..".
+std::set<std::string> NamesIn(const CString& folder) {
+  std::set<std::string> found;
+  DIR* d = opendir(folder.GetString());
+  while (dirent* e = readdir(d))
+    if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") found.insert(e->d_name);
+  closedir(d);
+  return found;
+}
+
+// Runs body in kWriters child processes at once; each child's exit status.
+template <typename Body>
+std::vector<int> InChildren(int writers, Body body) {
+  std::vector<pid_t> children;
+  for (int w = 0; w < writers; ++w) {
+    pid_t child = fork();
+    if (child == 0) _exit(body(w));
+    children.push_back(child);
+  }
+  std::vector<int> results;
+  for (pid_t child : children) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    results.push_back(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  }
+  return results;
+}
+
+}  // namespace
+
+// Several programs saving one file at the same moment: every save succeeds
+// (none finds its temporary taken by another's sweep), the file is always one
+// save's whole content, and no temporary is left.
+TEST(CAtomicFile, SavesOfOneFileAtTheSameMomentAllSucceed) {
+  TempDir dir;
+  const CString path = dir.File("project.qnp");
+  TempDir::WriteBytes(path, std::vector<BYTE>(4096, 'o'));
+  constexpr int kWriters = 4;
+  constexpr int kRounds = 300;
+  const std::vector<int> results = InChildren(kWriters, [&path](int writer) {
+    for (int round = 0; round < kRounds; ++round) {
+      const std::vector<BYTE> data(4096 + round, static_cast<BYTE>('a' + writer));
+      try {
+        CAtomicFile f;
+        CFileException e;
+        if (!f.Open(path, CFile::modeWrite, &e)) throw e;
+        f.Write(data.data(), static_cast<UINT>(data.size()));
+        f.Commit();
+      } catch (const CFileException& e) {
+        std::fprintf(stderr, "writer %d, save %d: %s\n", writer, round, e.GetErrorMessage().GetString());
+        return 1;
+      }
+    }
+    return 0;
+  });
+  for (int w = 0; w < kWriters; ++w) EXPECT_EQ(results[w], 0) << "writer " << w;
+  const std::vector<BYTE> bytes = TempDir::ReadBytes(path);
+  ASSERT_GE(bytes.size(), 4096u);
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), bytes[0]), static_cast<long>(bytes.size())) << "one save, whole";
+  EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"project.qnp"});
+}
+
+// Saves that each add a line to what they read, and commit only while the
+// file is still the one they read (else read again): no line is lost.
+TEST(CAtomicFile, SavesThatCommitIfUnchangedLoseNoOtherSave) {
+  TempDir dir;
+  const CString path = dir.File("project.qnp");
+  TempDir::WriteBytes(path, {});
+  constexpr int kWriters = 3;
+  constexpr int kLines = 60;
+  const std::vector<int> results = InChildren(kWriters, [&path](int writer) {
+    for (int line = 0; line < kLines; ++line) {
+      for (;;) {
+        try {
+          CFile in(path, CFile::modeRead);
+          const FileIdentity read = FileIdentity::OfDescriptor(in.GetDescriptor());
+          std::vector<BYTE> data(static_cast<size_t>(in.GetLength()));
+          in.Read(data.data(), static_cast<UINT>(data.size()));
+          in.Close();
+          const std::string add = std::to_string(writer) + ":" + std::to_string(line) + "\n";
+          data.insert(data.end(), add.begin(), add.end());
+          CAtomicFile f;
+          if (!f.Open(path, CFile::modeWrite)) return 2;
+          f.Write(data.data(), static_cast<UINT>(data.size()));
+          if (f.CommitIfUnchanged(read)) break;
+        } catch (const CFileException& e) {
+          std::fprintf(stderr, "writer %d: %s\n", writer, e.GetErrorMessage().GetString());
+          return 1;
+        }
+      }
+    }
+    return 0;
+  });
+  for (int w = 0; w < kWriters; ++w) EXPECT_EQ(results[w], 0) << "writer " << w;
+  const std::vector<BYTE> bytes = TempDir::ReadBytes(path);
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), kWriters * kLines);
+}
+
+// What another program may have done to the file since it was read, and
+// whether a save that expects the file it read replaces it.
+TEST(CAtomicFile, CommitIfUnchangedReplacesOnlyTheFileItRead) {
+  struct Case {
+    const char* what;
+    void (*change)(const CString& path);
+    bool replaced;
+  };
+  const Case cases[] = {
+      {"nothing", [](const CString&) {}, true},
+      {"saved anew", [](const CString& p) { TempDir::WriteBytes(p + ".other", {'x'}); rename(p + ".other", p); }, false},
+      {"written in place, longer",
+       [](const CString& p) {
+         FILE* f = std::fopen(p, "ab");
+         std::fputc('+', f);
+         std::fclose(f);
+       },
+       false},
+      {"written in place, same size, later",
+       [](const CString& p) {
+         struct timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
+         clock_gettime(CLOCK_REALTIME, &times[1]);
+         times[1].tv_sec += 5;
+         utimensat(AT_FDCWD, p, times, 0);
+       },
+       false},
+      {"removed", [](const CString& p) { unlink(p); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const CString path = dir.File("project.qnp");
+    TempDir::WriteBytes(path, {'o', 'l', 'd'});
+    const FileIdentity read = FileIdentity::OfPath(path);
+    CAtomicFile f;
+    ASSERT_TRUE(f.Open(path, CFile::modeWrite));
+    f.Write("new!", 4);
+    c.change(path);
+    const std::vector<BYTE> before = CFile::Exists(path) ? TempDir::ReadBytes(path) : std::vector<BYTE>{};
+    ASSERT_EQ(f.CommitIfUnchanged(read), c.replaced);
+    if (c.replaced) {
+      EXPECT_EQ(TempDir::ReadBytes(path), (std::vector<BYTE>{'n', 'e', 'w', '!'}));
+      EXPECT_EQ(f.Committed(), FileIdentity::OfPath(path));
+      continue;
+    }
+    EXPECT_EQ(TempDir::ReadBytes(path), before) << "the other program's file stays";
+    EXPECT_EQ(NamesIn(dir.Path()).size(), 2u) << "the temporary waits for the caller's decision";
+    f.Commit();  // replaced anyway, as the user chose
+    EXPECT_EQ(TempDir::ReadBytes(path), (std::vector<BYTE>{'n', 'e', 'w', '!'}));
+    EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"project.qnp"});
+  }
+}
+
+// A file without write permission is never replaced, whoever saves (root
+// could write it, and a rename ignores it anyway); the others are.
+TEST(CAtomicFile, ReadOnlyFilesAreNeverReplaced) {
+  const struct {
+    mode_t mode;
+    bool replaced;
+  } cases[] = {{0444, false}, {0400, false}, {0555, false}, {0000, false},
+               {0644, true},  {0600, true},  {0660, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    TempDir dir;
+    const CString path = dir.File("project.qnp");
+    TempDir::WriteBytes(path, {'o', 'l', 'd'});
+    ASSERT_EQ(chmod(path, c.mode), 0);
+    struct stat before {};
+    stat(path, &before);
+    CAtomicFile f;
+    CFileException e;
+    const bool opened = f.Open(path, CFile::modeWrite, &e);
+    EXPECT_EQ(IsFileReadOnly(path), !c.replaced);
+    if (opened) {
+      f.Write("new!", 4);
+      f.Commit();
+    }
+    struct stat after {};
+    stat(path, &after);
+    EXPECT_EQ(after.st_mode & 07777, c.mode) << "the file keeps its permissions";
+    if (c.replaced) {
+      EXPECT_TRUE(opened);
+      EXPECT_EQ(TempDir::ReadBytes(path), (std::vector<BYTE>{'n', 'e', 'w', '!'}));
+      continue;
+    }
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(e.GetErrorMessage(), "Cannot write \"" + path + "\": the file is read-only.");
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    chmod(path, 0644);
+    EXPECT_EQ(TempDir::ReadBytes(path), (std::vector<BYTE>{'o', 'l', 'd'}));
+    EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"project.qnp"});
+  }
+}
+
+// A failure while the new content is written (here a file-size limit, as a
+// full disk would fail it) names the file being saved, not its temporary.
+TEST(CAtomicFile, ErrorsNameTheFileBeingSavedNotItsTemporary) {
+  TempDir dir;
+  const CString path = dir.File("project.qnp");
+  TempDir::WriteBytes(path, {'o', 'l', 'd'});
+  struct rlimit previous {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+  auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = previous;
+  small.rlim_cur = 16 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  CString message;
+  {
+    CAtomicFile f;
+    if (f.Open(path, CFile::modeWrite)) {
+      const std::vector<BYTE> data(64 * 1024, 'n');
+      try {
+        f.Write(data.data(), static_cast<UINT>(data.size()));
+        f.Commit();
+      } catch (const CFileException& e) {
+        message = e.GetErrorMessage();
+      }
+    }
+  }
+  setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_EQ(message, "Cannot write \"" + path + "\": File too large.");
+  EXPECT_EQ(TempDir::ReadBytes(path), (std::vector<BYTE>{'o', 'l', 'd'}));
+  EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"project.qnp"});
 }
 
 TEST(Paths, JoinFolderAndName) {

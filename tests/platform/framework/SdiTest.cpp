@@ -217,6 +217,108 @@ TEST_F(SdiTest, SaveIntoReadOnlyFolderKeepsTheOldFile) {
   EXPECT_TRUE(Doc()->IsModified());
 }
 
+// Save on a file without write permission (refused for root too) says so and
+// offers Save As; the file keeps its bytes and its inode whatever the answer.
+TEST_F(SdiTest, SaveOfAReadOnlyFileOffersSaveAsAndLeavesTheFileAlone) {
+  const CString path = m_files.File("locked.smp");
+  const std::vector<BYTE> old = SampleFile(3, "Locked", 1);
+  TempDir::WriteBytes(path, old);
+  m_dialogs.Answer({path});
+  Command(ID_FILE_OPEN);
+  EditValues("50", "Changed", false);
+  ASSERT_EQ(chmod(path, 0444), 0);
+  struct stat before {};
+  stat(path, &before);
+  const CString question = "Cannot write \"" + path + "\": the file is read-only.\n\nSave it under another name?";
+
+  m_boxes.Answer({IDNO});
+  Command(ID_FILE_SAVE);
+  ASSERT_EQ(m_boxes.Count(), 1u);
+  EXPECT_EQ(m_boxes.Last().text, question);
+  EXPECT_EQ(m_boxes.Last().type & MB_TYPEMASK, MB_YESNO);
+  EXPECT_TRUE(Doc()->IsModified());
+
+  // Save As onto the same file, confirmed in the file dialog, is refused too, naming it.
+  m_boxes.Clear();
+  m_boxes.Answer({IDYES});
+  m_dialogs.Answer({path});
+  Command(ID_FILE_SAVE_AS);
+  ASSERT_EQ(m_boxes.Count(), 2u);
+  EXPECT_EQ(m_boxes.Last().text, "Cannot write \"" + path + "\": the file is read-only.");
+  EXPECT_EQ(Doc()->GetPathName(), path);
+
+  // Yes: the project goes where the user says.
+  m_boxes.Clear();
+  const CString copy = m_files.File("copy.smp");
+  m_boxes.Answer({IDYES});
+  m_dialogs.Answer({copy});
+  Command(ID_FILE_SAVE);
+  EXPECT_EQ(m_boxes.Count(), 1u);
+  EXPECT_EQ(TempDir::ReadBytes(copy), SampleFile(50, "Changed", 0));
+  EXPECT_EQ(Doc()->GetPathName(), copy);
+  EXPECT_FALSE(Doc()->IsModified());
+
+  struct stat after {};
+  stat(path, &after);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode & 07777, 0444u);
+  EXPECT_EQ(TempDir::ReadBytes(path), old);
+}
+
+// Another program saved the file after it was opened: Save asks before it
+// replaces that; each answer does what it says, and a save that finds the
+// file as it left it asks nothing.
+TEST_F(SdiTest, SaveAsksBeforeReplacingAFileChangedOnDisk) {
+  const CString path = m_files.File("shared.smp");
+  const CString elsewhere = m_files.File("mine.smp");
+  const std::vector<BYTE> theirs = SampleFile(2, "Theirs", 1);
+  const std::vector<BYTE> mine = SampleFile(7, "Mine", 0);
+  const CString question = "\"" + path +
+                           "\" has changed on disk since it was opened or last saved here; another program may have "
+                           "saved it.\n\nOverwrite it?\nYes replaces it, No saves under another name, Cancel does not "
+                           "save.";
+  struct Case {
+    int answer;
+    std::vector<BYTE> onDisk;  // the shared file afterwards
+    CString savedAs;           // the document's file afterwards
+  };
+  const Case cases[] = {{IDCANCEL, theirs, path}, {IDNO, theirs, elsewhere}, {IDYES, mine, path}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    TempDir::WriteBytes(path, SampleFile(1, "First", 0));
+    Doc()->SetModifiedFlag(FALSE);  // what the last case kept is dropped
+    m_boxes.Clear();
+    m_dialogs.Answer({path});
+    Command(ID_FILE_OPEN);
+    ASSERT_EQ(Doc()->GetPathName(), path);
+    EditValues("7", "Mine", false);
+    // The other program's save, as this program saves: a new file renamed over it.
+    {
+      CAtomicFile other;
+      ASSERT_TRUE(other.Open(path, CFile::modeWrite));
+      other.Write(theirs.data(), static_cast<UINT>(theirs.size()));
+      other.Commit();
+    }
+    m_boxes.Answer({c.answer});
+    if (c.answer == IDNO) m_dialogs.Answer({elsewhere});
+    Command(ID_FILE_SAVE);
+    ASSERT_EQ(m_boxes.Count(), 1u);
+    EXPECT_EQ(m_boxes.Last().text, question);
+    EXPECT_EQ(m_boxes.Last().type & MB_TYPEMASK, MB_YESNOCANCEL);
+    EXPECT_EQ(TempDir::ReadBytes(path), c.onDisk);
+    EXPECT_EQ(Doc()->GetPathName(), c.savedAs);
+    EXPECT_EQ(Doc()->IsModified(), c.answer == IDCANCEL);
+    if (c.answer == IDNO) EXPECT_EQ(TempDir::ReadBytes(elsewhere), mine);
+    if (c.answer == IDCANCEL) continue;
+    // Saved: the next save finds the file as it left it.
+    m_boxes.Clear();
+    EditValues("8", "Again", true);
+    Command(ID_FILE_SAVE);
+    EXPECT_EQ(m_boxes.Count(), 0u);
+    EXPECT_EQ(TempDir::ReadBytes(c.savedAs), SampleFile(8, "Again", 1));
+  }
+}
+
 TEST_F(SdiTest, FailedOpenLeavesNothingHalfLoaded) {
   std::vector<BYTE> good = SampleFile(12, "Name", 1);
   struct Case {

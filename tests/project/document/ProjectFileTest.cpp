@@ -150,6 +150,35 @@ TEST_F(ProjectFileTest, MalformedFilesEndWithOneMessageAndLeaveThePreviousProjec
   }
 }
 
+// The project's open remembers the file it read: after another instance
+// saved the project, Save asks before it replaces that instance's work.
+TEST_F(ProjectFileTest, SaveAfterAnotherInstanceSavedAsksFirst) {
+  CKestruneDoc doc;
+  LoadOldProject(doc);
+  const CString path = m_dir.File("old.qnp");
+  {
+    CKestruneDoc other;
+    ASSERT_TRUE(other.OnOpenDocument(path));
+    auto* device = new CDeviceData;
+    device->SetDevice(207, 9, 0x100);
+    ASSERT_TRUE(other.Devices().Add(device));
+    ASSERT_TRUE(other.OnSaveDocument(path));
+  }
+  const std::vector<BYTE> theirs = TempDir::ReadBytes(path);
+  m_boxes.Answer({IDCANCEL});
+  EXPECT_FALSE(doc.DoFileSave());
+  ASSERT_EQ(m_boxes.Count(), 1u);
+  EXPECT_EQ(m_boxes.Last().text.Find("\"" + path + "\" has changed on disk"), 0) << m_boxes.Last().text.GetString();
+  EXPECT_EQ(TempDir::ReadBytes(path), theirs);
+  // Overwrite is the user's choice; after it the project saves without a question.
+  m_boxes.Clear();
+  m_boxes.Answer({IDYES});
+  EXPECT_TRUE(doc.DoFileSave());
+  EXPECT_EQ(TempDir::ReadBytes(path), TableProject(6, {MakeTableDevice(96, 40, "Old", 7)}, {}));
+  EXPECT_TRUE(doc.DoFileSave());
+  EXPECT_EQ(m_boxes.Count(), 1u);
+}
+
 TEST_F(ProjectFileTest, SaveOnAFullDiskKeepsTheOldFile) {
   CString path = m_dir.File("kept.qnp");
   std::vector<BYTE> old = TableProject(6, {MakeTableDevice(96, 40, "Old", 7)}, {});
