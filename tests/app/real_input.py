@@ -234,8 +234,8 @@ def case_accelerators(args, x):
     check("_NET_WM_STATE_MODAL" in props, "the dialog is modal: " + props)
     x.key("Escape")
     check(wait_until(lambda: dialog not in program.windows(), 10), "Escape closes the dialog")
-    # Menu keys: Alt+F and F10 open the menu; Escape closes it.
-    for keys in (["alt+f"], ["F10"]):
+    # Menu keys: Alt+F, and F10 with Down, open the menu; Escape closes it.
+    for keys in (["alt+f"], ["F10", "Down"]):
         before = program.windows()
         x.key(*keys)
         menu = new_window(x, program, before, 10)
@@ -475,6 +475,63 @@ def case_quit_in_modal_loop(args, x):
 def window_properties(x, window, *names):
     r = subprocess.run(["xprop", "-id", str(window)] + list(names), env=x.env, capture_output=True, text=True)
     return r.stdout
+
+
+def case_menu_keys(args, x):
+    """Alt alone and F10 light the first menu title and drop nothing; Down or Return then drops its
+    menu, Escape closes it and leaves the title lit, and a second Escape leaves the menu bar. After
+    Escape closed a menu that a click dropped, one click on another title drops that title's menu."""
+    program = Program(x, args)
+    x.activate(program.window)
+    gx, gy, _, _ = x.geometry(program.window)
+    title = (gx + 2, gy + 2, 34, 16)  # File, the first title of the bar at the top of the window
+    rest = x.wait_still(title)
+    check(rest, "the menu bar is drawn")
+
+    def lit():
+        return x.pixels(*title) != rest
+
+    for lights, drops in (("alt", "Down"), ("F10", "Return")):
+        before = program.windows()
+        x.key(lights)
+        check(wait_until(lit, 5), "%s lights the File title" % lights)
+        # Nothing marks a menu that does not come: a while for a wrong one to show.
+        time.sleep(0.5)
+        dropped = [w for w in program.windows() if w not in before]
+        check(not dropped, "%s alone drops no menu: %r" % (lights, dropped))
+        shot(args, x, "menu-keys-lit-" + lights)
+        x.key(drops)
+        menu = new_window(x, program, before, 10)
+        check(menu, "%s then %s drops the File menu" % (lights, drops))
+        check(abs(x.geometry(menu)[0] - gx) < 20, "it is File's menu, below the first title: %r"
+              % (x.geometry(menu),))
+        x.wait_still(menu)
+        shot(args, x, "menu-keys-dropped-" + lights)
+        x.key("Escape")
+        check(wait_until(lambda: menu not in program.windows(), 10), "Escape closes the menu")
+        check(lit(), "the File title stays lit after Escape closed its menu")
+        x.key("Escape")
+        check(wait_until(lambda: not lit(), 10), "a second Escape leaves the menu bar")
+
+    # A click drops File; Escape closes it; one click on Edit (the next title) drops Edit's menu.
+    before = program.windows()
+    x.click(gx + 15, gy + 10)
+    menu = new_window(x, program, before, 10)
+    check(menu, "a click on File drops its menu")
+    x.wait_still(menu)
+    x.key("Escape")
+    check(wait_until(lambda: menu not in program.windows(), 10), "Escape closes the File menu")
+    x.click(gx + 48, gy + 10)
+    edit = new_window(x, program, before, 10)
+    check(edit, "the first click on Edit after the Escape drops its menu")
+    check(x.geometry(edit)[0] > x.geometry(program.window)[0] + 25, "it is Edit's menu, right of File's: %r"
+          % (x.geometry(edit),))
+    x.wait_still(edit)
+    shot(args, x, "menu-keys-edit-after-escape")
+    x.key("Escape", "Escape")
+    check(wait_until(lambda: edit not in program.windows(), 10), "Escape closes the Edit menu")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
 
 
 def case_help_about(args, x):
@@ -1246,6 +1303,7 @@ CASES = {
     "start-messages": case_start_messages,
     "quit-in-modal-loop": case_quit_in_modal_loop,
     "help-about": case_help_about,
+    "menu-keys": case_menu_keys,
     "toolbar-chevron": case_toolbar_chevron,
     "options-retries": case_options_retries,
     "hot-key": case_hot_key,
