@@ -702,6 +702,62 @@ def case_options_retries(args, x):
     check(read_dword(program.config, "Options", "RetryDelay") == 400, "the retry delay kept its default")
 
 
+def case_options_keys(args, x):
+    """The Options sheet from the keyboard alone: Tab goes round the page's controls, OK, Cancel, Apply
+    (while it is live) and the tab strip, Shift+Tab the other way; Right on the strip, Ctrl+Page Down,
+    Ctrl+Page Up, Ctrl+Shift+Tab and Ctrl+Tab change pages; Space on Apply, and Alt+A, apply."""
+    program = Program(x, args)
+    sheet = open_options(x, program)  # General, the keyboard on its check box
+
+    def stored(section, name, value, what):
+        check(wait_until(lambda: read_dword(program.config, section, name) == value, 10),
+              "%s: %s/%s is %r" % (what, section, name, read_dword(program.config, section, name)))
+        check(sheet in program.windows(), "%s: the sheet stays open" % what)
+
+    # Ctrl+Page Down: the Timing page, with the keyboard in Retry Delay.
+    x.key("ctrl+Next")
+    x.wait_still(sheet)
+    x.key("ctrl+a")
+    x.type_text("250")
+    # Tab: Retries, OK, Cancel, then Apply, live now; Space presses it.
+    x.key("Tab", "Tab", "Tab", "Tab")
+    x.wait_still(sheet)
+    shot(args, x, "options-keys-1-apply")
+    x.key("space")
+    stored("Options", "RetryDelay", 250, "Tab reaches Apply and Space on it applies")
+    # Apply went grey and gave the keyboard to OK: Shift+Tab goes back to Retries; Alt+A applies.
+    x.key("shift+Tab", "ctrl+a")
+    x.type_text("7")
+    x.key("alt+a")
+    stored("Options", "Retries", 7, "Shift+Tab goes back from OK to Retries and Alt+A applies")
+    # Tab past OK and Cancel (Apply is grey again) to the tab strip, whose Right shows Requester;
+    # Tab goes on into that page, to its check box.
+    x.key("Tab", "Tab", "Tab")
+    x.wait_still(sheet)
+    shot(args, x, "options-keys-2-tab-strip")
+    x.key("Right")
+    x.wait_still(sheet)
+    shot(args, x, "options-keys-3-requester")
+    x.key("Tab", "space", "alt+a")
+    stored("Options", "OptReqestDeviceSettings", 0, "Right on the strip shows Requester, whose check box Tab reaches")
+    # Ctrl+Page Up: Timing; Ctrl+Shift+Tab: General, its check box ticked; Ctrl+Tab: Timing again.
+    x.key("ctrl+Prior", "ctrl+a")
+    x.type_text("600")
+    x.key("ctrl+shift+Tab", "space", "ctrl+Tab", "ctrl+a")
+    x.type_text("650")
+    x.wait_still(sheet)
+    shot(args, x, "options-keys-4-timing")
+    x.key("Return")
+    check(wait_until(lambda: sheet not in program.windows(), 10), "Return confirms the sheet")
+    check(read_dword(program.config, "Options", "RetryDelay") == 650,
+          "Ctrl+Page Up, Ctrl+Shift+Tab and Ctrl+Tab went from page to page: RetryDelay %r"
+          % read_dword(program.config, "Options", "RetryDelay"))
+    check(read_dword(program.config, "Options", "ReloadProjectOnStart") == 1,
+          "Ctrl+Shift+Tab showed General with the keyboard on its check box")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+
+
 def case_hot_key(args, x):
     # The shortcut page shows with the developer switch; Text View gets Ctrl+Shift+F5.
     program = Program(x, args, profile={"Options": {"TBA": 0x10}})
@@ -1306,6 +1362,7 @@ CASES = {
     "menu-keys": case_menu_keys,
     "toolbar-chevron": case_toolbar_chevron,
     "options-retries": case_options_retries,
+    "options-keys": case_options_keys,
     "hot-key": case_hot_key,
     "splash": case_splash,
     "main-window": case_main_window,
