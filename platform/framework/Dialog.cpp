@@ -424,7 +424,12 @@ BOOL CDialog::IsDialogMessage(MSG* msg) {
       // Arrows move among the buttons of a group and choose a radio button on the way.
       if ((code & DLGC_WANTARROWS) || !focus || ClassOf(focus).CompareNoCase(WC_BUTTON) != 0) return FALSE;
       const BOOL previous = msg->wParam == VK_LEFT || msg->wParam == VK_UP;
+      // A group box or a label inside the group takes no focus: the arrows pass it by.
       HWND next = GetNextDlgGroupItem(focus, previous);
+      for (int guard = 0; next && next != focus && guard < 256; ++guard) {
+        if (!(::SendMessage(next, WM_GETDLGCODE, 0, 0) & DLGC_STATIC)) break;
+        next = GetNextDlgGroupItem(next, previous);
+      }
       if (!next || next == focus) return TRUE;
       GotoDlgCtrl(next);
       if (IsButtonOfType(next, BS_AUTORADIOBUTTON)) ::SendMessage(next, BM_CLICK, 0, 0);

@@ -387,6 +387,36 @@ TEST_F(PropertySheetTest, MnemonicsPressThePagesControlsThenTheSheetsButtons) {
   EXPECT_EQ(m_doc.m_interval, 32);
 }
 
+// The arrows move among a page's radio buttons and choose the one they come
+// to, passing by a label that lies inside the group.
+TEST_F(PropertySheetTest, ArrowsChooseAmongThePagesRadioButtons) {
+  std::vector<int> focus;
+  ModalScript script;
+  script.Then([&](CWnd* s) { ClickTab(s, 1); });
+  script.Then([&](CWnd*) {
+    HWND imperial = ::GetDlgItem(m_display.m_hWnd, IDC_IMPERIAL);
+    ASSERT_NE(imperial, nullptr);
+    HWND label = CreateWindowEx(0, WC_STATIC, "Units of length", WS_CHILD | WS_VISIBLE | SS_LEFT, 120, 20, 60, 12,
+                                m_display.m_hWnd, nullptr, nullptr, nullptr);
+    ::SetWindowPos(label, imperial, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ASSERT_EQ(::GetWindow(imperial, GW_HWNDNEXT), label);
+    PressKey(::GetFocus(), VK_TAB);  // from the strip into the page: Metric, the chosen one
+  });
+  for (int i = 0; i < 3; ++i)
+    script.Then([&](CWnd*) {
+      focus.push_back(FocusId());
+      PressKey(::GetFocus(), VK_DOWN);
+    });
+  script.Then([&](CWnd* s) {
+    focus.push_back(FocusId());
+    EXPECT_EQ(::SendMessage(::GetDlgItem(m_display.m_hWnd, IDC_IMPERIAL), BM_GETCHECK, 0, 0), BST_CHECKED);
+    ClickButton(s, IDOK);
+  });
+  EXPECT_EQ(m_sheet.DoModal(), IDOK);
+  EXPECT_EQ(focus, (std::vector<int>{IDC_METRIC, IDC_IMPERIAL, IDC_METRIC, IDC_IMPERIAL}));
+  EXPECT_EQ(m_doc.m_units, 1);
+}
+
 TEST_F(PropertySheetTest, SheetWithoutApplyHasNoApplyButton) {
   m_sheet.m_dwFlags |= PSH_NOAPPLYNOW;
   ModalScript script;
