@@ -1,7 +1,6 @@
 #include "platform/framework/PropertySheet.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "platform/base/MessageBox.h"
@@ -532,8 +531,7 @@ BOOL CPropertySheet::PreTranslateMessage(MSG* msg) {
       HWND button = focus && IsChild(m_hWnd, focus) && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))
                         ? focus
                         : ::GetDlgItem(m_hWnd, IDOK);
-      if (!button) return TRUE;
-      if (!::IsWindowEnabled(button)) return TRUE;
+      if (!button || !::IsWindowEnabled(button)) return TRUE;
       ::SendMessage(::GetParent(button), WM_COMMAND, MAKEWPARAM(static_cast<UINT>(::GetDlgCtrlID(button)), BN_CLICKED),
                     reinterpret_cast<LPARAM>(button));
       return TRUE;

@@ -11,15 +11,27 @@
 
 namespace {
 
+constexpr int IDC_PAGE_BUTTON = 1300;
+
 // A page that gives its first control the keyboard when it is made, as most
-// of the program's pages do.
+// of the program's pages do, and counts the presses of a push button that a
+// test may put on it.
 class CFocusingDisplayPage : public CDisplayPage {
+ public:
+  int m_pressed = 0;
+
  protected:
   BOOL OnInitDialog() override {
     CDisplayPage::OnInitDialog();
     return TRUE;
   }
+  void OnPageButton() { ++m_pressed; }
+  DECLARE_MESSAGE_MAP()
 };
+
+BEGIN_MESSAGE_MAP(CFocusingDisplayPage, CDisplayPage)
+  ON_BN_CLICKED(IDC_PAGE_BUTTON, &CFocusingDisplayPage::OnPageButton)
+END_MESSAGE_MAP()
 
 class PropertySheetTest : public ::testing::Test {
  protected:
@@ -415,6 +427,29 @@ TEST_F(PropertySheetTest, ArrowsChooseAmongThePagesRadioButtons) {
   EXPECT_EQ(m_sheet.DoModal(), IDOK);
   EXPECT_EQ(focus, (std::vector<int>{IDC_METRIC, IDC_IMPERIAL, IDC_METRIC, IDC_IMPERIAL}));
   EXPECT_EQ(m_doc.m_units, 1);
+}
+
+// Return presses the push button that has the keyboard, a page's as well as
+// the sheet's; elsewhere it is OK.
+TEST_F(PropertySheetTest, ReturnPressesTheFocusedButtonElseOk) {
+  bool open = false;
+  ModalScript script;
+  script.Then([&](CWnd* s) { ClickTab(s, 1); });
+  script.Then([&](CWnd*) {
+    HWND button = CreateWindowEx(0, WC_BUTTON, "Test", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 120, 50, 60,
+                                 20, m_display.m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PAGE_BUTTON)),
+                                 nullptr, nullptr);
+    ::SetFocus(button);
+    PressKey(button, VK_RETURN);
+  });
+  script.Then([&](CWnd* s) {
+    open = IsWindowVisible(s->m_hWnd) != FALSE;
+    ::SetFocus(::GetDlgItem(m_display.m_hWnd, IDC_GRID));
+    PressKey(::GetFocus(), VK_RETURN);
+  });
+  EXPECT_EQ(m_sheet.DoModal(), IDOK);
+  EXPECT_EQ(m_display.m_pressed, 1);
+  EXPECT_TRUE(open) << "Return on the page's button left the sheet open";
 }
 
 TEST_F(PropertySheetTest, SheetWithoutApplyHasNoApplyButton) {
