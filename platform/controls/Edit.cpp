@@ -533,9 +533,11 @@ LRESULT Handle(HWND hwnd, EditState* s, UINT message, WPARAM wParam, LPARAM lPar
       const WPARAM key = msg && msg->message == WM_KEYDOWN ? msg->wParam : 0;
       if (Multi(hwnd)) {
         // In a dialog Tab still moves on (Ctrl+Tab types a tab), Escape still
-        // cancels and Return presses the default button unless the edit wants it.
+        // cancels, Return presses the default button unless the edit wants it,
+        // and Alt with a letter stays a mnemonic.
         const bool dialogKey = (key == VK_TAB && !KeyDown(VK_CONTROL)) || key == VK_ESCAPE ||
-                               (key == VK_RETURN && !(StyleOf(hwnd) & ES_WANTRETURN));
+                               (key == VK_RETURN && !(StyleOf(hwnd) & ES_WANTRETURN)) ||
+                               (msg && msg->message == WM_SYSCHAR);
         if (!dialogKey) code |= DLGC_WANTALLKEYS;
       }
       // Return and Escape close a combo box's open list, not the dialog.

@@ -2,7 +2,7 @@
 // between the caption and the client area. SetMenu subclasses the window
 // once: the bar's height is taken from the client area in WM_NCCALCSIZE, it
 // is painted after the frame in WM_NCPAINT, hit-tested as HTMENU, and a
-// click on it (or Alt with an item's mnemonic, or F10) runs the menu loop.
+// click on it (or Alt with an item's mnemonic, Alt alone or F10) runs the menu loop.
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -48,13 +48,14 @@ int OwnerMnemonic(HWND owner, HMENU menu, unsigned ch, size_t count) {
   return LOWORD(r);
 }
 
-void Track(HWND hwnd, int index, bool keyboard) {
+void Track(HWND hwnd, int index, bool keyboard, bool lightOnly = false) {
   LoopRequest r;
   r.owner = hwnd;
   r.menu = BarOf(hwnd).menu;
   r.bar = true;
   r.barIndex = index;
   r.keyboard = keyboard;
+  r.lightOnly = lightOnly;
   bool shown = false;
   const UINT id = RunMenuLoop(r, &shown);
   if (id && IsWindow(hwnd)) PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(id, 0), 0);
@@ -91,8 +92,9 @@ LRESULT BarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       LRESULT r = CallWindowProc(bar.original, hwnd, message, wParam, lParam);
       // A frame repainted while its menu is open keeps the open item pressed.
       if (bar.menu) {
-        const int open = ActiveBarItem(hwnd);
-        PaintMenuBar(hwnd, open, open >= 0);
+        bool open = false;
+        const int lit = ActiveBarItem(hwnd, &open);
+        PaintMenuBar(hwnd, lit, open);
       }
       return r;
     }
@@ -140,14 +142,14 @@ LRESULT BarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_SYSKEYDOWN:
       if (bar.menu && wParam == static_cast<WPARAM>(VK_F1) + 9) {
-        Track(hwnd, 0, true);
+        Track(hwnd, 0, true, true);
         return 0;
       }
       break;
     case WM_SYSCOMMAND:
-      // Alt alone enters the bar as F10 does.
+      // Alt alone enters the bar as F10 does: its first item lit, no pop-up yet.
       if (bar.menu && (wParam & 0xFFF0) == SC_KEYMENU && lParam == 0) {
-        Track(hwnd, 0, true);
+        Track(hwnd, 0, true, true);
         return 0;
       }
       break;

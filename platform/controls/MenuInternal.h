@@ -56,12 +56,15 @@ struct LoopRequest {
   bool bar = false;
   int barIndex = -1;
   bool keyboard = false;
+  // Alt alone and F10: the bar item is only lit; Down, Return or its mnemonic drops its pop-up.
+  bool lightOnly = false;
 };
 UINT RunMenuLoop(const LoopRequest& request, bool* shown);
 
 HWND OpenMenuWindow();
-// The bar item the running menu loop of this window holds pressed, or -1.
-int ActiveBarItem(HWND owner);
+// The bar item the running menu loop of this window lights, or -1; *open
+// tells whether its pop-up is down (the item then shows pressed).
+int ActiveBarItem(HWND owner, bool* open);
 bool EndActiveMenu();
 bool ActiveItemRect(HMENU menu, UINT position, RECT* rect);
 

@@ -60,6 +60,7 @@ struct Loop {
   bool chosen = false;
   UINT id = 0;
   int barHot = -1;
+  bool barDropped = false;  // the lit bar item's pop-up is down (or would be: it may have no items)
 };
 
 thread_local Loop* t_loop = nullptr;
@@ -406,6 +407,7 @@ void OpenBarItem(Loop* loop, int index, bool selectFirst) {
   std::vector<MenuItem> bar = ItemsOf(loop->req.menu);
   if (index < 0 || index >= static_cast<int>(bar.size())) return;
   loop->barHot = index;
+  loop->barDropped = true;
   PaintMenuBar(loop->req.owner, index, true);
   const MenuItem& it = bar[static_cast<size_t>(index)];
   const UINT flags = (it.state & (MF_GRAYED | MF_DISABLED)) | (it.sub ? MF_POPUP : 0) | MF_HILITE;
@@ -429,10 +431,33 @@ void OpenBarItem(Loop* loop, int index, bool selectFirst) {
   }
 }
 
+// A bar item lit without its pop-up (Alt alone, F10, after Escape): the
+// arrows, Return and its mnemonic are the keyboard's, a click drops it.
+void LightBarItem(Loop* loop, int index) {
+  CloseFrom(loop, 0);
+  const std::vector<MenuItem> bar = ItemsOf(loop->req.menu);
+  if (index < 0 || index >= static_cast<int>(bar.size())) return;
+  const bool changed = loop->barHot != index;
+  loop->barHot = index;
+  loop->barDropped = false;
+  PaintMenuBar(loop->req.owner, index, false);
+  SetCapture(loop->req.owner);
+  if (!changed) return;
+  const MenuItem& it = bar[static_cast<size_t>(index)];
+  const UINT flags = (it.state & (MF_GRAYED | MF_DISABLED)) | (it.sub ? MF_POPUP : 0) | MF_HILITE;
+  Send(loop, WM_MENUSELECT, MAKEWPARAM(it.sub ? static_cast<UINT>(index) : it.id, flags),
+       reinterpret_cast<LPARAM>(loop->req.menu));
+}
+
+// Left and Right: with a pop-up down the next one drops, else the next item is lit.
 void MoveBar(Loop* loop, int step) {
   const int n = static_cast<int>(ItemsOf(loop->req.menu).size());
   if (n == 0) return;
-  OpenBarItem(loop, ((loop->barHot + step) % n + n) % n, true);
+  const int next = ((loop->barHot + step) % n + n) % n;
+  if (loop->barDropped)
+    OpenBarItem(loop, next, true);
+  else
+    LightBarItem(loop, next);
 }
 
 // The pointer rests on an item: it is selected, and its pop-up opens.
@@ -483,7 +508,11 @@ void Mouse(Loop* loop, const MSG& msg) {
   if (barItem >= 0) {
     if (down && barItem == loop->barHot && !loop->levels.empty()) {
       loop->done = true;  // a second click on the open bar item closes the menu
-    } else if ((down || move) && barItem != loop->barHot) {
+    } else if (move && !loop->barDropped) {
+      // Nothing is down (the keyboard lit an item, or Escape closed its
+      // pop-up): the pointer moves the light, a click drops the pop-up.
+      if (barItem != loop->barHot) LightBarItem(loop, barItem);
+    } else if ((down && !loop->barDropped) || ((down || move) && barItem != loop->barHot)) {
       OpenBarItem(loop, barItem, false);
     } else if (up && loop->levels.empty()) {
       const std::vector<MenuItem> bar = ItemsOf(loop->req.menu);
@@ -593,11 +622,16 @@ void Key(Loop* loop, WPARAM vk) {
     return;
   }
   if (loop->levels.empty()) {
-    // A bar item lit without an open pop-up: one that has none, or one whose
-    // pop-up Escape closed.
+    // A bar item lit without an open pop-up: the keyboard lit it, Escape
+    // closed its pop-up, or it has none.
     if (vk == VK_LEFT) MoveBar(loop, -1);
     if (vk == VK_RIGHT) MoveBar(loop, 1);
-    if (vk == VK_ESCAPE) loop->done = true;
+    if (vk == VK_ESCAPE) {
+      if (loop->barDropped)
+        LightBarItem(loop, loop->barHot);
+      else
+        loop->done = true;
+    }
     const std::vector<MenuItem> bar = ItemsOf(loop->req.menu);
     if ((vk == VK_RETURN || vk == VK_DOWN || vk == VK_UP) && loop->barHot >= 0 &&
         loop->barHot < static_cast<int>(bar.size())) {
@@ -643,9 +677,7 @@ void Key(Loop* loop, WPARAM vk) {
         CloseFrom(loop, li);
       } else if (loop->req.bar) {
         // The bar's pop-up closes and its item stays lit; a second Escape leaves the bar.
-        CloseFrom(loop, 0);
-        PaintMenuBar(loop->req.owner, loop->barHot, false);
-        SetCapture(loop->req.owner);
+        LightBarItem(loop, loop->barHot);
       } else {
         loop->done = true;
       }
@@ -676,7 +708,10 @@ UINT RunMenuLoop(const LoopRequest& request, bool* shown) {
   Send(&loop, WM_ENTERMENULOOP, request.bar ? FALSE : TRUE, 0);
   if (request.bar) Send(&loop, WM_INITMENU, reinterpret_cast<WPARAM>(request.menu), 0);
   if (request.bar) {
-    OpenBarItem(&loop, std::max(0, request.barIndex), request.keyboard);
+    if (request.lightOnly)
+      LightBarItem(&loop, std::max(0, request.barIndex));
+    else
+      OpenBarItem(&loop, std::max(0, request.barIndex), request.keyboard);
     *shown = true;
   } else {
     *shown = OpenLevel(&loop, request.menu, -1, request.at, request.flags,
@@ -728,8 +763,10 @@ UINT RunMenuLoop(const LoopRequest& request, bool* shown) {
 HWND OpenMenuWindow() {
   return t_loop && !t_loop->levels.empty() ? t_loop->levels.back()->window : nullptr;
 }
-int ActiveBarItem(HWND owner) {
-  return t_loop && t_loop->req.bar && t_loop->req.owner == owner ? t_loop->barHot : -1;
+int ActiveBarItem(HWND owner, bool* open) {
+  const bool ours = t_loop && t_loop->req.bar && t_loop->req.owner == owner;
+  *open = ours && t_loop->barDropped;
+  return ours ? t_loop->barHot : -1;
 }
 bool EndActiveMenu() {
   if (!t_loop) return false;

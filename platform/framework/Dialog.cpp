@@ -247,36 +247,87 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate) {
   return TRUE;
 }
 
-HWND CDialog::GetNextDlgTabItem(HWND from, BOOL previous) const {
-  std::vector<HWND> stops;
-  for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
-    DWORD style = static_cast<DWORD>(GetWindowLong(c, GWL_STYLE));
-    if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED)) stops.push_back(c);
-  }
-  if (stops.empty()) return nullptr;
-  // A control inside a group may not be a tab stop itself: start from its place in the order.
+std::vector<HWND> CDialog::GetDlgControls() const {
+  std::vector<HWND> controls;
+  for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) controls.push_back(c);
+  return controls;
+}
+
+namespace {
+
+// The control's own state: a dialog not shown yet still has its first stop.
+bool IsLiveControl(HWND c) {
+  const auto style = static_cast<DWORD>(GetWindowLong(c, GWL_STYLE));
+  return (style & WS_VISIBLE) && !(style & WS_DISABLED);
+}
+
+bool IsTabStop(HWND c) { return IsLiveControl(c) && (GetWindowLong(c, GWL_STYLE) & WS_TABSTOP); }
+
+}  // namespace
+
+HWND NextDlgTabStop(const std::vector<HWND>& controls, HWND from, BOOL previous) {
+  const int n = static_cast<int>(controls.size());
+  if (n == 0) return nullptr;
   int at = -1;
-  if (from) {
-    int index = 0;
-    for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT), ++index) {
-      if (c == from) break;
-    }
-    for (size_t i = 0; i < stops.size(); ++i)
-      if (stops[i] == from) at = static_cast<int>(i);
-    if (at < 0) {
-      // Not a stop: the next stop after it in the window order.
-      for (size_t i = 0; i < stops.size(); ++i) {
-        int pos = 0;
-        for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c && c != stops[i]; c = ::GetWindow(c, GW_HWNDNEXT)) ++pos;
-        if (pos > index) return previous ? stops[(i + stops.size() - 1) % stops.size()] : stops[i];
-      }
-      return previous ? stops.back() : stops.front();
-    }
-  } else {
-    return previous ? stops.back() : stops.front();
+  for (int i = 0; i < n && from && at < 0; ++i)
+    if (controls[static_cast<size_t>(i)] == from || ::IsChild(controls[static_cast<size_t>(i)], from)) at = i;
+  const int base = at >= 0 ? at : (previous ? n : -1);
+  for (int step = 1; step <= n; ++step) {
+    const int k = ((base + (previous ? -step : step)) % n + n) % n;
+    if (IsTabStop(controls[static_cast<size_t>(k)])) return controls[static_cast<size_t>(k)];
   }
-  int n = static_cast<int>(stops.size());
-  return stops[static_cast<size_t>((at + (previous ? n - 1 : 1)) % n)];
+  return nullptr;
+}
+
+BOOL IsDlgMnemonicMessage(const MSG* msg) {
+  if (msg->message != WM_CHAR && msg->message != WM_SYSCHAR) return FALSE;
+  HWND focus = ::GetFocus();
+  const LRESULT code =
+      focus ? ::SendMessage(focus, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)) : 0;
+  // A control may want the key itself (a hot-key control takes Alt+letter);
+  // a plain character is the focused control's own when it takes characters.
+  if (code & DLGC_WANTMESSAGE) return FALSE;
+  if (msg->message == WM_CHAR && (code & (DLGC_WANTCHARS | DLGC_HASSETSEL))) return FALSE;
+  return TRUE;
+}
+
+void FocusDlgControl(HWND control) {
+  if (!control) return;
+  ::SetFocus(control);
+  if (ClassOf(control).CompareNoCase(WC_EDIT) == 0) ::SendMessage(control, EM_SETSEL, 0, -1);
+}
+
+BOOL PressDlgMnemonic(const std::vector<HWND>& controls, int letter) {
+  letter = std::tolower(letter & 0xFF);
+  for (size_t i = 0; i < controls.size(); ++i) {
+    HWND c = controls[i];
+    if (!IsLiveControl(c) || MnemonicOf(GetWindowTextString(c)) != letter) continue;
+    if (ClassOf(c).CompareNoCase(WC_BUTTON) == 0 && !IsButtonOfType(c, BS_GROUPBOX)) {
+      if (IsButtonOfType(c, BS_PUSHBUTTON) || IsButtonOfType(c, BS_DEFPUSHBUTTON) ||
+          IsButtonOfType(c, BS_OWNERDRAW) || IsButtonOfType(c, BS_USERBUTTON)) {
+        // Pressed where it is: a button that disables itself (Apply) takes no focus with it.
+        ::SendMessage(::GetParent(c), WM_COMMAND, MAKEWPARAM(static_cast<UINT>(::GetDlgCtrlID(c)), BN_CLICKED),
+                      reinterpret_cast<LPARAM>(c));
+      } else {
+        // A check box or radio button is chosen as a click chooses it.
+        FocusDlgControl(c);
+        ::SendMessage(c, BM_CLICK, 0, 0);
+      }
+      return TRUE;
+    }
+    // A label's mnemonic goes to the control after it that takes the focus.
+    for (size_t j = i + 1; j < controls.size(); ++j)
+      if (IsTabStop(controls[j])) {
+        FocusDlgControl(controls[j]);
+        break;
+      }
+    return TRUE;
+  }
+  return FALSE;
+}
+
+HWND CDialog::GetNextDlgTabItem(HWND from, BOOL previous) const {
+  return NextDlgTabStop(GetDlgControls(), from, previous);
 }
 
 // A dialog that gets the focus hands it to the control that had it last, or
@@ -298,8 +349,7 @@ void CDialog::OnActivate(UINT state, CWnd*, BOOL) {
 void CDialog::GotoDlgCtrl(HWND control) {
   if (!control) return;
   m_focus = control;
-  ::SetFocus(control);
-  if (ClassOf(control).CompareNoCase(WC_EDIT) == 0) ::SendMessage(control, EM_SETSEL, 0, -1);
+  FocusDlgControl(control);
 }
 
 HWND CDialog::GetNextDlgGroupItem(HWND from, BOOL previous) const {
@@ -331,40 +381,11 @@ void CDialog::PrevDlgCtrl() const {
 }
 
 BOOL CDialog::HandleMnemonic(MSG* msg) {
-  HWND focus = ::GetFocus();
-  const LRESULT code = focus ? ::SendMessage(focus, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)) : 0;
-  // A control may want the key itself; a plain character is the focused
-  // control's own when it takes characters. Alt+letter stays a mnemonic
-  // also where the focus wants every key (a multi-line edit).
-  if ((code & DLGC_WANTMESSAGE) && msg->message != WM_SYSCHAR) return FALSE;
-  if (msg->message == WM_CHAR && (code & (DLGC_WANTCHARS | DLGC_HASSETSEL))) return FALSE;
-  const int key = std::tolower(static_cast<int>(msg->wParam & 0xFF));
-  std::vector<HWND> children;
-  for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
-  for (size_t i = 0; i < children.size(); ++i) {
-    HWND c = children[i];
-    if (!::IsWindowVisible(c) || !::IsWindowEnabled(c) || MnemonicOf(GetWindowTextString(c)) != key) continue;
-    const bool isButton = ClassOf(c).CompareNoCase(WC_BUTTON) == 0 && !IsButtonOfType(c, BS_GROUPBOX);
-    if (isButton) {
-      // A button's mnemonic presses it; a check box or radio button is chosen as a click chooses it.
-      GotoDlgCtrl(c);
-      if (IsButtonOfType(c, BS_PUSHBUTTON) || IsButtonOfType(c, BS_DEFPUSHBUTTON))
-        SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<UINT>(::GetDlgCtrlID(c)), BN_CLICKED), reinterpret_cast<LPARAM>(c));
-      else
-        ::SendMessage(c, BM_CLICK, 0, 0);
-      return TRUE;
-    }
-    // A label's mnemonic goes to the control after it that takes the focus.
-    for (size_t j = i + 1; j < children.size(); ++j) {
-      const auto style = static_cast<DWORD>(GetWindowLong(children[j], GWL_STYLE));
-      if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED)) {
-        GotoDlgCtrl(children[j]);
-        return TRUE;
-      }
-    }
-    return TRUE;
-  }
-  return FALSE;
+  if (!IsDlgMnemonicMessage(msg)) return FALSE;
+  // The focus a mnemonic gives is the one the dialog gives back when it is activated again.
+  const BOOL pressed = PressDlgMnemonic(GetDlgControls(), static_cast<int>(msg->wParam & 0xFF));
+  if (pressed && ::IsChild(m_hWnd, ::GetFocus())) m_focus = ::GetFocus();
+  return pressed;
 }
 
 BOOL CDialog::IsDialogMessage(MSG* msg) {
@@ -403,7 +424,12 @@ BOOL CDialog::IsDialogMessage(MSG* msg) {
       // Arrows move among the buttons of a group and choose a radio button on the way.
       if ((code & DLGC_WANTARROWS) || !focus || ClassOf(focus).CompareNoCase(WC_BUTTON) != 0) return FALSE;
       const BOOL previous = msg->wParam == VK_LEFT || msg->wParam == VK_UP;
+      // A group box or a label inside the group takes no focus: the arrows pass it by.
       HWND next = GetNextDlgGroupItem(focus, previous);
+      for (int guard = 0; next && next != focus && guard < 256; ++guard) {
+        if (!(::SendMessage(next, WM_GETDLGCODE, 0, 0) & DLGC_STATIC)) break;
+        next = GetNextDlgGroupItem(next, previous);
+      }
       if (!next || next == focus) return TRUE;
       GotoDlgCtrl(next);
       if (IsButtonOfType(next, BS_AUTORADIOBUTTON)) ::SendMessage(next, BM_CLICK, 0, 0);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "platform/base/MessageBox.h"
 #include "platform/framework/Wnd.h"
@@ -48,6 +49,8 @@ class CDialog : public CWnd {
   // whose text marks that letter (or the one after such a label) gets the focus
   // or is pressed. False when no control has it.
   BOOL HandleMnemonic(MSG* msg);
+  // The controls in their order (the Tab order and the mnemonics' search).
+  std::vector<HWND> GetDlgControls() const;
   BOOL PreTranslateMessage(MSG* msg) override;
   void NextDlgCtrl() const;
   void PrevDlgCtrl() const;
@@ -89,6 +92,24 @@ class CDialog : public CWnd {
 
   DECLARE_MESSAGE_MAP()
 };
+
+// The keyboard of dialog boxes over any list of controls, for windows whose
+// keyboard spans several dialogs (a property sheet and its page).
+//
+// The next (or previous) enabled, visible tab stop after from among the
+// controls, going round; from may lie inside one of them (a combo box's
+// edit), or outside them all (the first or the last stop then).
+HWND NextDlgTabStop(const std::vector<HWND>& controls, HWND from, BOOL previous);
+// Whether a WM_CHAR or WM_SYSCHAR may be a mnemonic: the focus neither wants
+// the message nor, for a plain character, takes characters.
+BOOL IsDlgMnemonicMessage(const MSG* msg);
+// The first enabled, visible control among these whose text marks the letter:
+// a push button is pressed (the focus stays where it is), a check box or
+// radio button is clicked, a label hands the focus to the next tab stop after
+// it. False when none marks it.
+BOOL PressDlgMnemonic(const std::vector<HWND>& controls, int letter);
+// Gives a control the focus, an edit with all of its text selected.
+void FocusDlgControl(HWND control);
 
 // Called whenever a modal dialog's (or sheet's) queue is empty: the place
 // where tests act on a dialog the code under test has opened. Returns the

@@ -16,11 +16,14 @@ namespace {
 
 // The sheet's tab control: one row of tabs over a raised frame. It tells its
 // parent TCN_SELCHANGING (a non-zero answer keeps the tab) and TCN_SELCHANGE.
+// It is a tab stop: with the focus it frames the current tab, and the arrows,
+// Home and End choose tabs.
 class CSheetTabs : public CWnd {
  public:
   std::vector<CString> m_items;
   int m_cur = 0;
   HFONT m_font = nullptr;
+  bool m_focused = false;
 
   int TabHeight() const {
     HDC dc = CreateCompatibleDC(nullptr);
@@ -79,6 +82,11 @@ class CSheetTabs : public CWnd {
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     for (int i = 0; i < static_cast<int>(m_items.size()); ++i)
       StylePainter::Tab(dc, ItemRect(i), m_items[static_cast<size_t>(i)], i == m_cur);
+    if (m_focused && m_cur >= 0 && m_cur < static_cast<int>(m_items.size())) {
+      RECT focus = ItemRect(m_cur);
+      InflateRect(&focus, -3, -3);
+      DrawFocusRect(dc, &focus);
+    }
     SelectObject(dc, old);
     if (!wParam) EndPaint(m_hWnd, &ps);
     return 0;
@@ -87,10 +95,33 @@ class CSheetTabs : public CWnd {
     for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
       RECT r = ItemRect(i);
       if (PtInRect(&r, pt)) {
+        // A clicked tab keeps the keyboard, for the arrows to go on from it.
+        SetFocus();
         Select(i, true);
         return;
       }
     }
+  }
+  void OnKeyDown(UINT key, UINT, UINT) {
+    const int last = static_cast<int>(m_items.size()) - 1;
+    switch (key) {
+      case VK_LEFT:
+      case VK_UP: Select(std::max(0, m_cur - 1), true); break;
+      case VK_RIGHT:
+      case VK_DOWN: Select(std::min(last, m_cur + 1), true); break;
+      case VK_HOME: Select(0, true); break;
+      case VK_END: Select(last, true); break;
+      default: break;
+    }
+  }
+  LRESULT OnGetDlgCode(WPARAM, LPARAM) { return DLGC_WANTARROWS; }
+  void OnSetFocus(CWnd*) {
+    m_focused = true;
+    Invalidate(TRUE);
+  }
+  void OnKillFocus(CWnd*) {
+    m_focused = false;
+    Invalidate(TRUE);
   }
   LRESULT OnGetCurSel(WPARAM, LPARAM) { return m_cur; }
   LRESULT OnSetCurSel(WPARAM w, LPARAM) {
@@ -113,6 +144,10 @@ class CSheetTabs : public CWnd {
 BEGIN_MESSAGE_MAP(CSheetTabs, CWnd)
   ON_MESSAGE(WM_PAINT, &CSheetTabs::OnPaintMessage)
   ON_WM_LBUTTONDOWN()
+  ON_WM_KEYDOWN()
+  ON_WM_SETFOCUS()
+  ON_WM_KILLFOCUS()
+  ON_MESSAGE(WM_GETDLGCODE, &CSheetTabs::OnGetDlgCode)
   ON_MESSAGE(TCM_GETCURSEL, &CSheetTabs::OnGetCurSel)
   ON_MESSAGE(TCM_SETCURSEL, &CSheetTabs::OnSetCurSel)
   ON_MESSAGE(TCM_GETITEMCOUNT, &CSheetTabs::OnGetItemCount)
@@ -281,8 +316,8 @@ BOOL CPropertySheet::CreateSheet(HWND owner) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   RECT tabsRect{kMargin, kMargin, kMargin + tabsW, kMargin + tabsH};
-  if (!tabs->CreateEx(0, AfxWndClassName(), nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, tabsRect, this,
-                      AFX_IDC_TAB_CONTROL)) {
+  if (!tabs->CreateEx(0, AfxWndClassName(), nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP, tabsRect,
+                      this, AFX_IDC_TAB_CONTROL)) {
     DestroyWindow();
     return FALSE;
   }
@@ -317,6 +352,9 @@ BOOL CPropertySheet::CreateSheet(HWND owner) {
 BOOL CPropertySheet::ActivatePage(int index) {
   CPropertyPage* page = GetPage(index);
   if (!page) return FALSE;
+  // The tab strip keeps the keyboard (its arrows go on from tab to tab), even
+  // from a page whose OnInitDialog gives it to its first control.
+  const bool stripFocused = m_tabs && m_tabs->m_hWnd && ::GetFocus() == m_tabs->m_hWnd;
   if (!page->m_hWnd) {
     page->m_pSheet = this;
     const DialogTemplate* t = page->GetTemplate() ? page->GetTemplate()
@@ -342,7 +380,14 @@ BOOL CPropertySheet::ActivatePage(int index) {
   page->ShowWindow(SW_SHOW);
   m_active = index;
   if (m_tabs) m_tabs->SendMessage(TCM_SETCURSEL, static_cast<WPARAM>(index));
-  if (HWND first = page->GetNextDlgTabItem(nullptr, FALSE)) page->GotoDlgCtrl(first);
+  // Otherwise the page takes it; a page without a tab stop leaves it to the strip.
+  if (stripFocused) {
+    if (::GetFocus() != m_tabs->m_hWnd) m_tabs->SetFocus();
+  } else if (HWND first = page->GetNextDlgTabItem(nullptr, FALSE)) {
+    page->GotoDlgCtrl(first);
+  } else if (m_tabs) {
+    m_tabs->SetFocus();
+  }
   return TRUE;
 }
 
@@ -379,6 +424,9 @@ void CPropertySheet::PageChanged() {
   HWND apply = ::GetDlgItem(m_hWnd, static_cast<int>(ID_APPLY_NOW));
   if (!apply) return;
   bool any = std::any_of(m_pages.begin(), m_pages.end(), [](CPropertyPage* p) { return p->IsModified(); });
+  // Apply that greys itself out hands the keyboard to OK rather than to nobody.
+  if (!any && ::GetFocus() == apply)
+    if (HWND ok = ::GetDlgItem(m_hWnd, IDOK)) ::SetFocus(ok);
   ::EnableWindow(apply, any);
 }
 
@@ -440,27 +488,52 @@ LRESULT CPropertySheet::OnCloseMessage(WPARAM, LPARAM) {
   return 0;
 }
 
+std::vector<HWND> CPropertySheet::GetSheetControls() const {
+  std::vector<HWND> controls;
+  for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    if (m_tabs && c == m_tabs->m_hWnd) continue;
+    if (std::any_of(m_pages.begin(), m_pages.end(), [c](CPropertyPage* p) { return p->m_hWnd == c; })) continue;
+    controls.push_back(c);
+  }
+  return controls;
+}
+
+std::vector<HWND> CPropertySheet::GetTabOrder() const {
+  std::vector<HWND> order;
+  if (CPropertyPage* page = GetActivePage(); page && page->m_hWnd) order = page->GetDlgControls();
+  const std::vector<HWND> own = GetSheetControls();
+  order.insert(order.end(), own.begin(), own.end());
+  if (m_tabs && m_tabs->m_hWnd) order.push_back(m_tabs->m_hWnd);
+  return order;
+}
+
 BOOL CPropertySheet::PreTranslateMessage(MSG* msg) {
   if (!m_hWnd || (msg->hwnd != m_hWnd && !IsChild(m_hWnd, msg->hwnd))) return FALSE;
   CPropertyPage* page = GetActivePage();
-  // Mnemonics of the page's controls.
-  if (msg->message == WM_SYSCHAR || msg->message == WM_CHAR)
-    return page && page->m_hWnd && page->HandleMnemonic(msg);
+  if (page && !page->m_hWnd) page = nullptr;
+  // Mnemonics: the page's controls first, then the sheet's buttons.
+  if (msg->message == WM_SYSCHAR || msg->message == WM_CHAR) {
+    if (!IsDlgMnemonicMessage(msg)) return FALSE;
+    const int letter = static_cast<int>(msg->wParam & 0xFF);
+    return (page && PressDlgMnemonic(page->GetDlgControls(), letter)) ||
+           PressDlgMnemonic(GetSheetControls(), letter);
+  }
   if (msg->message != WM_KEYDOWN) return FALSE;
+  HWND focus = ::GetFocus();
+  const LRESULT code =
+      focus ? ::SendMessage(focus, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)) : 0;
   // A control that wants the key has it: Return and Escape close an open
   // drop-down list, not the sheet.
-  if (HWND focus = ::GetFocus(); focus && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE) &&
-                                 (::SendMessage(focus, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg)) &
-                                  DLGC_WANTMESSAGE))
-    return FALSE;
+  if ((msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE) && (code & DLGC_WANTMESSAGE)) return FALSE;
   switch (static_cast<int>(msg->wParam)) {
     case VK_RETURN: {
-      HWND focus = ::GetFocus();
-      int id = focus && ::GetParent(focus) == m_hWnd ? ::GetDlgCtrlID(focus) : IDOK;
-      if (id != IDOK && id != IDCANCEL && id != static_cast<int>(ID_APPLY_NOW) && id != IDHELP) id = IDOK;
-      HWND button = ::GetDlgItem(m_hWnd, id);
-      if (button && !::IsWindowEnabled(button)) return TRUE;
-      SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+      // A focused push button, on the page or the sheet, is pressed itself; otherwise OK.
+      HWND button = focus && IsChild(m_hWnd, focus) && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))
+                        ? focus
+                        : ::GetDlgItem(m_hWnd, IDOK);
+      if (!button || !::IsWindowEnabled(button)) return TRUE;
+      ::SendMessage(::GetParent(button), WM_COMMAND, MAKEWPARAM(static_cast<UINT>(::GetDlgCtrlID(button)), BN_CLICKED),
+                    reinterpret_cast<LPARAM>(button));
       return TRUE;
     }
     case VK_ESCAPE:
@@ -468,7 +541,7 @@ BOOL CPropertySheet::PreTranslateMessage(MSG* msg) {
       return TRUE;
     case VK_TAB:
     case VK_PRIOR:
-    case VK_NEXT:
+    case VK_NEXT: {
       // Ctrl+Tab and Ctrl+Page Down go to the next page, with Shift or Page Up to the previous one.
       if (GetKeyState(VK_CONTROL) < 0 && GetPageCount() > 0) {
         const bool back = msg->wParam == VK_PRIOR || (msg->wParam == VK_TAB && GetKeyState(VK_SHIFT) < 0);
@@ -476,9 +549,21 @@ BOOL CPropertySheet::PreTranslateMessage(MSG* msg) {
         SetActivePage((GetActiveIndex() + (back ? count - 1 : 1)) % count);
         return TRUE;
       }
-      if (msg->wParam != VK_TAB) return FALSE;
-      if (page && page->m_hWnd && IsChild(page->m_hWnd, msg->hwnd)) return page->IsDialogMessage(msg);
-      return FALSE;
+      if (msg->wParam != VK_TAB || (code & (DLGC_WANTTAB | DLGC_WANTMESSAGE))) return FALSE;
+      // One round: the page's controls, the sheet's buttons, the tab strip.
+      HWND next = NextDlgTabStop(GetTabOrder(), focus, GetKeyState(VK_SHIFT) < 0);
+      if (page && next && IsChild(page->m_hWnd, next))
+        page->GotoDlgCtrl(next);
+      else
+        FocusDlgControl(next);
+      return TRUE;
+    }
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+      // Among the page's buttons the arrows move through a group.
+      return page && focus && IsChild(page->m_hWnd, focus) && page->IsDialogMessage(msg);
     default:
       return FALSE;
   }

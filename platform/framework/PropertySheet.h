@@ -82,7 +82,15 @@ class CPropertySheet : public CWnd {
   virtual INT_PTR DoModal();
   // Runs once the sheet's window, tab control, buttons and first page exist, before it is shown.
   virtual BOOL OnInitDialog() { return TRUE; }
+  // The sheet's keyboard: Tab and Shift+Tab go round the page's controls, the
+  // sheet's buttons and the tab strip; Ctrl+Tab, Ctrl+Page Down and Ctrl+Page Up
+  // change pages; Return presses the focused button or OK, Escape Cancel; a
+  // mnemonic presses the page's control that marks it, else the sheet's button.
   BOOL PreTranslateMessage(MSG* msg) override;
+  // The sheet's own controls (OK, Cancel, Apply, Help and what a sheet adds), without the pages and tab strip.
+  std::vector<HWND> GetSheetControls() const;
+  // The keyboard's round: the active page's controls, the sheet's own, the tab strip.
+  std::vector<HWND> GetTabOrder() const;
   // Runs Apply (true) or OK's apply to every shown page (false); false when a page refused.
   BOOL ApplyPages(BOOL onlyModified);
   void PageChanged();

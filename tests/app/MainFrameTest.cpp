@@ -287,9 +287,8 @@ TEST_F(MainFrameTest, TheActivationHotKeyBeepsOnce) {
       },
       &beeps);
   ::SendMessage(Frame()->m_hWnd, WM_SYSCOMMAND, SC_HOTKEY, 0);
-  // Alt alone enters the menu bar with its first pop-up open, silently; the
-  // Escapes already waiting close the pop-up and leave the bar.
-  ::PostMessage(Frame()->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+  // Alt alone enters the menu bar with its first item lit, silently; the
+  // Escape already waiting leaves the bar.
   ::PostMessage(Frame()->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
   ::SendMessage(Frame()->m_hWnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
   SetBeepHandler(previous);

@@ -410,6 +410,77 @@ def case_eeprom_format(args, x):
     finish(x, program)
 
 
+# Where the main view shows a file, in the main window's client area.
+VIEW_AREA = (200, 150, 390, 300)
+
+
+def case_sheet_keys(args, x):
+    """The LCD Settings sheet and the Device Model Settings dialog from the keyboard alone: Tab and
+    Shift+Tab reach the sheet's Cancel and OK and its tab strip, whose arrows change pages, and the
+    arrows choose among the page's radio buttons; the dialog's E&xit goes by its letter. The main view
+    shows the panel's EEPROM image, so that what OK stored shows and what Cancel threw away does not."""
+    network, program = start_with_panel(args, x)
+    expand_panel(x, program)
+    select_row(x, program, EEPROM_ROW)
+    menu(x, program, "v", "h")
+    gx, gy, _, _ = x.geometry(program.window)
+    view = (gx + VIEW_AREA[0], gy + VIEW_AREA[1], VIEW_AREA[2], VIEW_AREA[3])
+    image = x.wait_still(view)
+    check(image, "the main view shows the panel's EEPROM image")
+
+    def closed(window, what):
+        check(wait_until(lambda: window not in program.windows(), 10), what)
+
+    # The Global page: Tab from the time-out goes past Never and Beep to OK and Cancel; Space on Cancel.
+    sheet = menu(x, program, "d", "i", dialog="LCD Settings")
+    x.key("alt+t", "ctrl+a")
+    x.type_text("300")
+    x.key("Tab", "Tab", "Tab", "Tab")
+    x.wait_still(sheet)
+    shot(args, x, "sheet-keys-1-lcd-cancel")
+    x.key("space")
+    closed(sheet, "Tab reaches Cancel on the Global page and Space presses it")
+    time.sleep(0.5)
+    check(x.pixels(*view) == image, "Cancel left the image as it was")
+    # Shift+Tab from the time-out: the tab strip, Cancel, then OK; Space there stores the time-out.
+    sheet = menu(x, program, "d", "i", dialog="LCD Settings")
+    x.key("alt+t", "ctrl+a")
+    x.type_text("300")
+    x.key("shift+Tab", "shift+Tab", "shift+Tab")
+    x.wait_still(sheet)
+    shot(args, x, "sheet-keys-2-lcd-ok")
+    x.key("space")
+    closed(sheet, "Shift+Tab reaches OK and Space presses it")
+    check(wait_until(lambda: x.pixels(*view) != image, 5), "OK stored the new time-out in the image")
+    image = x.wait_still(view)
+    # The tab strip, by Shift+Tab from the page: Right twice shows LCD Display; Tab goes into the page,
+    # to the rotation's chosen button, and Down chooses the other; Return is OK.
+    sheet = menu(x, program, "d", "i", dialog="LCD Settings")
+    x.key("shift+Tab", "Right", "Right")
+    x.wait_still(sheet)
+    shot(args, x, "sheet-keys-3-lcd-display")
+    x.key("Tab", "Down")
+    x.wait_still(sheet)
+    shot(args, x, "sheet-keys-4-lcd-rotation")
+    x.key("Return")
+    closed(sheet, "Return confirms the sheet")
+    check(wait_until(lambda: x.pixels(*view) != image, 5), "OK stored the other rotation in the image")
+    # Device Model Settings: a letter typed into its serial number stays there; Alt+X presses E&xit,
+    # and so does X alone with the keyboard on a button.
+    select_row(x, program, DEVICE_ROW)
+    dialog = menu(x, program, "d", "b", dialog="Device Model Settings")
+    x.key("x")
+    time.sleep(0.5)
+    check(dialog in program.windows(), "a letter typed into the serial number is the edit's")
+    shot(args, x, "sheet-keys-5-model-dialog")
+    x.key("alt+x")
+    closed(dialog, "Alt+X presses Exit")
+    dialog = menu(x, program, "d", "b", dialog="Device Model Settings")
+    x.key("Tab", "x")
+    closed(dialog, "X with the keyboard on a button presses Exit")
+    finish(x, program)
+
+
 def case_device_commands(args, x):
     """Load all files, save all files back over a file the panel lost, reset the panel, and
     delete it from the project (with its question)."""
@@ -962,6 +1033,7 @@ CASES = {
     "print": case_print,
     "print-preview": case_print_preview,
     "print-setup": case_print_setup,
+    "sheet-keys": case_sheet_keys,
 }
 
 

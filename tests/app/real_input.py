@@ -234,8 +234,8 @@ def case_accelerators(args, x):
     check("_NET_WM_STATE_MODAL" in props, "the dialog is modal: " + props)
     x.key("Escape")
     check(wait_until(lambda: dialog not in program.windows(), 10), "Escape closes the dialog")
-    # Menu keys: Alt+F and F10 open the menu; Escape closes it.
-    for keys in (["alt+f"], ["F10"]):
+    # Menu keys: Alt+F, and F10 with Down, open the menu; Escape closes it.
+    for keys in (["alt+f"], ["F10", "Down"]):
         before = program.windows()
         x.key(*keys)
         menu = new_window(x, program, before, 10)
@@ -477,6 +477,63 @@ def window_properties(x, window, *names):
     return r.stdout
 
 
+def case_menu_keys(args, x):
+    """Alt alone and F10 light the first menu title and drop nothing; Down or Return then drops its
+    menu, Escape closes it and leaves the title lit, and a second Escape leaves the menu bar. After
+    Escape closed a menu that a click dropped, one click on another title drops that title's menu."""
+    program = Program(x, args)
+    x.activate(program.window)
+    gx, gy, _, _ = x.geometry(program.window)
+    title = (gx + 2, gy + 2, 34, 16)  # File, the first title of the bar at the top of the window
+    rest = x.wait_still(title)
+    check(rest, "the menu bar is drawn")
+
+    def lit():
+        return x.pixels(*title) != rest
+
+    for lights, drops in (("alt", "Down"), ("F10", "Return")):
+        before = program.windows()
+        x.key(lights)
+        check(wait_until(lit, 5), "%s lights the File title" % lights)
+        # Nothing marks a menu that does not come: a while for a wrong one to show.
+        time.sleep(0.5)
+        dropped = [w for w in program.windows() if w not in before]
+        check(not dropped, "%s alone drops no menu: %r" % (lights, dropped))
+        shot(args, x, "menu-keys-lit-" + lights)
+        x.key(drops)
+        menu = new_window(x, program, before, 10)
+        check(menu, "%s then %s drops the File menu" % (lights, drops))
+        check(abs(x.geometry(menu)[0] - gx) < 20, "it is File's menu, below the first title: %r"
+              % (x.geometry(menu),))
+        x.wait_still(menu)
+        shot(args, x, "menu-keys-dropped-" + lights)
+        x.key("Escape")
+        check(wait_until(lambda: menu not in program.windows(), 10), "Escape closes the menu")
+        check(lit(), "the File title stays lit after Escape closed its menu")
+        x.key("Escape")
+        check(wait_until(lambda: not lit(), 10), "a second Escape leaves the menu bar")
+
+    # A click drops File; Escape closes it; one click on Edit (the next title) drops Edit's menu.
+    before = program.windows()
+    x.click(gx + 15, gy + 10)
+    menu = new_window(x, program, before, 10)
+    check(menu, "a click on File drops its menu")
+    x.wait_still(menu)
+    x.key("Escape")
+    check(wait_until(lambda: menu not in program.windows(), 10), "Escape closes the File menu")
+    x.click(gx + 48, gy + 10)
+    edit = new_window(x, program, before, 10)
+    check(edit, "the first click on Edit after the Escape drops its menu")
+    check(x.geometry(edit)[0] > x.geometry(program.window)[0] + 25, "it is Edit's menu, right of File's: %r"
+          % (x.geometry(edit),))
+    x.wait_still(edit)
+    shot(args, x, "menu-keys-edit-after-escape")
+    x.key("Escape", "Escape")
+    check(wait_until(lambda: edit not in program.windows(), 10), "Escape closes the Edit menu")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+
+
 def case_help_about(args, x):
     # The menu bar from the keyboard: Alt+H drops the Help menu (the last title,
     # right of File's), and About's mnemonic runs it.
@@ -643,6 +700,62 @@ def case_options_retries(args, x):
     check(read_dword(program.config, "Options", "Retries") == 12,
           "the retry count typed is in the profile: %r" % read_dword(program.config, "Options", "Retries"))
     check(read_dword(program.config, "Options", "RetryDelay") == 400, "the retry delay kept its default")
+
+
+def case_options_keys(args, x):
+    """The Options sheet from the keyboard alone: Tab goes round the page's controls, OK, Cancel, Apply
+    (while it is live) and the tab strip, Shift+Tab the other way; Right on the strip, Ctrl+Page Down,
+    Ctrl+Page Up, Ctrl+Shift+Tab and Ctrl+Tab change pages; Space on Apply, and Alt+A, apply."""
+    program = Program(x, args)
+    sheet = open_options(x, program)  # General, the keyboard on its check box
+
+    def stored(section, name, value, what):
+        check(wait_until(lambda: read_dword(program.config, section, name) == value, 10),
+              "%s: %s/%s is %r" % (what, section, name, read_dword(program.config, section, name)))
+        check(sheet in program.windows(), "%s: the sheet stays open" % what)
+
+    # Ctrl+Page Down: the Timing page, with the keyboard in Retry Delay.
+    x.key("ctrl+Next")
+    x.wait_still(sheet)
+    x.key("ctrl+a")
+    x.type_text("250")
+    # Tab: Retries, OK, Cancel, then Apply, live now; Space presses it.
+    x.key("Tab", "Tab", "Tab", "Tab")
+    x.wait_still(sheet)
+    shot(args, x, "options-keys-1-apply")
+    x.key("space")
+    stored("Options", "RetryDelay", 250, "Tab reaches Apply and Space on it applies")
+    # Apply went grey and gave the keyboard to OK: Shift+Tab goes back to Retries; Alt+A applies.
+    x.key("shift+Tab", "ctrl+a")
+    x.type_text("7")
+    x.key("alt+a")
+    stored("Options", "Retries", 7, "Shift+Tab goes back from OK to Retries and Alt+A applies")
+    # Tab past OK and Cancel (Apply is grey again) to the tab strip, whose Right shows Requester;
+    # Tab goes on into that page, to its check box.
+    x.key("Tab", "Tab", "Tab")
+    x.wait_still(sheet)
+    shot(args, x, "options-keys-2-tab-strip")
+    x.key("Right")
+    x.wait_still(sheet)
+    shot(args, x, "options-keys-3-requester")
+    x.key("Tab", "space", "alt+a")
+    stored("Options", "OptReqestDeviceSettings", 0, "Right on the strip shows Requester, whose check box Tab reaches")
+    # Ctrl+Page Up: Timing; Ctrl+Shift+Tab: General, its check box ticked; Ctrl+Tab: Timing again.
+    x.key("ctrl+Prior", "ctrl+a")
+    x.type_text("600")
+    x.key("ctrl+shift+Tab", "space", "ctrl+Tab", "ctrl+a")
+    x.type_text("650")
+    x.wait_still(sheet)
+    shot(args, x, "options-keys-4-timing")
+    x.key("Return")
+    check(wait_until(lambda: sheet not in program.windows(), 10), "Return confirms the sheet")
+    check(read_dword(program.config, "Options", "RetryDelay") == 650,
+          "Ctrl+Page Up, Ctrl+Shift+Tab and Ctrl+Tab went from page to page: RetryDelay %r"
+          % read_dword(program.config, "Options", "RetryDelay"))
+    check(read_dword(program.config, "Options", "ReloadProjectOnStart") == 1,
+          "Ctrl+Shift+Tab showed General with the keyboard on its check box")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
 
 
 def case_hot_key(args, x):
@@ -1521,8 +1634,10 @@ CASES = {
     "start-messages": case_start_messages,
     "quit-in-modal-loop": case_quit_in_modal_loop,
     "help-about": case_help_about,
+    "menu-keys": case_menu_keys,
     "toolbar-chevron": case_toolbar_chevron,
     "options-retries": case_options_retries,
+    "options-keys": case_options_keys,
     "hot-key": case_hot_key,
     "splash": case_splash,
     "main-window": case_main_window,

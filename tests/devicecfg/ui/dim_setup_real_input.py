@@ -65,8 +65,10 @@ def main():
         time.sleep(0.2)
         x.click(*centre(host.controls["write"]))
         host.wait(lambda: host.device == 42, "the device's start delay is written", 20)
-        # Enter is OK.
+        # Enter is OK with the keyboard in a field (on a push button Enter presses that button).
         x.activate(sheet)
+        time.sleep(0.2)
+        x.click(*centre(host.controls["delay"]))
         time.sleep(0.2)
         x.key("Return")
         host.wait(lambda: host.closed, "the sheet closes", 20)

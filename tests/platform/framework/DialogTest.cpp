@@ -5,6 +5,7 @@
 #include "FrameworkTestSupport.h"
 #include "SampleApp.h"
 #include "platform/controls/Controls.h"
+#include "platform/window/WindowHost.h"
 #include "tests/support/ScriptedMessageBox.h"
 
 namespace {
@@ -164,6 +165,63 @@ TEST_F(DialogTest, MnemonicsGoToTheirControls) {
   EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_EQ(focus, (std::vector<int>{IDC_NAME, IDC_NAME, IDC_ENABLED, IDC_COUNT}));
   EXPECT_EQ(dialog.m_enabled, 1);
+}
+
+// Alt with a letter is a mnemonic wherever the focus is, except in a control
+// that takes the combination itself: from a multi-line edit Alt+E ticks
+// "&Enabled", from a hot-key control it is the control's.
+TEST_F(DialogTest, AltLetterIsAMnemonicUnlessTheFocusTakesTheCombination) {
+  const struct {
+    const char* cls;
+    DWORD style;
+    int ticks;  // 1: Alt+E ticked the check box
+  } cases[] = {
+      {WC_EDIT, ES_MULTILINE | ES_WANTRETURN | WS_TABSTOP | WS_BORDER, 1},
+      {WC_EDIT, ES_AUTOHSCROLL | WS_TABSTOP | WS_BORDER, 1},
+      {HOTKEY_CLASS, WS_TABSTOP, 0},
+  };
+  for (const auto& c : cases) {
+    CValuesDialog dialog;
+    ModalScript script;
+    script.Then([&](CWnd* d) {
+      HWND control = CreateWindowEx(0, c.cls, "", WS_CHILD | WS_VISIBLE | c.style, 10, 150, 80, 30, d->m_hWnd,
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(1200)), nullptr, nullptr);
+      ::SetFocus(control);
+      ::PostMessage(control, WM_SYSCHAR, 'e', 0);
+    });
+    script.Then([&](CWnd* d) { ClickButton(d, IDOK); });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.m_enabled, c.ticks) << c.cls << " " << c.style;
+  }
+}
+
+// Tab from the edit inside a drop-down combo box goes on from the combo box,
+// both ways: the combo box is the dialog's first control here.
+TEST_F(DialogTest, TabFromInsideAComboBoxGoesOnFromTheComboBox) {
+  for (const bool back : {false, true}) {
+    CValuesDialog dialog;
+    bool onExpected = false;
+    HWND next = nullptr;
+    ModalScript script;
+    script.Then([&](CWnd* d) {
+      HWND combo = CreateWindowEx(0, WC_COMBOBOX, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWN, 10, 150, 80,
+                                  80, d->m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(1200)), nullptr, nullptr);
+      ::SetWindowPos(combo, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      ::SetFocus(combo);
+      ASSERT_TRUE(::IsChild(combo, ::GetFocus())) << "the combo box's edit has the focus";
+      POINT pt{};
+      if (back) PostInputMessage(::GetFocus(), WM_KEYDOWN, VK_SHIFT, 1, pt, 0);
+      PressKey(::GetFocus(), VK_TAB);
+      if (back) PostInputMessage(::GetFocus(), WM_KEYUP, VK_SHIFT, static_cast<LPARAM>(0xC0000001u), pt, 0);
+    });
+    script.Then([&](CWnd* d) {
+      next = ::GetFocus();
+      onExpected = next == ::GetDlgItem(d->m_hWnd, back ? IDCANCEL : IDC_COUNT);
+      ClickButton(d, IDCANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_TRUE(onExpected) << "back " << back << ": the focus is on control " << ::GetDlgCtrlID(next);
+  }
 }
 
 TEST_F(DialogTest, LayoutHasNoOverlapsAndTextsFit) {

@@ -6,9 +6,32 @@
 #include "FrameworkTestSupport.h"
 #include "SampleApp.h"
 #include "platform/controls/Controls.h"
+#include "platform/window/WindowHost.h"
 #include "tests/support/ScriptedMessageBox.h"
 
 namespace {
+
+constexpr int IDC_PAGE_BUTTON = 1300;
+
+// A page that gives its first control the keyboard when it is made, as most
+// of the program's pages do, and counts the presses of a push button that a
+// test may put on it.
+class CFocusingDisplayPage : public CDisplayPage {
+ public:
+  int m_pressed = 0;
+
+ protected:
+  BOOL OnInitDialog() override {
+    CDisplayPage::OnInitDialog();
+    return TRUE;
+  }
+  void OnPageButton() { ++m_pressed; }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CFocusingDisplayPage, CDisplayPage)
+  ON_BN_CLICKED(IDC_PAGE_BUTTON, &CFocusingDisplayPage::OnPageButton)
+END_MESSAGE_MAP()
 
 class PropertySheetTest : public ::testing::Test {
  protected:
@@ -39,7 +62,7 @@ class PropertySheetTest : public ::testing::Test {
   ScriptedMessageBox m_boxes;
   CSampleDoc m_doc;
   CGeneralPage m_general;
-  CDisplayPage m_display;
+  CFocusingDisplayPage m_display;
   CPropertySheet m_sheet{"Options"};
 };
 
@@ -200,6 +223,233 @@ TEST_F(PropertySheetTest, LayoutHasNoOverlapsAndTextsFit) {
   EXPECT_TRUE(unexpected.empty()) << ::testing::PrintToString(unexpected);
   EXPECT_TRUE(generalProblems.empty()) << ::testing::PrintToString(generalProblems);
   EXPECT_TRUE(displayProblems.empty()) << ::testing::PrintToString(displayProblems);
+}
+
+// Keys as the keyboard sends them to the focus: the modifiers go down
+// first, so that the sheet reads them with the key, and up after it.
+void PressWith(std::initializer_list<int> modifiers, int vk) {
+  POINT pt{};
+  for (int m : modifiers) PostInputMessage(::GetFocus(), WM_KEYDOWN, static_cast<WPARAM>(m), 1, pt, 0);
+  PressKey(::GetFocus(), vk);
+  for (int m : modifiers)
+    PostInputMessage(::GetFocus(), WM_KEYUP, static_cast<WPARAM>(m), static_cast<LPARAM>(0xC0000001u), pt, 0);
+}
+
+// What has the focus, by its control id (the tab strip's is AFX_IDC_TAB_CONTROL).
+int FocusId() { return ::GetDlgCtrlID(::GetFocus()); }
+
+constexpr int kTabs = static_cast<int>(AFX_IDC_TAB_CONTROL);
+constexpr int kApply = static_cast<int>(ID_APPLY_NOW);
+
+// Tab goes round the page's controls, the sheet's buttons (not a grey Apply)
+// and the tab strip; Shift+Tab goes round the other way.
+TEST_F(PropertySheetTest, TabGoesRoundThePageTheButtonsAndTheTabStrip) {
+  const struct {
+    bool modified;  // Apply is enabled
+    bool back;
+    std::vector<int> order;
+  } cases[] = {
+      {false, false, {IDC_INTERVAL, IDC_BEEP, IDOK, IDCANCEL, kTabs, IDC_INTERVAL}},
+      {false, true, {IDC_INTERVAL, kTabs, IDCANCEL, IDOK, IDC_BEEP, IDC_INTERVAL}},
+      {true, false, {IDC_INTERVAL, IDC_BEEP, IDOK, IDCANCEL, kApply, kTabs, IDC_INTERVAL}},
+      {true, true, {IDC_INTERVAL, kTabs, kApply, IDCANCEL, IDOK, IDC_BEEP, IDC_INTERVAL}},
+  };
+  for (const auto& c : cases) {
+    std::vector<int> seen;
+    ModalScript script;
+    script.Then([&](CWnd*) {
+      if (c.modified) SetItemText(&m_general, IDC_INTERVAL, "20");
+      ::SetFocus(::GetDlgItem(m_general.m_hWnd, IDC_INTERVAL));
+      seen.push_back(FocusId());
+      PressWith(c.back ? std::initializer_list<int>{VK_SHIFT} : std::initializer_list<int>{}, VK_TAB);
+    });
+    for (size_t i = 1; i < c.order.size(); ++i)
+      script.Then([&](CWnd*) {
+        seen.push_back(FocusId());
+        if (seen.size() < c.order.size())
+          PressWith(c.back ? std::initializer_list<int>{VK_SHIFT} : std::initializer_list<int>{}, VK_TAB);
+        else
+          PressKey(::GetFocus(), VK_ESCAPE);
+      });
+    EXPECT_EQ(m_sheet.DoModal(), IDCANCEL);
+    EXPECT_EQ(seen, c.order) << "modified " << c.modified << ", back " << c.back;
+  }
+}
+
+// Ctrl+Tab and Ctrl+Page Down go to the next page, Ctrl+Shift+Tab and
+// Ctrl+Page Up to the previous one, round; the new page has the keyboard.
+TEST_F(PropertySheetTest, CtrlTabAndCtrlPageKeysChangePages) {
+  const struct {
+    std::initializer_list<int> modifiers;
+    int key;
+    int page;
+    int focus;
+  } steps[] = {
+      {{VK_CONTROL}, VK_TAB, 1, IDC_METRIC},
+      {{VK_CONTROL}, VK_TAB, 0, IDC_INTERVAL},
+      {{VK_CONTROL}, VK_NEXT, 1, IDC_METRIC},
+      {{VK_CONTROL}, VK_NEXT, 0, IDC_INTERVAL},
+      {{VK_CONTROL}, VK_PRIOR, 1, IDC_METRIC},
+      {{VK_CONTROL, VK_SHIFT}, VK_TAB, 0, IDC_INTERVAL},
+  };
+  std::vector<std::pair<int, int>> seen;
+  ModalScript script;
+  script.Then([&](CWnd*) { PressWith(steps[0].modifiers, steps[0].key); });
+  for (size_t i = 0; i < std::size(steps); ++i)
+    script.Then([&, i](CWnd* s) {
+      seen.emplace_back(Sheet(s)->GetActiveIndex(), FocusId());
+      if (i + 1 < std::size(steps))
+        PressWith(steps[i + 1].modifiers, steps[i + 1].key);
+      else
+        PressKey(::GetFocus(), VK_ESCAPE);
+    });
+  EXPECT_EQ(m_sheet.DoModal(), IDCANCEL);
+  ASSERT_EQ(seen.size(), std::size(steps));
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    EXPECT_EQ(seen[i].first, steps[i].page) << "step " << i;
+    EXPECT_EQ(seen[i].second, steps[i].focus) << "step " << i;
+  }
+}
+
+// The tab strip with the keyboard frames its tab; Right and Left change
+// pages and it keeps the keyboard; a click on a tab gives it the keyboard.
+TEST_F(PropertySheetTest, TheTabStripTakesTheArrowsAndClicksGiveItTheKeyboard) {
+  std::vector<std::pair<int, int>> seen;
+  auto note = [&](CWnd* s) { seen.emplace_back(Sheet(s)->GetActiveIndex(), FocusId()); };
+  ModalScript script;
+  script.Then([&](CWnd*) { PressWith({VK_SHIFT}, VK_TAB); });  // from Interval back to the strip
+  script.Then([&](CWnd*) { PressKey(::GetFocus(), VK_RIGHT); });
+  script.Then([&](CWnd* s) {
+    note(s);
+    PressKey(::GetFocus(), VK_RIGHT);  // no page beyond the last
+  });
+  script.Then([&](CWnd* s) {
+    note(s);
+    PressKey(::GetFocus(), VK_LEFT);
+  });
+  script.Then([&](CWnd* s) {
+    note(s);
+    PressKey(::GetFocus(), VK_TAB);  // into the page
+  });
+  script.Then([&](CWnd* s) {
+    note(s);
+    ClickTab(s, 1);
+  });
+  script.Then([&](CWnd* s) {
+    note(s);
+    PressKey(::GetFocus(), VK_ESCAPE);
+  });
+  EXPECT_EQ(m_sheet.DoModal(), IDCANCEL);
+  EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{1, kTabs}, {1, kTabs}, {0, kTabs}, {0, IDC_INTERVAL}, {1, kTabs}}));
+}
+
+// A mnemonic is looked for among the page's controls first, then among the
+// sheet's buttons, which a grey one never answers; typed into an edit the
+// letter is the edit's. Pressing Apply, by its letter or with the keyboard on
+// it, leaves the keyboard on a live control.
+TEST_F(PropertySheetTest, MnemonicsPressThePagesControlsThenTheSheetsButtons) {
+  std::vector<int> focus;
+  ModalScript script;
+  script.Then([&](CWnd*) {
+    ::SetFocus(::GetDlgItem(m_general.m_hWnd, IDC_BEEP));
+    ::PostMessage(::GetFocus(), WM_SYSCHAR, 'a', 0);  // Apply is grey: nothing
+  });
+  script.Then([&](CWnd*) {
+    EXPECT_EQ(m_general.m_applied, 0);
+    ::PostMessage(::GetFocus(), WM_SYSCHAR, 'i', 0);  // the page's "&Interval" label
+  });
+  script.Then([&](CWnd*) {
+    focus.push_back(FocusId());
+    ::PostMessage(::GetFocus(), WM_CHAR, 'a', 0);  // typed into the interval
+  });
+  script.Then([&](CWnd*) {
+    EXPECT_EQ(ItemText(&m_general, IDC_INTERVAL), "a");
+    SetItemText(&m_general, IDC_INTERVAL, "30");
+    ::PostMessage(::GetFocus(), WM_SYSCHAR, 'A', 0);  // Apply, now live
+  });
+  script.Then([&](CWnd* s) {
+    EXPECT_EQ(m_general.m_applied, 1);
+    EXPECT_EQ(m_doc.m_interval, 30);
+    focus.push_back(FocusId());  // the keyboard stayed in the interval
+    SetItemText(&m_general, IDC_INTERVAL, "31");
+    ::SetFocus(::GetDlgItem(s->m_hWnd, IDOK));
+    ::PostMessage(::GetFocus(), WM_CHAR, 'a', 0);  // on a button a plain letter is a mnemonic
+  });
+  script.Then([&](CWnd* s) {
+    EXPECT_EQ(m_general.m_applied, 2);
+    SetItemText(&m_general, IDC_INTERVAL, "32");
+    ::SetFocus(::GetDlgItem(s->m_hWnd, kApply));
+    PressKey(::GetFocus(), VK_SPACE);  // Apply greys itself out under the keyboard
+  });
+  script.Then([&](CWnd* s) {
+    EXPECT_EQ(m_general.m_applied, 3);
+    focus.push_back(FocusId());
+    ClickTab(s, 1);
+  });
+  script.Then([&](CWnd*) {
+    ::PostMessage(::GetFocus(), WM_SYSCHAR, 'i', 0);  // the Display page's "&Imperial"
+  });
+  script.Then([&](CWnd* s) {
+    focus.push_back(FocusId());
+    EXPECT_EQ(::SendMessage(::GetDlgItem(m_display.m_hWnd, IDC_IMPERIAL), BM_GETCHECK, 0, 0), BST_CHECKED);
+    ClickButton(s, IDCANCEL);
+  });
+  EXPECT_EQ(m_sheet.DoModal(), IDCANCEL);
+  EXPECT_EQ(focus, (std::vector<int>{IDC_INTERVAL, IDC_INTERVAL, IDOK, IDC_IMPERIAL}));
+  EXPECT_EQ(m_doc.m_interval, 32);
+}
+
+// The arrows move among a page's radio buttons and choose the one they come
+// to, passing by a label that lies inside the group.
+TEST_F(PropertySheetTest, ArrowsChooseAmongThePagesRadioButtons) {
+  std::vector<int> focus;
+  ModalScript script;
+  script.Then([&](CWnd* s) { ClickTab(s, 1); });
+  script.Then([&](CWnd*) {
+    HWND imperial = ::GetDlgItem(m_display.m_hWnd, IDC_IMPERIAL);
+    ASSERT_NE(imperial, nullptr);
+    HWND label = CreateWindowEx(0, WC_STATIC, "Units of length", WS_CHILD | WS_VISIBLE | SS_LEFT, 120, 20, 60, 12,
+                                m_display.m_hWnd, nullptr, nullptr, nullptr);
+    ::SetWindowPos(label, imperial, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ASSERT_EQ(::GetWindow(imperial, GW_HWNDNEXT), label);
+    PressKey(::GetFocus(), VK_TAB);  // from the strip into the page: Metric, the chosen one
+  });
+  for (int i = 0; i < 3; ++i)
+    script.Then([&](CWnd*) {
+      focus.push_back(FocusId());
+      PressKey(::GetFocus(), VK_DOWN);
+    });
+  script.Then([&](CWnd* s) {
+    focus.push_back(FocusId());
+    EXPECT_EQ(::SendMessage(::GetDlgItem(m_display.m_hWnd, IDC_IMPERIAL), BM_GETCHECK, 0, 0), BST_CHECKED);
+    ClickButton(s, IDOK);
+  });
+  EXPECT_EQ(m_sheet.DoModal(), IDOK);
+  EXPECT_EQ(focus, (std::vector<int>{IDC_METRIC, IDC_IMPERIAL, IDC_METRIC, IDC_IMPERIAL}));
+  EXPECT_EQ(m_doc.m_units, 1);
+}
+
+// Return presses the push button that has the keyboard, a page's as well as
+// the sheet's; elsewhere it is OK.
+TEST_F(PropertySheetTest, ReturnPressesTheFocusedButtonElseOk) {
+  bool open = false;
+  ModalScript script;
+  script.Then([&](CWnd* s) { ClickTab(s, 1); });
+  script.Then([&](CWnd*) {
+    HWND button = CreateWindowEx(0, WC_BUTTON, "Test", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 120, 50, 60,
+                                 20, m_display.m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PAGE_BUTTON)),
+                                 nullptr, nullptr);
+    ::SetFocus(button);
+    PressKey(button, VK_RETURN);
+  });
+  script.Then([&](CWnd* s) {
+    open = IsWindowVisible(s->m_hWnd) != FALSE;
+    ::SetFocus(::GetDlgItem(m_display.m_hWnd, IDC_GRID));
+    PressKey(::GetFocus(), VK_RETURN);
+  });
+  EXPECT_EQ(m_sheet.DoModal(), IDOK);
+  EXPECT_EQ(m_display.m_pressed, 1);
+  EXPECT_TRUE(open) << "Return on the page's button left the sheet open";
 }
 
 TEST_F(PropertySheetTest, SheetWithoutApplyHasNoApplyButton) {

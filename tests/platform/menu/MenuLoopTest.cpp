@@ -454,38 +454,92 @@ TEST_F(MenuBarTest, ClickingABarItemOpensItsPopupAndPostsTheCommand) {
 }
 
 
-// Alt alone (SC_KEYMENU) enters the bar with its first pop-up open; Escape
-// closes that pop-up and leaves the bar lit, so Down opens it again; a
-// second Escape leaves the bar.
-TEST_F(MenuBarTest, AltAloneEntersTheBarAndEscapeClosesThePopupBeforeLeavingIt) {
+// Alt alone (SC_KEYMENU) and F10 light the bar's first item and drop
+// nothing; Down or Return drops its pop-up, Left and Right move the light
+// while nothing is down. Escape closes a pop-up and leaves its item lit; an
+// Escape with nothing down leaves the bar.
+TEST_F(MenuBarTest, AltAloneAndF10LightTheFirstItemAndTheKeysDropItsPopup) {
   HMENU bar = CreateMenu();
+  HMENU edit = CreatePopupMenu();
+  AppendMenu(edit, MF_STRING, 400, "&Undo");
   AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), "&File");
-  AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), "&Edit");
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), "&Edit");
   SetMenu(owner, bar);
   const struct {
     std::vector<WPARAM> keys;
-    UINT chosen;  // 0: none
+    UINT chosen;   // 0: none
+    size_t drops;  // pop-ups opened
   } cases[] = {
-      {{VK_RETURN}, 100},                         // the first item of File is selected
-      {{VK_ESCAPE, VK_DOWN, VK_RETURN}, 100},     // the bar stays lit after one Escape
-      {{VK_ESCAPE, VK_RIGHT, VK_LEFT, VK_RETURN}, 100},
-      {{VK_ESCAPE, VK_ESCAPE}, 0},
+      {{VK_ESCAPE}, 0, 0},                                 // lit only: one Escape leaves
+      {{VK_RETURN, VK_RETURN}, 100, 1},                    // Return drops File, its first item is selected
+      {{VK_DOWN, VK_RETURN}, 100, 1},
+      {{VK_RIGHT, VK_DOWN, VK_RETURN}, 400, 1},            // Right lights Edit without dropping File
+      {{VK_RIGHT, VK_LEFT, VK_RETURN, VK_RETURN}, 100, 1},
+      {{VK_LEFT, VK_RETURN, VK_RETURN}, 400, 1},           // round from the first to the last
+      {{VK_RETURN, VK_ESCAPE, VK_DOWN, VK_RETURN}, 100, 2},  // Escape closes File, Down drops it again
+      {{VK_RETURN, VK_RIGHT, VK_RETURN}, 400, 2},          // with File down, Right drops Edit
+      {{VK_RETURN, VK_ESCAPE, VK_ESCAPE}, 0, 1},
   };
-  for (const auto& c : cases) {
-    g_seen.clear();
-    for (WPARAM k : c.keys) PostMessage(owner, WM_KEYDOWN, k, 0);
-    SendMessage(owner, WM_SYSCOMMAND, SC_KEYMENU, 0);
-    Pump();
-    EXPECT_EQ(GetOpenMenuWindow(), nullptr);
-    const auto commands = Of(WM_COMMAND);
-    if (c.chosen) {
-      ASSERT_EQ(commands.size(), 1u) << c.keys.size() << " keys";
-      EXPECT_EQ(LOWORD(commands[0].wParam), c.chosen);
-    } else {
-      EXPECT_TRUE(commands.empty());
+  for (const bool f10 : {false, true}) {
+    for (const auto& c : cases) {
+      g_seen.clear();
+      for (WPARAM k : c.keys) PostMessage(owner, WM_KEYDOWN, k, 0);
+      // Escapes at the end end any loop the keys did not end.
+      for (int i = 0; i < 3; ++i) PostMessage(owner, WM_KEYDOWN, VK_ESCAPE, 0);
+      if (f10)
+        SendMessage(owner, WM_SYSKEYDOWN, VK_F1 + 9, 0);
+      else
+        SendMessage(owner, WM_SYSCOMMAND, SC_KEYMENU, 0);
+      Pump();
+      EXPECT_EQ(GetOpenMenuWindow(), nullptr);
       EXPECT_FALSE(Of(WM_ENTERMENULOOP).empty()) << "the bar was entered";
+      EXPECT_EQ(Of(WM_INITMENUPOPUP).size(), c.drops) << c.keys.size() << " keys, F10 " << f10;
+      const auto commands = Of(WM_COMMAND);
+      if (c.chosen) {
+        ASSERT_EQ(commands.size(), 1u) << c.keys.size() << " keys, F10 " << f10;
+        EXPECT_EQ(LOWORD(commands[0].wParam), c.chosen);
+      } else {
+        EXPECT_TRUE(commands.empty());
+      }
     }
   }
+  SetMenu(owner, nullptr);
+  DestroyMenu(bar);
+  menu = CreatePopupMenu();
+}
+
+// With a bar item lit and nothing down (after Escape closed its pop-up),
+// pointing at another item moves the light and a click there drops that
+// item's pop-up; pointing alone drops nothing.
+TEST_F(MenuBarTest, AClickOnAnotherItemAfterEscapeDropsItsPopup) {
+  HMENU bar = CreateMenu();
+  HMENU edit = CreatePopupMenu();
+  AppendMenu(edit, MF_STRING, 400, "&Undo");
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), "&File");
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), "&Edit");
+  SetMenu(owner, bar);
+  RECT file, second;
+  ASSERT_TRUE(GetMenuItemRect(owner, bar, 0, &file));
+  ASSERT_TRUE(GetMenuItemRect(owner, bar, 1, &second));
+  // The points as the owner's (capturing) window gets them: client coordinates.
+  POINT at{(second.left + second.right) / 2, (second.top + second.bottom) / 2};
+  ScreenToClient(owner, &at);
+  const LPARAM point = MAKELPARAM(static_cast<unsigned>(at.x) & 0xFFFF, static_cast<unsigned>(at.y) & 0xFFFF);
+  PostMessage(owner, WM_KEYDOWN, VK_ESCAPE, 0);
+  PostMessage(owner, WM_MOUSEMOVE, 0, point);
+  PostMessage(owner, WM_LBUTTONDOWN, MK_LBUTTON, point);
+  PostMessage(owner, WM_LBUTTONUP, 0, point);
+  Keys({VK_DOWN, VK_RETURN});
+  SendMessage(owner, WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTMENU),
+              MAKELPARAM(file.left + 3, file.top + 3));
+  Pump();
+  EXPECT_EQ(GetOpenMenuWindow(), nullptr);
+  const auto popups = Of(WM_INITMENUPOPUP);
+  ASSERT_EQ(popups.size(), 2u) << "File by the first click, Edit by the second, nothing by pointing";
+  EXPECT_EQ(reinterpret_cast<HMENU>(popups[1].wParam), edit);
+  const auto commands = Of(WM_COMMAND);
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(LOWORD(commands[0].wParam), 400);
   SetMenu(owner, nullptr);
   DestroyMenu(bar);
   menu = CreatePopupMenu();

@@ -1204,26 +1204,39 @@ std::vector<Case> BarAndMenuCases() {
          c.d.Key('n');
          return c.Expect([] { return HasCommand(kCmdNew) && GetOpenMenuWindow() == nullptr; }, "New did not run");
        }},
-      {"menu bar", "Alt pressed and let go alone enters the menu bar; Escape leaves it",
+      {"menu bar", "Alt pressed and let go alone lights File and drops nothing; Down drops it; Escape twice leaves",
        [](Ctx& c) {
          Focus(c, kEdit);
          c.d.Hold(kAlt, true);
          c.d.Hold(kAlt, false);
-         if (!c.Expect([] { return GetOpenMenuWindow() != nullptr; }, "Alt alone did not enter the menu bar"))
+         if (!c.Expect([] { return Notes().inMenuBar; }, "Alt alone did not enter the menu bar") ||
+             !c.Stays([] { return GetOpenMenuWindow() == nullptr; }, "Alt alone dropped a menu"))
+           return false;
+         c.d.Key(kDown);
+         HWND popup = nullptr;
+         if (!c.Expect([&] { return (popup = GetOpenMenuWindow()) != nullptr; }, "Down did not drop File")) return false;
+         WaitMapped(c, popup, "the menu is not on the screen");
+         c.d.Key(kEscape);
+         if (!c.Expect([] { return GetOpenMenuWindow() == nullptr && Notes().inMenuBar; },
+                       "Escape did not close File and keep its title lit"))
            return false;
          c.d.Key(kEscape);
-         c.d.Key(kEscape);
-         return c.Expect([] { return GetOpenMenuWindow() == nullptr; }, "Escape did not leave the menu") &&
+         return c.Expect([] { return !Notes().inMenuBar; }, "Escape did not leave the menu bar") &&
                 c.Stays([] { return Notes().commands.empty() && Notes().cancelCount == 0 && GetFocus() == Item(kEdit); },
                         "leaving ran something or lost the focus");
        }},
-      {"menu bar", "F10 enters the menu bar; Right goes to Edit and Return runs Undo",
+      {"menu bar", "F10 lights File; Right lights Edit, Return drops it and Return runs Undo",
        [](Ctx& c) {
          Focus(c, kEdit);
          c.d.Key(kF10);
-         if (!c.Expect([] { return GetOpenMenuWindow() != nullptr; }, "F10 did not enter the menu bar")) return false;
+         if (!c.Expect([] { return Notes().inMenuBar; }, "F10 did not enter the menu bar") ||
+             !c.Stays([] { return GetOpenMenuWindow() == nullptr; }, "F10 dropped a menu"))
+           return false;
          c.d.Key(kRight);
-         c.d.Settle(50);
+         c.d.Key(kReturn);
+         HWND popup = nullptr;
+         if (!c.Expect([&] { return (popup = GetOpenMenuWindow()) != nullptr; }, "Return did not drop Edit")) return false;
+         WaitMapped(c, popup, "the menu is not on the screen");
          c.d.Key(kReturn);
          return c.Expect([] { return HasCommand(kCmdUndo); }, "Undo did not run");
        }},

@@ -445,6 +445,12 @@ class GalleryFrame : public CKTFrameWnd {
     }
     return CKTFrameWnd::OnCommand(wParam, lParam);
   }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    // The menu bar's loop (wParam FALSE), which Alt alone and F10 enter with no menu dropped.
+    if ((message == WM_ENTERMENULOOP || message == WM_EXITMENULOOP) && !wParam)
+      Notes().inMenuBar = message == WM_ENTERMENULOOP;
+    return CKTFrameWnd::WindowProc(message, wParam, lParam);
+  }
   void PostNcDestroy() override {}
 };
 
