@@ -172,6 +172,7 @@ void CPreviewPageWnd::OnPaint() {
 
 BEGIN_MESSAGE_MAP(CPrintPreviewDialog, CDialog)
   ON_WM_SIZE()
+  ON_MESSAGE(WM_MOUSEWHEEL, &CPrintPreviewDialog::OnMouseWheel)
 END_MESSAGE_MAP()
 
 CPrintPreviewDialog::CPrintPreviewDialog(CView* view, CPrintInfo* info, CWnd* parent)
@@ -235,6 +236,16 @@ void CPrintPreviewDialog::PlacePageWindow() {
 }
 
 void CPrintPreviewDialog::OnSize(UINT, int, int) { PlacePageWindow(); }
+
+// The sheet passes on the wheel it cannot scroll: all of it while it shows
+// whole, and then a notch is a page, as PageDown and PageUp are.
+LRESULT CPrintPreviewDialog::OnMouseWheel(WPARAM wParam, LPARAM) {
+  if (GetZoom() > 0) return 0;
+  const WheelSteps steps = TakeWheelSteps(m_hWnd, SB_VERT, WM_MOUSEWHEEL, wParam, 1);
+  for (int i = steps.count; i > 0; --i) NextPage();
+  for (int i = steps.count; i < 0; ++i) PrevPage();
+  return 0;
+}
 
 bool CPrintPreviewDialog::ShowPage(UINT n) {
   if (!m_page || !m_pView) return false;

@@ -1,6 +1,7 @@
 // The print preview: a modal window over the frame that shows a view's pages
 // as they will print, scaled to fit, with buttons to print, to page through
-// them and to zoom. PageDown and PageUp change pages; Escape closes. The view
+// them and to zoom. PageDown and PageUp change pages, and so does the wheel
+// while the whole sheet shows (zoomed, it scrolls the sheet); Escape closes. The view
 // is not changed: the pages are drawn on a printer DC of the window's own.
 #pragma once
 
@@ -74,6 +75,8 @@ class CPrintPreviewDialog : public CDialog {
   BOOL PreTranslateMessage(MSG* msg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnSize(UINT type, int cx, int cy);
+  // A notch down shows the next page, up the previous one.
+  LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam);
   // Draws page n (probing first whether page n + 1 exists); false when the
   // view has no page n.
   bool ShowPage(UINT n);

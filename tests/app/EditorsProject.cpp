@@ -12,8 +12,9 @@
 //                                             one page, PAGE0001PAG_, with three buttons in a row
 //   editors_project views PATH                a project with a touch panel (207, box 2) that holds,
 //                                             in this order, SETTINGS_XYZ of 8192 bytes that look
-//                                             random, the page above and dimmer data of 64 channels:
-//                                             views longer than a screen
+//                                             random, the page above, dimmer data of 64 channels
+//                                             and five scenes of 40 channels: views longer than a
+//                                             screen, scenes longer than their rows
 // The project is made through the files' own writers and saved as the program saves it.
 #include <cstdio>
 #include <cstdlib>
@@ -76,7 +77,8 @@ bool PutDimmer() {
   return true;
 }
 
-bool PutScenes() {
+// Five scenes of so many channels, each channel's level its own.
+bool PutScenes(int channels) {
   if (!CTPDMXIndexData::CreateSceneIndex(kPanel, kPanelBox)) return false;
   CTPDMXIndexData data;
   data.Load(kPanel, kPanelBox);
@@ -87,7 +89,7 @@ bool PutScenes() {
     scene->SetArea(1);
     scene->SetPreset(i + 1);
     scene->SetName(names[i]);
-    for (int c = 1; c <= 12; ++c) scene->SetLevel(c, (c * 20 + i * 5) % 256);
+    for (int c = 1; c <= channels; ++c) scene->SetLevel(c, (c * 20 + i * 5) % 256);
     data.AddScene(scene);
   }
   return data.WriteSceneIndex();
@@ -122,7 +124,7 @@ int Make(const char* path) {
       PutNames(doc, 1, {{1, 0, "Ground floor"}, {2, 0, "First floor"}, {3, 0, "Garden"}}) &&
       PutNames(doc, 2, {{1, 0, "Stage wash"}, {1, 1, "Front spots"}, {1, 2, "Cyclorama"}, {2, 0, "Foyer"}}) &&
       PutNames(doc, 3, {{1, 1, "Welcome"}, {1, 2, "Lecture"}, {1, 3, "Dinner"}}) &&
-      PutNames(doc, 4, {{1, 0, "Morning"}, {2, 0, "Evening"}}) && PutDimmer() && PutScenes() && PutIR();
+      PutNames(doc, 4, {{1, 0, "Morning"}, {2, 0, "Evening"}}) && PutDimmer() && PutScenes(12) && PutIR();
   if (!made) {
     std::fprintf(stderr, "editors_project: the files were not made\n");
     return 1;
@@ -176,7 +178,7 @@ int MakePage(const char* path, bool views) {
   CKestruneDoc doc;
   mainview_test::DocumentProject project(&doc);
   if (!doc.OnNewDocument()) return 1;
-  if (!(views ? PutRaw(doc) && PutPage(doc) && PutDimmer() : PutPage(doc))) {
+  if (!(views ? PutRaw(doc) && PutPage(doc) && PutDimmer() && PutScenes(40) : PutPage(doc))) {
     std::fprintf(stderr, "editors_project: the files were not made\n");
     return 1;
   }

@@ -286,6 +286,34 @@ class XSession:
         return r.returncode == 0
 
 
+def _rows_of(picture, width):
+    stride = width * 4
+    return [picture[i:i + stride] for i in range(0, len(picture), stride)]
+
+
+def moved(before, after, width, most=200):
+    """How far the picture moved (dx, dy): the content now at (x, y) was at (x + dx, y + dy)
+    before. None when no shift up to most pixels down or up, or half the width sideways,
+    explains the new picture."""
+    a, b = _rows_of(after, width), _rows_of(before, width)
+    height = len(a)
+    for dy in range(0, most):
+        if all(a[y] == b[y + dy] for y in range(height - dy)):
+            if dy:
+                return 0, dy
+            break
+    for dy in range(-most, 0):
+        if all(a[y] == b[y + dy] for y in range(-dy, height)):
+            return 0, dy
+    for dx in range(-width // 2, width // 2):
+        if dx == 0:
+            continue
+        lo, hi = max(0, -dx), min(width, width - dx)
+        if all(a[y][4 * lo:4 * hi] == b[y][4 * (lo + dx):4 * (hi + dx)] for y in range(height)):
+            return dx, 0
+    return None
+
+
 class _XImageHead(ctypes.Structure):
     # The leading fields of Xlib's XImage, up to the ones read here.
     _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),

@@ -13,6 +13,7 @@
 #include "platform/base/MessageBox.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/Trackbar.h"
+#include "platform/window/Wheel.h"
 #include "project/LevelConversion.h"
 #include "project/OptKRN.h"
 
@@ -52,6 +53,8 @@ bool ReadUnsigned(const CString& text, int* value) {
 BEGIN_MESSAGE_MAP(CTPDMXScnRowsPage, CPropertyPage)
 ON_WM_VSCROLL()
 ON_WM_HSCROLL()
+ON_MESSAGE(WM_MOUSEWHEEL, &CTPDMXScnRowsPage::OnMouseWheel)
+ON_MESSAGE(WM_MOUSEHWHEEL, &CTPDMXScnRowsPage::OnMouseHWheel)
 ON_NOTIFY(LVN_ITEMCHANGED, IDC_DMX_SCENELIST, &CTPDMXScnRowsPage::OnSceneChanged)
 END_MESSAGE_MAP()
 
@@ -192,6 +195,27 @@ void CTPDMXScnRowsPage::ScrollBy(int delta) {
   const int most = std::max(0, scene->GetChannelCount() - m_nRows);
   m_nOffset = std::clamp(m_nOffset + delta, 0, most);
   ShowScene(scene);
+}
+
+bool CTPDMXScnRowsPage::ScrollRowsByWheel(UINT message, WPARAM wParam, LPARAM lParam) {
+  // A scene list with nothing to scroll passes the wheel on: it is not for the rows.
+  RECT list{};
+  const POINT at{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+  if (m_list.m_hWnd && ::GetWindowRect(m_list.m_hWnd, &list) && ::PtInRect(&list, at)) return false;
+  CTPDMXScene* scene = ShownScene();
+  if (!scene || scene->GetChannelCount() <= m_nRows) return false;
+  // The rows stand side by side: down and right move on to later channels.
+  const WheelSteps steps = TakeWheelSteps(m_hWnd, SB_HORZ, message, wParam);
+  if (steps.count != 0) ScrollBy(steps.pages ? steps.count * m_nRows : steps.count);
+  return true;
+}
+
+LRESULT CTPDMXScnRowsPage::OnMouseWheel(WPARAM wParam, LPARAM lParam) {
+  return ScrollRowsByWheel(WM_MOUSEWHEEL, wParam, lParam) ? 0 : Default();
+}
+
+LRESULT CTPDMXScnRowsPage::OnMouseHWheel(WPARAM wParam, LPARAM lParam) {
+  return ScrollRowsByWheel(WM_MOUSEHWHEEL, wParam, lParam) ? 0 : Default();
 }
 
 int CTPDMXScnRowsPage_LastVisibleRow(const CTPDMXScnRowsPage& page) {

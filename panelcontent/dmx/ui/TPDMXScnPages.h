@@ -49,6 +49,12 @@ class CTPDMXScnRowsPage : public CPropertyPage {
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnVScroll(UINT code, UINT pos, CWnd* bar);
   void OnHScroll(UINT code, UINT pos, CWnd* bar);
+  // The wheel over the page (beside and between the rows, over a level edit
+  // or a channel number) moves the rows by the desktop's lines a notch; the
+  // sliders and the scene list take it themselves.
+  LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam);
+  LRESULT OnMouseHWheel(WPARAM wParam, LPARAM lParam);
+  bool ScrollRowsByWheel(UINT message, WPARAM wParam, LPARAM lParam);
   void OnSceneChanged(NMHDR* header, LRESULT* result);
   void OnPercent();
   void OnTrap(int id);

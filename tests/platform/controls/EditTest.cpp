@@ -6,6 +6,7 @@
 #include "ControlTestSupport.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/qt/Clipboard.h"
+#include "platform/window/Wheel.h"
 #include "platform/window/WindowHost.h"
 
 namespace {
@@ -273,6 +274,25 @@ TEST_F(EditTest, AMultiLineEditShowsItsScrollBarWhenTheTextDoesNotFit) {
   EXPECT_TRUE(GetWindowLong(e, GWL_STYLE) & WS_VSCROLL);
   SetWindowText(e, "one line");
   EXPECT_FALSE(GetWindowLong(e, GWL_STYLE) & WS_VSCROLL);
+}
+
+// The wheel over a multi-line edit (a page's title, a read-only readout)
+// scrolls its text by the desktop's lines a notch.
+TEST_F(EditTest, TheWheelScrollsAMultiLineEditByTheDesktopsLines) {
+  HWND e = Create(WC_EDIT, "", ES_MULTILINE | WS_VSCROLL, 10, 10, 120, 60, 41);
+  std::string lines;
+  for (int i = 1; i <= 30; ++i) lines += "Line " + std::to_string(i) + "\r\n";
+  SetWindowText(e, lines.c_str());
+  const int notch = static_cast<int>(GetWheelScrollLines());
+  struct Turn {
+    int delta;  // > 0: away from the user
+    int first;  // the first line shown after it
+  };
+  const Turn turns[] = {{-WHEEL_DELTA, notch}, {-WHEEL_DELTA, 2 * notch}, {WHEEL_DELTA, notch}, {WHEEL_DELTA, 0}};
+  for (const Turn& t : turns) {
+    SendMessage(e, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(t.delta)), 0);
+    EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), t.first) << t.delta;
+  }
 }
 
 }  // namespace

@@ -568,6 +568,52 @@ TEST_F(PrintTest, ThePreviewPagesZoomsAndClosesWithoutChangingTheView) {
   EXPECT_GT(view->draws, drawsBefore);
 }
 
+// The wheel over a preview that shows the whole sheet turns its pages, a
+// notch a page, down to the next one; it reaches the preview from the sheet
+// and from the buttons alike. Zoomed in, the wheel scrolls the sheet instead.
+TEST_F(PrintTest, TheWheelTurnsThePagesOfTheWholeSheetAndScrollsAZoomedOne) {
+  auto* view = MakeView<CPrintTestView>(RUNTIME_CLASS(CPrintTestView));
+  ASSERT_NE(view, nullptr);
+  view->maxPage = 3;
+  struct Turn {
+    const char* what;
+    int over;   // the control the pointer is over
+    int delta;  // > 0: away from the user
+    UINT page;  // shown after the turn
+  };
+  const Turn turns[] = {
+      {"a notch down shows the next page", IDC_PREVIEW_PAGE, -WHEEL_DELTA, 2},
+      {"another the last one", IDC_PREVIEW_PAGE, -WHEEL_DELTA, 3},
+      {"none follows the last", IDC_PREVIEW_PAGE, -WHEEL_DELTA, 3},
+      {"a notch up shows the page before", IDC_PREVIEW_PAGE, WHEEL_DELTA, 2},
+      {"over a button as well", IDC_PREVIEW_PRINT, WHEEL_DELTA, 1},
+      {"none comes before the first", IDC_PREVIEW_PAGE, WHEEL_DELTA, 1},
+      {"two notches at once turn two pages", IDC_PREVIEW_PAGE, -2 * WHEEL_DELTA, 3},
+      {"half a notch turns nothing yet", IDC_PREVIEW_PAGE, WHEEL_DELTA / 2, 3},
+      {"its other half turns the page", IDC_PREVIEW_PAGE, WHEEL_DELTA / 2, 2},
+  };
+  ModalScript script;
+  script.Then([&](CWnd* w) {
+    auto* preview = dynamic_cast<CPrintPreviewDialog*>(w);
+    ASSERT_NE(preview, nullptr);
+    for (const Turn& t : turns) {
+      ::SendMessage(::GetDlgItem(w->m_hWnd, t.over), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(t.delta)), 0);
+      EXPECT_EQ(preview->GetCurrentPage(), t.page) << t.what;
+      EXPECT_EQ(ItemText(w, IDC_PREVIEW_PAGE_TEXT), CString::Formatted("Page %u", t.page)) << t.what;
+    }
+    const UINT shown = preview->GetCurrentPage();
+    ClickButton(w, IDC_PREVIEW_ZOOM_IN);
+    HWND sheet = ::GetDlgItem(w->m_hWnd, IDC_PREVIEW_PAGE);
+    ASSERT_TRUE(ScrollBarScrolls(sheet, SB_VERT));
+    ::SendMessage(sheet, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+    EXPECT_GT(GetScrollPos(sheet, SB_VERT), 0) << "zoomed in, the wheel scrolls the sheet";
+    EXPECT_EQ(preview->GetCurrentPage(), shown) << "and keeps the page";
+    PressKey(w->m_hWnd, VK_ESCAPE);
+  });
+  m_frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+  EXPECT_TRUE(script.Done());
+}
+
 TEST_F(PrintTest, PrintFromThePreviewClosesItAndPrints) {
   auto* view = MakeView<CPrintTestView>(RUNTIME_CLASS(CPrintTestView));
   ASSERT_NE(view, nullptr);

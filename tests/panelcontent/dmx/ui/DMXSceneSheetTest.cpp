@@ -5,12 +5,14 @@
 // channel selection and the refusal of too many scenes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "mainwindow/pcfile/PCFileExport.h"
 #include "platform/framework/CommonDialogs.h"
+#include "platform/window/Wheel.h"
 #include "project/LevelConversion.h"
 #include "tests/panelcontent/dmx/ui/SceneSheetSupport.h"
 
@@ -247,6 +249,83 @@ TEST_F(SceneSheet, RowsFollowTheChannelsOfTheScene) {
     EXPECT_EQ(levels->GetScrollOffset(), 5);
     Close(sheet, IDCANCEL);
   });
+}
+
+// The wheel goes to what is under the pointer. Over the page beside the
+// rows, a level edit or a channel number it moves the rows by the desktop's
+// lines a notch (tilted right, on as well), and sends nothing; over a level
+// slider it moves that level, over the scroll slider the rows by one; a
+// scene list with nothing to scroll leaves the rows where they are, and so
+// does a scene that fits its rows.
+TEST_F(SceneSheet, TheWheelMovesTheRowsOrTheLevelUnderThePointer) {
+  PutScenes({{1, 1, 1, "Forty", Channels(1, 40, 100)}, {2, 1, 2, "Five", Channels(1, 5, 100)}});
+  COptKRN::SetDMXLastOptions(1 << 3);  // raw levels
+  const int lines = static_cast<int>(GetWheelScrollLines());
+  const int most = 40 - kDMXLevelsRows;
+  enum Over { kBeside, kEdit, kNumber, kSlider, kScroll, kList };
+  struct Turn {
+    const char* what;
+    Over over;
+    UINT message;
+    int delta;  // > 0: away from the user, or tilted right
+    int moves;  // channels the rows move on
+    int level;  // the first row's level after the turn
+  };
+  const Turn turns[] = {
+      {"a notch down beside the rows", kBeside, WM_MOUSEWHEEL, -WHEEL_DELTA, lines, 100},
+      {"a notch down over a level edit", kEdit, WM_MOUSEWHEEL, -WHEEL_DELTA, lines, 100},
+      {"a notch up over a channel number", kNumber, WM_MOUSEWHEEL, WHEEL_DELTA, -lines, 100},
+      {"half a notch down", kBeside, WM_MOUSEWHEEL, -WHEEL_DELTA / 2, lines / 2, 100},
+      {"its other half", kBeside, WM_MOUSEWHEEL, -WHEEL_DELTA / 2, lines - lines / 2, 100},
+      {"tilted right", kEdit, WM_MOUSEHWHEEL, WHEEL_DELTA, lines, 100},
+      {"a notch down over the scroll slider", kScroll, WM_MOUSEWHEEL, -WHEEL_DELTA, 1, 100},
+      {"a notch down over the scene list", kList, WM_MOUSEWHEEL, -WHEEL_DELTA, 0, 100},
+      {"a notch down over the first row's slider", kSlider, WM_MOUSEWHEEL, -WHEEL_DELTA, 0, 99},
+      {"ten notches down stop at the last channels", kBeside, WM_MOUSEWHEEL, -10 * WHEEL_DELTA, 40, 100},
+      {"twenty up at the first", kNumber, WM_MOUSEWHEEL, 20 * WHEEL_DELTA, -40, 100},
+  };
+  int slid = 0;  // the channel the slider's notch moved
+  Edit([&](CTPDMXScnSh* sheet) {
+    CTPDMXScnRowsPage* page = RowsPage(sheet, 0);
+    ASSERT_EQ(page->List().GetSelectedScene(), 1);
+    auto item = [&](int id) { return ::GetDlgItem(page->m_hWnd, id); };
+    const std::pair<HWND, HWND> targets[] = {
+        {page->m_hWnd, item(kDMXRowSliders[0])}, {item(kDMXRowEdits[1]), nullptr},
+        {item(kDMXRowNumbers[2]), nullptr},     {item(kDMXRowSliders[0]), nullptr},
+        {item(IDC_DMX_SCROLL), nullptr},        {page->List().m_hWnd, nullptr}};
+    // Where the pointer is: the middle of the control, or left of the first
+    // row's slider; the wheel goes to the window there, as the desktop's does.
+    auto pointer = [&](Over over) {
+      const auto [target, beside] = targets[over];
+      RECT r{};
+      ::GetWindowRect(beside ? beside : target, &r);
+      const POINT at{beside ? r.left - 14 : (r.left + r.right) / 2, (r.top + r.bottom) / 2};
+      EXPECT_EQ(::WindowFromPoint(at), target) << over;
+      return std::pair{target, MAKELPARAM(at.x, at.y)};
+    };
+    int offset = 0;
+    for (const Turn& t : turns) {
+      const auto [target, at] = pointer(t.over);
+      if (t.over == kSlider) slid = page->RowChannel(0);
+      ::SendMessage(target, t.message, MAKEWPARAM(0, static_cast<WORD>(t.delta)), at);
+      offset = std::clamp(offset + t.moves, 0, most);
+      EXPECT_EQ(page->GetScrollOffset(), offset) << t.what;
+      EXPECT_EQ(ItemText(page, kDMXRowNumbers[0]), std::to_string(offset + 1)) << t.what;
+      EXPECT_EQ(::SendMessage(item(IDC_DMX_SCROLL), TBM_GETPOS, 0, 0), offset) << t.what;
+      EXPECT_EQ(ItemText(page, kDMXRowEdits[0]), std::to_string(t.level)) << t.what;
+      // The slider's channel keeps its level when the rows move past it.
+      if (slid) EXPECT_EQ(page->ShownScene()->GetLevel(slid), 99) << t.what;
+    }
+    page->List().SelectScene(2);
+    const auto [target, at] = pointer(kBeside);
+    ::SendMessage(target, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), at);
+    EXPECT_EQ(page->GetScrollOffset(), 0) << "five channels in 24 rows do not move";
+    EXPECT_EQ(ItemText(page, kDMXRowNumbers[0]), "1");
+    Close(sheet, IDCANCEL);
+  });
+  ASSERT_GT(slid, 1);
+  const std::vector<Level> expected = {{slid, 99, false}};
+  EXPECT_EQ(WaitForLevels(2), expected) << "only the slider sent a level";
 }
 
 TEST_F(SceneSheet, TheListSortsAndDeletes) {
