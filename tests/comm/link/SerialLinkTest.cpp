@@ -382,10 +382,13 @@ TEST(SerialDriver, DtrRisesOnTheHoldsDeadlineByTheCounterNotAWholeMillisecondLat
   ASSERT_EQ(late.size(), static_cast<size_t>(kPackets));
   // Never early (the hold counts from the counter read just before the drop).
   for (double ms : late) EXPECT_GE(ms, -1.0);
-  // A loaded machine wakes a sleeper late now and then, by several
-  // milliseconds; the best of the packets shows where the hold itself ends.
-  EXPECT_LE(*std::min_element(late.begin(), late.end()), 0.5)
-      << "every DTR rise was at least half a millisecond past its deadline";
+  // A loaded machine wakes a sleeper late now and then, by milliseconds; a
+  // hold that ended on the next whole millisecond would leave each packet
+  // about 0.95 ms late. A quarter of the packets must see DTR rise within
+  // 0.5 ms of the deadline.
+  std::sort(late.begin(), late.end());
+  EXPECT_LE(late[late.size() / 4], 0.5) << "DTR rose " << late[late.size() / 4]
+                                         << " ms late or more for three quarters of the packets";
 }
 
 TEST(SerialDriver, DtrWaitsForTheBytesToLeaveASlowLine) {
