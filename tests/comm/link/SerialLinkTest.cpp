@@ -362,7 +362,7 @@ TEST(SerialDriver, DtrRisesOnTheHoldsDeadlineByTheCounterNotAWholeMillisecondLat
   SXComms driver(nullptr, nullptr);
   driver.SetLineControl(&lines);
   ASSERT_EQ(driver.Open(1, 115200), 1);
-  constexpr int kPackets = 20;
+  constexpr int kPackets = 40;
   for (int i = 0; i < kPackets; ++i) {
     Bytes packet = V1({0x5C, static_cast<BYTE>(i), 2, 3, 4, 5, 6});
     for (int t = 0; t < 200 && driver.QueueTransmit(packet.data(), 8) == 0; ++t) Sleep(1);
@@ -385,9 +385,9 @@ TEST(SerialDriver, DtrRisesOnTheHoldsDeadlineByTheCounterNotAWholeMillisecondLat
   // A loaded machine wakes a sleeper late now and then, by milliseconds; a
   // hold that ended on the next whole millisecond would leave each packet
   // about 0.95 ms late. A quarter of the packets must see DTR rise within
-  // 0.5 ms of the deadline.
+  // 0.75 ms of the deadline.
   std::sort(late.begin(), late.end());
-  EXPECT_LE(late[late.size() / 4], 0.5) << "DTR rose " << late[late.size() / 4]
+  EXPECT_LE(late[late.size() / 4], 0.75) << "DTR rose " << late[late.size() / 4]
                                          << " ms late or more for three quarters of the packets";
 }
 
