@@ -304,17 +304,10 @@ void SXComms::TransmitPacket(const VarnetRawPacket& packet) {
   // (length + 10) ms after the write began; at low rates the bytes take longer
   // than that.
   m_serial.WaitDrained(&m_stopSignal);
-  LONGLONG hold = (frequency.QuadPart / 1000) * (length + 10);
-  LONGLONG remaining = start + hold - Now();
-  if (remaining > 0) {
-    int ms = static_cast<int>((remaining * 1000 + frequency.QuadPart - 1) / frequency.QuadPart);
-    if (WaitForSingleObject(m_stopEvent, static_cast<DWORD>(ms)) == WAIT_OBJECT_0) {
-      // Stopping: raise DTR at once.
-    } else {
-      while (Now() < start + hold) {
-      }
-    }
-  }
+  // The hold ends on the counter's deadline, not on the next whole
+  // millisecond, and without spinning a core; a stop raises DTR at once.
+  const LONGLONG hold = (frequency.QuadPart / 1000) * (length + 10);
+  m_stopSignal.WaitUntil(start + hold);
   m_serial.SetDtr(true);
   m_lineBusy.store(0);
 }

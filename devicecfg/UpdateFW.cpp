@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/base/File.h"
 #include "project/ByteOrder.h"
@@ -78,111 +83,187 @@ class LineReader {
   size_t m_pos = 0;
 };
 
-// One data record: where it goes, and where its decoded bytes are kept.
+std::string Formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Formatted(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  const int length = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+  if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+  va_end(again);
+  return text;
+}
+
+// One data record: where it goes and its decoded bytes.
 struct DataRecord {
-  unsigned address;
-  unsigned count;
-  size_t payload;  // offset of the data bytes in the reader's byte store
+  unsigned address = 0;
+  unsigned count = 0;
+  std::array<BYTE, 256> data{};
 };
 
 enum class RecordResult { Skip, Data, Bad };
 
+// Checks the hex digits of a record line from `from` to `end` (exclusive) and
+// that nothing but spaces follows; *why says what is wrong.
+bool RecordDigitsOk(std::string_view line, size_t from, size_t end, unsigned count, std::string* why) {
+  if (line.size() < end) {
+    *why = Formatted("its byte count says %u bytes but the line holds %zu", count, (line.size() - from) / 2);
+    return false;
+  }
+  for (size_t pos = from; pos < end; ++pos) {
+    if (HexDigit(line[pos]) < 0) {
+      *why = Formatted("character %zu is not a hex digit", pos + 1);
+      return false;
+    }
+  }
+  if (!OnlySpaceFrom(line, end)) {
+    *why = Formatted("characters follow its checksum at character %zu", end + 1);
+    return false;
+  }
+  return true;
+}
+
 // An S1 or S2 line: count, address, data and a checksum that makes the
 // ones' complement of the byte sum.
-RecordResult ParseSRecordLine(std::string_view line, DataRecord* out, std::vector<BYTE>* payload) {
+RecordResult ParseSRecordLine(std::string_view line, DataRecord* out, std::string* why) {
   if (line.size() < 2 || line[0] != 'S' || (line[1] != '1' && line[1] != '2')) return RecordResult::Skip;
   const unsigned addressBytes = line[1] == '1' ? 2 : 3;
   const int count = HexByte(line, 2);
-  if (count < 0 || static_cast<unsigned>(count) < addressBytes + 1) return RecordResult::Bad;
-  const size_t end = 4 + 2 * static_cast<size_t>(count);
-  if (line.size() < end || !OnlySpaceFrom(line, end)) return RecordResult::Bad;
-  const size_t mark = payload->size();
+  if (count < 0) {
+    *why = "its byte count is not two hex digits";
+    return RecordResult::Bad;
+  }
+  if (static_cast<unsigned>(count) < addressBytes + 1) {
+    *why = Formatted("its byte count %d is too small for an S%c record", count, line[1]);
+    return RecordResult::Bad;
+  }
+  if (!RecordDigitsOk(line, 2, 4 + 2 * static_cast<size_t>(count), static_cast<unsigned>(count), why))
+    return RecordResult::Bad;
   unsigned sum = static_cast<unsigned>(count);
   unsigned address = 0;
+  unsigned n = 0;
   for (int i = 0; i < count; ++i) {
-    const int b = HexByte(line, 4 + 2 * static_cast<size_t>(i));
-    if (b < 0) return RecordResult::Bad;
-    sum += static_cast<unsigned>(b);
+    const auto b = static_cast<unsigned>(HexByte(line, 4 + 2 * static_cast<size_t>(i)));
+    sum += b;
     if (static_cast<unsigned>(i) < addressBytes) {
-      address = (address << 8) | static_cast<unsigned>(b);
+      address = (address << 8) | b;
     } else if (i < count - 1) {
-      payload->push_back(static_cast<BYTE>(b));
+      out->data[n++] = static_cast<BYTE>(b);
     }
   }
   if ((sum & 0xFF) != 0xFF) {
-    payload->resize(mark);
+    const unsigned given = static_cast<unsigned>(HexByte(line, 2 + 2 * static_cast<size_t>(count)));
+    *why = Formatted("its checksum is %02X where its bytes make %02X", given, (~(sum - given)) & 0xFF);
     return RecordResult::Bad;
   }
   out->address = address;
-  out->count = static_cast<unsigned>(count) - addressBytes - 1;
-  out->payload = mark;
+  out->count = n;
   return RecordResult::Data;
 }
 
 // An Intel hex line: ':', count, 16-bit address, type, data and a checksum
 // that makes the byte sum 0. *type receives the record type.
-RecordResult ParseIntelHexLine(std::string_view line, DataRecord* out, int* type,
-                               std::vector<BYTE>* payload) {
+RecordResult ParseIntelHexLine(std::string_view line, DataRecord* out, int* type, std::string* why) {
   if (line.empty() || line[0] != ':') return RecordResult::Skip;
   const int count = HexByte(line, 1);
-  if (count < 0) return RecordResult::Bad;
+  if (count < 0) {
+    *why = "its byte count is not two hex digits";
+    return RecordResult::Bad;
+  }
   const size_t end = 11 + 2 * static_cast<size_t>(count);
-  if (line.size() < end || !OnlySpaceFrom(line, end)) return RecordResult::Bad;
-  const size_t mark = payload->size();
+  if (!RecordDigitsOk(line, 1, end, static_cast<unsigned>(count) + 5, why)) return RecordResult::Bad;
   unsigned sum = 0;
+  unsigned n = 0;
   for (size_t pos = 1; pos < end; pos += 2) {
-    const int b = HexByte(line, pos);
-    if (b < 0) {
-      payload->resize(mark);
-      return RecordResult::Bad;
-    }
-    sum += static_cast<unsigned>(b);
-    if (pos >= 9 && pos + 2 < end) payload->push_back(static_cast<BYTE>(b));
+    const auto b = static_cast<unsigned>(HexByte(line, pos));
+    sum += b;
+    if (pos >= 9 && pos + 2 < end) out->data[n++] = static_cast<BYTE>(b);
   }
   if ((sum & 0xFF) != 0) {
-    payload->resize(mark);
+    const unsigned given = static_cast<unsigned>(HexByte(line, end - 2));
+    *why = Formatted("its checksum is %02X where its bytes make %02X", given, (0u - (sum - given)) & 0xFF);
     return RecordResult::Bad;
   }
   out->address = static_cast<unsigned>((HexByte(line, 3) << 8) | HexByte(line, 5));
-  out->count = static_cast<unsigned>(count);
-  out->payload = mark;
+  out->count = n;
   *type = HexByte(line, 7);
   return RecordResult::Data;
 }
 
-// Copies the record's bytes for addresses from..to-1 to image offset
-// 32 + address - base, as far as the image reaches.
-void CopyRecordBytes(const DataRecord& record, const std::vector<BYTE>& payload, unsigned from, unsigned to,
-                     unsigned base, std::vector<BYTE>* image) {
-  const unsigned first = std::max(record.address, from);
-  const unsigned last = std::min(record.address + record.count, to);
-  for (unsigned address = first; address < last; ++address) {
-    const size_t offset = FirmwareDownloadHeader::kSize + (address - base);
-    if (offset >= image->size()) break;
-    (*image)[offset] = payload[record.payload + (address - record.address)];
+void Say(FirmwareProblem* problem, FirmwareLoadResult verdict, int line, std::string reason) {
+  if (!problem) return;
+  problem->verdict = verdict;
+  problem->line = line;
+  problem->reason = std::move(reason);
+}
+
+std::string TooLargeReason(unsigned lowest, unsigned highestEnd, size_t imageLength) {
+  return Formatted("its data runs from address 0x%X to 0x%X, an image of %s%zu bytes with the download header, "
+                   "and no device takes an image of more than %u bytes",
+                   lowest, highestEnd - 1, imageLength > kLargestFirmwareImage ? "" : "at least ", imageLength,
+                   kLargestFirmwareImage);
+}
+
+// Feeds the lines of a text to a scan (numbered from 1, each without its
+// end and cut to kMaxLineLength) until the scan stops.
+template <class Scan>
+void ScanText(const char* text, size_t length, Scan& scan) {
+  LineReader reader(text, length);
+  std::string_view line;
+  for (int number = 1; reader.Next(&line); ++number) {
+    if (!scan.Line(line, number)) return;
   }
 }
 
-bool ReadWholeFile(const char* path, std::vector<char>* text) {
+// The same from a file, a piece at a time, so that only one line is kept;
+// false when the file cannot be read.
+template <class Scan>
+bool ScanFile(const char* path, Scan& scan) {
   if (path == nullptr || *path == '\0') return false;
   CFile file;
   if (!file.Open(path, CFile::modeRead | CFile::typeBinary)) return false;
+  std::vector<char> chunk(1 << 16);
+  std::string line;
+  bool cut = false;  // the rest of an over-long line is dropped
+  int number = 1;
   try {
-    size_t used = 0;
-    text->resize(static_cast<size_t>(file.GetLength()) + 1);
     for (;;) {
-      if (used == text->size()) text->resize(text->size() * 2);
-      const UINT got =
-          file.Read(text->data() + used, static_cast<UINT>(std::min<size_t>(text->size() - used, 1u << 30)));
+      const UINT got = file.Read(chunk.data(), static_cast<UINT>(chunk.size()));
       if (got == 0) break;
-      used += got;
+      for (UINT i = 0; i < got; ++i) {
+        const char c = chunk[i];
+        if (c == '\n') {
+          if (!line.empty() && line.back() == '\r') line.pop_back();
+          if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
+          if (!scan.Line(line, number++)) {
+            file.Abort();
+            return true;
+          }
+          line.clear();
+          cut = false;
+        } else if (!cut) {
+          line.push_back(c);
+          // One more than the longest line, so that a cut "\r" is still seen.
+          if (line.size() > kMaxLineLength + 1) {
+            line.resize(kMaxLineLength);
+            cut = true;
+          }
+        }
+      }
     }
-    text->resize(used);
   } catch (const CFileException&) {
     file.Abort();
     return false;
   }
   file.Abort();
+  if (!line.empty()) {
+    if (line.back() == '\r') line.pop_back();
+    if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
+    scan.Line(line, number);
+  }
   return true;
 }
 
@@ -194,6 +275,183 @@ unsigned HandOver(std::vector<BYTE> data, BYTE** image) {
   *image = buffer;
   return static_cast<unsigned>(data.size());
 }
+
+// S-records of one target: the records inside its window go into a buffer
+// that reaches the largest image's length either side of the first one, so a
+// file is held in bounded memory and refused as soon as its data spans more.
+class SRecordScan {
+ public:
+  SRecordScan(unsigned start, unsigned limit, bool highStart, FirmwareProblem* problem)
+      : m_start(start), m_limit(limit), m_highStart(highStart), m_problem(problem) {}
+
+  bool Line(std::string_view line, int number) {
+    DataRecord record;
+    std::string why;
+    const RecordResult result = ParseSRecordLine(line, &record, &why);
+    if (result == RecordResult::Skip) return true;
+    if (result == RecordResult::Bad) {
+      Say(m_problem, FirmwareLoadResult::Damaged, number, Formatted("line %d: ", number) + why);
+      m_failed = true;
+      return false;
+    }
+    ++m_dataRecords;
+    const unsigned end = record.address + record.count;
+    if (end > m_limit) return true;
+    if (m_buffer.empty()) {
+      m_base = static_cast<long long>(record.address) - kLargestFirmwareImage;
+      m_buffer.assign(2 * static_cast<size_t>(kLargestFirmwareImage), 0);
+    }
+    m_lowest = std::min(m_lowest, record.address);
+    m_highestEnd = std::max(m_highestEnd, end);
+    if (m_highestEnd - m_lowest + FirmwareDownloadHeader::kSize > kLargestFirmwareImage) {
+      Say(m_problem, FirmwareLoadResult::TooLarge, number,
+          TooLargeReason(m_lowest, m_highestEnd, m_highestEnd - m_lowest + FirmwareDownloadHeader::kSize));
+      m_failed = true;
+      return false;
+    }
+    for (unsigned i = 0; i < record.count; ++i)
+      m_buffer[static_cast<size_t>(record.address + i - m_base)] = record.data[i];
+    return true;
+  }
+
+  // The image, or empty with the problem said.
+  std::vector<BYTE> Finish(const CUpdateFW& loader) {
+    if (m_failed) return {};
+    if (m_dataRecords == 0) {
+      Say(m_problem, FirmwareLoadResult::Damaged, 0, "it holds no S1 or S2 data records");
+      return {};
+    }
+    if (m_buffer.empty()) {
+      Say(m_problem, FirmwareLoadResult::NotSuitable, 0,
+          Formatted("all its data lies above address 0x%X, where the device's firmware ends", m_limit - 1));
+      return {};
+    }
+    const bool startOk = m_lowest == m_start || (m_highStart && m_lowest > kHighStartAddress);
+    if (!startOk) {
+      Say(m_problem, FirmwareLoadResult::NotSuitable, 0,
+          Formatted("its data begins at address 0x%X, where the device's firmware begins at 0x%X", m_lowest,
+                    m_start));
+      return {};
+    }
+    if (m_lowest >= m_highestEnd || m_highestEnd > kSRecordAddressSpace) {
+      Say(m_problem, FirmwareLoadResult::Damaged, 0, "its records carry no data bytes");
+      return {};
+    }
+    size_t imageLength = m_highestEnd - m_lowest + FirmwareDownloadHeader::kSize;
+    imageLength = (imageLength + 31) / 32 * 32;
+    if (imageLength > kLargestFirmwareImage) {
+      Say(m_problem, FirmwareLoadResult::TooLarge, 0, TooLargeReason(m_lowest, m_highestEnd, imageLength));
+      return {};
+    }
+    std::vector<BYTE> image(imageLength, 0);
+    const auto from = static_cast<size_t>(m_lowest - m_base);
+    std::copy(m_buffer.begin() + static_cast<std::ptrdiff_t>(from),
+              m_buffer.begin() + static_cast<std::ptrdiff_t>(from + (m_highestEnd - m_lowest)),
+              image.begin() + FirmwareDownloadHeader::kSize);
+    loader.BuildDownloadHeader(image.data(), static_cast<unsigned>(image.size()));
+    return image;
+  }
+
+ private:
+  unsigned m_start, m_limit;
+  bool m_highStart;
+  FirmwareProblem* m_problem;
+  bool m_failed = false;
+  int m_dataRecords = 0;
+  unsigned m_lowest = 0xFFFFFF;
+  unsigned m_highestEnd = 0;
+  long long m_base = 0;
+  std::vector<BYTE> m_buffer;
+};
+
+// Intel hex data records: 16-bit addresses, so one 64 KiB buffer holds them.
+class IntelHexScan {
+ public:
+  explicit IntelHexScan(FirmwareProblem* problem) : m_problem(problem) {}
+
+  bool Line(std::string_view line, int number) {
+    DataRecord record;
+    int type = 0;
+    std::string why;
+    const RecordResult result = ParseIntelHexLine(line, &record, &type, &why);
+    if (result == RecordResult::Skip) return true;
+    if (result == RecordResult::Bad) {
+      Say(m_problem, FirmwareLoadResult::Damaged, number, Formatted("line %d: ", number) + why);
+      m_failed = true;
+      return false;
+    }
+    if (type == 0x02 || type == 0x04) {
+      // A non-zero segment or upper address would fold higher data onto the
+      // low addresses; such a file is not for these devices.
+      if (record.count != 2) {
+        Say(m_problem, FirmwareLoadResult::Damaged, number,
+            Formatted("line %d: an extended address record holds %u bytes, not 2", number, record.count));
+        m_failed = true;
+        return false;
+      }
+      if (record.data[0] != 0 || record.data[1] != 0) {
+        Say(m_problem, FirmwareLoadResult::NotSuitable, number,
+            Formatted("line %d sets an extended address of %02X%02X: its data lies above the 64 KiB that the "
+                      "device's firmware has",
+                      number, record.data[0], record.data[1]));
+        m_failed = true;
+        return false;
+      }
+      return true;
+    }
+    if (type != 0x00) return true;
+    ++m_dataRecords;
+    const unsigned end = record.address + record.count;
+    if (end > kTopAddress) return true;
+    if (m_buffer.empty()) m_buffer.assign(0x10000, 0);
+    m_lowest = std::min(m_lowest, record.address);
+    m_highestEnd = std::max(m_highestEnd, end);
+    std::copy(record.data.begin(), record.data.begin() + record.count,
+              m_buffer.begin() + static_cast<std::ptrdiff_t>(record.address));
+    return true;
+  }
+
+  std::vector<BYTE> Finish(const CUpdateFW& loader) {
+    if (m_failed) return {};
+    if (m_dataRecords == 0) {
+      Say(m_problem, FirmwareLoadResult::Damaged, 0, "it holds no data records");
+      return {};
+    }
+    if (m_buffer.empty()) {
+      Say(m_problem, FirmwareLoadResult::NotSuitable, 0,
+          Formatted("all its data lies above address 0x%X, where the device's firmware ends", kTopAddress - 1));
+      return {};
+    }
+    if (m_lowest != 0 || m_highestEnd < 1 || m_highestEnd > 65535) {
+      Say(m_problem, FirmwareLoadResult::NotSuitable, 0,
+          Formatted("its data begins at address 0x%X, where the device's firmware begins at 0", m_lowest));
+      return {};
+    }
+    unsigned start = 0;
+    unsigned limit = 0;
+    loader.GetIntelHexWindow(&limit, &start);
+    unsigned highestEnd = std::min(m_highestEnd, limit);
+    if (highestEnd <= start) {
+      Say(m_problem, FirmwareLoadResult::NotSuitable, 0,
+          Formatted("its data ends at address 0x%X, before the device's firmware begins at 0x%X", highestEnd - 1,
+                    start));
+      return {};
+    }
+    std::vector<BYTE> image(highestEnd - start + FirmwareDownloadHeader::kSize, 0);
+    std::copy(m_buffer.begin() + start, m_buffer.begin() + highestEnd,
+              image.begin() + FirmwareDownloadHeader::kSize);
+    loader.BuildDownloadHeader(image.data(), static_cast<unsigned>(image.size()));
+    return image;
+  }
+
+ private:
+  FirmwareProblem* m_problem;
+  bool m_failed = false;
+  int m_dataRecords = 0;
+  unsigned m_lowest = 0xFFFFFFFF;
+  unsigned m_highestEnd = 0;
+  std::vector<BYTE> m_buffer;
+};
 
 bool FirstLineStartsWith(const char* path, const char* extension, char a, char b) {
   if (path == nullptr || *path == '\0' || extension == nullptr || *extension == '\0') return false;
@@ -285,104 +543,54 @@ void CUpdateFW::GetIntelHexWindow(unsigned* limit, unsigned* start) const {
   if (start) *start = s;
 }
 
-std::vector<BYTE> CUpdateFW::ParseSRecord(const char* text, size_t length) const {
+std::vector<BYTE> CUpdateFW::ParseSRecord(const char* text, size_t length, FirmwareProblem* problem) const {
   if (!HasTarget()) return {};
   unsigned start = 0;
   unsigned limit = 0;
   GetAddressWindow(&limit, &start);
-
-  std::vector<DataRecord> records;
-  std::vector<BYTE> payload;
-  unsigned lowest = 0xFFFFFF;
-  unsigned highestEnd = 0;
-  LineReader reader(text, length);
-  std::string_view line;
-  while (reader.Next(&line)) {
-    DataRecord record{};
-    const RecordResult result = ParseSRecordLine(line, &record, &payload);
-    if (result == RecordResult::Bad) return {};
-    if (result == RecordResult::Skip) continue;
-    const unsigned end = record.address + record.count;
-    if (end > limit) continue;
-    lowest = std::min(lowest, record.address);
-    highestEnd = std::max(highestEnd, end);
-    records.push_back(record);
-  }
-
-  const bool startOk =
-      lowest == start || (IsHighStartCode(m_info.m_nDeviceCode) && lowest > kHighStartAddress);
-  if (!startOk || lowest >= highestEnd || highestEnd > kSRecordAddressSpace) return {};
-
-  size_t imageLength = highestEnd - lowest + FirmwareDownloadHeader::kSize;
-  imageLength = (imageLength + 31) / 32 * 32;
-  std::vector<BYTE> image(imageLength, 0);
-  for (const DataRecord& record : records) {
-    CopyRecordBytes(record, payload, lowest, highestEnd, lowest, &image);
-  }
-  BuildDownloadHeader(image.data(), static_cast<unsigned>(image.size()));
-  return image;
+  SRecordScan scan(start, limit, IsHighStartCode(m_info.m_nDeviceCode), problem);
+  ScanText(text, length, scan);
+  return scan.Finish(*this);
 }
 
-std::vector<BYTE> CUpdateFW::ParseIntelHex(const char* text, size_t length) const {
+std::vector<BYTE> CUpdateFW::ParseIntelHex(const char* text, size_t length, FirmwareProblem* problem) const {
   if (!HasTarget()) return {};
-  std::vector<DataRecord> records;
-  std::vector<BYTE> payload;
-  unsigned lowest = 0xFFFFFFFF;
-  unsigned highestEnd = 0;
-  LineReader reader(text, length);
-  std::string_view line;
-  while (reader.Next(&line)) {
-    DataRecord record{};
-    int type = 0;
-    const RecordResult result = ParseIntelHexLine(line, &record, &type, &payload);
-    if (result == RecordResult::Bad) return {};
-    if (result == RecordResult::Skip) continue;
-    if (type == 0x02 || type == 0x04) {
-      // A non-zero segment or upper address would fold higher data onto the
-      // low addresses; such a file is not for these devices.
-      if (record.count != 2) return {};
-      const int hi = HexByte(line, 9);
-      const int lo = HexByte(line, 11);
-      if (hi != 0 || lo != 0) return {};
-      continue;
-    }
-    if (type != 0x00) continue;
-    const unsigned end = record.address + record.count;
-    if (end > kTopAddress) continue;
-    lowest = std::min(lowest, record.address);
-    highestEnd = std::max(highestEnd, end);
-    records.push_back(record);
-  }
-  if (records.empty() || lowest != 0 || highestEnd < 1 || highestEnd > 65535) return {};
+  IntelHexScan scan(problem);
+  ScanText(text, length, scan);
+  return scan.Finish(*this);
+}
 
+std::vector<BYTE> CUpdateFW::LoadSRecordFile(const char* path, FirmwareProblem* problem) const {
+  if (!HasTarget()) return {};
   unsigned start = 0;
   unsigned limit = 0;
-  GetIntelHexWindow(&limit, &start);
-  if (highestEnd >= limit) highestEnd = limit;
-  if (highestEnd <= start) return {};
-
-  std::vector<BYTE> image(highestEnd - start + FirmwareDownloadHeader::kSize, 0);
-  for (const DataRecord& record : records) {
-    // Bytes of a record that runs past the clamped end still count up to it.
-    if (record.address + record.count < start || record.address > highestEnd) continue;
-    CopyRecordBytes(record, payload, start, highestEnd, start, &image);
+  GetAddressWindow(&limit, &start);
+  SRecordScan scan(start, limit, IsHighStartCode(m_info.m_nDeviceCode), problem);
+  if (!ScanFile(path, scan)) {
+    Say(problem, FirmwareLoadResult::NotFirmware, 0, "it cannot be read");
+    return {};
   }
-  BuildDownloadHeader(image.data(), static_cast<unsigned>(image.size()));
-  return image;
+  return scan.Finish(*this);
+}
+
+std::vector<BYTE> CUpdateFW::LoadIntelHexFile(const char* path, FirmwareProblem* problem) const {
+  if (!HasTarget()) return {};
+  IntelHexScan scan(problem);
+  if (!ScanFile(path, scan)) {
+    Say(problem, FirmwareLoadResult::NotFirmware, 0, "it cannot be read");
+    return {};
+  }
+  return scan.Finish(*this);
 }
 
 unsigned CUpdateFW::ReadSRecord(const char* path, BYTE** image) {
   if (image == nullptr || !HasTarget()) return 0;
-  std::vector<char> text;
-  if (!ReadWholeFile(path, &text)) return 0;
-  return HandOver(ParseSRecord(text.data(), text.size()), image);
+  return HandOver(LoadSRecordFile(path), image);
 }
 
 unsigned CUpdateFW::ReadIntelHex(const char* path, BYTE** image) {
   if (image == nullptr || !HasTarget()) return 0;
-  std::vector<char> text;
-  if (!ReadWholeFile(path, &text)) return 0;
-  return HandOver(ParseIntelHex(text.data(), text.size()), image);
+  return HandOver(LoadIntelHexFile(path), image);
 }
 
 bool CUpdateFW::BuildDownloadHeader(BYTE* image, unsigned length) const {
@@ -415,23 +623,53 @@ bool CUpdateFW::BuildDownloadHeader(BYTE* image, unsigned length) const {
 }
 
 FirmwareLoadResult LoadFirmwareImage(const char* path, const CDeviceInfo& target, int board, DWORD options,
-                                     std::vector<BYTE>* image) {
+                                     std::vector<BYTE>* image, FirmwareProblem* problem) {
   if (image) image->clear();
+  if (problem) *problem = FirmwareProblem();
   if (path == nullptr || image == nullptr) return FirmwareLoadResult::NotFirmware;
   const size_t length = std::strlen(path);
   const char* extension = path + (length > 3 ? length - 3 : 0);
   const bool srec = IsSRecordFile(path, extension);
-  if (!srec && !IsIntelHexFile(path, extension)) return FirmwareLoadResult::NotFirmware;
+  if (!srec && !IsIntelHexFile(path, extension)) {
+    Say(problem, FirmwareLoadResult::NotFirmware, 1,
+        "its first line is neither an S-record nor an Intel hex record");
+    return FirmwareLoadResult::NotFirmware;
+  }
   CUpdateFW loader;
   loader.SetDeviceInfo(&target);
   loader.SetOldStyle((options & 1) != 0);
   loader.m_options = options;
-  if (!loader.SetBoard(board)) return FirmwareLoadResult::NotSuitable;
-  std::vector<char> text;
-  if (!ReadWholeFile(path, &text)) return FirmwareLoadResult::NotSuitable;
-  *image =
-      srec ? loader.ParseSRecord(text.data(), text.size()) : loader.ParseIntelHex(text.data(), text.size());
-  return image->empty() ? FirmwareLoadResult::NotSuitable : FirmwareLoadResult::Loaded;
+  if (!loader.SetBoard(board)) {
+    Say(problem, FirmwareLoadResult::NotSuitable, 0, Formatted("the device has no board %d", board));
+    return FirmwareLoadResult::NotSuitable;
+  }
+  FirmwareProblem found;
+  found.verdict = FirmwareLoadResult::NotSuitable;
+  *image = srec ? loader.LoadSRecordFile(path, &found) : loader.LoadIntelHexFile(path, &found);
+  if (!image->empty()) return FirmwareLoadResult::Loaded;
+  if (problem) *problem = found;
+  return found.verdict;
+}
+
+std::string FirmwareRefusalText(const char* path, const char* deviceName, const FirmwareProblem& problem) {
+  switch (problem.verdict) {
+    case FirmwareLoadResult::Damaged:
+      return Formatted("File %s\nIs damaged: %s.\nFile not loaded", path, problem.reason.c_str());
+    case FirmwareLoadResult::TooLarge:
+      return Formatted("File %s\nIs too large for any device: %s.\nFile not loaded", path, problem.reason.c_str());
+    case FirmwareLoadResult::NotFirmware:
+      return "File is not correct Format\nFile not loaded";
+    case FirmwareLoadResult::NotSuitable:
+    case FirmwareLoadResult::Loaded:
+      break;
+  }
+  std::string text = Formatted("File %s\nIs not suitable for the device %s\nFile not loaded", path, deviceName);
+  if (!problem.reason.empty()) {
+    std::string reason = problem.reason;
+    reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
+    text += "\n\n" + reason + ".";
+  }
+  return text;
 }
 
 bool IsSRecordFile(const char* path, const char* extension) {

@@ -4,11 +4,30 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "platform/base/Types.h"
 #include "project/DeviceInfo.h"
+#include "project/FFile.h"
 #include "project/FirmwareImage.h"
+
+// The longest download image (header included) that reaches a device: every
+// transfer request carries its data as a flash file, whose default maximum
+// length refuses 0x20000 bytes and more.
+constexpr unsigned kLargestFirmwareImage = kDefaultMaxFileLength - 1;
+
+// What a firmware file turned out to be. NotSuitable: a sound file whose data
+// does not fit the target's memory (another device's or board's firmware).
+enum class FirmwareLoadResult { Loaded, NotFirmware, NotSuitable, Damaged, TooLarge };
+
+// Why a file gave no image: the verdict, the line at fault (0 when no one
+// line is) and the reason in words.
+struct FirmwareProblem {
+  FirmwareLoadResult verdict = FirmwareLoadResult::Loaded;
+  int line = 0;
+  std::string reason;
+};
 
 // The 32-byte header in front of every download image. Multi-byte numbers
 // are big-endian in the image.
@@ -54,9 +73,14 @@ class CUpdateFW {
   unsigned ReadSRecord(const char* path, BYTE** image);
   unsigned ReadIntelHex(const char* path, BYTE** image);
 
-  // The same from text already in memory; an empty vector on refusal.
-  std::vector<BYTE> ParseSRecord(const char* text, size_t length) const;
-  std::vector<BYTE> ParseIntelHex(const char* text, size_t length) const;
+  // The same from text already in memory; an empty vector on refusal, and
+  // then *problem (when given) says why.
+  std::vector<BYTE> ParseSRecord(const char* text, size_t length, FirmwareProblem* problem = nullptr) const;
+  std::vector<BYTE> ParseIntelHex(const char* text, size_t length, FirmwareProblem* problem = nullptr) const;
+  // The same from a file, read a piece at a time: a file whose data grows
+  // past the largest image is refused as soon as that shows.
+  std::vector<BYTE> LoadSRecordFile(const char* path, FirmwareProblem* problem = nullptr) const;
+  std::vector<BYTE> LoadIntelHexFile(const char* path, FirmwareProblem* problem = nullptr) const;
 
   // Fills bytes 0..31 of an image of that total length; false for a null
   // buffer or an image shorter than the header.
@@ -78,9 +102,12 @@ class CUpdateFW {
 // Loads a firmware file for a target in one step, so that no caller can
 // forget the board or the option word: the format is taken from the first
 // line (S-records first), bit 0 of the options is the old-style flag.
-enum class FirmwareLoadResult { Loaded, NotFirmware, NotSuitable };
 FirmwareLoadResult LoadFirmwareImage(const char* path, const CDeviceInfo& target, int board, DWORD options,
-                                     std::vector<BYTE>* image);
+                                     std::vector<BYTE>* image, FirmwareProblem* problem = nullptr);
+
+// The message for a file refused with that problem, naming the file and the
+// target device (its long device-type name).
+std::string FirmwareRefusalText(const char* path, const char* deviceName, const FirmwareProblem& problem);
 
 // First-line format tests. The extension is only checked for being non-empty.
 bool IsSRecordFile(const char* path, const char* extension);

@@ -44,7 +44,9 @@ int main(int argc, char** argv) {
   fs::remove_all(folder);
   fs::create_directories(folder);
   bool failed = false;
-  for (long size : {512L * 1024, 1300L * 1024}) {
+  // The larger file holds about the largest image a device takes (131071
+  // bytes); the loader refuses more data as soon as it sees it.
+  for (long size : {128L * 1024, 300L * 1024}) {
     const std::string file = MakeFile(folder, size);
     if (file.empty()) {
       std::fprintf(stderr, "srec_cat (%s) is needed for this benchmark\n", SREC_CAT);

@@ -4,6 +4,7 @@
 
 #include "devicecfg/ui/DimDialogIds.h"
 #include "platform/controls/Controls.h"
+#include "platform/resources/Resources.h"
 
 namespace dialogstyle {
 

@@ -42,16 +42,13 @@ bool LoadFirmwareInto(CPCFile* file, const CString& path, int board, CString* re
     return false;
   }
   std::vector<BYTE> image;
-  if (LoadFirmwareImage(whole.c_str(), file->DeviceInfo(), board,
-                        static_cast<DWORD>(file->GetFirmwareOptions()),
-                        &image) != FirmwareLoadResult::Loaded ||
+  FirmwareProblem problem;
+  if (LoadFirmwareImage(whole.c_str(), file->DeviceInfo(), board, static_cast<DWORD>(file->GetFirmwareOptions()),
+                        &image, &problem) != FirmwareLoadResult::Loaded ||
       image.empty()) {
     char device[256] = {};
     GetDeviceTypeName(device, file->DeviceInfo().m_nDeviceCode, 1, 1);
-    Refuse(refusal,
-           CString::Formatted("%s\nis not a firmware image for the device %s: its records are damaged or lie "
-                              "outside the device's memory",
-                              path.GetString(), device));
+    Refuse(refusal, FirmwareRefusalText(whole.c_str(), device, problem).c_str());
     return false;
   }
   if (!file->SetData(image.data(), static_cast<DWORD>(image.size()))) {

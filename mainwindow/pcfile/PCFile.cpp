@@ -355,21 +355,24 @@ bool CPCFile::LoadFirmware(const CString& path, const CString& fileName, const C
   loader.SetDeviceInfo(&DeviceInfo());
   loader.SetOldStyle((m_nFirmwareOptions & 1) != 0);
   loader.m_options = m_nFirmwareOptions;
-  BYTE* image = nullptr;
-  unsigned length = 0;
+  FirmwareProblem problem;
+  problem.verdict = FirmwareLoadResult::NotSuitable;
+  std::vector<BYTE> read;
   if (sRecords) {
     loader.SetBoard(GetBoard());
-    length = loader.ReadSRecord(path, &image);
+    read = loader.LoadSRecordFile(path, &problem);
   } else {
-    length = loader.ReadIntelHex(path, &image);
+    read = loader.LoadIntelHexFile(path, &problem);
   }
-  std::unique_ptr<BYTE[]> owned(image);
-  if (length == 0 || !image) {
+  if (read.empty()) {
+    // A damaged or oversized file is said to be so, not unsuitable.
     char device[256] = {};
     GetDeviceTypeName(device, DeviceInfo().m_nDeviceCode, 1, 1);
-    AfxMessageBox(Formatted("File %s\nIs not suitable for the device %s\nFile not loaded", path, device), MB_OK);
+    AfxMessageBox(FirmwareRefusalText(path, device, problem).c_str(), MB_OK);
     return false;
   }
+  const BYTE* image = read.data();
+  const auto length = static_cast<unsigned>(read.size());
   // An image the file refuses (with its own message) is not loaded.
   if (!SetData(image, length)) return false;
   CString shortName;

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/base/String.h"
 #include "platform/base/Sync.h"
 #include "platform/base/Types.h"
 #include "project/document/PacketSlots.h"

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/controls/ItemImages.h"
+#include "platform/controls/Notify.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/window/ScrollBar.h"
 #include "platform/window/TrackLoop.h"
@@ -114,23 +115,6 @@ struct COMPAREITEMSTRUCT {
   DWORD dwLocaleId = 0;
 };
 
-// WM_NOTIFY header and the common notification codes.
-struct NMHDR {
-  HWND hwndFrom = nullptr;
-  UINT_PTR idFrom = 0;
-  UINT code = 0;
-};
-using LPNMHDR = NMHDR*;
-constexpr UINT NM_FIRST = 0U;
-constexpr UINT NM_OUTOFMEMORY = NM_FIRST - 1;
-constexpr UINT NM_CLICK = NM_FIRST - 2;
-constexpr UINT NM_DBLCLK = NM_FIRST - 3;
-constexpr UINT NM_RETURN = NM_FIRST - 4;
-constexpr UINT NM_RCLICK = NM_FIRST - 5;
-constexpr UINT NM_RDBLCLK = NM_FIRST - 6;
-constexpr UINT NM_SETFOCUS = NM_FIRST - 7;
-constexpr UINT NM_KILLFOCUS = NM_FIRST - 8;
-constexpr UINT NM_CUSTOMDRAW = NM_FIRST - 12;
 constexpr UINT CCM_SETBKCOLOR = 0x2001;
 
 // Images for buttons and statics.

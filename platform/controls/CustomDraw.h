@@ -3,7 +3,8 @@
 // for itself. Structures and values carry their documented names and values.
 #pragma once
 
-#include "platform/controls/Controls.h"
+#include "platform/base/Types.h"
+#include "platform/controls/Notify.h"
 
 constexpr DWORD CDDS_PREPAINT = 0x00000001;
 constexpr DWORD CDDS_POSTPAINT = 0x00000002;

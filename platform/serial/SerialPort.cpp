@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/base/Time.h"
 #include "platform/serial/BaudRate.h"
 
 bool IsSupportedBaudRate(DWORD rate) {
@@ -52,6 +53,22 @@ void CStopSignal::Reset() {
 bool CStopSignal::IsSet() const {
   pollfd p{m_fd, POLLIN, 0};
   return poll(&p, 1, 0) > 0 && (p.revents & POLLIN);
+}
+
+bool CStopSignal::WaitUntil(LONGLONG counterDeadline) const {
+  LARGE_INTEGER frequency, now;
+  QueryPerformanceFrequency(&frequency);
+  for (;;) {
+    QueryPerformanceCounter(&now);
+    const LONGLONG left = counterDeadline - now.QuadPart;
+    if (left <= 0) return IsSet();
+    const LONGLONG seconds = left / frequency.QuadPart;
+    const LONGLONG nanoseconds = (left % frequency.QuadPart) * 1000000000LL / frequency.QuadPart;
+    const timespec wait{static_cast<time_t>(seconds), static_cast<long>(nanoseconds)};
+    pollfd p{m_fd, POLLIN, 0};
+    // A signal or an early wake-up only goes round again.
+    if (ppoll(&p, 1, &wait, nullptr) > 0 && (p.revents & POLLIN)) return true;
+  }
 }
 
 // ---------------------------------------------------------------- lines

@@ -28,6 +28,10 @@ class CStopSignal {
   void Set();
   void Reset();
   bool IsSet() const;
+  // Sleeps until the performance counter reaches the deadline, to the
+  // counter's precision rather than to a whole millisecond; true when the
+  // signal was set first.
+  bool WaitUntil(LONGLONG counterDeadline) const;
   int Descriptor() const { return m_fd; }
 
  private:

@@ -651,3 +651,134 @@ TEST(UpdateFWWindowTest, DownloadHeaderBytesOfAWorkedExample) {
 }
 
 }  // namespace
+
+namespace {
+
+// One record line with its checksum: "S1"/"S2" (ones' complement of the sum)
+// or ":" with a type (two's complement), as a firmware tool writes it.
+std::string SRecordLine(const char* type, unsigned address, const std::vector<BYTE>& data) {
+  const unsigned addressBytes = type[1] == '1' ? 2 : 3;
+  std::vector<BYTE> body{static_cast<BYTE>(data.size() + addressBytes + 1)};
+  for (unsigned i = addressBytes; i-- > 0;) body.push_back(static_cast<BYTE>(address >> (8 * i)));
+  body.insert(body.end(), data.begin(), data.end());
+  unsigned sum = 0;
+  for (BYTE b : body) sum += b;
+  body.push_back(static_cast<BYTE>(~sum));
+  std::string line = type;
+  char digits[3];
+  for (BYTE b : body) {
+    std::snprintf(digits, sizeof digits, "%02X", b);
+    line += digits;
+  }
+  return line + "\r\n";
+}
+
+std::string HexLine(unsigned address, int type, const std::vector<BYTE>& data) {
+  std::vector<BYTE> body{static_cast<BYTE>(data.size()), static_cast<BYTE>(address >> 8),
+                         static_cast<BYTE>(address), static_cast<BYTE>(type)};
+  body.insert(body.end(), data.begin(), data.end());
+  unsigned sum = 0;
+  for (BYTE b : body) sum += b;
+  body.push_back(static_cast<BYTE>(0u - sum));
+  std::string line = ":";
+  char digits[3];
+  for (BYTE b : body) {
+    std::snprintf(digits, sizeof digits, "%02X", b);
+    line += digits;
+  }
+  return line + "\r\n";
+}
+
+// S2 records of 32 bytes covering addresses from..to.
+std::string SRecordSpan(unsigned from, unsigned to) {
+  std::string text = "S00600004844521B\r\n";
+  for (unsigned a = from; a < to; a += 32) text += SRecordLine("S2", a, std::vector<BYTE>(std::min(32u, to - a), 0x5A));
+  return text + "S804000000FB\r\n";
+}
+
+TEST(FirmwareVerdictTest, DamagedOversizedAndUnsuitableFilesAreEachSaidSo) {
+  TempDir dir;
+  const std::vector<BYTE> bytes(16, 0xA5);
+  const std::string s0 = "S00600004844521B\r\n";
+  const std::string good = s0 + SRecordLine("S1", 0, bytes) + SRecordLine("S1", 16, bytes) + "S9030000FC\r\n";
+  std::string badSum = good;
+  const size_t sumAt = badSum.find("\r\n", badSum.find("\r\n", s0.size()) + 2) - 1;  // line 3's last digit
+  badSum[sumAt] = badSum[sumAt] == '0' ? '1' : '0';
+  const std::string cut = s0 + SRecordLine("S1", 0, bytes).substr(0, 20) + "\r\n";
+  std::string notHex = good;
+  notHex[s0.size() + 12] = 'G';
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* name;
+    FirmwareLoadResult verdict;
+    int line;
+    const char* reason;  // a part of the reason
+  };
+  const unsigned largestSpan = kLargestFirmwareImage / 32 * 32 - 32;  // rounds up to the largest image
+  const Case cases[] = {
+      {"a sound file", good, "good.s19", FirmwareLoadResult::Loaded, 0, ""},
+      {"a checksum", badSum, "sum.s19", FirmwareLoadResult::Damaged, 3, "line 3: its checksum is"},
+      {"a record cut short", cut, "cut.s19", FirmwareLoadResult::Damaged, 2, "line 2: its byte count says"},
+      {"a character that is no hex digit", notHex, "nothex.s19", FirmwareLoadResult::Damaged, 2,
+       "character 13 is not a hex digit"},
+      {"no data records", s0 + "S9030000FC\r\n", "empty.s19", FirmwareLoadResult::Damaged, 0,
+       "no S1 or S2 data records"},
+      {"data where the device has none", s0 + SRecordLine("S1", 0x20, bytes), "late.s19",
+       FirmwareLoadResult::NotSuitable, 0, "its data begins at address 0x20, where the device's firmware begins at 0x0"},
+      {"the largest image a device takes", SRecordSpan(0, largestSpan), "largest.s19", FirmwareLoadResult::Loaded, 0,
+       ""},
+      {"32 bytes more", SRecordSpan(0, largestSpan + 32), "over.s19", FirmwareLoadResult::TooLarge, 4096,
+       "no device takes an image of more than 131071 bytes"},
+      {"a 0x20000-byte image", SRecordSpan(0, 0x20000), "big.s19", FirmwareLoadResult::TooLarge, 4096,
+       "its data runs from address 0x0 to 0x1FFDF, an image of 131072 bytes"},
+      {"an Intel hex checksum", ":0400000001020304F1\r\n", "sum.hex", FirmwareLoadResult::Damaged, 1,
+       "line 1: its checksum is F1 where its bytes make F2"},
+      {"Intel hex without data", HexLine(0, 1, {}), "empty.hex", FirmwareLoadResult::Damaged, 0,
+       "no data records"},
+      {"an Intel hex upper address", HexLine(0, 4, {0, 1}) + HexLine(0, 0, bytes), "upper.hex",
+       FirmwareLoadResult::NotSuitable, 1, "extended address of 0001"},
+  };
+  CDeviceInfo panel;
+  panel.m_nDeviceCode = 207;
+  panel.m_nBox = 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CString path = dir.File(c.name);
+    TempDir::WriteBytes(path, std::vector<BYTE>(c.text.begin(), c.text.end()));
+    std::vector<BYTE> image;
+    FirmwareProblem problem;
+    EXPECT_EQ(LoadFirmwareImage(path, panel, 0, 0, &image, &problem), c.verdict) << problem.reason;
+    EXPECT_EQ(image.empty(), c.verdict != FirmwareLoadResult::Loaded);
+    if (c.verdict == FirmwareLoadResult::Loaded) continue;
+    EXPECT_EQ(problem.line, c.line) << problem.reason;
+    EXPECT_NE(problem.reason.find(c.reason), std::string::npos) << problem.reason;
+    // The message names the file, and says damaged or too large where the file is.
+    const std::string text = FirmwareRefusalText(path, "Touch Panel", problem);
+    EXPECT_NE(text.find(path.str()), std::string::npos) << text;
+    const char* says = c.verdict == FirmwareLoadResult::Damaged    ? "\nIs damaged: "
+                       : c.verdict == FirmwareLoadResult::TooLarge ? "\nIs too large for any device: "
+                                                                   : "\nIs not suitable for the device Touch Panel\n";
+    EXPECT_NE(text.find(says), std::string::npos) << text;
+  }
+}
+
+TEST(FirmwareVerdictTest, AHugeFileIsRefusedWhereItsDataOutgrowsTheLargestImage) {
+  // About 8 MB of sound records: the reader stops at the record that makes
+  // the image too large instead of reading the file to its end.
+  TempDir dir;
+  const CString path = dir.File("huge.s19");
+  const std::string text = SRecordSpan(0, 100000 * 32);
+  TempDir::WriteBytes(path, std::vector<BYTE>(text.begin(), text.end()));
+  CDeviceInfo panel;
+  panel.m_nDeviceCode = 207;
+  panel.m_nBox = 2;
+  std::vector<BYTE> image;
+  FirmwareProblem problem;
+  EXPECT_EQ(LoadFirmwareImage(path, panel, 0, 0, &image, &problem), FirmwareLoadResult::TooLarge);
+  EXPECT_TRUE(image.empty());
+  // Line 1 is the header record; the record from 0x1FFA0 (line 4095) still fits.
+  EXPECT_EQ(problem.line, 4096) << problem.reason;
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "uitoolkit/bars/DockBar.h"
 #include "uitoolkit/bars/DockContextRules.h"
 #include "uitoolkit/bars/DockWindow.h"
+#include "uitoolkit/bars/ToolBarPainter.h"
 #include "uitoolkit/core/GlobalData.h"
 
 namespace {
@@ -156,6 +157,8 @@ void CKTDockContext::StartDrag(POINT point) {
   HWND focus = ::GetFocus();
   m_bLayoutRecalculated = FALSE;
   bool completed = false;
+  // While the loop runs, a button under the cursor must not draw pressed.
+  GetTheme()->SetDragging(TRUE);
   if (m_bFullWindow) {
     completed = TrackLive();
     if (!completed && ::IsWindow(m_pBar->m_hWnd)) {
@@ -174,10 +177,15 @@ void CKTDockContext::StartDrag(POINT point) {
   if (::IsWindow(m_pBar->m_hWnd)) m_pBar->SendMessage(WM_KTBAR_REHOOKFRAME, 0, 0);
   if (m_pDockSite && m_pDockSite->m_hWnd) m_pDockSite->RecalcLayout(TRUE);
   m_bLayoutRecalculated = TRUE;
+  GetTheme()->SetDragging(FALSE);
   if (focus && ::IsWindow(focus)) ::SetFocus(focus);
 }
 
-void CKTDockContext::StartResize(int hitTest, POINT point) { CDockContext::StartResize(hitTest, point); }
+void CKTDockContext::StartResize(int hitTest, POINT point) {
+  GetTheme()->SetDragging(TRUE);
+  CDockContext::StartResize(hitTest, point);
+  GetTheme()->SetDragging(FALSE);
+}
 
 void CKTDockContext::Stretch(POINT point) {
   const bool left = m_nHitTest == HTTOPLEFT || m_nHitTest == HTBOTTOMLEFT;

@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -320,6 +321,74 @@ TEST(SerialDriver, TransmitDropsDtrAroundThePacketAndRaisesItOnlyAfterTheHold) {
   EXPECT_EQ(driver.QueueTransmit(nullptr, 8), 0);
   EXPECT_EQ(driver.QueueTransmit(wire.data(), 0), 0);
   EXPECT_EQ(driver.QueueTransmit(wire.data(), 129), 0);
+}
+
+// Stamps DTR with the performance counter. Each packet's bytes take until
+// 8.95 ms after DTR dropped to leave the line, so a hold of 18 ms that ended
+// on a whole millisecond would leave DTR low about 0.95 ms too long.
+struct FineLineRecorder : ILineControl {
+  static LONGLONG Counter() {
+    LARGE_INTEGER c;
+    QueryPerformanceCounter(&c);
+    return c.QuadPart;
+  }
+  static LONGLONG Ticks(double ms) {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return static_cast<LONGLONG>(static_cast<double>(f.QuadPart) * ms / 1000.0);
+  }
+  std::mutex lock;
+  std::vector<std::pair<bool, LONGLONG>> dtr;  // (raised, counter)
+  std::atomic<LONGLONG> droppedAt{0};
+  void SetDtr(int, bool raised) override {
+    const LONGLONG now = Counter();
+    if (!raised) droppedAt = now;
+    std::lock_guard<std::mutex> g(lock);
+    dtr.emplace_back(raised, now);
+  }
+  void SetRts(int, bool) override {}
+  int OutputQueued(int) override { return 0; }
+  bool WaitUntilSent(int) override {
+    const LONGLONG until = droppedAt.load() + Ticks(8.95);
+    while (Counter() < until) {
+    }
+    return true;
+  }
+};
+
+TEST(SerialDriver, DtrRisesOnTheHoldsDeadlineByTheCounterNotAWholeMillisecondLate) {
+  Network net;
+  FineLineRecorder lines;
+  SXComms driver(nullptr, nullptr);
+  driver.SetLineControl(&lines);
+  ASSERT_EQ(driver.Open(1, 115200), 1);
+  constexpr int kPackets = 40;
+  for (int i = 0; i < kPackets; ++i) {
+    Bytes packet = V1({0x5C, static_cast<BYTE>(i), 2, 3, 4, 5, 6});
+    for (int t = 0; t < 200 && driver.QueueTransmit(packet.data(), 8) == 0; ++t) Sleep(1);
+    ASSERT_EQ(net.Receive(8), packet);
+    for (int t = 0; t < 500 && !driver.IsIdle(); ++t) Sleep(1);
+    ASSERT_TRUE(driver.IsIdle());
+  }
+  std::lock_guard<std::mutex> g(lines.lock);
+  // How late DTR rose after each drop, against the hold of 8 + 10 ms.
+  std::vector<double> late;
+  for (size_t k = 0; k + 1 < lines.dtr.size(); ++k) {
+    if (lines.dtr[k].first || !lines.dtr[k + 1].first) continue;
+    const LONGLONG held = lines.dtr[k + 1].second - lines.dtr[k].second;
+    late.push_back(static_cast<double>(held - FineLineRecorder::Ticks(18)) /
+                   static_cast<double>(FineLineRecorder::Ticks(1)));
+  }
+  ASSERT_EQ(late.size(), static_cast<size_t>(kPackets));
+  // Never early (the hold counts from the counter read just before the drop).
+  for (double ms : late) EXPECT_GE(ms, -1.0);
+  // A loaded machine wakes a sleeper late now and then, by milliseconds; a
+  // hold that ended on the next whole millisecond would leave each packet
+  // about 0.95 ms late. A quarter of the packets must see DTR rise within
+  // 0.75 ms of the deadline.
+  std::sort(late.begin(), late.end());
+  EXPECT_LE(late[late.size() / 4], 0.75) << "DTR rose " << late[late.size() / 4]
+                                         << " ms late or more for three quarters of the packets";
 }
 
 TEST(SerialDriver, DtrWaitsForTheBytesToLeaveASlowLine) {

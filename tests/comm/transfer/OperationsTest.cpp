@@ -2,7 +2,9 @@
 // answer from their own side, through the queue as the application drives it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "comm/D2FTransferStack.h"
@@ -289,6 +291,92 @@ TEST_F(Operations, EepromFirmwareIsWrittenAtItsBaseAndConfirmed) {
   EXPECT_FALSE(stack->GetStartedOutcome(1, &failed));
   auto result = TakeFinished(*stack, "EEfirmware", 165, 3);
   EXPECT_NE(result, nullptr);
+}
+
+TEST_F(Operations, TheReportSaysWhenAFirmwareWriteStartsAndWhenItsDataCannotBeWritten) {
+  struct Case {
+    const char* what;
+    BYTE code;
+    WORD box;
+    std::function<void(varnetsim::SimFlashDevice&)> fault;
+    std::vector<std::string> comments;  // after the startup line
+    const char* fields;                 // device, boxes, version and build of the first line
+  };
+  const Case cases[] = {
+      {"an EEPROM firmware write", 165, 3, [](varnetsim::SimFlashDevice&) {},
+       {"Commence Update FW (EE)", "Update FW success D2 signon"}, ",165,3,3,258,5"},
+      {"an EEPROM firmware write the device refuses", 165, 4,
+       [](varnetsim::SimFlashDevice& d) { d.faults.refuseMemoryWrites = true; },
+       {"Commence Update FW (EE)", "Update FW Failed during EE Write"}, ",165,4,4,258,5"},
+      {"an EEPROM firmware write to a device that stops answering", 165, 5,
+       [](varnetsim::SimFlashDevice& d) { d.faults.switchedOff = true; },
+       {"Commence Update FW (EE)", "Update FW Failed during EE Write"}, ",165,5,5,258,5"},
+      {"a firmware file whose blocks go unanswered", 207, 6,
+       [](varnetsim::SimFlashDevice& d) { d.faults.silentBlocks = 1000; },
+       {"Commence Update FW to", "Update FW Failed during EE Write"}, ",207,6,6,258,5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto& device = net.Add(c.code, c.box);
+    net.Inspect([&] { c.fault(device); });
+    const std::string path = dir.File((std::to_string(c.box) + ".txt").c_str()).str();
+    stack->GetTransfer()->Report().SetFileName(path.c_str());
+    auto fw = MakeFile("firmware", c.code, c.box, FirmwareImage(c.code, 0x0102, 5, 250));
+    ASSERT_TRUE(stack->RequestFirmwareWrite(fw.get(), false));
+    ASSERT_TRUE(Idle(20000));
+    std::ifstream in(path);
+    std::vector<std::string> lines, comments;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (auto& l : lines) comments.push_back(Comment(l));
+    if (!comments.empty() && comments[0] == "**Report Startup**") {
+      comments.erase(comments.begin());
+      lines.erase(lines.begin());
+    }
+    EXPECT_EQ(comments, c.comments);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find(c.fields), std::string::npos) << lines[0];
+  }
+}
+
+TEST_F(Operations, ARangeUpdateNamesWhatItAsksOfEachDevice) {
+  // The image carries 3.05; each device answers with its own version.
+  struct Case {
+    WORD box;
+    WORD version;
+    const char* comment;
+  };
+  const Case cases[] = {
+      {1, 0x0305, "Found device - FW Same - No Update requested"},
+      {2, 0x0207, "Found different major version - requesting update"},
+      {3, 0x0307, "Found - requesting downgrade for device"},
+      {4, 0x0302, "Found, requesting update from device"},
+  };
+  for (const Case& c : cases) {
+    auto& d = net.Add(207, c.box);
+    net.Inspect([&] { d.boards[0].version = c.version; });
+  }
+  Bytes image = FirmwareImage(207, 0x0305, 9, 300);
+  auto fw = MakeFile("firmware", 207, 1, image);
+  CDeviceInfo info;
+  info.m_nDeviceCode = 207;
+  info.m_nBox = 1;
+  info.SetVersion(0x0305, 0);
+  fw->SetDeviceInfo(info);
+  ASSERT_TRUE(stack->RequestFirmwareRange(fw.get(), 1, 4, 0, reportPath.c_str(), false));
+  ASSERT_TRUE(Idle(30000));
+  const auto lines = ReportLines();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.comment);
+    // The line names the device, its box twice and the version it answered.
+    const std::string fields = ",207," + std::to_string(c.box) + "," + std::to_string(c.box) + "," +
+                               std::to_string(c.version) + ",0";
+    // (The comment "Found, requesting update from device" holds a comma of its own.)
+    const std::string tail = std::string(",") + c.comment + fields;
+    const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+      return l.size() > tail.size() && l.compare(l.size() - tail.size(), tail.size(), tail) == 0;
+    });
+    EXPECT_NE(line, lines.end()) << tail << "\n" << ::testing::PrintToString(lines);
+  }
 }
 
 TEST_F(Operations, RangeUpdateAsksForTheDevicesThatNeedIt) {

@@ -16,10 +16,11 @@
 #include <vector>
 
 #include "comm/PacketListener.h"
-#include "platform/framework/Wnd.h"
 #include "comm/Varnet.h"
 #include "comm/VarnetPacketSender.h"
 #include "devicecfg/DeviceSettingsLink.h"
+#include "platform/base/MessageBox.h"
+#include "platform/framework/Wnd.h"
 #include "platform/registry/Profile.h"
 #include "platform/registry/Registry.h"
 #include "project/DeviceData.h"

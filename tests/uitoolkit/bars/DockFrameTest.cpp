@@ -1,6 +1,7 @@
 #include <functional>
 #include <numeric>
 
+#include "tests/uitoolkit/bars/BarTestSupport.h"
 #include "tests/uitoolkit/bars/DockFrameTestSupport.h"
 #include "platform/framework/View.h"
 #include "platform/gdi/Icon.h"
@@ -8,6 +9,9 @@
 #include "uitoolkit/bars/DockContext.h"
 #include "uitoolkit/bars/DockState.h"
 #include "uitoolkit/bars/MiniDockFrameWnd.h"
+#include "uitoolkit/bars/ToolBar.h"
+#include "uitoolkit/bars/ToolBarPainter.h"
+#include "uitoolkit/core/GlobalData.h"
 #include "uitoolkit/core/ProfileStore.h"
 
 namespace {
@@ -646,3 +650,84 @@ TEST_F(DockFrameTest, PreCreateWindowWithAnIconRegistersAClassCarryingIt) {
     DeleteDC(dc);
   }
 }
+
+namespace {
+
+// Paints button 0 of a toolbar with the flat painter, with the cursor over it,
+// whenever it is sent WM_APP, and keeps the fill it got.
+class PressedProbe : public CWnd {
+ public:
+  explicit PressedProbe(CKTToolBar* bar) : m_bar(bar) {}
+  std::vector<COLORREF> fills;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message != WM_APP) return CWnd::WindowProc(message, wParam, lParam);
+    CRect r;
+    m_bar->GetItemRect(0, &r);
+    POINT saved, over{r.left + r.Width() / 2, r.top + r.Height() / 2};
+    GetCursorPos(&saved);
+    ::ClientToScreen(m_bar->m_hWnd, &over);
+    SetCursorPos(over.x, over.y);
+    bartest::Surface s(r.right + 4, r.bottom + 4, RGB(1, 2, 3));
+    GetTheme()->GetToolBarPainter()->DrawToolBarButton(s.dc(), m_bar, 0);
+    fills.push_back(s.At(r.left + 1, r.top + 1));
+    SetCursorPos(saved.x, saved.y);
+    return 0;
+  }
+
+ private:
+  CKTToolBar* m_bar;
+};
+
+TEST_F(DockFrameTest, WhileABarIsDraggedTheButtonUnderThePressedMouseDoesNotLookPressed) {
+  constexpr UINT kButtons = 7301;
+  AddToolbarResource(kButtons, 16, 15, {401, 402, 403});
+  AddBitmapResource(kButtons, bartest::ImageStrip(3, 16, 15));
+  CKTGlobalData& g = KTGlobalData();
+  const BOOL flat = g.m_bFlatLook, fullWindow = g.m_bFullWindowDrag;
+  g.m_bFlatLook = TRUE;
+  // Toolbars move live; with full-window dragging off, by an outline.
+  for (const BOOL live : {TRUE, FALSE}) {
+    SCOPED_TRACE(live ? "live" : "outline");
+    g.m_bFullWindowDrag = live;
+    CKTToolBar bar;
+    ASSERT_TRUE(bar.CreateEx(m_frame, TBSTYLE_FLAT,
+                             WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_SIZE_DYNAMIC,
+                             CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR));
+    ASSERT_TRUE(bar.LoadToolBar(kButtons));
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    m_frame->DockControlBar(&bar);
+    m_frame->RecalcLayout();
+    PressedProbe probe(&bar);
+    ASSERT_TRUE(probe.CreateEx(0, nullptr, "probe", WS_POPUP, RECT{0, 0, 10, 10}, nullptr, 0));
+    RECT r;
+    ::GetWindowRect(bar.m_hWnd, &r);
+    const POINT grip{r.left + 3, r.top + 10};
+    // The loop hands the probe its message between moves with the left button down.
+    PostMouse(&bar, WM_MOUSEMOVE, MK_LBUTTON, POINT{grip.x + 30, grip.y + 60});
+    PostMessage(probe.m_hWnd, WM_APP, 0, 0);
+    PostMouse(&bar, WM_MOUSEMOVE, MK_LBUTTON, POINT{grip.x + 30, grip.y + 80});
+    PostMouse(&bar, WM_LBUTTONUP, 0, POINT{grip.x + 30, grip.y + 80});
+    SetCursorPos(grip.x, grip.y);
+    bar.m_pDockContext->StartDrag(grip);
+    DrainToolkitMessages();
+    ASSERT_EQ(probe.fills.size(), 1u);
+    EXPECT_NE(probe.fills[0], g.m_clrFlatPressed);
+    // Once the drag is over, a button under the pressed mouse looks pressed again.
+    PostMessage(probe.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, 0);
+    PostMessage(probe.m_hWnd, WM_APP, 0, 0);
+    DrainToolkitMessages();
+    ASSERT_EQ(probe.fills.size(), 2u);
+    EXPECT_EQ(probe.fills[1], g.m_clrFlatPressed);
+    PostMessage(probe.m_hWnd, WM_MOUSEMOVE, 0, 0);
+    DrainToolkitMessages();
+    probe.DestroyWindow();
+    bar.DestroyWindow();
+    m_frame->RecalcLayout();
+  }
+  g.m_bFlatLook = flat;
+  g.m_bFullWindowDrag = fullWindow;
+}
+
+}  // namespace

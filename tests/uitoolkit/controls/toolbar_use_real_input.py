@@ -10,7 +10,10 @@ manager, as a person would use it:
 - a right click on the bar offers "Customize..." (Up, Enter); in the
   customise dialog Alt+T goes to the bar's buttons, Home takes the first and
   Alt+D moves it down; Escape closes the dialog; after Alt+F4 and a new start
-  the bar has the same order.
+  the bar has the same order;
+- the bar dragged by its gripper to the end of its row, the pointer runs on
+  over its buttons: while the mouse button is held, the button under the
+  pointer is not drawn pressed.
 
     toolbar_use_real_input.py HOST [PICTURE-FOLDER]
 
@@ -111,6 +114,37 @@ def shoot(x, folder, name):
         x.screenshot(os.path.join(folder, name))
 
 
+# The flat look's fill of a pressed button (as the screen's pixels give it: blue, green, red).
+PRESSED_FILL = bytes([191, 127, 127])
+SCENES_PURPLE = bytes([160, 0, 120])
+
+
+def drag_past_the_row_end(x, host, folder):
+    """The bar by its gripper along its row past the frame's right edge: the bar stops at the row's
+    end and the pointer, the button still held, comes to lie over its last button, which must not
+    look pressed meanwhile."""
+    left, top, right, bottom = host.buttons[OPEN]
+    grip = (min(l for l, _, _, _ in host.buttons.values()) - 5, (top + bottom) // 2)
+    fx, fy, fw, fh = x.geometry(host.window)
+    end = fx + fw - 20
+    x.move_mouse(*grip)
+    x.xdo("mousedown", 1)
+    try:
+        time.sleep(0.05)
+        for step in range(1, 21):
+            x.move_mouse(grip[0] + (end - grip[0]) * step // 20, grip[1])
+            time.sleep(0.03)
+        time.sleep(0.5)
+        raw = x.pixels(end - 20, grip[1] - 12, 40, 24)
+        near = set(raw[i:i + 3] for i in range(0, len(raw), 4))
+        shoot(x, folder, "toolbar-dragged.png")
+        check(SCENES_PURPLE in near, "the pointer lies over the Scenes button at the row's end")
+        check(PRESSED_FILL not in near, "the button under the pointer is not drawn pressed during the drag")
+    finally:
+        x.xdo("mouseup", 1)
+    time.sleep(0.3)
+
+
 def main():
     host_path = sys.argv[1]
     folder = sys.argv[2] if len(sys.argv) > 2 else None
@@ -170,6 +204,7 @@ def main():
         # The next run: the same order.
         host = Host(x, host_path, profile)
         check(host.order == customised, "the bar keeps its order across a restart: %s" % host.order)
+        drag_past_the_row_end(x, host, folder)
         host.quit()
     print("toolbar drop-downs and customisation used with real input")
 
