@@ -6,10 +6,10 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 
 #include "comm/SX32Connection.h"
 #include "platform/base/Sync.h"
+#include "platform/base/ThreadAnnotations.h"
 
 class CDeviceInfo;
 
@@ -183,7 +183,7 @@ class CVarnetPacketSender : public IBaseVarnetPacketSender {
   bool SendBuilt(BYTE* packet, int end);
 
   std::unique_ptr<CSX32Connection> m_connection;
-  std::mutex m_observerLock;
+  Mutex m_observerLock;
   SentObserver m_sentObserver;
   bool m_varnet2Mode GUARDED_BY(m_modeLock) = true;
   mutable CCriticalSection m_modeLock;
