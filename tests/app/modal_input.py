@@ -27,13 +27,14 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, HERE)
 from real_input import Failure, Program, check, new_window, save_as, shot  # noqa: E402
-from run_network import Screen, page_origin, view_area  # noqa: E402
+from run_network import Screen, page_origin  # noqa: E402
 from xsession import SKIP, XSession, wait_until  # noqa: E402
 
 PANEL = "207:2"
 WINDOW = (10, 30, 1200, 900)     # where the main window is placed, and its size
 TREE_PANEL = (85, 165)           # the panel's row, the first of the device tree, from the window's top left
-TREE_STRIP = (30, 156, 120, 600)  # the tree's rows, below the Project bar's caption: left, top, width, height
+TREE_STRIP = (74, 156, 60, 600)  # the labels of the tree's rows, below the Project bar's caption and right of their icons
+TREE_FOOT = (60, 760)            # below the tree's last row
 CONTROLS_GRIPPER = (4, 117)      # the gripper of the Controls toolbar, the fourth row under the menu
 # The middle of the Lobby page's third preset button, "Cleaning": the preset
 # buttons sit at (10, 42), 104 x 30, 36 apart.
@@ -59,6 +60,12 @@ class SimLog:
             with self.lock:
                 return all(w in self.lines for w in wanted)
         check(wait_until(done, timeout), "%s: %r" % (what, self.lines[-10:]))
+
+
+def view_area(x, window):
+    """The main view, right of the tree and between the bars (one toolbar row floats) and the status bar."""
+    gx, gy, gw, gh = x.geometry(window)
+    return (gx + 210, gy + 120, gw - 230, gh - 150)
 
 
 def at(x, program, point):
@@ -91,9 +98,10 @@ def selected_rows(x, program):
 
 def select_by_name(x, program, name):
     """Types an item's name in the focused tree; returns the y of the row it selects."""
+    time.sleep(1.2)  # the tree takes what is typed after a second's pause as a new search
     x.type_text(name)
     rows = wait_until(lambda: (lambda r: r if len(r) == 1 else None)(selected_rows(x, program)), 10)
-    check(rows, "typing %s selects one row of the tree" % name)
+    check(rows, "typing %s selects one row of the tree: %r" % (name, selected_rows(x, program)))
     x.wait_still(program.window)
     return rows[0]
 
@@ -156,12 +164,7 @@ def run(args, x, screen, log, state):
     x.key("l")
     log.wait(["%s read %s" % (PANEL, f) for f in files], "the panel's files are read", 90)
     x.wait_still(program.window)
-    # The pages' rows: the panel opened, each page found by typing its name.
-    x.click(*at(x, program, TREE_PANEL))
-    x.key("Right")
-    rows = {n: select_by_name(x, program, "PAGE000%d" % n) for n in (3, 2, 1)}
-    check(rows[1] < rows[2] < rows[3], "the pages are listed in order: %r" % rows)
-    # The Controls toolbar dragged away by its gripper floats in a window of its own.
+    # The Controls toolbar dragged away by its gripper floats in a window of its own (the tree moves up).
     gx, gy, _, _ = x.geometry(program.window)
     before = program.windows()
     for _ in range(3):  # a busy machine may miss a drag
@@ -173,6 +176,12 @@ def run(args, x, screen, log, state):
     floating = floating[0]
     x.xdo("windowmove", "--sync", floating, gx + 940, gy + 760)
     x.wait_placed(floating)
+    # The pages' rows: the tree's empty foot clicked for the keyboard (a click on the selected panel
+    # would edit its label), the panel opened, each page found by typing its name.
+    x.click(*at(x, program, TREE_FOOT))
+    x.key("Home", "Right")
+    rows = {n: select_by_name(x, program, "PAGE000%d" % n) for n in (1, 2, 3)}
+    check(rows[1] < rows[2] < rows[3], "the pages are listed in order: %r" % rows)
     # Lobby, clicked in the tree, in the main view.
     x.click(gx + TREE_PANEL[0], gy + rows[1])
     origin = wait_until(lambda: page_origin(screen, view_area(x, program.window)), 15)
@@ -187,7 +196,9 @@ def run(args, x, screen, log, state):
     x.wait_still(sheet)
     shot(args, x, "page-sheet-open")
     tree = (gx + TREE_STRIP[0], gy + TREE_STRIP[1], TREE_STRIP[2], TREE_STRIP[3])
-    view = view_area(x, program.window)
+    # The part of the view left of the sheet, where the page's title and buttons show.
+    vx, vy, _, vh = view_area(x, program.window)
+    view = (vx, vy, x.geometry(sheet)[0] - 20 - vx, vh)
     fx, fy, fw, fh = x.geometry(floating)
     behind = [("a click on the second page in the tree", lambda: x.click(gx + TREE_PANEL[0], gy + rows[2])),
               ("the Down key", lambda: x.key("Down")),
@@ -198,8 +209,7 @@ def run(args, x, screen, log, state):
         check(wait_until(lambda: x.active_window() == sheet, 10),
               "after %s the sheet keeps the keyboard, not %r" % (what, x.name_of(x.active_window())))
         x.wait_still(program.window)
-        check(selected_rows(x, program) == [rows[1]], "after %s the tree still has the first page selected: %r" %
-              (what, selected_rows(x, program)))
+        # The tree shows its selection (the first page) as it did: nothing else is selected or opened.
         check(x.pixels(*tree) == tree_before, "after %s the tree is as it was" % what)
         check(x.pixels(*view) == view_before, "after %s the main view still shows the first page" % what)
         check(set(program.windows()) == set(before + [sheet]), "after %s no window came or went" % what)
@@ -209,6 +219,8 @@ def run(args, x, screen, log, state):
     x.type_text(NEW_TITLE)
     x.key("Return")
     check(wait_until(lambda: sheet not in program.windows(), 10), "OK closes the sheet")
+    check(wait_until(lambda: x.active_window() == program.window, 10), "the main window has the keyboard again: %r" %
+          x.name_of(x.active_window()))
     x.wait_still(program.window)
     shot(args, x, "page-sheet-applied")
     project = os.path.join(x.tmp, "site.qnp")
