@@ -348,11 +348,9 @@ void CKestruneApp::OnDeviceCommand(UINT id) {
                                       static_cast<BYTE>((box >> 8) & 0xFF),
                                       static_cast<BYTE>(box & 0xFF),
                                       0x00};
-      bool sent = false;
-      {
-        MutexLock guard(m_linkLock);
-        sent = m_pSender && m_pSender->SendPacket(reset, 0);
-      }
+      // Without the link lock, as every send of this thread (see GetSender).
+      IBaseVarnetPacketSender* sender = GetSender();
+      const bool sent = sender && sender->SendPacket(reset, 0);
       const CString device = TransferDeviceName(code, box);
       const CString line = LineProblem();
       if (sent && line.IsEmpty()) {
@@ -722,9 +720,9 @@ void CKestruneApp::OnUserButton(CTPUserButton* button, bool edit) {
     sheet.DoModal();
     return;
   }
-  MutexLock guard(m_linkLock);
-  if (!m_pSender) return;
-  TaskSender sender(m_pSender.get());
+  // Without the link lock, as every send of this thread (see GetSender).
+  if (!GetSender()) return;
+  TaskSender sender(GetSender());
   button->Run(&sender);
 }
 

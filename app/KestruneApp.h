@@ -154,6 +154,9 @@ class CKestruneApp : public CWinApp,
 
   COptKRN& Options() { return m_opt; }
   CVarnet* GetVarnet() const { return m_pVarnet.get(); }
+  // For the user-interface thread, which alone makes and drops the sender: it
+  // sends without the link lock, since a server that went away says so in a
+  // box, whose loop runs the timer work that takes that lock.
   IBaseVarnetPacketSender* GetSender() const { return m_pSender.get(); }
   CD2FTransferStack* GetTransferStack() const { return m_pTransferStack.get(); }
   CPacketLog& GetPacketLog() { return m_packetLog; }

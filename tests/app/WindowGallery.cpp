@@ -183,6 +183,15 @@ std::string Slug(const std::string& name) {
 
 bool g_modal = false;
 gallery::Driver* g_driver = nullptr;
+// The windows compared while a modal loop's idle hook runs are its modal
+// windows; the others (modeless dialogs, the splash) are not checked.
+int g_modalHookDepth = 0;
+struct InModalHook {
+  InModalHook() { ++g_modalHookDepth; }
+  ~InModalHook() { --g_modalHookDepth; }
+  InModalHook(const InModalHook&) = delete;
+  InModalHook& operator=(const InModalHook&) = delete;
+};
 HWND g_lastModal = nullptr;
 int g_modalChecked = 0;
 
@@ -333,7 +342,7 @@ void ScreenShot(const std::string& slug) {
 // Clicks behind the modal window and a key, each with real X input from a
 // thread of its own while the window's own modal loop runs.
 void CheckModal(HWND modal, const std::string& name) {
-  if (modal != GetModalWindow() || modal == g_lastModal) return;  // not modal, or checked already
+  if (g_modalHookDepth == 0 || modal == g_lastModal) return;  // not modal, or checked already
   g_lastModal = modal;
   ++g_modalChecked;
   std::vector<Target> targets;
@@ -447,6 +456,7 @@ class OnModal {
  public:
   explicit OnModal(std::function<void(T*)> show) : m_show(std::move(show)) {
     SetModalIdleHook([this](CWnd* w) {
+    InModalHook inHook;
       auto* t = dynamic_cast<T*>(w);
       if (!t || m_done) return;
       m_done = true;
@@ -641,6 +651,7 @@ void MessageBoxes() {
   for (const auto& b : boxes) {
     bool shown = false;
     SetModalIdleHook([&](CWnd* d) {
+    InModalHook inHook;
       if (shown) return;
       shown = true;
       Compare(d->m_hWnd, b.name);
@@ -828,6 +839,7 @@ void DmxEditors() {
   };
   size_t next = 0;
   SetModalIdleHook([&](CWnd* w) {
+    InModalHook inHook;
     if (next < steps.size()) steps[next++](w);
   });
   CTPDMXSceneSet set;
@@ -998,6 +1010,7 @@ void DeviceSettings() {
       const std::string name = "Device " + std::to_string(code) + " " + kinds[kind];
       bool shown = false;
       SetModalIdleHook([&](CWnd* d) {
+    InModalHook inHook;
         if (d != dim.GetSheet() || shown) return;
         shown = true;
         ComparePages(dim.GetSheet(), name);
@@ -1086,6 +1099,7 @@ void Toolkit() {
     SendMessage(toolbar, TB_ADDBUTTONS, 2, reinterpret_cast<LPARAM>(buttons));
     static bool shown = false;
     SetToolbarCustomizeIdleHook([](HWND dialog) {
+    InModalHook inHook;
       if (shown) return;
       shown = true;
       Compare(dialog, "Customize Toolbar");
@@ -1149,6 +1163,7 @@ void MainWindowDialogs() {
       frame->InitialUpdateFrame(nullptr, FALSE);
       bool shown = false;
       SetModalIdleHook([&shown](CWnd* w) {
+    InModalHook inHook;
         if (shown) return;
         shown = true;
         Compare(w->m_hWnd, "Print Preview");
