@@ -689,7 +689,8 @@ void CKestruneApp::OnUpdateFirmwareRange() {
   CString target;
   target.Format("%s boxes %d to %d", GetDeviceTypeNameString(request.deviceCode, 1, 0).GetString(), request.firstBox,
                 request.lastBox);
-  const bool sendable = CheckFirmwareImage(&file, request.deviceCode, target, file.GetText()) && FitsFlashFile(&file);
+  const bool sendable =
+      CheckFirmwareImage(&file, request.deviceCode, target, file.GetText()) && FitsFlashFile(&file);
   COpt::SetBMin(request.firstBox);
   COpt::SetBMax(request.lastBox);
   COpt::SetDCode(request.deviceCode);

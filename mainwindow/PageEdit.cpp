@@ -277,8 +277,9 @@ bool CViewDefault::StoreEdited(const CTPPageEd& edited) {
                      ? device->GetFlashFiles()->GetFile(index)
                      : nullptr;
   if (!file || !edited.IsSameFile(file) || !file->CopyFrom(&edited, true)) {
-    AfxMessageBox("The page " + edited.GetName() + " is no longer in the project: the changes could not be stored.",
-                  MB_OK | MB_ICONEXCLAMATION);
+    AfxMessageBox(
+        "The page " + edited.GetName() + " is no longer in the project: the changes could not be stored.",
+        MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
   file->SetModified(true);

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "platform/base/String.h"
 #include "platform/base/Sync.h"
 #include "platform/base/ThreadAnnotations.h"
 #include "platform/base/Types.h"

@@ -173,7 +173,8 @@ HWND AfxModalOwner(CWnd* parent) {
   if (!owner) {
     // Nothing of the program is active (the user is in another program): the main window.
     CWnd* main = AfxGetMainWnd();
-    if (main && main->m_hWnd && ::IsWindow(main->m_hWnd) && ::IsWindowVisible(main->m_hWnd)) owner = main->m_hWnd;
+    if (main && main->m_hWnd && ::IsWindow(main->m_hWnd) && ::IsWindowVisible(main->m_hWnd))
+      owner = main->m_hWnd;
   }
   return owner;
 }

@@ -52,7 +52,8 @@ CModalState::~CModalState() {
   for (auto it = m_disabled.rbegin(); it != m_disabled.rend(); ++it)
     if (IsWindow(*it) && !IsWindowEnabled(*it)) EnableWindow(*it, TRUE);
   t_innermost = m_outer;
-  if (m_owner && IsWindow(m_owner) && IsWindowVisible(m_owner) && IsWindowEnabled(m_owner)) SetActiveWindow(m_owner);
+  if (m_owner && IsWindow(m_owner) && IsWindowVisible(m_owner) && IsWindowEnabled(m_owner))
+    SetActiveWindow(m_owner);
 }
 
 void CModalState::Activate() const {

@@ -220,7 +220,8 @@ LRESULT TakenFilter(int code, WPARAM, LPARAM lParam) {
   const auto* msg = reinterpret_cast<const MSG*>(lParam);
   if (code != MSGF_DIALOGBOX || !g_taken || !msg) return 0;
   const UINT m = msg->message;
-  const bool mouse = (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >= WM_NCMOUSEMOVE && m <= WM_NCMOUSEMOVE + 0x0D);
+  const bool mouse =
+      (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >= WM_NCMOUSEMOVE && m <= WM_NCMOUSEMOVE + 0x0D);
   const bool key = m >= WM_KEYFIRST && m <= WM_KEYLAST;
   if (!mouse && !key) return 0;
   if (Within(msg->hwnd, g_taken->modal)) {
@@ -268,14 +269,16 @@ bool Targets(HWND modal, std::vector<Target>* targets, std::string* why) {
   ::InflateRect(&over, 40, 40);
   RECT meet{};
   if (::IntersectRect(&meet, &over, &treeRect)) {
-    ::SetWindowPos(modal, nullptr, treeRect.right + 60, over.top + 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(modal, nullptr, treeRect.right + 60, over.top + 40, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     Settle();
   }
   RECT view = ScreenRectOf(g.view);
   std::vector<POINT> viewPoints;
   for (int fy : {1, 3}) {
     for (int fx : {1, 3}) {
-      viewPoints.push_back(POINT{view.left + (view.right - view.left) * fx / 4, view.top + (view.bottom - view.top) * fy / 4});
+      viewPoints.push_back(
+          POINT{view.left + (view.right - view.left) * fx / 4, view.top + (view.bottom - view.top) * fy / 4});
     }
   }
   viewPoints.push_back(POINT{view.left + 12, view.bottom - 12});
@@ -287,9 +290,10 @@ bool Targets(HWND modal, std::vector<Target>* targets, std::string* why) {
   }
   targets->push_back(frame);
   std::vector<POINT> rows;
-  for (HTREEITEM item = reinterpret_cast<HTREEITEM>(::SendMessage(g.projectTree, TVM_GETNEXTITEM, TVGN_ROOT, 0)); item;
-       item = reinterpret_cast<HTREEITEM>(::SendMessage(g.projectTree, TVM_GETNEXTITEM, TVGN_NEXT,
-                                                        reinterpret_cast<LPARAM>(item)))) {
+  for (HTREEITEM item =
+           reinterpret_cast<HTREEITEM>(::SendMessage(g.projectTree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+       item; item = reinterpret_cast<HTREEITEM>(
+                 ::SendMessage(g.projectTree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
     RECT r{};
     *reinterpret_cast<HTREEITEM*>(&r) = item;
     if (!::SendMessage(g.projectTree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r))) continue;
@@ -330,13 +334,15 @@ bool Targets(HWND modal, std::vector<Target>* targets, std::string* why) {
 }
 
 HTREEITEM TreeCaret() {
-  return reinterpret_cast<HTREEITEM>(::SendMessage(gallery::Gallery().projectTree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  return reinterpret_cast<HTREEITEM>(
+      ::SendMessage(gallery::Gallery().projectTree, TVM_GETNEXTITEM, TVGN_CARET, 0));
 }
 
 // The X server's picture of the whole screen, as a person sees it.
 void ScreenShot(const std::string& slug) {
   const std::string command = "import -window root '" + g_data + "/" + slug + ".png' 2>/dev/null";
-  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "no picture of the screen for %s\n", slug.c_str());
+  if (std::system(command.c_str()) != 0)
+    std::fprintf(stderr, "no picture of the screen for %s\n", slug.c_str());
 }
 
 // Clicks behind the modal window and a key, each with real X input from a
@@ -385,7 +391,8 @@ void CheckModal(HWND modal, const std::string& name) {
   for (const std::string& m : taken.outside) problems.push_back("the program behind took " + m);
   if (!taken.keyInside) problems.push_back("the key did not reach it");
   if (gallery::Notes().commands.size() != commands) problems.push_back("a bar's button ran its command");
-  if (gallery::Notes().notes.size() != notes) problems.push_back("a control of the frame's view heard the click");
+  if (gallery::Notes().notes.size() != notes)
+    problems.push_back("a control of the frame's view heard the click");
   if (TreeCaret() != caret) problems.push_back("the tree's selection moved");
   if (!::IsWindow(modal)) problems.push_back("the window closed");
   if (problems.empty()) {
@@ -456,7 +463,7 @@ class OnModal {
  public:
   explicit OnModal(std::function<void(T*)> show) : m_show(std::move(show)) {
     SetModalIdleHook([this](CWnd* w) {
-    InModalHook inHook;
+      InModalHook inHook;
       auto* t = dynamic_cast<T*>(w);
       if (!t || m_done) return;
       m_done = true;
@@ -651,7 +658,7 @@ void MessageBoxes() {
   for (const auto& b : boxes) {
     bool shown = false;
     SetModalIdleHook([&](CWnd* d) {
-    InModalHook inHook;
+      InModalHook inHook;
       if (shown) return;
       shown = true;
       Compare(d->m_hWnd, b.name);
@@ -1010,7 +1017,7 @@ void DeviceSettings() {
       const std::string name = "Device " + std::to_string(code) + " " + kinds[kind];
       bool shown = false;
       SetModalIdleHook([&](CWnd* d) {
-    InModalHook inHook;
+        InModalHook inHook;
         if (d != dim.GetSheet() || shown) return;
         shown = true;
         ComparePages(dim.GetSheet(), name);
@@ -1099,7 +1106,7 @@ void Toolkit() {
     SendMessage(toolbar, TB_ADDBUTTONS, 2, reinterpret_cast<LPARAM>(buttons));
     static bool shown = false;
     SetToolbarCustomizeIdleHook([](HWND dialog) {
-    InModalHook inHook;
+      InModalHook inHook;
       if (shown) return;
       shown = true;
       Compare(dialog, "Customize Toolbar");
@@ -1163,7 +1170,7 @@ void MainWindowDialogs() {
       frame->InitialUpdateFrame(nullptr, FALSE);
       bool shown = false;
       SetModalIdleHook([&shown](CWnd* w) {
-    InModalHook inHook;
+        InModalHook inHook;
         if (shown) return;
         shown = true;
         Compare(w->m_hWnd, "Print Preview");

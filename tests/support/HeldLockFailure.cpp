@@ -8,8 +8,8 @@
 namespace {
 
 void FailTheCase(const char* what, int held) {
-  ADD_FAILURE() << "a modal loop starts while its thread holds " << held << (held == 1 ? " lock" : " locks") << ": "
-                << what;
+  ADD_FAILURE() << "a modal loop starts while its thread holds " << held << (held == 1 ? " lock" : " locks")
+                << ": " << what;
 }
 
 const bool g_armed = (SetHeldLockHandler(&FailTheCase), true);

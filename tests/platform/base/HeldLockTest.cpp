@@ -22,7 +22,9 @@ struct Report {
 };
 std::vector<Report> g_reports;
 
-void Record(const char* what, int held) { g_reports.push_back({what, held}); }
+void Record(const char* what, int held) {
+  g_reports.push_back({what, held});
+}
 
 // Reports go to the case instead of failing it.
 class HeldLockReports {

@@ -48,17 +48,18 @@ class ModalStateTest : public ::testing::Test {
     page.style = WS_CHILD | DS_CONTROL;
     AddDialogResource(MAKEINTRESOURCE(kPageTemplate), page);
     const LPCSTR cls = AfxRegisterWndClass(0);
-    m_frame = CreateWindowEx(0, cls, "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr,
-                             nullptr, nullptr);
-    m_view = CreateWindowEx(0, cls, "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 300, m_frame, nullptr, nullptr, nullptr);
+    m_frame = CreateWindowEx(0, cls, "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 400, nullptr,
+                             nullptr, nullptr, nullptr);
+    m_view =
+        CreateWindowEx(0, cls, "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 300, m_frame, nullptr, nullptr, nullptr);
     // A floating bar: a tool window the frame owns.
-    m_floating = CreateWindowEx(WS_EX_TOOLWINDOW, cls, "Tools", WS_POPUP | WS_CAPTION | WS_VISIBLE, 620, 0, 120, 60,
-                                m_frame, nullptr, nullptr, nullptr);
+    m_floating = CreateWindowEx(WS_EX_TOOLWINDOW, cls, "Tools", WS_POPUP | WS_CAPTION | WS_VISIBLE, 620, 0,
+                                120, 60, m_frame, nullptr, nullptr, nullptr);
     // A modeless window of the program's, and one that was disabled already.
     m_other = CreateWindowEx(0, cls, "Other", WS_POPUP | WS_CAPTION | WS_VISIBLE, 620, 100, 120, 60, nullptr,
                              nullptr, nullptr, nullptr);
-    m_disabled = CreateWindowEx(0, cls, "Disabled", WS_POPUP | WS_CAPTION | WS_VISIBLE | WS_DISABLED, 620, 200, 120,
-                                60, nullptr, nullptr, nullptr, nullptr);
+    m_disabled = CreateWindowEx(0, cls, "Disabled", WS_POPUP | WS_CAPTION | WS_VISIBLE | WS_DISABLED, 620,
+                                200, 120, 60, nullptr, nullptr, nullptr, nullptr);
     SetActiveWindow(m_frame);
     SetFocus(m_view);
     DrainMessages();
@@ -183,8 +184,8 @@ TEST_F(ModalStateTest, ABoxOverADialogHoldsTheDialogAndGivesItBack) {
 
 TEST_F(ModalStateTest, TheModalWindowsOwnPopUpsStayEnabled) {
   const LPCSTR cls = AfxRegisterWndClass(0);
-  HWND modal = CreateWindowEx(0, cls, "Modal", WS_POPUP | WS_CAPTION, 100, 100, 200, 100, m_frame, nullptr, nullptr,
-                              nullptr);
+  HWND modal = CreateWindowEx(0, cls, "Modal", WS_POPUP | WS_CAPTION, 100, 100, 200, 100, m_frame, nullptr,
+                              nullptr, nullptr);
   HWND list = CreateWindowEx(0, cls, "", WS_POPUP, 100, 200, 100, 100, modal, nullptr, nullptr, nullptr);
   {
     CModalState state(modal, m_view, "a window");
@@ -205,7 +206,9 @@ TEST_F(ModalStateTest, TheModalWindowsOwnPopUpsStayEnabled) {
 // The lock check of the loops themselves: what tests install to fail a case
 // is replaced here by a recorder.
 std::vector<std::string> g_reports;
-void Record(const char* what, int) { g_reports.emplace_back(what); }
+void Record(const char* what, int) {
+  g_reports.emplace_back(what);
+}
 
 TEST_F(ModalStateTest, ALoopStartedWithALockHeldIsReportedBeforeItRuns) {
   HeldLockHandler previous = SetHeldLockHandler(&Record);
