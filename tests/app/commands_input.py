@@ -641,7 +641,7 @@ def write_s2_records(path, data):
 
 def case_firmware_oversized(args, x):
     """Device > Update Firmware... with an image of 0x20000 data bytes meant for the panel: a box says
-    why it is not sent, it is drawn and closes on Return, and the program answers the next click."""
+    why it is not sent and closes on Return, and the program answers the next click."""
     network, program = start_with_panel(args, x)
     expand_panel(x, program)
     firmware = bytearray((i * 29 + 5) & 0xFF for i in range(0x20000))
@@ -654,10 +654,9 @@ def case_firmware_oversized(args, x):
     x.type_text(path)
     before = program.windows()
     x.key("Return")
-    # A box opens (from the dialog or after it) and is drawn: the program's loop runs.
+    # A box opens (from the dialog or after it), and the program's loop runs: Return closes it. (A box
+    # opened under the transfer lock was never drawn and took no key.)
     box = expect_box(args, x, program, before, "firmware-oversized-box", "a box tells why the image is not sent")
-    picture = x.pixels(*x.geometry(box))
-    check(len({picture[i:i + 3] for i in range(0, len(picture), 4)}) >= 3, "the box is drawn")
     answer(x, program, box)
     # More boxes, or the dialog still open for another file: each closes as a person closes it.
     for _ in range(3):
