@@ -45,6 +45,19 @@ constexpr int kImageSearchFlags = kSearchDeviceFixed | 4 | kSearchHideOption1 | 
 constexpr int kFileTypeFont = 9;
 constexpr int kFileTypeFontList = 10;
 
+// The transfer queue keeps a copy of every image that waits: one longer than
+// a flash file holds is refused before anything goes out (the panel's loader
+// neither), with the file's own message and with no lock held, since the box
+// runs the timer work that takes the transfer lock.
+bool FitsFlashFile(const CFFile* image) {
+  const BYTE* data = nullptr;
+  const DWORD length = image ? image->GetData(&data) : 0;
+  if (length == 0) return true;
+  CFFile copy;
+  copy.SetName("firmware");
+  return copy.SetData(data, length);
+}
+
 // The Loader section: the device the device commands last named.
 constexpr char kLoader[] = "Loader";
 
@@ -171,7 +184,7 @@ void CKestruneApp::ReadSelection() {
   // image is read only after the dialog's OK.
   if ((kind & kSelEeprom) == 0) {
     const CString name = selection.GetNameString();
-    std::lock_guard<std::mutex> guard(m_linkLock);
+    MutexLock guard(m_linkLock);
     if (!m_pTransferStack) return;
     m_pTransferStack->RequestRead(name, code, box);
     m_pTransferStack->RequestDirectory(code, box);
@@ -188,7 +201,7 @@ void CKestruneApp::ReadSelection() {
   if (dialog.DoModal() != IDOK) return;
   int board = dialog.GetBoard();
   if (board < 0) board = 0;
-  std::lock_guard<std::mutex> guard(m_linkLock);
+  MutexLock guard(m_linkLock);
   if (m_pTransferStack) m_pTransferStack->RequestReadEE(code, box, board);
 }
 
@@ -227,12 +240,12 @@ void CKestruneApp::WriteSelection() {
     // The project may have changed while the dialog was open.
     file = doc->GetSelectedFile(&selection);
     if (!file) return;
-    std::lock_guard<std::mutex> guard(m_linkLock);
+    MutexLock guard(m_linkLock);
     if (m_pTransferStack) m_pTransferStack->RequestWriteEE(file);
     return;
   }
   {
-    std::lock_guard<std::mutex> guard(m_linkLock);
+    MutexLock guard(m_linkLock);
     if (!m_pTransferStack) return;
     m_pTransferStack->RequestWrite(file, overwrite ? 1 : 0);
     m_pTransferStack->RequestDirectory(code, box);
@@ -264,7 +277,7 @@ void CKestruneApp::RemoveSelectedFile() {
   const int fromDevice = AfxMessageBox(text, MB_YESNOCANCEL);
   if (fromDevice == IDCANCEL) return;
   if (fromDevice == IDYES) {
-    std::lock_guard<std::mutex> guard(m_linkLock);
+    MutexLock guard(m_linkLock);
     if (m_pTransferStack) m_pTransferStack->RequestDeleteByName(name, code, box);
   }
   text.Format("Delete File\r\n%s\r\nfrom Kestrune", name.GetString());
@@ -337,11 +350,9 @@ void CKestruneApp::OnDeviceCommand(UINT id) {
                                       static_cast<BYTE>((box >> 8) & 0xFF),
                                       static_cast<BYTE>(box & 0xFF),
                                       0x00};
-      bool sent = false;
-      {
-        std::lock_guard<std::mutex> guard(m_linkLock);
-        sent = m_pSender && m_pSender->SendPacket(reset, 0);
-      }
+      // Without the link lock, as every send of this thread (see GetSender).
+      IBaseVarnetPacketSender* sender = GetSender();
+      const bool sent = sender && sender->SendPacket(reset, 0);
       const CString device = TransferDeviceName(code, box);
       const CString line = LineProblem();
       if (sent && line.IsEmpty()) {
@@ -376,7 +387,7 @@ void CKestruneApp::OnDeviceCommand(UINT id) {
       break;
     case ID_DEVICE_SCREEN_CAPTURE: {
       if (code != kTouchPanel) break;
-      std::lock_guard<std::mutex> guard(m_linkLock);
+      MutexLock guard(m_linkLock);
       if (m_pTransferStack) m_pTransferStack->RequestScreenDump(kTouchPanel, box);
       break;
     }
@@ -413,7 +424,7 @@ void CKestruneApp::ReadDeviceIntoProject() {
   if (dialog.DoModal() != IDOK) return;
   if (!dialog.GetDevice(&code, &box)) return;
   {
-    std::lock_guard<std::mutex> guard(m_linkLock);
+    MutexLock guard(m_linkLock);
     if (m_pTransferStack) {
       SetLoaderInt("DeviceCode", code);
       SetLoaderInt("Box", box);
@@ -448,7 +459,7 @@ void CKestruneApp::ReadOrWriteAllFiles(UINT id) {
     // The device may have gone while the question was open.
     device = doc->FindDevice(code, box);
     if (!device) return;
-    std::lock_guard<std::mutex> guard(m_linkLock);
+    MutexLock guard(m_linkLock);
     if (!m_pTransferStack) return;
     CFFiles* files = device->GetFlashFiles();
     for (INT_PTR i = 0; i < files->GetCount(); ++i) {
@@ -458,7 +469,7 @@ void CKestruneApp::ReadOrWriteAllFiles(UINT id) {
     if (flashFiles) m_pTransferStack->RequestDirectory(code, box);
     return;
   }
-  std::lock_guard<std::mutex> guard(m_linkLock);
+  MutexLock guard(m_linkLock);
   if (!m_pTransferStack) return;
   m_pTransferStack->RequestReadEE(code, box, 0);
   if (flashFiles) {
@@ -487,11 +498,11 @@ void CKestruneApp::FormatFlash() {
     marker.SetDevice(code, box);
     marker.SetName(kOldFormatFile);
     marker.SetData(reinterpret_cast<const BYTE*>(kOldFormatText), static_cast<DWORD>(std::strlen(kOldFormatText)));
-    std::lock_guard<std::mutex> guard(m_linkLock);
+    MutexLock guard(m_linkLock);
     if (m_pTransferStack) m_pTransferStack->RequestWrite(&marker, 0);
     return;
   }
-  std::lock_guard<std::mutex> guard(m_linkLock);
+  MutexLock guard(m_linkLock);
   if (m_pTransferStack) m_pTransferStack->RequestFormat(code, box);
 }
 
@@ -642,9 +653,10 @@ void CKestruneApp::OnUpdateFirmwareSingle() {
   int targetCode = 0, targetBox = 0;
   firmware->GetDevice(&targetCode, &targetBox);
   if (!CheckFirmwareImage(firmware->GetFlashFile(), targetCode, TransferDeviceName(targetCode, targetBox),
-                          firmware->GetText()))
+                          firmware->GetText()) ||
+      !FitsFlashFile(firmware->GetFlashFile()))
     return;
-  std::lock_guard<std::mutex> guard(m_linkLock);
+  MutexLock guard(m_linkLock);
   if (!m_pTransferStack) return;
   if (identity.m_nDeviceCode == kTouchPanel) {
     // A panel takes its loader first; the queue keeps its own copy.
@@ -679,7 +691,8 @@ void CKestruneApp::OnUpdateFirmwareRange() {
   CString target;
   target.Format("%s boxes %d to %d", GetDeviceTypeNameString(request.deviceCode, 1, 0).GetString(), request.firstBox,
                 request.lastBox);
-  const bool sendable = CheckFirmwareImage(&file, request.deviceCode, target, file.GetText());
+  const bool sendable =
+      CheckFirmwareImage(&file, request.deviceCode, target, file.GetText()) && FitsFlashFile(&file);
   COpt::SetBMin(request.firstBox);
   COpt::SetBMax(request.lastBox);
   COpt::SetDCode(request.deviceCode);
@@ -696,7 +709,7 @@ void CKestruneApp::OnUpdateFirmwareRange() {
     if (!report.IsEmpty() && report[report.GetLength() - 1] != '/') report += "/";
     report += kRangeReportName;
   }
-  std::lock_guard<std::mutex> guard(m_linkLock);
+  MutexLock guard(m_linkLock);
   if (m_pTransferStack)
     m_pTransferStack->RequestFirmwareRange(&file, request.firstBox, request.lastBox, 1, report, false);
 }
@@ -710,9 +723,9 @@ void CKestruneApp::OnUserButton(CTPUserButton* button, bool edit) {
     sheet.DoModal();
     return;
   }
-  std::lock_guard<std::mutex> guard(m_linkLock);
-  if (!m_pSender) return;
-  TaskSender sender(m_pSender.get());
+  // Without the link lock, as every send of this thread (see GetSender).
+  if (!GetSender()) return;
+  TaskSender sender(GetSender());
   button->Run(&sender);
 }
 

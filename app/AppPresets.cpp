@@ -19,6 +19,6 @@ void CKestruneApp::OnRecallPreset(UINT id) {
   const bool varnet2 = m_opt.GetD2Features() != 0 && COptKRN::GetD2Presets();
   BYTE packet[kVarnetMaxPacket] = {};
   if (BuildPresetPacket(static_cast<int>(id - ID_PRESET_1) + 1, m_presets, varnet2, packet) == 0) return;
-  std::lock_guard<std::mutex> guard(m_linkLock);
-  if (m_pSender) m_pSender->SendPacket(packet, 0);
+  // Without the link lock, as every send of this thread (see GetSender).
+  if (IBaseVarnetPacketSender* sender = GetSender()) sender->SendPacket(packet, 0);
 }

@@ -34,7 +34,7 @@ void CKestruneApp::ShowStatus(const CString& text) {
 }
 
 CString CKestruneApp::LineProblem() const {
-  std::lock_guard<std::mutex> guard(m_linkLock);
+  MutexLock guard(m_linkLock);
   return m_pVarnet ? m_pVarnet->LineProblem() : CString();
 }
 
@@ -43,7 +43,7 @@ void CKestruneApp::ReportTransfers() {
   TransferOutcome activity;
   bool busy = false;
   {
-    std::lock_guard<std::mutex> guard(m_linkLock);
+    MutexLock guard(m_linkLock);
     if (!m_pTransferStack) return;
     outcomes = m_pTransferStack->TakeOutcomes();
     busy = m_pTransferStack->GetActivity(&activity);
@@ -141,7 +141,7 @@ bool CKestruneApp::StopTransfers() {
   TransferOutcome activity;
   int ended = 0;
   {
-    std::lock_guard<std::mutex> guard(m_linkLock);
+    MutexLock guard(m_linkLock);
     if (!m_pTransferStack) return false;
     m_pTransferStack->GetActivity(&activity);
     ended = m_pTransferStack->StopAll();
@@ -160,7 +160,7 @@ bool CKestruneApp::StopTransfers() {
 bool CKestruneApp::AskStopTransfers(const char* action) {
   TransferOutcome activity;
   {
-    std::lock_guard<std::mutex> guard(m_linkLock);
+    MutexLock guard(m_linkLock);
     if (!m_pTransferStack || !m_pTransferStack->GetActivity(&activity)) return true;
   }
   CString text;
@@ -213,7 +213,7 @@ void CKestruneApp::OnProjectReplaced() {
 void CKestruneApp::OnStopTransfers() {
   TransferOutcome activity;
   {
-    std::lock_guard<std::mutex> guard(m_linkLock);
+    MutexLock guard(m_linkLock);
     if (!m_pTransferStack || !m_pTransferStack->GetActivity(&activity)) return;
   }
   // Only a firmware update is worth a question: a device may be left in its loader.
@@ -225,7 +225,7 @@ void CKestruneApp::OnStopTransfers() {
 }
 
 void CKestruneApp::OnUpdateStopTransfers(CCmdUI* ui) {
-  std::lock_guard<std::mutex> guard(m_linkLock);
+  MutexLock guard(m_linkLock);
   ui->Enable(m_pTransferStack && m_pTransferStack->GetActivity(nullptr) ? TRUE : FALSE);
 }
 

@@ -234,13 +234,13 @@ BOOL CKestruneApp::InitInstance() {
     } catch (const std::bad_alloc&) {
       sender.reset();
     }
-    std::lock_guard<std::mutex> guard(m_linkLock);
+    MutexLock guard(m_linkLock);
     m_pSender = std::move(sender);
     SetDeviceSettingsSender(dynamic_cast<CVarnetPacketSender*>(m_pSender.get()));
   }
   // 13. The transfer queue.
   {
-    std::lock_guard<std::mutex> guard(m_linkLock);
+    MutexLock guard(m_linkLock);
     try {
       m_pTransferStack = std::make_unique<CD2FTransferStack>(m_pVarnet.get(), m_pSender.get());
     } catch (const std::bad_alloc&) {
@@ -265,7 +265,7 @@ BOOL CKestruneApp::InitInstance() {
   // 17. The PC node signs on over the serial link; other links never get the query.
   if (m_opt.GetStartupConnection() == kConnectionSerial) {
     BYTE signOn[kVarnetMaxPacket] = {0x5C, 0xD6, 0x01, 0x00, 0x01, 0x01, 0x12, 0x00};
-    std::lock_guard<std::mutex> guard(m_linkLock);
+    MutexLock guard(m_linkLock);
     if (m_pSender) m_pSender->SendPacket(signOn, 0);
   } else {
     m_bPCNodeAnswered.store(true);
@@ -302,7 +302,7 @@ void CKestruneApp::ChooseLink(int connection) {
   } else if (connection == kConnectionSerial) {
     CString portProblem;
     {
-      std::lock_guard<std::mutex> guard(m_linkLock);
+      MutexLock guard(m_linkLock);
       try {
         m_pVarnet = std::make_unique<CVarnet>(this);
       } catch (const std::bad_alloc&) {
@@ -378,7 +378,7 @@ BOOL CKestruneApp::PreTranslateMessage(MSG* msg) {
 void CKestruneApp::StopSerialLink() {
   std::unique_ptr<CVarnet> varnet;
   {
-    std::lock_guard<std::mutex> guard(m_linkLock);
+    MutexLock guard(m_linkLock);
     varnet = std::move(m_pVarnet);
   }
   if (!varnet) return;
@@ -415,7 +415,7 @@ int CKestruneApp::ExitInstance() {
   {
     std::unique_ptr<CD2FTransferStack> queue;
     {
-      std::lock_guard<std::mutex> guard(m_linkLock);
+      MutexLock guard(m_linkLock);
       queue = std::move(m_pTransferStack);
     }
     if (queue) {
@@ -428,7 +428,7 @@ int CKestruneApp::ExitInstance() {
   {
     std::unique_ptr<IBaseVarnetPacketSender> sender;
     {
-      std::lock_guard<std::mutex> guard(m_linkLock);
+      MutexLock guard(m_linkLock);
       if (GetDeviceSettingsSender() == m_pSender.get()) SetDeviceSettingsSender(nullptr);
       sender = std::move(m_pSender);
     }
@@ -455,7 +455,7 @@ void CKestruneApp::OnRawPacket(VarnetRawPacket* packet) {
   if (packet->flags & kPacketBad) return;
   DispatchPacket(packet->bytes);
   if (packet->bytes[0] == 0x5C && packet->bytes[1] == 0xD6 && !m_bPCNodeAnswered.load()) AnswerPCNode();
-  std::lock_guard<std::mutex> guard(m_openDialogLock);
+  MutexLock guard(m_openDialogLock);
   if (m_pOpenDialog) m_pOpenDialog->OnPacket(packet);
 }
 
@@ -465,18 +465,18 @@ void CKestruneApp::AnswerPCNode() {
   FileVersion version;
   if (!m_versionSource || !m_versionSource(&version)) return;
   BYTE reply[kVarnetMaxPacket] = {0x5C, 0xD6, 0x01, 0x41, 0x00, static_cast<BYTE>(version.parts[3] & 0xFF), 0x06, 0};
-  std::lock_guard<std::mutex> guard(m_linkLock);
+  MutexLock guard(m_linkLock);
   if (m_pSender) m_pSender->SendPacket(reply, 0);
 }
 
 void CKestruneApp::DispatchPacket(const BYTE* packet) {
   if (!packet) return;
   {
-    std::lock_guard<std::mutex> guard(m_listenerLock);
+    MutexLock guard(m_listenerLock);
     if (m_pPacketListener) m_pPacketListener->OnPacket(packet);
   }
   {
-    std::lock_guard<std::mutex> guard(m_linkLock);
+    MutexLock guard(m_linkLock);
     if (m_pTransferStack) m_pTransferStack->OnPacket(1, packet, nullptr);
   }
   if (m_opt.GetStartupConnection() == kConnectionServer) {
@@ -487,7 +487,7 @@ void CKestruneApp::DispatchPacket(const BYTE* packet) {
 }
 
 void CKestruneApp::HandOnToUiThread(const BYTE* packet) {
-  std::lock_guard<std::mutex> guard(m_handOnLock);
+  MutexLock guard(m_handOnLock);
   HWND window = m_handOnWindow.load();
   if (!window) return;
   std::memcpy(m_handOn, packet, sizeof m_handOn);
@@ -502,7 +502,7 @@ bool CKestruneApp::RunOnUiThread(const std::function<void()>& call) {
     call();
     return true;
   }
-  std::lock_guard<std::mutex> guard(m_uiCallLock);
+  MutexLock guard(m_uiCallLock);
   HWND window = m_handOnWindow.load();
   if (!window) return false;
   m_uiCall = &call;
@@ -536,17 +536,17 @@ void CKestruneApp::OnMainFrameDestroyed() {
 // ---- Slots -----------------------------------------------------------------------------------------
 
 void CKestruneApp::SetPacketListener(CVarnetPacketListener* listener) {
-  std::lock_guard<std::mutex> guard(m_listenerLock);
+  MutexLock guard(m_listenerLock);
   m_pPacketListener = listener;
 }
 
 void CKestruneApp::SetReadEERangeNotifier(CTPNotifyREADEERange* notifier) {
-  std::lock_guard<std::mutex> guard(m_readEERangeLock);
+  MutexLock guard(m_readEERangeLock);
   m_pReadEERange = notifier;
 }
 
 void CKestruneApp::SetOpenDialog(CTPOpenDialog* dialog) {
-  std::lock_guard<std::mutex> guard(m_openDialogLock);
+  MutexLock guard(m_openDialogLock);
   m_pOpenDialog = dialog;
 }
 
@@ -555,7 +555,7 @@ void CKestruneApp::SetSerialNumberDialog(CDevicePacketSink* dialog) { m_pSerialN
 
 void CKestruneApp::NotifyReadEERange(CFFile* block) {
   try {
-    std::lock_guard<std::mutex> guard(m_readEERangeLock);
+    MutexLock guard(m_readEERangeLock);
     if (m_pReadEERange) {
       m_pReadEERange->OnReadEERange(block);
     } else {
@@ -588,7 +588,7 @@ void CKestruneApp::TransferStep() {
   int progress = kProgressIdle;
   bool polled = false;
   {
-    std::lock_guard<std::mutex> guard(m_linkLock);
+    MutexLock guard(m_linkLock);
     if (m_pTransferStack) {
       int count = m_pTransferStack->GetFinishedCount();
       if (count > 0) finished = m_pTransferStack->GetFinishedFile(count - 1, true);
@@ -596,7 +596,7 @@ void CKestruneApp::TransferStep() {
   }
   if (finished) FileFinishedTransfer(finished);
   {
-    std::lock_guard<std::mutex> guard(m_linkLock);
+    MutexLock guard(m_linkLock);
     if (m_pTransferStack) {
       m_pTransferStack->OnPacket(0, nullptr, &progress);
       polled = true;
@@ -643,7 +643,7 @@ void CKestruneApp::HandOnTransfers() {
   for (int round = 0; round < kHandOnRounds; ++round) {
     bool moves = false;
     {
-      std::lock_guard<std::mutex> guard(m_linkLock);
+      MutexLock guard(m_linkLock);
       moves = m_pTransferStack && (m_pTransferStack->NeedsPoll() || m_pTransferStack->GetFinishedCount() > 0);
     }
     if (!moves) break;
@@ -658,7 +658,7 @@ bool CKestruneApp::WantsTimerWork() {
     if (m_nTicks == kPCNodeWarningTick && !m_bPCNodeAnswered.load()) return true;
   }
   // Transfers show their progress tick by tick.
-  std::lock_guard<std::mutex> guard(m_linkLock);
+  MutexLock guard(m_linkLock);
   return m_pTransferStack && m_pTransferStack->HasWork();
 }
 
@@ -681,7 +681,7 @@ void CKestruneApp::SetDocumentModified(bool modified) {
 }
 
 bool CKestruneApp::RequestRead(const char* name, int code, int box) {
-  std::lock_guard<std::mutex> guard(m_linkLock);
+  MutexLock guard(m_linkLock);
   return m_pTransferStack && m_pTransferStack->RequestRead(name, code, box);
 }
 
@@ -689,12 +689,12 @@ bool CKestruneApp::RequestRename(const CSelObj& selection, const char* newName) 
   int code = 0, box = 0;
   selection.GetDevice(&code, &box);
   CString oldName = selection.GetNameString();
-  std::lock_guard<std::mutex> guard(m_linkLock);
+  MutexLock guard(m_linkLock);
   return m_pTransferStack && m_pTransferStack->RequestRename(oldName, code, box, newName);
 }
 
 void CKestruneApp::ApplyTransferSettings() {
-  std::lock_guard<std::mutex> guard(m_linkLock);
+  MutexLock guard(m_linkLock);
   if (!m_pTransferStack) return;
   m_pTransferStack->SetRetryDelay(m_opt.GetRetryDelay());
   m_pTransferStack->SetRetries(m_opt.GetRetries());
@@ -704,7 +704,7 @@ bool CKestruneApp::SetSerialPort(int port, int baud) {
   bool opened = false;
   CString problem;
   {
-    std::lock_guard<std::mutex> guard(m_linkLock);
+    MutexLock guard(m_linkLock);
     if (!m_pVarnet) return false;
     opened = m_pVarnet->SetPort(port, static_cast<DWORD>(baud));
     if (!opened) problem = m_pVarnet->LastOpenError();

@@ -8,7 +8,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "app/KestruneDocTemplate.h"
@@ -20,6 +19,7 @@
 #include "comm/Varnet.h"
 #include "comm/VarnetPacketSender.h"
 #include "mainwindow/MainFrame.h"
+#include "platform/base/ThreadAnnotations.h"
 #include "platform/framework/WinApp.h"
 #include "project/OptKRN.h"
 #include "project/document/KestruneDoc.h"
@@ -164,6 +164,9 @@ class CKestruneApp : public CWinApp,
 
   COptKRN& Options() { return m_opt; }
   CVarnet* GetVarnet() const { return m_pVarnet.get(); }
+  // For the user-interface thread, which alone makes and drops the sender: it
+  // sends without the link lock, since a server that went away says so in a
+  // box, whose loop runs the timer work that takes that lock.
   IBaseVarnetPacketSender* GetSender() const { return m_pSender.get(); }
   CD2FTransferStack* GetTransferStack() const { return m_pTransferStack.get(); }
   CPacketLog& GetPacketLog() { return m_packetLog; }
@@ -242,7 +245,7 @@ class CKestruneApp : public CWinApp,
   CMainWindowHotKeyHost m_hotKeyHost;
   int m_nStartup = 1;
   std::atomic<bool> m_bPCNodeAnswered{false};
-  std::mutex m_openDialogLock;
+  Mutex m_openDialogLock;
   CTPOpenDialog* m_pOpenDialog = nullptr;
   BYTE m_handOn[kVarnetMaxPacket] = {};
   std::unique_ptr<CVarnet> m_pVarnet;
@@ -256,20 +259,20 @@ class CKestruneApp : public CWinApp,
   std::shared_ptr<IServerSender> m_pServerSender;
   std::unique_ptr<CClientEventSinkPrimitive> m_pEventSink;
   CPacketLog m_packetLog;
-  std::mutex m_readEERangeLock;
+  Mutex m_readEERangeLock;
   CTPNotifyREADEERange* m_pReadEERange = nullptr;
-  std::mutex m_listenerLock;
+  Mutex m_listenerLock;
   CVarnetPacketListener* m_pPacketListener = nullptr;
 
   // Guards the sender and the transfer queue against shut-down while the
   // dispatch thread still delivers.
-  mutable std::mutex m_linkLock;
+  mutable Mutex m_linkLock;
   // One hand-on at a time; the user-interface side never takes it.
-  std::mutex m_handOnLock;
+  Mutex m_handOnLock;
   std::atomic<HWND> m_handOnWindow{nullptr};
   // One call at a time from the workers; the user-interface side reads it
   // only while the caller waits in SendMessage.
-  std::mutex m_uiCallLock;
+  Mutex m_uiCallLock;
   const std::function<void()>* m_uiCall = nullptr;
   DWORD m_uiThreadId = 0;
   std::unique_ptr<IIRDeviceLink> m_irLink;

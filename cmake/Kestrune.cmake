@@ -76,8 +76,8 @@ function(kestrune_test name)
   if(ARG_SEPARATE)
     set_source_files_properties(${ARG_SEPARATE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
-  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} kestrune_test_support GTest::gtest GTest::gtest_main
-                        kestrune_warnings)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} kestrune_test_support kestrune_test_lock_check GTest::gtest
+                        GTest::gtest_main kestrune_warnings)
   # The cases of a program run in one process, one after the other, as
   # GoogleTest runs them; a program with many slow cases is split into SHARDS
   # processes (GoogleTest's own sharding) that run side by side. A failing

@@ -302,6 +302,8 @@ bool CD2FTransfer::StartFirmwareRange(const CFFile* image, int firstBox, int las
     const BYTE* source = nullptr;
     DWORD sourceLength = image->GetData(&source);
     CString text = image->GetText();
+    // Whatever the image holds: a copy refused for its length would say so in a box, under the lock.
+    m_searchImage.SetMaxLength(std::max(image->GetMaxLength(), sourceLength + 1));
     if (!m_searchImage.SetDeviceInfo(image->DeviceInfo()) || !m_searchImage.SetDevice(code, box) ||
         !m_searchImage.SetBoard(image->GetBoard()) || !m_searchImage.SetData(source, sourceLength) ||
         !m_searchImage.SetText(text, text.GetLength())) {
@@ -1313,6 +1315,7 @@ std::unique_ptr<CFFile> CD2FTransfer::CopyRangeImage(int box) {
   int code = 0, ignored = 0;
   m_searchImage.GetDevice(&code, &ignored);
   auto copy = std::make_unique<CFFile>();
+  copy->SetMaxLength(m_searchImage.GetMaxLength());
   CString text = m_searchImage.GetText();
   if (!copy->SetDeviceInfo(m_searchImage.DeviceInfo()) || !copy->SetDevice(code, box) ||
       !copy->SetBoard(m_searchImage.GetBoard()) || !copy->SetData(data, length) ||

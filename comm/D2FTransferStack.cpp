@@ -1,5 +1,6 @@
 #include "comm/D2FTransferStack.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "project/DeviceTable.h"
@@ -25,13 +26,16 @@ CD2FTransferStack::~CD2FTransferStack() {
 namespace {
 
 // A full copy of an image under the keyword it is written as; the image's
-// own name plays no part (EEPROM and firmware images often have none).
+// own name plays no part (EEPROM and firmware images often have none). It
+// holds what the image holds, as a start at once would: a copy refused for
+// its length would say so in a box, under the queue's lock.
 bool CopyImage(const CFFile* image, CD2FTRequest& r, const char* keyword) {
   int code = 0, box = 0;
   image->GetDevice(&code, &box);
   const BYTE* data = nullptr;
   DWORD length = image->GetData(&data);
   CString text = image->GetText();
+  r.SetMaxLength(std::max(image->GetMaxLength(), length + 1));
   return r.SetName(keyword) && r.SetDeviceInfo(image->DeviceInfo()) && r.SetDevice(code, box) &&
          r.SetBoard(image->GetBoard()) && r.SetData(data, length) && r.SetText(text, text.GetLength());
 }
@@ -181,6 +185,7 @@ bool CD2FTransferStack::RequestWriteEERange(int deviceCode, int box, int board, 
     r.m_description = description ? description : "";
     r.m_startAddress = start;
     r.m_mode = mode;
+    r.SetMaxLength(std::max<DWORD>(r.GetMaxLength(), end - start + 1));  // no box under the lock
     return data && r.SetData(data, end - start) && r.SetDevice(deviceCode, box) && r.SetBoard(board) &&
            r.SetName(kKeywordWriteEE);
   });

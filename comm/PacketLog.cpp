@@ -67,7 +67,7 @@ CPacketLog::CPacketLog() = default;
 
 CPacketLog::~CPacketLog() {
   StopWriter();
-  std::lock_guard<std::mutex> guard(m_fileLock);
+  MutexLock guard(m_fileLock);
   if (m_file.IsOpen()) m_file.Abort();
 }
 
@@ -76,7 +76,7 @@ void CPacketLog::SetBackgroundWriting(bool on) {
   CCriticalSectionLock guard(m_lock);
   if (on && !m_background) {
     {
-      std::lock_guard<std::mutex> q(m_queueLock);
+      MutexLock q(m_queueLock);
       m_stopWriter = false;
     }
     m_writer = std::thread([this] { WriterLoop(); });
@@ -91,7 +91,7 @@ void CPacketLog::StopWriter() {
     m_background = false;  // what comes now is written at once
   }
   {
-    std::lock_guard<std::mutex> q(m_queueLock);
+    MutexLock q(m_queueLock);
     m_stopWriter = true;
   }
   m_queueChanged.notify_all();
@@ -99,7 +99,7 @@ void CPacketLog::StopWriter() {
 }
 
 void CPacketLog::Flush() {
-  std::unique_lock<std::mutex> q(m_queueLock);
+  UniqueMutexLock q(m_queueLock);
   m_queueChanged.wait(q, [this] { return (m_queue.empty() && !m_batchInHand) || !m_writer.joinable(); });
 }
 
@@ -107,7 +107,7 @@ void CPacketLog::WriterLoop() {
   std::deque<PendingLine> batch;
   for (;;) {
     {
-      std::unique_lock<std::mutex> q(m_queueLock);
+      UniqueMutexLock q(m_queueLock);
       m_batchInHand = false;
       m_queueChanged.notify_all();  // for Flush
       m_writerWaiting = true;
@@ -129,7 +129,7 @@ void CPacketLog::WriterLoop() {
 void CPacketLog::Queue(PendingLine&& line) {
   bool wake;
   {
-    std::lock_guard<std::mutex> q(m_queueLock);
+    MutexLock q(m_queueLock);
     m_queue.push_back(std::move(line));
     wake = m_writerWaiting;
   }
@@ -142,7 +142,7 @@ void CPacketLog::WriteBatch(std::deque<PendingLine>& batch) {
     CCriticalSectionLock guard(m_lock);
     headerSource = m_headerSource;
   }
-  std::lock_guard<std::mutex> guard(m_fileLock);
+  MutexLock guard(m_fileLock);
   // Lines for one file go in with one open and one write; each still counts
   // as its own append, so the bytes are those of one append per line.
   std::vector<std::string> pieces;
@@ -228,7 +228,7 @@ bool CPacketLog::Open() {
   // Lines logged before reach their files ahead of the header.
   if (background) Flush();
   CCriticalSectionLock guard(m_lock);
-  std::lock_guard<std::mutex> fileGuard(m_fileLock);
+  MutexLock fileGuard(m_fileLock);
   if (!m_enabled) return true;
   CFileException error;
   const CString path = PathForNow();
@@ -325,7 +325,7 @@ void CPacketLog::LogPacket(const VarnetRawPacket& record) {
     Queue(std::move(line));
     return;
   }
-  std::lock_guard<std::mutex> fileGuard(m_fileLock);
+  MutexLock fileGuard(m_fileLock);
   if (!OpenFile()) return;
   std::vector<std::string> pieces;
   AddLinePieces(record, pieces);

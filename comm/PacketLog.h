@@ -2,10 +2,8 @@
 // text, packed into 7-bit characters and scrambled, in "<name> Log mMMdDDhHH.elg".
 #pragma once
 
-#include <condition_variable>
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -15,6 +13,7 @@
 #include "platform/base/File.h"
 #include "platform/base/String.h"
 #include "platform/base/Sync.h"
+#include "platform/base/ThreadAnnotations.h"
 #include "platform/base/Time.h"
 
 constexpr int kLogHeaderSize = 7;
@@ -93,9 +92,9 @@ class CPacketLog {
   void StopWriter();
 
   mutable CCriticalSection m_lock;
-  std::mutex m_fileLock;  // the file and the delay's clock, for whichever thread writes
-  std::mutex m_queueLock;
-  std::condition_variable m_queueChanged;
+  Mutex m_fileLock;  // the file and the delay's clock, for whichever thread writes
+  Mutex m_queueLock;
+  CondVar m_queueChanged;
   std::deque<PendingLine> m_queue;
   bool m_batchInHand = false;
   bool m_writerWaiting = false;

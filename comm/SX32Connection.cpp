@@ -1,6 +1,7 @@
 #include "comm/SX32Connection.h"
 
 #include <mutex>
+#include <utility>
 
 #include "platform/base/MessageBox.h"
 
@@ -128,10 +129,28 @@ bool CSX32Connection::SendPacket(const BYTE* bytes, BYTE lead) {
 }
 
 void CSX32Connection::ReportServerError(const CServerError& error) {
-  if (error.Error() == RPC_E_DISCONNECTED) {
+  {
     CCriticalSectionLock lock(m_lock);
-    if (m_lossReported) return;
-    m_lossReported = true;
+    if (error.Error() == RPC_E_DISCONNECTED) {
+      if (m_lossReported) return;
+      m_lossReported = true;
+    }
+    if (m_holdDepth > 0 && m_holdingThread == GetCurrentThreadId()) {
+      m_heldReports.push_back(error.ErrorMessage());
+      return;
+    }
   }
   AfxMessageBox(error.ErrorMessage());
+}
+
+void CSX32Connection::HoldReports() {
+  CCriticalSectionLock lock(m_lock);
+  if (m_holdDepth++ == 0) m_holdingThread = GetCurrentThreadId();
+}
+
+std::vector<CString> CSX32Connection::EndHoldingReports() {
+  CCriticalSectionLock lock(m_lock);
+  if (m_holdDepth == 0 || --m_holdDepth > 0) return {};
+  m_holdingThread = 0;
+  return std::exchange(m_heldReports, {});
 }

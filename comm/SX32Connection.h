@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "comm/Varnet.h"
 #include "platform/base/Sync.h"
@@ -37,6 +38,12 @@ class CSX32Connection {
   // Shows a server error's text; a lost server is shown once, not on every
   // call after it, until a connection succeeds again.
   void ReportServerError(const CServerError& error);
+  // Between these, on the calling thread, the texts of server errors wait
+  // instead of being shown: a caller holds a lock around its call (the
+  // sender's mode lock), and a box's loop runs the program's handlers. The
+  // end gives the texts that waited; calls nest.
+  void HoldReports();
+  std::vector<CString> EndHoldingReports();
 
  private:
   LONG m_givenClientId GUARDED_BY(m_lock) = 0;
@@ -50,4 +57,7 @@ class CSX32Connection {
   mutable CCriticalSection m_lock;
   // A lost server is reported once, not on every send after it.
   bool m_lossReported GUARDED_BY(m_lock) = false;
+  DWORD m_holdingThread GUARDED_BY(m_lock) = 0;
+  int m_holdDepth GUARDED_BY(m_lock) = 0;
+  std::vector<CString> m_heldReports GUARDED_BY(m_lock);
 };

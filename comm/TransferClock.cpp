@@ -11,17 +11,17 @@ DWORD CScaledTransferClock::Wait(HANDLE stop, HANDLE kick, DWORD milliseconds) {
   DWORD scaled = std::max(m_minimum, static_cast<DWORD>(milliseconds * m_scale));
   HANDLE handles[2] = {stop, kick};
   DWORD result = WaitForMultipleObjects(2, handles, FALSE, scaled);
-  std::lock_guard<std::mutex> guard(m_lock);
+  MutexLock guard(m_lock);
   m_records.push_back({milliseconds, result == WAIT_TIMEOUT});
   return result;
 }
 
 std::vector<CScaledTransferClock::Record> CScaledTransferClock::Records() const {
-  std::lock_guard<std::mutex> guard(m_lock);
+  MutexLock guard(m_lock);
   return m_records;
 }
 
 void CScaledTransferClock::Clear() {
-  std::lock_guard<std::mutex> guard(m_lock);
+  MutexLock guard(m_lock);
   m_records.clear();
 }

@@ -3,10 +3,10 @@
 // scale, keep a lower bound, and records what was asked.
 #pragma once
 
-#include <mutex>
 #include <vector>
 
 #include "platform/base/Sync.h"
+#include "platform/base/ThreadAnnotations.h"
 
 class ITransferClock {
  public:
@@ -36,6 +36,6 @@ class CScaledTransferClock : public ITransferClock {
  private:
   double m_scale;
   DWORD m_minimum;
-  mutable std::mutex m_lock;
+  mutable Mutex m_lock;
   std::vector<Record> m_records;
 };

@@ -15,14 +15,14 @@ CVarnetPacketSender::~CVarnetPacketSender() = default;
 bool CVarnetPacketSender::SendPacket(const BYTE* packet, int lead) {
   if (!m_connection) return false;
   {
-    std::lock_guard<std::mutex> guard(m_observerLock);
+    MutexLock guard(m_observerLock);
     if (m_sentObserver && packet) m_sentObserver(packet);
   }
   return m_connection->SendPacket(packet, static_cast<BYTE>(lead));
 }
 
 void CVarnetPacketSender::SetSentObserver(SentObserver observer) {
-  std::lock_guard<std::mutex> guard(m_observerLock);
+  MutexLock guard(m_observerLock);
   m_sentObserver = std::move(observer);
 }
 

@@ -6,10 +6,12 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
+#include <vector>
 
 #include "comm/SX32Connection.h"
+#include "platform/base/MessageBox.h"
 #include "platform/base/Sync.h"
+#include "platform/base/ThreadAnnotations.h"
 
 class CDeviceInfo;
 
@@ -183,26 +185,31 @@ class CVarnetPacketSender : public IBaseVarnetPacketSender {
   bool SendBuilt(BYTE* packet, int end);
 
   std::unique_ptr<CSX32Connection> m_connection;
-  std::mutex m_observerLock;
+  Mutex m_observerLock;
   SentObserver m_sentObserver;
   bool m_varnet2Mode GUARDED_BY(m_modeLock) = true;
   mutable CCriticalSection m_modeLock;
 };
 
 // Switches the sender's Varnet2 mode for the scope's lifetime under its mode
-// lock, and restores the old value at the end.
+// lock, and restores the old value at the end. A server error met meanwhile
+// is shown once the lock is given back.
 class CVarnet2ModeScope {
  public:
   CVarnet2ModeScope(CVarnetPacketSender* sender, bool flag) : m_sender(sender) {
     if (!m_sender) return;
     m_sender->ModeLock().Lock();
+    if (CSX32Connection* connection = m_sender->GetConnection()) connection->HoldReports();
     m_previous = m_sender->IsVarnet2Mode();
     m_sender->SetVarnet2Mode(flag);
   }
   ~CVarnet2ModeScope() {
     if (!m_sender) return;
     m_sender->SetVarnet2Mode(m_previous);
+    CSX32Connection* connection = m_sender->GetConnection();
+    const std::vector<CString> held = connection ? connection->EndHoldingReports() : std::vector<CString>();
     m_sender->ModeLock().Unlock();
+    for (const CString& text : held) AfxMessageBox(text);
   }
   CVarnet2ModeScope(const CVarnet2ModeScope&) = delete;
   CVarnet2ModeScope& operator=(const CVarnet2ModeScope&) = delete;

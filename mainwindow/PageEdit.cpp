@@ -9,7 +9,9 @@
 #include "mainwindow/PageEditMenu.h"
 #include "mainwindow/ViewDefault.h"
 #include "pageeditor/ui/sheet/TPPageSh.h"
+#include "platform/base/MessageBox.h"
 #include "platform/controls/Controls.h"
+#include "project/DeviceData.h"
 #include "project/DeviceInfo.h"
 #include "project/OptKRN.h"
 #include "project/document/KestruneDoc.h"
@@ -265,11 +267,37 @@ void CViewDefault::OnUpdateNewPage(CCmdUI* ui) {
   ui->Enable(code == kTouchPanel ? TRUE : FALSE);
 }
 
+bool CViewDefault::StoreEdited(const CTPPageEd& edited) {
+  CKestruneDoc* doc = GetDocument();
+  int code = 0;
+  int box = 0;
+  CDeviceData* device = doc && edited.GetDevice(&code, &box) ? doc->FindDevice(code, box) : nullptr;
+  int index = -1;
+  CFFile* file = device && device->GetFlashFiles()->FindByName(edited.GetName(), &index)
+                     ? device->GetFlashFiles()->GetFile(index)
+                     : nullptr;
+  if (!file || !edited.IsSameFile(file) || !file->CopyFrom(&edited, true)) {
+    AfxMessageBox(
+        "The page " + edited.GetName() + " is no longer in the project: the changes could not be stored.",
+        MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  file->SetModified(true);
+  if (m_pageEd.IsSameFile(file)) m_pageEd.SetFile(file);
+  m_bStoringBack = true;
+  doc->SetModifiedFlag(TRUE);
+  m_bStoringBack = false;
+  return true;
+}
+
 bool CViewDefault::PageProperties() {
   if (m_nSelectedObject > 0) return false;
   if (!SyncPageEditor()) return false;
-  if (!CTPPageSh::EditPageProperties(&m_pageEd, this)) return false;
-  StoreBack();
+  // The sheet edits a copy of its own: the editor behind it follows the
+  // project whenever the view paints, and the edit must land on this page.
+  CTPPageEd edited;
+  if (!edited.SetFile(&m_pageEd) || !CTPPageSh::EditPageProperties(&edited, this)) return false;
+  if (!StoreEdited(edited)) return false;
   if (m_hWnd) Invalidate(TRUE);
   return true;
 }
@@ -281,8 +309,9 @@ void CViewDefault::OnEditSettings() {
   }
   const int n = m_nSelectedObject;
   if (!SyncPageEditor()) return;
-  if (!CTPPageSh::EditWidgetProperties(&m_pageEd, n, this)) return;
-  StoreBack();
+  CTPPageEd edited;
+  if (!edited.SetFile(&m_pageEd) || !CTPPageSh::EditWidgetProperties(&edited, n, this)) return;
+  if (!StoreEdited(edited)) return;
   InvalidateTracker(TRUE);
   CRect rect;
   if (m_tracker.m_nStyle != 0 && m_pageEd.GetObjectRect(&rect, n)) {

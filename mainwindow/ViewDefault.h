@@ -147,6 +147,9 @@ class CViewDefault : public CScrollView {
   bool PageProperties();
   // Copies the page editor into the selected file, marks it and the project modified.
   void StoreBack();
+  // Files what a property sheet made of a page into that page of the
+  // project, whatever is selected now; false (and a message) when it is gone.
+  bool StoreEdited(const CTPPageEd& edited);
   void OnAddWidget(UINT id);
   void OnDeleteWidget();
   void OnNewPage();

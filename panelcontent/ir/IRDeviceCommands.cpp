@@ -190,7 +190,7 @@ CTPDIRREADEERangeManager::~CTPDIRREADEERangeManager() { delete m_block; }
 
 void CTPDIRREADEERangeManager::OnReadEERange(CFFile* block) {
   {
-    std::lock_guard<std::mutex> guard(m_lock);
+    MutexLock guard(m_lock);
     delete m_block;
     m_block = block;
   }
@@ -199,14 +199,14 @@ void CTPDIRREADEERangeManager::OnReadEERange(CFFile* block) {
 
 void CTPDIRREADEERangeManager::Reset() {
   m_event.ResetEvent();
-  std::lock_guard<std::mutex> guard(m_lock);
+  MutexLock guard(m_lock);
   delete m_block;
   m_block = nullptr;
 }
 
 CFFile* CTPDIRREADEERangeManager::Wait(int ms) {
   if (!m_event.Lock(static_cast<DWORD>(ms < 0 ? 0 : ms))) return nullptr;
-  std::lock_guard<std::mutex> guard(m_lock);
+  MutexLock guard(m_lock);
   return std::exchange(m_block, nullptr);
 }
 

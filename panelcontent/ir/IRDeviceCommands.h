@@ -7,11 +7,11 @@
 // sender, the queue, the slots and the messages.
 #pragma once
 
-#include <mutex>
 #include <vector>
 
 #include "platform/base/String.h"
 #include "platform/base/Sync.h"
+#include "platform/base/ThreadAnnotations.h"
 #include "platform/base/Types.h"
 #include "project/document/PacketSlots.h"
 
@@ -100,7 +100,7 @@ class CTPDIRREADEERangeManager : public CTPNotifyREADEERange {
 
  private:
   CEvent m_event{false, true};
-  std::mutex m_lock;  // the block, between the delivering thread and the worker
+  Mutex m_lock;  // the block, between the delivering thread and the worker
   CFFile* m_block = nullptr;
 };
 

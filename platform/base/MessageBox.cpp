@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/base/Debug.h"
+#include "platform/base/HeldLocks.h"
 
 namespace {
 
@@ -84,6 +85,8 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     line.Replace("\n", " | ");
     OutputDebugString("Message box [" + request.caption + "]: " + line + "\n");
   }
+  // Every service waits for the answer, a real box in a modal loop.
+  CheckNoLockHeldForModal("the message box \"" + request.text + "\"");
   if (IMessageBoxService* service = g_service.load()) return service->Show(request);
   std::fprintf(stderr, "[%s] %s\n", request.caption.ToUtf8().c_str(), request.text.ToUtf8().c_str());
   return MessageBoxDefaultResult(type);

@@ -298,6 +298,18 @@ void DeleteCriticalSection(CRITICAL_SECTION* cs) {
   cs->mutex = nullptr;
 }
 
-void EnterCriticalSection(CRITICAL_SECTION* cs) { cs->mutex->lock(); }
-BOOL TryEnterCriticalSection(CRITICAL_SECTION* cs) { return cs->mutex->try_lock() ? TRUE : FALSE; }
-void LeaveCriticalSection(CRITICAL_SECTION* cs) { cs->mutex->unlock(); }
+void EnterCriticalSection(CRITICAL_SECTION* cs) {
+  cs->mutex->lock();
+  NoteLockTaken();
+}
+
+BOOL TryEnterCriticalSection(CRITICAL_SECTION* cs) {
+  if (!cs->mutex->try_lock()) return FALSE;
+  NoteLockTaken();
+  return TRUE;
+}
+
+void LeaveCriticalSection(CRITICAL_SECTION* cs) {
+  NoteLockReleased();
+  cs->mutex->unlock();
+}

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/base/HeldLocks.h"
 #include "platform/base/Types.h"
 
 // Clang's thread-safety annotations: with -Wthread-safety the compiler checks
@@ -32,9 +33,19 @@
 // A plain (non-recursive) mutex that the analysis knows as a lock.
 class CAPABILITY("mutex") CMutex {
  public:
-  void lock() ACQUIRE() { m_mutex.lock(); }
-  void unlock() RELEASE() { m_mutex.unlock(); }
-  bool try_lock() TRY_ACQUIRE(true) { return m_mutex.try_lock(); }
+  void lock() ACQUIRE() {
+    m_mutex.lock();
+    NoteLockTaken();
+  }
+  void unlock() RELEASE() {
+    NoteLockReleased();
+    m_mutex.unlock();
+  }
+  bool try_lock() TRY_ACQUIRE(true) {
+    if (!m_mutex.try_lock()) return false;
+    NoteLockTaken();
+    return true;
+  }
 
  private:
   std::mutex m_mutex;
@@ -112,13 +123,23 @@ void LeaveCriticalSection(CRITICAL_SECTION* cs);
 // but are invisible to the analysis; CCriticalSectionLock is seen.
 class CAPABILITY("mutex") CCriticalSection {
  public:
-  void Lock() ACQUIRE() { m_mutex.lock(); }
-  bool TryLock() TRY_ACQUIRE(true) { return m_mutex.try_lock(); }
-  void Unlock() RELEASE() { m_mutex.unlock(); }
+  void Lock() ACQUIRE() {
+    m_mutex.lock();
+    NoteLockTaken();
+  }
+  bool TryLock() TRY_ACQUIRE(true) {
+    if (!m_mutex.try_lock()) return false;
+    NoteLockTaken();
+    return true;
+  }
+  void Unlock() RELEASE() {
+    NoteLockReleased();
+    m_mutex.unlock();
+  }
   // Makes the class usable with std::lock_guard and std::unique_lock.
-  void lock() ACQUIRE() { m_mutex.lock(); }
-  void unlock() RELEASE() { m_mutex.unlock(); }
-  bool try_lock() TRY_ACQUIRE(true) { return m_mutex.try_lock(); }
+  void lock() ACQUIRE() { Lock(); }
+  void unlock() RELEASE() { Unlock(); }
+  bool try_lock() TRY_ACQUIRE(true) { return TryLock(); }
 
  private:
   std::recursive_mutex m_mutex;

@@ -10,6 +10,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "platform/base/HeldLocks.h"
+
 // The marks are defined once, here.
 #ifndef CAPABILITY
 #if defined(__clang__)
@@ -29,11 +31,22 @@
 #define NO_THREAD_SAFETY_ANALYSIS KESTRUNE_THREAD_ATTR(no_thread_safety_analysis)
 #endif
 
+// Both count in the holding thread's HeldLockCount().
 class CAPABILITY("mutex") Mutex {
  public:
-  void lock() ACQUIRE() { m_mutex.lock(); }
-  void unlock() RELEASE() { m_mutex.unlock(); }
-  bool try_lock() TRY_ACQUIRE(true) { return m_mutex.try_lock(); }
+  void lock() ACQUIRE() {
+    m_mutex.lock();
+    NoteLockTaken();
+  }
+  void unlock() RELEASE() {
+    NoteLockReleased();
+    m_mutex.unlock();
+  }
+  bool try_lock() TRY_ACQUIRE(true) {
+    if (!m_mutex.try_lock()) return false;
+    NoteLockTaken();
+    return true;
+  }
   std::mutex& native() { return m_mutex; }
 
  private:
@@ -44,9 +57,19 @@ class CAPABILITY("mutex") Mutex {
 // locks again while holding it keeps its inner locks unmarked.
 class CAPABILITY("mutex") RecursiveMutex {
  public:
-  void lock() ACQUIRE() { m_mutex.lock(); }
-  void unlock() RELEASE() { m_mutex.unlock(); }
-  bool try_lock() TRY_ACQUIRE(true) { return m_mutex.try_lock(); }
+  void lock() ACQUIRE() {
+    m_mutex.lock();
+    NoteLockTaken();
+  }
+  void unlock() RELEASE() {
+    NoteLockReleased();
+    m_mutex.unlock();
+  }
+  bool try_lock() TRY_ACQUIRE(true) {
+    if (!m_mutex.try_lock()) return false;
+    NoteLockTaken();
+    return true;
+  }
 
  private:
   std::recursive_mutex m_mutex;
@@ -68,10 +91,15 @@ using MutexLock = LockGuard<Mutex>;
 // A lock on a Mutex that a CondVar can wait with.
 class SCOPED_CAPABILITY UniqueMutexLock {
  public:
-  explicit UniqueMutexLock(Mutex& mutex) ACQUIRE(mutex) : m_lock(mutex.native()) {}
-  ~UniqueMutexLock() RELEASE() {}
+  explicit UniqueMutexLock(Mutex& mutex) ACQUIRE(mutex) : m_lock(mutex.native()) { NoteLockTaken(); }
+  ~UniqueMutexLock() RELEASE() {
+    if (m_lock.owns_lock()) NoteLockReleased();
+  }
   // Gives the lock up before the end of the scope.
-  void Unlock() RELEASE() { m_lock.unlock(); }
+  void Unlock() RELEASE() {
+    NoteLockReleased();
+    m_lock.unlock();
+  }
   UniqueMutexLock(const UniqueMutexLock&) = delete;
   UniqueMutexLock& operator=(const UniqueMutexLock&) = delete;
   std::unique_lock<std::mutex>& native() { return m_lock; }

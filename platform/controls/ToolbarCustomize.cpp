@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/gdi/ImageList.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/gdi/Text.h"
+#include "platform/window/ModalState.h"
 #include "platform/window/Window.h"
 
 namespace {
@@ -427,9 +429,10 @@ LRESULT ToolbarCustomize(HWND toolbar) {
   g_open = &c;
   Rebuild(c);
   ShowLists(c, 0, 0);
-  const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
-  if (ownerWasEnabled) EnableWindow(owner, FALSE);
+  std::optional<CModalState> modal;
+  modal.emplace(c.dialog, owner, "the Customize Toolbar dialog");
   ShowWindow(c.dialog, SW_SHOW);
+  modal->Activate();
   SetFocus(GetDlgItem(c.dialog, IDC_TBCUST_AVAILABLE));
   while (!c.done && IsWindow(c.dialog) && IsWindow(toolbar)) {
     MSG msg;
@@ -449,10 +452,9 @@ LRESULT ToolbarCustomize(HWND toolbar) {
     TranslateMessage(&msg);
     DispatchMessage(&msg);
   }
-  if (ownerWasEnabled && IsWindow(owner)) EnableWindow(owner, TRUE);
+  modal.reset();
   g_open = nullptr;
   if (IsWindow(c.dialog)) DestroyWindow(c.dialog);
-  if (owner && IsWindow(owner)) SetActiveWindow(owner);
   if (IsWindow(toolbar)) Notify(toolbar, TBN_ENDADJUST, 0, nullptr);
   return TRUE;
 }

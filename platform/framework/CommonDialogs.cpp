@@ -1,6 +1,7 @@
 #include "platform/framework/CommonDialogs.h"
 
 #include "platform/base/File.h"
+#include "platform/base/HeldLocks.h"
 #include "platform/base/MessageBox.h"
 
 namespace {
@@ -58,6 +59,7 @@ CFileDialog::CFileDialog(BOOL openFileDialog, const char* defaultExt, const char
 }
 
 int CFileDialog::DoModal() {
+  CheckNoLockHeldForModal(m_request.open ? "the Open dialog" : "the Save As dialog");
   for (;;) {
     ICommonDialogService* service = g_service;
     if (!service) return IDCANCEL;
@@ -113,6 +115,7 @@ int CFolderDialog::DoBrowse(CWnd* owner) {
   // A trailing separator is dropped, as the picker shows folders without one.
   if (req.initial.GetLength() > 1 && req.initial[req.initial.GetLength() - 1] == '/')
     req.initial.Truncate(req.initial.GetLength() - 1);
+  CheckNoLockHeldForModal("the folder picker");
   FolderDialogResult r = g_service->ShowFolderDialog(req);
   if (!r.ok || r.path.IsEmpty()) return 0;
   if (!m_strRoot.IsEmpty()) {

@@ -10,8 +10,10 @@
 #include "platform/base/MessageBox.h"
 #include "platform/controls/Controls.h"
 #include "platform/framework/FrameworkStrings.h"
+#include "platform/framework/WinApp.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/gdi/Text.h"
+#include "platform/window/ModalState.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
@@ -57,6 +59,12 @@ ModalIdleHook SetModalIdleHook(ModalIdleHook hook) {
 
 void AfxRunModalLoop(CWnd* window, HWND owner, const bool* done) {
   HWND hwnd = window->m_hWnd;
+  const CString what = "the window \"" + GetWindowTextString(hwnd) + "\"";
+  // Every other window of the program is disabled before the window shows,
+  // so that the window manager and the keys treat it as modal from the start.
+  CModalState modal(hwnd, owner, what);
+  if (!::IsWindowVisible(hwnd)) window->ShowWindow(SW_SHOW);
+  modal.Activate();
   while (!*done && IsWindow(hwnd)) {
     MSG msg;
     if (!PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
@@ -75,6 +83,8 @@ void AfxRunModalLoop(CWnd* window, HWND owner, const bool* done) {
       PostQuitMessage(static_cast<int>(msg.wParam));  // the program's loop ends after the dialog
       break;
     }
+    // A message filter (a test's, a help hook's) may take the message first, as in dialog boxes.
+    if (CallMsgFilter(&msg, MSGF_DIALOGBOX)) continue;
     // The windows from the message's own up to the dialog get their say, innermost first.
     if (!CWnd::WalkPreTranslateTree(hwnd, &msg)) {
       TranslateMessage(&msg);
@@ -158,27 +168,26 @@ BOOL CDialog::OnInitDialog() {
   return TRUE;
 }
 
-INT_PTR CDialog::DoModal() {
-  HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
+HWND AfxModalOwner(CWnd* parent) {
+  HWND owner = ResolveModalOwner(parent ? parent->m_hWnd : nullptr);
   if (!owner) {
-    CWnd* main = nullptr;
-    if (CWnd* active = CWnd::FromHandle(GetActiveWindow())) main = active->GetTopLevelParent();
-    owner = main ? main->m_hWnd : nullptr;
+    // Nothing of the program is active (the user is in another program): the main window.
+    CWnd* main = AfxGetMainWnd();
+    if (main && main->m_hWnd && ::IsWindow(main->m_hWnd) && ::IsWindowVisible(main->m_hWnd))
+      owner = main->m_hWnd;
   }
+  return owner;
+}
+
+INT_PTR CDialog::DoModal() {
+  HWND owner = AfxModalOwner(m_pParentWnd);
   m_ended = false;
   m_nModalResult = -1;
-  const bool ownerWasEnabled = owner && ::IsWindowEnabled(owner);
   if (!CreateFromTemplate(owner, FALSE)) return -1;
-  if (ownerWasEnabled) ::EnableWindow(owner, FALSE);
   CenterWindow();
-  ShowWindow(SW_SHOW);
   m_inModalLoop = true;
   AfxRunModalLoop(this, owner, &m_ended);
   m_inModalLoop = false;
-  if (ownerWasEnabled) {
-    ::EnableWindow(owner, TRUE);
-    if (IsWindow(owner)) SetActiveWindow(owner);
-  }
   if (m_hWnd) DestroyWindow();
   return m_nModalResult;
 }

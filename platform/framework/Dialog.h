@@ -116,8 +116,13 @@ void FocusDlgControl(HWND control);
 // previous hook.
 using ModalIdleHook = std::function<void(CWnd* dialog)>;
 ModalIdleHook SetModalIdleHook(ModalIdleHook hook);
-// Runs a modal loop for the window until *done; sends WM_ENTERIDLE to the owner.
+// Runs a modal loop for the window until *done: every other window of the
+// program is disabled meanwhile (see ModalState.h), the window is shown and
+// made active, and the owner hears WM_ENTERIDLE whenever the loop waits.
 void AfxRunModalLoop(CWnd* window, HWND owner, const bool* done);
+// The window a modal dialog opened for parent belongs to: parent's top-level
+// window, else the active one, else the visible main window.
+HWND AfxModalOwner(CWnd* parent);
 
 // Thrown by CDataExchange::Fail to abandon an exchange.
 struct CUserException {};

@@ -570,24 +570,14 @@ BOOL CPropertySheet::PreTranslateMessage(MSG* msg) {
 }
 
 INT_PTR CPropertySheet::DoModal() {
-  HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
-  if (!owner) {
-    if (CWnd* main = CWnd::FromHandle(GetActiveWindow())) owner = main->GetTopLevelParent()->m_hWnd;
-  }
+  HWND owner = AfxModalOwner(m_pParentWnd);
   m_ended = false;
   m_nModalResult = -1;
-  const bool ownerWasEnabled = owner && ::IsWindowEnabled(owner);
   if (!CreateSheet(owner)) {
     if (m_hWnd) DestroyWindow();
     return -1;
   }
-  if (ownerWasEnabled) ::EnableWindow(owner, FALSE);
-  ShowWindow(SW_SHOW);
   AfxRunModalLoop(this, owner, &m_ended);
-  if (ownerWasEnabled) {
-    ::EnableWindow(owner, TRUE);
-    if (IsWindow(owner)) SetActiveWindow(owner);
-  }
   // The pages' windows go with the sheet; the page objects stay the caller's.
   for (CPropertyPage* p : m_pages)
     if (p->m_hWnd) {

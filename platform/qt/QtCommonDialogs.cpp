@@ -19,11 +19,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 #include "platform/base/File.h"
 #include "platform/base/Sync.h"
 #include "platform/qt/QtHost.h"
 #include "platform/registry/Registry.h"
+#include "platform/window/ModalState.h"
 #include "platform/window/Window.h"
 
 namespace {
@@ -69,12 +71,13 @@ HWND ModalOwner(HWND owner) {
   return root && IsWindow(root) && IsWindowVisible(root) ? root : nullptr;
 }
 
-// Runs a Qt dialog modal to the owner, which is disabled meanwhile as under a
-// system dialog; the program's own loop keeps running its messages. False
-// when the dialog was cancelled (or the program was asked to quit).
+// Runs a Qt dialog modal to the owner; the program's windows are disabled
+// meanwhile as under any modal window, and the program's own loop keeps
+// running its messages. False when the dialog was cancelled (or the program
+// was asked to quit).
 bool RunModal(QDialog* dialog, HWND owner) {
-  const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
-  if (ownerWasEnabled) EnableWindow(owner, FALSE);
+  std::optional<CModalState> modal;
+  modal.emplace(nullptr, owner, "the dialog \"" + CString(dialog->windowTitle().toUtf8().constData()) + "\"");
   // The program's window loses the activation and the keyboard to the
   // dialog, as to any modal dialog, and gets them back after it: a frame
   // gives the focus to its active view, a dialog to the control that had it.
@@ -105,7 +108,7 @@ bool RunModal(QDialog* dialog, HWND owner) {
   }
   const bool accepted = !quit && guard && guard->result() == QDialog::Accepted;
   if (guard && guard->isVisible()) guard->reject();
-  if (ownerWasEnabled && IsWindow(owner)) EnableWindow(owner, TRUE);
+  modal.reset();
   if (active && IsWindow(active) && IsWindowEnabled(active) && !GetActiveWindow()) SetActiveWindow(active);
   if (quit) PostQuitMessage(static_cast<int>(m.wParam));  // the program's own loop must still see it
   return accepted;

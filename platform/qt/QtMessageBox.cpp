@@ -8,6 +8,7 @@
 
 #include "platform/base/Sync.h"
 #include "platform/qt/QtHost.h"
+#include "platform/window/ModalState.h"
 #include "platform/window/Window.h"
 
 namespace {
@@ -60,10 +61,8 @@ int QtMessageBoxService::Show(const MessageBoxRequest& request) {
   box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                       Qt::WindowCloseButtonHint);
   box->setWindowModality(Qt::ApplicationModal);
-  // The owner is disabled while the box is up, as the system does.
-  HWND owner = request.owner ? GetAncestor(request.owner, GA_ROOT) : nullptr;
-  const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
-  if (ownerWasEnabled) EnableWindow(owner, FALSE);
+  // The program's windows are disabled while the box is up, as under any modal window.
+  CModalState modal(nullptr, request.owner, "the message box \"" + request.text + "\"");
   // Closing the box wakes the loop below with an empty thread message.
   const DWORD thread = GetCurrentThreadId();
   QObject::connect(box, &QDialog::finished, [thread] { PostThreadMessage(thread, WM_NULL, 0, 0); });
@@ -86,7 +85,6 @@ int QtMessageBoxService::Show(const MessageBoxRequest& request) {
     box->hide();
     delete box;
   }
-  if (ownerWasEnabled && IsWindow(owner)) EnableWindow(owner, TRUE);
   if (quit) PostQuitMessage(static_cast<int>(m.wParam));  // the program's own loop must still see it
   return result;
 }

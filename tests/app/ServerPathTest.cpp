@@ -74,4 +74,26 @@ TEST_F(ServerPathTest, TheListingAndTheEepromImageOfADeviceComeBackThroughTheSer
   }, 20000)) << m_network->Received().size() << " packets reached the network";
 }
 
+// The server goes away while the program runs: the next command that sends
+// says so in a box, and the box's loop runs the timer work, which takes the
+// transfer lock. The box is shown with no lock held (the tests fail a case
+// whose box opens with one) and the program goes on.
+TEST_F(ServerPathTest, ASendToAServerThatWentAwayIsToldWithNoLockHeld) {
+  ASSERT_TRUE(Start(true));
+  ASSERT_TRUE(m_app->HasEventSink());
+  m_network.reset();
+  CMainFrame* frame = m_app->GetMainFrame();
+  ASSERT_NE(frame, nullptr);
+  const size_t before = m_boxes->Count();
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_PRESET_1, 0), 0);
+  EXPECT_TRUE(PumpUntil([&] { return m_boxes->Count() > before; }, 5000));
+  ASSERT_GT(m_boxes->Count(), before);
+  EXPECT_EQ(m_boxes->Last().text, "The communications server closed the connection.");
+  // The timer work still runs, and the next send fails quietly.
+  EXPECT_EQ(m_app->OnTimerWork(), 1);
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_PRESET_2, 0), 0);
+  PumpFor(200);
+  EXPECT_EQ(m_boxes->Count(), before + 1);
+}
+
 }  // namespace

@@ -10,6 +10,13 @@
 // of each window is written there; for a window that differs, both
 // pictures are written beside the data. Exit codes: 0 all the same, 1 a
 // window differs or did not show, 77 no X display.
+//   app_window_gallery --modal DATA_FOLDER
+// Opens the same windows in front of a frame like the main window (its
+// tree, its view, two floating toolbars) and, with real X input, clicks the
+// frame, the tree and each floating bar behind every modal window and types
+// a key: nothing behind takes the clicks and the key reaches the modal
+// window. Prints "modal NAME" or "NOT MODAL NAME: why" for each and at the
+// end how many were checked.
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -85,6 +92,7 @@
 #include "platform/registry/Profile.h"
 #include "platform/registry/Registry.h"
 #include "platform/resources/Resources.h"
+#include "platform/window/ModalState.h"
 #include "platform/window/Window.h"
 #include "project/DeviceData.h"
 #include "project/OptKRN.h"
@@ -98,6 +106,9 @@
 #include "tests/panelcontent/lcd/ui/LCDTestProject.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempDir.h"
+#include "tests/uitoolkit/gallery/Gallery.h"
+#include "tests/uitoolkit/gallery/GalleryDriver.h"
+#include "uitoolkit/bars/ToolBar.h"
 #include "uitoolkit/controls/ColorDialog.h"
 #include "uitoolkit/controls/ShortcutTable.h"
 #include "uitoolkit/core/GlobalData.h"
@@ -168,10 +179,241 @@ std::string Slug(const std::string& name) {
   return out;
 }
 
+// ---- the modal run ---------------------------------------------------------------------------
+
+bool g_modal = false;
+gallery::Driver* g_driver = nullptr;
+// The windows compared while a modal loop's idle hook runs are its modal
+// windows; the others (modeless dialogs, the splash) are not checked.
+int g_modalHookDepth = 0;
+struct InModalHook {
+  InModalHook() { ++g_modalHookDepth; }
+  ~InModalHook() { --g_modalHookDepth; }
+  InModalHook(const InModalHook&) = delete;
+  InModalHook& operator=(const InModalHook&) = delete;
+};
+HWND g_lastModal = nullptr;
+int g_modalChecked = 0;
+
+// What the modal loop took from the queue while a window was checked.
+struct Taken {
+  HWND modal = nullptr;
+  std::vector<std::string> outside;  // input for windows outside the modal window
+  bool keyInside = false;            // a key for the modal window or its controls
+};
+Taken* g_taken = nullptr;
+
+bool Within(HWND hwnd, HWND modal) {
+  if (!hwnd) return false;
+  for (HWND h = ::GetAncestor(hwnd, GA_ROOT); h; h = ::GetWindow(h, GW_OWNER))
+    if (h == modal) return true;
+  return false;
+}
+
+std::string ClassText(HWND hwnd) {
+  char name[64] = {};
+  ::GetClassName(hwnd, name, sizeof name);
+  return name;
+}
+
+LRESULT TakenFilter(int code, WPARAM, LPARAM lParam) {
+  const auto* msg = reinterpret_cast<const MSG*>(lParam);
+  if (code != MSGF_DIALOGBOX || !g_taken || !msg) return 0;
+  const UINT m = msg->message;
+  const bool mouse =
+      (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || (m >= WM_NCMOUSEMOVE && m <= WM_NCMOUSEMOVE + 0x0D);
+  const bool key = m >= WM_KEYFIRST && m <= WM_KEYLAST;
+  if (!mouse && !key) return 0;
+  if (Within(msg->hwnd, g_taken->modal)) {
+    if (m == WM_KEYDOWN) g_taken->keyInside = true;
+  } else {
+    char text[96];
+    std::snprintf(text, sizeof text, "message 0x%04X for a %s", m, ClassText(msg->hwnd).c_str());
+    g_taken->outside.push_back(text);
+  }
+  return 0;
+}
+
+RECT ScreenRectOf(HWND hwnd) {
+  RECT r{};
+  ::GetWindowRect(hwnd, &r);
+  return r;
+}
+
+// A point of the window, away from the modal window (and the window
+// manager's frame around it); false when the modal window covers all of them.
+bool FreePoint(HWND modal, const std::vector<POINT>& candidates, POINT* out) {
+  RECT covered = ScreenRectOf(modal);
+  ::InflateRect(&covered, 40, 40);
+  for (POINT p : candidates) {
+    if (::PtInRect(&covered, p)) continue;
+    *out = p;
+    return true;
+  }
+  return false;
+}
+
+struct Target {
+  std::string name;
+  POINT point{};
+};
+
+// The points behind the modal window that a person might click: the frame's
+// view, a row of the tree in the docked Project window, and a button of
+// each floating toolbar (moved clear of the modal window first).
+bool Targets(HWND modal, std::vector<Target>* targets, std::string* why) {
+  gallery::Windows& g = gallery::Gallery();
+  // A window placed over the tree (one that sits where its tool bar's host was) moves right of it.
+  const RECT treeRect = ScreenRectOf(g.projectTree);
+  RECT over = ScreenRectOf(modal);
+  ::InflateRect(&over, 40, 40);
+  RECT meet{};
+  if (::IntersectRect(&meet, &over, &treeRect)) {
+    ::SetWindowPos(modal, nullptr, treeRect.right + 60, over.top + 40, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Settle();
+  }
+  RECT view = ScreenRectOf(g.view);
+  std::vector<POINT> viewPoints;
+  for (int fy : {1, 3}) {
+    for (int fx : {1, 3}) {
+      viewPoints.push_back(
+          POINT{view.left + (view.right - view.left) * fx / 4, view.top + (view.bottom - view.top) * fy / 4});
+    }
+  }
+  viewPoints.push_back(POINT{view.left + 12, view.bottom - 12});
+  viewPoints.push_back(POINT{view.right - 12, view.bottom - 12});
+  Target frame{"the frame's view"};
+  if (!FreePoint(modal, viewPoints, &frame.point)) {
+    *why = "the modal window covers the frame's view";
+    return false;
+  }
+  targets->push_back(frame);
+  std::vector<POINT> rows;
+  for (HTREEITEM item =
+           reinterpret_cast<HTREEITEM>(::SendMessage(g.projectTree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+       item; item = reinterpret_cast<HTREEITEM>(
+                 ::SendMessage(g.projectTree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+    RECT r{};
+    *reinterpret_cast<HTREEITEM*>(&r) = item;
+    if (!::SendMessage(g.projectTree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r))) continue;
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ::ClientToScreen(g.projectTree, &p);
+    rows.push_back(p);
+  }
+  Target tree{"a row of the tree"};
+  if (!FreePoint(modal, rows, &tree.point)) {
+    *why = "the modal window covers the tree";
+    return false;
+  }
+  targets->push_back(tree);
+  // The floating bars go to a corner of the screen the modal window leaves free.
+  const RECT covered = ScreenRectOf(modal);
+  const int screenW = ::GetSystemMetrics(SM_CXSCREEN), screenH = ::GetSystemMetrics(SM_CYSCREEN);
+  int n = 0;
+  for (CKTToolBar* bar : {g.mainBar, g.toolsBar}) {
+    HWND mini = ::GetAncestor(bar->m_hWnd, GA_ROOT);
+    const RECT r = ScreenRectOf(mini);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    const int x = covered.right + 60 + w < screenW ? screenW - w - 10 : 10;
+    const int y = n == 0 ? 10 : screenH - h - 10;
+    ::SetWindowPos(mini, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT button{};
+    bar->GetItemRect(0, &button);
+    POINT p{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+    ::ClientToScreen(bar->m_hWnd, &p);
+    Target floating{std::string("the floating bar ") + GetWindowTextString(bar->m_hWnd).GetString()};
+    if (!FreePoint(modal, {p}, &floating.point)) {
+      *why = "the modal window covers the floating bar " + floating.name;
+      return false;
+    }
+    targets->push_back(floating);
+    ++n;
+  }
+  return true;
+}
+
+HTREEITEM TreeCaret() {
+  return reinterpret_cast<HTREEITEM>(
+      ::SendMessage(gallery::Gallery().projectTree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+}
+
+// The X server's picture of the whole screen, as a person sees it.
+void ScreenShot(const std::string& slug) {
+  const std::string command = "import -window root '" + g_data + "/" + slug + ".png' 2>/dev/null";
+  if (std::system(command.c_str()) != 0)
+    std::fprintf(stderr, "no picture of the screen for %s\n", slug.c_str());
+}
+
+// Clicks behind the modal window and a key, each with real X input from a
+// thread of its own while the window's own modal loop runs.
+void CheckModal(HWND modal, const std::string& name) {
+  if (g_modalHookDepth == 0 || modal == g_lastModal) return;  // not modal, or checked already
+  g_lastModal = modal;
+  ++g_modalChecked;
+  std::vector<Target> targets;
+  std::string why;
+  if (!Targets(modal, &targets, &why)) {
+    std::printf("NOT MODAL %s: %s\n", name.c_str(), why.c_str());
+    g_problems.push_back(name);
+    return;
+  }
+  Settle();
+  const size_t commands = gallery::Notes().commands.size(), notes = gallery::Notes().notes.size();
+  const HTREEITEM caret = TreeCaret();
+  Taken taken;
+  taken.modal = modal;
+  g_taken = &taken;
+  HHOOK filter = ::SetWindowsHookEx(WH_MSGFILTER, TakenFilter, nullptr, GetCurrentThreadId());
+  ModalIdleHook idle = SetModalIdleHook(nullptr);
+  std::vector<std::string> problems;
+  bool done = false;
+  std::thread input([&] {
+    const gallery::Driver& d = *g_driver;
+    for (const Target& t : targets) {
+      d.Click(t.point);
+      d.Settle(120);
+      const bool active = d.Get<bool>([modal] { return ::GetActiveWindow() == modal; });
+      const bool focused = d.Get<bool>([modal] { return Within(::GetFocus(), modal); });
+      if (!active) problems.push_back("a click on " + t.name + " took the activation");
+      if (!focused) problems.push_back("a click on " + t.name + " took the keyboard");
+    }
+    if (g_modalChecked == 1) ScreenShot("modal-first");
+    d.Key(gallery::kShift);
+    d.Settle(120);
+    d.Ui([&done] { done = true; });
+  });
+  AfxRunModalLoop(CWnd::FromHandle(modal), nullptr, &done);
+  input.join();
+  SetModalIdleHook(std::move(idle));
+  ::UnhookWindowsHookEx(filter);
+  g_taken = nullptr;
+  for (const std::string& m : taken.outside) problems.push_back("the program behind took " + m);
+  if (!taken.keyInside) problems.push_back("the key did not reach it");
+  if (gallery::Notes().commands.size() != commands) problems.push_back("a bar's button ran its command");
+  if (gallery::Notes().notes.size() != notes)
+    problems.push_back("a control of the frame's view heard the click");
+  if (TreeCaret() != caret) problems.push_back("the tree's selection moved");
+  if (!::IsWindow(modal)) problems.push_back("the window closed");
+  if (problems.empty()) {
+    std::printf("modal %s\n", name.c_str());
+    return;
+  }
+  if (g_problems.size() < 3) ScreenShot("not-modal-" + Slug(name));
+  std::printf("NOT MODAL %s: %s", name.c_str(), problems[0].c_str());
+  for (size_t i = 1; i < problems.size() && i < 4; ++i) std::printf("; %s", problems[i].c_str());
+  std::printf("\n");
+  g_problems.push_back(name);
+}
+
 // Compares the window on the screen with what the program drew. A window
 // that has just been shown or changed may not have reached the screen yet:
 // the two are read again for a while before they are called different.
 void Compare(HWND hwnd, const std::string& name) {
+  if (g_modal) {
+    CheckModal(hwnd, name);
+    return;
+  }
   ++g_compared;
   QWidget* w = WidgetOfWindow(hwnd);
   if (!w || !w->isWindow()) {
@@ -221,6 +463,7 @@ class OnModal {
  public:
   explicit OnModal(std::function<void(T*)> show) : m_show(std::move(show)) {
     SetModalIdleHook([this](CWnd* w) {
+      InModalHook inHook;
       auto* t = dynamic_cast<T*>(w);
       if (!t || m_done) return;
       m_done = true;
@@ -242,6 +485,7 @@ class OnModal {
 // given keeps its distance to the window's right and bottom edges, and the
 // window on the screen is still what the program drew. It is restored after.
 void CompareMaximised(HWND hwnd, const std::string& name, int follower) {
+  if (g_modal) return;
   QWidget* w = WidgetOfWindow(hwnd);
   HWND control = ::GetDlgItem(hwnd, follower);
   RECT before{}, controlBefore{};
@@ -414,6 +658,7 @@ void MessageBoxes() {
   for (const auto& b : boxes) {
     bool shown = false;
     SetModalIdleHook([&](CWnd* d) {
+      InModalHook inHook;
       if (shown) return;
       shown = true;
       Compare(d->m_hWnd, b.name);
@@ -601,6 +846,7 @@ void DmxEditors() {
   };
   size_t next = 0;
   SetModalIdleHook([&](CWnd* w) {
+    InModalHook inHook;
     if (next < steps.size()) steps[next++](w);
   });
   CTPDMXSceneSet set;
@@ -771,6 +1017,7 @@ void DeviceSettings() {
       const std::string name = "Device " + std::to_string(code) + " " + kinds[kind];
       bool shown = false;
       SetModalIdleHook([&](CWnd* d) {
+        InModalHook inHook;
         if (d != dim.GetSheet() || shown) return;
         shown = true;
         ComparePages(dim.GetSheet(), name);
@@ -859,6 +1106,7 @@ void Toolkit() {
     SendMessage(toolbar, TB_ADDBUTTONS, 2, reinterpret_cast<LPARAM>(buttons));
     static bool shown = false;
     SetToolbarCustomizeIdleHook([](HWND dialog) {
+      InModalHook inHook;
       if (shown) return;
       shown = true;
       Compare(dialog, "Customize Toolbar");
@@ -922,6 +1170,7 @@ void MainWindowDialogs() {
       frame->InitialUpdateFrame(nullptr, FALSE);
       bool shown = false;
       SetModalIdleHook([&shown](CWnd* w) {
+        InModalHook inHook;
         if (shown) return;
         shown = true;
         Compare(w->m_hWnd, "Print Preview");
@@ -942,9 +1191,38 @@ void MainWindowDialogs() {
 
 }  // namespace
 
+// The program behind the modal windows: a frame like the main window, its
+// toolbars floating, and the driver of the real input.
+bool MakeProgramBehind(gallery::Driver* driver) {
+  if (!driver->Load()) {
+    std::fprintf(stderr, "no X test extension\n");
+    return false;
+  }
+  driver->MakeInvoker();
+  KTGlobalData();
+  if (!gallery::MakeGallery(false)) {
+    std::fprintf(stderr, "the frame behind could not be made\n");
+    return false;
+  }
+  gallery::Windows& g = gallery::Gallery();
+  ::MoveWindow(g.frame->m_hWnd, 0, 0, 1000, 760, TRUE);
+  g.frame->FloatControlBar(g.mainBar, POINT{1100, 20});
+  g.frame->FloatControlBar(g.toolsBar, POINT{1100, 900});
+  g.frame->RecalcLayout();
+  ::SetActiveWindow(g.frame->m_hWnd);
+  Settle();
+  g_driver = driver;
+  return true;
+}
+
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--modal") {
+    g_modal = true;
+    --argc;
+    ++argv;
+  }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s DATA_FOLDER [PICTURE_FOLDER]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--modal] DATA_FOLDER [PICTURE_FOLDER]\n", argv[0]);
     return 2;
   }
   g_data = argv[1];
@@ -957,6 +1235,11 @@ int main(int argc, char** argv) {
   }
   RegisterStandardControls();
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  gallery::Driver driver;
+  if (g_modal && !MakeProgramBehind(&driver)) {
+    StopQtHost();
+    return 77;
+  }
   // What the windows ask on the way is answered without a box; the boxes
   // themselves are compared on their own.
   ScriptedMessageBox boxes;
@@ -970,6 +1253,14 @@ int main(int argc, char** argv) {
   DeviceSettings();
   Toolkit();
   MainWindowDialogs();
+  if (g_modal) {
+    gallery::CloseGallery();
+    driver.DestroyInvoker();
+    StopQtHost();
+    std::printf("checked %d modal windows, %zu not modal\n", g_modalChecked, g_problems.size());
+    for (const std::string& p : g_problems) std::printf("  %s\n", p.c_str());
+    return g_problems.empty() ? 0 : 1;
+  }
   StopQtHost();
   std::printf("compared %d windows, %zu differ\n", g_compared, g_problems.size());
   for (const std::string& p : g_problems) std::printf("  %s\n", p.c_str());

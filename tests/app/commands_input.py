@@ -880,6 +880,55 @@ def case_leave_during_load(args, x):
             "Stopped" in line or "Dropped" in line for line in program.status.lines[told:]),
             "%s: the load was not stopped: %r" % (what, program.status.lines[told:]))
         print("%s: asked, cancelled, the load ended: %s" % (what, ended[0]))
+
+
+def write_s2_records(path, data):
+    """The bytes as S2 records (24-bit addresses) from address 0, 32 a line, with the S8 end record."""
+    lines = []
+    for address in range(0, len(data), 32):
+        chunk = data[address:address + 32]
+        body = bytes([len(chunk) + 4, address >> 16, (address >> 8) & 0xFF, address & 0xFF]) + chunk
+        lines.append("S2" + body.hex().upper() + "%02X" % (~sum(body) & 0xFF))
+    lines.append("S804000000FB")
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def case_firmware_oversized(args, x):
+    """Device > Update Firmware... with an image of 0x20000 data bytes meant for the panel: a box says
+    why it is not sent and closes on Return, and the program answers the next click."""
+    network, program = start_with_panel(args, x)
+    expand_panel(x, program)
+    firmware = bytearray((i * 29 + 5) & 0xFF for i in range(0x20000))
+    firmware[0:5] = bytes([ord("B"), 2, 207, 0x04, 0x01])
+    path = os.path.join(x.tmp, "panel-large.s28")
+    write_s2_records(path, bytes(firmware))
+    writes = network.state()["firmware"]
+    dialog = menu(x, program, "d", "u", dialog="Update Device Firmware")
+    x.key("alt+f")
+    x.type_text(path)
+    before = program.windows()
+    x.key("Return")
+    # A box opens (from the dialog or after it), and the program's loop runs: Return closes it. (A box
+    # opened under the transfer lock was never drawn and took no key.)
+    box = expect_box(args, x, program, before, "firmware-oversized-box", "a box tells why the image is not sent")
+    answer(x, program, box)
+    # More boxes, or the dialog still open for another file: each closes as a person closes it.
+    for _ in range(3):
+        more = boxes(x, program, before)
+        if more:
+            answer(x, program, more[0])
+        elif dialog in program.windows():
+            answer(x, program, dialog, "Escape")
+        else:
+            break
+    check(program.windows() == [program.window], "only the main window is left: %r" %
+          [x.name_of(w) for w in program.windows()])
+    # The next click is answered: the panel's image row is selected.
+    select_row(x, program, EEPROM_ROW)
+    shot(args, x, "firmware-oversized-answered")
+    network.pump(1.0)
+    check(network.state()["firmware"] == writes, "the panel was sent no firmware: %r" % network.state())
     finish(x, program)
 
 
@@ -1026,6 +1075,7 @@ CASES = {
     "eeprom-format": case_eeprom_format,
     "eeprom-read-asks": case_eeprom_read_asks,
     "firmware": case_firmware,
+    "firmware-oversized": case_firmware_oversized,
     "ir-identify": case_ir_identify,
     "leave-during-load": case_leave_during_load,
     "new-page": case_new_page,

@@ -61,7 +61,8 @@ class XSession:
                     raise RuntimeError("Xvfb did not start")
                 number += chunk
         self.display = ":" + number.decode().strip()
-        self.env = dict(os.environ, DISPLAY=self.display, QT_QPA_PLATFORM="xcb")
+        # A program that opens a modal window while it holds a lock ends at once, saying where.
+        self.env = dict(os.environ, DISPLAY=self.display, QT_QPA_PLATFORM="xcb", KESTRUNE_LOCK_CHECK="abort")
         self.env.pop("WAYLAND_DISPLAY", None)
         self.wm = None
         self._xlib = None

@@ -216,6 +216,32 @@ TEST_F(ServerLink, ServerErrorsAreShownWithTheirText) {
   EXPECT_EQ(boxes.Count(), 1u);
 }
 
+// A call made with the Varnet2 mode switched holds the mode lock: its
+// server error is shown once the lock is given back (a box's loop runs the
+// program's handlers, and other threads wait for the lock meanwhile).
+TEST_F(ServerLink, AServerErrorInAModeScopeIsShownAfterTheModeLockIsGivenBack) {
+  ScriptedMessageBox boxes;
+  CVarnetPacketSender sender(nullptr, nullptr, 0, nullptr);
+  m_reply.error = true;
+  m_reply.errorCode = static_cast<std::int32_t>(0x80040201u);
+  m_reply.text = "Device 17 does not answer.";
+  {
+    CVarnet2ModeScope outer(&sender, false);
+    {
+      CVarnet2ModeScope inner(&sender, false);
+      EXPECT_FALSE(sender.Panic(1, 2, 3, 0));
+    }
+    EXPECT_EQ(boxes.Count(), 0u) << "shown with the lock held";
+    EXPECT_FALSE(sender.Panic(1, 2, 3, 0));
+  }
+  ASSERT_EQ(boxes.Count(), 2u);
+  EXPECT_EQ(boxes.Last().text, "Device 17 does not answer.");
+  EXPECT_TRUE(sender.IsVarnet2Mode());
+  // Outside a scope the box comes at once.
+  EXPECT_FALSE(sender.Panic(1, 2, 3, 0));
+  EXPECT_EQ(boxes.Count(), 3u);
+}
+
 TEST_F(ServerLink, ARefusedSendIsFalseWithoutABox) {
   ScriptedMessageBox boxes;
   CVarnetPacketSender sender(nullptr, nullptr, 0, nullptr);

@@ -7,6 +7,7 @@
 
 #include "comm/D2FTransferStack.h"
 #include "tests/comm/transfer/TransferTestSupport.h"
+#include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempDir.h"
 
 using namespace transfer_test;
@@ -329,6 +330,46 @@ TEST_F(Queue, StartedRequestsKeepTheirOutcomeButNotTheirData) {
   bool failed = false;
   ASSERT_TRUE(stack.GetStartedOutcome(2, &failed));
   EXPECT_TRUE(failed);
+}
+
+// The queue and its worker copy an image under their locks: a copy refused
+// for its length would open a message box there, whose loop runs the timer
+// work that takes them. An image goes on as it is, queued or at once.
+TEST_F(Queue, ImagesLongerThanAFlashFileAreCopiedWholeAndNoBoxOpens) {
+  ScriptedMessageBox boxes;
+  Bytes data = FirmwareImage(207, 0x0104, 1, 131104);
+  CFFile image;
+  image.SetName("fw");
+  image.SetDevice(207, 2);
+  image.SetMaxLength(0x1000000);
+  ASSERT_TRUE(image.SetData(data.data(), static_cast<DWORD>(data.size())));
+  struct Case {
+    const char* what;
+    std::function<bool(CD2FTransferStack&)> request;
+  } cases[] = {
+      {"a firmware write behind another", [&](auto& s) { return s.RequestFirmwareWrite(&image, false); }},
+      {"an EEPROM image behind another", [&](auto& s) { return s.RequestWriteEE(&image); }},
+      {"a range write behind another",
+       [&](auto& s) { return s.RequestWriteEERange(207, 2, 0, 0, 131104, data.data(), 8, "big"); }},
+      {"a range update behind another",
+       [&](auto& s) { return s.RequestFirmwareRange(&image, 1, 3, 1, "", false); }},
+  };
+  for (const Case& c : cases) {
+    RecordingSender quiet;
+    CD2FTransferStack s(nullptr, &quiet);
+    s.GetTransfer()->SetClock(std::make_shared<CScaledTransferClock>(100.0, 60000));
+    ASSERT_TRUE(s.RequestRead("PAGE00000001", 207, 2)) << c.what;
+    ASSERT_TRUE(c.request(s)) << c.what;
+    EXPECT_EQ(s.GetPendingCount(), 1) << c.what;
+    EXPECT_EQ(boxes.Count(), 0u) << c.what;
+  }
+  // At once, a range update keeps the whole image for the devices it finds.
+  RecordingSender quiet;
+  CD2FTransferStack s(nullptr, &quiet);
+  s.GetTransfer()->SetClock(std::make_shared<CScaledTransferClock>(100.0, 60000));
+  ASSERT_TRUE(s.RequestFirmwareRange(&image, 1, 3, 1, "", false));
+  EXPECT_NE(s.GetTransfer()->GetBusyState(), 0);
+  EXPECT_EQ(boxes.Count(), 0u);
 }
 
 // The application hands finished transfers on when the queue says so, not at

@@ -1,0 +1,263 @@
+#!/usr/bin/env python3
+"""A modal sheet over the real program, under a virtual X display with a
+window manager, driven by real key and mouse events (XTEST, through xdotool),
+against the simulated network of the run command (its devices hold the
+commissioned site's content).
+
+    modal_input.py --kestrune PATH --sim PATH --project-tool PATH [--shots DIR]
+
+The touch panel 207 box 2 is read into the project and its files loaded; its
+first page, Lobby, is opened in the main view and the widget sheet of its
+"Cleaning" button is opened with a double click. While the sheet is up, a
+click on the second page in the Project tree, the Down key and a click on a
+floating toolbar change nothing behind it: the tree keeps its selection and
+the view its page, and the sheet keeps the keyboard. The button's title is
+retyped in the sheet and OK pressed: the saved project holds the new title in
+the first page, and the other pages as the panel gave them.
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+sys.path.insert(0, HERE)
+from real_input import Failure, Program, check, new_window, save_as, shot  # noqa: E402
+from run_network import Screen, page_origin  # noqa: E402
+from xsession import SKIP, XSession, wait_until  # noqa: E402
+
+PANEL = "207:2"
+WINDOW = (10, 30, 1200, 900)     # where the main window is placed, and its size
+TREE_PANEL = (85, 165)           # the panel's row, the first of the device tree, from the window's top left
+TREE_STRIP = (74, 156, 60, 600)  # the labels of the tree's rows, below the Project bar's caption and right of their icons
+TREE_FOOT = (60, 760)            # below the tree's last row
+CONTROLS_GRIPPER = (4, 117)      # the gripper of the Controls toolbar, the fourth row under the menu
+# The middle of the Lobby page's third preset button, "Cleaning": the preset
+# buttons sit at (10, 42), 104 x 30, 36 apart.
+CLEANING = (62, 42 + 2 * 36 + 15)
+NEW_TITLE = "Cleaning X"
+
+
+class SimLog:
+    """The simulated network's lines (sign-ons, files read and written), gathered as they come."""
+
+    def __init__(self, process):
+        self.lines = []
+        self.lock = threading.Lock()
+
+        def drain():
+            for raw in process.stdout:
+                with self.lock:
+                    self.lines.append(raw.decode(errors="replace").strip())
+        threading.Thread(target=drain, daemon=True).start()
+
+    def wait(self, wanted, what, timeout=60):
+        def done():
+            with self.lock:
+                return all(w in self.lines for w in wanted)
+        check(wait_until(done, timeout), "%s: %r" % (what, self.lines[-10:]))
+
+
+def view_area(x, window):
+    """The main view, right of the tree and between the bars (one toolbar row floats) and the status bar."""
+    gx, gy, gw, gh = x.geometry(window)
+    return (gx + 210, gy + 120, gw - 230, gh - 150)
+
+
+def at(x, program, point):
+    gx, gy, _, _ = x.geometry(program.window)
+    return gx + point[0], gy + point[1]
+
+
+def selected_rows(x, program):
+    """The rows of the tree that show the selection's dark blue, by their middle's y from the window's top."""
+    left, top, width, height = TREE_STRIP
+    gx, gy, _, _ = x.geometry(program.window)
+    picture = x.pixels(gx + left, gy + top, width, height)
+    rows = set()
+    for i in range(0, len(picture), 4):
+        if picture[i] > 100 and picture[i + 1] < 80 and picture[i + 2] < 80:
+            rows.add(top + (i // 4) // width)
+    if not rows:
+        return []
+    # Runs of rows make one item each.
+    out, run = [], [min(rows)]
+    for y in sorted(rows)[1:]:
+        if y == run[-1] + 1:
+            run.append(y)
+        else:
+            out.append((run[0] + run[-1]) // 2)
+            run = [y]
+    out.append((run[0] + run[-1]) // 2)
+    return out
+
+
+def select_by_name(x, program, name):
+    """Types an item's name in the focused tree; returns the y of the row it selects."""
+    time.sleep(1.2)  # the tree takes what is typed after a second's pause as a new search
+    x.type_text(name)
+    rows = wait_until(lambda: (lambda r: r if len(r) == 1 else None)(selected_rows(x, program)), 10)
+    check(rows, "typing %s selects one row of the tree: %r" % (name, selected_rows(x, program)))
+    x.wait_still(program.window)
+    return rows[0]
+
+
+def tool(args, *argv):
+    r = subprocess.run([args.project_tool] + [str(a) for a in argv], capture_output=True, text=True)
+    check(r.returncode == 0, "the project tool %s: %s" % (argv[0], r.stderr.strip()))
+    return r.stdout.strip()
+
+
+def page_of(args, project, name):
+    return bytes.fromhex(tool(args, "dump", project, 207, 2, name))
+
+
+def case_page_sheet(args, x):
+    content = os.path.join(os.path.dirname(args.sim), "content")
+    if not os.path.isdir(content):
+        print("skipped: this build made no content for the simulated network")
+        sys.exit(SKIP)
+    state = os.path.join(x.tmp, "network")
+    socket = os.path.join(x.tmp, "server.sock")
+    sim = x.start([args.sim, "--server", socket, "--state", state, "--seed", content, "--quiet"],
+                  stdout=subprocess.PIPE)
+    log = SimLog(sim)
+    check(wait_until(lambda: os.path.exists(socket), 15), "the simulated network serves")
+    screen = Screen(x.display)
+    try:
+        run(args, x, screen, log, state)
+    finally:
+        screen.close()
+
+
+def run(args, x, screen, log, state):
+    program = Program(x, args, profile={"Loader": {"DeviceCode": 207, "Box": 2, "ReadEECfg": 1,
+                                                   "LoadFileData": 0}})
+    x.xdo("windowsize", "--sync", program.window, WINDOW[2], WINDOW[3])
+    x.xdo("windowmove", "--sync", program.window, WINDOW[0], WINDOW[1])
+    x.wait_placed(program.window)
+    x.activate(program.window)
+    x.wait_still(program.window)
+    # Device > Read From Device...: the search dialog preset with the panel; OK adds it with its files' list.
+    before = program.windows()
+    x.key("alt+d")
+    menu = new_window(x, program, before, 10)
+    check(menu, "Alt+D opens the Device menu")
+    x.key("r")
+    search = new_window(x, program, before, 10, name="Search-List devices")
+    check(search, "Read From Device opens the search dialog")
+    check(wait_until(lambda: x.active_window() == search, 10), "the search dialog has the keyboard")
+    x.key("Return")
+    log.wait(["%s read directory" % PANEL, "%s read its EEPROM" % PANEL], "the panel's files are listed")
+    # Device > Load All Files from Device, with the panel selected.
+    x.click(*at(x, program, TREE_PANEL))
+    check(wait_until(lambda: selected_rows(x, program), 10), "the panel is selected in the tree")
+    files = sorted(os.listdir(os.path.join(state, PANEL.replace(":", "-"), "files")))
+    check("PAGE0003PAG_" in files, "the panel holds its pages: %r" % files)
+    before = program.windows()
+    x.key("alt+d")
+    check(new_window(x, program, before, 10), "Alt+D opens the Device menu")
+    x.key("l")
+    log.wait(["%s read %s" % (PANEL, f) for f in files], "the panel's files are read", 90)
+    x.wait_still(program.window)
+    # The Controls toolbar dragged away by its gripper floats in a window of its own (the tree moves up).
+    gx, gy, _, _ = x.geometry(program.window)
+    before = program.windows()
+    for _ in range(3):  # a busy machine may miss a drag
+        x.drag(gx + CONTROLS_GRIPPER[0], gy + CONTROLS_GRIPPER[1], gx + 420, gy + 260)
+        if wait_until(lambda: [w for w in program.windows() if w not in before], 3):
+            break
+    floating = [w for w in program.windows() if w not in before]
+    check(floating, "the Controls bar floats in a window of its own")
+    floating = floating[0]
+    x.xdo("windowmove", "--sync", floating, gx + 940, gy + 760)
+    x.wait_placed(floating)
+    # The pages' rows: the tree's empty foot clicked for the keyboard (a click on the selected panel
+    # would edit its label), the panel opened, each page found by typing its name.
+    x.click(*at(x, program, TREE_FOOT))
+    x.key("Home", "Right")
+    rows = {n: select_by_name(x, program, "PAGE000%d" % n) for n in (1, 2, 3)}
+    check(rows[1] < rows[2] < rows[3], "the pages are listed in order: %r" % rows)
+    # Lobby, clicked in the tree, in the main view.
+    x.click(gx + TREE_PANEL[0], gy + rows[1])
+    origin = wait_until(lambda: page_origin(screen, view_area(x, program.window)), 15)
+    check(origin, "the first page shows in the main view")
+    x.wait_still(program.window)
+    # The Cleaning button's sheet, opened with a double click.
+    before = program.windows()
+    x.xdo("mousemove", origin[0] + CLEANING[0], origin[1] + CLEANING[1], "click", "--repeat", 2, "--delay", 80, 1)
+    sheet = new_window(x, program, before, 10, name="Button Properties")
+    check(sheet, "a double click on Cleaning opens its sheet")
+    check(wait_until(lambda: x.active_window() == sheet, 10), "the sheet has the keyboard")
+    x.wait_still(sheet)
+    shot(args, x, "page-sheet-open")
+    tree = (gx + TREE_STRIP[0], gy + TREE_STRIP[1], TREE_STRIP[2], TREE_STRIP[3])
+    # The part of the view left of the sheet, where the page's title and buttons show.
+    vx, vy, _, vh = view_area(x, program.window)
+    view = (vx, vy, x.geometry(sheet)[0] - 20 - vx, vh)
+    fx, fy, fw, fh = x.geometry(floating)
+    behind = [("a click on the second page in the tree", lambda: x.click(gx + TREE_PANEL[0], gy + rows[2])),
+              ("the Down key", lambda: x.key("Down")),
+              ("a click on the floating Controls bar", lambda: x.click(fx + 14, fy + fh - 14))]
+    for what, act in behind:
+        tree_before, view_before = x.pixels(*tree), x.pixels(*view)
+        act()
+        check(wait_until(lambda: x.active_window() == sheet, 10),
+              "after %s the sheet keeps the keyboard, not %r" % (what, x.name_of(x.active_window())))
+        x.wait_still(program.window)
+        # The tree shows its selection (the first page) as it did: nothing else is selected or opened.
+        check(x.pixels(*tree) == tree_before, "after %s the tree is as it was" % what)
+        check(x.pixels(*view) == view_before, "after %s the main view still shows the first page" % what)
+        check(set(program.windows()) == set(before + [sheet]), "after %s no window came or went" % what)
+    shot(args, x, "page-sheet-held")
+    # The title retyped in the sheet's General page, and OK.
+    x.key("Home", "shift+End")
+    x.type_text(NEW_TITLE)
+    x.key("Return")
+    check(wait_until(lambda: sheet not in program.windows(), 10), "OK closes the sheet")
+    check(wait_until(lambda: x.active_window() == program.window, 10), "the main window has the keyboard again: %r" %
+          x.name_of(x.active_window()))
+    x.wait_still(program.window)
+    shot(args, x, "page-sheet-applied")
+    project = os.path.join(x.tmp, "site.qnp")
+    x.activate(program.window)
+    save_as(x, program, project)
+    seeded = os.path.join(state, PANEL.replace(":", "-"), "files")
+    first = page_of(args, project, "PAGE0001PAG_")
+    check(NEW_TITLE.encode() in first, "the first page holds the new title")
+    for name, kept in (("PAGE0002PAG_", None), ("PAGE0003PAG_", b"All on")):
+        with open(os.path.join(seeded, name), "rb") as f:
+            original = f.read()
+        page = page_of(args, project, name)
+        check(page == original, "%s is as the panel gave it" % name)
+        check(kept is None or kept in page, "%s keeps its %r button" % (name, kept))
+
+
+CASES = {"page-sheet": case_page_sheet}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--kestrune", required=True)
+    parser.add_argument("--sim", required=True)
+    parser.add_argument("--project-tool", required=True)
+    parser.add_argument("--shots")
+    parser.add_argument("case", choices=sorted(CASES))
+    args = parser.parse_args()
+    with XSession(window_manager=True) as x:
+        try:
+            CASES[args.case](args, x)
+        except Failure as e:
+            shot(args, x, "failed-" + args.case)
+            print("FAILED %s: %s" % (args.case, e))
+            return 1
+    print("passed %s" % args.case)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
