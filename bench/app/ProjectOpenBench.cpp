@@ -15,9 +15,12 @@
 //
 //   project_open_bench [--runs N] [--quick]
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,24 +96,42 @@ double Ms(long long from) {
   return static_cast<double>(bench::MonotonicNs() - from) / 1e6;
 }
 
+// User and system time of the whole process.
+double CpuMs() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+  return ms(use.ru_utime) + ms(use.ru_stime);
+}
+
 // ---- One measurement in a process of its own ---------------------------------------------
 
-// The bytes of the file into a buffer that exists (and is mapped) already.
+// The bytes of the file into a buffer that exists, mapped and written,
+// before timing. Like the program's own large buffers it is asked for in huge
+// pages: where fresh small pages cost a fault each, for the process and again
+// for the kernel's first write into them (as on some virtual machines), a
+// buffer of them would measure the machine rather than the read.
 double RawRead(const std::string& path) {
-  std::vector<char> bytes(static_cast<size_t>(fs::file_size(path)));
-  std::memset(bytes.data(), 1, bytes.size());
+  const size_t size = static_cast<size_t>(fs::file_size(path));
+  constexpr size_t kHuge = size_t{2} << 20;
+  const size_t length = (size + kHuge - 1) / kHuge * kHuge;
+  void* raw = mmap(nullptr, length + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return -1;
+  auto* bytes = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(raw) + kHuge - 1) & ~uintptr_t{kHuge - 1});
+  madvise(bytes, length, MADV_HUGEPAGE);
+  std::memset(bytes, 1, size);
   const long long t0 = bench::MonotonicNs();
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
   size_t got = 0;
-  while (got < bytes.size()) {
-    ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+  while (fd >= 0 && got < size) {
+    ssize_t n = read(fd, bytes + got, size - got);
     if (n <= 0) break;
     got += static_cast<size_t>(n);
   }
-  close(fd);
+  if (fd >= 0) close(fd);
   const double ms = Ms(t0);
-  return got == bytes.size() ? ms : -1;
+  munmap(raw, length + kHuge);
+  return got == size ? ms : -1;
 }
 
 double DocumentRead(const std::string& path) {
@@ -121,12 +142,13 @@ double DocumentRead(const std::string& path) {
   return ok ? ms : -1;
 }
 
-// The application opens the project and paints its window.
+// The application opens the project and paints what the open changed (the
+// device tree, the main view, the title), as the user sees it.
 double WholeOpen(CKestruneApp& app, const std::string& path) {
   const long long t0 = bench::MonotonicNs();
   if (!app.OpenDocumentFile(path.c_str())) return -1;
   CWnd* main = app.m_pMainWnd;
-  RedrawWindow(main->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  RedrawWindow(main->m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   Drain();
   return Ms(t0);
 }
@@ -150,29 +172,34 @@ int Child(const std::string& kind, const std::string& path, int fd, char* argv0)
     Drain();
     usleep(10000);
   }
-  double first = -1, later = -1;
-  if (kind == "raw") {
-    first = RawRead(path);
-    later = RawRead(path);
-  } else if (kind == "read") {
-    first = DocumentRead(path);
-    later = DocumentRead(path);
-  } else if (kind == "open") {
-    first = WholeOpen(*app, path);
-    later = WholeOpen(*app, path);
-  }
-  dprintf(fd, "%.3f %.3f\n", first, later);
+  auto measure = [&] {
+    if (kind == "raw") return RawRead(path);
+    if (kind == "read") return DocumentRead(path);
+    if (kind == "open") return WholeOpen(*app, path);
+    return -1.0;
+  };
+  // The processor time beside the wall time: on a loaded machine it tells
+  // the program's own work from the wait for a processor.
+  const double cpu0 = CpuMs();
+  const double first = measure();
+  const double cpu = CpuMs() - cpu0;
+  const double later = measure();
+  dprintf(fd, "%.3f %.3f %.3f\n", first, later, cpu);
   close(fd);
   // The program's shut-down is not measured.
   std::fflush(stdout);
   _exit(first > 0 && later > 0 ? 0 : 1);
 }
 
-// Runs one child and returns its first and later figures (negative on failure).
-std::pair<double, double> Measure(const char* self, const std::string& kind, const std::string& path,
+struct Figures {
+  double first = -1, later = -1, cpu = -1;  // ms
+};
+
+// Runs one child and returns its figures (negative on failure).
+Figures Measure(const char* self, const std::string& kind, const std::string& path,
                                   const fs::path& config, const fs::path& dir) {
   int fds[2];
-  if (pipe(fds) != 0) return {-1, -1};
+  if (pipe(fds) != 0) return {};
   pid_t pid = bench::Spawn({self, "--child", kind, path, std::to_string(fds[1])},
                            {{"KESTRUNE_CONFIG_DIR", config.string()},
                             {"KESTRUNE_SERVER", (dir / "no-server.sock").string()},
@@ -188,13 +215,13 @@ std::pair<double, double> Measure(const char* self, const std::string& kind, con
   }
   close(fds[0]);
   const int status = bench::WaitChild(pid, 300000);
-  double first = -1, later = -1;
-  if (status != 0 || std::sscanf(text, "%lf %lf", &first, &later) != 2) return {-1, -1};
-  return {first, later};
+  Figures f;
+  if (status != 0 || std::sscanf(text, "%lf %lf %lf", &f.first, &f.later, &f.cpu) != 3) return {};
+  return f;
 }
 
 struct Series {
-  std::vector<double> raw, read, open, readLater, openLater, readVsRaw, openVsRead;
+  std::vector<double> raw, read, open, readLater, openLater, readCpu, openCpu, readVsRaw, openVsRead;
 };
 
 }  // namespace
@@ -238,20 +265,22 @@ int main(int argc, char** argv) {
       const int at = r % 2 == 0 ? step : 5 - step;
       const int s = at / 3;
       const std::string kind = kinds[at % 3];
-      auto [first, later] = Measure(argv[0], kind, paths[s], dir / "config", dir);
-      if (first <= 0) {
+      const Figures f = Measure(argv[0], kind, paths[s], dir / "config", dir);
+      if (f.first <= 0) {
         std::printf("run %d: %s of %d devices failed\n", r + 1, kind.c_str(), sizes[s]);
         failed = true;
         continue;
       }
       Series& x = series[s];
-      if (kind == "raw") x.raw.push_back(first);
-      if (kind == "read") x.read.push_back(first), x.readLater.push_back(later);
-      if (kind == "open") x.open.push_back(first), x.openLater.push_back(later);
+      if (kind == "raw") x.raw.push_back(f.first);
+      if (kind == "read") x.read.push_back(f.first), x.readLater.push_back(f.later), x.readCpu.push_back(f.cpu);
+      if (kind == "open") x.open.push_back(f.first), x.openLater.push_back(f.later), x.openCpu.push_back(f.cpu);
     }
     for (Series& x : series) {
-      if (x.raw.size() == x.read.size() && !x.read.empty()) x.readVsRaw.push_back(x.read.back() / x.raw.back());
-      if (x.open.size() == x.read.size() && !x.read.empty()) x.openVsRead.push_back(x.open.back() / x.read.back());
+      const size_t n = x.read.size();
+      if (n == 0 || x.raw.size() != n || x.open.size() != n) continue;
+      x.readVsRaw.push_back(x.read.back() / x.raw.back());
+      x.openVsRead.push_back(x.open.back() / x.read.back());
     }
   }
   fs::remove_all(dir);
@@ -265,11 +294,12 @@ int main(int argc, char** argv) {
   for (int s = 0; s < 2; ++s) {
     const Series& x = series[s];
     std::printf(
-        "  %d devices (%.1f MB): raw read %.2f ms; document read %.1f ms (later in the process %.1f ms); whole open "
-        "%.1f ms (later %.1f ms); median of paired ratios: read / raw %.2f, open / read %.2f\n",
-        sizes[s], megabytes[s],
-        bench::Median(x.raw), bench::Median(x.read), bench::Median(x.readLater), bench::Median(x.open),
-        bench::Median(x.openLater), bench::Median(x.readVsRaw), bench::Median(x.openVsRead));
+        "  %d devices (%.1f MB): raw read %.2f ms; document read %.1f ms (processor %.1f ms; later in the process "
+        "%.1f ms); whole open %.1f ms (processor %.1f ms; later %.1f ms); median of paired ratios: read / raw %.2f, "
+        "open / read %.2f\n",
+        sizes[s], megabytes[s], bench::Median(x.raw), bench::Median(x.read), bench::Median(x.readCpu),
+        bench::Median(x.readLater), bench::Median(x.open), bench::Median(x.openCpu), bench::Median(x.openLater),
+        bench::Median(x.readVsRaw), bench::Median(x.openVsRead));
   }
   for (int s = 1; s >= 0; --s) {
     const Series& x = series[s];
