@@ -316,6 +316,9 @@ void ReleaseRows(Surface& s, int first, int last) {
   const std::uintptr_t from = (bits + first * bpl + kPage - 1) / kPage * kPage;
   const std::uintptr_t to = (bits + last * bpl) / kPage * kPage;
   if (to <= from || !AnyResident(from, to)) return;
+  // Out of huge pages first: the kernel would otherwise gather the rows back
+  // into one, filled, when it next looks for pages to merge.
+  madvise(reinterpret_cast<void*>(from), to - from, MADV_NOHUGEPAGE);
   if (madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED) != 0) return;
   // Every row with a byte in the pages given back.
   const int a = static_cast<int>((from - bits) / bpl), b = static_cast<int>((to - bits + bpl - 1) / bpl);

@@ -11,6 +11,10 @@
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -233,6 +237,23 @@ unsigned RawPixel(HWND hwnd, int x, int y) {
   return reinterpret_cast<const unsigned*>(s->constScanLine(y))[x];
 }
 
+// Whether the memory at p lies in a mapping the kernel may not make huge pages of.
+bool KeptOutOfHugePages(const void* p) {
+  const auto at = reinterpret_cast<std::uintptr_t>(p);
+  std::ifstream maps("/proc/self/smaps");
+  std::string line;
+  bool inside = false;
+  while (std::getline(maps, line)) {
+    unsigned long from = 0, to = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx", &from, &to) == 2) {
+      inside = from <= at && at < to;  // a mapping's first line
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      return (line + " ").find(" nh ") != std::string::npos;
+    }
+  }
+  return false;
+}
+
 // What children cover whole rows of is never shown: a large window keeps no
 // memory for it, and draws it again when it shows.
 TEST_F(QtHostTest, RowsThatChildrenCoverKeepNoMemoryAndAreDrawnAgainWhenUncovered) {
@@ -269,6 +290,8 @@ TEST_F(QtHostTest, RowsThatChildrenCoverKeepNoMemoryAndAreDrawnAgainWhenUncovere
   EXPECT_EQ(RawPixel(top, 10, 420), green) << "covered in part";
   EXPECT_EQ(RawPixel(top, 590, 420), green);
   EXPECT_TRUE(same(top));
+  // And they stay given back: the kernel does not merge them into a huge page again.
+  EXPECT_TRUE(KeptOutOfHugePages(&reinterpret_cast<const unsigned*>(WindowSurface(top)->constScanLine(300))[0]));
 
   // Uncovered, the rows are the window's own again, before and after it draws them.
   ShowWindow(across, SW_HIDE);
