@@ -10,12 +10,17 @@
 #include "project/DeviceInfo.h"
 #include "project/FFile.h"
 #include "project/FlashDirectory.h"
+#include "project/RecordArena.h"
 
 class CDeviceData : public CObject {
   DECLARE_SERIAL(CDeviceData)
 
  public:
   static constexpr int kMaxName = 127;
+
+  // Made by the thousand when a project is read, beside their files.
+  static void* operator new(std::size_t bytes) { return record_arena::Allocate(bytes); }
+  static void operator delete(void* memory) noexcept { record_arena::Free(memory); }
 
   CDeviceData() = default;
   CDeviceData(const CDeviceData&) = delete;

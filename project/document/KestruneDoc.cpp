@@ -1,6 +1,7 @@
 #include "project/document/KestruneDoc.h"
 
 #include <cstring>
+#include <vector>
 
 #include "platform/base/MessageBox.h"
 #include "platform/controls/Controls.h"
@@ -102,10 +103,11 @@ BOOL CKestruneDoc::OnOpenDocument(const char* path) {
     return FALSE;
   }
   DeleteContents();
-  while (devices.GetCount() > 0) {
-    CDeviceData* device = devices.RemoveAt(0);
+  // Taken from the end, so that no device moves up the list for each one taken.
+  std::vector<CDeviceData*> read(static_cast<size_t>(devices.GetCount()));
+  for (INT_PTR i = devices.GetCount() - 1; i >= 0; --i) read[static_cast<size_t>(i)] = devices.RemoveAt(i);
+  for (CDeviceData* device : read)
     if (!m_devices.Add(device)) delete device;
-  }
   m_pUserButtons = std::move(buttons);
   SetDiskFile(path, opened);
   CDocument::SetModifiedFlag(FALSE);
