@@ -269,8 +269,7 @@ int main(int argc, char** argv) {
   } else if (argc == 6 && std::string(argv[1]) == "dump") {
     status = Dump(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
   } else {
-    std::fprintf(stderr, "usage: editors_project make PATH | page PATH | views PATH | dump PATH CODE BOX NAME | components PATH | operations PATH
-");
+    std::fprintf(stderr, "usage: editors_project make PATH | page PATH | views PATH | dump PATH CODE BOX NAME | components PATH | operations PATH\n");
   }
   RegSetStoreFolder(nullptr);
   return status;
