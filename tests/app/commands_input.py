@@ -719,6 +719,33 @@ def case_eeprom_read_asks(args, x):
     finish(x, program)
 
 
+def case_tree_menu_greys(args, x):
+    """The tree's menu of the panel's EEPROM image shows Delete File greyed: chosen with the keys (as a
+    person may), it asks nothing and the menu stays open until Escape."""
+    network, program = start_with_panel(args, x)
+    expand_panel(x, program)
+    select_row(x, program, EEPROM_ROW)
+    gx, gy, _, _ = x.geometry(program.window)
+    before = program.windows()
+    x.click(gx + TREE_X, gy + EEPROM_ROW, button=3)
+    opened = popup(x, program, before, "a right click opens the image's menu")
+    x.wait_still(opened)
+    shot(args, x, "eeprom-menu-delete-greyed")
+    # Read from device, Save to device, Import File, Export File, Delete File.
+    x.key("Down", "Down", "Down", "Down", "Down")
+    x.wait_still(opened)
+    shot(args, x, "eeprom-menu-delete-chosen")
+    x.key("Return")
+    # A while for a question to come, as it did when the entry was offered.
+    time.sleep(1.5)
+    check(not boxes(x, program, before), "the greyed Delete File asks nothing: %r"
+          % [x.name_of(w) for w in program.windows()])
+    check(opened in program.windows(), "the menu stays open")
+    x.key("Escape")
+    check(wait_until(lambda: opened not in program.windows(), 10), "Escape closes the menu")
+    finish(x, program)
+
+
 BIG_FILE = "BIGFILE_DAT_"
 
 
@@ -962,6 +989,7 @@ CASES = {
     "print": case_print,
     "print-preview": case_print_preview,
     "print-setup": case_print_setup,
+    "tree-menu-greys": case_tree_menu_greys,
 }
 
 
