@@ -746,6 +746,79 @@ def case_tree_menu_greys(args, x):
     finish(x, program)
 
 
+# The first byte of the hex editor's first row (from the main window's top left), and its characters'
+# column (the caret blinks in the bytes' column).
+HEX_FIRST_BYTE = (245, 140)
+HEX_ROWS = (570, 132, 170, 44)
+
+
+def hex_rows(x, program):
+    gx, gy, _, _ = x.geometry(program.window)
+    return gx + HEX_ROWS[0], gy + HEX_ROWS[1], HEX_ROWS[2], HEX_ROWS[3]
+
+
+def case_read_edited_asks(args, x):
+    """A page read from the panel and changed in the developer's hex editor: Flash > Read from device asks
+    first, naming the page and the panel, and No keeps the change; Device > Load All Files asks once and No
+    loads the other files and keeps the page (the status bar says so); Yes to Flash > Read reads the page."""
+    network, program = start_with_panel(args, x, {"Options": {"TBA": 0x100}})
+    expand_panel(x, program)
+    select_row(x, program, PAGE_ROW)
+    told = program.status.mark()
+    menu(x, program, "l", "r")
+    program.status.wait_done(told, "the page is read")
+    menu(x, program, "v", "h")
+    original = x.wait_still(hex_rows(x, program))
+    # The first byte typed over: 0x21 becomes 0x41.
+    gx, gy, _, _ = x.geometry(program.window)
+    x.click(gx + HEX_FIRST_BYTE[0], gy + HEX_FIRST_BYTE[1])
+    x.type_text("41")
+    check(wait_until(lambda: x.pixels(*hex_rows(x, program)) != original, 5), "the hex editor shows the change")
+    edited = x.wait_still(hex_rows(x, program))
+    shot(args, x, "page-edited")
+    # Flash > Read from device: asked first; No reads nothing.
+    network.pump(0.5)  # what the network heard so far: the earlier reads
+    since, told = len(network.packets), program.status.mark()
+    before = program.windows()
+    menu(x, program, "l", "r")
+    box = expect_box(args, x, program, before, "read-edited-asks", "reading over the changed page asks first")
+    check(wait_until(lambda: any("PAGE0001PAG_ in the project has changes that are not on Touch Panel Box 2."
+                                 in m for m in program.status.messages), 5, 0.1),
+          "the question names the page and the panel: %r" % program.status.messages)
+    answer(x, program, box, "n")
+    check(wait_until(lambda: any("nothing read" in line for line in program.status.lines[told:]), 5, 0.1),
+          "the status bar says nothing was read: %r" % program.status.lines[told:])
+    page = "50 41 47 45 30 30 30 31 50 41 47 5F"
+    check(not network.heard_match(page, 2, since), "nothing asks the panel for the page: %r" % network.packets[since:])
+    check(x.wait_still(hex_rows(x, program)) == edited, "the hex editor keeps the change")
+    # Device > Load All Files from Device: one question; No loads the rest and keeps the page.
+    select_row(x, program, DEVICE_ROW)
+    network.pump(0.5)
+    since, told = len(network.packets), program.status.mark()
+    before = program.windows()
+    menu(x, program, "d", "l")
+    box = expect_box(args, x, program, before, "load-all-edited-asks", "loading all files asks first")
+    answer(x, program, box, "n")
+    program.status.wait_done(told, "the other files are loaded")
+    check(any(line.endswith("All 3 transfers done.  Kept the changed PAGE0001PAG_.")
+              for line in program.status.lines[told:]),
+          "the status bar says the page was kept: %r" % program.status.lines[told:])
+    check(network.heard_match("41 52 45 41 4E 41 4D 45 41 4E 4D 5F", 1, since), "the other file is read")
+    check(not network.heard_match(page, 1, since), "the page is not read: %r" % network.packets[since:])
+    select_row(x, program, PAGE_ROW)
+    check(x.wait_still(hex_rows(x, program)) == edited, "the page keeps the change")
+    shot(args, x, "load-all-kept-the-page")
+    # Yes to Flash > Read from device: the panel's page replaces the change.
+    told = program.status.mark()
+    before = program.windows()
+    menu(x, program, "l", "r")
+    box = expect_box(args, x, program, before, "read-edited-asks-again", "reading over the change asks again")
+    answer(x, program, box, "y")
+    program.status.wait_done(told, "the page is read")
+    check(wait_until(lambda: x.pixels(*hex_rows(x, program)) == original, 10), "the hex editor shows the panel's page")
+    finish(x, program)
+
+
 BIG_FILE = "BIGFILE_DAT_"
 
 
@@ -989,6 +1062,7 @@ CASES = {
     "print": case_print,
     "print-preview": case_print_preview,
     "print-setup": case_print_setup,
+    "read-edited-asks": case_read_edited_asks,
     "tree-menu-greys": case_tree_menu_greys,
 }
 
