@@ -819,6 +819,83 @@ def case_read_edited_asks(args, x):
     finish(x, program)
 
 
+def text_lines(x, program):
+    """The lines of text the main view shows near its top: (top, bottom, leftmost, rightmost) of each run of
+    rows with dark pixels, from the main window's top left, and the view's right edge."""
+    gx, gy, gw, _ = x.geometry(program.window)
+    left, top = 207, 134  # inside the view's edges
+    rows = grab(x, gx + left, gy + top, gw - left - 4, 120)
+    # The view's white ends at its scroll bar or border.
+    edge = max(i for i, p in enumerate(rows[5]) if p == (255, 255, 255))
+    lines, start = [], None
+    for y, row in enumerate(rows):
+        dark = [i for i, p in enumerate(row[:edge]) if max(p) < 100]
+        if dark and start is None:
+            start, first, last = y, min(dark), max(dark)
+        elif dark:
+            first, last = min(first, min(dark)), max(last, max(dark))
+        elif start is not None:
+            lines.append((top + start, top + y, left + first, left + last))
+            start = None
+    if start is not None:
+        lines.append((top + start, top + len(rows), left + first, left + last))
+    # An underscore below its letters is part of their line.
+    merged = []
+    for line in lines:
+        if merged and line[0] - merged[-1][1] <= 2:
+            last = merged.pop()
+            line = (last[0], line[1], min(last[2], line[2]), max(last[3], line[3]))
+        merged.append(line)
+    return merged, left + edge
+
+
+def case_hex_rows(args, x):
+    """View > Hex Data of the panel's page (40 bytes): below its name, each row shows whole on its own line,
+    its sixteen bytes and their characters, at the main window's first width and at 800 pixels; at 640 the
+    rows run past the view, which scrolls sideways (the horizontal wheel) to their characters, still one line
+    a row."""
+    network, program = start_with_panel(args, x)
+    expand_panel(x, program)
+    select_row(x, program, PAGE_ROW)
+    told = program.status.mark()
+    menu(x, program, "l", "r")
+    program.status.wait_done(told, "the page is read")
+    menu(x, program, "v", "h")
+
+    def shown(width, what):
+        x.xdo("windowsize", program.window, width, 600)
+        check(wait_until(lambda: x.geometry(program.window)[2] == width, 10), "%s: the window is resized" % what)
+        gx, gy, gw, _ = x.geometry(program.window)
+        x.wait_still((gx + 207, gy + 134, gw - 211, 120))
+        lines, edge = text_lines(x, program)
+        # The name, then three rows; a row that wrapped would make more lines.
+        check(len(lines) == 4, "%s: the name and three rows, one line each: %r" % (what, lines))
+        return lines, edge
+
+    for width in (960, 800):
+        lines, edge = shown(width, "%d pixels" % width)
+        shot(args, x, "hex-rows-%d" % width)
+        full = [line[3] - line[2] for line in lines[1:3]]
+        check(full[0] == full[1] and full[0] > (lines[3][3] - lines[3][2]),
+              "%d pixels: the full rows are as long, the last shorter: %r" % (width, lines))
+        check(lines[1][3] < edge - 2, "%d pixels: the row ends inside the view: %r, view to %d" % (width, lines, edge))
+        whole = full[0]
+    lines, edge = shown(640, "640 pixels")
+    check(lines[1][3] >= edge - 9, "640 pixels: the rows run past the view: %r, view to %d" % (lines, edge))
+    shot(args, x, "hex-rows-640")
+    gx, gy, gw, _ = x.geometry(program.window)
+    for _ in range(20):
+        x.click(gx + gw // 2, gy + 300, button=7)  # the horizontal wheel, to the right
+    x.wait_still((gx + 207, gy + 134, gw - 211, 120))
+    lines, edge = text_lines(x, program)
+    shot(args, x, "hex-rows-640-scrolled")
+    # The short name went out to the left with the rows' starts.
+    check(len(lines) == 3 and lines[0][3] == lines[1][3] and lines[0][3] < edge - 2,
+          "640 pixels, scrolled: the rows' characters show, one line a row: %r, view to %d" % (lines, edge))
+    check(lines[0][3] - lines[0][2] < whole, "640 pixels, scrolled: the rows' starts went out to the left: %r" % lines)
+    finish(x, program)
+
+
 BIG_FILE = "BIGFILE_DAT_"
 
 
@@ -1055,6 +1132,7 @@ CASES = {
     "eeprom-format": case_eeprom_format,
     "eeprom-read-asks": case_eeprom_read_asks,
     "firmware": case_firmware,
+    "hex-rows": case_hex_rows,
     "ir-identify": case_ir_identify,
     "leave-during-load": case_leave_during_load,
     "new-page": case_new_page,
