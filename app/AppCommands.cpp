@@ -5,6 +5,7 @@
 // nothing, and every question and dialog ends the command when cancelled.
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "app/DeviceCommandDialogs.h"
 #include "app/KestruneApp.h"
@@ -79,6 +80,50 @@ void PresetDevice(const CSelObj& selection, int* code, int* box) {
     *code = LoaderInt("DeviceCode", kTouchPanel);
     *box = LoaderInt("Box", 2);
   }
+}
+
+// The device's project copies with edits that loading all its files would
+// replace: those its last listing names (every one when the project holds no
+// listing of it).
+std::vector<CString> EditedCopiesToLoad(const CDeviceData& device, bool flashFiles) {
+  std::vector<CString> names;
+  if (!flashFiles) return names;
+  const CFlashDirectory* listing = device.GetDirectory();
+  auto listed = [listing](const CString& name) {
+    if (listing->GetCount() == 0) return true;
+    for (UINT i = 0; i < listing->GetCount(); ++i) {
+      FLASH_DIR_ENTRY entry{};
+      if (listing->GetEntry(&entry, i) && name == entry.szName) return true;
+    }
+    return false;
+  };
+  const CFFiles* files = device.GetFlashFiles();
+  for (INT_PTR i = 0; i < files->GetCount(); ++i) {
+    const CFFile* file = files->GetFile(i);
+    if (CKestruneDoc::HoldsEdits(file) && listed(file->GetName())) names.push_back(file->GetName());
+  }
+  return names;
+}
+
+// Load All Files' question about the edited copies it would replace.
+CString LoadAllQuestion(const std::vector<CString>& names, const CString& device) {
+  constexpr size_t kNamesShown = 8;
+  const bool one = names.size() == 1;
+  CString text;
+  if (one) {
+    text.Format("1 file in the project has changes that are not on %s:\r\n", device.GetString());
+  } else {
+    text.Format("%u files in the project have changes that are not on %s:\r\n",
+                static_cast<unsigned>(names.size()), device.GetString());
+  }
+  for (size_t i = 0; i < names.size() && i < kNamesShown; ++i) text += names[i] + "\r\n";
+  if (names.size() > kNamesShown)
+    text.AppendFormat("and %u more\r\n", static_cast<unsigned>(names.size() - kNamesShown));
+  text += one ? "\r\nLoad All Files would replace it with the device's copy.\r\n"
+                "Yes: replace it.  No: load the other files and keep it.  Cancel: load nothing."
+              : "\r\nLoad All Files would replace them with the device's copies.\r\n"
+                "Yes: replace them.  No: load the other files and keep them.  Cancel: load nothing.";
+  return text;
 }
 
 // Hands task packets to the application's packet sender.
@@ -184,6 +229,18 @@ void CKestruneApp::ReadSelection() {
   // image is read only after the dialog's OK.
   if ((kind & kSelEeprom) == 0) {
     const CString name = selection.GetNameString();
+    if (CKestruneDoc::HoldsEdits(doc->GetSelectedFile(&selection))) {
+      CString text;
+      text.Format(
+          "%s in the project has changes that are not on %s.\r\n\r\nRead it from the device and replace "
+          "the changed copy?",
+          name.GetString(), TransferDeviceName(code, box).GetString());
+      if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        ShowStatus(TransferDeviceName(code, box) + ": nothing read; the project keeps its changed " + name +
+                   ".");
+        return;
+      }
+    }
     MutexLock guard(m_linkLock);
     if (!m_pTransferStack) return;
     m_pTransferStack->RequestRead(name, code, box);
@@ -469,14 +526,34 @@ void CKestruneApp::ReadOrWriteAllFiles(UINT id) {
     if (flashFiles) m_pTransferStack->RequestDirectory(code, box);
     return;
   }
-  MutexLock guard(m_linkLock);
-  if (!m_pTransferStack) return;
-  m_pTransferStack->RequestReadEE(code, box, 0);
-  if (flashFiles) {
-    // The document reads every listed file when the listing arrives.
-    device->SetLoadAll(true);
-    m_pTransferStack->RequestDirectory(code, box);
+  // Copies with edits the device lacks are asked about once, before anything
+  // starts: the device's files would replace them.
+  const std::vector<CString> edited = EditedCopiesToLoad(*device, flashFiles);
+  const bool imageEdited = CKestruneDoc::HoldsEdits(device->FindEepromFile(0));
+  bool replace = true;
+  if (!edited.empty() || imageEdited) {
+    std::vector<CString> names = edited;
+    if (imageEdited) names.push_back("EEPROM image");
+    const int answer = AfxMessageBox(LoadAllQuestion(names, TransferDeviceName(code, box)),
+                                     MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL) return;
+    replace = answer == IDYES;
+    // The device may have gone while the question was open.
+    device = doc->FindDevice(code, box);
+    if (!device) return;
   }
+  {
+    MutexLock guard(m_linkLock);
+    if (!m_pTransferStack) return;
+    if (replace || !imageEdited) m_pTransferStack->RequestReadEE(code, box, 0);
+    if (flashFiles) {
+      // The document reads every listed file when the listing arrives, but
+      // an edited copy only when the user let it go here.
+      device->SetLoadAll(true, replace ? edited : std::vector<CString>{});
+      m_pTransferStack->RequestDirectory(code, box);
+    }
+  }
+  if (!replace && imageEdited) KeptEditedCopies(code, box, {CString("EEPROM image")});
 }
 
 void CKestruneApp::FormatFlash() {

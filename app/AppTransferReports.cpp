@@ -33,6 +33,21 @@ void CKestruneApp::ShowStatus(const CString& text) {
   if (IsDebugOutputEnabled()) OutputDebugString("Status: " + text + "\n");
 }
 
+void CKestruneApp::KeptEditedCopies(int, int, const std::vector<CString>& names) {
+  if (names.empty()) return;
+  // Short: it ends the line of the device's transfers, which names the device.
+  CString text = "Kept the changed ";
+  if (names.size() > 4) {
+    text.AppendFormat("copies of %u files", static_cast<unsigned>(names.size()));
+  } else {
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+      text += names[i];
+    }
+  }
+  m_keptNotes.push_back(text + ".");
+}
+
 CString CKestruneApp::LineProblem() const {
   MutexLock guard(m_linkLock);
   return m_pVarnet ? m_pVarnet->LineProblem() : CString();
@@ -101,7 +116,15 @@ void CKestruneApp::ReportTransfers() {
     m_batchFailed = 0;
     m_batchProblem.Empty();
     m_batchMain.Empty();
+    for (const CString& note : m_keptNotes) last += "  " + note;
+    m_keptNotes.clear();
     ShowStatus(last);
+  } else if (!busy && !m_keptNotes.empty()) {
+    // Nothing was left to read.
+    CString notes;
+    for (const CString& note : m_keptNotes) notes += (notes.IsEmpty() ? "" : "  ") + note;
+    m_keptNotes.clear();
+    ShowStatus(notes);
   }
   if (m_transferProblems.empty() || m_problemsPosted || (busy && !m_problemsUrgent)) return;
   // Shown from the program's own loop: this may run inside a hand-on that a

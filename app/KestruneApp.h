@@ -98,6 +98,8 @@ class CKestruneApp : public CWinApp,
   void SetDocumentModified(bool modified);
   bool RequestRead(const char* name, int code, int box) override;
   bool RequestRename(const CSelObj& selection, const char* newName) override;
+  // Said in the status bar when the device's transfers have ended.
+  void KeptEditedCopies(int code, int box, const std::vector<CString>& names) override;
   void ApplyTransferSettings() override;
   // Reopens the serial link on another port; a port that does not open is
   // reported on screen with its name and the reason.
@@ -298,6 +300,8 @@ class CKestruneApp : public CWinApp,
   CString m_batchMain;
   // The status line says what a transfer is doing, not yet how it ended.
   bool m_activityShown = false;
+  // Edited copies that loading all files left alone, said when the transfers end.
+  std::vector<CString> m_keptNotes;
 
   DECLARE_MESSAGE_MAP()
 };

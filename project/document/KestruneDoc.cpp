@@ -1,5 +1,6 @@
 #include "project/document/KestruneDoc.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -275,6 +276,10 @@ CFFile* CKestruneDoc::FindEepromFile(int code, int box, int board) const {
   return device ? device->FindEepromFile(board) : nullptr;
 }
 
+bool CKestruneDoc::HoldsEdits(const CFFile* copy) {
+  return copy && copy->IsModified() && copy->GetDataLength() > 0;
+}
+
 bool CKestruneDoc::HasFile(const CFFile* file) const {
   if (!file) return false;
   int code = 0, box = 0;
@@ -320,13 +325,27 @@ bool CKestruneDoc::AddFile(CFFile* file, bool updateViews) {
       }
     }
     if (device->GetLoadAll()) {
+      const std::vector<CString> replaces = device->GetLoadAllReplaces();
       device->SetLoadAll(false);
       if (IKestruneDocHost* host = Host()) {
         const CFlashDirectory* listing = device->GetDirectory();
+        std::vector<CString> kept;
         for (UINT i = 0; i < listing->GetCount(); ++i) {
           FLASH_DIR_ENTRY entry{};
-          if (listing->GetEntry(&entry, i)) host->RequestRead(entry.szName, code, box);
+          if (!listing->GetEntry(&entry, i)) continue;
+          // No question can be asked here: an edited copy the user did not
+          // give up stays, and is read only when the user asks for it.
+          const CString entryName(entry.szName);
+          int index = -1;
+          const CFFiles* files = device->GetFlashFiles();
+          if (files->FindByName(entryName, &index) && HoldsEdits(files->GetFile(index)) &&
+              std::find(replaces.begin(), replaces.end(), entryName) == replaces.end()) {
+            kept.push_back(entryName);
+            continue;
+          }
+          host->RequestRead(entry.szName, code, box);
         }
+        if (!kept.empty()) host->KeptEditedCopies(code, box, kept);
       }
     }
     // Nothing taken: the caller keeps (and deletes) the listing file.

@@ -790,6 +790,183 @@ def case_eeprom_read_asks(args, x):
     finish(x, program)
 
 
+def case_tree_menu_greys(args, x):
+    """The tree's menu of the panel's EEPROM image shows Delete File greyed: chosen with the keys (as a
+    person may), it asks nothing and the menu stays open until Escape."""
+    network, program = start_with_panel(args, x)
+    expand_panel(x, program)
+    select_row(x, program, EEPROM_ROW)
+    gx, gy, _, _ = x.geometry(program.window)
+    before = program.windows()
+    x.click(gx + TREE_X, gy + EEPROM_ROW, button=3)
+    opened = popup(x, program, before, "a right click opens the image's menu")
+    x.wait_still(opened)
+    shot(args, x, "eeprom-menu-delete-greyed")
+    # Read from device, Save to device, Import File, Export File, Delete File.
+    x.key("Down", "Down", "Down", "Down", "Down")
+    x.wait_still(opened)
+    shot(args, x, "eeprom-menu-delete-chosen")
+    x.key("Return")
+    # A while for a question to come, as it did when the entry was offered.
+    time.sleep(1.5)
+    check(not boxes(x, program, before), "the greyed Delete File asks nothing: %r"
+          % [x.name_of(w) for w in program.windows()])
+    check(opened in program.windows(), "the menu stays open")
+    x.key("Escape")
+    check(wait_until(lambda: opened not in program.windows(), 10), "Escape closes the menu")
+    finish(x, program)
+
+
+# The first byte of the hex editor's first row (from the main window's top left), and its characters'
+# column (the caret blinks in the bytes' column).
+HEX_FIRST_BYTE = (245, 140)
+HEX_ROWS = (570, 132, 170, 44)
+
+
+def hex_rows(x, program):
+    gx, gy, _, _ = x.geometry(program.window)
+    return gx + HEX_ROWS[0], gy + HEX_ROWS[1], HEX_ROWS[2], HEX_ROWS[3]
+
+
+def case_read_edited_asks(args, x):
+    """A page read from the panel and changed in the developer's hex editor: Flash > Read from device asks
+    first, naming the page and the panel, and No keeps the change; Device > Load All Files asks once and No
+    loads the other files and keeps the page (the status bar says so); Yes to Flash > Read reads the page."""
+    network, program = start_with_panel(args, x, {"Options": {"TBA": 0x100}})
+    expand_panel(x, program)
+    select_row(x, program, PAGE_ROW)
+    told = program.status.mark()
+    menu(x, program, "l", "r")
+    program.status.wait_done(told, "the page is read")
+    menu(x, program, "v", "h")
+    original = x.wait_still(hex_rows(x, program))
+    # The first byte typed over: 0x21 becomes 0x41.
+    gx, gy, _, _ = x.geometry(program.window)
+    x.click(gx + HEX_FIRST_BYTE[0], gy + HEX_FIRST_BYTE[1])
+    x.type_text("41")
+    check(wait_until(lambda: x.pixels(*hex_rows(x, program)) != original, 5), "the hex editor shows the change")
+    edited = x.wait_still(hex_rows(x, program))
+    shot(args, x, "page-edited")
+    # Flash > Read from device: asked first; No reads nothing.
+    network.pump(0.5)  # what the network heard so far: the earlier reads
+    since, told = len(network.packets), program.status.mark()
+    before = program.windows()
+    menu(x, program, "l", "r")
+    box = expect_box(args, x, program, before, "read-edited-asks", "reading over the changed page asks first")
+    check(wait_until(lambda: any("PAGE0001PAG_ in the project has changes that are not on Touch Panel Box 2."
+                                 in m for m in program.status.messages), 5, 0.1),
+          "the question names the page and the panel: %r" % program.status.messages)
+    answer(x, program, box, "n")
+    check(wait_until(lambda: any("nothing read" in line for line in program.status.lines[told:]), 5, 0.1),
+          "the status bar says nothing was read: %r" % program.status.lines[told:])
+    page = "50 41 47 45 30 30 30 31 50 41 47 5F"
+    check(not network.heard_match(page, 2, since), "nothing asks the panel for the page: %r" % network.packets[since:])
+    check(x.wait_still(hex_rows(x, program)) == edited, "the hex editor keeps the change")
+    # Device > Load All Files from Device: one question; No loads the rest and keeps the page.
+    select_row(x, program, DEVICE_ROW)
+    network.pump(0.5)
+    since, told = len(network.packets), program.status.mark()
+    before = program.windows()
+    menu(x, program, "d", "l")
+    box = expect_box(args, x, program, before, "load-all-edited-asks", "loading all files asks first")
+    answer(x, program, box, "n")
+    program.status.wait_done(told, "the other files are loaded")
+    check(any(line.endswith("All 3 transfers done.  Kept the changed PAGE0001PAG_.")
+              for line in program.status.lines[told:]),
+          "the status bar says the page was kept: %r" % program.status.lines[told:])
+    check(network.heard_match("41 52 45 41 4E 41 4D 45 41 4E 4D 5F", 1, since), "the other file is read")
+    check(not network.heard_match(page, 1, since), "the page is not read: %r" % network.packets[since:])
+    select_row(x, program, PAGE_ROW)
+    check(x.wait_still(hex_rows(x, program)) == edited, "the page keeps the change")
+    shot(args, x, "load-all-kept-the-page")
+    # Yes to Flash > Read from device: the panel's page replaces the change.
+    told = program.status.mark()
+    before = program.windows()
+    menu(x, program, "l", "r")
+    box = expect_box(args, x, program, before, "read-edited-asks-again", "reading over the change asks again")
+    answer(x, program, box, "y")
+    program.status.wait_done(told, "the page is read")
+    check(wait_until(lambda: x.pixels(*hex_rows(x, program)) == original, 10), "the hex editor shows the panel's page")
+    finish(x, program)
+
+
+def text_lines(x, program):
+    """The lines of text the main view shows near its top: (top, bottom, leftmost, rightmost) of each run of
+    rows with dark pixels, from the main window's top left, and the view's right edge."""
+    gx, gy, gw, _ = x.geometry(program.window)
+    left, top = 207, 134  # inside the view's edges
+    rows = grab(x, gx + left, gy + top, gw - left - 4, 120)
+    # The view's white ends at its scroll bar or border.
+    edge = max(i for i, p in enumerate(rows[5]) if p == (255, 255, 255))
+    lines, start = [], None
+    for y, row in enumerate(rows):
+        dark = [i for i, p in enumerate(row[:edge]) if max(p) < 100]
+        if dark and start is None:
+            start, first, last = y, min(dark), max(dark)
+        elif dark:
+            first, last = min(first, min(dark)), max(last, max(dark))
+        elif start is not None:
+            lines.append((top + start, top + y, left + first, left + last))
+            start = None
+    if start is not None:
+        lines.append((top + start, top + len(rows), left + first, left + last))
+    # An underscore below its letters is part of their line.
+    merged = []
+    for line in lines:
+        if merged and line[0] - merged[-1][1] <= 2:
+            last = merged.pop()
+            line = (last[0], line[1], min(last[2], line[2]), max(last[3], line[3]))
+        merged.append(line)
+    return merged, left + edge
+
+
+def case_hex_rows(args, x):
+    """View > Hex Data of the panel's page (40 bytes): below its name, each row shows whole on its own line,
+    its sixteen bytes and their characters, at the main window's first width and at 800 pixels; at 640 the
+    rows run past the view, which scrolls sideways (the horizontal wheel) to their characters, still one line
+    a row."""
+    network, program = start_with_panel(args, x)
+    expand_panel(x, program)
+    select_row(x, program, PAGE_ROW)
+    told = program.status.mark()
+    menu(x, program, "l", "r")
+    program.status.wait_done(told, "the page is read")
+    menu(x, program, "v", "h")
+
+    def shown(width, what):
+        x.xdo("windowsize", program.window, width, 600)
+        check(wait_until(lambda: x.geometry(program.window)[2] == width, 10), "%s: the window is resized" % what)
+        gx, gy, gw, _ = x.geometry(program.window)
+        x.wait_still((gx + 207, gy + 134, gw - 211, 120))
+        lines, edge = text_lines(x, program)
+        # The name, then three rows; a row that wrapped would make more lines.
+        check(len(lines) == 4, "%s: the name and three rows, one line each: %r" % (what, lines))
+        return lines, edge
+
+    for width in (960, 800):
+        lines, edge = shown(width, "%d pixels" % width)
+        shot(args, x, "hex-rows-%d" % width)
+        full = [line[3] - line[2] for line in lines[1:3]]
+        check(full[0] == full[1] and full[0] > (lines[3][3] - lines[3][2]),
+              "%d pixels: the full rows are as long, the last shorter: %r" % (width, lines))
+        check(lines[1][3] < edge - 2, "%d pixels: the row ends inside the view: %r, view to %d" % (width, lines, edge))
+        whole = full[0]
+    lines, edge = shown(640, "640 pixels")
+    check(lines[1][3] >= edge - 9, "640 pixels: the rows run past the view: %r, view to %d" % (lines, edge))
+    shot(args, x, "hex-rows-640")
+    gx, gy, gw, _ = x.geometry(program.window)
+    for _ in range(20):
+        x.click(gx + gw // 2, gy + 300, button=7)  # the horizontal wheel, to the right
+    x.wait_still((gx + 207, gy + 134, gw - 211, 120))
+    lines, edge = text_lines(x, program)
+    shot(args, x, "hex-rows-640-scrolled")
+    # The short name went out to the left with the rows' starts.
+    check(len(lines) == 3 and lines[0][3] == lines[1][3] and lines[0][3] < edge - 2,
+          "640 pixels, scrolled: the rows' characters show, one line a row: %r, view to %d" % (lines, edge))
+    check(lines[0][3] - lines[0][2] < whole, "640 pixels, scrolled: the rows' starts went out to the left: %r" % lines)
+    finish(x, program)
+
+
 BIG_FILE = "BIGFILE_DAT_"
 
 
@@ -1076,6 +1253,7 @@ CASES = {
     "eeprom-read-asks": case_eeprom_read_asks,
     "firmware": case_firmware,
     "firmware-oversized": case_firmware_oversized,
+    "hex-rows": case_hex_rows,
     "ir-identify": case_ir_identify,
     "leave-during-load": case_leave_during_load,
     "new-page": case_new_page,
@@ -1084,6 +1262,8 @@ CASES = {
     "print-preview": case_print_preview,
     "print-setup": case_print_setup,
     "sheet-keys": case_sheet_keys,
+    "read-edited-asks": case_read_edited_asks,
+    "tree-menu-greys": case_tree_menu_greys,
 }
 
 
