@@ -57,11 +57,18 @@ void CKestruneApp::ReportTransfers() {
   std::vector<TransferOutcome> outcomes;
   TransferOutcome activity;
   bool busy = false;
+  CString reportProblem;
   {
     MutexLock guard(m_linkLock);
     if (!m_pTransferStack) return;
     outcomes = m_pTransferStack->TakeOutcomes();
     busy = m_pTransferStack->GetActivity(&activity);
+    reportProblem = m_pTransferStack->TakeReportProblem();
+  }
+  if (!reportProblem.IsEmpty()) {
+    // Told at once: the update goes on, but its report does not.
+    m_transferProblems.push_back(reportProblem);
+    m_problemsUrgent = true;
   }
   const CString line = outcomes.empty() ? CString() : LineProblem();
   const int remaining = activity.waiting + (activity.operation != 0 ? 1 : 0);

@@ -150,6 +150,11 @@ int CD2FTransfer::GetReportNumber() {
   return m_report.GetLineNumber();
 }
 
+CString CD2FTransfer::TakeReportProblem() {
+  MutexLock guard(m_lock);
+  return m_report.TakeProblem();
+}
+
 // ---------------------------------------------------------------------------
 // Starting and stopping
 

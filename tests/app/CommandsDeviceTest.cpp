@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "CommandsFixture.h"
 #include "app/dialogs/ListSearchDlg.h"
 #include "app/dialogs/TPNew.h"
@@ -669,6 +671,45 @@ TEST_F(CommandsTest, RangeUpdateUpdatesTheDevicesAndReportsToTheChosenFile) {
         },
         60000));
   }
+}
+
+// A report file that is read-only is not appended to (not even by root), and
+// the user is told which file and why, while the update itself goes on.
+TEST_F(CommandsTest, ARangeUpdateWhoseReportIsReadOnlySaysSoAndUpdatesAllTheSame) {
+  varnetsim::SimFlashDevice* panel = AddSimDevice(kPanel, 4);
+  StartOnBus();
+  const std::vector<BYTE> image = FirmwareFor(kPanel, 0x2B);
+  const CString report = m_dir.File("read-only report.txt");
+  {
+    CFile file(report, CFile::modeCreate | CFile::modeWrite);
+    file.Write("kept\n", 5);
+  }
+  ASSERT_EQ(chmod(report, 0444), 0);
+  dialogs->rangeAnswer = [&](FirmwareRangeRequest* r) {
+    r->firstBox = 4;
+    r->lastBox = 4;
+    r->deviceCode = kPanel;
+    r->reportFile = report;
+    r->file->SetDevice(kPanel, 1);
+    r->file->SetData(image.data(), static_cast<DWORD>(image.size()));
+  };
+  m_app->OnCmdMsg(ID_FIRMWARE_UPDATE_RANGE, CN_COMMAND, nullptr, nullptr);
+  const CString told =
+      "The firmware report cannot be written to \"" + report + "\": the file is read-only. Its lines are lost until it can be.";
+  auto toldOnce = [&] {
+    int count = 0;
+    for (const CString& text : BoxTexts()) count += text.Find(told) >= 0 ? 1 : 0;
+    return count;
+  };
+  ASSERT_TRUE(RunTransfers(
+      [&] {
+        int writes = 0;
+        bus.Inspect([&] { writes = panel->firmwareWrites; });
+        return writes == 1 && toldOnce() > 0;
+      },
+      60000));
+  EXPECT_EQ(toldOnce(), 1);
+  EXPECT_EQ(CFile::ReadAll(report), (std::vector<BYTE>{'k', 'e', 'p', 't', '\n'}));
 }
 
 TEST_F(CommandsTest, SerialNumberDialogTakesPacketsWhileItRuns) {
