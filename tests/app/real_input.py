@@ -1461,6 +1461,8 @@ def import_page(args, x, program, page):
     x.activate(program.window)
     # A click on the row that is selected already would begin editing its label.
     if not selected_at(x, program, PANEL_ROW):
+        # The title names the project before the tree has drawn its rows: the click waits for the row.
+        check(wait_until(lambda: ink_at(x, program, PANEL_ROW), 10), "the touch panel's row is drawn")
         x.click(*frame_point(x, program, PANEL_ROW))
         check(wait_until(lambda: selected_at(x, program, PANEL_ROW), 10), "the touch panel is selected")
     before = program.windows()
