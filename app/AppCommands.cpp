@@ -241,10 +241,13 @@ void CKestruneApp::ReadSelection() {
         return;
       }
     }
-    MutexLock guard(m_linkLock);
-    if (!m_pTransferStack) return;
-    m_pTransferStack->RequestRead(name, code, box);
-    m_pTransferStack->RequestDirectory(code, box);
+    {
+      MutexLock guard(m_linkLock);
+      if (!m_pTransferStack) return;
+      m_pTransferStack->RequestRead(name, code, box);
+      m_pTransferStack->RequestDirectory(code, box);
+    }
+    NoteRead(CopiesInTransfer::FileKey(code, box, name));
     return;
   }
   CListSearchDlg dialog(GetMainFrame());
@@ -258,8 +261,11 @@ void CKestruneApp::ReadSelection() {
   if (dialog.DoModal() != IDOK) return;
   int board = dialog.GetBoard();
   if (board < 0) board = 0;
-  MutexLock guard(m_linkLock);
-  if (m_pTransferStack) m_pTransferStack->RequestReadEE(code, box, board);
+  {
+    MutexLock guard(m_linkLock);
+    if (!m_pTransferStack || !m_pTransferStack->RequestReadEE(code, box, board)) return;
+  }
+  NoteRead(CopiesInTransfer::ImageKey(code, box, board));
 }
 
 void CKestruneApp::WriteSelection() {
@@ -301,13 +307,15 @@ void CKestruneApp::WriteSelection() {
     if (m_pTransferStack) m_pTransferStack->RequestWriteEE(file);
     return;
   }
+  // The file stays marked as changed until the device has taken it: its
+  // result then comes back as an unchanged copy of what was sent.
   {
     MutexLock guard(m_linkLock);
     if (!m_pTransferStack) return;
     m_pTransferStack->RequestWrite(file, overwrite ? 1 : 0);
     m_pTransferStack->RequestDirectory(code, box);
   }
-  if (overwrite) file->SetModified(false);
+  NoteWrite(*file);
 }
 
 void CKestruneApp::ExportSelectedFile() {
@@ -324,11 +332,25 @@ void CKestruneApp::RemoveSelectedFile() {
   CKestruneDoc* doc = GetDocument();
   if (!doc) return;
   const CSelObj selection = *doc->GetSelection();
+  int code = 0, box = 0;
+  selection.GetDevice(&code, &box);
+  // The menus offer the command for a flash file only (the document's command
+  // update); a command that comes all the same says why nothing happens.
+  if (selection.GetKind() & kSelEeprom) {
+    AfxMessageBox("Nothing was deleted: the EEPROM image of " + TransferDeviceName(code, box) +
+                      " is the device's settings memory, not a file, and cannot be deleted.",
+                  MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  if ((selection.GetKind() & kSelFlashFile) == 0) {
+    AfxMessageBox("Nothing was deleted: no file is selected. Delete File deletes the file selected in the device "
+                  "tree.",
+                  MB_OK | MB_ICONINFORMATION);
+    return;
+  }
   const CFFile* file = doc->GetSelectedFile(&selection);
   const CString name = file ? file->GetName() : selection.GetNameString();
   if (name.IsEmpty()) return;
-  int code = 0, box = 0;
-  selection.GetDevice(&code, &box);
   CString text;
   text.Format("Delete File\r\n%s\r\nfrom device", name.GetString());
   const int fromDevice = AfxMessageBox(text, MB_YESNOCANCEL);
@@ -480,6 +502,31 @@ void CKestruneApp::ReadDeviceIntoProject() {
   dialog.SetFlags(kSearchHideSignOn);
   if (dialog.DoModal() != IDOK) return;
   if (!dialog.GetDevice(&code, &box)) return;
+  bool readImage = dialog.m_bOption1 != 0;
+  bool keptImage = false;
+  CD2FTransferStack* stack = GetTransferStack();
+  if (readImage && stack && CKestruneDoc::HoldsEdits(doc->FindEepromFile(code, box, 0))) {
+    // "Load EE Config" is the device search's own setting, kept from one
+    // search to the next: it is no answer about the project's changes.
+    const bool listing = stack->HasFlashDirectory(code);
+    const CString device = TransferDeviceName(code, box);
+    CString text;
+    text.Format("The EEPROM image of %s in the project has changes that are not on the device.\r\n\r\n",
+                device.GetString());
+    text += listing ? "Read From Device would replace it with the device's image.\r\n"
+                      "Yes: replace it.  No: read the file list and keep it.  Cancel: read nothing."
+                    : "Read the device's image and replace the changed one?";
+    const int answer = AfxMessageBox(text, (listing ? MB_YESNOCANCEL : MB_YESNO) | MB_ICONQUESTION);
+    if (answer == IDCANCEL || (answer == IDNO && !listing)) {
+      ShowStatus(device + ": nothing read; the project keeps its changed EEPROM image.");
+      return;
+    }
+    if (answer == IDNO) {
+      readImage = false;
+      keptImage = true;
+    }
+  }
+  bool imageAsked = false;
   {
     MutexLock guard(m_linkLock);
     if (m_pTransferStack) {
@@ -488,9 +535,11 @@ void CKestruneApp::ReadDeviceIntoProject() {
       SetLoaderInt("ReadEECfg", dialog.m_bOption1);
       SetLoaderInt("LoadFileData", dialog.m_bOption2);
       if (m_pTransferStack->HasFlashDirectory(code)) m_pTransferStack->RequestDirectory(code, box);
-      if (dialog.m_bOption1) m_pTransferStack->RequestReadEE(code, box, 0);
+      if (readImage) imageAsked = m_pTransferStack->RequestReadEE(code, box, 0);
     }
   }
+  if (imageAsked) NoteRead(CopiesInTransfer::ImageKey(code, box, 0));
+  if (keptImage) KeptEditedCopies(code, box, {CString("EEPROM image")});
   FileEmptyImage(code, box);
 }
 
@@ -516,14 +565,19 @@ void CKestruneApp::ReadOrWriteAllFiles(UINT id) {
     // The device may have gone while the question was open.
     device = doc->FindDevice(code, box);
     if (!device) return;
-    MutexLock guard(m_linkLock);
-    if (!m_pTransferStack) return;
-    CFFiles* files = device->GetFlashFiles();
-    for (INT_PTR i = 0; i < files->GetCount(); ++i) {
-      const CFFile* file = files->GetFile(i);
-      if (file && file->GetDataLength() > 0) m_pTransferStack->RequestWrite(file, overwrite ? 1 : 0);
+    std::vector<const CFFile*> written;
+    {
+      MutexLock guard(m_linkLock);
+      if (!m_pTransferStack) return;
+      CFFiles* files = device->GetFlashFiles();
+      for (INT_PTR i = 0; i < files->GetCount(); ++i) {
+        const CFFile* file = files->GetFile(i);
+        if (file && file->GetDataLength() > 0 && m_pTransferStack->RequestWrite(file, overwrite ? 1 : 0))
+          written.push_back(file);
+      }
+      if (flashFiles) m_pTransferStack->RequestDirectory(code, box);
     }
-    if (flashFiles) m_pTransferStack->RequestDirectory(code, box);
+    for (const CFFile* file : written) NoteWrite(*file);
     return;
   }
   // Copies with edits the device lacks are asked about once, before anything
@@ -542,10 +596,12 @@ void CKestruneApp::ReadOrWriteAllFiles(UINT id) {
     device = doc->FindDevice(code, box);
     if (!device) return;
   }
+  bool imageAsked = false;
   {
     MutexLock guard(m_linkLock);
     if (!m_pTransferStack) return;
-    if (replace || !imageEdited) m_pTransferStack->RequestReadEE(code, box, 0);
+    if ((replace || !imageEdited) && m_pTransferStack->RequestReadEE(code, box, 0))
+      imageAsked = true;
     if (flashFiles) {
       // The document reads every listed file when the listing arrives, but
       // an edited copy only when the user let it go here.
@@ -553,6 +609,7 @@ void CKestruneApp::ReadOrWriteAllFiles(UINT id) {
       m_pTransferStack->RequestDirectory(code, box);
     }
   }
+  if (imageAsked) NoteRead(CopiesInTransfer::ImageKey(code, box, 0));
   if (!replace && imageEdited) KeptEditedCopies(code, box, {CString("EEPROM image")});
 }
 

@@ -70,6 +70,7 @@ void CKestruneApp::ReportTransfers() {
     m_transferProblems.push_back(reportProblem);
     m_problemsUrgent = true;
   }
+  TakeWriteOutcomes(outcomes);
   const CString line = outcomes.empty() ? CString() : LineProblem();
   const int remaining = activity.waiting + (activity.operation != 0 ? 1 : 0);
   CString last;
@@ -143,6 +144,28 @@ void CKestruneApp::ReportTransfers() {
   }
 }
 
+void CKestruneApp::TakeWriteOutcomes(const std::vector<TransferOutcome>& outcomes) {
+  CKestruneDoc* doc = GetDocument();
+  bool cleared = false;
+  for (const TransferOutcome& outcome : outcomes) {
+    const bool image = outcome.operation == DFTOPEEIMAGEWRITE;
+    if (outcome.operation != DFTOPWRITE && !image) continue;
+    const CopiesInTransfer::Key key =
+        image ? CopiesInTransfer::ImageKey(outcome.deviceCode, outcome.box, outcome.board)
+              : CopiesInTransfer::FileKey(outcome.deviceCode, outcome.box, CString(outcome.name));
+    if (outcome.result != TransferOutcome::kDone) {
+      if (!image) m_inTransfer.WriteFailed(key);
+      continue;
+    }
+    CFFile* copy = doc && outcome.written ? FindCopy(key) : nullptr;
+    if (!copy || !copy->IsModified() || !(copy->Data() == *outcome.written)) continue;
+    copy->SetModified(false);
+    cleared = true;
+  }
+  // The device tree shows which copies hold changes.
+  if (cleared) doc->UpdateAllViews(nullptr, kHintModified, nullptr);
+}
+
 void CKestruneApp::OnShowTransferProblems() {
   m_problemsPosted = false;
   m_problemsUrgent = false;
@@ -178,6 +201,8 @@ bool CKestruneApp::StopTransfers() {
   }
   if (ended == 0) return false;
   ReportTransfers();
+  // Writes that waited were dropped without an outcome.
+  m_inTransfer.ForgetWrites();
   if (activity.operation == 0) {
     ShowStatus(CString::Formatted("Dropped %d waiting transfer%s.", ended, ended == 1 ? "" : "s"));
   } else if (activity.waiting > 0) {
@@ -232,6 +257,7 @@ bool CKestruneApp::ConfirmReplaceProject(CDocument* doc, const char* action) {
 
 void CKestruneApp::OnProjectReplaced() {
   StopTransfers();
+  m_inTransfer.Clear();
   // What the old project's transfers brought in and was not filed yet
   // belongs to it, not to the new one.
   MutexLock guard(m_linkLock);

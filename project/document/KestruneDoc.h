@@ -133,6 +133,9 @@ class CKestruneDoc : public CDocument {
   void OnTemporaryPassFilter();
   void OnUpdateTemporaryPassFilter(CCmdUI* ui);
   void OnUpdateCodeUpgrade(CCmdUI* ui);
+  // Delete File is offered for a flash file only: an EEPROM image is no file
+  // to delete, and a device or an IR model names none.
+  void OnUpdateRemoveFile(CCmdUI* ui);
   void OnUserButton(UINT id);
   void OnIRCommand(UINT id);
   IKestruneDocHost* Host() const;

@@ -103,9 +103,10 @@ TEST_F(CommandsTest, SaveToDeviceOverwritesOnYesAndAsksForTheDirectoryEitherWay)
     EXPECT_EQ(m_boxes->Last().text, CString("Over write existing data?\nFile::PAGE0001PAG_\n") +
                                         GetDeviceTypeNameString(kPanel, 2, kBox));
     EXPECT_EQ(m_boxes->Last().type & MB_TYPEMASK, MB_YESNOCANCEL);
-    EXPECT_EQ(file->IsModified(), !c.written);
+    EXPECT_TRUE(file->IsModified()) << "not before the device has taken it";
     // The listing arrives afterwards in both cases.
     ASSERT_TRUE(RunTransfers([&] { return device->GetDirectory()->GetCount() > 0; }));
+    EXPECT_EQ(file->IsModified(), !c.written);
     Bytes onDevice;
     ASSERT_TRUE(DeviceHas(bus, panel, kPage, &onDevice));
     EXPECT_EQ(onDevice == Bytes(edited.begin(), edited.end()), c.written);
