@@ -106,6 +106,10 @@ TEST_F(CommandsTest, SaveToDeviceOverwritesOnYesAndAsksForTheDirectoryEitherWay)
     EXPECT_TRUE(file->IsModified()) << "not before the device has taken it";
     // The listing arrives afterwards in both cases.
     ASSERT_TRUE(RunTransfers([&] { return device->GetDirectory()->GetCount() > 0; }));
+    // The copy the device took comes back as the project's copy: looked up again.
+    int index = -1;
+    ASSERT_TRUE(device->GetFlashFiles()->FindByName(kPage, &index));
+    file = device->GetFlashFiles()->GetFile(index);
     EXPECT_EQ(file->IsModified(), !c.written);
     Bytes onDevice;
     ASSERT_TRUE(DeviceHas(bus, panel, kPage, &onDevice));
