@@ -204,7 +204,7 @@ void CKestruneApp::OnProjectReplaced() {
   StopTransfers();
   // What the old project's transfers brought in and was not filed yet
   // belongs to it, not to the new one.
-  std::lock_guard<std::mutex> guard(m_linkLock);
+  MutexLock guard(m_linkLock);
   if (!m_pTransferStack) return;
   for (int count = m_pTransferStack->GetFinishedCount(); count > 0; --count)
     delete m_pTransferStack->GetFinishedFile(count - 1, true);
