@@ -12,6 +12,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -72,6 +73,9 @@ void GiveInputToModal();
 // the platform plugin's state. StopQtHost deletes it.
 QApplication* g_ownedApp = nullptr;
 bool g_syncing = false;  // geometry changes that come from the message core
+// The top-level window the last button was pressed in: the display keeps the
+// pointer with it until the last button is let go.
+QPointer<QWidget> g_pressedWindow;
 
 // The screen point of an input event: the position the display server gave
 // it on the screen, not one worked out from the window's rectangle, which a
@@ -280,9 +284,15 @@ class HostWidget : public QWidget {
     if (!CopyIntoBackingStore(p, *s, e->region())) p.drawImage(e->rect(), *s, e->rect());
   }
   void mouseMoveEvent(QMouseEvent* e) override { RouteMouse(e, 0); }
-  void mousePressEvent(QMouseEvent* e) override { RouteMouse(e, 1); }
+  void mousePressEvent(QMouseEvent* e) override {
+    g_pressedWindow = window();
+    RouteMouse(e, 1);
+  }
   void mouseReleaseEvent(QMouseEvent* e) override { RouteMouse(e, 2); }
-  void mouseDoubleClickEvent(QMouseEvent* e) override { RouteMouse(e, 3); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    g_pressedWindow = window();
+    RouteMouse(e, 3);
+  }
   void wheelEvent(QWheelEvent* e) override {
     POINT screen = ScreenPoint(e->globalPosition());
     // The wheel turns what is under the pointer (or what holds the mouse), as
@@ -768,13 +778,13 @@ class QtHost : public IWindowHost {
   void FocusChanged(HWND hwnd) override {
     if (auto* w = WidgetOf(hwnd)) w->setFocus(Qt::OtherFocusReason);
   }
+  // The capture holds the pointer for its window, but a grab of the display
+  // is taken only when this thread next waits for input (GrabIfWanted): the
+  // capture may be gone by then (a pressed button let go before it was seen).
   void CaptureChanged(HWND hwnd) override {
-    if (m_grabber && QGuiApplication::platformName() != QLatin1String("offscreen")) m_grabber->releaseMouse();
+    if (m_grabbed && m_grabber) m_grabber->releaseMouse();
+    m_grabbed = false;
     m_grabber = WidgetOf(hwnd);
-    // Headless platforms cannot grab; there the capture is ours alone.
-    if (m_grabber && m_grabber->isVisible() && QGuiApplication::platformName() != QLatin1String("offscreen"))
-      m_grabber->grabMouse();
-    else m_grabber = nullptr;
   }
   void Beep() override { QApplication::beep(); }
   int WheelScrollLines() const override { return QApplication::wheelScrollLines(); }
@@ -802,6 +812,7 @@ class QtHost : public IWindowHost {
   void ProcessEvents(DWORD ms) override {
     QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(QThread::currentThread());
     if (!d) return;
+    GrabIfWanted();
     struct Depth {
       std::atomic<int>& d;
       explicit Depth(std::atomic<int>& x) : d(x) { ++d; }
@@ -827,9 +838,26 @@ class QtHost : public IWindowHost {
   void SetDispatcher(QAbstractEventDispatcher* d) { m_dispatcher = d; }
 
  private:
+  // A capture with no button held (a menu, a dropped list) grabs the
+  // pointer, so that a click anywhere ends it. While a button is held the
+  // display keeps the pointer with the window it was pressed in, and lets it
+  // go the moment the button is let go: a grab of ours would outlast that
+  // until this thread had seen the release, and take the clicks meanwhile
+  // made in other programs' windows. Only when the window pressed in is gone
+  // does the capture's window take the pointer while the button is held.
+  void GrabIfWanted() {
+    if (m_grabbed || !m_grabber || !m_grabber->isVisible()) return;
+    // Headless platforms cannot grab; there the capture is ours alone.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+    if (QGuiApplication::mouseButtons() != Qt::NoButton && g_pressedWindow && g_pressedWindow->isVisible()) return;
+    m_grabber->grabMouse();
+    m_grabbed = true;
+  }
+
   DWORD m_thread;
   std::atomic<QAbstractEventDispatcher*> m_dispatcher{nullptr};
-  HostWidget* m_grabber = nullptr;
+  QPointer<HostWidget> m_grabber;
+  bool m_grabbed = false;
   bool m_cursorSet = false;
   std::atomic<int> m_depth{0};
   ForeignLoopPump m_pump;

@@ -209,6 +209,24 @@ bool TakeAltAlone() {
   return alone;
 }
 
+namespace {
+
+bool SameMessage(const MSG& a, const MSG& b) {
+  return a.hwnd == b.hwnd && a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam &&
+         a.time == b.time && a.lPrivate == b.lPrivate;
+}
+
+// Input the user gave a window whose top-level window is disabled now: a
+// modal loop began after it was queued (a click made while the program was
+// busy, a key typed ahead). It reaches nobody, as input to a disabled window.
+bool HeldBack(const MSG& m) {
+  if (!(m.lPrivate & kFromHost) || !m.hwnd) return false;
+  HWND root = GetAncestor(m.hwnd, GA_ROOT);
+  return root && IsWindow(root) && !IsWindowEnabled(root);
+}
+
+}  // namespace
+
 bool TakePosted(ThreadQueue* q, MSG* out, HWND hwnd, UINT minMsg, UINT maxMsg, bool remove) {
   // Keys go to the window that has the focus when they are taken, not when
   // they were typed: a key typed right after a click that moves the focus
@@ -216,22 +234,53 @@ bool TakePosted(ThreadQueue* q, MSG* out, HWND hwnd, UINT minMsg, UINT maxMsg, b
   HWND keys = GetFocus();
   if (!keys) keys = GetActiveWindow();
   if (auto w = Find(keys); !w || w->threadId != q->threadId) keys = nullptr;
-  MutexLock lock(q->m);
-  for (auto it = q->posted.begin(); it != q->posted.end(); ++it) {
-    MSG m = *it;
-    if (m.lPrivate & kToFocus) {
-      m.lPrivate &= ~kToFocus;
-      if (keys) m.hwnd = keys;
+  for (;;) {
+    MSG m;
+    MSG queued;
+    size_t index = 0;
+    {
+      MutexLock lock(q->m);
+      bool found = false;
+      for (; index < q->posted.size(); ++index) {
+        queued = q->posted[index];
+        m = queued;
+        if (m.lPrivate & kToFocus) {
+          m.lPrivate &= ~kToFocus;
+          if (keys) m.hwnd = keys;
+        }
+        const bool ok = m.hwnd ? MatchesFilter(m, hwnd, minMsg, maxMsg)
+                               : (hwnd == nullptr && ((minMsg == 0 && maxMsg == 0) ||
+                                                      (m.message >= minMsg && m.message <= maxMsg)));
+        if (ok) {
+          found = true;
+          break;
+        }
+      }
+      if (!found) return false;
+      if (!(m.lPrivate & kFromHost)) {
+        if (remove) q->posted.erase(q->posted.begin() + static_cast<std::ptrdiff_t>(index));
+        *out = m;
+        return true;
+      }
     }
-    bool ok = m.hwnd ? MatchesFilter(m, hwnd, minMsg, maxMsg)
-                     : (hwnd == nullptr && ((minMsg == 0 && maxMsg == 0) ||
-                                            (m.message >= minMsg && m.message <= maxMsg)));
-    if (!ok) continue;
-    *out = m;
-    if (remove) q->posted.erase(it);
-    return true;
+    // The user's input: whether it still reaches its window is looked up
+    // without the queue's lock (the window table's lock comes first).
+    const bool held = HeldBack(m);
+    m.lPrivate &= ~kFromHost;
+    {
+      MutexLock lock(q->m);
+      // Other threads add at the end, or take out the messages of a window
+      // they destroy: the message is where it was unless it went.
+      if (index >= q->posted.size() || !SameMessage(q->posted[index], queued)) continue;
+      if (held || remove) q->posted.erase(q->posted.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    if (!held) {
+      *out = m;
+      return true;
+    }
+    // The key or button did go down or up: GetKeyState follows it all the same.
+    NoteKeyState(q, m);
   }
-  return false;
 }
 
 bool InRange(UINT message, UINT minMsg, UINT maxMsg) {

@@ -113,6 +113,10 @@ struct Hook {
 // Marks a posted key from the keyboard (in MSG::lPrivate, beside its
 // character): it goes to the focus window of the moment it is taken.
 constexpr DWORD kToFocus = 0x80000000u;
+// Marks a posted message as the user's input from the host (in MSG::lPrivate):
+// it reaches nobody when its window's top-level window is disabled by the time
+// it is taken, as when a modal loop began after it was queued.
+constexpr DWORD kFromHost = 0x40000000u;
 
 struct ThreadQueue {
   DWORD threadId = 0;

@@ -513,6 +513,87 @@ TEST_F(MessageCore, KeysGoToTheWindowThatHasTheFocusWhenTheyAreTaken) {
   EXPECT_EQ(std::count(toA.begin(), toA.end(), static_cast<UINT>(WM_KEYDOWN)), 1) << "only the program's own";
 }
 
+// The user's input queued for a window whose top-level window is disabled
+// before it is taken (a click or a key made while the program was busy, and
+// then a modal box came up) reaches nobody; the program's own posted messages
+// and input for the windows left enabled still do.
+TEST_F(MessageCore, InputQueuedBeforeItsTopLevelWindowIsDisabledReachesNobody) {
+  HWND top = Make(WS_POPUP | WS_VISIBLE);
+  HWND child = Make(WS_CHILD | WS_VISIBLE, top, 1);
+  HWND other = Make(WS_POPUP | WS_VISIBLE, nullptr, 0, RECT{200, 20, 300, 70});
+  struct Case {
+    const char* what;
+    HWND* target;
+    UINT message;
+    bool fromUser;
+    bool disable;
+    bool reaches;
+  };
+  const Case cases[] = {
+      {"a press on a child", &child, WM_LBUTTONDOWN, true, true, false},
+      {"a release on a child", &child, WM_LBUTTONUP, true, true, false},
+      {"a move over the window itself", &top, WM_MOUSEMOVE, true, true, false},
+      {"a wheel turn", &child, WM_MOUSEWHEEL, true, true, false},
+      {"a press on the caption", &top, WM_NCLBUTTONDOWN, true, true, false},
+      {"a key for the focus", &child, WM_KEYDOWN, true, true, false},
+      {"a key for a window without the focus", &top, WM_KEYDOWN, true, true, false},
+      {"a press on another window, left enabled", &other, WM_LBUTTONDOWN, true, true, true},
+      {"a press on a child of an enabled window", &child, WM_LBUTTONDOWN, true, false, true},
+      {"a press the program posts itself", &child, WM_LBUTTONDOWN, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SetFocus(child);
+    RunQueue();
+    g_log.clear();
+    const HWND target = *c.target;
+    if (c.fromUser)
+      PostInputMessage(target, c.message, c.message == WM_KEYDOWN ? 'X' : MK_LBUTTON, MAKELPARAM(5, 5), POINT{15, 25});
+    else
+      PostMessage(target, c.message, MK_LBUTTON, MAKELPARAM(5, 5));
+    if (c.disable) EnableWindow(top, FALSE);
+    MSG peeked;
+    EXPECT_EQ(PeekMessage(&peeked, nullptr, c.message, c.message, PM_NOREMOVE) != FALSE, c.reaches) << c.what;
+    RunQueue();
+    const std::vector<UINT> seen = MessagesFor(target);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), c.message) == 1, c.reaches) << c.what;
+    EnableWindow(top, TRUE);
+  }
+}
+
+// A key let go while its window was held back still counts as up.
+TEST_F(MessageCore, AKeyLetGoForADisabledWindowIsUpAllTheSame) {
+  HWND top = Make(WS_POPUP | WS_VISIBLE);
+  SetFocus(top);
+  PostInputMessage(top, WM_KEYDOWN, VK_CONTROL, 0x001D0001, POINT{0, 0});
+  RunQueue();
+  ASSERT_LT(GetKeyState(VK_CONTROL), 0);
+  PostInputMessage(top, WM_KEYUP, VK_CONTROL, static_cast<LPARAM>(0xC01D0001u), POINT{0, 0});
+  EnableWindow(top, FALSE);
+  g_log.clear();
+  RunQueue();
+  EXPECT_TRUE(MessagesFor(top).empty());
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+  EnableWindow(top, TRUE);
+}
+
+// Disabling a window ends the capture that it or one of its children holds
+// (a pressed button, a drag); another window's capture stays.
+TEST_F(MessageCore, DisablingAWindowEndsTheCaptureItsChildrenHold) {
+  HWND top = Make(WS_POPUP | WS_VISIBLE);
+  HWND child = Make(WS_CHILD | WS_VISIBLE, top, 1);
+  HWND other = Make(WS_POPUP | WS_VISIBLE, nullptr, 0, RECT{200, 20, 300, 70});
+  SetCapture(child);
+  g_log.clear();
+  EnableWindow(other, FALSE);
+  EXPECT_EQ(GetCapture(), child);
+  EnableWindow(top, FALSE);
+  EXPECT_EQ(GetCapture(), nullptr);
+  const std::vector<UINT> told = MessagesFor(child);
+  EXPECT_NE(std::find(told.begin(), told.end(), static_cast<UINT>(WM_CAPTURECHANGED)), told.end());
+  EnableWindow(top, TRUE);
+  EnableWindow(other, TRUE);
+}
+
 // Alt pressed and let go with nothing between asks the top-level window for
 // its menu (SC_KEYMENU), from whichever child has the focus.
 TEST_F(MessageCore, AltAloneAsksTheTopLevelWindowForItsMenu) {
