@@ -41,6 +41,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Icon.h"
 #include "platform/gdi/Surface.h"
+#include "platform/window/MessageBoxRelay.h"
 #include "platform/window/Screen.h"
 #include "platform/window/WindowHost.h"
 
@@ -981,6 +982,8 @@ bool StartQtHost(int& argc, char** argv) {
   g_host = std::make_unique<QtHost>();
   g_host->SetDispatcher(QAbstractEventDispatcher::instance(QThread::currentThread()));
   SetWindowHost(g_host.get());
+  // Boxes asked for on other threads are shown by this one.
+  InstallMessageBoxRelay();
   InstallX11HotKeys();
   return true;
 }
@@ -989,6 +992,7 @@ void StopQtHost() {
   g_fontWarmUp.Finish();
   if (!g_host) return;
   RemoveX11HotKeys();
+  RemoveMessageBoxRelay();
   SetWindowHost(nullptr);
   if (GetMessageBoxService() == &g_boxes) SetMessageBoxService(nullptr);
   // Top-level widgets first: deleting one deletes its children.

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "platform/base/ThreadWaits.h"
+
 namespace wincore {
 
 DWORD TickNow() {
@@ -588,6 +590,12 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
   ThreadQueue* q = CurrentQueue();
   auto deadline = milliseconds == INFINITE ? Clock::time_point::max()
                                            : Clock::now() + std::chrono::milliseconds(milliseconds);
+  // The handles are looked at without waiting below: a wait for threads' end
+  // is noted here, once. One that wakes for posted messages is a turn of the
+  // caller's loop, which goes on while the threads run.
+  CThreadEndWait ends;
+  if (milliseconds != 0 && !(wakeMask & ~QS_SENDMESSAGE))
+    for (DWORD i = 0; i < count && handles; ++i) ends.Add(ThreadOfHandle(handles[i]));
   for (;;) {
     ServeIncoming(q);
     if (count > 0) {
