@@ -77,6 +77,13 @@ bool g_syncing = false;  // geometry changes that come from the message core
 // The top-level window the last button was pressed in: the display keeps the
 // pointer with it until the last button is let go.
 QPointer<QWidget> g_pressedWindow;
+// The widget the last button was pressed in, and whether it was hidden since:
+// while the button is held Qt gives the pointer's events to that widget, and
+// forgets it once it is hidden (moving it to another parent hides it too, as
+// a bar dragged from one side of the frame to another, or out of the frame
+// into a floating one); the moves and the release would then reach nobody.
+QPointer<QWidget> g_pressedWidget;
+bool g_pressLost = false;
 
 // The screen point of an input event: the position the display server gave
 // it on the screen, not one worked out from the window's rectangle, which a
@@ -278,6 +285,11 @@ class HostWidget : public QWidget {
   HWND hwnd() const { return m_hwnd; }
 
  protected:
+  void NotePress() {
+    g_pressedWindow = window();
+    g_pressedWidget = this;
+    g_pressLost = false;
+  }
   void paintEvent(QPaintEvent* e) override {
     QImage* s = WindowSurface(m_hwnd);
     if (!s) return;
@@ -286,13 +298,17 @@ class HostWidget : public QWidget {
   }
   void mouseMoveEvent(QMouseEvent* e) override { RouteMouse(e, 0); }
   void mousePressEvent(QMouseEvent* e) override {
-    g_pressedWindow = window();
+    NotePress();
     RouteMouse(e, 1);
   }
   void mouseReleaseEvent(QMouseEvent* e) override { RouteMouse(e, 2); }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
-    g_pressedWindow = window();
+    NotePress();
     RouteMouse(e, 3);
+  }
+  void hideEvent(QHideEvent* e) override {
+    if (g_pressedWidget && (g_pressedWidget == this || isAncestorOf(g_pressedWidget))) g_pressLost = true;
+    QWidget::hideEvent(e);
   }
   void wheelEvent(QWheelEvent* e) override {
     POINT screen = ScreenPoint(e->globalPosition());
@@ -844,13 +860,15 @@ class QtHost : public IWindowHost {
   // display keeps the pointer with the window it was pressed in, and lets it
   // go the moment the button is let go: a grab of ours would outlast that
   // until this thread had seen the release, and take the clicks meanwhile
-  // made in other programs' windows. Only when the window pressed in is gone
-  // does the capture's window take the pointer while the button is held.
+  // made in other programs' windows. Only when the widget pressed in was
+  // hidden or is gone does the capture's window take the pointer while the
+  // button is held: Qt no longer gives it the pointer's events.
   void GrabIfWanted() {
     if (m_grabbed || !m_grabber || !m_grabber->isVisible()) return;
     // Headless platforms cannot grab; there the capture is ours alone.
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
-    if (QGuiApplication::mouseButtons() != Qt::NoButton && g_pressedWindow && g_pressedWindow->isVisible()) return;
+    const bool pressKept = g_pressedWidget && !g_pressLost && g_pressedWindow && g_pressedWindow->isVisible();
+    if (QGuiApplication::mouseButtons() != Qt::NoButton && pressKept) return;
     m_grabber->grabMouse();
     m_grabbed = true;
   }

@@ -218,16 +218,17 @@ bool SameMessage(const MSG& a, const MSG& b) {
          a.time == b.time && a.lPrivate == b.lPrivate;
 }
 
+}  // namespace
+
 // Input the user gave a window whose top-level window is disabled now: a
 // modal loop began after it was queued (a click made while the program was
-// busy, a key typed ahead). It reaches nobody, as input to a disabled window.
+// busy, a key typed ahead), or after it was taken and before it is
+// dispatched. It reaches nobody, as input to a disabled window.
 bool HeldBack(const MSG& m) {
   if (!(m.lPrivate & kFromHost) || !m.hwnd) return false;
   HWND root = GetAncestor(m.hwnd, GA_ROOT);
   return root && IsWindow(root) && !IsWindowEnabled(root);
 }
-
-}  // namespace
 
 bool TakePosted(ThreadQueue* q, MSG* out, HWND hwnd, UINT minMsg, UINT maxMsg, bool remove) {
   // Keys go to the window that has the focus when they are taken, not when
@@ -267,8 +268,8 @@ bool TakePosted(ThreadQueue* q, MSG* out, HWND hwnd, UINT minMsg, UINT maxMsg, b
     }
     // The user's input: whether it still reaches its window is looked up
     // without the queue's lock (the window table's lock comes first).
+    // It keeps its mark: DispatchMessage looks again.
     const bool held = HeldBack(m);
-    m.lPrivate &= ~kFromHost;
     {
       MutexLock lock(q->m);
       // Other threads add at the end, or take out the messages of a window
@@ -526,13 +527,14 @@ BOOL WaitMessage() {
 }
 
 BOOL TranslateMessage(const MSG* msg) {
-  if (!msg || !msg->lPrivate) return FALSE;
+  if (!msg || !(msg->lPrivate & ~kFromHost)) return FALSE;
   if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return FALSE;
   ThreadQueue* q = CurrentQueue();
   MSG c = *msg;
   c.message = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
-  c.wParam = msg->lPrivate;
-  c.lPrivate = 0;
+  c.wParam = msg->lPrivate & ~kFromHost;
+  // The character is the user's input as its key was.
+  c.lPrivate = msg->lPrivate & kFromHost;
   {
     MutexLock lock(q->m);
     q->posted.push_front(c);
@@ -559,6 +561,8 @@ LRESULT DispatchMessage(const MSG* msg) {
     return 0;
   }
   if (!msg->hwnd || !IsWindow(msg->hwnd)) return 0;  // dropped: thread messages and dead windows
+  // The user's input taken before a modal loop held its window.
+  if (HeldBack(*msg)) return 0;
   ThreadQueue* q = CurrentQueue();
   auto w = Find(msg->hwnd);
   if (!w || w->threadId != q->threadId) return 0;

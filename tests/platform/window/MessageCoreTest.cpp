@@ -560,6 +560,57 @@ TEST_F(MessageCore, InputQueuedBeforeItsTopLevelWindowIsDisabledReachesNobody) {
   }
 }
 
+// The user's input taken while its top-level window was enabled, and held
+// back when a modal loop disables that window before it is dispatched (a
+// filter between the two brought the loop up): it reaches nobody, nor does
+// the character of a key translated before the window was disabled. The
+// program's own messages still reach the window.
+TEST_F(MessageCore, InputTakenBeforeItsTopLevelWindowIsDisabledIsNotDispatched) {
+  HWND top = Make(WS_POPUP | WS_VISIBLE);
+  HWND child = Make(WS_CHILD | WS_VISIBLE, top, 1);
+  struct Case {
+    const char* what;
+    UINT message;
+    bool fromUser;
+    bool translateFirst;  // the key's character is queued before the window is disabled
+    UINT absent;          // the message that must not reach the child
+  };
+  const Case cases[] = {
+      {"a press", WM_LBUTTONDOWN, true, false, WM_LBUTTONDOWN},
+      {"a key", WM_KEYDOWN, true, false, WM_KEYDOWN},
+      {"the character of a key", WM_KEYDOWN, true, true, WM_CHAR},
+      {"a press the program posts itself", WM_LBUTTONDOWN, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SetFocus(child);
+    RunQueue();
+    g_log.clear();
+    const WPARAM w = c.message == WM_KEYDOWN ? 'X' : MK_LBUTTON;
+    if (c.fromUser) {
+      PostInputMessage(child, c.message, w, MAKELPARAM(5, 5), POINT{15, 25}, c.message == WM_KEYDOWN ? 'x' : 0);
+    } else {
+      PostMessage(child, c.message, w, MAKELPARAM(5, 5));
+    }
+    MSG taken;
+    ASSERT_TRUE(PeekMessage(&taken, nullptr, c.message, c.message, PM_REMOVE)) << c.what;
+    if (c.translateFirst) {
+      TranslateMessage(&taken);
+      EnableWindow(top, FALSE);
+      RunQueue();
+    } else {
+      EnableWindow(top, FALSE);
+      DispatchMessage(&taken);
+    }
+    const std::vector<UINT> seen = MessagesFor(child);
+    if (c.absent) {
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), c.absent), 0) << c.what;
+    } else {
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), c.message), 1) << c.what;
+    }
+    EnableWindow(top, TRUE);
+  }
+}
+
 // A key let go while its window was held back still counts as up.
 TEST_F(MessageCore, AKeyLetGoForADisabledWindowIsUpAllTheSame) {
   HWND top = Make(WS_POPUP | WS_VISIBLE);
