@@ -5,6 +5,7 @@
 // nothing, and every question and dialog ends the command when cancelled.
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "app/DeviceCommandDialogs.h"
 #include "app/KestruneApp.h"
@@ -79,6 +80,50 @@ void PresetDevice(const CSelObj& selection, int* code, int* box) {
     *code = LoaderInt("DeviceCode", kTouchPanel);
     *box = LoaderInt("Box", 2);
   }
+}
+
+// The device's project copies with edits that loading all its files would
+// replace: those its last listing names (every one when the project holds no
+// listing of it).
+std::vector<CString> EditedCopiesToLoad(const CDeviceData& device, bool flashFiles) {
+  std::vector<CString> names;
+  if (!flashFiles) return names;
+  const CFlashDirectory* listing = device.GetDirectory();
+  auto listed = [listing](const CString& name) {
+    if (listing->GetCount() == 0) return true;
+    for (UINT i = 0; i < listing->GetCount(); ++i) {
+      FLASH_DIR_ENTRY entry{};
+      if (listing->GetEntry(&entry, i) && name == entry.szName) return true;
+    }
+    return false;
+  };
+  const CFFiles* files = device.GetFlashFiles();
+  for (INT_PTR i = 0; i < files->GetCount(); ++i) {
+    const CFFile* file = files->GetFile(i);
+    if (CKestruneDoc::HoldsEdits(file) && listed(file->GetName())) names.push_back(file->GetName());
+  }
+  return names;
+}
+
+// Load All Files' question about the edited copies it would replace.
+CString LoadAllQuestion(const std::vector<CString>& names, const CString& device) {
+  constexpr size_t kNamesShown = 8;
+  const bool one = names.size() == 1;
+  CString text;
+  if (one) {
+    text.Format("1 file in the project has changes that are not on %s:\r\n", device.GetString());
+  } else {
+    text.Format("%u files in the project have changes that are not on %s:\r\n",
+                static_cast<unsigned>(names.size()), device.GetString());
+  }
+  for (size_t i = 0; i < names.size() && i < kNamesShown; ++i) text += names[i] + "\r\n";
+  if (names.size() > kNamesShown)
+    text.AppendFormat("and %u more\r\n", static_cast<unsigned>(names.size() - kNamesShown));
+  text += one ? "\r\nLoad All Files would replace it with the device's copy.\r\n"
+                "Yes: replace it.  No: load the other files and keep it.  Cancel: load nothing."
+              : "\r\nLoad All Files would replace them with the device's copies.\r\n"
+                "Yes: replace them.  No: load the other files and keep them.  Cancel: load nothing.";
+  return text;
 }
 
 // Hands task packets to the application's packet sender.
@@ -184,10 +229,25 @@ void CKestruneApp::ReadSelection() {
   // image is read only after the dialog's OK.
   if ((kind & kSelEeprom) == 0) {
     const CString name = selection.GetNameString();
-    MutexLock guard(m_linkLock);
-    if (!m_pTransferStack) return;
-    m_pTransferStack->RequestRead(name, code, box);
-    m_pTransferStack->RequestDirectory(code, box);
+    if (CKestruneDoc::HoldsEdits(doc->GetSelectedFile(&selection))) {
+      CString text;
+      text.Format(
+          "%s in the project has changes that are not on %s.\r\n\r\nRead it from the device and replace "
+          "the changed copy?",
+          name.GetString(), TransferDeviceName(code, box).GetString());
+      if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        ShowStatus(TransferDeviceName(code, box) + ": nothing read; the project keeps its changed " + name +
+                   ".");
+        return;
+      }
+    }
+    {
+      MutexLock guard(m_linkLock);
+      if (!m_pTransferStack) return;
+      m_pTransferStack->RequestRead(name, code, box);
+      m_pTransferStack->RequestDirectory(code, box);
+    }
+    NoteRead(CopiesInTransfer::FileKey(code, box, name));
     return;
   }
   CListSearchDlg dialog(GetMainFrame());
@@ -201,8 +261,11 @@ void CKestruneApp::ReadSelection() {
   if (dialog.DoModal() != IDOK) return;
   int board = dialog.GetBoard();
   if (board < 0) board = 0;
-  MutexLock guard(m_linkLock);
-  if (m_pTransferStack) m_pTransferStack->RequestReadEE(code, box, board);
+  {
+    MutexLock guard(m_linkLock);
+    if (!m_pTransferStack || !m_pTransferStack->RequestReadEE(code, box, board)) return;
+  }
+  NoteRead(CopiesInTransfer::ImageKey(code, box, board));
 }
 
 void CKestruneApp::WriteSelection() {
@@ -244,13 +307,15 @@ void CKestruneApp::WriteSelection() {
     if (m_pTransferStack) m_pTransferStack->RequestWriteEE(file);
     return;
   }
+  // The file stays marked as changed until the device has taken it: its
+  // result then comes back as an unchanged copy of what was sent.
   {
     MutexLock guard(m_linkLock);
     if (!m_pTransferStack) return;
     m_pTransferStack->RequestWrite(file, overwrite ? 1 : 0);
     m_pTransferStack->RequestDirectory(code, box);
   }
-  if (overwrite) file->SetModified(false);
+  NoteWrite(*file);
 }
 
 void CKestruneApp::ExportSelectedFile() {
@@ -267,11 +332,25 @@ void CKestruneApp::RemoveSelectedFile() {
   CKestruneDoc* doc = GetDocument();
   if (!doc) return;
   const CSelObj selection = *doc->GetSelection();
+  int code = 0, box = 0;
+  selection.GetDevice(&code, &box);
+  // The menus offer the command for a flash file only (the document's command
+  // update); a command that comes all the same says why nothing happens.
+  if (selection.GetKind() & kSelEeprom) {
+    AfxMessageBox("Nothing was deleted: the EEPROM image of " + TransferDeviceName(code, box) +
+                      " is the device's settings memory, not a file, and cannot be deleted.",
+                  MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  if ((selection.GetKind() & kSelFlashFile) == 0) {
+    AfxMessageBox("Nothing was deleted: no file is selected. Delete File deletes the file selected in the device "
+                  "tree.",
+                  MB_OK | MB_ICONINFORMATION);
+    return;
+  }
   const CFFile* file = doc->GetSelectedFile(&selection);
   const CString name = file ? file->GetName() : selection.GetNameString();
   if (name.IsEmpty()) return;
-  int code = 0, box = 0;
-  selection.GetDevice(&code, &box);
   CString text;
   text.Format("Delete File\r\n%s\r\nfrom device", name.GetString());
   const int fromDevice = AfxMessageBox(text, MB_YESNOCANCEL);
@@ -423,6 +502,31 @@ void CKestruneApp::ReadDeviceIntoProject() {
   dialog.SetFlags(kSearchHideSignOn);
   if (dialog.DoModal() != IDOK) return;
   if (!dialog.GetDevice(&code, &box)) return;
+  bool readImage = dialog.m_bOption1 != 0;
+  bool keptImage = false;
+  CD2FTransferStack* stack = GetTransferStack();
+  if (readImage && stack && CKestruneDoc::HoldsEdits(doc->FindEepromFile(code, box, 0))) {
+    // "Load EE Config" is the device search's own setting, kept from one
+    // search to the next: it is no answer about the project's changes.
+    const bool listing = stack->HasFlashDirectory(code);
+    const CString device = TransferDeviceName(code, box);
+    CString text;
+    text.Format("The EEPROM image of %s in the project has changes that are not on the device.\r\n\r\n",
+                device.GetString());
+    text += listing ? "Read From Device would replace it with the device's image.\r\n"
+                      "Yes: replace it.  No: read the file list and keep it.  Cancel: read nothing."
+                    : "Read the device's image and replace the changed one?";
+    const int answer = AfxMessageBox(text, (listing ? MB_YESNOCANCEL : MB_YESNO) | MB_ICONQUESTION);
+    if (answer == IDCANCEL || (answer == IDNO && !listing)) {
+      ShowStatus(device + ": nothing read; the project keeps its changed EEPROM image.");
+      return;
+    }
+    if (answer == IDNO) {
+      readImage = false;
+      keptImage = true;
+    }
+  }
+  bool imageAsked = false;
   {
     MutexLock guard(m_linkLock);
     if (m_pTransferStack) {
@@ -431,9 +535,11 @@ void CKestruneApp::ReadDeviceIntoProject() {
       SetLoaderInt("ReadEECfg", dialog.m_bOption1);
       SetLoaderInt("LoadFileData", dialog.m_bOption2);
       if (m_pTransferStack->HasFlashDirectory(code)) m_pTransferStack->RequestDirectory(code, box);
-      if (dialog.m_bOption1) m_pTransferStack->RequestReadEE(code, box, 0);
+      if (readImage) imageAsked = m_pTransferStack->RequestReadEE(code, box, 0);
     }
   }
+  if (imageAsked) NoteRead(CopiesInTransfer::ImageKey(code, box, 0));
+  if (keptImage) KeptEditedCopies(code, box, {CString("EEPROM image")});
   FileEmptyImage(code, box);
 }
 
@@ -459,24 +565,52 @@ void CKestruneApp::ReadOrWriteAllFiles(UINT id) {
     // The device may have gone while the question was open.
     device = doc->FindDevice(code, box);
     if (!device) return;
-    MutexLock guard(m_linkLock);
-    if (!m_pTransferStack) return;
-    CFFiles* files = device->GetFlashFiles();
-    for (INT_PTR i = 0; i < files->GetCount(); ++i) {
-      const CFFile* file = files->GetFile(i);
-      if (file && file->GetDataLength() > 0) m_pTransferStack->RequestWrite(file, overwrite ? 1 : 0);
+    std::vector<const CFFile*> written;
+    {
+      MutexLock guard(m_linkLock);
+      if (!m_pTransferStack) return;
+      CFFiles* files = device->GetFlashFiles();
+      for (INT_PTR i = 0; i < files->GetCount(); ++i) {
+        const CFFile* file = files->GetFile(i);
+        if (file && file->GetDataLength() > 0 && m_pTransferStack->RequestWrite(file, overwrite ? 1 : 0))
+          written.push_back(file);
+      }
+      if (flashFiles) m_pTransferStack->RequestDirectory(code, box);
     }
-    if (flashFiles) m_pTransferStack->RequestDirectory(code, box);
+    for (const CFFile* file : written) NoteWrite(*file);
     return;
   }
-  MutexLock guard(m_linkLock);
-  if (!m_pTransferStack) return;
-  m_pTransferStack->RequestReadEE(code, box, 0);
-  if (flashFiles) {
-    // The document reads every listed file when the listing arrives.
-    device->SetLoadAll(true);
-    m_pTransferStack->RequestDirectory(code, box);
+  // Copies with edits the device lacks are asked about once, before anything
+  // starts: the device's files would replace them.
+  const std::vector<CString> edited = EditedCopiesToLoad(*device, flashFiles);
+  const bool imageEdited = CKestruneDoc::HoldsEdits(device->FindEepromFile(0));
+  bool replace = true;
+  if (!edited.empty() || imageEdited) {
+    std::vector<CString> names = edited;
+    if (imageEdited) names.push_back("EEPROM image");
+    const int answer = AfxMessageBox(LoadAllQuestion(names, TransferDeviceName(code, box)),
+                                     MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL) return;
+    replace = answer == IDYES;
+    // The device may have gone while the question was open.
+    device = doc->FindDevice(code, box);
+    if (!device) return;
   }
+  bool imageAsked = false;
+  {
+    MutexLock guard(m_linkLock);
+    if (!m_pTransferStack) return;
+    if ((replace || !imageEdited) && m_pTransferStack->RequestReadEE(code, box, 0))
+      imageAsked = true;
+    if (flashFiles) {
+      // The document reads every listed file when the listing arrives, but
+      // an edited copy only when the user let it go here.
+      device->SetLoadAll(true, replace ? edited : std::vector<CString>{});
+      m_pTransferStack->RequestDirectory(code, box);
+    }
+  }
+  if (imageAsked) NoteRead(CopiesInTransfer::ImageKey(code, box, 0));
+  if (!replace && imageEdited) KeptEditedCopies(code, box, {CString("EEPROM image")});
 }
 
 void CKestruneApp::FormatFlash() {

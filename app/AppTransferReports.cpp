@@ -33,6 +33,21 @@ void CKestruneApp::ShowStatus(const CString& text) {
   if (IsDebugOutputEnabled()) OutputDebugString("Status: " + text + "\n");
 }
 
+void CKestruneApp::KeptEditedCopies(int, int, const std::vector<CString>& names) {
+  if (names.empty()) return;
+  // Short: it ends the line of the device's transfers, which names the device.
+  CString text = "Kept the changed ";
+  if (names.size() > 4) {
+    text.AppendFormat("copies of %u files", static_cast<unsigned>(names.size()));
+  } else {
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+      text += names[i];
+    }
+  }
+  m_keptNotes.push_back(text + ".");
+}
+
 CString CKestruneApp::LineProblem() const {
   MutexLock guard(m_linkLock);
   return m_pVarnet ? m_pVarnet->LineProblem() : CString();
@@ -42,12 +57,20 @@ void CKestruneApp::ReportTransfers() {
   std::vector<TransferOutcome> outcomes;
   TransferOutcome activity;
   bool busy = false;
+  CString reportProblem;
   {
     MutexLock guard(m_linkLock);
     if (!m_pTransferStack) return;
     outcomes = m_pTransferStack->TakeOutcomes();
     busy = m_pTransferStack->GetActivity(&activity);
+    reportProblem = m_pTransferStack->TakeReportProblem();
   }
+  if (!reportProblem.IsEmpty()) {
+    // Told at once: the update goes on, but its report does not.
+    m_transferProblems.push_back(reportProblem);
+    m_problemsUrgent = true;
+  }
+  TakeWriteOutcomes(outcomes);
   const CString line = outcomes.empty() ? CString() : LineProblem();
   const int remaining = activity.waiting + (activity.operation != 0 ? 1 : 0);
   CString last;
@@ -101,7 +124,15 @@ void CKestruneApp::ReportTransfers() {
     m_batchFailed = 0;
     m_batchProblem.Empty();
     m_batchMain.Empty();
+    for (const CString& note : m_keptNotes) last += "  " + note;
+    m_keptNotes.clear();
     ShowStatus(last);
+  } else if (!busy && !m_keptNotes.empty()) {
+    // Nothing was left to read.
+    CString notes;
+    for (const CString& note : m_keptNotes) notes += (notes.IsEmpty() ? "" : "  ") + note;
+    m_keptNotes.clear();
+    ShowStatus(notes);
   }
   if (m_transferProblems.empty() || m_problemsPosted || (busy && !m_problemsUrgent)) return;
   // Shown from the program's own loop: this may run inside a hand-on that a
@@ -111,6 +142,28 @@ void CKestruneApp::ReportTransfers() {
       ::PostMessage(frame->m_hWnd, WM_COMMAND, MAKEWPARAM(ID_SHOW_TRANSFER_PROBLEMS, 0), 0)) {
     m_problemsPosted = true;
   }
+}
+
+void CKestruneApp::TakeWriteOutcomes(const std::vector<TransferOutcome>& outcomes) {
+  CKestruneDoc* doc = GetDocument();
+  bool cleared = false;
+  for (const TransferOutcome& outcome : outcomes) {
+    const bool image = outcome.operation == DFTOPEEIMAGEWRITE;
+    if (outcome.operation != DFTOPWRITE && !image) continue;
+    const CopiesInTransfer::Key key =
+        image ? CopiesInTransfer::ImageKey(outcome.deviceCode, outcome.box, outcome.board)
+              : CopiesInTransfer::FileKey(outcome.deviceCode, outcome.box, CString(outcome.name));
+    if (outcome.result != TransferOutcome::kDone) {
+      if (!image) m_inTransfer.WriteFailed(key);
+      continue;
+    }
+    CFFile* copy = doc && outcome.written ? FindCopy(key) : nullptr;
+    if (!copy || !copy->IsModified() || !(copy->Data() == *outcome.written)) continue;
+    copy->SetModified(false);
+    cleared = true;
+  }
+  // The device tree shows which copies hold changes.
+  if (cleared) doc->UpdateAllViews(nullptr, kHintModified, nullptr);
 }
 
 void CKestruneApp::OnShowTransferProblems() {
@@ -148,6 +201,8 @@ bool CKestruneApp::StopTransfers() {
   }
   if (ended == 0) return false;
   ReportTransfers();
+  // Writes that waited were dropped without an outcome.
+  m_inTransfer.ForgetWrites();
   if (activity.operation == 0) {
     ShowStatus(CString::Formatted("Dropped %d waiting transfer%s.", ended, ended == 1 ? "" : "s"));
   } else if (activity.waiting > 0) {
@@ -202,6 +257,7 @@ bool CKestruneApp::ConfirmReplaceProject(CDocument* doc, const char* action) {
 
 void CKestruneApp::OnProjectReplaced() {
   StopTransfers();
+  m_inTransfer.Clear();
   // What the old project's transfers brought in and was not filed yet
   // belongs to it, not to the new one.
   MutexLock guard(m_linkLock);

@@ -7,6 +7,7 @@
 #include "app/AppIRDeviceLink.h"
 #include "app/AppProjectFiles.h"
 #include "app/KestruneDocTemplate.h"
+#include "app/TransferNotice.h"
 #include "app/dialogs/AboutDlg.h"
 #include "app/dialogs/OptSh.h"
 #include "app/dialogs/SplashWnd.h"
@@ -589,7 +590,9 @@ void CKestruneApp::TransferStep() {
   bool polled = false;
   {
     MutexLock guard(m_linkLock);
-    if (m_pTransferStack) {
+    // While the user is asked about one received file (this runs in the
+    // box's loop too), the others wait in the queue.
+    if (m_pTransferStack && !m_askingAboutRead) {
       int count = m_pTransferStack->GetFinishedCount();
       if (count > 0) finished = m_pTransferStack->GetFinishedFile(count - 1, true);
     }
@@ -623,9 +626,70 @@ void CKestruneApp::FileFinishedTransfer(CFFile* finished) {
     delete finished;
   } else {
     finished->SetModified(false);
+    if (!GetDocument() || !MayReplaceCopy(*finished)) {
+      delete finished;
+      return;
+    }
+    // Looked up again: the question's loop may have ended the program's document.
     CKestruneDoc* doc = GetDocument();
     if (!doc || !doc->AddFile(finished, true)) delete finished;
   }
+}
+
+CFFile* CKestruneApp::FindCopy(const CopiesInTransfer::Key& key) const {
+  CKestruneDoc* doc = GetDocument();
+  CDeviceData* device = doc ? doc->FindDevice(key.code, key.box) : nullptr;
+  if (!device) return nullptr;
+  if (key.IsImage()) return device->FindEepromFile(key.board);
+  int index = -1;
+  CFFiles* files = device->GetFlashFiles();
+  return files->FindByName(key.name, &index) ? files->GetFile(index) : nullptr;
+}
+
+void CKestruneApp::NoteRead(const CopiesInTransfer::Key& key) { m_inTransfer.NoteRead(key, FindCopy(key)); }
+
+void CKestruneApp::NoteWrite(const CFFile& file) {
+  // A file without data is not sent.
+  if (file.GetDataLength() == 0) return;
+  int code = 0, box = 0;
+  file.GetDevice(&code, &box);
+  m_inTransfer.NoteWrite(CopiesInTransfer::FileKey(code, box, file.GetName()), file.Data());
+}
+
+bool CKestruneApp::MayReplaceCopy(const CFFile& received) {
+  const CString name = received.GetName();
+  // A listing or a block of an image replaces no copy of the user's.
+  if (name == kKeywordDirectory || name == kKeywordReadEERange) return true;
+  const CopiesInTransfer::Key key = CopiesInTransfer::KeyOf(received);
+  const CFFile* copy = FindCopy(key);
+  const CString kept = key.IsImage() ? CString("EEPROM image") : key.name;
+  if (m_inTransfer.TakeWrite(key, received.Data())) {
+    // What the device took: the copy, unless it was changed again meanwhile.
+    if (!CKestruneDoc::HoldsEdits(copy) || copy->Data() == received.Data()) return true;
+    KeptEditedCopies(key.code, key.box, {kept});
+    return false;
+  }
+  if (!m_inTransfer.ReadReplacesChanges(key, copy, received.Data())) return true;
+  const CString device = TransferDeviceName(key.code, key.box);
+  CString what;
+  if (!key.IsImage()) {
+    what = key.name;
+  } else if (key.board == 0) {
+    what = "The EEPROM image";
+  } else {
+    what.Format("The EEPROM image of board %d", key.board);
+  }
+  CString text;
+  text.Format(
+      "%s was changed in the project while it was being read from %s.\r\n\r\nReplace the changed copy with "
+      "the device's copy?",
+      what.GetString(), device.GetString());
+  m_askingAboutRead = true;
+  const int answer = AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION);
+  m_askingAboutRead = false;
+  if (answer == IDYES) return true;
+  KeptEditedCopies(key.code, key.box, {kept});
+  return false;
 }
 
 void CKestruneApp::NotifyTransfers() {
@@ -644,7 +708,8 @@ void CKestruneApp::HandOnTransfers() {
     bool moves = false;
     {
       MutexLock guard(m_linkLock);
-      moves = m_pTransferStack && (m_pTransferStack->NeedsPoll() || m_pTransferStack->GetFinishedCount() > 0);
+      moves = m_pTransferStack && (m_pTransferStack->NeedsPoll() ||
+                                   (!m_askingAboutRead && m_pTransferStack->GetFinishedCount() > 0));
     }
     if (!moves) break;
     TransferStep();
@@ -681,8 +746,12 @@ void CKestruneApp::SetDocumentModified(bool modified) {
 }
 
 bool CKestruneApp::RequestRead(const char* name, int code, int box) {
-  MutexLock guard(m_linkLock);
-  return m_pTransferStack && m_pTransferStack->RequestRead(name, code, box);
+  {
+    MutexLock guard(m_linkLock);
+    if (!m_pTransferStack || !m_pTransferStack->RequestRead(name, code, box)) return false;
+  }
+  NoteRead(CopiesInTransfer::FileKey(code, box, name));
+  return true;
 }
 
 bool CKestruneApp::RequestRename(const CSelObj& selection, const char* newName) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/CopiesInTransfer.h"
 #include "app/KestruneDocTemplate.h"
 #include "app/dialogs/HotKeyHost.h"
 #include "app/dialogs/OptPages.h"
@@ -98,6 +99,8 @@ class CKestruneApp : public CWinApp,
   void SetDocumentModified(bool modified);
   bool RequestRead(const char* name, int code, int box) override;
   bool RequestRename(const CSelObj& selection, const char* newName) override;
+  // Said in the status bar when the device's transfers have ended.
+  void KeptEditedCopies(int code, int box, const std::vector<CString>& names) override;
   void ApplyTransferSettings() override;
   // Reopens the serial link on another port; a port that does not open is
   // reported on screen with its name and the reason.
@@ -197,6 +200,23 @@ class CKestruneApp : public CWinApp,
   // Where every finished transfer goes: a screen capture to its export, any
   // other file into the project.
   void FileFinishedTransfer(CFFile* finished);
+  // The project's copy that a file received for the key replaces (null: none).
+  CFFile* FindCopy(const CopiesInTransfer::Key& key) const;
+  // A read of the key was asked for: what its copy holds now is what the
+  // read may replace without asking again.
+  void NoteRead(const CopiesInTransfer::Key& key);
+  // A write of the file was asked for: its result, which comes back as a
+  // received file, is told from a read by the bytes it sent.
+  void NoteWrite(const CFFile& file);
+  // Whether a received file may replace its project copy. A write's own
+  // result never replaces a copy changed again while it was written; a read
+  // replaces a copy changed since it was asked for only when the user says
+  // so. A copy kept is said in the status bar.
+  bool MayReplaceCopy(const CFFile& received);
+  // Copies the devices confirmed they now hold, byte for byte, are no longer
+  // marked as changed (a copy changed again while it was written stays so);
+  // writes that ended without their result are forgotten.
+  void TakeWriteOutcomes(const std::vector<TransferOutcome>& outcomes);
   // From any thread: the transfer queue has work, handed on at once on the
   // user-interface thread (HandOnTransfers).
   void NotifyTransfers();
@@ -298,6 +318,13 @@ class CKestruneApp : public CWinApp,
   CString m_batchMain;
   // The status line says what a transfer is doing, not yet how it ended.
   bool m_activityShown = false;
+  // Edited copies that loading all files left alone, said when the transfers end.
+  std::vector<CString> m_keptNotes;
+  // The copies that reads and writes on their way concern, as they were when
+  // the transfers were asked for (user-interface thread only).
+  CopiesInTransfer m_inTransfer;
+  // A received file waits for the user's answer: no other is filed meanwhile.
+  bool m_askingAboutRead = false;
 
   DECLARE_MESSAGE_MAP()
 };

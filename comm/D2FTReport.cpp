@@ -1,8 +1,10 @@
 #include "comm/D2FTReport.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/base/File.h"
 #include "platform/base/Time.h"
 
 void CD2FTReport::SetFileName(const char* path) {
@@ -26,9 +28,34 @@ void CD2FTReport::Log(const char* text, int deviceCode, int boxMin, int boxMax, 
 
 void CD2FTReport::WriteLine(const char* text) {
   if (m_path.IsEmpty() || !text || !*text) return;
-  std::FILE* file = std::fopen(m_path, "ab");
-  if (!file) return;  // the line is lost; its number stays used
-  std::fwrite(text, 1, std::strlen(text), file);
-  std::fputc('\n', file);
-  std::fclose(file);
+  // Lost lines keep their numbers.
+  CString why;
+  if (IsFileReadOnly(m_path)) {
+    why = "the file is read-only";
+  } else if (std::FILE* file = std::fopen(m_path, "ab")) {
+    const size_t length = std::strlen(text);
+    bool written = std::fwrite(text, 1, length, file) == length && std::fputc('\n', file) != EOF;
+    int err = errno;
+    if (std::fclose(file) != 0 && written) {
+      written = false;
+      err = errno;
+    }
+    if (!written) why = CString::FromUtf8(std::strerror(err));
+  } else {
+    why = CString::FromUtf8(std::strerror(errno));
+  }
+  if (why.IsEmpty()) {
+    m_failing = false;
+    return;
+  }
+  if (m_failing) return;
+  m_failing = true;
+  m_problem.Format("The firmware report cannot be written to \"%s\": %s. Its lines are lost until it can be.",
+                   m_path.GetString(), why.GetString());
+}
+
+CString CD2FTReport::TakeProblem() {
+  CString problem = m_problem;
+  m_problem.Empty();
+  return problem;
 }

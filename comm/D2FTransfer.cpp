@@ -151,6 +151,11 @@ int CD2FTransfer::GetReportNumber() {
   return m_report.GetLineNumber();
 }
 
+CString CD2FTransfer::TakeReportProblem() {
+  MutexLock guard(m_lock);
+  return m_report.TakeProblem();
+}
+
 // ---------------------------------------------------------------------------
 // Starting and stopping
 
@@ -1422,6 +1427,17 @@ void CD2FTransfer::AddOutcome(const TransferOutcome& outcome) {
   constexpr size_t kKept = 64;
   if (m_outcomes.size() >= kKept) m_outcomes.erase(m_outcomes.begin());
   m_outcomes.push_back(outcome);
+  // What a write that ended as asked gave the device: the application tells
+  // by it whether its copy is what the device now holds.
+  TransferOutcome& kept = m_outcomes.back();
+  const bool written = kept.operation == DFTOPWRITE || kept.operation == DFTOPEEIMAGEWRITE;
+  if (written && kept.result == TransferOutcome::kDone && !m_data.empty()) {
+    try {
+      kept.written = std::make_shared<const std::vector<BYTE>>(m_data);
+    } catch (...) {
+      kept.written.reset();  // without it the copy only stays marked as changed
+    }
+  }
 }
 
 std::vector<TransferOutcome> CD2FTransfer::TakeOutcomes() {

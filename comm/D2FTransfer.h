@@ -131,6 +131,8 @@ class CD2FTransfer : public CSXRunnable {
 
   void SetReportNumber(int number) EXCLUDES(m_lock);
   int GetReportNumber() EXCLUDES(m_lock);
+  // Why the report lost lines (the file and the cause), once; empty when nothing new went wrong.
+  CString TakeReportProblem() EXCLUDES(m_lock);
   // The report of range updates; written by the worker while a range update runs.
   CD2FTReport& Report() { return m_report; }
 

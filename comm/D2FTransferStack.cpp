@@ -279,6 +279,10 @@ void CD2FTransferStack::SetReportNumber(int number) {
   if (m_worker) m_worker->SetReportNumber(number);
 }
 
+CString CD2FTransferStack::TakeReportProblem() {
+  return m_worker ? m_worker->TakeReportProblem() : CString();
+}
+
 int CD2FTransferStack::GetReportNumber() {
   return m_worker ? m_worker->GetReportNumber() : 0;
 }

@@ -45,6 +45,8 @@ class CD2FTransferStack {
   void SetRetries(int count);
   void SetReportNumber(int number);
   int GetReportNumber();
+  // Why the firmware report lost lines, once (see CD2FTReport).
+  CString TakeReportProblem();
 
   int GetFinishedCount();
   // Null outside 0..count-1; with remove the caller owns the file.

@@ -3,6 +3,9 @@
 // The engine's own states and report are unchanged by it.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "platform/base/Types.h"
 
 struct TransferOutcome {
@@ -47,4 +50,7 @@ struct TransferOutcome {
   // Running: progress in tenths of a percent, and requests waiting behind it.
   int progress = 0;
   int waiting = 0;
+  // A flash file or EEPROM image write that ended as asked: the bytes the
+  // device took (null for every other outcome).
+  std::shared_ptr<const std::vector<BYTE>> written;
 };

@@ -113,7 +113,7 @@ bool CPassFilter::GetHeader(BYTE** header) {
 }
 
 int CPassFilter::GetVersion() const {
-  const std::vector<BYTE>& data = Data();
+  const FileBytes data = Data();
   return data.size() >= 32 ? ReadU16BE(data.data() + kPassFilterVersionOffset) : 0;
 }
 
@@ -124,7 +124,7 @@ void CPassFilter::UpdateLength() {
 }
 
 bool CPassFilter::ReadCounts(Counts* counts) const {
-  const std::vector<BYTE>& data = Data();
+  const FileBytes data = Data();
   if (data.size() < kPassFilterHeaderSize) return false;
   Counts c;
   c.area = ReadU16BE(data.data() + kPassFilterAreaCountOffset);

@@ -13,7 +13,7 @@ CTranslateSettings::CTranslateSettings() {
 }
 
 int CTranslateSettings::Field(unsigned offset, int fallback) const {
-  const std::vector<BYTE>& data = Data();
+  const FileBytes data = Data();
   return data.size() >= offset + 2 ? ReadU16BE(data.data() + offset) : fallback;
 }
 
@@ -24,8 +24,8 @@ void CTranslateSettings::SetField(unsigned offset, int value) {
 
 bool CTranslateSettings::IsSame(const CFFile* other) const {
   if (other == nullptr) return false;
-  const std::vector<BYTE>& mine = Data();
-  const std::vector<BYTE>& theirs = other->Data();
+  const FileBytes mine = Data();
+  const FileBytes theirs = other->Data();
   return mine.size() == kTranslateSettingsSize && theirs.size() == kTranslateSettingsSize &&
          std::memcmp(mine.data(), theirs.data(), kTranslateSettingsSize) == 0;
 }

@@ -197,7 +197,7 @@ CString CViewDefault::ContentProblem(int displayType) const {
         if (!files->FindByName(name, &index)) continue;
         const CFFile* part = files->GetFile(index);
         if (!part) continue;
-        const std::vector<BYTE>& data = part->Data();
+        const FileBytes data = part->Data();
         // A models file of another version is the database's own message to give.
         if (std::strcmp(name, kIRModelsName) == 0 && (data.empty() || (data[0] != 1 && data[0] != 2))) continue;
         if (!CheckFlashFileData(name, data.data(), data.size(), &problem))

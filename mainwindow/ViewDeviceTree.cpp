@@ -5,6 +5,7 @@
 
 #include "mainwindow/ViewDeviceTreeMenus.h"
 #include "panelcontent/ir/TPDIRFileInfo.h"
+#include "platform/framework/FrameWnd.h"
 #include "platform/framework/WinApp.h"
 #include "platform/resources/Resources.h"
 #include "project/DeviceTypeName.h"
@@ -886,7 +887,18 @@ void CViewDeviceTree::ShowFileMenu(CSelObj* selection, POINT screen) {
   facts.file = doc ? doc->GetSelectedFile(selection) : nullptr;
   PrepareFileMenu(popup, facts);
   CWnd* owner = AfxGetMainWnd();
-  if (popup) TrackMenu(popup, TPM_RIGHTBUTTON, screen, owner ? owner : this);
+  if (!owner) owner = this;
+  if (!popup) {
+    ::DestroyMenu(menu);
+    return;
+  }
+  // The frame's command update would offer every entry whose command has a
+  // handler again: what was greyed for this item stays greyed.
+  auto* frame = dynamic_cast<CFrameWnd*>(owner);
+  const HWND frameWnd = frame ? frame->m_hWnd : nullptr;
+  if (frame) frame->KeepGreyed(popup, GreyedEntries(popup));
+  TrackMenu(popup, TPM_RIGHTBUTTON, screen, owner);
+  if (frame && ::IsWindow(frameWnd)) frame->KeepGreyed(nullptr, {});
   ::DestroyMenu(menu);
 }
 

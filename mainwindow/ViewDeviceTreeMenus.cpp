@@ -372,3 +372,13 @@ void PrepareFileMenu(HMENU popup, const FileMenuFacts& f) {
   }
   for (UINT id : {ID_FILE_WRITE_ALL, ID_FILE_READ_ALL, ID_FILE_RENAME, ID_FILE_LOAD}) Remove(popup, id);
 }
+
+std::vector<UINT> GreyedEntries(HMENU popup) {
+  std::vector<UINT> ids;
+  for (int i = 0; i < ::GetMenuItemCount(popup); ++i) {
+    const UINT id = ::GetMenuItemID(popup, i);
+    if (id == 0 || id == 0xFFFFFFFF) continue;
+    if (::GetMenuState(popup, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED) ids.push_back(id);
+  }
+  return ids;
+}

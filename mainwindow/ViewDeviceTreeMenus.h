@@ -5,6 +5,8 @@
 // menu so that they can be checked without a window.
 #pragma once
 
+#include <vector>
+
 #include "platform/controls/Menu.h"
 
 class CFFile;
@@ -43,3 +45,6 @@ struct FileMenuFacts {
 void PrepareDeviceMenu(HMENU popup, const DeviceMenuFacts& facts);
 // The same for menu 150's popup and a file, EEPROM image or model item.
 void PrepareFileMenu(HMENU popup, const FileMenuFacts& facts);
+
+// The commands of the entries a popup shows greyed.
+std::vector<UINT> GreyedEntries(HMENU popup);

@@ -185,10 +185,11 @@ void CDeviceData::Serialize(CArchive& ar, int version) {
   }
   CFlashDirectory directory;
   directory.Serialize(ar, version);
+  // Every file and image takes the device's whole identity, whatever its own record held.
   CFFiles files;
-  files.Serialize(ar, version);
+  files.Serialize(ar, version, &info);
   CFFiles eeprom;
-  eeprom.Serialize(ar, version);
+  eeprom.Serialize(ar, version, &info);
 
   // Everything was read: take it.
   if (name.GetLength() <= kMaxName) {
@@ -202,8 +203,6 @@ void CDeviceData::Serialize(CArchive& ar, int version) {
   m_files.TakeAll(files);
   m_eeprom.RemoveAll();
   m_eeprom.TakeAll(eeprom);
-  for (INT_PTR i = 0; i < m_files.GetCount(); ++i) m_files.GetFile(i)->SetDeviceInfo(m_info);
-  for (INT_PTR i = 0; i < m_eeprom.GetCount(); ++i) m_eeprom.GetFile(i)->SetDeviceInfo(m_info);
 }
 
 CDeviceDataCol::~CDeviceDataCol() { RemoveAll(); }

@@ -4,18 +4,24 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "platform/base/Archive.h"
 #include "platform/base/Collections.h"
 #include "project/DeviceInfo.h"
 #include "project/FFile.h"
 #include "project/FlashDirectory.h"
+#include "project/RecordArena.h"
 
 class CDeviceData : public CObject {
   DECLARE_SERIAL(CDeviceData)
 
  public:
   static constexpr int kMaxName = 127;
+
+  // Made by the thousand when a project is read, beside their files.
+  static void* operator new(std::size_t bytes) { return record_arena::Allocate(bytes); }
+  static void operator delete(void* memory) noexcept { record_arena::Free(memory); }
 
   CDeviceData() = default;
   CDeviceData(const CDeviceData&) = delete;
@@ -48,8 +54,15 @@ class CDeviceData : public CObject {
   // caller keeps the image and the old image stays.
   bool AddEepromFile(CFFile* image);
 
+  // Load all: the next listing of the device is read file by file. A file
+  // whose project copy holds edits is read only when its name is among
+  // replaceEdited (the user agreed to lose those edits).
   bool GetLoadAll() const { return m_bLoadAll; }
-  void SetLoadAll(bool loadAll) { m_bLoadAll = loadAll; }
+  void SetLoadAll(bool loadAll, std::vector<CString> replaceEdited = {}) {
+    m_bLoadAll = loadAll;
+    m_loadAllReplaces = loadAll ? std::move(replaceEdited) : std::vector<CString>{};
+  }
+  const std::vector<CString>& GetLoadAllReplaces() const { return m_loadAllReplaces; }
 
   // Takes identity values from a reply of this device (packet holds size
   // bytes); true when the reply was one that is taken.
@@ -70,6 +83,7 @@ class CDeviceData : public CObject {
   CFFiles m_files;
   CDeviceInfo m_info;
   bool m_bLoadAll = false;
+  std::vector<CString> m_loadAllReplaces;
 };
 
 class CDeviceDataCol : public CObject {

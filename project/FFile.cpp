@@ -1,10 +1,11 @@
 #include "project/FFile.h"
 
+#include <algorithm>
+#include <compare>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <string>
-#include <unordered_set>
 
 #include "platform/base/MessageBox.h"
 
@@ -223,7 +224,8 @@ void CFFile::Serialize(CArchive& ar, int version) {
   if (nameLength > kFlashNameMax) ar.ThrowError(CArchiveException::badIndex, "flash file name too long");
   if (textLength > kFileTextMax) ar.ThrowError(CArchiveException::badIndex, "flash file text too long");
   char name[kFlashNameMax + 1] = {};
-  char text[kFileTextMax + 1] = {};
+  char text[kFileTextMax + 1];
+  text[0] = '\0';
   if (nameLength) {
     ar.ReadExact(name, nameLength + 1);
     name[nameLength] = '\0';
@@ -233,7 +235,7 @@ void CFFile::Serialize(CArchive& ar, int version) {
     text[textLength] = '\0';
   }
   ar.CheckCount(dataLength, 1, "flash file data longer than the file");
-  std::vector<BYTE> data(dataLength);
+  std::vector<BYTE, RecordAllocator<BYTE>> data(dataLength);
   if (dataLength) ar.ReadExact(data.data(), dataLength);
   if (version == 1 && dataLength) {
     BYTE skipped = 0;
@@ -256,7 +258,7 @@ void CFFile::Serialize(CArchive& ar, int version) {
   if (info) m_info.Copy(info.get());
   std::memcpy(m_name, name, sizeof m_name);
   m_type = 0;
-  std::memcpy(m_text, text, sizeof m_text);
+  std::memcpy(m_text, text, textLength + 1);
   // Stored data is taken as it is; the maximum grows to hold it rather than lose it.
   m_data = std::move(data);
   if (m_data.size() >= m_maxLength) m_maxLength = static_cast<DWORD>(m_data.size()) + 1;
@@ -339,7 +341,7 @@ void CFFiles::RemoveAll() {
   m_files.RemoveAll();
 }
 
-void CFFiles::Serialize(CArchive& ar, int version) {
+void CFFiles::Serialize(CArchive& ar, int version, const CDeviceInfo* owner) {
   if (ar.IsStoring()) {
     ar << static_cast<DWORD>(m_files.GetSize());
     for (CFFile* f : m_files) f->Serialize(ar, version);
@@ -350,16 +352,51 @@ void CFFiles::Serialize(CArchive& ar, int version) {
   // Every record takes at least its three lengths.
   ar.CheckCount(count, 12, "too many flash files");
   CFFiles loaded;
-  // As AddFile refuses them, without a search of the list for each record.
-  std::unordered_set<std::string> names;
-  char name[kFlashNameMax + 1];
+  std::vector<CFFile*>& files = loaded.m_files.Items();
+  files.reserve(count);
   for (DWORD i = 0; i < count; ++i) {
     auto file = std::make_unique<CFFile>();
     file->Serialize(ar, version);
-    // Refused records (no name, a name already read) are discarded.
-    if (file->GetName(name) == 0 || !names.emplace(name).second) continue;
-    loaded.m_files.Add(file.release());
+    // Records without a name are discarded, as AddFile refuses them.
+    if (file->m_name[0] == '\0') continue;
+    if (owner) file->m_info.Copy(owner);
+    files.push_back(file.release());
+  }
+  // So are names read before, as AddFile refuses them: the first of a name
+  // stays. Sorted by name and then by place, the repeats of a name follow
+  // their first.
+  if (files.size() > 1) {
+    struct Key {
+      std::uint64_t head = 0, tail = 0;  // the name, zero-padded
+      std::size_t at = 0;
+      auto operator<=>(const Key&) const = default;
+    };
+    std::vector<Key> keys(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      char padded[16] = {};
+      std::memcpy(padded, files[i]->m_name, strnlen(files[i]->m_name, kFlashNameMax));
+      std::memcpy(&keys[i].head, padded, 8);
+      std::memcpy(&keys[i].tail, padded + 8, 8);
+      keys[i].at = i;
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<bool> repeat(files.size());
+    bool any = false;
+    for (std::size_t k = 1; k < keys.size(); ++k) {
+      if (keys[k].head == keys[k - 1].head && keys[k].tail == keys[k - 1].tail) repeat[keys[k].at] = any = true;
+    }
+    if (any) {
+      std::size_t kept = 0;
+      for (std::size_t i = 0; i < files.size(); ++i) {
+        if (repeat[i]) {
+          delete files[i];
+        } else {
+          files[kept++] = files[i];
+        }
+      }
+      files.resize(kept);
+    }
   }
   RemoveAll();
-  m_files.Items().swap(loaded.m_files.Items());
+  m_files.Items().swap(files);
 }

@@ -4,11 +4,14 @@
 // screen captures) is a CFFile too.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "platform/base/Archive.h"
 #include "platform/base/Collections.h"
 #include "project/DeviceInfo.h"
+#include "project/RecordArena.h"
 
 // File types derived from a 12-character flash name. Other parts of the
 // program switch on these numbers; 11 and 18 are recognised by viewers only.
@@ -43,10 +46,42 @@ bool IsValidBoardIndex(int board);
 // The type a name gives (0 for names that are not exactly 12 characters).
 int FlashFileTypeOfName(const char* name);
 
+// A file's data bytes as CFFile::Data gives them: read in place, or copied
+// into a vector where one is wanted.
+class FileBytes {
+ public:
+  FileBytes(const BYTE* data, std::size_t size) : m_data(data), m_size(size) {}
+  const BYTE* data() const { return m_data; }
+  std::size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  const BYTE* begin() const { return m_data; }
+  const BYTE* end() const { return m_data + m_size; }
+  const BYTE& operator[](std::size_t i) const { return m_data[i]; }
+  const BYTE& front() const { return m_data[0]; }
+  const BYTE& back() const { return m_data[m_size - 1]; }
+  operator std::vector<BYTE>() const { return std::vector<BYTE>(begin(), end()); }
+  friend bool operator==(const FileBytes& a, const FileBytes& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+  }
+  friend bool operator==(const FileBytes& a, const std::vector<BYTE>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+  }
+
+ private:
+  const BYTE* m_data;
+  std::size_t m_size;
+};
+
 class CFFile : public CObject {
   DECLARE_DYNAMIC(CFFile)
  public:
-  CFFile() = default;
+  // A project read makes tens of thousands of files; they take their memory
+  // where the read says (RecordArenaScope).
+  static void* operator new(std::size_t bytes) { return record_arena::Allocate(bytes); }
+  static void operator delete(void* memory) noexcept { record_arena::Free(memory); }
+
+  // The text is a string: only its terminator needs setting.
+  CFFile() { m_text[0] = '\0'; }
   ~CFFile() override = default;
   CFFile(const CFFile&) = delete;
   CFFile& operator=(const CFFile&) = delete;
@@ -85,7 +120,7 @@ class CFFile : public CObject {
   DWORD GetData(const BYTE** data) const;
   DWORD GetData(BYTE** data);
   DWORD GetDataLength() const { return static_cast<DWORD>(m_data.size()); }
-  const std::vector<BYTE>& Data() const { return m_data; }
+  FileBytes Data() const { return FileBytes(m_data.data(), m_data.size()); }
 
   void SetModified(bool modified) { m_modified = modified; }
   bool IsModified() const { return m_modified; }
@@ -107,6 +142,8 @@ class CFFile : public CObject {
   using CObject::Serialize;
 
  private:
+  friend class CFFiles;  // reads the names of the files it loads
+
   mutable int m_type = 0;
   int m_reserved = 0;
   int m_board = 0;
@@ -114,8 +151,8 @@ class CFFile : public CObject {
   bool m_modified = false;
   CDeviceInfo m_info;
   char m_name[kFlashNameMax + 1] = {};
-  std::vector<BYTE> m_data;
-  char m_text[kFileTextMax + 1] = {};
+  std::vector<BYTE, RecordAllocator<BYTE>> m_data;
+  char m_text[kFileTextMax + 1];
 };
 
 // An ordered, owning list of flash files, unique by name.
@@ -143,7 +180,10 @@ class CFFiles : public CObject {
   void RemoveAll();
 
   // On a malformed list the archive error is thrown and the list is unchanged.
-  void Serialize(CArchive& ar, int version);
+  void Serialize(CArchive& ar, int version) { Serialize(ar, version, nullptr); }
+  // Loading, each file read is given a copy of owner when there is one (a
+  // device gives its files its identity).
+  void Serialize(CArchive& ar, int version, const CDeviceInfo* owner);
   using CObject::Serialize;
 
  private:

@@ -124,11 +124,12 @@ void RegisterListSearchResources() {
     DialogTemplate t;
     t.caption = "Search-List devices";
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER | DS_SETFONT;
-    t.cx = 206;
+    // Wide enough for the titles the EEPROM commands give it.
+    t.cx = 232;
     t.cy = 126;
     t.items = {
         DialogItem(WC_STATIC, -1, "&Device", SS_LEFT, 7, 9, 62, 8),
-        DialogItem(WC_COMBOBOX, IDC_SEARCH_DEVICE, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 72, 7, 127, 160),
+        DialogItem(WC_COMBOBOX, IDC_SEARCH_DEVICE, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 72, 7, 153, 160),
         DialogItem(WC_STATIC, -1, "&Accessory Module", SS_LEFT, 7, 27, 62, 8),
         DialogItem(WC_COMBOBOX, IDC_SEARCH_BOARD, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 72, 25, 70, 80),
         DialogItem(WC_STATIC, -1, "Box &Number", SS_LEFT, 7, 45, 62, 8),
@@ -139,8 +140,8 @@ void RegisterListSearchResources() {
         DialogItem(WC_BUTTON, IDC_SEARCH_OPTION2, "Load &file data", BS_AUTOCHECKBOX | WS_TABSTOP, 7, 74, 120, 10),
         DialogItem(WC_BUTTON, IDC_SEARCH_ON_SIGNON, "Load device on &signon", BS_AUTOCHECKBOX | WS_TABSTOP, 7, 86,
                    120, 10),
-        DialogItem(WC_BUTTON, IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 95, 105, 50, 14),
-        DialogItem(WC_BUTTON, IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 149, 105, 50, 14),
+        DialogItem(WC_BUTTON, IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 121, 105, 50, 14),
+        DialogItem(WC_BUTTON, IDCANCEL, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 175, 105, 50, 14),
     };
     AddDialogResource(IDD_LIST_SEARCH, t);
     return true;

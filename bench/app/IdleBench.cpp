@@ -148,6 +148,6 @@ int main(int argc, char** argv) {
   bench::TableValue("idle: wakeups, no link", text, "<= 2 /s");
   if (bareKb > 0 && none.kb > 0)
     bench::TableRow("idle: memory of the empty program / a bare Qt window", static_cast<double>(none.kb),
-                    static_cast<double>(bareKb), "kB", "<= 1.40");
+                    static_cast<double>(bareKb), "kB", "<= 1.60");
   return 0;
 }

@@ -1,19 +1,29 @@
-// Opening a project against its size: projects of 250 and 2,000 devices (40
-// files of 256 bytes and an 8 KB EEPROM image each). Measured in the running
-// application, paired run by run:
-// - the whole open: the document read and the main window painted with the
-//   device tree, for 2,000 devices against 250 (linear: 8 x the devices at
-//   most 10 x the time), and against the document read alone;
-// - the document read alone (a document without views) against a raw read of
-//   the file's bytes.
+// Opening a project as a technician does: once, in a program that has just
+// started and settled. Projects of 250 and 2,000 devices (40 files of 256
+// bytes and an 8 KB EEPROM image each) are written first; then every figure
+// is taken in a fresh process of its own (this program started again), the
+// kinds interleaved run by run:
+// - the document read alone (a document without views), the first in the
+//   process, against a raw read of the file's bytes into a buffer allocated
+//   and touched before timing;
+// - the whole open (the application opens the file and its main window is
+//   painted with the device tree), the first in the process, against the
+//   document read, and for 2,000 devices against 250.
+// Each row's ratio is the ratio of the two medians it shows. The medians of
+// the paired ratios, and a later read in the same process, are printed
+// beside the table.
 //
 //   project_open_bench [--runs N] [--quick]
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,6 +37,7 @@
 #include "platform/registry/Profile.h"
 #include "platform/registry/Registry.h"
 #include "platform/window/WindowHost.h"
+#include "uitoolkit/menus/MenuWndHook.h"
 
 namespace {
 
@@ -85,19 +96,42 @@ double Ms(long long from) {
   return static_cast<double>(bench::MonotonicNs() - from) / 1e6;
 }
 
+// User and system time of the whole process.
+double CpuMs() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+  return ms(use.ru_utime) + ms(use.ru_stime);
+}
+
+// ---- One measurement in a process of its own ---------------------------------------------
+
+// The bytes of the file into a buffer that exists, mapped and written,
+// before timing. Like the program's own large buffers it is asked for in huge
+// pages: where fresh small pages cost a fault each, for the process and again
+// for the kernel's first write into them (as on some virtual machines), a
+// buffer of them would measure the machine rather than the read.
 double RawRead(const std::string& path) {
+  const size_t size = static_cast<size_t>(fs::file_size(path));
+  constexpr size_t kHuge = size_t{2} << 20;
+  const size_t length = (size + kHuge - 1) / kHuge * kHuge;
+  void* raw = mmap(nullptr, length + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return -1;
+  auto* bytes = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(raw) + kHuge - 1) & ~uintptr_t{kHuge - 1});
+  madvise(bytes, length, MADV_HUGEPAGE);
+  std::memset(bytes, 1, size);
   const long long t0 = bench::MonotonicNs();
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  std::vector<char> bytes(static_cast<size_t>(fs::file_size(path)));
   size_t got = 0;
-  while (got < bytes.size()) {
-    ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+  while (fd >= 0 && got < size) {
+    ssize_t n = read(fd, bytes + got, size - got);
     if (n <= 0) break;
     got += static_cast<size_t>(n);
   }
-  close(fd);
-  return Ms(t0);
+  if (fd >= 0) close(fd);
+  const double ms = Ms(t0);
+  munmap(raw, length + kHuge);
+  return got == size ? ms : -1;
 }
 
 double DocumentRead(const std::string& path) {
@@ -108,105 +142,174 @@ double DocumentRead(const std::string& path) {
   return ok ? ms : -1;
 }
 
-// The application opens the project and paints its window.
+// The application opens the project and paints what the open changed (the
+// device tree, the main view, the title), as the user sees it.
 double WholeOpen(CKestruneApp& app, const std::string& path) {
   const long long t0 = bench::MonotonicNs();
   if (!app.OpenDocumentFile(path.c_str())) return -1;
   CWnd* main = app.m_pMainWnd;
-  RedrawWindow(main->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  RedrawWindow(main->m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   Drain();
   return Ms(t0);
 }
 
+// The program as it runs, started and settled; then the first (and a later)
+// measurement of the kind asked for, written to fd as "first later".
+int Child(const std::string& kind, const std::string& path, int fd, char* argv0) {
+  StartFontWarmUp();
+  int one = 1;
+  char* args[] = {argv0, nullptr};
+  if (!StartQtHost(one, args)) return 1;
+  RegisterStandardControls();
+  InstallMenuWindowHooks();
+  CountingBoxes boxes;
+  SetMessageBoxService(&boxes);
+  auto app = std::make_unique<CKestruneApp>();
+  if (!app->InitInstance() || !app->m_pMainWnd) return 1;
+  // Settled: the start's own work (fonts, layout, first paints) is over.
+  const long long settle = bench::MonotonicNs() + 500000000LL;
+  while (bench::MonotonicNs() < settle) {
+    Drain();
+    usleep(10000);
+  }
+  auto measure = [&] {
+    if (kind == "raw") return RawRead(path);
+    if (kind == "read") return DocumentRead(path);
+    if (kind == "open") return WholeOpen(*app, path);
+    return -1.0;
+  };
+  // The processor time beside the wall time: on a loaded machine it tells
+  // the program's own work from the wait for a processor.
+  const double cpu0 = CpuMs();
+  const double first = measure();
+  const double cpu = CpuMs() - cpu0;
+  const double later = measure();
+  dprintf(fd, "%.3f %.3f %.3f\n", first, later, cpu);
+  close(fd);
+  // The program's shut-down is not measured.
+  std::fflush(stdout);
+  _exit(first > 0 && later > 0 ? 0 : 1);
+}
+
+struct Figures {
+  double first = -1, later = -1, cpu = -1;  // ms
+};
+
+// Runs one child and returns its figures (negative on failure).
+Figures Measure(const char* self, const std::string& kind, const std::string& path,
+                                  const fs::path& config, const fs::path& dir) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  pid_t pid = bench::Spawn({self, "--child", kind, path, std::to_string(fds[1])},
+                           {{"KESTRUNE_CONFIG_DIR", config.string()},
+                            {"KESTRUNE_SERVER", (dir / "no-server.sock").string()},
+                            {"QT_QPA_PLATFORM", "offscreen"}},
+                           false, fds[1]);
+  close(fds[1]);
+  char text[128] = {};
+  size_t got = 0;
+  for (;;) {
+    ssize_t n = read(fds[0], text + got, sizeof text - 1 - got);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  close(fds[0]);
+  const int status = bench::WaitChild(pid, 300000);
+  Figures f;
+  if (status != 0 || std::sscanf(text, "%lf %lf %lf", &f.first, &f.later, &f.cpu) != 3) return {};
+  return f;
+}
+
+struct Series {
+  std::vector<double> raw, read, open, readLater, openLater, readCpu, openCpu, readVsRaw, openVsRead;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 5 && std::strcmp(argv[1], "--child") == 0) {
+    return Child(argv[2], argv[3], std::atoi(argv[4]), argv[0]);
+  }
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   const bool quick = bench::HasFlag(argc, argv, "--quick");
   int runs = quick ? 1 : 7;
   if (const char* v = bench::FlagValue(argc, argv, "--runs")) runs = std::max(1, std::atoi(v));
-  int one = 1;
-  if (!StartQtHost(one, argv)) return 1;
-  RegisterStandardControls();
   CountingBoxes boxes;
   SetMessageBoxService(&boxes);
   const fs::path dir = fs::temp_directory_path() / ("kestrune-open-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "config");
   RegSetStoreFolder((dir / "config").string().c_str());
-  setenv("KESTRUNE_SERVER", (dir / "no-server.sock").string().c_str(), 1);
   {
     CProfile profile;
     profile.SetRegistryKey("Orvelion");
     profile.SetProfileName("Kestrune");
     profile.WriteProfileInt("Options", "Connection", kConnectionServerLite);
   }
-  const int small = 250, large = quick ? 500 : 2000;
-  const std::string smallPath = MakeProject(dir.string(), small);
-  const std::string largePath = MakeProject(dir.string(), large);
-  const double bytes = static_cast<double>(fs::file_size(largePath));
-
-  auto app = std::make_unique<CKestruneApp>();
-  if (!app->InitInstance() || !app->m_pMainWnd) {
-    std::printf("the application did not start\n");
-    return 1;
-  }
-  Drain();
-  // Warm the file cache and the allocator once.
-  RawRead(largePath);
-  DocumentRead(largePath);
-
-  std::vector<double> smallOpen, largeOpen, docRead, raw, openRatio, openVsRead, readVsRaw;
-  bool failed = false;
-  for (int r = 0; r < runs; ++r) {
-    double s, l, d, w;
-    if (r % 2 == 0) {
-      s = WholeOpen(*app, smallPath);
-      l = WholeOpen(*app, largePath);
-      d = DocumentRead(largePath);
-      w = RawRead(largePath);
-    } else {
-      w = RawRead(largePath);
-      d = DocumentRead(largePath);
-      l = WholeOpen(*app, largePath);
-      s = WholeOpen(*app, smallPath);
-    }
-    if (s <= 0 || l <= 0 || d <= 0 || w <= 0) {
-      failed = true;
-      continue;
-    }
-    smallOpen.push_back(s);
-    largeOpen.push_back(l);
-    docRead.push_back(d);
-    raw.push_back(w);
-    openRatio.push_back(l / s);
-    openVsRead.push_back(l / d);
-    readVsRaw.push_back(d / w);
-  }
-  if (CKestruneDoc* doc = app->GetDocument()) doc->CDocument::SetModifiedFlag(FALSE);
-  app->OnAppExit();
-  Drain();
-  app->ExitInstance();
-  app.reset();
+  RegFlushKey(HKEY_CURRENT_USER);
   RegSetStoreFolder(nullptr);
+  const int sizes[2] = {250, quick ? 500 : 2000};
+  std::string paths[2];
+  double megabytes[2];
+  for (int s = 0; s < 2; ++s) {
+    paths[s] = MakeProject(dir.string(), sizes[s]);
+    megabytes[s] = static_cast<double>(fs::file_size(paths[s])) / 1e6;
+  }
+
+  Series series[2];
+  bool failed = false;
+  const char* kinds[3] = {"raw", "read", "open"};
+  for (int r = 0; r < runs; ++r) {
+    for (int step = 0; step < 6; ++step) {
+      // Sizes and kinds take turns, in reverse order every other run.
+      const int at = r % 2 == 0 ? step : 5 - step;
+      const int s = at / 3;
+      const std::string kind = kinds[at % 3];
+      const Figures f = Measure(argv[0], kind, paths[s], dir / "config", dir);
+      if (f.first <= 0) {
+        std::printf("run %d: %s of %d devices failed\n", r + 1, kind.c_str(), sizes[s]);
+        failed = true;
+        continue;
+      }
+      Series& x = series[s];
+      if (kind == "raw") x.raw.push_back(f.first);
+      if (kind == "read") x.read.push_back(f.first), x.readLater.push_back(f.later), x.readCpu.push_back(f.cpu);
+      if (kind == "open") x.open.push_back(f.first), x.openLater.push_back(f.later), x.openCpu.push_back(f.cpu);
+    }
+    for (Series& x : series) {
+      const size_t n = x.read.size();
+      if (n == 0 || x.raw.size() != n || x.open.size() != n) continue;
+      x.readVsRaw.push_back(x.read.back() / x.raw.back());
+      x.openVsRead.push_back(x.open.back() / x.read.back());
+    }
+  }
   fs::remove_all(dir);
-  if (smallOpen.empty()) {
+  if (series[0].read.empty() || series[1].read.empty() || series[0].open.empty() || series[1].open.empty() ||
+      series[0].raw.empty() || series[1].raw.empty()) {
     std::printf("no project opened\n");
     return 1;
   }
-  std::printf("project open, median of %zu paired runs, %d-device file of %.1f MB (load average %.1f):\n",
-              smallOpen.size(), large, bytes / 1e6, bench::LoadAverage());
-  std::printf("  whole open %d devices %.1f ms, %d devices %.1f ms; document read %.1f ms; raw read %.2f ms\n", small,
-              bench::Median(smallOpen), large, bench::Median(largeOpen), bench::Median(docRead),
-              bench::Median(raw));
-  const std::string n = std::to_string(large);
-  bench::TableRow("project open: " + n + " devices / 250 (document read and window painted)",
-                  bench::Median(largeOpen), bench::Median(smallOpen), "ms", quick ? "-" : "<= 10.0",
-                  bench::Median(openRatio));
-  bench::TableRow("project open: whole open / document read, " + n + " devices", bench::Median(largeOpen),
-                  bench::Median(docRead), "ms", "<= 3.0", bench::Median(openVsRead));
-  bench::TableRow("project open: document read / raw read of the file, " + n + " devices", bench::Median(docRead),
-                  bench::Median(raw), "ms", "<= 5.0", bench::Median(readVsRaw));
-  StopQtHost();
+  std::printf("project open, first in a fresh settled process, median of %zu runs (load average %.1f):\n",
+              series[1].read.size(), bench::LoadAverage());
+  for (int s = 0; s < 2; ++s) {
+    const Series& x = series[s];
+    std::printf(
+        "  %d devices (%.1f MB): raw read %.2f ms; document read %.1f ms (processor %.1f ms; later in the process "
+        "%.1f ms); whole open %.1f ms (processor %.1f ms; later %.1f ms); median of paired ratios: read / raw %.2f, "
+        "open / read %.2f\n",
+        sizes[s], megabytes[s], bench::Median(x.raw), bench::Median(x.read), bench::Median(x.readCpu),
+        bench::Median(x.readLater), bench::Median(x.open), bench::Median(x.openCpu), bench::Median(x.openLater),
+        bench::Median(x.readVsRaw), bench::Median(x.openVsRead));
+  }
+  for (int s = 1; s >= 0; --s) {
+    const Series& x = series[s];
+    const std::string n = std::to_string(sizes[s]);
+    bench::TableRow("project first open: document read / raw read of the file, " + n + " devices",
+                    bench::Median(x.read), bench::Median(x.raw), "ms", "<= 5.0");
+    bench::TableRow("project first open: whole open (read, tree painted) / document read, " + n + " devices",
+                    bench::Median(x.open), bench::Median(x.read), "ms", "<= 2.0");
+  }
+  bench::TableRow("project first open: whole open " + std::to_string(sizes[1]) + " devices / 250",
+                  bench::Median(series[1].open), bench::Median(series[0].open), "ms", quick ? "-" : "<= 10.0");
   return failed ? 1 : 0;
 }

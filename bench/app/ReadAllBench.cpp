@@ -298,8 +298,11 @@ int main(int argc, char** argv) {
                       text, "<= 10 ms");
   }
   if (!serialRatio.empty()) {
+    std::printf("read all %d files, serial 115200 baud: median %.0f ms, protocol floor %.0f ms, median of the runs' "
+                "ratios %.3f\n",
+                g_files, bench::Median(serialMs), bench::Median(serialFloor), bench::Median(serialRatio));
     bench::TableRow("read all " + std::to_string(g_files) + " files, serial 115200 baud / protocol floor", bench::Median(serialMs),
-                    bench::Median(serialFloor), "ms", "<= 1.10", bench::Median(serialRatio));
+                    bench::Median(serialFloor), "ms", "<= 1.10");
   }
   StopQtHost();
   return ok ? 0 : 1;

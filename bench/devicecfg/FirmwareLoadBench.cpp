@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     std::printf("S-record file of %ld KB: loader %.2f ms, srec_cat %.2f ms, median pair ratio %.3f (%zu runs)\n",
                 size / 1024, bench::Median(loader), bench::Median(srecCat), bench::Median(ratio), loader.size());
     bench::TableRow("firmware load " + std::to_string(size / 1024) + " KB: loader / srec_cat (processes)",
-                    bench::Median(loader), bench::Median(srecCat), "ms", "<= 1", bench::Median(ratio));
+                    bench::Median(loader), bench::Median(srecCat), "ms", "<= 1");
   }
   fs::remove_all(folder);
   return failed ? 1 : 0;

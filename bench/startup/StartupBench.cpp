@@ -7,7 +7,8 @@
 // font: the loading every Qt program with text pays is most of a start. Run
 // it under an X server with a window manager for the figure that counts. The time counted runs from
 // just before the fork to that moment. Runs are paired (the order within a
-// pair alternates) and the ratio is the median of the pairs' ratios.
+// pair alternates); each row's ratio is that of the medians it shows, and the
+// medians of the pairs' ratios are printed beside the table.
 //
 //   startup_bench [--runs N] [--quick]
 #include <pty.h>
@@ -137,17 +138,19 @@ int main(int argc, char** argv) {
               bench::LoadAverage());
   std::printf("  kestrune %.1f ms, bare platform window %.1f ms, bare QWidget %.1f ms, bare QWidget with text %.1f ms\n",
               bench::Median(appMs), bench::Median(platformMs), bench::Median(qwidgetMs), bench::Median(textMs));
-  std::printf("  median of the pairs' ratios: kestrune / QWidget %.2f, platform window / QWidget %.2f\n",
-              bench::Median(appRatio), bench::Median(platformRatio));
+  std::printf("  median of the pairs' ratios: kestrune / QWidget %.2f, platform window / QWidget %.2f, kestrune / "
+              "QWidget with text %.2f, kestrune / window with the toolbars %.2f, QWidget with text / QWidget %.2f\n",
+              bench::Median(appRatio), bench::Median(platformRatio), bench::Median(appTextRatio),
+              bench::Median(toolbarRatio), bench::Median(textRatio));
   bench::TableRow("start-up to first paint: kestrune / bare QWidget with one line of text", bench::Median(appMs),
-                  bench::Median(textMs), "ms", "<= 1.50", bench::Median(appTextRatio));
+                  bench::Median(textMs), "ms", "<= 1.50");
   bench::TableRow("start-up to first paint: kestrune / bare QWidget (processes)", bench::Median(appMs),
-                  bench::Median(qwidgetMs), "ms", "-", bench::Median(appRatio));
+                  bench::Median(qwidgetMs), "ms", "-");
   bench::TableRow("start-up to first paint: kestrune / bare window with the same toolbars", bench::Median(appMs),
-                  bench::Median(toolbarMs), "ms", "<= 1.50", bench::Median(toolbarRatio));
+                  bench::Median(toolbarMs), "ms", "<= 1.50");
   bench::TableRow("start-up to first paint: bare platform window / bare QWidget", bench::Median(platformMs),
-                  bench::Median(qwidgetMs), "ms", "near 1", bench::Median(platformRatio));
+                  bench::Median(qwidgetMs), "ms", "near 1");
   bench::TableRow("start-up to first paint: bare QWidget with text / bare QWidget (Qt's fonts)", bench::Median(textMs),
-                  bench::Median(qwidgetMs), "ms", "-", bench::Median(textRatio));
+                  bench::Median(qwidgetMs), "ms", "-");
   return failed ? 1 : 0;
 }

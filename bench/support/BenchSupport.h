@@ -63,12 +63,13 @@ double MedianMicros(int runs, int reps, Op op, Undo undo) {
   return Median(times);
 }
 
-// One row of the table: what was measured, what it is compared with, and the
-// ratio (measured / baseline unless given, e.g. the median of paired runs'
-// ratios). The goal is text ("<= 1.20", "0 lost").
+// One row of the table: what was measured, what it is compared with, and
+// their ratio, so that the row reads as it adds up (a median of paired runs'
+// ratios belongs beside the table, named as such). The goal is text
+// ("<= 1.20", "0 lost").
 inline void TableRow(const std::string& name, double measured, double baseline, const std::string& unit,
-                     const std::string& goal, double givenRatio = -1) {
-  const double ratio = givenRatio >= 0 ? givenRatio : baseline > 0 ? measured / baseline : 0;
+                     const std::string& goal) {
+  const double ratio = baseline > 0 ? measured / baseline : 0;
   std::printf("@table|%s|%.3f %s|%.3f %s|%.3f|%s\n", name.c_str(), measured, unit.c_str(), baseline, unit.c_str(),
               ratio, goal.c_str());
   std::fflush(stdout);

@@ -287,15 +287,16 @@ void TemporaryFilter() {
 }
 
 void Translation() {
-  DialogTemplate t = Template("Varnet 1-2 translation", kPage, 260, 150);
+  // Wide enough for the sheet's title with the panels' names.
+  DialogTemplate t = Template("Varnet 1-2 translation", kPage, 300, 150);
   Items& i = t.items;
-  i.push_back(Group("Translation", 7, 4, 246, 60));
+  i.push_back(Group("Translation", 7, 4, 286, 60));
   const char* checks[6] = {"&Enable translation",    "&Processes",           "Physical &messages",
                            "Varnet 1 &Logical (1c)", "Varnet 1 Ph&ysical (5c)", "Varnet 1 &Block (6c)"};
   for (int c = 0; c < 6; ++c)
     i.push_back(DialogItem(WC_BUTTON, IDC_XLT_ENABLE + c, checks[c], kCheck | (c == 0 ? WS_GROUP : 0),
-                           static_cast<short>(14 + 120 * (c / 3)), static_cast<short>(16 + 14 * (c % 3)), 112, 10));
-  i.push_back(Group("Offsets", 7, 68, 246, 76));
+                           static_cast<short>(14 + 140 * (c / 3)), static_cast<short>(16 + 14 * (c % 3)), 130, 10));
+  i.push_back(Group("Offsets", 7, 68, 286, 76));
   struct Offset {
     const char* label;
     int edit;

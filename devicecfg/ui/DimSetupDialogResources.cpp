@@ -100,7 +100,9 @@ DialogTemplate Engineering() {
   DialogTemplate page;
   page.caption = "Engineering";
   page.style = kPage;
-  page.cx = 300;
+  // Alone in its sheet, it makes the sheet wide enough for a title with the
+  // longest device names.
+  page.cx = 340;
   page.cy = 178;
   Add(page, {DialogItem(WC_STATIC, kStatic, "&Box Number", SS_LEFT, 7, 9, 60, 8)});
   AddSpin(page, IDC_ENG_BOX, IDC_ENG_BOX_SPIN, 70, 7, 40);
@@ -116,8 +118,8 @@ DialogTemplate Engineering() {
                 DialogItem(WC_BUTTON, IDC_ENG_SIGNON, "Enable &Signon", BS_AUTOCHECKBOX | WS_TABSTOP, 7, 89, 110,
                            10),
                 DialogItem(WC_STATIC, IDC_ENG_MAX_CHANNEL, "", SS_LEFT | SS_NOPREFIX, 7, 106, 110, 8),
-                DialogItem(WC_BUTTON, kStatic, "Firmware", BS_GROUPBOX, 130, 4, 163, 100),
-                DialogItem(WC_STATIC, IDC_ENG_IDENTITY, "", SS_LEFT | SS_NOPREFIX, 136, 16, 151, 84),
+                DialogItem(WC_BUTTON, kStatic, "Firmware", BS_GROUPBOX, 130, 4, 203, 100),
+                DialogItem(WC_STATIC, IDC_ENG_IDENTITY, "", SS_LEFT | SS_NOPREFIX, 136, 16, 191, 84),
                 DialogItem(WC_BUTTON, IDC_ENG_REQUEST, "&Request Data", kButton | WS_GROUP, 7, 156, 60, 14),
                 DialogItem(WC_BUTTON, IDC_ENG_WRITE, "&Write Data", kButton, 72, 156, 60, 14),
                 DialogItem(WC_BUTTON, IDC_ENG_CANCEL, "Cancel Write", kButton, 137, 156, 60, 14),

@@ -96,7 +96,7 @@ UINT CArchive::Read(void* buffer, UINT count) {
   return done;
 }
 
-void CArchive::ReadExact(void* buffer, UINT count) {
+void CArchive::ReadExactFromFile(void* buffer, UINT count) {
   if (Read(buffer, count) != count) ThrowError(CArchiveException::endOfFile, "");
 }
 

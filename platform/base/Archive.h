@@ -4,6 +4,7 @@
 // without a terminator. A short or malformed stream raises CArchiveException.
 #pragma once
 
+#include <cstring>
 #include <vector>
 
 #include "platform/base/File.h"
@@ -47,8 +48,16 @@ class CArchive {
 
   // Reads up to count bytes and returns how many were read.
   UINT Read(void* buffer, UINT count);
-  // Reads exactly count bytes or throws endOfFile.
-  void ReadExact(void* buffer, UINT count);
+  // Reads exactly count bytes or throws endOfFile. Most fields of a record
+  // come from the read-ahead, without a call.
+  void ReadExact(void* buffer, UINT count) {
+    if (IsLoading() && m_buffer.size() - m_bufferPos >= count) {
+      std::memcpy(buffer, m_buffer.data() + m_bufferPos, count);
+      m_bufferPos += count;
+      return;
+    }
+    ReadExactFromFile(buffer, count);
+  }
   void Write(const void* buffer, UINT count);
   void Flush();
   void Close();
@@ -102,6 +111,7 @@ class CArchive {
     return *this;
   }
   void CheckMode(bool wantLoad) const;
+  void ReadExactFromFile(void* buffer, UINT count);
 
   CFile* m_file;
   UINT m_mode;

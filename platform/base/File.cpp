@@ -91,6 +91,12 @@ bool CFile::Open(const char* path, UINT flags, CFileException* error) {
       ::close(fd);
       fd = -1;
       err = EISDIR;
+    } else if ((flags & 3) != modeRead && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) {
+      // A file nobody may write stays as it is, for root too, whom the system
+      // would let write it: its permissions say what its owner meant.
+      ::close(fd);
+      fd = -1;
+      err = EACCES;
     }
   }
   if (fd >= 0) {

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "platform/controls/ControlsInternal.h"
+#include "platform/controls/DefaultButton.h"
 #include "platform/controls/OwnerDraw.h"
 #include "platform/gdi/DcScope.h"
 #include "platform/gdi/Icon.h"
@@ -274,10 +275,17 @@ LRESULT Handle(HWND hwnd, ButtonState* s, UINT message, WPARAM wParam, LPARAM lP
     case WM_SETFOCUS:
       s->focused = true;
       Redraw(hwnd);
+      // Enter presses the push button that has the keyboard: it looks like the default one.
+      if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON)
+        ShowDialogDefaultButton(OutermostDialog(GetParent(hwnd)), hwnd);
       if (StyleOf(hwnd) & BS_NOTIFY) NotifyCommand(hwnd, BN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
       s->focused = false;
+      // The keyboard going on to another push button hands that one the look; to
+      // anything else, the dialog's default button has it again.
+      if (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON)
+        ShowDialogDefaultButton(OutermostDialog(GetParent(hwnd)), reinterpret_cast<HWND>(wParam));
       if (s->spaceDown || s->tracking) {
         s->spaceDown = false;
         if (s->tracking) ReleaseCapture();

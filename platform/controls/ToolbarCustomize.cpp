@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/controls/DefaultButton.h"
 #include "platform/gdi/ImageList.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/gdi/Text.h"
@@ -292,6 +293,8 @@ LRESULT DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       if (c) c->done = true;
       return 0;
+    case DM_GETDEFID:
+      return MAKELONG(IDC_TBCUST_CLOSE, DC_HASDEFID);
     default:
       break;
   }
@@ -323,6 +326,7 @@ HWND CreateDialogWindow(HWND owner) {
   HWND dialog = CreateWindowEx(WS_EX_DLGMODALFRAME, WC_TBCUSTOMIZE, "Customize Toolbar", style, 0, 0,
                                outer.right - outer.left, outer.bottom - outer.top, owner, nullptr, nullptr, nullptr);
   if (!dialog) return nullptr;
+  MarkDialogWindow(dialog);
   auto font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   const DWORD list = LBS_NOTIFY | LBS_OWNERDRAWFIXED | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP;
   const DWORD push = BS_PUSHBUTTON | WS_TABSTOP;

@@ -135,6 +135,7 @@ BOOL CDialog::CreateFromTemplate(HWND parent, BOOL child) {
                 style & ~0xFFFFu, outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top, parent,
                 nullptr))
     return FALSE;
+  MarkDialogWindow(m_hWnd);
   SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
   for (const DialogItemTemplate& item : t.items) {
     RECT r = DialogUnitsToPixels(RECT{item.x, item.y, item.x + item.cx, item.y + item.cy}, m_base);
@@ -234,12 +235,9 @@ LRESULT CDialog::OnSetDefId(WPARAM wParam, LPARAM) {
 }
 
 void CDialog::SetDefID(UINT id) {
-  // The old default push button becomes a plain one, the new one the default.
-  if (HWND old = ::GetDlgItem(m_hWnd, static_cast<int>(m_defId)))
-    if (IsButtonOfType(old, BS_DEFPUSHBUTTON)) ::SendMessage(old, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
   m_defId = id;
-  if (HWND now = ::GetDlgItem(m_hWnd, static_cast<int>(id)))
-    if (IsButtonOfType(now, BS_PUSHBUTTON)) ::SendMessage(now, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+  // The new default looks so, unless a push button has the keyboard: it keeps the look until it lets go.
+  if (m_hWnd) ShowDialogDefaultButton(OutermostDialog(m_hWnd), ::GetFocus());
 }
 
 DWORD CDialog::GetDefID() const { return MAKELONG(m_defId, DC_HASDEFID); }

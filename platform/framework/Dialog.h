@@ -9,12 +9,9 @@
 #include <vector>
 
 #include "platform/base/MessageBox.h"
+#include "platform/controls/DefaultButton.h"
 #include "platform/framework/Wnd.h"
 #include "platform/resources/Resources.h"
-
-constexpr UINT DM_GETDEFID = WM_USER + 0;
-constexpr UINT DM_SETDEFID = WM_USER + 1;
-constexpr WORD DC_HASDEFID = 0x534B;
 
 class CDataExchange;
 

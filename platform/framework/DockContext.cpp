@@ -261,11 +261,15 @@ void CDockContext::HideOutline() {
   m_hwndOutline = nullptr;
 }
 
-void CDockContext::StartResize(int hitTest, POINT point) {
+bool CDockContext::CanStartResize(int hitTest) const {
   CDockBar* dock = m_pBar->m_pDockBar;
-  if (!m_pBar->m_pDockSite || m_bDragging || hitTest < HTLEFT || hitTest > HTBOTTOMRIGHT || !dock ||
-      !dock->IsFloatingDockBar() || !(m_pBar->GetBarStyle() & CBRS_SIZE_DYNAMIC))
-    return;
+  return m_pBar->m_pDockSite && !m_bDragging && hitTest >= HTLEFT && hitTest <= HTBOTTOMRIGHT && dock &&
+         dock->IsFloatingDockBar() && (m_pBar->GetBarStyle() & CBRS_SIZE_DYNAMIC);
+}
+
+void CDockContext::StartResize(int hitTest, POINT point) {
+  if (!CanStartResize(hitTest)) return;
+  CDockBar* dock = m_pBar->m_pDockBar;
   m_pDockSite = m_pBar->m_pDockSite;
   m_dwStyle = m_pBar->GetBarStyle();
   m_bFlip = m_bForceFrame = FALSE;

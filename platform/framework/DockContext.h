@@ -25,6 +25,8 @@ class CDockContext {
   // corner of its frame (hitTest HTLEFT .. HTBOTTOMRIGHT) from the screen point:
   // the bar gives the size for the length asked, and keeps it (LM_COMMIT).
   virtual void StartResize(int hitTest, POINT point);
+  // Whether StartResize would run its loop for the edge.
+  bool CanStartResize(int hitTest) const;
   // Docked: floats at the last floating place; floating: docks at the last docked place.
   virtual void ToggleDocking();
 

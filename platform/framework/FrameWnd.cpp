@@ -553,6 +553,11 @@ void CFrameWnd::OnMenuSelect(UINT item, UINT flags, HMENU menu) {
   }
 }
 
+void CFrameWnd::KeepGreyed(HMENU popup, std::vector<UINT> ids) {
+  m_hMenuKeepGreyed = popup;
+  m_keepGreyed = popup ? std::move(ids) : std::vector<UINT>{};
+}
+
 void CFrameWnd::OnInitMenuPopup(HMENU popup, UINT, BOOL sysMenu) {
   if (sysMenu || !popup || !g_menu.getItemCount || !g_menu.getItemId) return;
   class CMenuCmdUI : public CCmdUI {
@@ -580,6 +585,9 @@ void CFrameWnd::OnInitMenuPopup(HMENU popup, UINT, BOOL sysMenu) {
   for (int i = 0; i < count; ++i) {
     UINT id = g_menu.getItemId(popup, i);
     if (id == 0 || id == 0xFFFFFFFF) continue;  // separators and popups
+    if (popup == m_hMenuKeepGreyed &&
+        std::find(m_keepGreyed.begin(), m_keepGreyed.end(), id) != m_keepGreyed.end())
+      continue;
     ui.m_nIndex = static_cast<UINT>(i);
     ui.m_nID = id;
     ui.DoUpdate(this, TRUE);

@@ -58,6 +58,12 @@ class CFrameWnd : public CWnd {
   CView* GetActiveView() const { return m_pViewActive; }
   void SetActiveView(CView* view, BOOL notify = TRUE);
   virtual CDocument* GetActiveDocument();
+
+  // A context menu made for one clicked thing greys the entries that do not
+  // apply to it. While that menu is shown (until this is called with null),
+  // the command update leaves those entries greyed, although their commands
+  // have handlers.
+  void KeepGreyed(HMENU popup, std::vector<UINT> ids);
   virtual CFrameWnd* GetActiveFrame() { return this; }
   CWnd* CreateView(CCreateContext* context, UINT id = AFX_IDW_PANE_FIRST);
   void InitialUpdateFrame(CDocument* doc, BOOL makeVisible);
@@ -150,6 +156,8 @@ class CFrameWnd : public CWnd {
   CView* m_pViewActive = nullptr;
   UINT m_nIDTracking = 0;
   UINT m_nIDLastMessage = 0;
+  HMENU m_hMenuKeepGreyed = nullptr;
+  std::vector<UINT> m_keepGreyed;
 
   DECLARE_MESSAGE_MAP()
 };

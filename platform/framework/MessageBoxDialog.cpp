@@ -68,7 +68,8 @@ CMessageBoxDialog::CMessageBoxDialog(const MessageBoxRequest& request) : m_reque
   const short buttonW = 50, buttonH = 14, gap = 4;
   const short buttonsW = static_cast<short>(m_count * buttonW + (m_count - 1) * gap);
   const short width = static_cast<short>(std::max<int>(margin * 2 + iconW + textW, margin * 2 + buttonsW));
-  m_box.cx = std::max<short>(width, 120);
+  // Never narrower than the window manager needs for the program's name in its title.
+  m_box.cx = std::max<short>(width, 128);
   m_box.cy = static_cast<short>(margin + textH + margin + buttonH + margin);
   DialogItemTemplate label;
   label.className = WC_STATIC;

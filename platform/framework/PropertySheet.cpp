@@ -212,6 +212,8 @@ BEGIN_MESSAGE_MAP(CPropertySheet, CWnd)
   ON_MESSAGE(PSM_UNCHANGED, &CPropertySheet::OnPageUnchanged)
   ON_MESSAGE(PSM_SETCURSEL, &CPropertySheet::OnSetCurSel)
   ON_MESSAGE(WM_CLOSE, &CPropertySheet::OnCloseMessage)
+  ON_MESSAGE(DM_GETDEFID, &CPropertySheet::OnGetDefId)
+  ON_MESSAGE(DM_SETDEFID, &CPropertySheet::OnSetDefId)
   ON_NOTIFY(TCN_SELCHANGING, AFX_IDC_TAB_CONTROL, &CPropertySheet::OnTabChanging)
   ON_NOTIFY(TCN_SELCHANGE, AFX_IDC_TAB_CONTROL, &CPropertySheet::OnTabChange)
 END_MESSAGE_MAP()
@@ -308,6 +310,7 @@ BOOL CPropertySheet::CreateSheet(HWND owner) {
     delete tabs;
     return FALSE;
   }
+  MarkDialogWindow(m_hWnd);
   if (GetStyle() != style || GetExStyle() != exStyle) {
     // PreCreateWindow changed the frame (a sizing border): keep the client area the pages need.
     RECT fitted{0, 0, clientW, clientH};
@@ -488,6 +491,14 @@ LRESULT CPropertySheet::OnCloseMessage(WPARAM, LPARAM) {
   return 0;
 }
 
+LRESULT CPropertySheet::OnGetDefId(WPARAM, LPARAM) { return MAKELONG(m_defId, DC_HASDEFID); }
+
+LRESULT CPropertySheet::OnSetDefId(WPARAM wParam, LPARAM) {
+  m_defId = static_cast<UINT>(wParam);
+  ShowDialogDefaultButton(m_hWnd, ::GetFocus());
+  return TRUE;
+}
+
 std::vector<HWND> CPropertySheet::GetSheetControls() const {
   std::vector<HWND> controls;
   for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
@@ -527,10 +538,10 @@ BOOL CPropertySheet::PreTranslateMessage(MSG* msg) {
   if ((msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE) && (code & DLGC_WANTMESSAGE)) return FALSE;
   switch (static_cast<int>(msg->wParam)) {
     case VK_RETURN: {
-      // A focused push button, on the page or the sheet, is pressed itself; otherwise OK.
+      // A focused push button, on the page or the sheet, is pressed itself; otherwise the default button.
       HWND button = focus && IsChild(m_hWnd, focus) && (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON))
                         ? focus
-                        : ::GetDlgItem(m_hWnd, IDOK);
+                        : ::GetDlgItem(m_hWnd, static_cast<int>(m_defId));
       if (!button || !::IsWindowEnabled(button)) return TRUE;
       ::SendMessage(::GetParent(button), WM_COMMAND, MAKEWPARAM(static_cast<UINT>(::GetDlgCtrlID(button)), BN_CLICKED),
                     reinterpret_cast<LPARAM>(button));

@@ -84,7 +84,8 @@ class CPropertySheet : public CWnd {
   virtual BOOL OnInitDialog() { return TRUE; }
   // The sheet's keyboard: Tab and Shift+Tab go round the page's controls, the
   // sheet's buttons and the tab strip; Ctrl+Tab, Ctrl+Page Down and Ctrl+Page Up
-  // change pages; Return presses the focused button or OK, Escape Cancel; a
+  // change pages; Return presses the focused push button, else the default
+  // button (OK unless DM_SETDEFID named another), Escape Cancel; a
   // mnemonic presses the page's control that marks it, else the sheet's button.
   BOOL PreTranslateMessage(MSG* msg) override;
   // The sheet's own controls (OK, Cancel, Apply, Help and what a sheet adds), without the pages and tab strip.
@@ -108,6 +109,8 @@ class CPropertySheet : public CWnd {
   LRESULT OnPageUnchanged(WPARAM, LPARAM);
   LRESULT OnSetCurSel(WPARAM, LPARAM);
   LRESULT OnCloseMessage(WPARAM, LPARAM);
+  LRESULT OnGetDefId(WPARAM, LPARAM);
+  LRESULT OnSetDefId(WPARAM, LPARAM);
   void OnTabChanging(NMHDR* header, LRESULT* result);
   void OnTabChange(NMHDR* header, LRESULT* result);
   void OnOKButton();
@@ -122,6 +125,7 @@ class CPropertySheet : public CWnd {
   HFONT m_font = nullptr;
   RECT m_pageRect{};
   bool m_ended = false;
+  UINT m_defId = 1;  // IDOK
 
   DECLARE_MESSAGE_MAP()
 };

@@ -7,8 +7,11 @@
 #include <QRegion>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiInternal.h"
@@ -19,7 +22,15 @@
 namespace gdi {
 namespace {
 
-std::map<HWND, QImage> g_surfaces;
+struct Surface {
+  QImage image;
+  bool ownMemory = false;  // mapped for it alone, so its pages can be given back
+  // Rows [first, last) whose memory was given back: visible children cover
+  // them from edge to edge, so nothing shows them. They read as black until
+  // drawn again.
+  std::vector<std::pair<int, int>> released;
+};
+std::map<HWND, Surface> g_surfaces;
 
 // A large surface gets memory of its own, in huge pages where the kernel has
 // them: the first write to each fresh 4 KB page is a page fault, a main
@@ -43,8 +54,9 @@ void Unmap(void* info) {
   delete m;
 }
 
-// A white RGB32 image of the given size.
-QImage NewSurfaceImage(int w, int h) {
+// A white RGB32 image of the given size; own tells whether it has memory of its own.
+QImage NewSurfaceImage(int w, int h, bool* own) {
+  *own = false;
   const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
   if (bytes >= kOwnMemoryFrom) {
     // On a huge-page boundary: more is asked for and the unaligned ends are
@@ -64,6 +76,7 @@ QImage NewSurfaceImage(int w, int h) {
       madvise(base, length, MADV_POPULATE_WRITE);
       QImage img(base, w, h, static_cast<qsizetype>(w) * 4, QImage::Format_RGB32, Unmap, new Mapping{base, length});
       img.fill(0xFFFFFFFFu);
+      *own = true;
       return img;
     }
   }
@@ -209,23 +222,187 @@ QImage* WindowSurface(HWND hwnd) {
   if (it == g_surfaces.end()) {
     for (auto s = g_surfaces.begin(); s != g_surfaces.end();)
       s = IsWindow(s->first) ? std::next(s) : g_surfaces.erase(s);
-    it = g_surfaces.emplace(hwnd, NewSurfaceImage(w, h)).first;
-  } else if (it->second.width() != w || it->second.height() != h) {
+    Surface surface;
+    surface.image = NewSurfaceImage(w, h, &surface.ownMemory);
+    it = g_surfaces.emplace(hwnd, std::move(surface)).first;
+  } else if (it->second.image.width() != w || it->second.image.height() != h) {
     // End painters that still point at the old pixels.
     EndPaintersOf(hwnd);
-    QImage img = NewSurfaceImage(w, h);
-    QPainter p(&img);
-    p.drawImage(0, 0, it->second);
+    Surface surface;
+    surface.image = NewSurfaceImage(w, h, &surface.ownMemory);
+    QPainter p(&surface.image);
+    p.drawImage(0, 0, it->second.image);
     p.end();
-    it->second = std::move(img);
+    it->second = std::move(surface);
   }
-  return &it->second;
+  return &it->second.image;
 }
 
 void DropWindowSurface(HWND hwnd) {
   std::lock_guard lock(g_mutex);
   EndPaintersOf(hwnd);
   g_surfaces.erase(hwnd);
+}
+
+// ---- Rows that children cover -------------------------------------------------
+
+namespace {
+
+using Rows = std::vector<std::pair<int, int>>;
+
+// The rows of the window, in window coordinates, that its visible children
+// cover from its left edge to its right, as they are composed: inside its
+// client area, unshaped.
+Rows CoveredRows(HWND hwnd) {
+  RECT wr;
+  if (!GetWindowRect(hwnd, &wr)) return {};
+  const int width = wr.right - wr.left;
+  const RECT client = GetClientOffsetRect(hwnd);
+  std::vector<RECT> kids;
+  for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (!(GetWindowLong(c, GWL_STYLE) & WS_VISIBLE) || GetWindowShape(c, [](const RECT&) {})) continue;
+    RECT kr;
+    GetWindowRect(c, &kr);
+    OffsetRect(&kr, -wr.left, -wr.top);
+    RECT in;
+    if (IntersectRect(&in, &kr, &client)) kids.push_back(in);
+  }
+  if (kids.empty()) return {};
+  // Coverage changes only at the children's tops and bottoms.
+  std::vector<int> edges;
+  for (const RECT& k : kids) edges.insert(edges.end(), {k.top, k.bottom});
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  Rows rows;
+  std::vector<std::pair<int, int>> spans;
+  for (size_t i = 0; i + 1 < edges.size(); ++i) {
+    const int top = edges[i], bottom = edges[i + 1];
+    spans.clear();
+    for (const RECT& k : kids)
+      if (k.top <= top && k.bottom >= bottom) spans.emplace_back(k.left, k.right);
+    std::sort(spans.begin(), spans.end());
+    int reach = 0;
+    for (const auto& [left, right] : spans) {
+      if (left > reach) break;
+      reach = std::max(reach, right);
+    }
+    if (reach < width) continue;
+    if (!rows.empty() && rows.back().second == top) {
+      rows.back().second = bottom;
+    } else {
+      rows.emplace_back(top, bottom);
+    }
+  }
+  return rows;
+}
+
+bool Inside(const Rows& rows, int first, int last) {
+  for (const auto& [a, b] : rows)
+    if (a <= first && last <= b) return true;
+  return false;
+}
+
+// Whether any page of [from, to) is in memory.
+bool AnyResident(std::uintptr_t from, std::uintptr_t to) {
+  std::vector<unsigned char> pages((to - from) / kPage);
+  if (mincore(reinterpret_cast<void*>(from), to - from, pages.data()) != 0) return true;
+  return std::any_of(pages.begin(), pages.end(), [](unsigned char p) { return (p & 1) != 0; });
+}
+
+// Gives back the whole pages of rows [first, last) of the surface.
+void ReleaseRows(Surface& s, int first, int last) {
+  const auto bpl = static_cast<std::uintptr_t>(s.image.bytesPerLine());
+  const auto bits = reinterpret_cast<std::uintptr_t>(s.image.constBits());
+  const std::uintptr_t from = (bits + first * bpl + kPage - 1) / kPage * kPage;
+  const std::uintptr_t to = (bits + last * bpl) / kPage * kPage;
+  if (to <= from || !AnyResident(from, to)) return;
+  // Out of huge pages first: the kernel would otherwise gather the rows back
+  // into one, filled, when it next looks for pages to merge.
+  madvise(reinterpret_cast<void*>(from), to - from, MADV_NOHUGEPAGE);
+  if (madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED) != 0) return;
+  // Every row with a byte in the pages given back.
+  const int a = static_cast<int>((from - bits) / bpl), b = static_cast<int>((to - bits + bpl - 1) / bpl);
+  s.released.emplace_back(a, b);
+  std::sort(s.released.begin(), s.released.end());
+  Rows merged;
+  for (const auto& r : s.released) {
+    if (!merged.empty() && r.first <= merged.back().second) {
+      merged.back().second = std::max(merged.back().second, r.second);
+    } else {
+      merged.push_back(r);
+    }
+  }
+  s.released = std::move(merged);
+}
+
+}  // namespace
+
+bool HasOwnSurfaceMemory(HWND hwnd) {
+  std::lock_guard lock(g_mutex);
+  auto it = g_surfaces.find(hwnd);
+  return it != g_surfaces.end() && it->second.ownMemory;
+}
+
+void ReleaseCoveredRows(HWND hwnd) {
+  {
+    std::lock_guard lock(g_mutex);
+    auto it = g_surfaces.find(hwnd);
+    if (it == g_surfaces.end() || !it->second.ownMemory) return;
+  }
+  const Rows covered = CoveredRows(hwnd);
+  if (covered.empty()) return;
+  std::lock_guard lock(g_mutex);
+  auto it = g_surfaces.find(hwnd);
+  if (it == g_surfaces.end() || !it->second.ownMemory) return;
+  Surface& s = it->second;
+  for (const auto& [first, last] : covered)
+    ReleaseRows(s, std::max(0, first), std::min(last, s.image.height()));
+}
+
+void UncoverReleasedRows() {
+  std::vector<HWND> holders;
+  {
+    std::lock_guard lock(g_mutex);
+    for (const auto& [h, s] : g_surfaces)
+      if (!s.released.empty()) holders.push_back(h);
+  }
+  for (HWND hwnd : holders) {
+    if (!IsWindow(hwnd)) continue;
+    const Rows covered = CoveredRows(hwnd);
+    Rows uncovered;
+    {
+      std::lock_guard lock(g_mutex);
+      auto it = g_surfaces.find(hwnd);
+      if (it == g_surfaces.end()) continue;
+      Surface& s = it->second;
+      Rows still;
+      for (const auto& [first, last] : s.released) {
+        // Runs of rows still covered, or not.
+        for (int y = first; y < last;) {
+          const bool hidden = Inside(covered, y, y + 1);
+          int end = y + 1;
+          while (end < last && Inside(covered, end, end + 1) == hidden) ++end;
+          (hidden ? still : uncovered).emplace_back(y, end);
+          y = end;
+        }
+      }
+      s.released = std::move(still);
+      // White, as a new surface is, until the window draws them again.
+      for (const auto& [first, last] : uncovered) {
+        auto* bits = const_cast<uchar*>(s.image.constBits());
+        std::memset(bits + static_cast<qsizetype>(first) * s.image.bytesPerLine(), 0xFF,
+                    static_cast<size_t>(last - first) * static_cast<size_t>(s.image.bytesPerLine()));
+      }
+    }
+    if (uncovered.empty()) continue;
+    const RECT client = GetClientOffsetRect(hwnd);
+    RECT wr;
+    GetWindowRect(hwnd, &wr);
+    for (const auto& [first, last] : uncovered) {
+      RECT r{-client.left, first - client.top, wr.right - wr.left - client.left, last - client.top};
+      RedrawWindow(hwnd, &r, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    }
+  }
 }
 
 namespace {

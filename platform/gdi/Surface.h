@@ -10,6 +10,16 @@
 // (null for a window that does not exist).
 QImage* WindowSurface(HWND hwnd);
 void DropWindowSurface(HWND hwnd);
+// Whether the window's surface has memory of its own (large surfaces do),
+// whose covered rows can be given back.
+bool HasOwnSurfaceMemory(HWND hwnd);
+// Gives back the memory of the rows of a large surface that the window's
+// visible children cover from edge to edge: nothing shows those pixels. They
+// read as black until drawn again.
+void ReleaseCoveredRows(HWND hwnd);
+// After children moved, came or went: rows given back that no children cover
+// now are made white and drawn again by their windows.
+void UncoverReleasedRows();
 // The window with its visible descendants drawn over it, as a person sees it.
 QImage ComposeWindow(HWND hwnd);
 // Writes ComposeWindow(hwnd) as a PNG file.

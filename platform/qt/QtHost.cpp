@@ -283,6 +283,9 @@ class HostWidget : public QWidget {
     setFocusPolicy(Qt::NoFocus);
   }
   HWND hwnd() const { return m_hwnd; }
+  // The window drew, or its children moved: what they cover is looked at
+  // after the next paint.
+  void NoteCoverChanged() { m_coverChanged = true; }
 
  protected:
   void NotePress() {
@@ -293,8 +296,15 @@ class HostWidget : public QWidget {
   void paintEvent(QPaintEvent* e) override {
     QImage* s = WindowSurface(m_hwnd);
     if (!s) return;
-    QPainter p(this);
-    if (!CopyIntoBackingStore(p, *s, e->region())) p.drawImage(e->rect(), *s, e->rect());
+    {
+      QPainter p(this);
+      if (!CopyIntoBackingStore(p, *s, e->region())) p.drawImage(e->rect(), *s, e->rect());
+    }
+    // Pixels under the children are never shown: their memory goes.
+    if (m_coverChanged) {
+      m_coverChanged = false;
+      ReleaseCoveredRows(m_hwnd);
+    }
   }
   void mouseMoveEvent(QMouseEvent* e) override { RouteMouse(e, 0); }
   void mousePressEvent(QMouseEvent* e) override {
@@ -459,6 +469,7 @@ class HostWidget : public QWidget {
 
   static constexpr int kWindowManagerSettleMs = 30;
   HWND m_hwnd;
+  bool m_coverChanged = false;
   QTimer* m_syncTimer = nullptr;
 };
 
@@ -785,12 +796,27 @@ class QtHost : public IWindowHost {
       }
     }
     if (changes & kChangeVisibility) ApplyVisibility(hwnd, w);
+    if (changes & (kChangeGeometry | kChangeVisibility | kChangeParent | kChangeRegion)) ChildrenMoved(hwnd);
     if (changes & kChangeZOrder) ApplyZOrder(hwnd);
     if (changes & kChangeText) w->setWindowTitle(QString::fromStdU16String(GetWindowTextString(hwnd).ToUtf16()));
     if (changes & kChangeRegion) ApplyShape(hwnd, w);
   }
+  // A window moved, came or went: its parent's pixels it no longer covers
+  // show again, and those it now covers may go.
+  static void ChildrenMoved(HWND hwnd) {
+    UncoverReleasedRows();
+    HWND parent = IsChildWindow(hwnd) ? GetParent(hwnd) : nullptr;
+    HostWidget* pw = parent && HasOwnSurfaceMemory(parent) ? WidgetOf(parent) : nullptr;
+    if (pw) {
+      pw->NoteCoverChanged();
+      pw->update();
+    }
+  }
   void SurfaceChanged(HWND hwnd) override {
-    if (auto* w = WidgetOf(hwnd)) w->update();
+    if (auto* w = WidgetOf(hwnd)) {
+      w->NoteCoverChanged();
+      w->update();
+    }
   }
   void FocusChanged(HWND hwnd) override {
     if (auto* w = WidgetOf(hwnd)) w->setFocus(Qt::OtherFocusReason);

@@ -1,6 +1,8 @@
 #include "project/document/KestruneDoc.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/base/MessageBox.h"
 #include "platform/controls/Controls.h"
@@ -25,6 +27,7 @@ BEGIN_MESSAGE_MAP(CKestruneDoc, CDocument)
   ON_COMMAND_RANGE(ID_DEVICE_SCREEN_CAPTURE, ID_DEVICE_SCREEN_CAPTURE, &CKestruneDoc::OnDeviceCommand)
   ON_COMMAND_RANGE(ID_DEVICE_SERIAL_NUMBER, ID_DEVICE_SERIAL_NUMBER, &CKestruneDoc::OnDeviceCommand)
   ON_UPDATE_COMMAND_UI(ID_DEVICE_CODE_UPGRADE, &CKestruneDoc::OnUpdateCodeUpgrade)
+  ON_UPDATE_COMMAND_UI(ID_FILE_REMOVE, &CKestruneDoc::OnUpdateRemoveFile)
   ON_COMMAND(ID_TEMPORARY_PASS_FILTER, &CKestruneDoc::OnTemporaryPassFilter)
   ON_UPDATE_COMMAND_UI(ID_TEMPORARY_PASS_FILTER, &CKestruneDoc::OnUpdateTemporaryPassFilter)
   ON_COMMAND_RANGE(ID_USER_BUTTONS_FIRST, ID_USER_BUTTONS_LAST, &CKestruneDoc::OnUserButton)
@@ -102,10 +105,11 @@ BOOL CKestruneDoc::OnOpenDocument(const char* path) {
     return FALSE;
   }
   DeleteContents();
-  while (devices.GetCount() > 0) {
-    CDeviceData* device = devices.RemoveAt(0);
+  // Taken from the end, so that no device moves up the list for each one taken.
+  std::vector<CDeviceData*> read(static_cast<size_t>(devices.GetCount()));
+  for (INT_PTR i = devices.GetCount() - 1; i >= 0; --i) read[static_cast<size_t>(i)] = devices.RemoveAt(i);
+  for (CDeviceData* device : read)
     if (!m_devices.Add(device)) delete device;
-  }
   m_pUserButtons = std::move(buttons);
   SetDiskFile(path, opened);
   CDocument::SetModifiedFlag(FALSE);
@@ -273,6 +277,10 @@ CFFile* CKestruneDoc::FindEepromFile(int code, int box, int board) const {
   return device ? device->FindEepromFile(board) : nullptr;
 }
 
+bool CKestruneDoc::HoldsEdits(const CFFile* copy) {
+  return copy && copy->IsModified() && copy->GetDataLength() > 0;
+}
+
 bool CKestruneDoc::HasFile(const CFFile* file) const {
   if (!file) return false;
   int code = 0, box = 0;
@@ -318,13 +326,27 @@ bool CKestruneDoc::AddFile(CFFile* file, bool updateViews) {
       }
     }
     if (device->GetLoadAll()) {
+      const std::vector<CString> replaces = device->GetLoadAllReplaces();
       device->SetLoadAll(false);
       if (IKestruneDocHost* host = Host()) {
         const CFlashDirectory* listing = device->GetDirectory();
+        std::vector<CString> kept;
         for (UINT i = 0; i < listing->GetCount(); ++i) {
           FLASH_DIR_ENTRY entry{};
-          if (listing->GetEntry(&entry, i)) host->RequestRead(entry.szName, code, box);
+          if (!listing->GetEntry(&entry, i)) continue;
+          // No question can be asked here: an edited copy the user did not
+          // give up stays, and is read only when the user asks for it.
+          const CString entryName(entry.szName);
+          int index = -1;
+          const CFFiles* files = device->GetFlashFiles();
+          if (files->FindByName(entryName, &index) && HoldsEdits(files->GetFile(index)) &&
+              std::find(replaces.begin(), replaces.end(), entryName) == replaces.end()) {
+            kept.push_back(entryName);
+            continue;
+          }
+          host->RequestRead(entry.szName, code, box);
         }
+        if (!kept.empty()) host->KeptEditedCopies(code, box, kept);
       }
     }
     // Nothing taken: the caller keeps (and deletes) the listing file.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/framework/Document.h"
 #include "project/D2Task.h"
@@ -47,6 +48,13 @@ class IKestruneDocHost {
   virtual void NotifyReadEERange(CFFile* block) = 0;
   // The progress control of the main frame; null before it exists.
   virtual HWND GetProgressCtrl() = 0;
+  // Loading all files of the device left these edited project copies as
+  // they were (the user is told when the loading ends).
+  virtual void KeptEditedCopies(int code, int box, const std::vector<CString>& names) {
+    (void)code;
+    (void)box;
+    (void)names;
+  }
 
   // The document's menu commands, carried out by the application.
   virtual void OnFileCommand(UINT id) { (void)id; }
@@ -99,6 +107,9 @@ class CKestruneDoc : public CDocument {
   CFFile* GetSelectedFile(const CSelObj* selection) const;
   CFFile* FindEepromFile(int code, int box, int board) const;
   bool HasFile(const CFFile* file) const;
+  // Whether a project copy holds edits that its device lacks: changed in the
+  // program and not read from or written to the device since, with data.
+  static bool HoldsEdits(const CFFile* copy);
   bool DeleteSelectedFile(const CSelObj* selection);
   bool RenameFile(const CSelObj* oldSelection, const CSelObj* newSelection);
 
@@ -122,6 +133,9 @@ class CKestruneDoc : public CDocument {
   void OnTemporaryPassFilter();
   void OnUpdateTemporaryPassFilter(CCmdUI* ui);
   void OnUpdateCodeUpgrade(CCmdUI* ui);
+  // Delete File is offered for a flash file only: an EEPROM image is no file
+  // to delete, and a device or an IR model names none.
+  void OnUpdateRemoveFile(CCmdUI* ui);
   void OnUserButton(UINT id);
   void OnIRCommand(UINT id);
   IKestruneDocHost* Host() const;

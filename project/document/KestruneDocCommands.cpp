@@ -31,6 +31,11 @@ void CKestruneDoc::OnUpdateCodeUpgrade(CCmdUI* ui) {
   ui->Enable(code != 0);
 }
 
+void CKestruneDoc::OnUpdateRemoveFile(CCmdUI* ui) {
+  const int kind = m_selection.GetKind();
+  ui->Enable((kind & kSelFlashFile) != 0 && (kind & kSelEeprom) == 0 && !m_selection.GetNameString().IsEmpty());
+}
+
 void CKestruneDoc::OnUserButton(UINT id) {
   if (!m_pUserButtons) NewUserButtons();
   if (m_pUserButtons->GetCount() == 0) m_pUserButtons->AddDefaultButtons();

@@ -1,6 +1,7 @@
 #include "project/document/ProjectFile.h"
 
 #include "platform/base/MessageBox.h"
+#include "project/RecordArena.h"
 
 CString ProjectFileTitle(int version) {
   CString title;
@@ -65,7 +66,11 @@ ProjectReadResult ReadProjectFile(CArchive& ar, CDeviceDataCol& devices, CTPUser
         kProjectFileVersion, version);
     if (AfxMessageBox(text, MB_YESNO) != IDYES) return ProjectReadResult::kRefused;
   }
-  devices.Serialize(ar, version);
+  {
+    // The devices and their files take about twice the bytes they are read from.
+    RecordArenaScope records(static_cast<std::size_t>(ar.GetBytesLeft()) * 2);
+    devices.Serialize(ar, version);
+  }
   if (buttons) {
     buttons->SerializeButtons(ar, version);
     // The buttons end the project: anything after them is not ours.

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "CommandsFixture.h"
 #include "app/dialogs/ListSearchDlg.h"
 #include "app/dialogs/TPNew.h"
@@ -129,6 +131,108 @@ TEST_F(CommandsTest, ReadAllReadsTheImageTheListingAndEveryListedFile) {
   ASSERT_TRUE(device->GetFlashFiles()->FindByName("PAGE0001PAG_", &index));
   EXPECT_EQ(device->GetFlashFiles()->GetFile(index)->GetDataLength(), 200u);
   EXPECT_FALSE(device->GetLoadAll());
+}
+
+// Load All Files over project copies with edits the panel lacks asks once,
+// before anything starts, naming how many (and which) would be replaced: Yes
+// replaces them, No loads the rest and keeps them (and says so when the
+// loading ends), Cancel loads nothing. A copy the last listing does not name
+// would not be replaced, and an unchanged project is not asked about.
+TEST_F(CommandsTest, ReadAllAsksOnceAboutEditedCopiesItWouldReplace) {
+  varnetsim::SimFlashDevice* panel = AddSimDevice(kPanel, kBox);
+  bus.Inspect([&] {
+    panel->files["PAGE0001PAG_"] = Bytes(200, 0x11);
+    panel->files["PAGE0002PAG_"] = Bytes(90, 0x22);
+  });
+  StartOnBus();
+  const std::vector<BYTE> edit(30, 0x7E), old(10, 0x01), image(64, 0x33);
+  struct Case {
+    const char* what;
+    bool pageEdited;
+    bool imageEdited;
+    std::initializer_list<int> answers;
+    const char* question;  // null: none asked
+    bool pageRead, otherRead, imageRead;
+    const char* kept;  // the end of the status line; null: nothing kept
+  };
+  const char* one =
+      "1 file in the project has changes that are not on Touch Panel Box 3:\r\nPAGE0001PAG_\r\n\r\n"
+      "Load All Files would replace it with the device's copy.\r\n"
+      "Yes: replace it.  No: load the other files and keep it.  Cancel: load nothing.";
+  const char* two =
+      "2 files in the project have changes that are not on Touch Panel Box 3:\r\nPAGE0001PAG_\r\n"
+      "EEPROM image\r\n\r\nLoad All Files would replace them with the device's copies.\r\n"
+      "Yes: replace them.  No: load the other files and keep them.  Cancel: load nothing.";
+  const char* kept = "  Kept the changed PAGE0001PAG_.";
+  const Case cases[] = {
+      {"nothing edited: no question", false, false, {}, nullptr, true, true, true, nullptr},
+      {"an edited page, Yes", true, false, {IDYES}, one, true, true, true, nullptr},
+      {"an edited page, No", true, false, {IDNO}, one, false, true, true, kept},
+      {"an edited page and image, No", true, true, {IDNO}, two, false, true, false, kept},
+      {"an edited image, Yes", false, true, {IDYES}, "", true, true, true, nullptr},
+      {"an edited page, Cancel", true, false, {IDCANCEL}, one, false, false, false, nullptr},
+  };
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Doc()->DeleteDevice(kPanel, kBox);
+    CFFile* page = AddProjectFile(kPanel, kBox, "PAGE0001PAG_", c.pageEdited ? edit : old, c.pageEdited);
+    CFFile* other = AddProjectFile(kPanel, kBox, "PAGE0002PAG_", old, false);
+    // Edited, but not on the panel as last listed: loading all would not replace it.
+    CFFile* unlisted = AddProjectFile(kPanel, kBox, "NEWPAGE1PAG_", edit, true);
+    ASSERT_TRUE(page && other && unlisted);
+    auto* readee = new CFFile;
+    readee->SetDevice(kPanel, kBox);
+    readee->SetName("readee");
+    readee->SetData(image.data(), static_cast<DWORD>(image.size()));
+    readee->SetModified(c.imageEdited);
+    ASSERT_TRUE(Doc()->AddFile(readee, true));
+    CDeviceData* device = Doc()->FindDevice(kPanel, kBox);
+    std::vector<BYTE> listing;
+    for (const char* name : {"PAGE0001PAG_", "PAGE0002PAG_"}) {
+      listing.insert(listing.end(), {0, 0, 0, 100, 0, 12});
+      listing.insert(listing.end(), name, name + 12);
+    }
+    ASSERT_TRUE(device->GetDirectory()->ParseListing(listing.data(), static_cast<int>(listing.size())));
+    Select(kPanel, kBox, kSelDevice);
+    m_boxes->Clear();
+    m_boxes->Answer(c.answers);
+    Command(ID_DEVICE_READ_ALL);
+    ASSERT_EQ(m_boxes->Count(), c.question ? 1u : 0u);
+    if (c.question && *c.question) EXPECT_EQ(m_boxes->Last().text, c.question);
+    if (c.question) EXPECT_EQ(m_boxes->Last().type & MB_TYPEMASK, MB_YESNOCANCEL);
+    auto file = [&](const char* name) {
+      CDeviceData* d = Doc()->FindDevice(kPanel, kBox);
+      int index = -1;
+      return d && d->GetFlashFiles()->FindByName(name, &index) ? d->GetFlashFiles()->GetFile(index) : nullptr;
+    };
+    auto length = [&](const char* name) { return file(name) ? file(name)->GetDataLength() : 0u; };
+    auto imageLength = [&] {
+      CFFile* f = Doc()->FindEepromFile(kPanel, kBox, 0);
+      return f ? f->GetDataLength() : 0u;
+    };
+    if (c.otherRead) {
+      ASSERT_TRUE(RunTransfers(
+          [&] {
+            return length("PAGE0002PAG_") == 90 && (!c.pageRead || length("PAGE0001PAG_") == 200) &&
+                   (!c.imageRead || imageLength() != image.size()) && !m_app->GetTransferStack()->HasWork();
+          },
+          30000));
+      // The status bar's line once everything has ended.
+      ASSERT_TRUE(RunTransfers([&] { return m_app->GetMainFrame()->GetIdleText().Right(1) == "."; }));
+    } else {
+      RunTransfers([] { return false; }, 600);
+      EXPECT_EQ(length("PAGE0002PAG_"), old.size()) << "nothing was read";
+      EXPECT_FALSE(Doc()->FindDevice(kPanel, kBox)->GetLoadAll());
+    }
+    EXPECT_EQ(length("PAGE0001PAG_"), c.pageRead ? 200u : (c.pageEdited ? edit.size() : old.size()));
+    EXPECT_EQ(imageLength() == image.size(), !c.imageRead);
+    EXPECT_EQ(file("NEWPAGE1PAG_"), unlisted);
+    if (c.kept) {
+      const CString line = m_app->GetMainFrame()->GetIdleText();
+      EXPECT_EQ(line.Right(static_cast<int>(std::strlen(c.kept))), c.kept) << line.GetString();
+    }
+  }
 }
 
 // Finished transfers are handed on when they end, not at the timer's next
@@ -567,6 +671,45 @@ TEST_F(CommandsTest, RangeUpdateUpdatesTheDevicesAndReportsToTheChosenFile) {
         },
         60000));
   }
+}
+
+// A report file that is read-only is not appended to (not even by root), and
+// the user is told which file and why, while the update itself goes on.
+TEST_F(CommandsTest, ARangeUpdateWhoseReportIsReadOnlySaysSoAndUpdatesAllTheSame) {
+  varnetsim::SimFlashDevice* panel = AddSimDevice(kPanel, 4);
+  StartOnBus();
+  const std::vector<BYTE> image = FirmwareFor(kPanel, 0x2B);
+  const CString report = m_dir.File("read-only report.txt");
+  {
+    CFile file(report, CFile::modeCreate | CFile::modeWrite);
+    file.Write("kept\n", 5);
+  }
+  ASSERT_EQ(chmod(report, 0444), 0);
+  dialogs->rangeAnswer = [&](FirmwareRangeRequest* r) {
+    r->firstBox = 4;
+    r->lastBox = 4;
+    r->deviceCode = kPanel;
+    r->reportFile = report;
+    r->file->SetDevice(kPanel, 1);
+    r->file->SetData(image.data(), static_cast<DWORD>(image.size()));
+  };
+  m_app->OnCmdMsg(ID_FIRMWARE_UPDATE_RANGE, CN_COMMAND, nullptr, nullptr);
+  const CString told =
+      "The firmware report cannot be written to \"" + report + "\": the file is read-only. Its lines are lost until it can be.";
+  auto toldOnce = [&] {
+    int count = 0;
+    for (const CString& text : BoxTexts()) count += text.Find(told) >= 0 ? 1 : 0;
+    return count;
+  };
+  ASSERT_TRUE(RunTransfers(
+      [&] {
+        int writes = 0;
+        bus.Inspect([&] { writes = panel->firmwareWrites; });
+        return writes == 1 && toldOnce() > 0;
+      },
+      60000));
+  EXPECT_EQ(toldOnce(), 1);
+  EXPECT_EQ(CFile::ReadAll(report), (std::vector<BYTE>{'k', 'e', 'p', 't', '\n'}));
 }
 
 TEST_F(CommandsTest, SerialNumberDialogTakesPacketsWhileItRuns) {

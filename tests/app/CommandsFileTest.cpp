@@ -2,6 +2,7 @@
 // remove, settings; and the guard that lets one file command run at a time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -102,9 +103,10 @@ TEST_F(CommandsTest, SaveToDeviceOverwritesOnYesAndAsksForTheDirectoryEitherWay)
     EXPECT_EQ(m_boxes->Last().text, CString("Over write existing data?\nFile::PAGE0001PAG_\n") +
                                         GetDeviceTypeNameString(kPanel, 2, kBox));
     EXPECT_EQ(m_boxes->Last().type & MB_TYPEMASK, MB_YESNOCANCEL);
-    EXPECT_EQ(file->IsModified(), !c.written);
+    EXPECT_TRUE(file->IsModified()) << "not before the device has taken it";
     // The listing arrives afterwards in both cases.
     ASSERT_TRUE(RunTransfers([&] { return device->GetDirectory()->GetCount() > 0; }));
+    EXPECT_EQ(file->IsModified(), !c.written);
     Bytes onDevice;
     ASSERT_TRUE(DeviceHas(bus, panel, kPage, &onDevice));
     EXPECT_EQ(onDevice == Bytes(edited.begin(), edited.end()), c.written);
@@ -139,6 +141,75 @@ TEST_F(CommandsTest, ReadOfAFlashFileBringsItIntoTheProjectWithTheListing) {
   }));
   CSelObj selection = *Doc()->GetSelection();
   EXPECT_EQ(Doc()->GetSelectedFile(&selection)->Data(), std::vector<BYTE>(stored.begin(), stored.end()));
+}
+
+// Reading a flash file over a project copy with edits the device lacks asks
+// first, naming the file and the device; No reads nothing and keeps the edit.
+// A copy with nothing to lose (unchanged, or without data) is read at once.
+TEST_F(CommandsTest, ReadOverAnEditedCopyAsksAndNoKeepsTheEdit) {
+  struct Case {
+    const char* what;
+    bool modified;
+    std::vector<BYTE> copy;
+    std::initializer_list<int> answers;
+    size_t boxes;
+    bool read;
+  };
+  const std::vector<BYTE> edit = Pattern(60, 0x40);
+  const Case cases[] = {
+      {"unchanged: read without a question", false, edit, {}, 0, true},
+      {"edited, Yes: read", true, edit, {IDYES}, 1, true},
+      {"edited, No: the edit stays", true, edit, {IDNO}, 1, false},
+      {"edited but empty: read without a question", true, {}, {}, 0, true},
+  };
+  varnetsim::SimFlashDevice* panel = AddSimDevice(kPanel, kBox);
+  const Bytes stored(120, 0x5A);
+  bus.Inspect([&] { panel->files[kPage] = stored; });
+  StartOnBus();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CFFile* copy = AddProjectFile(kPanel, kBox, kPage, c.copy, c.modified);
+    ASSERT_NE(copy, nullptr);
+    Select(kPanel, kBox, kSelFlashFile, kPage);
+    m_boxes->Clear();
+    m_boxes->Answer(c.answers);
+    const size_t sent = bus.Received().size();
+    Command(ID_FILE_READ);
+    ASSERT_EQ(m_boxes->Count(), c.boxes);
+    if (c.boxes > 0) {
+      EXPECT_EQ(m_boxes->Last().text,
+                "PAGE0001PAG_ in the project has changes that are not on Touch Panel Box 3.\r\n\r\n"
+                "Read it from the device and replace the changed copy?");
+      EXPECT_EQ(m_boxes->Last().type & MB_TYPEMASK, MB_YESNO);
+    }
+    auto current = [&] {
+      CSelObj selection = *Doc()->GetSelection();
+      return Doc()->GetSelectedFile(&selection);
+    };
+    if (c.read) {
+      ASSERT_TRUE(RunTransfers([&] { return current() && current()->GetDataLength() == stored.size(); }));
+      EXPECT_FALSE(current()->IsModified());
+      // The read and its listing have ended, and the status bar has said so.
+      ASSERT_TRUE(RunTransfers([&] {
+        return !m_app->GetTransferStack()->HasWork() &&
+               m_app->GetMainFrame()->GetIdleText().Find("transfers done.") >= 0;
+      }));
+    } else {
+      // Long enough for a queued read to have reached the device.
+      RunTransfers([] { return false; }, 400);
+      const std::vector<Bytes> received = bus.Received();
+      const std::string name(kPage);
+      for (size_t i = sent; i < received.size(); ++i)
+        EXPECT_EQ(std::search(received[i].begin(), received[i].end(), name.begin(), name.end()),
+                  received[i].end())
+            << "nothing names the file on the network";
+      ASSERT_EQ(current(), copy);
+      EXPECT_EQ(copy->Data(), edit);
+      EXPECT_TRUE(copy->IsModified());
+      EXPECT_EQ(m_app->GetMainFrame()->GetIdleText(),
+                "Touch Panel Box 3: nothing read; the project keeps its changed PAGE0001PAG_.");
+    }
+  }
 }
 
 TEST_F(CommandsTest, ReadAndWriteOfAnEepromImageGoThroughTheFixedSearchDialog) {

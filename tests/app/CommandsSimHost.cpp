@@ -5,7 +5,7 @@
 // path, then every packet it hears ("<- " and hex) and, whenever a device's
 // storage changes, a state line:
 //
-//   state CODE:BOX files=NAME:LENGTH:SUM,... eeprom0=LENGTH:SUM formats=N resets=N firmware=N
+//   state CODE:BOX files=NAME:LENGTH:SUM,... eeprom0=LENGTH:SUM formats=N resets=N firmware=N power=on|off stall=N
 //
 // and, for the IR device, " ir-mode=transmit|learn|indicate" at its end;
 // for the dimmer:
@@ -15,7 +15,10 @@
 // (SUM is the sum of the bytes). A line "poke" on its input changes a byte
 // of the panel's EEPROM, "drop NAME" removes a file of the panel, as the
 // device itself might, and "fill NAME SIZE" gives it a file of that many
-// bytes. It runs until it is stopped.
+// bytes. "off" and "on" switch the panel's power, as a technician does on
+// site (switched off it answers nothing), and "stall N" leaves its next N
+// block requests or blocks unanswered, as a busy line loses them. It runs
+// until it is stopped.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +53,8 @@ std::string State(const varnetsim::SimFlashDevice& d, int code, int box) {
   s += " eeprom0=" + std::to_string(d.eeprom[0].size()) + ":" + std::to_string(Sum(d.eeprom[0]));
   s += " formats=" + std::to_string(d.formats) + " resets=" + std::to_string(d.resets) +
        " firmware=" + std::to_string(d.firmwareWrites);
+  s += std::string(" power=") + (d.faults.switchedOff ? "off" : "on") +
+       " stall=" + std::to_string(d.faults.silentBlocks);
   return s;
 }
 
@@ -107,6 +112,10 @@ int main() {
         bus.Inspect([panelRaw] {
           if (panelRaw->eeprom[0].size() > 100) panelRaw->eeprom[0][100] ^= 0xFF;
         });
+      else if (command == "off" || command == "on")
+        bus.Inspect([panelRaw, off = command == "off"] { panelRaw->faults.switchedOff = off; });
+      else if (command.rfind("stall ", 0) == 0)
+        bus.Inspect([panelRaw, count = std::atoi(command.c_str() + 6)] { panelRaw->faults.silentBlocks = count; });
       else if (command.rfind("drop ", 0) == 0)
         bus.Inspect([panelRaw, name = command.substr(5)] { panelRaw->files.erase(name); });
       else if (command.rfind("fill ", 0) == 0) {

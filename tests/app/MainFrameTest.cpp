@@ -9,6 +9,7 @@
 #include <cctype>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,14 +17,17 @@
 #include "AppFixture.h"
 #include "app/dialogs/TPNew.h"
 #include "mainwindow/PageEditMenu.h"
-#include "pageeditor/TPPageEd.h"
 #include "mainwindow/ViewDefault.h"
+#include "mainwindow/ViewDeviceTree.h"
 #include "mainwindow/ViewDeviceTreeMenus.h"
+#include "pageeditor/TPPageEd.h"
 #include "platform/base/Beep.h"
 #include "platform/controls/Controls.h"
 #include "platform/framework/Dialog.h"
 #include "platform/resources/Resources.h"
+#include "project/DeviceTypeName.h"
 #include "resources/MainFrameResources.h"
+#include "tests/mainwindow/DeviceTreeTestSupport.h"
 
 namespace {
 
@@ -648,6 +652,125 @@ TEST_F(MainFrameTest, APlacementOffEveryScreenIsNotKept) {
   const RECT screen{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
   RECT visible{};
   EXPECT_TRUE(::IntersectRect(&visible, &r, &screen)) << "the window is on the screen";
+}
+
+// ---- The device tree's context menus, as the menu loop shows them ----------------------------
+
+// One entry of a shown menu: its command and whether it is greyed.
+struct ShownEntry {
+  UINT id;
+  bool grey;
+  bool operator==(const ShownEntry& o) const { return id == o.id && grey == o.grey; }
+};
+void PrintTo(const ShownEntry& e, std::ostream* os) {
+  *os << e.id << (e.grey ? " greyed" : "");
+}
+
+std::vector<ShownEntry> g_shownMenu;
+WNDPROC g_frameProc = nullptr;
+WNDPROC g_treeProc = nullptr;
+
+// Takes the menu as its owner leaves it after the command update, then ends it.
+LRESULT RecordShownMenu(WNDPROC previous, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = ::CallWindowProc(previous, hwnd, message, wParam, lParam);
+  if (message == WM_INITMENUPOPUP) {
+    auto* popup = reinterpret_cast<HMENU>(wParam);
+    g_shownMenu.clear();
+    for (int i = 0; i < ::GetMenuItemCount(popup); ++i) {
+      const UINT id = ::GetMenuItemID(popup, i);
+      if (id == 0) continue;
+      g_shownMenu.push_back(
+          {id, (::GetMenuState(popup, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED) != 0});
+    }
+    ::PostMessage(hwnd, WM_CANCELMODE, 0, 0);
+  }
+  return result;
+}
+LRESULT FrameMenuProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return RecordShownMenu(g_frameProc, h, m, w, l);
+}
+LRESULT TreeMenuProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  return RecordShownMenu(g_treeProc, h, m, w, l);
+}
+
+HTREEITEM FindTreeItem(CTreeCtrl& tree, HTREEITEM from, const CString& text) {
+  for (HTREEITEM i = from; i; i = tree.GetNextSiblingItem(i)) {
+    if (tree.GetItemText(i) == text) return i;
+    tree.Expand(i, TVE_EXPAND);
+    if (HTREEITEM found = FindTreeItem(tree, tree.GetChildItem(i), text)) return found;
+  }
+  return nullptr;
+}
+
+// Every entry of the tree's menus for each kind of item, as the user sees it
+// once the owner's command update has run: what the item greys stays greyed.
+TEST_F(MainFrameTest, TheDeviceTreesMenusShowWhatEachItemOffers) {
+  ASSERT_TRUE(StartLite());
+  CMainFrame* frame = Frame();
+  auto* tree = dynamic_cast<CViewDeviceTree*>(frame->GetProjectBar()->GetView(0));
+  ASSERT_NE(tree, nullptr);
+  CKestruneDoc* doc = m_app->GetDocument();
+  g_frameProc = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtr(frame->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FrameMenuProc)));
+  g_treeProc = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtr(tree->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TreeMenuProc)));
+  auto rightClick = [&](const CString& text) {
+    CTreeCtrl& ctrl = tree->GetTreeCtrl();
+    HTREEITEM item = FindTreeItem(ctrl, ctrl.GetRootItem(), text);
+    EXPECT_NE(item, nullptr) << text.GetString();
+    if (!item) return;
+    ctrl.EnsureVisible(item);
+    CRect r;
+    ctrl.GetItemRect(item, &r, TRUE);
+    POINT p{r.left + 2, (r.top + r.bottom) / 2};
+    ::ClientToScreen(tree->m_hWnd, &p);
+    NoteCursorPos(p);
+    g_shownMenu.clear();
+    NMHDR header{tree->m_hWnd, static_cast<UINT_PTR>(tree->GetDlgCtrlID()), NM_RCLICK};
+    ::SendMessage(::GetParent(tree->m_hWnd), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+  };
+  struct Case {
+    const char* item;
+    std::vector<ShownEntry> shown;
+  };
+  constexpr bool kGrey = true, kOn = false;
+  // Without devices: only reading a device and adding one.
+  const std::vector<ShownEntry> nothingNamed = {
+      {32820, kOn},   {32822, kGrey}, {32824, kGrey}, {32825, kGrey}, {32832, kGrey}, {32827, kGrey},
+      {32831, kOn},   {32833, kGrey}, {32837, kGrey}, {32823, kGrey}, {32829, kGrey}, {32818, kGrey},
+      {32816, kGrey}, {32817, kGrey}, {32819, kGrey}, {32830, kGrey}, {32828, kGrey}};
+  rightClick("No devices");
+  EXPECT_EQ(g_shownMenu, nothingNamed) << "the placeholder";
+
+  // A touch panel with its images, a page, an empty file and a file only its listing names.
+  ASSERT_TRUE(treetest::File(*doc, treetest::NewFile("PAGE0001PAG_", 207, 2)));
+  ASSERT_TRUE(treetest::File(*doc, treetest::NewFile("EMPTY001PAG_", 207, 2, {})));
+  ASSERT_TRUE(treetest::AddEeprom(*doc, treetest::NewEeprom(207, 2, 0)));
+  ASSERT_TRUE(treetest::AddEeprom(*doc, treetest::NewEeprom(207, 2, 2)));
+  treetest::SetListing(*doc, 207, 2, {"LISTED01PAG_"});
+  doc->UpdateAllViews(nullptr, kHintRefresh, nullptr);
+  const CString panel = GetDeviceTypeNameString(207, 2, 2);
+  const std::vector<ShownEntry> panelMenu = {{32820, kOn}, {32822, kOn}, {32824, kOn}, {32825, kOn},
+                                             {32832, kOn}, {32827, kOn}, {32831, kOn}, {32833, kOn},
+                                             {32837, kOn}, {32823, kOn}, {32856, kOn}, {32857, kOn},
+                                             {32819, kOn}, {32830, kOn}, {32828, kOn}};
+  const Case cases[] = {
+      {panel.GetString(), panelMenu},
+      // An accessory module's image names no file of the device.
+      {"EEPROM AM1", nothingNamed},
+      {"PAGE0001PAG_", {{32806, kOn}, {32807, kOn}, {32823, kOn}, {32811, kOn}, {32812, kOn}, {32814, kOn}}},
+      {"EMPTY001PAG_",
+       {{32806, kOn}, {32807, kOn}, {32823, kOn}, {32811, kGrey}, {32812, kOn}, {32814, kGrey}}},
+      {"LISTED01PAG_", {{32806, kOn}, {32823, kOn}, {32812, kOn}, {32814, kGrey}}},
+      // The main board's image is no file that can be deleted.
+      {"EEPROM", {{32806, kOn}, {32807, kOn}, {32823, kOn}, {32811, kOn}, {32812, kGrey}, {32814, kOn}}},
+  };
+  for (const Case& c : cases) {
+    rightClick(c.item);
+    EXPECT_EQ(g_shownMenu, c.shown) << c.item;
+  }
+  ::SetWindowLongPtr(tree->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_treeProc));
+  ::SetWindowLongPtr(frame->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_frameProc));
 }
 
 }  // namespace

@@ -432,6 +432,9 @@ void Compare(HWND hwnd, const std::string& name) {
     if (differing == 0) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   } while (std::chrono::steady_clock::now() < end);
+  // The title the window manager shows, and the width it has for it.
+  if ((::GetWindowLong(hwnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION)
+    std::printf("title %d|%s|%s\n", w->width(), GetWindowTextString(hwnd).GetString(), name.c_str());
   const std::string slug = Slug(name);
   if (!g_pictures.empty() && !shown.isNull()) shown.save(QString::fromStdString(g_pictures + "/" + slug + ".png"));
   if (differing == 0) {
@@ -596,14 +599,23 @@ void ApplicationDialogs() {
     if (!on.Done()) NotShown("Options");
   }
   RegisterListSearchResources();
-  for (const auto& c : {std::pair<int, const char*>{8, "Search-List devices"},
-                        std::pair<int, const char*>{2 | 1 | 16, "Search-List devices (one device)"}}) {
-    OnModal<CListSearchDlg> on([&c](CListSearchDlg* d) { Compare(d->m_hWnd, c.second); });
+  struct SearchCase {
+    int flags;
+    const char* name;
+    const char* caption;  // null: the template's
+  };
+  for (const SearchCase& c :
+       {SearchCase{8, "Search-List devices", nullptr},
+        SearchCase{2 | 1 | 16, "Search-List devices (one device)", nullptr},
+        SearchCase{2 | 4 | 8 | 16, "Read EEPROM Image from Device", "Read EEPROM Image from Device"},
+        SearchCase{2 | 4 | 8 | 16, "Write EEPROM Image to Device", "Write EEPROM Image to Device"}}) {
+    OnModal<CListSearchDlg> on([&c](CListSearchDlg* d) { Compare(d->m_hWnd, c.name); });
     CListSearchDlg dialog;
     dialog.SetDevice(207, 3);
-    dialog.SetFlags(c.first);
+    dialog.SetFlags(c.flags);
+    if (c.caption) dialog.SetCaption(c.caption);
     dialog.DoModal();
-    if (!on.Done()) NotShown(c.second);
+    if (!on.Done()) NotShown(c.name);
   }
   {
     RegisterUserButtonResources();
@@ -977,6 +989,16 @@ void DeviceTools() {
     CTranslateSettingsSet::EditSettings(&doc, &sel);
     if (!on.Done()) NotShown("Translation settings");
   }
+  {
+    // The longest title it has: the panel's name with a three-digit box.
+    CSelObj far;
+    far.SetDevice(243, 999);
+    far.SetKind(kSelDevice);
+    OnModal<CTranslateSettingsSh> on(
+        [](CTranslateSettingsSh* s) { ComparePages(s, "Translation settings (box 999)"); });
+    CTranslateSettingsSet::EditSettings(&doc, &far);
+    if (!on.Done()) NotShown("Translation settings (box 999)");
+  }
   SetAppOptions(nullptr);
 }
 
@@ -990,6 +1012,8 @@ void DeviceSettings() {
   net.AddDimmer(192, 2, 0);
   net.AddDimmer(165, 1, 0);
   net.AddDimmer(172, 4, 0);
+  // The longest device name, with a three-digit box: the longest titles.
+  net.AddDimmer(231, 999, 12);
   if (!net.Open()) {
     NotShown("Device settings (no simulated network)");
     return;
@@ -998,6 +1022,7 @@ void DeviceSettings() {
   dim_test::AddProjectDevice(doc, 72, 3);
   dim_test::AddProjectDevice(doc, 192, 2);
   dim_test::AddProjectDevice(doc, 165, 1);
+  dim_test::AddProjectDevice(doc, 231, 999);
   std::vector<BYTE> panel(300, 0);
   panel[96] = 113;
   panel[97] = 80;
@@ -1011,8 +1036,13 @@ void DeviceSettings() {
   doc.SetSelection(&selection);
   CDim dim(&doc);
   const char* kinds[] = {"levels", "settings", "network and electrical", "diagnostics"};
-  for (int code : {72, 207, 192, 165, 172}) {
-    const int box = code == 72 ? 3 : code == 207 ? 9 : code == 192 ? 2 : code == 165 ? 1 : 4;
+  for (int code : {72, 207, 192, 165, 172, 231}) {
+    const int box = code == 72    ? 3
+                    : code == 207 ? 9
+                    : code == 192 ? 2
+                    : code == 165 ? 1
+                    : code == 172 ? 4
+                                  : 999;
     for (int kind = CDim::kLevels; kind <= CDim::kDiagnostics; ++kind) {
       const std::string name = "Device " + std::to_string(code) + " " + kinds[kind];
       bool shown = false;

@@ -67,7 +67,8 @@ class Network:
                     files[name] = (int(length), int(total))
                 self.states[parts[1]] = {"files": files, "eeprom0": fields["eeprom0"],
                                          "formats": int(fields["formats"]), "resets": int(fields["resets"]),
-                                         "firmware": int(fields["firmware"]), "ir-mode": fields.get("ir-mode")}
+                                         "firmware": int(fields["firmware"]), "ir-mode": fields.get("ir-mode"),
+                                         "power": fields.get("power"), "stall": int(fields.get("stall", 0))}
 
     def state(self, device=PANEL):
         self.pump()
@@ -99,6 +100,18 @@ class Network:
         self.process.stdin.write(("fill %s %d\n" % (name, size)).encode())
         self.process.stdin.flush()
         self.wait_state(lambda st: st["files"].get(name, (0, 0))[0] == size, "the panel holds " + name, 5)
+
+    def power(self, on):
+        """The panel is switched on or off (off, it answers nothing)."""
+        self.process.stdin.write(b"on\n" if on else b"off\n")
+        self.process.stdin.flush()
+        self.wait_state(lambda st: st["power"] == ("on" if on else "off"), "the panel is switched", 5)
+
+    def stall(self, count):
+        """The panel leaves its next count block requests or blocks unanswered."""
+        self.process.stdin.write(("stall %d\n" % count).encode())
+        self.process.stdin.flush()
+        self.wait_state(lambda st: st["stall"] == count, "the panel holds up its blocks", 5)
 
     def drop(self, name):
         """The panel loses a file."""
@@ -282,8 +295,8 @@ def boxes(x, program, before):
     return [w for w in program.windows() if w not in before and x.name_of(w) == "Kestrune"]
 
 
-def expect_box(args, x, program, before, name, message):
-    found = wait_until(lambda: boxes(x, program, before), 10)
+def expect_box(args, x, program, before, name, message, timeout=10):
+    found = wait_until(lambda: boxes(x, program, before), timeout)
     check(found, message)
     shown(x, found[0])
     shot(args, x, name)
@@ -790,6 +803,387 @@ def case_eeprom_read_asks(args, x):
     finish(x, program)
 
 
+def case_tree_menu_greys(args, x):
+    """The tree's menu of the panel's EEPROM image shows Delete File greyed: chosen with the keys (as a
+    person may), it asks nothing and the menu stays open until Escape."""
+    network, program = start_with_panel(args, x)
+    expand_panel(x, program)
+    select_row(x, program, EEPROM_ROW)
+    gx, gy, _, _ = x.geometry(program.window)
+    before = program.windows()
+    x.click(gx + TREE_X, gy + EEPROM_ROW, button=3)
+    opened = popup(x, program, before, "a right click opens the image's menu")
+    x.wait_still(opened)
+    shot(args, x, "eeprom-menu-delete-greyed")
+    # Read from device, Save to device, Import File, Export File, Delete File.
+    x.key("Down", "Down", "Down", "Down", "Down")
+    x.wait_still(opened)
+    shot(args, x, "eeprom-menu-delete-chosen")
+    x.key("Return")
+    # A while for a question to come, as it did when the entry was offered.
+    time.sleep(1.5)
+    check(not boxes(x, program, before), "the greyed Delete File asks nothing: %r"
+          % [x.name_of(w) for w in program.windows()])
+    check(opened in program.windows(), "the menu stays open")
+    x.key("Escape")
+    check(wait_until(lambda: opened not in program.windows(), 10), "Escape closes the menu")
+    finish(x, program)
+
+
+# The first byte of the hex editor's first row (from the main window's top left), and its characters'
+# column (the caret blinks in the bytes' column).
+HEX_FIRST_BYTE = (245, 140)
+HEX_ROWS = (570, 132, 170, 44)
+
+
+def hex_rows(x, program):
+    gx, gy, _, _ = x.geometry(program.window)
+    return gx + HEX_ROWS[0], gy + HEX_ROWS[1], HEX_ROWS[2], HEX_ROWS[3]
+
+
+def case_read_edited_asks(args, x):
+    """A page read from the panel and changed in the developer's hex editor: Flash > Read from device asks
+    first, naming the page and the panel, and No keeps the change; Device > Load All Files asks once and No
+    loads the other files and keeps the page (the status bar says so); Yes to Flash > Read reads the page."""
+    network, program = start_with_panel(args, x, {"Options": {"TBA": 0x100}})
+    expand_panel(x, program)
+    select_row(x, program, PAGE_ROW)
+    told = program.status.mark()
+    menu(x, program, "l", "r")
+    program.status.wait_done(told, "the page is read")
+    menu(x, program, "v", "h")
+    original = x.wait_still(hex_rows(x, program))
+    # The first byte typed over: 0x21 becomes 0x41.
+    gx, gy, _, _ = x.geometry(program.window)
+    x.click(gx + HEX_FIRST_BYTE[0], gy + HEX_FIRST_BYTE[1])
+    x.type_text("41")
+    check(wait_until(lambda: x.pixels(*hex_rows(x, program)) != original, 5), "the hex editor shows the change")
+    edited = x.wait_still(hex_rows(x, program))
+    shot(args, x, "page-edited")
+    # Flash > Read from device: asked first; No reads nothing.
+    network.pump(0.5)  # what the network heard so far: the earlier reads
+    since, told = len(network.packets), program.status.mark()
+    before = program.windows()
+    menu(x, program, "l", "r")
+    box = expect_box(args, x, program, before, "read-edited-asks", "reading over the changed page asks first")
+    check(wait_until(lambda: any("PAGE0001PAG_ in the project has changes that are not on Touch Panel Box 2."
+                                 in m for m in program.status.messages), 5, 0.1),
+          "the question names the page and the panel: %r" % program.status.messages)
+    answer(x, program, box, "n")
+    check(wait_until(lambda: any("nothing read" in line for line in program.status.lines[told:]), 5, 0.1),
+          "the status bar says nothing was read: %r" % program.status.lines[told:])
+    page = "50 41 47 45 30 30 30 31 50 41 47 5F"
+    check(not network.heard_match(page, 2, since), "nothing asks the panel for the page: %r" % network.packets[since:])
+    check(x.wait_still(hex_rows(x, program)) == edited, "the hex editor keeps the change")
+    # Device > Load All Files from Device: one question; No loads the rest and keeps the page.
+    select_row(x, program, DEVICE_ROW)
+    network.pump(0.5)
+    since, told = len(network.packets), program.status.mark()
+    before = program.windows()
+    menu(x, program, "d", "l")
+    box = expect_box(args, x, program, before, "load-all-edited-asks", "loading all files asks first")
+    answer(x, program, box, "n")
+    program.status.wait_done(told, "the other files are loaded")
+    check(any(line.endswith("All 3 transfers done.  Kept the changed PAGE0001PAG_.")
+              for line in program.status.lines[told:]),
+          "the status bar says the page was kept: %r" % program.status.lines[told:])
+    check(network.heard_match("41 52 45 41 4E 41 4D 45 41 4E 4D 5F", 1, since), "the other file is read")
+    check(not network.heard_match(page, 1, since), "the page is not read: %r" % network.packets[since:])
+    select_row(x, program, PAGE_ROW)
+    check(x.wait_still(hex_rows(x, program)) == edited, "the page keeps the change")
+    shot(args, x, "load-all-kept-the-page")
+    # Yes to Flash > Read from device: the panel's page replaces the change.
+    told = program.status.mark()
+    before = program.windows()
+    menu(x, program, "l", "r")
+    box = expect_box(args, x, program, before, "read-edited-asks-again", "reading over the change asks again")
+    answer(x, program, box, "y")
+    program.status.wait_done(told, "the page is read")
+    check(wait_until(lambda: x.pixels(*hex_rows(x, program)) == original, 10), "the hex editor shows the panel's page")
+    finish(x, program)
+
+
+def said(program, text, timeout=5):
+    """Whether a message box the program showed said the text."""
+    return wait_until(lambda: any(text in m for m in program.status.messages), timeout, 0.1)
+
+
+def dismiss_until_done(x, program, told, what, timeout=60):
+    """Presses Return in each message box that comes until the status bar says the transfers after mark told
+    have ended (and no box is left open)."""
+    before = [program.window]
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        open_boxes = boxes(x, program, before)
+        if open_boxes:
+            answer(x, program, open_boxes[0], "Return")
+            continue
+        if any(Status.DONE.search(line) for line in program.status.lines[told:]):
+            return
+        time.sleep(0.2)
+    check(False, "%s: the status bar says %r" % (what, program.status.lines[told:]))
+
+
+def case_save_failed_keeps_edits(args, x):
+    """A page changed in the developer's hex editor and saved to a panel that does not answer: the write
+    fails and says so, and the change still counts as not on the panel, so Flash > Read from device asks
+    first and No keeps it. Then a read that the panel holds up a while, during which the page is changed
+    again: when it arrives it asks whether to replace the change, and No keeps it (the status bar says so).
+    Saved to the panel when it answers, the page reads back without a question."""
+    network, program = start_with_panel(args, x, {"Options": {"TBA": 0x100, "RetryDelay": 1500, "Retries": 3}})
+    network.keep_reading()
+    expand_panel(x, program)
+    select_row(x, program, PAGE_ROW)
+    told = program.status.mark()
+    menu(x, program, "l", "r")
+    program.status.wait_done(told, "the page is read")
+    menu(x, program, "v", "h")
+    original = x.wait_still(hex_rows(x, program))
+    gx, gy, _, _ = x.geometry(program.window)
+    x.click(gx + HEX_FIRST_BYTE[0], gy + HEX_FIRST_BYTE[1])
+    x.type_text("41")
+    check(wait_until(lambda: x.pixels(*hex_rows(x, program)) != original, 5), "the hex editor shows the change")
+    edited = x.wait_still(hex_rows(x, program))
+    # Flash > Save to device with the panel switched off: Yes to overwrite, and the write fails, said in a box.
+    network.power(False)
+    told = program.status.mark()
+    before = program.windows()
+    menu(x, program, "l", "s")
+    box = expect_box(args, x, program, before, "save-silent-overwrite", "Save asks whether to overwrite")
+    answer(x, program, box, "Return")  # Yes
+    box = expect_box(args, x, program, before, "save-silent-failed", "the failed write is told", 30)
+    check(said(program, "Touch Panel Box 2 did not answer: PAGE0001PAG_ was not written."),
+          "the box says the page was not written: %r" % program.status.messages)
+    dismiss_until_done(x, program, told, "the write and the file list end")
+    network.power(True)
+    check(network.state()["files"].get("PAGE0001PAG_") == (40, 40 * 0x21), "the panel still holds its own page")
+    # Flash > Read from device: the change is not on the panel, so it asks first; No keeps it.
+    told = program.status.mark()
+    before = program.windows()
+    menu(x, program, "l", "r")
+    box = expect_box(args, x, program, before, "read-after-failed-save", "reading over the unsaved change asks")
+    check(said(program, "PAGE0001PAG_ in the project has changes that are not on Touch Panel Box 2."),
+          "the question names the page and the panel: %r" % program.status.messages)
+    answer(x, program, box, "n")
+    check(x.wait_still(hex_rows(x, program)) == edited, "the hex editor keeps the change")
+    # Yes this time, with the panel holding up its blocks: the page changed again while the read runs.
+    network.stall(2)
+    told = program.status.mark()
+    before = program.windows()
+    menu(x, program, "l", "r")
+    box = expect_box(args, x, program, before, "read-edited-again", "reading over the change asks again")
+    answer(x, program, box, "y")
+    check(wait_until(lambda: any("reading PAGE0001PAG_" in line for line in program.status.lines[told:]),
+                     5, 0.1), "the read runs: %r" % program.status.lines[told:])
+    x.click(gx + HEX_FIRST_BYTE[0], gy + HEX_FIRST_BYTE[1])
+    x.type_text("42")
+    check(wait_until(lambda: x.pixels(*hex_rows(x, program)) != edited, 5), "the hex editor shows the new change")
+    changed = x.wait_still(hex_rows(x, program))
+    box = expect_box(args, x, program, before, "read-arrives-over-change", "the read asks when it arrives", 30)
+    check(said(program, "PAGE0001PAG_ was changed in the project while it was being read from Touch Panel Box 2."),
+          "the question names the page and the panel: %r" % program.status.messages)
+    answer(x, program, box, "n")
+    program.status.wait_done(told, "the read and the file list end")
+    check(wait_until(lambda: any(line.endswith("Kept the changed PAGE0001PAG_.")
+                                 for line in program.status.lines[told:]), 5, 0.1),
+          "the status bar says the change was kept: %r" % program.status.lines[told:])
+    check(x.wait_still(hex_rows(x, program)) == changed, "the hex editor keeps the new change")
+    shot(args, x, "read-kept-the-change")
+    # Saved to the panel that answers now: it holds the change, and a read asks nothing.
+    told = program.status.mark()
+    before = program.windows()
+    menu(x, program, "l", "s")
+    box = expect_box(args, x, program, before, "save-overwrite", "Save asks whether to overwrite")
+    answer(x, program, box, "Return")
+    program.status.wait_done(told, "the page is written")
+    # Its first byte is 0x42 now, the others as the panel had them.
+    network.wait_state(lambda st: st["files"].get("PAGE0001PAG_", (0, 0))[1] == 40 * 0x21 + 0x42 - 0x21,
+                       "the panel holds the changed page")
+    told = program.status.mark()
+    before = program.windows()
+    menu(x, program, "l", "r")
+    program.status.wait_done(told, "the page is read back")
+    check(not boxes(x, program, before), "the read asks nothing: %r" % program.status.messages[-1:])
+    check(x.wait_still(hex_rows(x, program)) == changed, "the page reads back as it was saved")
+    finish(x, program)
+
+
+def case_eeprom_edits_kept(args, x):
+    """The panel's EEPROM image selected: the Flash menu shows Delete File greyed, and its letter asks and
+    deletes nothing. The image changed by Device > LCD Settings: Device > Read From Device asks, after its
+    search dialog, before the panel's image replaces the change; No reads the file list and keeps the
+    change, Cancel reads nothing, Yes reads the panel's image."""
+    network, program = start_with_panel(args, x)
+    expand_panel(x, program)
+    select_row(x, program, EEPROM_ROW)
+    menu(x, program, "v", "h")
+    gx, gy, _, _ = x.geometry(program.window)
+    view_area = (gx + VIEW_AREA[0], gy + VIEW_AREA[1], VIEW_AREA[2], VIEW_AREA[3])
+    view = lambda: frame_pixels(x, program, VIEW_AREA)  # noqa: E731
+    x.wait_still(view_area)
+    device_image = view()
+    # Flash: Delete File greyed for the image; its letter does nothing.
+    before = program.windows()
+    x.activate(program.window)
+    x.key("alt+l")
+    flash = popup(x, program, before, "Alt+L opens the Flash menu")
+    x.wait_still(flash)
+    shot(args, x, "flash-menu-eeprom")
+    # Read from device, Save to device, Import File, Export File, Delete File ...
+    check(flash_entry_greyed(x, flash, 4, 1), "Delete File is greyed for the image: %r" % menu_entries(x, flash))
+    since = len(network.packets)
+    x.key("d")
+    time.sleep(1.5)
+    check(not boxes(x, program, before), "Delete File asks nothing: %r" % program.status.messages[-1:])
+    x.key("Escape")
+    check(wait_until(lambda: flash not in program.windows(), 10), "Escape closes the menu")
+    check(not network.heard_match("72 65 61 64 65 65", 1, since), "nothing names readee to the panel")
+    # The image changed by LCD Settings.
+    sheet = menu(x, program, "d", "i", dialog="LCD Settings")
+    x.key("alt+t", "ctrl+a")
+    x.type_text("300")
+    answer(x, program, sheet, "Return")
+    check(wait_until(lambda: view() != device_image, 5), "the hex view shows the changed image")
+    x.wait_still(view_area)
+    edited = view()
+    # Device > Read From Device..., OK: asked; No reads the file list and keeps the change.
+    for key, what in (("n", "No"), ("Escape", "Cancel")):
+        told = program.status.mark()
+        before = program.windows()
+        dialog = menu(x, program, "d", "r", dialog="Search-List devices")
+        answer(x, program, dialog, "Return")
+        box = expect_box(args, x, program, before, "read-device-edited-image-" + what.lower(),
+                         "Read From Device asks about the changed image")
+        check(said(program, "The EEPROM image of Touch Panel Box 2 in the project has changes that are not on the "
+                            "device."), "the question names the image and the panel: %r" % program.status.messages)
+        answer(x, program, box, key)
+        program.status.wait_done(told, what)
+        ending = "Kept the changed EEPROM image." if what == "No" else \
+            "Touch Panel Box 2: nothing read; the project keeps its changed EEPROM image."
+        check(any(line.endswith(ending) for line in program.status.lines[told:]),
+              "%s: the status bar says %r: %r" % (what, ending, program.status.lines[told:]))
+        check(not any("EEPROM image from" in line for line in program.status.lines[told:]),
+              "%s reads no image: %r" % (what, program.status.lines[told:]))
+        x.wait_still(view_area)
+        check(view() == edited, "%s: the hex view keeps the change" % what)
+    # Yes: the panel's image replaces the change.
+    told = program.status.mark()
+    before = program.windows()
+    dialog = menu(x, program, "d", "r", dialog="Search-List devices")
+    answer(x, program, dialog, "Return")
+    box = expect_box(args, x, program, before, "read-device-edited-image-yes", "asked again")
+    answer(x, program, box, "y")
+    program.status.wait_done(told, "the image is read")
+    check(wait_until(lambda: view() == device_image, 10), "the hex view shows the panel's image again")
+    finish(x, program)
+
+
+def menu_entries(x, window):
+    """The entries a shown menu draws, top to bottom: for each run of rows with text on the menu's face
+    (separators are thinner), whether it holds black ink and whether it holds the grey of disabled text."""
+    left, top, width, height = x.geometry(window)
+    rows = grab(x, left, top, width, height)
+    face = rows[height // 2][3]
+    entries, start = [], None
+    for y in range(2, height - 2):
+        row = rows[y][4:width - 4]
+        inked = any(max(abs(p[i] - face[i]) for i in range(3)) > 40 for p in row)
+        if inked and start is None:
+            start = y
+        elif not inked and start is not None:
+            if y - start >= 5:
+                run = [p for r in rows[start:y] for p in r[4:width - 4]]
+                entries.append({"top": start, "bottom": y, "black": any(max(p) < 60 for p in run),
+                                "grey": any(100 < p[0] < 180 and max(p) - min(p) < 16 for p in run)})
+            start = None
+    return entries
+
+
+def flash_entry_greyed(x, window, index, control):
+    """Whether the Flash menu's entry at that place (separators not counted) is drawn greyed, while the
+    entry at the control place is drawn in black as an enabled one."""
+    entries = menu_entries(x, window)
+    check(len(entries) > max(index, control), "the Flash menu shows its entries: %r" % entries)
+    check(entries[control]["black"], "the enabled entry is drawn black: %r" % entries)
+    return not entries[index]["black"] and entries[index]["grey"]
+
+def text_lines(x, program):
+    """The lines of text the main view shows near its top: (top, bottom, leftmost, rightmost) of each run of
+    rows with dark pixels, from the main window's top left, and the view's right edge."""
+    gx, gy, gw, _ = x.geometry(program.window)
+    left, top = 207, 134  # inside the view's edges
+    rows = grab(x, gx + left, gy + top, gw - left - 4, 120)
+    # The view's white ends at its scroll bar or border.
+    edge = max(i for i, p in enumerate(rows[5]) if p == (255, 255, 255))
+    lines, start = [], None
+    for y, row in enumerate(rows):
+        dark = [i for i, p in enumerate(row[:edge]) if max(p) < 100]
+        if dark and start is None:
+            start, first, last = y, min(dark), max(dark)
+        elif dark:
+            first, last = min(first, min(dark)), max(last, max(dark))
+        elif start is not None:
+            lines.append((top + start, top + y, left + first, left + last))
+            start = None
+    if start is not None:
+        lines.append((top + start, top + len(rows), left + first, left + last))
+    # An underscore below its letters is part of their line.
+    merged = []
+    for line in lines:
+        if merged and line[0] - merged[-1][1] <= 2:
+            last = merged.pop()
+            line = (last[0], line[1], min(last[2], line[2]), max(last[3], line[3]))
+        merged.append(line)
+    return merged, left + edge
+
+
+def case_hex_rows(args, x):
+    """View > Hex Data of the panel's page (40 bytes): below its name, each row shows whole on its own line,
+    its sixteen bytes and their characters, at the main window's first width and at 800 pixels; at 640 the
+    rows run past the view, which scrolls sideways (the horizontal wheel) to their characters, still one line
+    a row."""
+    network, program = start_with_panel(args, x)
+    expand_panel(x, program)
+    select_row(x, program, PAGE_ROW)
+    told = program.status.mark()
+    menu(x, program, "l", "r")
+    program.status.wait_done(told, "the page is read")
+    menu(x, program, "v", "h")
+
+    def shown(width, what):
+        x.xdo("windowsize", program.window, width, 600)
+        check(wait_until(lambda: x.geometry(program.window)[2] == width, 10), "%s: the window is resized" % what)
+        gx, gy, gw, _ = x.geometry(program.window)
+        x.wait_still((gx + 207, gy + 134, gw - 211, 120))
+        lines, edge = text_lines(x, program)
+        # The name, then three rows; a row that wrapped would make more lines.
+        check(len(lines) == 4, "%s: the name and three rows, one line each: %r" % (what, lines))
+        return lines, edge
+
+    for width in (960, 800):
+        lines, edge = shown(width, "%d pixels" % width)
+        shot(args, x, "hex-rows-%d" % width)
+        full = [line[3] - line[2] for line in lines[1:3]]
+        check(full[0] == full[1] and full[0] > (lines[3][3] - lines[3][2]),
+              "%d pixels: the full rows are as long, the last shorter: %r" % (width, lines))
+        check(lines[1][3] < edge - 2, "%d pixels: the row ends inside the view: %r, view to %d" % (width, lines, edge))
+        whole = full[0]
+    lines, edge = shown(640, "640 pixels")
+    check(lines[1][3] >= edge - 9, "640 pixels: the rows run past the view: %r, view to %d" % (lines, edge))
+    shot(args, x, "hex-rows-640")
+    gx, gy, gw, _ = x.geometry(program.window)
+    for _ in range(20):
+        x.click(gx + gw // 2, gy + 300, button=7)  # the horizontal wheel, to the right
+    x.wait_still((gx + 207, gy + 134, gw - 211, 120))
+    lines, edge = text_lines(x, program)
+    shot(args, x, "hex-rows-640-scrolled")
+    # The short name went out to the left with the rows' starts.
+    check(len(lines) == 3 and lines[0][3] == lines[1][3] and lines[0][3] < edge - 2,
+          "640 pixels, scrolled: the rows' characters show, one line a row: %r, view to %d" % (lines, edge))
+    check(lines[0][3] - lines[0][2] < whole, "640 pixels, scrolled: the rows' starts went out to the left: %r" % lines)
+    finish(x, program)
+
+
 BIG_FILE = "BIGFILE_DAT_"
 
 
@@ -1073,9 +1467,11 @@ CASES = {
     "device-commands": case_device_commands,
     "device-files": case_device_files,
     "eeprom-format": case_eeprom_format,
+    "eeprom-edits-kept": case_eeprom_edits_kept,
     "eeprom-read-asks": case_eeprom_read_asks,
     "firmware": case_firmware,
     "firmware-oversized": case_firmware_oversized,
+    "hex-rows": case_hex_rows,
     "ir-identify": case_ir_identify,
     "leave-during-load": case_leave_during_load,
     "new-page": case_new_page,
@@ -1084,6 +1480,9 @@ CASES = {
     "print-preview": case_print_preview,
     "print-setup": case_print_setup,
     "sheet-keys": case_sheet_keys,
+    "read-edited-asks": case_read_edited_asks,
+    "save-failed-keeps-edits": case_save_failed_keeps_edits,
+    "tree-menu-greys": case_tree_menu_greys,
 }
 
 

@@ -358,6 +358,27 @@ def firmware_range(s):
     s.x.type_text("6")
     s.answer(sheet)
     s.message(r"^No device answered in Touch Panel boxes 5 to 6: no firmware was sent\.", "outcome-range-nobody", since, timeout=30)
+    # The report beside the packet log made read-only: nothing is appended to it, and the user hears
+    # which file and why; the search itself goes on.
+    report = os.path.join(s.x.tmp, "Kestrune FW Report.txt")
+    check(os.path.exists(report), "the range updates wrote their report: %s" % report)
+    with open(report, "rb") as f:
+        kept = f.read()
+    os.chmod(report, 0o444)
+    since = s.mark()
+    sheet = s.menu("d", "a", dialog="FW Update")
+    s.keys("alt+i", "ctrl+a")
+    s.x.type_text(good)
+    s.keys("alt+n", "ctrl+a")
+    s.x.type_text("1")
+    s.keys("alt+x", "ctrl+a")
+    s.x.type_text("3")
+    s.answer(sheet)
+    s.message(r"^The firmware report cannot be written to \"%s\": the file is read-only\. Its lines are lost until "
+              r"it can be\.$" % re.escape(report), "outcome-range-report-read-only", since, timeout=30)
+    s.status(r"^Searched Touch Panel boxes 1 to 3: 1 answered, all have this firmware already\.$", since, 30)
+    with open(report, "rb") as f:
+        check(f.read() == kept, "the read-only report is as it was")
 
 
 def settings_and_silence(s):

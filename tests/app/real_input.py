@@ -758,6 +758,78 @@ def case_options_keys(args, x):
     check(program.wait_exit() == 0, "the program ends")
 
 
+def default_framed(x, window):
+    """The push buttons in the window drawn with the default button's frame, as (left, top, width,
+    height) on the screen: a black rectangle, its top and bottom edges black all along and its sides
+    black all down (a plain button's face is black only along its bottom and right)."""
+    gx, gy, gw, gh = x.geometry(window)
+    rows = grab(x, gx, gy, gw, gh)
+    black = (0, 0, 0)
+    runs = {}
+    for y, row in enumerate(rows):
+        start = None
+        for x_ in range(gw + 1):
+            dark = x_ < gw and row[x_] == black
+            if dark and start is None:
+                start = x_
+            elif not dark and start is not None:
+                if x_ - start >= 12:
+                    runs.setdefault((start, x_), []).append(y)
+                start = None
+    found = set()
+    for (left, right), ys in runs.items():
+        for top in ys:
+            # The lowest black edge below (a raised face's own shadow lies just above the frame's).
+            bottoms = [b for b in ys if 12 <= b - top <= 30 and
+                       all(rows[y][left] == black and rows[y][right - 1] == black for y in range(top, b + 1))]
+            # A face, not an edit's inside: within the frame the dialog's own grey, as beside it.
+            middle = rows[(top + max(bottoms)) // 2] if bottoms else None
+            if bottoms and middle[left + 3] in (middle[max(0, left - 3)], middle[min(gw - 1, right + 2)]):
+                found.add((gx + left, gy + top, right - left, max(bottoms) - top + 1))
+    return sorted(found)
+
+
+def case_options_default_button(args, x):
+    """In the Options sheet the push button that has the keyboard wears the default button's frame: the
+    Connection page's "..." beside the log folder, then Apply; back in the folder's edit, OK wears it
+    again. Return there presses OK."""
+    program = Program(x, args)
+    sheet = open_options(x, program)
+    x.key("ctrl+Tab", "ctrl+Tab", "ctrl+Tab")
+    x.wait_still(sheet)
+    # Alt+P: the log folder's edit; a letter typed there makes Apply live.
+    x.key("alt+p", "End")
+    x.type_text("x")
+    x.wait_still(sheet)
+    shot(args, x, "options-default-1-edit")
+    framed = default_framed(x, sheet)
+    gx, gy, gw, gh = x.geometry(sheet)
+    ok = (gx + gw - 7 - 3 * 75 - 2 * 6, gy + gh - 7 - 23, 75, 23)
+    apply_ = (ok[0] + 2 * (75 + 6), ok[1], 75, 23)
+    check(framed == [ok], "with the keyboard in the edit OK alone wears the frame at %r: %r" % (ok, framed))
+    x.key("Tab")
+    x.wait_still(sheet)
+    shot(args, x, "options-default-2-browse")
+    framed = default_framed(x, sheet)
+    check(len(framed) == 1 and framed[0][2] < 40 and framed[0][1] < ok[1],
+          "Tab to \"...\": the page's small button alone wears the frame: %r" % framed)
+    x.key("Tab", "Tab", "Tab")
+    x.wait_still(sheet)
+    shot(args, x, "options-default-3-apply")
+    framed = default_framed(x, sheet)
+    check(framed == [apply_], "Tab past OK and Cancel to Apply: Apply alone wears the frame at %r: %r"
+          % (apply_, framed))
+    x.key("alt+p")
+    x.wait_still(sheet)
+    shot(args, x, "options-default-4-edit")
+    framed = default_framed(x, sheet)
+    check(framed == [ok], "back in the edit OK wears the frame again: %r" % framed)
+    x.key("Return")
+    check(wait_until(lambda: sheet not in program.windows(), 10), "Return in the edit presses OK")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+
+
 def case_hot_key(args, x):
     # The shortcut page shows with the developer switch; Text View gets Ctrl+Shift+F5.
     program = Program(x, args, profile={"Options": {"TBA": 0x10}})
@@ -1389,6 +1461,8 @@ def import_page(args, x, program, page):
     x.activate(program.window)
     # A click on the row that is selected already would begin editing its label.
     if not selected_at(x, program, PANEL_ROW):
+        # The title names the project before the tree has drawn its rows: the click waits for the row.
+        check(wait_until(lambda: ink_at(x, program, PANEL_ROW), 10), "the touch panel's row is drawn")
         x.click(*frame_point(x, program, PANEL_ROW))
         check(wait_until(lambda: selected_at(x, program, PANEL_ROW), 10), "the touch panel is selected")
     before = program.windows()
@@ -1746,6 +1820,7 @@ CASES = {
     "toolbar-chevron": case_toolbar_chevron,
     "options-retries": case_options_retries,
     "options-keys": case_options_keys,
+    "options-default-button": case_options_default_button,
     "hot-key": case_hot_key,
     "splash": case_splash,
     "main-window": case_main_window,

@@ -1,19 +1,20 @@
 #!/usr/bin/env python3
 """Every dialog, sheet and page of the program under a virtual X display with
 a window manager: the picture the X server shows of each window must be the
-window as the program drew it. One display, one run of the gallery program
-(app_window_gallery), which opens the windows one after the other.
+window as the program drew it, and each window must be wide enough for the
+window manager to show its title whole. One display, one run of the gallery
+program (app_window_gallery), which opens the windows one after the other.
 
     windows_on_x.py --gallery PATH --out DIR [--pictures]
     windows_on_x.py --gallery PATH --out DIR --modal
 
 Prints how many windows were compared; names every window that differs (its
-two pictures are left in DIR). With --modal the same windows open in front of
-a frame like the main window, and each modal one is checked with real input
-instead: clicks on the frame, its tree and its floating bars change nothing,
-and a key reaches the modal window. Pictures of the screen taken while the
-first window, and each of the first windows that fail, are checked are left
-in DIR.
+two pictures are left in DIR) and every title the window manager cuts. With
+--modal the same windows open in front of a frame like the main window, and
+each modal one is checked with real input instead: clicks on the frame, its
+tree and its floating bars change nothing, and a key reaches the modal window.
+Pictures of the screen taken while the first window, and each of the first
+windows that fail, are checked are left in DIR.
 """
 
 import argparse
@@ -29,6 +30,38 @@ from xsession import XSession  # noqa: E402
 # Fewer than this many windows means the gallery lost some on the way.
 AT_LEAST = 140
 AT_LEAST_MODAL = 50
+
+# Openbox with its own theme (Clearlooks, title layout NLIMC, "sans" bold
+# 8 pt, as the session starts it) keeps this many pixels of a window's width
+# for the window's icon, its three buttons and their paddings (measured: a
+# title is cut in its middle once the window is a pixel narrower than its
+# text and this). The text gets the rest.
+TITLE_ROOM = 129
+# Windows whose size is given with them, and why their title may not fit.
+TITLE_SIZE_GIVEN = {
+    "Test IR model": "186 x 90 dialog units, given with the dialog; its title carries the model's name",
+}
+
+
+def cut_titles(lines, dpi):
+    """The windows whose title the window manager cuts: (name, title, width, width needed)."""
+    font = subprocess.run(["fc-match", "-f", "%{file}", "sans:bold"], capture_output=True, text=True).stdout
+    widths = {}
+    cut = []
+    for line in lines:
+        width, title, name = line[len("title "):].split("|", 2)
+        if name.split(" (")[0].split(":")[0] in TITLE_SIZE_GIVEN:
+            continue
+        if title not in widths:
+            text = title.replace("%", "%%")
+            text = "\\" + text if text.startswith("@") else text
+            r = subprocess.run(["convert", "-density", str(dpi), "-font", font, "-pointsize", "8", "label:" + text,
+                                "-trim", "-format", "%w", "info:"], capture_output=True, text=True)
+            widths[title] = int(r.stdout)
+        need = widths[title] + TITLE_ROOM
+        if int(width) < need:
+            cut.append((name, title, int(width), need))
+    return cut
 
 
 def main():
@@ -53,7 +86,9 @@ def main():
         x.move_mouse(0, 0)
         run = subprocess.run(command, env=dict(x.env, HOME=x.tmp, XDG_RUNTIME_DIR=x.tmp), capture_output=True,
                              text=True, timeout=300)
-    sys.stdout.write("".join(line + "\n" for line in run.stdout.splitlines() if not line.startswith("same ")))
+        screen = subprocess.run(["xdpyinfo"], env=x.env, capture_output=True, text=True).stdout
+    sys.stdout.write("".join(line + "\n" for line in run.stdout.splitlines()
+                             if not line.startswith("same ") and not line.startswith("title ")))
     if run.returncode == 77:
         print("skipped: " + run.stderr.strip())
         return 77
@@ -68,7 +103,19 @@ def main():
     if differ or run.returncode != 0:
         print("the pictures of the windows that differ are in " + args.out)
         return 1
-    return 0
+    dpi = re.search(r"resolution:\s+(\d+)x", screen)
+    check = dpi and all(shutil.which(t) for t in ("convert", "fc-match"))
+    if not check:
+        print("skipped the titles: no xdpyinfo, convert or fc-match")
+        return 77
+    titles = [line for line in run.stdout.splitlines() if line.startswith("title ")]
+    if len(titles) < AT_LEAST:
+        print("only %d titles were told, at least %d are expected" % (len(titles), AT_LEAST))
+        return 1
+    cut = cut_titles(titles, int(dpi.group(1)))
+    for name, title, width, need in cut:
+        print("TITLE CUT %s: %r needs a window %d pixels wide, it is %d" % (name, title, need, width))
+    return 1 if cut else 0
 
 
 def modal(args):

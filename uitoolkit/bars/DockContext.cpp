@@ -32,6 +32,14 @@ void SetPlaces(CDockContext& c, const ktdrag::Places& p) {
   c.m_ptMRUFloatPos = p.floatPos;
 }
 
+// The focus given to a window of another top-level window: that one is
+// activated first, since its activation takes the focus for itself.
+void FocusWindow(HWND window) {
+  const HWND root = ::GetAncestor(window, GA_ROOT);
+  if (root && root != ::GetActiveWindow()) ::SetActiveWindow(root);
+  ::SetFocus(window);
+}
+
 void ContractRowOf(CControlBar* bar) {
   auto* window = DynamicDowncast<CKTDockWindow>(bar);
   auto* dock = window ? DynamicDowncast<CKTDockBar>(window->m_pDockBar) : nullptr;
@@ -154,7 +162,7 @@ void CKTDockContext::StartDrag(POINT point) {
     if (m_pBar->SendMessage(WM_KTBAR_STARTDRAG, 0, reinterpret_cast<LPARAM>(&size)))
       m_rectFrameDragHorz = CRect(point.x - size.cx, point.y - size.cy, point.x, point.y);
   }
-  HWND focus = ::GetFocus();
+  const HWND focus = TakeFocus();
   m_bLayoutRecalculated = FALSE;
   bool completed = false;
   // While the loop runs, a button under the cursor must not draw pressed.
@@ -178,13 +186,36 @@ void CKTDockContext::StartDrag(POINT point) {
   if (m_pDockSite && m_pDockSite->m_hWnd) m_pDockSite->RecalcLayout(TRUE);
   m_bLayoutRecalculated = TRUE;
   GetTheme()->SetDragging(FALSE);
-  if (focus && ::IsWindow(focus)) ::SetFocus(focus);
+  GiveFocusBack(focus);
 }
 
 void CKTDockContext::StartResize(int hitTest, POINT point) {
+  if (!CanStartResize(hitTest) || !m_pBar->m_hWnd) return;
+  const HWND focus = TakeFocus();
   GetTheme()->SetDragging(TRUE);
   CDockContext::StartResize(hitTest, point);
   GetTheme()->SetDragging(FALSE);
+  GiveFocusBack(focus);
+}
+
+HWND CKTDockContext::TakeFocus() {
+  // Keys pressed while the mouse moves the bar reach the loop, not the window that was typed in.
+  const HWND focus = ::GetFocus();
+  if (focus != m_pBar->m_hWnd) FocusWindow(m_pBar->m_hWnd);
+  return focus;
+}
+
+void CKTDockContext::GiveFocusBack(HWND focus) {
+  if (focus && ::IsWindow(focus)) {
+    FocusWindow(focus);
+    return;
+  }
+  // The window that had the keyboard went meanwhile: the keyboard goes to the
+  // frame (and its view) rather than staying on the bar, which takes no keys.
+  const HWND now = ::GetFocus();
+  const HWND bar = ::IsWindow(m_pBar->m_hWnd) ? m_pBar->m_hWnd : nullptr;
+  if ((!now || now == bar || (bar && ::IsChild(bar, now))) && m_pDockSite && ::IsWindow(m_pDockSite->m_hWnd))
+    FocusWindow(m_pDockSite->m_hWnd);
 }
 
 void CKTDockContext::Stretch(POINT point) {

@@ -40,4 +40,7 @@ class CKTDockContext : public CDockContext {
   // The live drag's loop; false when it was cancelled.
   bool TrackLive();
   void FloatAt(POINT point, DWORD style);
+  // The keyboard is the bar's while a drag or resize runs; the window that had it gets it back.
+  HWND TakeFocus();
+  void GiveFocusBack(HWND focus);
 };

@@ -199,13 +199,14 @@ DialogTemplate CaptureProperties() {
 }
 
 DialogTemplate NewDimmerFile() {
-  return Popup("New DMX Dimmer Data Fiel", 160, 58,
+  // Wide enough for its title.
+  return Popup("New DMX Dimmer Data Fiel", 206, 58,
                {
                    Label("&Number of Channels", 7, 11, 72),
                    DialogItem(WC_EDIT, IDC_DIM_COUNT, "", kNumberEdit, 84, 9, 40, 12),
                    DialogItem(UPDOWN_CLASS, IDC_DIM_COUNT_SPIN, "", kSpin, 0, 0, 10, 12),
-                   DialogItem(WC_BUTTON, IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 46, 37, 50, 14),
-                   DialogItem(WC_BUTTON, IDCANCEL, "Cancel", kButton, 103, 37, 50, 14),
+                   DialogItem(WC_BUTTON, IDOK, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 92, 37, 50, 14),
+                   DialogItem(WC_BUTTON, IDCANCEL, "Cancel", kButton, 149, 37, 50, 14),
                });
 }
 

@@ -182,8 +182,7 @@ void CTPDMXSceneNewSh::SetWizardButtons(DWORD flags) {
   ::ShowWindow(next, finishing ? SW_HIDE : SW_SHOW);
   ::EnableWindow(next, (flags & PSWIZB_NEXT) ? TRUE : FALSE);
   ::ShowWindow(finish, finishing ? SW_SHOW : SW_HIDE);
-  ::SendMessage(next, BM_SETSTYLE, finishing ? BS_PUSHBUTTON : BS_DEFPUSHBUTTON, TRUE);
-  ::SendMessage(finish, BM_SETSTYLE, finishing ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+  SendMessage(DM_SETDEFID, finishing ? ID_WIZFINISH : ID_WIZNEXT);
 }
 
 void CTPDMXSceneNewSh::OnBack() {

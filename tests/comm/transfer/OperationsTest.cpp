@@ -764,6 +764,65 @@ TEST_F(Operations, EveryEndingIsToldWithItsReason) {
   EXPECT_STREQ(seen.front().name, "PAGE00000001");
 }
 
+// A file or EEPROM image write that ended as asked tells the bytes the device
+// took, whether it started at once or waited in the queue; no other ending
+// does, and no read.
+TEST_F(Operations, OnlyAWriteThatEndedAsAskedTellsTheBytesTheDeviceTook) {
+  using O = TransferOutcome;
+  const Bytes data = Pattern(300, 21), image = Pattern(8192, 5);
+  struct Case {
+    const char* what;
+    std::function<void(varnetsim::SimFlashDevice&)> setUp;
+    bool queued;  // asked while a read of another device runs
+    std::function<void(CD2FTransferStack&, int box)> request;
+    O::Result result;
+    const Bytes* written;  // null: none told
+  };
+  auto write = [&](int box) { return MakeFile("PAGE00000001", 207, box, data); };
+  const Case cases[] = {
+      {"a file write", [](auto&) {}, false, [&](auto& s, int box) { s.RequestWrite(write(box).get(), 1); },
+       O::kDone, &data},
+      {"a file write that waited", [](auto&) {}, true, [&](auto& s, int box) { s.RequestWrite(write(box).get(), 1); },
+       O::kDone, &data},
+      {"a file write refused", [&](auto& d) { d.files["PAGE00000001"] = data; }, false,
+       [&](auto& s, int box) { s.RequestWrite(write(box).get(), 0); }, O::kRefused, nullptr},
+      {"a file write discarded at its close", [](auto& d) { d.faults.closeStatus = 0x86; }, false,
+       [&](auto& s, int box) { s.RequestWrite(write(box).get(), 1); }, O::kFailed, nullptr},
+      {"a file write to a device that is not there", [](auto& d) { d.faults.switchedOff = true; }, false,
+       [&](auto& s, int box) { s.RequestWrite(write(box).get(), 1); }, O::kFailed, nullptr},
+      {"an EEPROM image write", [](auto&) {}, false,
+       [&](auto& s, int box) { s.RequestWriteEE(MakeFile("x", 207, box, image).get()); }, O::kDone, &image},
+      {"an EEPROM image the device will not take", [](auto& d) { d.faults.refuseMemoryWrites = true; }, false,
+       [&](auto& s, int box) { s.RequestWriteEE(MakeFile("x", 207, box, image).get()); }, O::kFailed, nullptr},
+      {"a file read", [&](auto& d) { d.files["PAGE00000001"] = data; }, false,
+       [](auto& s, int box) { s.RequestRead("PAGE00000001", 207, box); }, O::kDone, nullptr},
+  };
+  std::vector<TransferOutcome> seen;
+  std::uint16_t box = 40;
+  auto& other = net.Add(207, 99);
+  net.Inspect([&] { other.files["PAGE00000009"] = Pattern(3000, 1); });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto& device = net.Add(207, box);
+    net.Inspect([&] { c.setUp(device); });
+    if (c.queued) ASSERT_TRUE(stack->RequestRead("PAGE00000009", 207, 99));
+    c.request(*stack, box);
+    if (c.queued) EXPECT_EQ(stack->GetPendingCount(), 1) << "the write waits behind the read";
+    ASSERT_TRUE(Idle(20000));
+    const TransferOutcome o = LastOutcome(seen, *stack);
+    EXPECT_EQ(o.box, box);
+    EXPECT_EQ(o.result, c.result);
+    if (c.written) {
+      ASSERT_NE(o.written, nullptr);
+      EXPECT_EQ(*o.written, *c.written);
+    } else {
+      EXPECT_EQ(o.written, nullptr);
+    }
+    while (stack->GetFinishedCount() > 0) delete stack->GetFinishedFile(0, true);
+    ++box;
+  }
+}
+
 TEST_F(Operations, ARangeUpdateTellsWhatItFoundAndAnImageForAnotherDeviceIsNotStarted) {
   auto& older = net.Add(207, 2);
   auto& same = net.Add(207, 3);

@@ -5,6 +5,8 @@
 #include <ctime>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "comm/D2FTransferStack.h"
 #include "tests/comm/transfer/TransferTestSupport.h"
 #include "tests/support/ScriptedMessageBox.h"
@@ -524,6 +526,50 @@ TEST_F(Report, PathsAreCutAndLinesWithoutAFileStillTakeTheirNumber) {
   report.Log("gone", 0, 0, 0, 0, 0);
   EXPECT_EQ(report.GetLineNumber(), 5);
   EXPECT_EQ(Read(path), "3,4/3/2026,9:5:3.007,Update FW Failed,207,2,2,0,0\n");
+}
+
+// A report file that cannot take a line loses it, and says so once, naming
+// the file and the cause, until a line goes in again; a read-only file is not
+// written even by root, whom the system would let append.
+TEST_F(Report, AFileThatCannotTakeALineSaysSoOnceNamingItAndWhy) {
+  const struct {
+    const char* what;
+    const char* name;
+    mode_t mode;  // 0: the file is not made
+    const char* cause;
+  } cases[] = {
+      {"read-only", "read-only.txt", 0444, "the file is read-only"},
+      {"in a missing folder", "missing/report.txt", 0, "No such file or directory"},
+      {"a folder", "folder", 0, "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.File(c.name).str();
+    if (c.mode) {
+      std::ofstream(path) << "kept\n";
+      ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+    }
+    if (std::string(c.name) == "folder") ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    CD2FTReport report;
+    report.SetFileName(path.c_str());
+    report.Log("Update FW Failed", 207, 2, 2, 0, 0);
+    const std::string problem = report.TakeProblem().str();
+    EXPECT_EQ(problem, "The firmware report cannot be written to \"" + path + "\": " + c.cause +
+                           ". Its lines are lost until it can be.");
+    report.Log("Update FW Failed", 207, 3, 3, 0, 0);
+    EXPECT_EQ(report.TakeProblem(), "") << "told once";
+    EXPECT_EQ(report.GetLineNumber(), 4) << "lost lines keep their numbers";
+    if (c.mode) {
+      EXPECT_EQ(Read(path), "kept\n");
+      // Writable again: the next line goes in, and the next failure is told again.
+      ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+      report.Log("Update FW success D2 signon", 207, 4, 4, 0, 0);
+      EXPECT_EQ(Read(path), "kept\n4,4/3/2026,9:5:3.007,Update FW success D2 signon,207,4,4,0,0\n");
+      ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+      report.Log("Update FW Failed", 207, 5, 5, 0, 0);
+      EXPECT_EQ(report.TakeProblem().str(), problem);
+    }
+  }
 }
 
 }  // namespace

@@ -359,6 +359,32 @@ TEST(CAtomicFile, ReadOnlyFilesAreNeverReplaced) {
   }
 }
 
+// Writers that append or write in place (the packet log, reports) do not
+// write a file nobody may write either, root included; reading it still works.
+TEST(CFile, ReadOnlyFilesAreNotOpenedForWriting) {
+  const struct {
+    UINT flags;
+    bool opens;
+  } cases[] = {{CFile::modeRead, true},
+               {CFile::modeWrite, false},
+               {CFile::modeReadWrite, false},
+               {CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite, false},
+               {CFile::modeCreate | CFile::modeWrite, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags);
+    TempDir dir;
+    const CString path = dir.File("report.txt");
+    TempDir::WriteBytes(path, {'o', 'l', 'd'});
+    ASSERT_EQ(chmod(path, 0444), 0);
+    CFile f;
+    CFileException e;
+    EXPECT_EQ(f.Open(path, c.flags, &e), c.opens);
+    if (f.IsOpen()) f.Close();
+    if (!c.opens) EXPECT_EQ(e.m_lOsError, EACCES);
+    EXPECT_EQ(TempDir::ReadBytes(path), (std::vector<BYTE>{'o', 'l', 'd'}));
+  }
+}
+
 // A failure while the new content is written (here a file-size limit, as a
 // full disk would fail it) names the file being saved, not its temporary.
 TEST(CAtomicFile, ErrorsNameTheFileBeingSavedNotItsTemporary) {

@@ -137,6 +137,42 @@ TEST_F(DialogTest, KeyboardMovesFocusAndPressesTheButtons) {
   }
 }
 
+// A push button that has the keyboard wears the default button's thick
+// frame; once the keyboard is on anything else, OK wears it again. A default
+// changed meanwhile shows once no push button has the keyboard, and Return presses it.
+TEST_F(DialogTest, TheFocusedPushButtonLooksLikeTheDefaultOne) {
+  const struct {
+    int focus;
+    std::vector<int> framed;
+  } steps[] = {
+      {IDC_COUNT, {IDOK}},   {IDC_NAME, {IDOK}}, {IDCANCEL, {IDCANCEL}}, {IDC_ENABLED, {IDOK}},
+      {IDCANCEL, {IDCANCEL}}, {IDOK, {IDOK}},     {IDCANCEL, {IDCANCEL}}, {IDC_COUNT, {IDOK}},
+  };
+  CValuesDialog dialog;
+  std::vector<std::vector<int>> seen, expected;
+  std::vector<int> afterSetDefId, whileButtonHasIt;
+  ModalScript script;
+  for (const auto& step : steps) {
+    expected.push_back(step.framed);
+    script.Then([&](CWnd* d) {
+      ::SetFocus(::GetDlgItem(d->m_hWnd, step.focus));
+      seen.push_back(DefaultFramedButtons(d->m_hWnd));
+    });
+  }
+  script.Then([&](CWnd* d) {
+    ::SetFocus(::GetDlgItem(d->m_hWnd, IDOK));
+    static_cast<CDialog*>(d)->SetDefID(IDCANCEL);
+    whileButtonHasIt = DefaultFramedButtons(d->m_hWnd);
+    ::SetFocus(::GetDlgItem(d->m_hWnd, IDC_NAME));
+    afterSetDefId = DefaultFramedButtons(d->m_hWnd);
+    PressKey(::GetFocus(), VK_RETURN);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(whileButtonHasIt, std::vector<int>{IDOK}) << "OK keeps the frame while it has the keyboard";
+  EXPECT_EQ(afterSetDefId, std::vector<int>{IDCANCEL});
+}
+
 TEST_F(DialogTest, MnemonicsGoToTheirControls) {
   CValuesDialog dialog;
   dialog.m_count = 1;

@@ -76,6 +76,20 @@ void PressKey(HWND target, int vk) {
   PostInputMessage(target, WM_KEYUP, static_cast<WPARAM>(vk), static_cast<LPARAM>(0xC0000001u), pt);
 }
 
+std::vector<int> DefaultFramedButtons(HWND window) {
+  std::vector<int> ids;
+  for (HWND c = ::GetWindow(window, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    char cls[16] = {};
+    ::GetClassName(c, cls, sizeof cls);
+    if (CString(cls).CompareNoCase(WC_BUTTON) == 0 &&
+        (static_cast<DWORD>(::GetWindowLong(c, GWL_STYLE)) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+      ids.push_back(::GetDlgCtrlID(c));
+    const std::vector<int> inner = DefaultFramedButtons(c);
+    ids.insert(ids.end(), inner.begin(), inner.end());
+  }
+  return ids;
+}
+
 ScriptedCommonDialogs::ScriptedCommonDialogs() { m_previous = SetCommonDialogService(this); }
 ScriptedCommonDialogs::~ScriptedCommonDialogs() { SetCommonDialogService(m_previous); }
 

@@ -35,6 +35,8 @@ void ClickButton(CWnd* dialog, int id);
 void SetItemText(CWnd* dialog, int id, const char* text);
 CString ItemText(CWnd* dialog, int id);
 void PressKey(HWND target, int vk);
+// The ids of the push buttons inside the window (its pages' too) drawn with the default button's thick frame.
+std::vector<int> DefaultFramedButtons(HWND window);
 
 class ScriptedCommonDialogs : public ICommonDialogService {
  public:

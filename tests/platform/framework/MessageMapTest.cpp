@@ -252,6 +252,30 @@ TEST_F(RoutingTest, MenuItemsTakeTheirStateFromUpdateHandlers) {
   EXPECT_NE(view->m_large, before);
 }
 
+// A context menu greys what does not apply to the thing clicked; while it is
+// shown the update keeps those entries greyed although their commands have
+// handlers, and still greys what nobody handles. Other menus, and the same
+// menu afterwards, are updated as before.
+TEST_F(RoutingTest, AContextMenusGreyedEntriesStayGreyedWhileItIsShown) {
+  auto* frame = static_cast<CFrameWnd*>(m_app->m_pMainWnd);
+  FakeMenu context;
+  context.items = {{ID_EDIT_VALUES}, {ID_FILE_SAVE}, {ID_EDIT_RESET}};
+  context.items[0].grayed = true;
+  FakeMenu other;
+  other.items = {{ID_EDIT_VALUES}};
+  other.items[0].grayed = true;
+  frame->KeepGreyed(reinterpret_cast<HMENU>(&context), {ID_EDIT_VALUES});
+  frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(&context), 0);
+  frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(&other), 0);
+  EXPECT_TRUE(context.items[0].grayed);   // greyed by the menu's maker
+  EXPECT_FALSE(context.items[1].grayed);  // the document handles it
+  EXPECT_TRUE(context.items[2].grayed);   // nobody handles it
+  EXPECT_FALSE(other.items[0].grayed);
+  frame->KeepGreyed(nullptr, {});
+  frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(&context), 0);
+  EXPECT_FALSE(context.items[0].grayed);
+}
+
 TEST_F(RoutingTest, UpdateHandlerCanPassTheItemOn) {
   // The frame's bar-menu handler passes ids of bars it does not have; the
   // status bar it has is checked while shown.

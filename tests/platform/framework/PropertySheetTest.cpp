@@ -452,6 +452,51 @@ TEST_F(PropertySheetTest, ReturnPressesTheFocusedButtonElseOk) {
   EXPECT_TRUE(open) << "Return on the page's button left the sheet open";
 }
 
+// In a sheet the page's push buttons and the sheet's OK, Cancel and Apply
+// share one default: the push button that has the keyboard wears the thick
+// frame, OK wears it whenever the keyboard is on anything else (the page's
+// check box, the tab strip). A default named with DM_SETDEFID takes OK's place.
+TEST_F(PropertySheetTest, TheFocusedPushButtonOfPageOrSheetLooksLikeTheDefaultOne) {
+  const struct {
+    int focus;  // on the page, the sheet or the tab strip
+    std::vector<int> framed;
+  } steps[] = {
+      {IDC_GRID, {IDOK}},    {IDC_PAGE_BUTTON, {IDC_PAGE_BUTTON}}, {kApply, {kApply}},
+      {IDC_GRID, {IDOK}},    {IDCANCEL, {IDCANCEL}},               {IDC_PAGE_BUTTON, {IDC_PAGE_BUTTON}},
+      {kTabs, {IDOK}},       {kApply, {kApply}},                   {IDOK, {IDOK}},
+      {IDC_GRID, {IDOK}},
+  };
+  std::vector<std::vector<int>> seen, expected;
+  std::vector<int> renamed;
+  ModalScript script;
+  script.Then([&](CWnd* s) { ClickTab(s, 1); });
+  script.Then([&](CWnd* s) {
+    CreateWindowEx(0, WC_BUTTON, "...", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 120, 50, 20, 20,
+                   m_display.m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_PAGE_BUTTON)), nullptr, nullptr);
+    // A change on the page enables Apply.
+    s->SendMessage(PSM_CHANGED, reinterpret_cast<WPARAM>(m_display.m_hWnd));
+  });
+  for (const auto& step : steps) {
+    expected.push_back(step.framed);
+    script.Then([&](CWnd* s) {
+      HWND target = step.focus == kTabs ? Sheet(s)->GetTabControl()->m_hWnd
+                    : step.focus == IDC_GRID || step.focus == IDC_PAGE_BUTTON
+                        ? ::GetDlgItem(m_display.m_hWnd, step.focus)
+                        : ::GetDlgItem(s->m_hWnd, step.focus);
+      ::SetFocus(target);
+      seen.push_back(DefaultFramedButtons(s->m_hWnd));
+    });
+  }
+  script.Then([&](CWnd* s) {
+    s->SendMessage(DM_SETDEFID, IDCANCEL);
+    renamed = DefaultFramedButtons(s->m_hWnd);
+    PressKey(::GetFocus(), VK_RETURN);
+  });
+  EXPECT_EQ(m_sheet.DoModal(), IDCANCEL);
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(renamed, std::vector<int>{IDCANCEL});
+}
+
 TEST_F(PropertySheetTest, SheetWithoutApplyHasNoApplyButton) {
   m_sheet.m_dwFlags |= PSH_NOAPPLYNOW;
   ModalScript script;

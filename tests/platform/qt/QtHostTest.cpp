@@ -12,6 +12,10 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -227,6 +231,108 @@ TEST_F(QtHostTest, TheWidgetsShowWhatTheWindowCoreComposes) {
     DestroyWindow(top);
     Drain();
   }
+}
+
+// The raw pixel of a surface: 0 where its memory was given back (everything
+// drawn is opaque).
+unsigned RawPixel(HWND hwnd, int x, int y) {
+  const QImage* s = WindowSurface(hwnd);
+  return reinterpret_cast<const unsigned*>(s->constScanLine(y))[x];
+}
+
+// Whether the memory at p lies in a mapping the kernel may not make huge pages of.
+bool KeptOutOfHugePages(const void* p) {
+  const auto at = reinterpret_cast<std::uintptr_t>(p);
+  std::ifstream maps("/proc/self/smaps");
+  std::string line;
+  bool inside = false;
+  while (std::getline(maps, line)) {
+    unsigned long from = 0, to = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx", &from, &to) == 2) {
+      inside = from <= at && at < to;  // a mapping's first line
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      return (line + " ").find(" nh ") != std::string::npos;
+    }
+  }
+  return false;
+}
+
+// What children cover whole rows of is never shown: a large window keeps no
+// memory for it, and draws it again when it shows.
+TEST_F(QtHostTest, RowsThatChildrenCoverKeepNoMemoryAndAreDrawnAgainWhenUncovered) {
+  WNDCLASS wc{};
+  if (!GetClassInfo(nullptr, "KHostColoured", &wc)) {
+    wc.lpfnWndProc = Coloured;
+    wc.lpszClassName = "KHostColoured";
+    RegisterClass(&wc);
+  }
+  auto coloured = [&](DWORD style, HWND parent, RECT r, COLORREF c) {
+    HWND h = Make("KHostColoured", style, parent, r);
+    SetWindowLongPtr(h, GWLP_USERDATA, static_cast<LONG_PTR>(c));
+    return h;
+  };
+  auto same = [](HWND top) {
+    const QImage composed = ComposeWindow(top);
+    const QImage shown = WidgetOfWindow(top)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x)
+        if ((shown.pixel(x, y) & 0xFFFFFF) != (composed.pixel(x, y) & 0xFFFFFF)) ++differing;
+    return shown.size() == composed.size() && differing == 0;
+  };
+  const unsigned green = 0xFF008000u;
+  HWND top = coloured(WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 600, 500}, RGB(0, 128, 0));
+  HWND across = coloured(WS_CHILD | WS_VISIBLE, top, RECT{0, 100, 600, 400}, RGB(0, 0, 255));
+  HWND part = coloured(WS_CHILD | WS_VISIBLE, top, RECT{0, 400, 300, 450}, RGB(255, 0, 0));
+  RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Drain();
+  ASSERT_TRUE(HasOwnSurfaceMemory(top));
+  EXPECT_EQ(RawPixel(top, 10, 50), green);
+  EXPECT_EQ(RawPixel(top, 10, 110), 0u) << "covered from edge to edge";
+  EXPECT_EQ(RawPixel(top, 590, 390), 0u);
+  EXPECT_EQ(RawPixel(top, 10, 420), green) << "covered in part";
+  EXPECT_EQ(RawPixel(top, 590, 420), green);
+  EXPECT_TRUE(same(top));
+  // And they stay given back: the kernel does not merge them into a huge page again.
+  EXPECT_TRUE(KeptOutOfHugePages(&reinterpret_cast<const unsigned*>(WindowSurface(top)->constScanLine(300))[0]));
+
+  // Uncovered, the rows are the window's own again, before and after it draws them.
+  ShowWindow(across, SW_HIDE);
+  EXPECT_EQ(RawPixel(top, 10, 110), 0xFFFFFFFFu);
+  Drain();
+  EXPECT_EQ(RawPixel(top, 10, 110), green);
+  EXPECT_EQ(RawPixel(top, 590, 390), green);
+  EXPECT_TRUE(same(top));
+
+  // A child moved over them gives them back again; one moved away leaves them drawn.
+  MoveWindow(part, 0, 150, 600, 200, TRUE);
+  Drain();
+  EXPECT_EQ(RawPixel(top, 10, 200), 0u);
+  EXPECT_EQ(RawPixel(top, 10, 420), green);
+  MoveWindow(part, 0, 0, 600, 40, TRUE);
+  Drain();
+  EXPECT_EQ(RawPixel(top, 10, 200), green);
+  EXPECT_TRUE(same(top));
+
+  // A shaped child does not cover its whole rectangle.
+  MoveWindow(part, 0, 150, 600, 200, TRUE);
+  Drain();
+  EXPECT_EQ(RawPixel(top, 10, 200), 0u);
+  SetWindowRgn(part, CreateRectRgn(0, 0, 300, 200), TRUE);
+  Drain();
+  EXPECT_EQ(RawPixel(top, 590, 200), green);
+  EXPECT_TRUE(same(top));
+
+  // Going, a child gives its rows back to the window.
+  SetWindowRgn(part, nullptr, TRUE);
+  Drain();
+  EXPECT_EQ(RawPixel(top, 10, 200), 0u);
+  DestroyWindow(part);
+  Drain();
+  EXPECT_EQ(RawPixel(top, 10, 200), green);
+  EXPECT_TRUE(same(top));
+  DestroyWindow(top);
+  Drain();
 }
 
 TEST_F(QtHostTest, MouseButtonsBecomeSetCursorAndClientMessages) {

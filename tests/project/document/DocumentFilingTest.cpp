@@ -95,6 +95,56 @@ TEST_F(DocumentFilingTest, ASecondFileOfTheSameNameReplacesTheFirst) {
   EXPECT_EQ(view.objects[static_cast<size_t>(at - view.hints.begin())], second);
 }
 
+// Loading all files reads no listed file whose project copy holds edits the
+// device lacks, unless the user gave that copy up when asked; the copies kept
+// are told to the application. Unchanged, empty and unlisted copies change nothing.
+TEST_F(DocumentFilingTest, LoadingAllKeepsEditedCopiesTheUserDidNotGiveUp) {
+  struct Case {
+    const char* what;
+    std::vector<CString> givenUp;
+    std::vector<std::string> reads;
+    std::vector<std::string> kept;
+  } cases[] = {
+      {"none given up",
+       {},
+       {"PLAIN001PAG_@207:5", "EMPTY001PAG_@207:5"},
+       {"EDITED01PAG_@207:5", "EDITED02PAG_@207:5"}},
+      {"one given up",
+       {"EDITED02PAG_"},
+       {"PLAIN001PAG_@207:5", "EDITED02PAG_@207:5", "EMPTY001PAG_@207:5"},
+       {"EDITED01PAG_@207:5"}},
+      {"both given up",
+       {"EDITED01PAG_", "EDITED02PAG_"},
+       {"PLAIN001PAG_@207:5", "EDITED01PAG_@207:5", "EDITED02PAG_@207:5", "EMPTY001PAG_@207:5"},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc.DeleteContents();
+    host.reads.clear();
+    host.kept.clear();
+    ASSERT_TRUE(doc.AddFile(NewFile("PLAIN001PAG_", 207, 5, {1, 2}), false));
+    for (const char* name : {"EDITED01PAG_", "EDITED02PAG_", "UNLISTEDPAG_"}) {
+      CFFile* edited = NewFile(name, 207, 5, {3, 4});
+      edited->SetModified(true);
+      ASSERT_TRUE(doc.AddFile(edited, false));
+    }
+    CFFile* empty = NewFile("EMPTY001PAG_", 207, 5, {});
+    empty->SetModified(true);
+    ASSERT_TRUE(doc.AddFile(empty, false));
+    CDeviceData* device = doc.FindDevice(207, 5);
+    device->SetLoadAll(true, c.givenUp);
+    ASSERT_TRUE(
+        doc.AddFile(NewFile("directory", 207, 5,
+                            Listing({"PLAIN001PAG_", "EDITED01PAG_", "EDITED02PAG_", "EMPTY001PAG_"})),
+                    true));
+    EXPECT_EQ(host.reads, c.reads);
+    EXPECT_EQ(host.kept, c.kept);
+    EXPECT_FALSE(device->GetLoadAll());
+    EXPECT_TRUE(device->GetLoadAllReplaces().empty());
+  }
+}
+
 TEST_F(DocumentFilingTest, ADirectoryAddsAnEmptyImageAndReadsEveryListedFileWhenLoadingAll) {
   auto* device = new CDeviceData;
   device->SetDevice(207, 5, 0x0123);

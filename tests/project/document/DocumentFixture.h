@@ -49,7 +49,11 @@ class RecordingHost : public CWinApp, public IKestruneDocHost {
     delete block;
   }
   HWND GetProgressCtrl() override { return nullptr; }
-  std::vector<std::string> reads, renames;
+  void KeptEditedCopies(int code, int box, const std::vector<CString>& names) override {
+    for (const CString& name : names)
+      kept.push_back(name.str() + "@" + std::to_string(code) + ":" + std::to_string(box));
+  }
+  std::vector<std::string> reads, renames, kept;
   std::vector<DWORD> rangeBlocks;
 };
 

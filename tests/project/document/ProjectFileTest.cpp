@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include "DocumentFixture.h"
+#include "project/RecordArena.h"
 
 namespace {
 
@@ -177,6 +178,34 @@ TEST_F(ProjectFileTest, SaveAfterAnotherInstanceSavedAsksFirst) {
   EXPECT_EQ(TempDir::ReadBytes(path), TableProject(6, {MakeTableDevice(96, 40, "Old", 7)}, {}));
   EXPECT_TRUE(doc.DoFileSave());
   EXPECT_EQ(m_boxes.Count(), 1u);
+}
+
+TEST_F(ProjectFileTest, AProjectsRecordsAreGivenBackWhenTheProjectGoes) {
+  const std::size_t blocks = record_arena::LiveBlocks();
+  std::vector<BYTE> good = TableProject(6, TwoTableDevices(), TwoTableButtons());
+  CString path = m_dir.File("in.qnp"), cut = m_dir.File("cut.qnp");
+  TempDir::WriteBytes(path, good);
+  TempDir::WriteBytes(cut, std::vector<BYTE>(good.begin(), good.end() - 1));
+  CKestruneDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(path));
+  const CFFile* file = doc.GetDevice(0)->GetFlashFiles()->GetFile(0);
+  ASSERT_NE(file, nullptr);
+  EXPECT_TRUE(record_arena::InBlock(file));
+  EXPECT_TRUE(record_arena::InBlock(file->Data().data()));
+  EXPECT_TRUE(record_arena::InBlock(doc.GetDevice(0)));
+  EXPECT_GT(record_arena::LiveBlocks(), blocks);
+  // A file that fails leaves nothing of itself behind.
+  const std::size_t opened = record_arena::LiveBlocks();
+  EXPECT_FALSE(doc.OnOpenDocument(cut));
+  EXPECT_EQ(record_arena::LiveBlocks(), opened);
+  ASSERT_TRUE(doc.OnNewDocument());
+  EXPECT_EQ(record_arena::LiveBlocks(), blocks);
+  // Files made later are the program's own, from the heap.
+  auto* made = new CFFile;
+  made->SetName("PAGE0009PAG_");
+  made->SetDevice(96, 40);
+  EXPECT_FALSE(record_arena::InBlock(made));
+  EXPECT_TRUE(doc.AddFile(made, false));
 }
 
 TEST_F(ProjectFileTest, SaveOnAFullDiskKeepsTheOldFile) {

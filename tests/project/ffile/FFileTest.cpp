@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "project/FFile.h"
 #include "tests/support/ScriptedMessageBox.h"
@@ -369,4 +373,59 @@ TEST(FFilesRecord, ListRoundTripDiscardsRefusedRecordsAndFailsWhole) {
     EXPECT_THROW(list.Serialize(ar, 6), CArchiveException);
     EXPECT_EQ(list.GetCount(), 1);
   }
+}
+
+TEST(FFilesRecord, OfANameReadAgainTheFirstStaysAndTheOrderIsKept) {
+  // Names that share their first eight characters, or begin another, are other names.
+  const char* names[] = {"BB", "PAGE0001PAG_", "BB", "BBC", "PAGE0001PAGX", "PAGE0001PAG_", "BB", "DD"};
+  Bytes b;
+  b.u32(static_cast<DWORD>(std::size(names)));
+  for (size_t i = 0; i < std::size(names); ++i)
+    b.u32(static_cast<DWORD>(std::strlen(names[i]))).u32(0).u32(1).str0(names[i]).raw({BYTE(i)}).u32(0).u32(0).u32(0);
+  CFFiles list;
+  CMemFile mem(b.b);
+  CArchive ar(&mem, CArchive::load);
+  list.Serialize(ar, 6);
+  const std::pair<const char*, BYTE> expected[] = {
+      {"BB", 0}, {"PAGE0001PAG_", 1}, {"BBC", 3}, {"PAGE0001PAGX", 4}, {"DD", 7}};
+  ASSERT_EQ(list.GetCount(), static_cast<INT_PTR>(std::size(expected)));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(list.GetFile(static_cast<INT_PTR>(i))->GetName(), expected[i].first) << i;
+    EXPECT_EQ(list.GetFile(static_cast<INT_PTR>(i))->Data(), std::vector<BYTE>{expected[i].second}) << i;
+  }
+}
+
+TEST(FFilesRecord, ListReadForADeviceGivesEveryFileItsIdentity) {
+  CDeviceInfo owner;
+  owner.m_nDeviceCode = 207;
+  owner.m_nBox = 12;
+  owner.SetVersion(0x0305, 0);
+  owner.SetMaxTxLength(64, 4);
+  Bytes b;
+  b.u32(2);
+  b.u32(2).u32(0).u32(0).str0("AA").u32(0).u32(0).u32(0);
+  b.u32(2).u32(0).u32(0).str0("BB").u32(0).u32(0).u32(0);
+  CFFiles list;
+  CMemFile mem(b.b);
+  CArchive ar(&mem, CArchive::load);
+  list.Serialize(ar, 6, &owner);
+  ASSERT_EQ(list.GetCount(), 2);
+  for (INT_PTR i = 0; i < 2; ++i) EXPECT_TRUE(list.GetFile(i)->DeviceInfo() == owner) << i;
+}
+
+TEST(FFileRecord, ATextReadOverALongerOneIsAllTheTextAfterwards) {
+  CFFile f;
+  const std::string longText = "/home/site/projects/foyer/page-one.pag";
+  ASSERT_TRUE(f.SetText(longText.c_str(), static_cast<int>(longText.size())));
+  Load(f, Bytes().u32(2).u32(3).u32(0).str0("AB").str0("C:x").u32(0).u32(0).u32(0).b, 6);
+  EXPECT_EQ(f.GetText(), "C:x");
+  char buffer[256];
+  EXPECT_EQ(f.GetText(buffer), 3);
+  EXPECT_STREQ(buffer, "C:x");
+  // A stored text with a zero inside it ends there.
+  Load(f, Bytes().u32(2).u32(3).u32(0).str0("AB").raw({'x', 0, 'y', 0}).u32(0).u32(0).u32(0).b, 6);
+  EXPECT_EQ(f.GetText(), "x");
+  // And a record without a text leaves none.
+  Load(f, Bytes().u32(2).u32(0).u32(0).str0("AB").u32(0).u32(0).u32(0).b, 6);
+  EXPECT_EQ(f.GetText(), "");
 }

@@ -731,3 +731,118 @@ TEST_F(DockFrameTest, WhileABarIsDraggedTheButtonUnderThePressedMouseDoesNotLook
 }
 
 }  // namespace
+
+namespace {
+
+// Keeps the focus it finds when sent WM_APP; destroys `victim` when sent WM_APP + 1.
+class FocusProbe : public CWnd {
+ public:
+  std::vector<HWND> seen;
+  HWND victim = nullptr;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_APP) {
+      seen.push_back(::GetFocus());
+      return 0;
+    }
+    if (message == WM_APP + 1) {
+      ::DestroyWindow(victim);
+      return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+// While a bar is dragged or resized the keyboard is the bar's; afterwards the
+// window that had it has it again, however the loop ended; when that window
+// went meanwhile, the frame takes it.
+TEST_F(DockFrameTest, TheKeyboardIsTheBarsWhileItMovesAndComesBackAfterwards) {
+  enum Kind { kLive, kOutline, kResize };
+  enum End { kDrop, kEscape, kRightButton };
+  struct Case {
+    const char* what;
+    Kind kind;
+    End end;
+    bool destroyed;
+  } cases[] = {
+      {"a toolbar moved live", kLive, kDrop, false},
+      {"a toolbar's live move cancelled by Escape", kLive, kEscape, false},
+      {"a toolbar's live move cancelled by the right button", kLive, kRightButton, false},
+      {"a docking window moved by its outline", kOutline, kDrop, false},
+      {"a docking window's move cancelled by Escape", kOutline, kEscape, false},
+      {"a floating docking window resized", kResize, kDrop, false},
+      {"a floating docking window's resize cancelled by Escape", kResize, kEscape, false},
+      {"a toolbar moved while the focused window goes", kLive, kDrop, true},
+      {"a docking window resized while the focused window goes", kResize, kDrop, true},
+  };
+  HWND view = ::GetDlgItem(m_frame->m_hWnd, AFX_IDW_PANE_FIRST);
+  UINT id = 0xE830;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CControlBar* bar = nullptr;
+    POINT from{0, 0};
+    RECT r;
+    if (c.kind == kLive) {
+      bar = AddBar(200, 26, CBRS_ALIGN_TOP | CBRS_GRIPPER, id++);
+      m_frame->DockControlBar(bar);
+      m_frame->RecalcLayout();
+      ::GetWindowRect(bar->m_hWnd, &r);
+      from = POINT{r.left + 3, r.top + 10};
+    } else {
+      CKTDockWindow* w = AddWindow("Output", SIZE{300, 160}, CBRS_ALIGN_BOTTOM, id++);
+      bar = w;
+      m_frame->DockControlBar(w);
+      m_frame->RecalcLayout();
+      if (c.kind == kResize) {
+        w->RestoreFloatSize();
+        m_frame->FloatControlBar(w, POINT{300, 200});
+        DrainToolkitMessages();
+        ASSERT_TRUE(w->IsFloating());
+        ::GetWindowRect(::GetParent(w->m_pDockBar->m_hWnd), &r);
+        from = POINT{r.right - 2, r.bottom - 2};
+      } else {
+        ::GetWindowRect(w->m_hWnd, &r);
+        from = POINT{r.left + 8, r.top + (r.bottom - r.top) / 2};
+      }
+    }
+    HWND edit = ::CreateWindowEx(0, WC_EDIT, "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, view, nullptr, nullptr,
+                                 nullptr);
+    ASSERT_TRUE(edit);
+    ::SetActiveWindow(m_frame->m_hWnd);
+    ::SetFocus(edit);
+    ASSERT_EQ(::GetFocus(), edit);
+    FocusProbe probe;
+    ASSERT_TRUE(probe.CreateEx(0, nullptr, "probe", WS_POPUP, RECT{0, 0, 10, 10}, nullptr, 0));
+    probe.victim = edit;
+    const POINT to{from.x + 40, from.y - 120};
+    PostMouse(bar, WM_MOUSEMOVE, MK_LBUTTON, POINT{from.x + 20, from.y - 60});
+    PostMessage(probe.m_hWnd, WM_APP, 0, 0);
+    if (c.destroyed) PostMessage(probe.m_hWnd, WM_APP + 1, 0, 0);
+    PostMouse(bar, WM_MOUSEMOVE, MK_LBUTTON, to);
+    if (c.end == kDrop) PostMouse(bar, WM_LBUTTONUP, 0, to);
+    if (c.end == kEscape) PostMessage(bar->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    if (c.end == kRightButton) PostMouse(bar, WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, to);
+    SetCursorPos(from.x, from.y);
+    if (c.kind == kResize)
+      bar->m_pDockContext->StartResize(HTBOTTOMRIGHT, from);
+    else
+      bar->m_pDockContext->StartDrag(from);
+    ASSERT_EQ(probe.seen.size(), 1u);
+    EXPECT_EQ(probe.seen[0], bar->m_hWnd) << "the bar has the keyboard while the loop runs";
+    if (c.destroyed) {
+      EXPECT_FALSE(::IsWindow(edit));
+      EXPECT_EQ(::GetFocus(), m_frame->m_hWnd);
+    } else {
+      EXPECT_EQ(::GetFocus(), edit);
+    }
+    DrainToolkitMessages();
+    probe.DestroyWindow();
+    if (::IsWindow(edit)) ::DestroyWindow(edit);
+    m_frame->ShowControlBar(bar, FALSE, FALSE);
+    m_frame->RecalcLayout();
+    DrainToolkitMessages();
+  }
+}
+
+}  // namespace

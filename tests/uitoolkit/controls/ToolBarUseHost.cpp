@@ -14,7 +14,8 @@
 // (screen coordinates) and "end"; "command ID" for every command that
 // reaches the frame, "colour R G B" for a colour chosen in the picker and
 // "bar R G B" for the colour the button then shows; "stored" after the frame
-// closed (Alt+F4) and the bar stored its arrangement.
+// closed (Alt+F4) and the bar stored its arrangement. Below the bar lies an
+// edit; "text TEXT" tells what it holds whenever that changes.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -103,7 +104,18 @@ void AddHostResources() {
 class HostFrame : public CKTFrameWnd {
  public:
   CKTToolBar m_bar;
+  HWND m_edit = nullptr;
   std::string m_lastReport;
+  std::string m_lastText;
+
+  void ReportText() {
+    if (!m_edit) return;
+    char text[256] = {};
+    ::GetWindowText(m_edit, text, sizeof text);
+    if (m_lastText == text) return;
+    m_lastText = text;
+    Say(std::string("text ") + text);
+  }
 
   // The bar's order and its buttons' places, when they changed.
   void Report() {
@@ -154,6 +166,7 @@ class HostFrame : public CKTFrameWnd {
       case WM_TIMER:
         if (wParam == kReportTimer) {
           Report();
+          ReportText();
           return 0;
         }
         break;
@@ -209,6 +222,10 @@ int main(int argc, char** argv) {
   frame->EnableDocking(CBRS_ALIGN_ANY);
   bar.EnableDocking(CBRS_ALIGN_ANY);
   frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_TOP);
+  // The frame's pane: something to type into.
+  frame->m_edit = ::CreateWindowEx(WS_EX_CLIENTEDGE, WC_EDIT, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
+                                   0, 0, 10, 10, frame->m_hWnd,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(AFX_IDW_PANE_FIRST)), nullptr, nullptr);
   frame->RecalcLayout();
   HWND frameWindow = frame->m_hWnd;
   Say("ready");

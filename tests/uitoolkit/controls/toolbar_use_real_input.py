@@ -13,7 +13,10 @@ manager, as a person would use it:
   the bar has the same order;
 - the bar dragged by its gripper to the end of its row, the pointer runs on
   over its buttons: while the mouse button is held, the button under the
-  pointer is not drawn pressed.
+  pointer is not drawn pressed;
+- typing into the edit below the bar, then dragging the bar to the frame's
+  left side and out to float: a key pressed while the bar is dragged does not
+  reach the edit, and what is typed after each drag does.
 
     toolbar_use_real_input.py HOST [PICTURE-FOLDER]
 
@@ -78,8 +81,10 @@ class Host:
                 self.lines.append(line)
 
     def said(self, timeout):
-        """Lines other than reports within the time given (the kept ones first)."""
+        """Lines other than reports within the time given (the kept ones first); the reports met
+        on the way are taken in."""
         end = time.monotonic() + timeout
+        buttons = {}
         while True:
             line = self.reader.line(max(0.05, end - time.monotonic()))
             if line is None:
@@ -88,6 +93,11 @@ class Host:
             if parts[0] in ("order", "button", "end"):
                 if parts[0] == "order":
                     self.order = [int(v) for v in parts[1:]]
+                    buttons = {}
+                elif parts[0] == "button":
+                    buttons[int(parts[1])] = tuple(int(v) for v in parts[2:6])
+                elif buttons:
+                    self.buttons = buttons
                 continue
             self.lines.append(line)
         lines, self.lines = self.lines, []
@@ -143,6 +153,70 @@ def drag_past_the_row_end(x, host, folder):
     finally:
         x.xdo("mouseup", 1)
     time.sleep(0.3)
+
+
+def wait_text(host, text, timeout=5.0):
+    """Waits for the edit to report the text; the last text reported otherwise."""
+    end = time.monotonic() + timeout
+    last = None
+    while time.monotonic() < end:
+        for line in host.said(0.3):
+            if line.startswith("text"):
+                last = line[5:]
+        if last == text:
+            return last
+    return last
+
+
+def drag_typing(x, start, end, key):
+    """The bar dragged with the mouse from start to end, a key pressed on the way."""
+    x.move_mouse(*start)
+    time.sleep(0.2)
+    x.xdo("mousedown", 1)
+    try:
+        time.sleep(0.3)
+        for step in range(1, 17):
+            x.move_mouse(start[0] + (end[0] - start[0]) * step // 16, start[1] + (end[1] - start[1]) * step // 16)
+            time.sleep(0.04)
+            if step == 8:
+                # Without --clearmodifiers, which would let go of the mouse button.
+                x.xdo("key", key)
+        time.sleep(0.3)
+    finally:
+        x.xdo("mouseup", 1)
+    time.sleep(0.5)
+
+
+def typing_around_drags(x, host, folder):
+    """Typed into the edit, the bar dragged to the left side and out to float with a key pressed
+    on the way: only what is typed outside the drags reaches the edit."""
+    fx, fy, fw, fh = x.geometry(host.window)
+    x.click(fx + fw // 2, fy + fh - 40)
+    time.sleep(0.3)
+    x.type_text("ab")
+    check(wait_text(host, "ab") == "ab", "typing reaches the edit")
+
+    host.said(0.5)
+    left, top, right, bottom = host.buttons[OPEN]
+    grip = (min(l for l, _, _, _ in host.buttons.values()) - 5, (top + bottom) // 2)
+    drag_typing(x, grip, (fx + 4, fy + fh // 2), "x")
+    x.type_text("cd")
+    text = wait_text(host, "abcd")
+    shoot(x, folder, "toolbar-left-typed.png")
+    check(text == "abcd", "after the bar moved to the left the keys reach the edit again, and the key "
+          "pressed during the drag does not: %r" % text)
+    host.said(0.5)
+    lefts = set(l for l, _, _, _ in host.buttons.values())
+    check(len(lefts) == 1, "the bar stands at the left: %r" % host.buttons)
+
+    # Its gripper is now at its top: out into the open, it floats.
+    top = min(t for _, t, _, _ in host.buttons.values())
+    left, _, right, _ = host.buttons[OPEN]
+    drag_typing(x, ((left + right) // 2, top - 5), (fx + fw + 120, fy + 60), "y")
+    x.type_text("ef")
+    text = wait_text(host, "abcdef")
+    shoot(x, folder, "toolbar-floating-typed.png")
+    check(text == "abcdef", "after the bar floated the keys reach the edit again: %r" % text)
 
 
 def main():
@@ -205,6 +279,7 @@ def main():
         host = Host(x, host_path, profile)
         check(host.order == customised, "the bar keeps its order across a restart: %s" % host.order)
         drag_past_the_row_end(x, host, folder)
+        typing_around_drags(x, host, folder)
         host.quit()
     print("toolbar drop-downs and customisation used with real input")
 
