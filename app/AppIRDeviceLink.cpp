@@ -38,8 +38,9 @@ EepromImageCopy CAppIRDeviceLink::EepromImage(int deviceCode, int box) {
 }
 
 void CAppIRDeviceLink::ShowError(const CString& text) {
-  const bool shown = m_app.RunOnUiThread([&] { AfxMessageBox(text, MB_OK | MB_ICONERROR); });
-  (void)shown;  // without a main window there is nobody to tell
+  // From a worker the box is shown by the user-interface thread, which runs
+  // its own loop meanwhile, not inside a call the worker waits for.
+  AfxMessageBox(text, MB_OK | MB_ICONERROR);
 }
 
 bool CAppIRDeviceLink::RunOnUiThread(const std::function<void()>& call) { return m_app.RunOnUiThread(call); }

@@ -5,6 +5,7 @@
 
 #include "comm/TransferMessages.h"
 #include "comm/VarnetPacketSender.h"
+#include "platform/base/ThreadWaits.h"
 #include "project/DeviceTable.h"
 #include "project/FirmwareImage.h"
 #include "project/OptKRN.h"
@@ -45,7 +46,7 @@ CD2FTransfer::StoppedRun::~StoppedRun() {
     if (m_run->thread.get_id() == std::this_thread::get_id()) {
       m_run->thread.detach();  // not reached by the worker's own handlers; kept safe all the same
     } else {
-      m_run->thread.join();
+      JoinThread(m_run->thread);
     }
   }
   if (m_run->stop) CloseHandle(m_run->stop);

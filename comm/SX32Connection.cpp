@@ -140,7 +140,10 @@ void CSX32Connection::ReportServerError(const CServerError& error) {
       return;
     }
   }
-  AfxMessageBox(error.ErrorMessage());
+  // Shown by the user-interface thread, and never inside this call: a send
+  // runs on the transfer and IR workers too, and under its callers' locks (the
+  // transfer queue's step, a reply handler, the link lock).
+  PostMessageBox(nullptr, error.ErrorMessage(), GetMessageBoxAppName(), MB_OK);
 }
 
 void CSX32Connection::HoldReports() {

@@ -35,8 +35,9 @@ class CSX32Connection {
   // Registers the interface for the calling thread; null clears the registration.
   void SetThreadInterface(IServerSender* sender);
   int GetMode() const;
-  // Shows a server error's text; a lost server is shown once, not on every
-  // call after it, until a connection succeeds again.
+  // Shows a server error's text in a box, from any thread and under any lock
+  // (PostMessageBox); a lost server is shown once, not on every call after
+  // it, until a connection succeeds again.
   void ReportServerError(const CServerError& error);
   // Between these, on the calling thread, the texts of server errors wait
   // instead of being shown: a caller holds a lock around its call (the

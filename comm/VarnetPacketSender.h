@@ -209,7 +209,8 @@ class CVarnet2ModeScope {
     CSX32Connection* connection = m_sender->GetConnection();
     const std::vector<CString> held = connection ? connection->EndHoldingReports() : std::vector<CString>();
     m_sender->ModeLock().Unlock();
-    for (const CString& text : held) AfxMessageBox(text);
+    // The caller may hold locks of its own, or run on a worker.
+    for (const CString& text : held) PostMessageBox(nullptr, text, GetMessageBoxAppName());
   }
   CVarnet2ModeScope(const CVarnet2ModeScope&) = delete;
   CVarnet2ModeScope& operator=(const CVarnet2ModeScope&) = delete;

@@ -53,11 +53,13 @@ class IIRDeviceLink {
   // the project while the user edits it.
   virtual EepromImageCopy EepromImage(int deviceCode, int box) = 0;
   // A message box with the error icon, owned by the main window; callable
-  // from any thread, returns when the user has answered it.
+  // from any thread holding no lock, returns when the user has answered it
+  // (a worker's box is shown by the user-interface thread: MessageBox).
   virtual void ShowError(const CString& text) = 0;
   // Runs call on the user-interface thread and returns when it has run (at
-  // once there); a worker changes its dialog's controls and shows its boxes
-  // this way. False when it could not run.
+  // once there); a worker changes its dialog's controls this way, never
+  // showing a box inside the call (MessageBox hands a worker's box to the
+  // user-interface thread itself). False when it could not run.
   virtual bool RunOnUiThread(const std::function<void()>& call) {
     call();
     return true;

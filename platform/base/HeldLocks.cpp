@@ -9,7 +9,7 @@ namespace {
 
 std::atomic<HeldLockHandler> g_heldLockHandler{nullptr};
 
-bool AbortOnHeldLock() {
+bool AbortOnBreach() {
 #ifndef NDEBUG
   return true;
 #else
@@ -19,6 +19,8 @@ bool AbortOnHeldLock() {
 }
 
 }  // namespace
+
+bool EndProgramOnModalBreach() { return AbortOnBreach(); }
 
 HeldLockHandler SetHeldLockHandler(HeldLockHandler handler) { return g_heldLockHandler.exchange(handler); }
 
@@ -32,6 +34,6 @@ bool CheckNoLockHeldForModal(const char* what) {
   std::fprintf(stderr, "Kestrune: a modal window opens while its thread holds %d lock%s: %s\n", held,
                held == 1 ? "" : "s", what ? what : "");
   std::fflush(stderr);
-  if (AbortOnHeldLock()) std::abort();
+  if (AbortOnBreach()) std::abort();
   return false;
 }

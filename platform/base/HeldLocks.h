@@ -29,3 +29,5 @@ HeldLockHandler SetHeldLockHandler(HeldLockHandler handler);
 // breach is found where it happens; a release build writes the report to
 // stderr and goes on, keeping the user's work. Returns whether no lock is held.
 bool CheckNoLockHeldForModal(const char* what);
+// Whether a breach of the modal loops' rules ends the program (above).
+bool EndProgramOnModalBreach();

@@ -63,8 +63,55 @@ IMessageBoxService* GetMessageBoxService();
 void SetMessageBoxAppName(const char* name);
 CString GetMessageBoxAppName();
 
+// Boxes are shown by one thread, the user-interface thread: only its windows
+// are seen, and only its loop runs a box's loop. A box asked for on another
+// thread is handed to it by the relay that the window layer installs with its
+// host (MessageBoxRelay.h).
+class IMessageBoxRelay {
+ public:
+  virtual ~IMessageBoxRelay() = default;
+  // Whether the calling thread is the one that shows boxes.
+  virtual bool OnBoxThread() const = 0;
+  // Queues the box for that thread, which shows it when its loop next runs.
+  // With wait, the caller waits until the box is closed and *answer is the
+  // button that closed it; the caller is let go with the box's cancel answer
+  // instead when waiting could last for ever: the relay is removed (the
+  // program ends), the user-interface thread waits for the caller's end
+  // (ThreadWaits.h), or it runs no loop for a long while. Without wait it
+  // returns at once. False: the box could not be queued.
+  virtual bool Relay(const MessageBoxRequest& request, bool wait, int* answer) = 0;
+};
+// Installs the relay (null: none, every box is shown on the thread that asks).
+IMessageBoxRelay* SetMessageBoxRelay(IMessageBoxRelay* relay);
+
+// Shows the box and returns the button that closed it. On another thread than
+// the user-interface thread the box is shown by that thread and the caller
+// waits for it to close (see IMessageBoxRelay::Relay). No thread asks while it
+// holds a lock (HeldLocks.h).
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type = MB_OK);
 int AfxMessageBox(const char* text, UINT type = MB_OK, UINT helpId = 0);
+// A box that only tells (OK is its answer), for a report met deep inside a
+// call that may hold locks or run on a worker (a server error met while
+// sending). The call returns at once: on the user-interface thread holding no
+// lock the box has been shown and closed; otherwise that thread shows it when
+// its loop next runs. Without a relay it is shown at once, or written to
+// stderr while the caller holds a lock.
+void PostMessageBox(HWND owner, const char* text, const char* caption, UINT type = MB_OK);
+// Shows the box on the calling thread: for the relay, on the user-interface
+// thread. Asked elsewhere, it reports the breach (CheckModalThread) and hands
+// the box to the relay.
+int ShowMessageBoxHere(const MessageBoxRequest& request);
+
+// Whether the calling thread may run a modal loop (show a box, a dialog): the
+// user-interface thread, or any thread while no relay is installed. A loop
+// started on another thread makes windows that no loop of theirs serves, and
+// bypasses the relay. Such a breach goes to the handler (tests fail the
+// running case in it); without one it is reported on stderr and, where a held
+// lock would end the program (HeldLocks.h), ends it.
+bool CheckModalThread(const char* what);
+using ModalThreadHandler = void (*)(const char* what);
+// Installs the handler (null restores the default); returns the previous one.
+ModalThreadHandler SetModalThreadHandler(ModalThreadHandler handler);
 
 // The buttons a box of this type has, in order, and the one that is default.
 int MessageBoxButtons(UINT type, int buttons[3]);

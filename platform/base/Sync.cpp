@@ -10,6 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/base/ThreadWaits.h"
+
 namespace {
 
 // All kernel objects share one lock. A waiting thread waits on a condition of
@@ -35,6 +37,7 @@ struct KernelObject {
   DWORD threadId = 0;
   bool suspended = false;
   pthread_t native{};
+  std::thread::id running;  // until the procedure has returned
   bool started = false;
   // A suspended thread's procedure, started by ResumeThread.
   LPTHREAD_START_ROUTINE pendingStart = nullptr;
@@ -131,6 +134,7 @@ void StartNative(KernelObject* obj, LPTHREAD_START_ROUTINE start, void* paramete
     DWORD code = start(parameter);
     {
       std::lock_guard<std::mutex> guard(g_syncLock);
+      obj->running = std::thread::id();
       obj->exitCode = code;
       obj->signalled = true;
       WakeWaiters(obj);
@@ -138,6 +142,7 @@ void StartNative(KernelObject* obj, LPTHREAD_START_ROUTINE start, void* paramete
     }
   });
   obj->native = t.native_handle();
+  obj->running = t.get_id();
   obj->started = true;
   t.detach();
   ApplyPriority(obj);
@@ -214,6 +219,12 @@ DWORD GetCurrentThreadId() {
   return t_threadId;
 }
 
+std::thread::id ThreadOfHandle(HANDLE handle) {
+  std::lock_guard<std::mutex> guard(g_syncLock);
+  KernelObject* obj = Lookup(handle);
+  return obj && obj->kind == KernelObject::kThread ? obj->running : std::thread::id();
+}
+
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
   return WaitForMultipleObjects(1, &handle, TRUE, milliseconds);
 }
@@ -224,6 +235,11 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     return WAIT_FAILED;
   }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  // Noted before the wait begins, without the objects' lock: whoever is told
+  // of it may look at other threads' waits.
+  CThreadEndWait ends;
+  if (milliseconds != 0)
+    for (DWORD i = 0; i < count; ++i) ends.Add(ThreadOfHandle(handles[i]));
   std::unique_lock<std::mutex> lock(g_syncLock);
   for (;;) {
     KernelObject* objs[MAXIMUM_WAIT_OBJECTS];

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "platform/base/HeldLocks.h"
 #include "platform/base/Types.h"
@@ -97,8 +98,13 @@ BOOL SetThreadPriority(HANDLE thread, int priority);
 int GetThreadPriority(HANDLE thread);
 BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode);
 DWORD GetCurrentThreadId();
+// The running thread behind a thread handle; a default id for another handle,
+// or for a thread that has not started or has ended.
+std::thread::id ThreadOfHandle(HANDLE handle);
 
-// Waits. Satisfying a wait on an auto-reset event resets it.
+// Waits. Satisfying a wait on an auto-reset event resets it. A wait that may
+// block on thread handles is noted as a wait for those threads' end
+// (ThreadWaits.h).
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
 // Closes a handle; the object lives on while a thread still runs or another handle refers to it.

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/base/ThreadWaits.h"
+
 namespace {
 
 constexpr WORD kProtocolVersion = 1;
@@ -155,7 +157,7 @@ CServerSocketClient::CServerSocketClient(int fd) : m_fd(fd) { m_reader = std::th
 
 CServerSocketClient::~CServerSocketClient() {
   shutdown(m_fd, SHUT_RDWR);
-  if (m_reader.joinable()) m_reader.join();
+  JoinThread(m_reader);
   close(m_fd);
   MutexLock lock(m_sinkLock);
   m_sinks.clear();

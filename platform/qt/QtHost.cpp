@@ -12,6 +12,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -40,6 +41,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Icon.h"
 #include "platform/gdi/Surface.h"
+#include "platform/window/MessageBoxRelay.h"
 #include "platform/window/Screen.h"
 #include "platform/window/WindowHost.h"
 
@@ -72,6 +74,16 @@ void GiveInputToModal();
 // the platform plugin's state. StopQtHost deletes it.
 QApplication* g_ownedApp = nullptr;
 bool g_syncing = false;  // geometry changes that come from the message core
+// The top-level window the last button was pressed in: the display keeps the
+// pointer with it until the last button is let go.
+QPointer<QWidget> g_pressedWindow;
+// The widget the last button was pressed in, and whether it was hidden since:
+// while the button is held Qt gives the pointer's events to that widget, and
+// forgets it once it is hidden (moving it to another parent hides it too, as
+// a bar dragged from one side of the frame to another, or out of the frame
+// into a floating one); the moves and the release would then reach nobody.
+QPointer<QWidget> g_pressedWidget;
+bool g_pressLost = false;
 
 // The screen point of an input event: the position the display server gave
 // it on the screen, not one worked out from the window's rectangle, which a
@@ -276,6 +288,11 @@ class HostWidget : public QWidget {
   void NoteCoverChanged() { m_coverChanged = true; }
 
  protected:
+  void NotePress() {
+    g_pressedWindow = window();
+    g_pressedWidget = this;
+    g_pressLost = false;
+  }
   void paintEvent(QPaintEvent* e) override {
     QImage* s = WindowSurface(m_hwnd);
     if (!s) return;
@@ -290,9 +307,19 @@ class HostWidget : public QWidget {
     }
   }
   void mouseMoveEvent(QMouseEvent* e) override { RouteMouse(e, 0); }
-  void mousePressEvent(QMouseEvent* e) override { RouteMouse(e, 1); }
+  void mousePressEvent(QMouseEvent* e) override {
+    NotePress();
+    RouteMouse(e, 1);
+  }
   void mouseReleaseEvent(QMouseEvent* e) override { RouteMouse(e, 2); }
-  void mouseDoubleClickEvent(QMouseEvent* e) override { RouteMouse(e, 3); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    NotePress();
+    RouteMouse(e, 3);
+  }
+  void hideEvent(QHideEvent* e) override {
+    if (g_pressedWidget && (g_pressedWidget == this || isAncestorOf(g_pressedWidget))) g_pressLost = true;
+    QWidget::hideEvent(e);
+  }
   void wheelEvent(QWheelEvent* e) override {
     POINT screen = ScreenPoint(e->globalPosition());
     // The wheel turns what is under the pointer (or what holds the mouse), as
@@ -794,13 +821,13 @@ class QtHost : public IWindowHost {
   void FocusChanged(HWND hwnd) override {
     if (auto* w = WidgetOf(hwnd)) w->setFocus(Qt::OtherFocusReason);
   }
+  // The capture holds the pointer for its window, but a grab of the display
+  // is taken only when this thread next waits for input (GrabIfWanted): the
+  // capture may be gone by then (a pressed button let go before it was seen).
   void CaptureChanged(HWND hwnd) override {
-    if (m_grabber && QGuiApplication::platformName() != QLatin1String("offscreen")) m_grabber->releaseMouse();
+    if (m_grabbed && m_grabber) m_grabber->releaseMouse();
+    m_grabbed = false;
     m_grabber = WidgetOf(hwnd);
-    // Headless platforms cannot grab; there the capture is ours alone.
-    if (m_grabber && m_grabber->isVisible() && QGuiApplication::platformName() != QLatin1String("offscreen"))
-      m_grabber->grabMouse();
-    else m_grabber = nullptr;
   }
   void Beep() override { QApplication::beep(); }
   int WheelScrollLines() const override { return QApplication::wheelScrollLines(); }
@@ -828,6 +855,7 @@ class QtHost : public IWindowHost {
   void ProcessEvents(DWORD ms) override {
     QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(QThread::currentThread());
     if (!d) return;
+    GrabIfWanted();
     struct Depth {
       std::atomic<int>& d;
       explicit Depth(std::atomic<int>& x) : d(x) { ++d; }
@@ -853,9 +881,28 @@ class QtHost : public IWindowHost {
   void SetDispatcher(QAbstractEventDispatcher* d) { m_dispatcher = d; }
 
  private:
+  // A capture with no button held (a menu, a dropped list) grabs the
+  // pointer, so that a click anywhere ends it. While a button is held the
+  // display keeps the pointer with the window it was pressed in, and lets it
+  // go the moment the button is let go: a grab of ours would outlast that
+  // until this thread had seen the release, and take the clicks meanwhile
+  // made in other programs' windows. Only when the widget pressed in was
+  // hidden or is gone does the capture's window take the pointer while the
+  // button is held: Qt no longer gives it the pointer's events.
+  void GrabIfWanted() {
+    if (m_grabbed || !m_grabber || !m_grabber->isVisible()) return;
+    // Headless platforms cannot grab; there the capture is ours alone.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+    const bool pressKept = g_pressedWidget && !g_pressLost && g_pressedWindow && g_pressedWindow->isVisible();
+    if (QGuiApplication::mouseButtons() != Qt::NoButton && pressKept) return;
+    m_grabber->grabMouse();
+    m_grabbed = true;
+  }
+
   DWORD m_thread;
   std::atomic<QAbstractEventDispatcher*> m_dispatcher{nullptr};
-  HostWidget* m_grabber = nullptr;
+  QPointer<HostWidget> m_grabber;
+  bool m_grabbed = false;
   bool m_cursorSet = false;
   std::atomic<int> m_depth{0};
   ForeignLoopPump m_pump;
@@ -979,6 +1026,8 @@ bool StartQtHost(int& argc, char** argv) {
   g_host = std::make_unique<QtHost>();
   g_host->SetDispatcher(QAbstractEventDispatcher::instance(QThread::currentThread()));
   SetWindowHost(g_host.get());
+  // Boxes asked for on other threads are shown by this one.
+  InstallMessageBoxRelay();
   InstallX11HotKeys();
   return true;
 }
@@ -987,6 +1036,7 @@ void StopQtHost() {
   g_fontWarmUp.Finish();
   if (!g_host) return;
   RemoveX11HotKeys();
+  RemoveMessageBoxRelay();
   SetWindowHost(nullptr);
   if (GetMessageBoxService() == &g_boxes) SetMessageBoxService(nullptr);
   // Top-level widgets first: deleting one deletes its children.

@@ -52,7 +52,7 @@ void PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POI
   m.lParam = lParam;
   m.time = TickNow();
   m.pt = screenPoint;
-  m.lPrivate = ch;
+  m.lPrivate = ch | kFromHost;
   // A key for the focus window (or the active one when nothing has the focus)
   // goes to whichever window has it when the key is taken.
   HWND focus = GetFocus();
@@ -90,7 +90,10 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
   }
   if (!enable) {
     if (g_focus == hwnd || IsChild(hwnd, g_focus)) SetFocus(nullptr);
-    if (g_capture == hwnd) ReleaseCapture();
+    // A disabled window takes no input, its children neither: a drag or a
+    // pressed button inside it ends (a modal loop disables the windows it
+    // holds while one of them may still track the mouse).
+    if (g_capture && (g_capture == hwnd || IsChild(hwnd, g_capture))) ReleaseCapture();
   }
   NotifyHost(hwnd, kChangeEnabled);
   SendMessage(hwnd, WM_ENABLE, enable ? TRUE : FALSE, 0);

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "platform/base/ThreadWaits.h"
+
 namespace wincore {
 
 DWORD TickNow() {
@@ -209,6 +211,25 @@ bool TakeAltAlone() {
   return alone;
 }
 
+namespace {
+
+bool SameMessage(const MSG& a, const MSG& b) {
+  return a.hwnd == b.hwnd && a.message == b.message && a.wParam == b.wParam && a.lParam == b.lParam &&
+         a.time == b.time && a.lPrivate == b.lPrivate;
+}
+
+}  // namespace
+
+// Input the user gave a window whose top-level window is disabled now: a
+// modal loop began after it was queued (a click made while the program was
+// busy, a key typed ahead), or after it was taken and before it is
+// dispatched. It reaches nobody, as input to a disabled window.
+bool HeldBack(const MSG& m) {
+  if (!(m.lPrivate & kFromHost) || !m.hwnd) return false;
+  HWND root = GetAncestor(m.hwnd, GA_ROOT);
+  return root && IsWindow(root) && !IsWindowEnabled(root);
+}
+
 bool TakePosted(ThreadQueue* q, MSG* out, HWND hwnd, UINT minMsg, UINT maxMsg, bool remove) {
   // Keys go to the window that has the focus when they are taken, not when
   // they were typed: a key typed right after a click that moves the focus
@@ -216,22 +237,53 @@ bool TakePosted(ThreadQueue* q, MSG* out, HWND hwnd, UINT minMsg, UINT maxMsg, b
   HWND keys = GetFocus();
   if (!keys) keys = GetActiveWindow();
   if (auto w = Find(keys); !w || w->threadId != q->threadId) keys = nullptr;
-  MutexLock lock(q->m);
-  for (auto it = q->posted.begin(); it != q->posted.end(); ++it) {
-    MSG m = *it;
-    if (m.lPrivate & kToFocus) {
-      m.lPrivate &= ~kToFocus;
-      if (keys) m.hwnd = keys;
+  for (;;) {
+    MSG m;
+    MSG queued;
+    size_t index = 0;
+    {
+      MutexLock lock(q->m);
+      bool found = false;
+      for (; index < q->posted.size(); ++index) {
+        queued = q->posted[index];
+        m = queued;
+        if (m.lPrivate & kToFocus) {
+          m.lPrivate &= ~kToFocus;
+          if (keys) m.hwnd = keys;
+        }
+        const bool ok = m.hwnd ? MatchesFilter(m, hwnd, minMsg, maxMsg)
+                               : (hwnd == nullptr && ((minMsg == 0 && maxMsg == 0) ||
+                                                      (m.message >= minMsg && m.message <= maxMsg)));
+        if (ok) {
+          found = true;
+          break;
+        }
+      }
+      if (!found) return false;
+      if (!(m.lPrivate & kFromHost)) {
+        if (remove) q->posted.erase(q->posted.begin() + static_cast<std::ptrdiff_t>(index));
+        *out = m;
+        return true;
+      }
     }
-    bool ok = m.hwnd ? MatchesFilter(m, hwnd, minMsg, maxMsg)
-                     : (hwnd == nullptr && ((minMsg == 0 && maxMsg == 0) ||
-                                            (m.message >= minMsg && m.message <= maxMsg)));
-    if (!ok) continue;
-    *out = m;
-    if (remove) q->posted.erase(it);
-    return true;
+    // The user's input: whether it still reaches its window is looked up
+    // without the queue's lock (the window table's lock comes first).
+    // It keeps its mark: DispatchMessage looks again.
+    const bool held = HeldBack(m);
+    {
+      MutexLock lock(q->m);
+      // Other threads add at the end, or take out the messages of a window
+      // they destroy: the message is where it was unless it went.
+      if (index >= q->posted.size() || !SameMessage(q->posted[index], queued)) continue;
+      if (held || remove) q->posted.erase(q->posted.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    if (!held) {
+      *out = m;
+      return true;
+    }
+    // The key or button did go down or up: GetKeyState follows it all the same.
+    NoteKeyState(q, m);
   }
-  return false;
 }
 
 bool InRange(UINT message, UINT minMsg, UINT maxMsg) {
@@ -475,13 +527,14 @@ BOOL WaitMessage() {
 }
 
 BOOL TranslateMessage(const MSG* msg) {
-  if (!msg || !msg->lPrivate) return FALSE;
+  if (!msg || !(msg->lPrivate & ~kFromHost)) return FALSE;
   if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return FALSE;
   ThreadQueue* q = CurrentQueue();
   MSG c = *msg;
   c.message = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
-  c.wParam = msg->lPrivate;
-  c.lPrivate = 0;
+  c.wParam = msg->lPrivate & ~kFromHost;
+  // The character is the user's input as its key was.
+  c.lPrivate = msg->lPrivate & kFromHost;
   {
     MutexLock lock(q->m);
     q->posted.push_front(c);
@@ -508,6 +561,8 @@ LRESULT DispatchMessage(const MSG* msg) {
     return 0;
   }
   if (!msg->hwnd || !IsWindow(msg->hwnd)) return 0;  // dropped: thread messages and dead windows
+  // The user's input taken before a modal loop held its window.
+  if (HeldBack(*msg)) return 0;
   ThreadQueue* q = CurrentQueue();
   auto w = Find(msg->hwnd);
   if (!w || w->threadId != q->threadId) return 0;
@@ -539,6 +594,12 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
   ThreadQueue* q = CurrentQueue();
   auto deadline = milliseconds == INFINITE ? Clock::time_point::max()
                                            : Clock::now() + std::chrono::milliseconds(milliseconds);
+  // The handles are looked at without waiting below: a wait for threads' end
+  // is noted here, once. One that wakes for posted messages is a turn of the
+  // caller's loop, which goes on while the threads run.
+  CThreadEndWait ends;
+  if (milliseconds != 0 && !(wakeMask & ~QS_SENDMESSAGE))
+    for (DWORD i = 0; i < count && handles; ++i) ends.Add(ThreadOfHandle(handles[i]));
   for (;;) {
     ServeIncoming(q);
     if (count > 0) {

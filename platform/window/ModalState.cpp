@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/base/HeldLocks.h"
+#include "platform/base/MessageBox.h"
 #include "platform/base/Sync.h"
 
 namespace {
@@ -31,6 +32,7 @@ HWND GetModalWindow() { return t_innermost ? t_innermost->Window() : nullptr; }
 
 CModalState::CModalState(HWND window, HWND owner, const char* what)
     : m_window(window), m_owner(ResolveModalOwner(owner)), m_outer(t_innermost) {
+  CheckModalThread(what);
   CheckNoLockHeldForModal(what);
   t_innermost = this;
   std::vector<HWND> tops;

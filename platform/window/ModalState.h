@@ -6,7 +6,8 @@
 // modal window; leaving it enables again exactly the windows it disabled and
 // gives the activation back to the owner. Loops nest: an inner one disables
 // the outer window and gives it back. Entering also makes sure that the
-// thread holds none of the platform's locks (HeldLocks.h).
+// thread holds none of the platform's locks (HeldLocks.h) and is the one
+// that runs modal loops (CheckModalThread in MessageBox.h).
 #pragma once
 
 #include <vector>

@@ -96,7 +96,8 @@ constexpr DWORD QS_ALLINPUT = 0x04FF;
 constexpr DWORD QS_SENDMESSAGE = 0x0040;
 // Waits for the handles (as WaitForMultipleObjects) or, with a wake mask, for
 // a posted message (result WAIT_OBJECT_0 + count). Sends from other threads
-// are served while waiting.
+// are served while waiting. Without a wake for posted messages it is a wait
+// for the threads among the handles to end (ThreadWaits.h).
 DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
                                 DWORD wakeMask);
 // Waits for one handle and serves sends from other threads meanwhile; the

@@ -113,6 +113,12 @@ struct Hook {
 // Marks a posted key from the keyboard (in MSG::lPrivate, beside its
 // character): it goes to the focus window of the moment it is taken.
 constexpr DWORD kToFocus = 0x80000000u;
+// Marks a posted message as the user's input from the host (in MSG::lPrivate):
+// it reaches nobody when its window's top-level window is disabled by the time
+// it is taken or dispatched, as when a modal loop began after it was queued.
+constexpr DWORD kFromHost = 0x40000000u;
+// Whether the message is such input and its top-level window is disabled now.
+bool HeldBack(const MSG& m);
 
 struct ThreadQueue {
   DWORD threadId = 0;

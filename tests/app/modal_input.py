@@ -14,10 +14,19 @@ floating toolbar change nothing behind it: the tree keeps its selection and
 the view its page, and the sheet keeps the keyboard. The button's title is
 retyped in the sheet and OK pressed: the saved project holds the new title in
 the first page, and the other pages as the panel gave them.
+
+server-gone: the panel's files are being loaded through the communications
+server when the server goes away. The program says so in one box, shown as
+any box of its own (the loading goes on without the program's own thread),
+which a click on its OK button closes; the other messages of the failed
+loading come one after the other, and the program then answers clicks: its
+File menu opens under the pointer.
 """
 
 import argparse
 import os
+import re
+import signal
 import subprocess
 import sys
 import threading
@@ -26,7 +35,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, HERE)
-from real_input import Failure, Program, check, new_window, save_as, shot  # noqa: E402
+from outcomes_input import Told  # noqa: E402
+from real_input import Failure, Program, answer_box, boxes_of, check, new_window, save_as, said, shot  # noqa: E402
 from run_network import Screen, page_origin  # noqa: E402
 from xsession import SKIP, XSession, wait_until  # noqa: E402
 
@@ -116,7 +126,9 @@ def page_of(args, project, name):
     return bytes.fromhex(tool(args, "dump", project, 207, 2, name))
 
 
-def case_page_sheet(args, x):
+def start_network(args, x):
+    """The simulated network with the commissioned site's content, serving the program as its communications
+    server; its state folder and log."""
     content = os.path.join(os.path.dirname(args.sim), "content")
     if not os.path.isdir(content):
         print("skipped: this build made no content for the simulated network")
@@ -127,6 +139,11 @@ def case_page_sheet(args, x):
                   stdout=subprocess.PIPE)
     log = SimLog(sim)
     check(wait_until(lambda: os.path.exists(socket), 15), "the simulated network serves")
+    return sim, state, log
+
+
+def case_page_sheet(args, x):
+    _, state, log = start_network(args, x)
     screen = Screen(x.display)
     try:
         run(args, x, screen, log, state)
@@ -134,15 +151,20 @@ def case_page_sheet(args, x):
         screen.close()
 
 
-def run(args, x, screen, log, state):
+def start_program(args, x, env=None):
+    """The program with the panel preset for Read From Device, placed and drawn."""
     program = Program(x, args, profile={"Loader": {"DeviceCode": 207, "Box": 2, "ReadEECfg": 1,
-                                                   "LoadFileData": 0}})
+                                                   "LoadFileData": 0}}, env=env)
     x.xdo("windowsize", "--sync", program.window, WINDOW[2], WINDOW[3])
     x.xdo("windowmove", "--sync", program.window, WINDOW[0], WINDOW[1])
     x.wait_placed(program.window)
     x.activate(program.window)
     x.wait_still(program.window)
-    # Device > Read From Device...: the search dialog preset with the panel; OK adds it with its files' list.
+    return program
+
+
+def read_panel(x, program, log):
+    """Device > Read From Device...: the search dialog preset with the panel; OK adds it with its files' list."""
     before = program.windows()
     x.key("alt+d")
     menu = new_window(x, program, before, 10)
@@ -153,6 +175,11 @@ def run(args, x, screen, log, state):
     check(wait_until(lambda: x.active_window() == search, 10), "the search dialog has the keyboard")
     x.key("Return")
     log.wait(["%s read directory" % PANEL, "%s read its EEPROM" % PANEL], "the panel's files are listed")
+
+
+def run(args, x, screen, log, state):
+    program = start_program(args, x)
+    read_panel(x, program, log)
     # Device > Load All Files from Device, with the panel selected.
     x.click(*at(x, program, TREE_PANEL))
     check(wait_until(lambda: selected_rows(x, program), 10), "the panel is selected in the tree")
@@ -237,7 +264,80 @@ def run(args, x, screen, log, state):
         check(kept is None or kept in page, "%s keeps its %r button" % (name, kept))
 
 
-CASES = {"page-sheet": case_page_sheet}
+FILE_MENU = (18, 10)  # the File menu's title in the menu bar, from the window's top left
+GONE = "The communications server closed the connection."
+
+
+def ok_button(x, box):
+    """The middle of a box's only button, at the foot of the box, in the middle."""
+    bx, by, bw, bh = x.geometry(box)
+    return bx + bw // 2, by + bh - 22
+
+
+def case_server_gone(args, x):
+    sim, state, log = start_network(args, x)
+    program = start_program(args, x, env={"KESTRUNE_DEBUG": "1"})
+    program.told = Told(program)
+    read_panel(x, program, log)
+    x.click(*at(x, program, TREE_PANEL))
+    check(wait_until(lambda: selected_rows(x, program), 10), "the panel is selected in the tree")
+    files = sorted(os.listdir(os.path.join(state, PANEL.replace(":", "-"), "files")))
+    program.told.pump(0.5)
+    since, status = len(program.told.messages), len(program.told.status)
+    # The server stops answering before the loading begins, so that the loading is under way, its first
+    # request waiting for the answer, when the server goes.
+    os.kill(sim.pid, signal.SIGSTOP)
+    before = program.windows()
+    x.key("alt+d")
+    check(new_window(x, program, before, 10), "Alt+D opens the Device menu")
+    x.key("l")
+    program.told.wait_status(r"reading .*more waiting", 20, status)
+    sim.kill()
+    sim.wait()
+    boxes = wait_until(lambda: boxes_of(x, program), 20)
+    check(boxes, "a box says that the server went")
+    said(program, re.escape(GONE), since, 20)
+    box = boxes[0]
+    x.wait_still(box)
+    shot(args, x, "server-gone-told")
+    x.click(*ok_button(x, box))
+    check(wait_until(lambda: box not in program.windows(), 10), "a click on OK closes the box")
+    # What else the failed loading says comes box after box, until the status bar says how the loading
+    # ended; each box is closed with a click on OK.
+    ended = lambda: any(re.search("transfers not done", s) for s in program.told.status[status:])  # noqa: E731
+    deadline = time.monotonic() + 90
+    while time.monotonic() < deadline:
+        more = wait_until(lambda: boxes_of(x, program) or (program.told.pump(0.05) or ended()), 60)
+        if more is True:
+            if not wait_until(lambda: boxes_of(x, program), 2):
+                break
+            continue
+        check(more, "the loading ends: %r" % program.told.status[status:])
+        x.wait_still(more[0])
+        x.click(*ok_button(x, more[0]))
+        check(wait_until(lambda: more[0] not in program.windows(), 10), "a click on OK closes the next box")
+    check(ended() and not boxes_of(x, program), "the loading ended: %r" % program.told.status[status:])
+    program.told.pump(0.5)
+    told = program.told.messages[since:]
+    check(sum(1 for m in told if GONE in m) == 1, "the server's going is told once: %r" % told)
+    # The program answers clicks: its File menu opens under the pointer and Escape closes it.
+    before = program.windows()
+    x.click(*at(x, program, FILE_MENU))
+    menu = new_window(x, program, before, 10)
+    check(menu, "a click on File opens its menu: %r" % told)
+    x.wait_still(menu)
+    shot(args, x, "server-gone-menu")
+    x.key("Escape")
+    check(wait_until(lambda: menu not in program.windows(), 10), "Escape closes the menu")
+    # Ended as the desktop ends it: the project with the panel added is not saved.
+    program.process.send_signal(signal.SIGTERM)
+    question = wait_until(lambda: boxes_of(x, program), 10)
+    check(question, "the program asks before it drops the project")
+    answer_box(x, program, question[0], "n")
+    check(program.wait_exit() == 0, "the program ends")
+
+
+CASES = {"page-sheet": case_page_sheet, "server-gone": case_server_gone}
 
 
 def main():

@@ -1614,14 +1614,9 @@ def case_saves_at_once(args, x):
     project = os.path.join(x.tmp, "busy.qnp")
     with open(project, "wb") as f:
         f.write(big_project(8 << 20))
-    programs = [debug_program(x, args, project, "config-%d" % n) for n in (1, 2)]
-    for n, program in enumerate(programs):
-        program.handled = 0  # messages looked at
-        x.xdo("windowsize", program.window, 620, 700)
-        x.xdo("windowmove", program.window, 10 + 640 * n, 40)
+    programs = side_by_side(args, x, project)
     for program in programs:
-        check(x.wait_placed(program.window), "the window stays where it was put")
-        x.wait_still(program.window)
+        program.handled = 0  # messages looked at
     buttons = [frame_point(x, program, SAVE_BUTTON) for program in programs]
     check(buttons[0][0] + 100 < buttons[1][0], "the windows stand side by side: %r" % buttons)
     question = changed_text(project)
@@ -1695,11 +1690,124 @@ def case_saves_at_once(args, x):
         check(program.wait_exit() == 0, "the program ends")
 
 
+def side_by_side(args, x, project):
+    """Two instances with the project open, the first on the left, the second on the right."""
+    programs = [debug_program(x, args, project, "config-%d" % n) for n in (1, 2)]
+    for n, program in enumerate(programs):
+        x.xdo("windowsize", program.window, 620, 700)
+        x.xdo("windowmove", program.window, 10 + 640 * n, 40)
+    for program in programs:
+        check(x.wait_placed(program.window), "the window stays where it was put")
+        x.wait_still(program.window)
+    return programs
+
+
+PANEL_EXPANDER = (12, 165)  # the touch panel row's [+] in the device tree (from the frame's top left)
+BELOW_PANEL_ROW = (60, 185)  # where the panel's first file shows once the row is expanded
+MAIN_BAR_GRIPPER = (4, 32)  # the main toolbar's gripper, where a press drags the bar
+BARS = (0, 20, 320, 130)  # the docked toolbars (left, top, width, height, from the frame's top left)
+
+
+def pressed_save_then(x, first, busy, then):
+    """A click on the first's Save button and, right after, the given xdotool steps. Busy: the first
+    program is stopped from the moment it has drawn the button pressed until a moment after the steps, as
+    a loaded machine holds it, so that it sees the button let go only after them."""
+    save = frame_point(x, first, SAVE_BUTTON)
+    x.activate(first.window)
+    check(x.wait_active(first.window), "the first window has the keyboard")
+    if not busy:
+        x.xdo("mousemove", save[0], save[1], "mousedown", 1, "sleep", 0.05, "mouseup", 1, "sleep", 0.05, *then)
+        return
+    x.move_mouse(*save)
+    x.wait_still((save[0] - 12, save[1] - 12, 24, 24))
+    up = x.pixels(save[0] - 12, save[1] - 12, 24, 24)
+    x.xdo("mousedown", 1)
+    check(wait_until(lambda: x.pixels(save[0] - 12, save[1] - 12, 24, 24) != up, 10),
+          "the Save button is drawn pressed")
+    os.kill(first.process.pid, signal.SIGSTOP)
+    try:
+        x.xdo("mouseup", 1, "sleep", 0.05, *then)
+        time.sleep(0.3)
+    finally:
+        os.kill(first.process.pid, signal.SIGCONT)
+
+
+def first_asks_and_keeps_its_bars(args, x, first, project, bars, shot_name):
+    """The first instance's save asks before it overwrites the other's save, its box answers Escape (Cancel), and
+    its bars are where they were: nothing else of the first took the click."""
+    since = len(first.told.messages)
+    box = wait_until(lambda: boxes_of(x, first), 10)
+    check(box, "the Save button's save asks before it overwrites")
+    said(first, changed_text(project), since)
+    x.wait_still(box[0])
+    shot(args, x, shot_name)
+    stamp = file_stamp(project)
+    answer_box(x, first, box[0], "Escape")
+    check(file_stamp(project) == stamp, "Cancel saves nothing")
+    check(first.windows() == [first.window], "no bar of the first floats: %r" % first.windows())
+    gx, gy, _, _ = x.geometry(first.window)
+    check(x.wait_still((gx + BARS[0], gy + BARS[1], BARS[2], BARS[3])) == bars, "the first's bars did not move")
+
+
+def case_save_button_then_other(args, x):
+    """Two instances side by side; the second saved the project since the first opened it. A click on the
+    first's Save button and one on the second's device tree a twentieth of a second later, as a person clicks from
+    one window to the next: the second's tree takes its click, and the first asks before it overwrites and answers
+    the keys. Then the same with the first busy until after the second click (stopped while its button is let go
+    and the other window is clicked): the click in the other program's window is still that program's."""
+    project = page_project(args, x, "shared.qnp")
+    first, second = side_by_side(args, x, project)
+    stamp = file_stamp(project)
+    x.activate(second.window)
+    x.key("ctrl+s")
+    check(wait_until(lambda: file_stamp(project) != stamp, 10), "the second instance saves")
+    gx, gy, _, _ = x.geometry(first.window)
+    bars = x.wait_still((gx + BARS[0], gy + BARS[1], BARS[2], BARS[3]))
+    for busy, target, effect in ((False, PANEL_ROW, "selects its row"), (True, PANEL_EXPANDER, "opens its row")):
+        point = frame_point(x, second, target)
+        seen = (lambda: selected_at(x, second, PANEL_ROW)) if not busy else \
+            (lambda: ink_at(x, second, BELOW_PANEL_ROW))
+        check(not seen(), "before the click, the second's tree has not %s" % effect)
+        pressed_save_then(x, first, busy, ["mousemove", point[0], point[1], "mousedown", 1, "sleep", 0.05,
+                                           "mouseup", 1])
+        check(wait_until(seen, 10), "the click on the second's tree %s%s" % (effect, " (the first busy)" * busy))
+        first_asks_and_keeps_its_bars(args, x, first, project, bars,
+                                      "save-button-then-other-asked" + "-busy" * busy)
+    for program in (first, second):
+        stop_process(program.process)
+        check(program.wait_exit() == 0, "the program ends")
+
+
+def case_save_button_then_own_bar(args, x):
+    """The first instance is busy right after a click on its Save button, and meanwhile the user drags its main
+    toolbar by the gripper: when the save then asks, the drag made before the box came up moves nothing, and the
+    box answers the keys at once."""
+    project = page_project(args, x, "shared.qnp")
+    first, second = side_by_side(args, x, project)
+    stamp = file_stamp(project)
+    x.activate(second.window)
+    x.key("ctrl+s")
+    check(wait_until(lambda: file_stamp(project) != stamp, 10), "the second instance saves")
+    gx, gy, _, _ = x.geometry(first.window)
+    bars = x.wait_still((gx + BARS[0], gy + BARS[1], BARS[2], BARS[3]))
+    grip = frame_point(x, first, MAIN_BAR_GRIPPER)
+    drag = ["mousemove", grip[0], grip[1], "mousedown", 1]
+    for step in range(1, 7):
+        drag += ["sleep", 0.03, "mousemove", grip[0] + 20 * step, grip[1] + 40 * step]
+    pressed_save_then(x, first, True, drag + ["sleep", 0.05, "mouseup", 1])
+    first_asks_and_keeps_its_bars(args, x, first, project, bars, "save-button-then-own-bar-asked")
+    for program in (first, second):
+        stop_process(program.process)
+        check(program.wait_exit() == 0, "the program ends")
+
+
 CASES = {
     "killed-save": case_killed_save,
     "read-only-save": case_read_only_save,
     "two-instances": case_two_instances,
     "saves-at-once": case_saves_at_once,
+    "save-button-then-other": case_save_button_then_other,
+    "save-button-then-own-bar": case_save_button_then_own_bar,
     "accelerators": case_accelerators,
     "recent-files": case_recent_files,
     "window-manager": case_window_manager,

@@ -61,7 +61,9 @@ void CTPIRWorkerDialog::Enable(int id, bool enable) {
 }
 
 void CTPIRWorkerDialog::Box(const CString& text, UINT type) {
-  Ui([&] { ::MessageBox(m_hWnd, text, GetMessageBoxAppName(), type); });
+  // The box is the user-interface thread's, in a loop of its own: a worker
+  // waits for it to close without holding that thread inside a call.
+  ::MessageBox(m_hWnd, text, GetMessageBoxAppName(), type);
 }
 
 void CTPIRWorkerDialog::TellStatus(const CString& text) {

@@ -513,6 +513,138 @@ TEST_F(MessageCore, KeysGoToTheWindowThatHasTheFocusWhenTheyAreTaken) {
   EXPECT_EQ(std::count(toA.begin(), toA.end(), static_cast<UINT>(WM_KEYDOWN)), 1) << "only the program's own";
 }
 
+// The user's input queued for a window whose top-level window is disabled
+// before it is taken (a click or a key made while the program was busy, and
+// then a modal box came up) reaches nobody; the program's own posted messages
+// and input for the windows left enabled still do.
+TEST_F(MessageCore, InputQueuedBeforeItsTopLevelWindowIsDisabledReachesNobody) {
+  HWND top = Make(WS_POPUP | WS_VISIBLE);
+  HWND child = Make(WS_CHILD | WS_VISIBLE, top, 1);
+  HWND other = Make(WS_POPUP | WS_VISIBLE, nullptr, 0, RECT{200, 20, 300, 70});
+  struct Case {
+    const char* what;
+    HWND* target;
+    UINT message;
+    bool fromUser;
+    bool disable;
+    bool reaches;
+  };
+  const Case cases[] = {
+      {"a press on a child", &child, WM_LBUTTONDOWN, true, true, false},
+      {"a release on a child", &child, WM_LBUTTONUP, true, true, false},
+      {"a move over the window itself", &top, WM_MOUSEMOVE, true, true, false},
+      {"a wheel turn", &child, WM_MOUSEWHEEL, true, true, false},
+      {"a press on the caption", &top, WM_NCLBUTTONDOWN, true, true, false},
+      {"a key for the focus", &child, WM_KEYDOWN, true, true, false},
+      {"a key for a window without the focus", &top, WM_KEYDOWN, true, true, false},
+      {"a press on another window, left enabled", &other, WM_LBUTTONDOWN, true, true, true},
+      {"a press on a child of an enabled window", &child, WM_LBUTTONDOWN, true, false, true},
+      {"a press the program posts itself", &child, WM_LBUTTONDOWN, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SetFocus(child);
+    RunQueue();
+    g_log.clear();
+    const HWND target = *c.target;
+    if (c.fromUser)
+      PostInputMessage(target, c.message, c.message == WM_KEYDOWN ? 'X' : MK_LBUTTON, MAKELPARAM(5, 5), POINT{15, 25});
+    else
+      PostMessage(target, c.message, MK_LBUTTON, MAKELPARAM(5, 5));
+    if (c.disable) EnableWindow(top, FALSE);
+    MSG peeked;
+    EXPECT_EQ(PeekMessage(&peeked, nullptr, c.message, c.message, PM_NOREMOVE) != FALSE, c.reaches) << c.what;
+    RunQueue();
+    const std::vector<UINT> seen = MessagesFor(target);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), c.message) == 1, c.reaches) << c.what;
+    EnableWindow(top, TRUE);
+  }
+}
+
+// The user's input taken while its top-level window was enabled, and held
+// back when a modal loop disables that window before it is dispatched (a
+// filter between the two brought the loop up): it reaches nobody, nor does
+// the character of a key translated before the window was disabled. The
+// program's own messages still reach the window.
+TEST_F(MessageCore, InputTakenBeforeItsTopLevelWindowIsDisabledIsNotDispatched) {
+  HWND top = Make(WS_POPUP | WS_VISIBLE);
+  HWND child = Make(WS_CHILD | WS_VISIBLE, top, 1);
+  struct Case {
+    const char* what;
+    UINT message;
+    bool fromUser;
+    bool translateFirst;  // the key's character is queued before the window is disabled
+    UINT absent;          // the message that must not reach the child
+  };
+  const Case cases[] = {
+      {"a press", WM_LBUTTONDOWN, true, false, WM_LBUTTONDOWN},
+      {"a key", WM_KEYDOWN, true, false, WM_KEYDOWN},
+      {"the character of a key", WM_KEYDOWN, true, true, WM_CHAR},
+      {"a press the program posts itself", WM_LBUTTONDOWN, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SetFocus(child);
+    RunQueue();
+    g_log.clear();
+    const WPARAM w = c.message == WM_KEYDOWN ? 'X' : MK_LBUTTON;
+    if (c.fromUser) {
+      PostInputMessage(child, c.message, w, MAKELPARAM(5, 5), POINT{15, 25}, c.message == WM_KEYDOWN ? 'x' : 0);
+    } else {
+      PostMessage(child, c.message, w, MAKELPARAM(5, 5));
+    }
+    MSG taken;
+    ASSERT_TRUE(PeekMessage(&taken, nullptr, c.message, c.message, PM_REMOVE)) << c.what;
+    if (c.translateFirst) {
+      TranslateMessage(&taken);
+      EnableWindow(top, FALSE);
+      RunQueue();
+    } else {
+      EnableWindow(top, FALSE);
+      DispatchMessage(&taken);
+    }
+    const std::vector<UINT> seen = MessagesFor(child);
+    if (c.absent) {
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), c.absent), 0) << c.what;
+    } else {
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), c.message), 1) << c.what;
+    }
+    EnableWindow(top, TRUE);
+  }
+}
+
+// A key let go while its window was held back still counts as up.
+TEST_F(MessageCore, AKeyLetGoForADisabledWindowIsUpAllTheSame) {
+  HWND top = Make(WS_POPUP | WS_VISIBLE);
+  SetFocus(top);
+  PostInputMessage(top, WM_KEYDOWN, VK_CONTROL, 0x001D0001, POINT{0, 0});
+  RunQueue();
+  ASSERT_LT(GetKeyState(VK_CONTROL), 0);
+  PostInputMessage(top, WM_KEYUP, VK_CONTROL, static_cast<LPARAM>(0xC01D0001u), POINT{0, 0});
+  EnableWindow(top, FALSE);
+  g_log.clear();
+  RunQueue();
+  EXPECT_TRUE(MessagesFor(top).empty());
+  EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+  EnableWindow(top, TRUE);
+}
+
+// Disabling a window ends the capture that it or one of its children holds
+// (a pressed button, a drag); another window's capture stays.
+TEST_F(MessageCore, DisablingAWindowEndsTheCaptureItsChildrenHold) {
+  HWND top = Make(WS_POPUP | WS_VISIBLE);
+  HWND child = Make(WS_CHILD | WS_VISIBLE, top, 1);
+  HWND other = Make(WS_POPUP | WS_VISIBLE, nullptr, 0, RECT{200, 20, 300, 70});
+  SetCapture(child);
+  g_log.clear();
+  EnableWindow(other, FALSE);
+  EXPECT_EQ(GetCapture(), child);
+  EnableWindow(top, FALSE);
+  EXPECT_EQ(GetCapture(), nullptr);
+  const std::vector<UINT> told = MessagesFor(child);
+  EXPECT_NE(std::find(told.begin(), told.end(), static_cast<UINT>(WM_CAPTURECHANGED)), told.end());
+  EnableWindow(top, TRUE);
+  EnableWindow(other, TRUE);
+}
+
 // Alt pressed and let go with nothing between asks the top-level window for
 // its menu (SC_KEYMENU), from whichever child has the focus.
 TEST_F(MessageCore, AltAloneAsksTheTopLevelWindowForItsMenu) {
