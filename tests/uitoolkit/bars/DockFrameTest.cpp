@@ -6,6 +6,7 @@
 #include "platform/framework/View.h"
 #include "platform/gdi/Icon.h"
 #include "platform/resources/Resources.h"
+#include "platform/window/WindowHost.h"
 #include "uitoolkit/bars/DockContext.h"
 #include "uitoolkit/bars/DockState.h"
 #include "uitoolkit/bars/MiniDockFrameWnd.h"
@@ -363,6 +364,71 @@ TEST_F(DockFrameTest, ExpandTakesTheRowAndContractGivesItBack) {
   // The hide button hides the window.
   a->SendMessage(WM_COMMAND, ID_KT_DOCKWINDOW_HIDE, reinterpret_cast<LPARAM>(a->GetHideButton()->m_hWnd));
   EXPECT_FALSE(a->IsVisible());
+}
+
+// A caption button acts once, when a click on it ends there: not when it is
+// pressed or takes the focus, not later when the focus leaves it, and not for
+// a press that is let go away from it.
+TEST_F(DockFrameTest, ACaptionButtonActsOnceWhenAClickOnItEnds) {
+  CKTDockWindow* a = AddWindow("A", SIZE{300, 120}, CBRS_ALIGN_TOP, 0xE820);
+  CKTDockWindow* b = AddWindow("B", SIZE{300, 120}, CBRS_ALIGN_TOP, 0xE821);
+  m_frame->DockControlBar(a);
+  m_frame->DockControlBarLeftOf(b, a);
+  m_frame->RecalcLayout();
+  DrainToolkitMessages();
+  HWND view = ::GetDlgItem(m_frame->m_hWnd, AFX_IDW_PANE_FIRST);
+  ASSERT_TRUE(view);
+  // The mouse as the input would give it: posted to the button, in its client coordinates.
+  auto mouse = [](HWND button, UINT message, WPARAM keys, POINT at) {
+    POINT screen = at;
+    ::ClientToScreen(button, &screen);
+    PostInputMessage(button, message, keys,
+                     MAKELPARAM(static_cast<unsigned>(at.x) & 0xFFFF, static_cast<unsigned>(at.y) & 0xFFFF), screen);
+  };
+  const struct {
+    const char* what;
+    CKTBarButton* button;
+    std::function<bool()> acted;
+    std::function<void()> undo;
+  } buttons[] = {
+      {"hide", a->GetHideButton(), [&] { return !a->IsVisible(); },
+       [&] { m_frame->ShowControlBar(a, TRUE, FALSE); }},
+      {"expand", a->GetExpandButton(), [&] { return a->IsExpanded() != FALSE; },
+       [&] {
+         a->SendMessage(WM_COMMAND, MAKEWPARAM(ID_KT_DOCKWINDOW_EXPAND, BN_CLICKED),
+                        reinterpret_cast<LPARAM>(a->GetExpandButton()->m_hWnd));
+       }},
+  };
+  for (const auto& c : buttons) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.button && c.button->m_hWnd);
+    HWND h = c.button->m_hWnd;
+    RECT r;
+    ::GetClientRect(h, &r);
+    const POINT inside{r.right / 2, r.bottom / 2}, away{r.right + 40, r.bottom + 40};
+    ASSERT_FALSE(c.acted());
+    mouse(h, WM_LBUTTONDOWN, MK_LBUTTON, inside);
+    DrainToolkitMessages();
+    EXPECT_FALSE(c.acted()) << "acted on the press";
+    mouse(h, WM_LBUTTONUP, 0, inside);
+    DrainToolkitMessages();
+    EXPECT_TRUE(c.acted()) << "the click did not act";
+    c.undo();
+    DrainToolkitMessages();
+    ASSERT_FALSE(c.acted());
+    ::SetFocus(view);
+    DrainToolkitMessages();
+    EXPECT_FALSE(c.acted()) << "acted when the focus left the button";
+    // Pressed, moved off and let go there: nothing.
+    mouse(h, WM_LBUTTONDOWN, MK_LBUTTON, inside);
+    mouse(h, WM_MOUSEMOVE, MK_LBUTTON, away);
+    mouse(h, WM_LBUTTONUP, 0, away);
+    DrainToolkitMessages();
+    EXPECT_FALSE(c.acted()) << "a press let go away from the button acted";
+    ::SetFocus(view);
+    DrainToolkitMessages();
+    EXPECT_FALSE(c.acted()) << "acted when the focus left the button after the press";
+  }
 }
 
 }  // namespace

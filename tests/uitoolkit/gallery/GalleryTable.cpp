@@ -1428,6 +1428,41 @@ std::vector<Case> DockingCases() {
          });
          return ok;
        }},
+      {"docking window", "a click on its expand button expands it and the next contracts it; a caption button pressed "
+                         "and let go off it does nothing",
+       [=](Ctx& c) {
+         dockLeft(c);
+         constexpr int kHideButton = 5511, kExpandButton = 5512;
+         auto at = [](int id) { return Center(ScreenRect(GetDlgItem(Gallery().project->m_hWnd, id))); };
+         auto expanded = [] { return Gallery().project->IsExpanded() != FALSE; };
+         const bool before = c.Get<bool>(expanded);
+         const POINT expand = c.Get<POINT>([&] { return at(kExpandButton); });
+         c.d.Click(expand);
+         if (!c.Expect([&] { return expanded() != before; }, "a click on the expand button did not expand it")) return false;
+         c.d.Settle(450);  // not a double click
+         c.d.Click(expand);
+         if (!c.Expect([&] { return expanded() == before; }, "the next click did not contract it")) return false;
+         for (int id : {kHideButton, kExpandButton}) {
+           c.d.Settle(450);
+           const POINT p = c.Get<POINT>([&] { return at(id); });
+           HWND button = c.Get<HWND>([&] { return GetDlgItem(Gallery().project->m_hWnd, id); });
+           c.d.Move(p);
+           c.d.Press();
+           if (!c.Expect([&] { return GetCapture() == button; }, "the caption button did not take the press")) {
+             c.d.Release();
+             return false;
+           }
+           c.d.Move(POINT{p.x + 20, p.y + 80});
+           c.d.Move(POINT{p.x + 30, p.y + 120});
+           c.d.Release();
+           if (!c.Expect([] { return GetCapture() == nullptr; }, "the caption button kept the mouse")) return false;
+         }
+         // The focus leaves the buttons too.
+         const RECT v = c.Get<RECT>([] { return ScreenRect(View()); });
+         c.d.Click(POINT{v.right - 12, v.bottom - 12});
+         return c.Stays([&] { return ::IsWindowVisible(Gallery().project->m_hWnd) && expanded() == before; },
+                        "a caption button acted without a click");
+       }},
       {"toolbar", "dragged by its gripper to the left edge it docks there standing",
        [](Ctx& c) {
          const POINT grip = c.Get<POINT>([] {
