@@ -366,6 +366,45 @@ TEST_F(DockFrameTest, ExpandTakesTheRowAndContractGivesItBack) {
   EXPECT_FALSE(a->IsVisible());
 }
 
+// A double click on a caption floats a docked window and docks a floating
+// one, also when the whole gesture is queued before the program takes its
+// first press (a busy program): the press starts the drag tracker, which
+// must end at the release and leave the double click to the window.
+TEST_F(DockFrameTest, ADoubleClickQueuedWholeOnACaptionFloatsAndDocksTheWindow) {
+  CKTDockWindow* a = AddWindow("A", SIZE{300, 120}, CBRS_ALIGN_TOP, 0xE820);
+  m_frame->DockControlBar(a);
+  m_frame->RecalcLayout();
+  DrainToolkitMessages();
+  ASSERT_FALSE(a->IsFloating());
+  // Docked: the caption is the window's own client area.
+  CRect caption;
+  a->GetCaptionRect(caption);
+  POINT at{caption.left + 30, (caption.top + caption.bottom) / 2};
+  if (caption.Width() < caption.Height()) at = POINT{(caption.left + caption.right) / 2, caption.top + 30};
+  POINT screen = at;
+  ::ClientToScreen(a->m_hWnd, &screen);
+  const LPARAM client = MAKELPARAM(static_cast<unsigned>(at.x) & 0xFFFF, static_cast<unsigned>(at.y) & 0xFFFF);
+  for (UINT m : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+    PostInputMessage(a->m_hWnd, m, m == WM_LBUTTONUP ? 0 : MK_LBUTTON, client, screen);
+  DrainToolkitMessages();
+  ASSERT_TRUE(a->IsFloating()) << "the docked window did not float";
+  EXPECT_EQ(::GetCapture(), nullptr);
+  // Floating: the caption is its frame's.
+  ASSERT_TRUE(a->m_pDockBar);
+  HWND floating = ::GetParent(a->m_pDockBar->m_hWnd);
+  RECT fr;
+  ::GetWindowRect(floating, &fr);
+  POINT top{0, 0};
+  ::ClientToScreen(floating, &top);
+  const POINT on{fr.left + 24, (fr.top + top.y) / 2};
+  const LPARAM where = MAKELPARAM(static_cast<unsigned>(on.x) & 0xFFFF, static_cast<unsigned>(on.y) & 0xFFFF);
+  for (UINT m : {WM_NCLBUTTONDOWN, WM_NCLBUTTONUP, WM_NCLBUTTONDBLCLK, WM_NCLBUTTONUP})
+    PostInputMessage(floating, m, HTCAPTION, where, on);
+  DrainToolkitMessages();
+  EXPECT_FALSE(a->IsFloating()) << "the floating window did not dock";
+  EXPECT_EQ(::GetCapture(), nullptr);
+}
+
 // A caption button acts once, when a click on it ends there: not when it is
 // pressed or takes the focus, not later when the focus leaves it, and not for
 // a press that is let go away from it.
