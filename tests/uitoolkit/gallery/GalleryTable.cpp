@@ -1314,14 +1314,13 @@ std::vector<Case> DockingCases() {
   auto float_ = [](Ctx& c) {
     HWND mini = nullptr;
     auto floats = [&] { return (mini = FloatingFrameOf(Gallery().project)) != nullptr; };
-    c.d.DoubleClick(c.Get<POINT>([] { return ProjectCaption(); }));
+    const POINT caption = c.Get<POINT>([] { return ProjectCaption(); });
     // A floating frame the bar has just left may still be on the screen over
     // the caption for a moment (the window manager takes its frame away after
-    // the program has): a double click there reaches that, and is given again.
-    if (!c.d.Until(floats, 3000)) {
-      c.d.Settle(450);
-      c.d.DoubleClick(c.Get<POINT>([] { return ProjectCaption(); }));
-    }
+    // the program has): the double click waits until the main window is there.
+    if (!c.Expect([&] { return c.d.OnTopAt(Frame(), caption); }, "the main window is not on the screen at the caption"))
+      return static_cast<HWND>(nullptr);
+    c.d.DoubleClick(caption);
     if (!c.Expect(floats, "the bar does not float")) return static_cast<HWND>(nullptr);
     return WaitMapped(c, mini, "the floating frame is not on the screen") ? mini : nullptr;
   };
@@ -1885,11 +1884,18 @@ void Reset(const Driver& d) {
     Notes().Clear();
   });
   // A click on an empty part of the view makes the frame the active window.
+  // The window manager may keep a click that activates a window for itself,
+  // and the input that follows at once with it: the click is given again
+  // until the view has had it, so that a case starts with the mouse its own.
   const POINT empty = d.Get<POINT>([] {
     const RECT v = ScreenRect(View());
     return POINT{v.right - 12, v.bottom - 12};
   });
-  d.Click(empty);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int clicks = d.Get<int>([] { return Notes().viewClicks; });
+    d.Click(empty);
+    if (d.Until([&] { return Notes().viewClicks > clicks; }, 2000)) break;
+  }
   d.Until([] { return GetActiveWindow() == Frame(); }, 2000);
   d.Settle(50);
   d.Ui([] { Notes().Clear(); });
