@@ -540,12 +540,14 @@ LRESULT CKTDockWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return result;
     }
     case WM_COMMAND:
-      if (LOWORD(wParam) == ID_KT_DOCKWINDOW_HIDE && lParam) {
-        OnCommandHide();
-        return 0;
-      }
-      if (LOWORD(wParam) == ID_KT_DOCKWINDOW_EXPAND && lParam) {
-        OnCommandExpand();
+      if (lParam && (LOWORD(wParam) == ID_KT_DOCKWINDOW_HIDE || LOWORD(wParam) == ID_KT_DOCKWINDOW_EXPAND)) {
+        // The caption buttons also tell of the focus and of being held down:
+        // only a click that ends on the button acts, and once.
+        if (HIWORD(wParam) != BN_CLICKED) return 0;
+        if (LOWORD(wParam) == ID_KT_DOCKWINDOW_HIDE)
+          OnCommandHide();
+        else
+          OnCommandExpand();
         return 0;
       }
       break;

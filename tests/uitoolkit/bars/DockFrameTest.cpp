@@ -6,6 +6,7 @@
 #include "platform/framework/View.h"
 #include "platform/gdi/Icon.h"
 #include "platform/resources/Resources.h"
+#include "platform/window/WindowHost.h"
 #include "uitoolkit/bars/DockContext.h"
 #include "uitoolkit/bars/DockState.h"
 #include "uitoolkit/bars/MiniDockFrameWnd.h"
@@ -363,6 +364,110 @@ TEST_F(DockFrameTest, ExpandTakesTheRowAndContractGivesItBack) {
   // The hide button hides the window.
   a->SendMessage(WM_COMMAND, ID_KT_DOCKWINDOW_HIDE, reinterpret_cast<LPARAM>(a->GetHideButton()->m_hWnd));
   EXPECT_FALSE(a->IsVisible());
+}
+
+// A double click on a caption floats a docked window and docks a floating
+// one, also when the whole gesture is queued before the program takes its
+// first press (a busy program): the press starts the drag tracker, which
+// must end at the release and leave the double click to the window.
+TEST_F(DockFrameTest, ADoubleClickQueuedWholeOnACaptionFloatsAndDocksTheWindow) {
+  CKTDockWindow* a = AddWindow("A", SIZE{300, 120}, CBRS_ALIGN_TOP, 0xE820);
+  m_frame->DockControlBar(a);
+  m_frame->RecalcLayout();
+  DrainToolkitMessages();
+  ASSERT_FALSE(a->IsFloating());
+  // Docked: the caption is the window's own client area.
+  CRect caption;
+  a->GetCaptionRect(caption);
+  POINT at{caption.left + 30, (caption.top + caption.bottom) / 2};
+  if (caption.Width() < caption.Height()) at = POINT{(caption.left + caption.right) / 2, caption.top + 30};
+  POINT screen = at;
+  ::ClientToScreen(a->m_hWnd, &screen);
+  const LPARAM client = MAKELPARAM(static_cast<unsigned>(at.x) & 0xFFFF, static_cast<unsigned>(at.y) & 0xFFFF);
+  for (UINT m : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+    PostInputMessage(a->m_hWnd, m, m == WM_LBUTTONUP ? 0 : MK_LBUTTON, client, screen);
+  DrainToolkitMessages();
+  ASSERT_TRUE(a->IsFloating()) << "the docked window did not float";
+  EXPECT_EQ(::GetCapture(), nullptr);
+  // Floating: the caption is its frame's.
+  ASSERT_TRUE(a->m_pDockBar);
+  HWND floating = ::GetParent(a->m_pDockBar->m_hWnd);
+  RECT fr;
+  ::GetWindowRect(floating, &fr);
+  POINT top{0, 0};
+  ::ClientToScreen(floating, &top);
+  const POINT on{fr.left + 24, (fr.top + top.y) / 2};
+  const LPARAM where = MAKELPARAM(static_cast<unsigned>(on.x) & 0xFFFF, static_cast<unsigned>(on.y) & 0xFFFF);
+  for (UINT m : {WM_NCLBUTTONDOWN, WM_NCLBUTTONUP, WM_NCLBUTTONDBLCLK, WM_NCLBUTTONUP})
+    PostInputMessage(floating, m, HTCAPTION, where, on);
+  DrainToolkitMessages();
+  EXPECT_FALSE(a->IsFloating()) << "the floating window did not dock";
+  EXPECT_EQ(::GetCapture(), nullptr);
+}
+
+// A caption button acts once, when a click on it ends there: not when it is
+// pressed or takes the focus, not later when the focus leaves it, and not for
+// a press that is let go away from it.
+TEST_F(DockFrameTest, ACaptionButtonActsOnceWhenAClickOnItEnds) {
+  CKTDockWindow* a = AddWindow("A", SIZE{300, 120}, CBRS_ALIGN_TOP, 0xE820);
+  CKTDockWindow* b = AddWindow("B", SIZE{300, 120}, CBRS_ALIGN_TOP, 0xE821);
+  m_frame->DockControlBar(a);
+  m_frame->DockControlBarLeftOf(b, a);
+  m_frame->RecalcLayout();
+  DrainToolkitMessages();
+  HWND view = ::GetDlgItem(m_frame->m_hWnd, AFX_IDW_PANE_FIRST);
+  ASSERT_TRUE(view);
+  // The mouse as the input would give it: posted to the button, in its client coordinates.
+  auto mouse = [](HWND button, UINT message, WPARAM keys, POINT at) {
+    POINT screen = at;
+    ::ClientToScreen(button, &screen);
+    PostInputMessage(button, message, keys,
+                     MAKELPARAM(static_cast<unsigned>(at.x) & 0xFFFF, static_cast<unsigned>(at.y) & 0xFFFF), screen);
+  };
+  const struct {
+    const char* what;
+    CKTBarButton* button;
+    std::function<bool()> acted;
+    std::function<void()> undo;
+  } buttons[] = {
+      {"hide", a->GetHideButton(), [&] { return !a->IsVisible(); },
+       [&] { m_frame->ShowControlBar(a, TRUE, FALSE); }},
+      {"expand", a->GetExpandButton(), [&] { return a->IsExpanded() != FALSE; },
+       [&] {
+         a->SendMessage(WM_COMMAND, MAKEWPARAM(ID_KT_DOCKWINDOW_EXPAND, BN_CLICKED),
+                        reinterpret_cast<LPARAM>(a->GetExpandButton()->m_hWnd));
+       }},
+  };
+  for (const auto& c : buttons) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.button && c.button->m_hWnd);
+    HWND h = c.button->m_hWnd;
+    RECT r;
+    ::GetClientRect(h, &r);
+    const POINT inside{r.right / 2, r.bottom / 2}, away{r.right + 40, r.bottom + 40};
+    ASSERT_FALSE(c.acted());
+    mouse(h, WM_LBUTTONDOWN, MK_LBUTTON, inside);
+    DrainToolkitMessages();
+    EXPECT_FALSE(c.acted()) << "acted on the press";
+    mouse(h, WM_LBUTTONUP, 0, inside);
+    DrainToolkitMessages();
+    EXPECT_TRUE(c.acted()) << "the click did not act";
+    c.undo();
+    DrainToolkitMessages();
+    ASSERT_FALSE(c.acted());
+    ::SetFocus(view);
+    DrainToolkitMessages();
+    EXPECT_FALSE(c.acted()) << "acted when the focus left the button";
+    // Pressed, moved off and let go there: nothing.
+    mouse(h, WM_LBUTTONDOWN, MK_LBUTTON, inside);
+    mouse(h, WM_MOUSEMOVE, MK_LBUTTON, away);
+    mouse(h, WM_LBUTTONUP, 0, away);
+    DrainToolkitMessages();
+    EXPECT_FALSE(c.acted()) << "a press let go away from the button acted";
+    ::SetFocus(view);
+    DrainToolkitMessages();
+    EXPECT_FALSE(c.acted()) << "acted when the focus left the button after the press";
+  }
 }
 
 }  // namespace

@@ -77,6 +77,7 @@ struct Heard {
   std::vector<std::string> notes;     // control notifications: "id code"
   int okCount = 0;                    // the view's default button (Return)
   int cancelCount = 0;                // the view's Cancel (Escape)
+  int viewClicks = 0;                 // left buttons let go on the view itself, off its controls
   bool inMenuBar = false;             // the frame's menu bar loop runs (a title lit or dropped)
   int sheetResult = 0;                // the last sheet's DoModal
   int wizardResult = 0;               // the last wizard's DoModal

@@ -173,13 +173,14 @@ void Driver::Click(POINT p, unsigned long modifier) const {
 void Driver::DoubleClick(POINT p) const {
   Move(p);
   // At a hand's pace: a button is held for a moment, and the second click
-  // comes well inside the double-click time.
-  for (int i = 0; i < 2; ++i) {
-    Press();
-    usleep(30000);
-    Release();
-    if (i == 0) usleep(60000);
-  }
+  // comes well inside the double-click time. The X server keeps the pauses
+  // (the test extension's delays), so that the times it gives the presses
+  // are those of the gesture however late this thread gets to run.
+  g_x.button(m_display, 1, 1, 0);
+  g_x.button(m_display, 1, 0, 30);
+  g_x.button(m_display, 1, 1, 60);
+  g_x.button(m_display, 1, 0, 30);
+  Sync();
 }
 
 void Driver::RightClick(POINT p) const {
@@ -274,6 +275,17 @@ bool Driver::Iconic(HWND hwnd) const {
   const auto window = static_cast<xcb_window_t>(XWindow(hwnd));
   constexpr uint32_t kIconicState = 3;
   return window && Property(window, "WM_STATE", 0) == kIconicState;
+}
+
+bool Driver::OnTopAt(HWND hwnd, POINT p) const {
+  const xcb_window_t top = TopOf(static_cast<xcb_window_t>(XWindow(hwnd)));
+  if (!top) return false;
+  xcb_translate_coordinates_reply_t* r = xcb_translate_coordinates_reply(
+      g_xcb, xcb_translate_coordinates(g_xcb, g_root, g_root, static_cast<int16_t>(p.x), static_cast<int16_t>(p.y)),
+      nullptr);
+  const bool onTop = r && r->child == top;
+  std::free(r);  // NOLINT(cppcoreguidelines-no-malloc)
+  return onTop;
 }
 
 bool Driver::StackedAbove(HWND a, HWND b) const {

@@ -84,6 +84,9 @@ class Driver {
   unsigned long TransientFor(HWND hwnd) const;
   // Whether the window manager stacks a's frame above b's.
   bool StackedAbove(HWND a, HWND b) const;
+  // Whether the X server has hwnd's top-level window uppermost at the screen
+  // point: where a click there goes.
+  bool OnTopAt(HWND hwnd, POINT p) const;
   // Whether the window manager shows hwnd iconified (minimised), as its WM_STATE says.
   bool Iconic(HWND hwnd) const;
 

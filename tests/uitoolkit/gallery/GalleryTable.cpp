@@ -1314,14 +1314,13 @@ std::vector<Case> DockingCases() {
   auto float_ = [](Ctx& c) {
     HWND mini = nullptr;
     auto floats = [&] { return (mini = FloatingFrameOf(Gallery().project)) != nullptr; };
-    c.d.DoubleClick(c.Get<POINT>([] { return ProjectCaption(); }));
+    const POINT caption = c.Get<POINT>([] { return ProjectCaption(); });
     // A floating frame the bar has just left may still be on the screen over
     // the caption for a moment (the window manager takes its frame away after
-    // the program has): a double click there reaches that, and is given again.
-    if (!c.d.Until(floats, 3000)) {
-      c.d.Settle(450);
-      c.d.DoubleClick(c.Get<POINT>([] { return ProjectCaption(); }));
-    }
+    // the program has): the double click waits until the main window is there.
+    if (!c.Expect([&] { return c.d.OnTopAt(Frame(), caption); }, "the main window is not on the screen at the caption"))
+      return static_cast<HWND>(nullptr);
+    c.d.DoubleClick(caption);
     if (!c.Expect(floats, "the bar does not float")) return static_cast<HWND>(nullptr);
     return WaitMapped(c, mini, "the floating frame is not on the screen") ? mini : nullptr;
   };
@@ -1427,6 +1426,41 @@ std::vector<Case> DockingCases() {
            Gallery().frame->RecalcLayout();
          });
          return ok;
+       }},
+      {"docking window", "a click on its expand button expands it and the next contracts it; a caption button pressed "
+                         "and let go off it does nothing",
+       [=](Ctx& c) {
+         dockLeft(c);
+         constexpr int kHideButton = 5511, kExpandButton = 5512;
+         auto at = [](int id) { return Center(ScreenRect(GetDlgItem(Gallery().project->m_hWnd, id))); };
+         auto expanded = [] { return Gallery().project->IsExpanded() != FALSE; };
+         const bool before = c.Get<bool>(expanded);
+         const POINT expand = c.Get<POINT>([&] { return at(kExpandButton); });
+         c.d.Click(expand);
+         if (!c.Expect([&] { return expanded() != before; }, "a click on the expand button did not expand it")) return false;
+         c.d.Settle(450);  // not a double click
+         c.d.Click(expand);
+         if (!c.Expect([&] { return expanded() == before; }, "the next click did not contract it")) return false;
+         for (int id : {kHideButton, kExpandButton}) {
+           c.d.Settle(450);
+           const POINT p = c.Get<POINT>([&] { return at(id); });
+           HWND button = c.Get<HWND>([&] { return GetDlgItem(Gallery().project->m_hWnd, id); });
+           c.d.Move(p);
+           c.d.Press();
+           if (!c.Expect([&] { return GetCapture() == button; }, "the caption button did not take the press")) {
+             c.d.Release();
+             return false;
+           }
+           c.d.Move(POINT{p.x + 20, p.y + 80});
+           c.d.Move(POINT{p.x + 30, p.y + 120});
+           c.d.Release();
+           if (!c.Expect([] { return GetCapture() == nullptr; }, "the caption button kept the mouse")) return false;
+         }
+         // The focus leaves the buttons too.
+         const RECT v = c.Get<RECT>([] { return ScreenRect(View()); });
+         c.d.Click(POINT{v.right - 12, v.bottom - 12});
+         return c.Stays([&] { return ::IsWindowVisible(Gallery().project->m_hWnd) && expanded() == before; },
+                        "a caption button acted without a click");
        }},
       {"toolbar", "dragged by its gripper to the left edge it docks there standing",
        [](Ctx& c) {
@@ -1850,11 +1884,18 @@ void Reset(const Driver& d) {
     Notes().Clear();
   });
   // A click on an empty part of the view makes the frame the active window.
+  // The window manager may keep a click that activates a window for itself,
+  // and the input that follows at once with it: the click is given again
+  // until the view has had it, so that a case starts with the mouse its own.
   const POINT empty = d.Get<POINT>([] {
     const RECT v = ScreenRect(View());
     return POINT{v.right - 12, v.bottom - 12};
   });
-  d.Click(empty);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int clicks = d.Get<int>([] { return Notes().viewClicks; });
+    d.Click(empty);
+    if (d.Until([&] { return Notes().viewClicks > clicks; }, 2000)) break;
+  }
   d.Until([] { return GetActiveWindow() == Frame(); }, 2000);
   d.Settle(50);
   d.Ui([] { Notes().Clear(); });

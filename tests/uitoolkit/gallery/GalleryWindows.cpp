@@ -383,6 +383,7 @@ class GalleryView : public CDialog {
   }
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_LBUTTONUP) ++Notes().viewClicks;
     if (message == WM_HSCROLL || message == WM_VSCROLL) {
       const int id = lParam ? ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) : 0;
       Notes().notes.push_back("scroll " + std::to_string(id) + " " + std::to_string(LOWORD(wParam)));
