@@ -1463,8 +1463,13 @@ def import_page(args, x, program, page):
     if not selected_at(x, program, PANEL_ROW):
         # The title names the project before the tree has drawn its rows: the click waits for the row.
         check(wait_until(lambda: ink_at(x, program, PANEL_ROW), 10), "the touch panel's row is drawn")
-        x.click(*frame_point(x, program, PANEL_ROW))
-        check(wait_until(lambda: selected_at(x, program, PANEL_ROW), 10), "the touch panel is selected")
+        # The window manager keeps a click now and then while it hands the keyboard over (the selection
+        # then shows grey, the tree without the keyboard): the click is given again, as a hand would.
+        for _ in range(3):
+            x.click(*frame_point(x, program, PANEL_ROW))
+            if wait_until(lambda: selected_at(x, program, PANEL_ROW), 5):
+                break
+        check(selected_at(x, program, PANEL_ROW), "the touch panel is selected")
     before = program.windows()
     open_menu(x, program, "l")
     x.key("i")
