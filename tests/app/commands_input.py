@@ -211,7 +211,10 @@ def menu(x, program, *keys, dialog=None, timeout=10):
     before = program.windows()
     x.activate(program.window)
     x.key("alt+" + keys[0])
-    opened = popup(x, program, before, "Alt+%s opens its menu" % keys[0].upper())
+    opened = new_window(x, program, before, 10)
+    check(opened, "Alt+%s opens its menu: the program's windows %r, %r has the keyboard; the boxes said %r"
+          % (keys[0].upper(), [x.name_of(w) for w in program.windows()], x.name_of(x.active_window()),
+             program.status.messages[-2:]))
     x.key(*keys[1:])
     check(wait_until(lambda: opened not in program.windows(), 10), "the menu keys %r close the menu" % (keys,))
     if dialog is None:
@@ -908,20 +911,28 @@ def said(program, text, timeout=5):
     return wait_until(lambda: any(text in m for m in program.status.messages), timeout, 0.1)
 
 
-def dismiss_until_done(x, program, told, what, timeout=60):
+def dismiss_until_done(x, program, told, said_from, texts, what, timeout=60):
     """Presses Return in each message box that comes until the status bar says the transfers after mark told
-    have ended (and no box is left open)."""
+    have ended, the boxes shown since message number said_from have said each of the texts, and as many boxes
+    have been closed as said them. The status bar says first how the batch ended; the box that tells its last
+    failure comes after that line, from the program's loop, so the line alone does not tell that no box is
+    still to come."""
     before = [program.window]
+    answered = 0
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         open_boxes = boxes(x, program, before)
         if open_boxes:
             answer(x, program, open_boxes[0], "Return")
+            answered += 1
             continue
-        if any(Status.DONE.search(line) for line in program.status.lines[told:]):
+        telling = [m for m in program.status.messages[said_from:] if any(text in m for text in texts)]
+        if (any(Status.DONE.search(line) for line in program.status.lines[told:])
+                and all(any(text in m for m in telling) for text in texts) and answered >= len(telling)):
             return
         time.sleep(0.2)
-    check(False, "%s: the status bar says %r" % (what, program.status.lines[told:]))
+    check(False, "%s: the status bar says %r; the boxes said %r, %d of them closed"
+          % (what, program.status.lines[told:], program.status.messages[said_from:], answered))
 
 
 def case_save_failed_keeps_edits(args, x):
@@ -951,10 +962,15 @@ def case_save_failed_keeps_edits(args, x):
     menu(x, program, "l", "s")
     box = expect_box(args, x, program, before, "save-silent-overwrite", "Save asks whether to overwrite")
     answer(x, program, box, "Return")  # Yes
+    said_from = len(program.status.messages)
     box = expect_box(args, x, program, before, "save-silent-failed", "the failed write is told", 30)
     check(said(program, "Touch Panel Box 2 did not answer: PAGE0001PAG_ was not written."),
           "the box says the page was not written: %r" % program.status.messages)
-    dismiss_until_done(x, program, told, "the write and the file list end")
+    # The file list read after the write fails too: each failure is told, and no box is left to come.
+    dismiss_until_done(x, program, told, said_from,
+                       ("PAGE0001PAG_ was not written.", "Touch Panel Box 2 did not answer: the file list was not read."),
+                       "the write and the file list end")
+    check(x.wait_active(program.window, 10), "the main window has the keyboard again once the boxes are closed")
     network.power(True)
     check(network.state()["files"].get("PAGE0001PAG_") == (40, 40 * 0x21), "the panel still holds its own page")
     # Flash > Read from device: the change is not on the panel, so it asks first; No keeps it.
