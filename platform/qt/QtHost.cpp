@@ -274,6 +274,9 @@ bool CopyIntoBackingStore(QPainter& p, const QImage& surface, const QRegion& reg
   return true;
 }
 
+class HostWidget;
+void ApplyGeometry(HWND hwnd, HostWidget* w);
+
 class HostWidget : public QWidget {
  public:
   HostWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), m_hwnd(hwnd) {
@@ -415,6 +418,16 @@ class HostWidget : public QWidget {
     GetWindowRect(m_hwnd, &wr);
     QRect g = geometry();
     if (g.x() == wr.left && g.y() == wr.top && g.width() == wr.right - wr.left && g.height() == wr.bottom - wr.top) return;
+    if (!IsDecoratedTopLevel(m_hwnd)) {
+      // A window without the window manager's frame (a floating bar with its
+      // own caption, a menu, a dropped list) is placed by the program alone.
+      // What Qt reports for it comes from the window manager taking it in: a
+      // place read while the manager's frame around it was still being made
+      // at the screen's corner. Taken over, it would send the window there.
+      // The window stays where the window core has it.
+      ApplyGeometry(m_hwnd, this);
+      return;
+    }
     g_syncing = true;
     SetWindowPos(m_hwnd, nullptr, g.x(), g.y(), g.width(), g.height(), SWP_NOZORDER | SWP_NOACTIVATE);
     g_syncing = false;

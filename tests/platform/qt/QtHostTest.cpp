@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -759,6 +760,62 @@ TEST_F(QtHostTest, TheWindowManagerIsAskedForWhatTheStyleAllows) {
   Drain();
   EXPECT_FALSE(w->windowState() & Qt::WindowMaximized);
   EXPECT_FALSE(IsZoomed(frame));
+}
+
+// Qt reports a place for a top-level window as the window manager takes it
+// in, and that place can be wrong: read while the manager's frame around it
+// still stood at the screen's corner. A window the manager frames takes the
+// place the manager gives it (it places and moves such windows); a window
+// without its frame (a floating bar with its own caption, a popup) keeps the
+// place the program gave it and is put back there.
+TEST_F(QtHostTest, OnlyWindowsTheWindowManagerFramesTakeTheirPlaceFromIt) {
+  HWND frame = CreateWindowEx(WS_EX_APPWINDOW, "KHostPlain", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300,
+                              200, nullptr, nullptr, nullptr, nullptr);
+  made_.push_back(frame);
+  const struct {
+    const char* what;
+    DWORD exStyle;
+    DWORD style;
+    HWND owner;
+    bool followsManager;
+  } cases[] = {
+      {"an owned tool window with its own caption stays", WS_EX_TOOLWINDOW, WS_POPUP | WS_CAPTION, frame, false},
+      {"a popup stays", 0, WS_POPUP, nullptr, false},
+      {"a framed dialog follows", WS_EX_APPWINDOW, WS_POPUP | WS_CAPTION | WS_SYSMENU, nullptr, true},
+  };
+  const QRect placed(500, 300, 140, 60);
+  const QRect reported(0, 0, 140, 60);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND top = CreateWindowEx(c.exStyle, "KHostPlain", "w", c.style, placed.x(), placed.y(), placed.width(),
+                              placed.height(), c.owner, nullptr, nullptr, nullptr);
+    made_.push_back(top);
+    ShowWindow(top, SW_SHOWNA);
+    Drain();
+    QWidget* w = WidgetOfWindow(top);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->geometry(), placed);
+    w->move(reported.topLeft());  // what Qt heard from the window manager
+    const auto core = [top] {
+      RECT r;
+      GetWindowRect(top, &r);
+      return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    };
+    const QRect heard = w->geometry();  // a frame's margins may come with it
+    ASSERT_NE(heard, placed);
+    const QRect want = c.followsManager ? heard : placed;
+    // The host takes the report once the window manager is quiet: run the
+    // loop until the window core and the widget agree (a bound, no timing).
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((core() != want || w->geometry() != want) && std::chrono::steady_clock::now() < end) {
+      Drain();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(core(), want);
+    EXPECT_EQ(w->geometry(), want);
+    DestroyWindow(top);
+    Drain();
+  }
 }
 
 TEST_F(QtHostTest, CursorsFollowSetCursorAndTheSizingBorders) {
