@@ -29,15 +29,6 @@ using varnetsim::Bytes;
 using test_devices::kBox;
 using test_devices::kPanel;
 
-class RecordingCmdUI : public CCmdUI {
- public:
-  void Enable(BOOL on) override {
-    enabled = on != FALSE;
-    m_bEnableChanged = TRUE;
-  }
-  bool enabled = false;
-};
-
 bool IsEnabled(CKestruneApp& app, UINT id) {
   RecordingCmdUI ui;
   ui.m_nID = id;

@@ -22,21 +22,6 @@ using test_devices::kPanel;
 using varnetsim::Bytes;
 const char kPage[] = "PAGE0001PAG_";
 
-std::vector<BYTE> Pattern(size_t size, BYTE seed) {
-  std::vector<BYTE> data(size);
-  for (size_t i = 0; i < size; ++i) data[i] = static_cast<BYTE>(seed + i * 13);
-  return data;
-}
-
-class RecordingCmdUI : public CCmdUI {
- public:
-  void Enable(BOOL on) override {
-    enabled = on != FALSE;
-    m_bEnableChanged = TRUE;
-  }
-  bool enabled = false;
-};
-
 class EditsTest : public CommandsTest {
  protected:
   CFFile* Copy(const char* name) {

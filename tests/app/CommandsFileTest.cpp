@@ -20,12 +20,6 @@ using test_devices::kBox;
 using test_devices::kPanel;
 const char kPage[] = "PAGE0001PAG_";
 
-std::vector<BYTE> Pattern(size_t size, BYTE seed) {
-  std::vector<BYTE> data(size);
-  for (size_t i = 0; i < size; ++i) data[i] = static_cast<BYTE>(seed + i * 13);
-  return data;
-}
-
 bool DeviceHas(varnetsim::SimBus& bus, varnetsim::SimFlashDevice* device, const char* name, Bytes* data = nullptr) {
   bool has = false;
   bus.Inspect([&] {

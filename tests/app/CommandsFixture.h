@@ -16,9 +16,27 @@
 #include "AppFixture.h"
 #include "app/DeviceCommandDialogs.h"
 #include "mainwindow/pcfile/PCFile.h"
+#include "platform/framework/CmdTarget.h"
 #include "platform/framework/Dialog.h"
 #include "tools/varnet-sim/SimBus.h"
 #include "tools/varnet-sim/SimFlashDevice.h"
+
+// A command's update handler's answer: whether it enabled the command.
+class RecordingCmdUI : public CCmdUI {
+ public:
+  void Enable(BOOL on) override {
+    enabled = on != FALSE;
+    m_bEnableChanged = TRUE;
+  }
+  bool enabled = false;
+};
+
+// Bytes that differ from their neighbours, starting at seed.
+inline std::vector<BYTE> Pattern(size_t size, BYTE seed) {
+  std::vector<BYTE> data(size);
+  for (size_t i = 0; i < size; ++i) data[i] = static_cast<BYTE>(seed + i * 13);
+  return data;
+}
 
 // What the device-configuration dialogs would do, scripted, with every call recorded.
 class FakeDeviceDialogs : public IDeviceCommandDialogs {

@@ -844,11 +844,9 @@ def hex_rows(x, program):
     return gx + HEX_ROWS[0], gy + HEX_ROWS[1], HEX_ROWS[2], HEX_ROWS[3]
 
 
-def case_read_edited_asks(args, x):
-    """A page read from the panel and changed in the developer's hex editor: Flash > Read from device asks
-    first, naming the page and the panel, and No keeps the change; Device > Load All Files asks once and No
-    loads the other files and keeps the page (the status bar says so); Yes to Flash > Read reads the page."""
-    network, program = start_with_panel(args, x, {"Options": {"TBA": 0x100}})
+def read_and_edit_page(x, program):
+    """The panel's page read from it and shown in the hex editor, whose first byte is typed over (0x21
+    becomes 0x41): the hex rows' pictures before and after the change."""
     expand_panel(x, program)
     select_row(x, program, PAGE_ROW)
     told = program.status.mark()
@@ -856,12 +854,19 @@ def case_read_edited_asks(args, x):
     program.status.wait_done(told, "the page is read")
     menu(x, program, "v", "h")
     original = x.wait_still(hex_rows(x, program))
-    # The first byte typed over: 0x21 becomes 0x41.
     gx, gy, _, _ = x.geometry(program.window)
     x.click(gx + HEX_FIRST_BYTE[0], gy + HEX_FIRST_BYTE[1])
     x.type_text("41")
     check(wait_until(lambda: x.pixels(*hex_rows(x, program)) != original, 5), "the hex editor shows the change")
-    edited = x.wait_still(hex_rows(x, program))
+    return original, x.wait_still(hex_rows(x, program))
+
+
+def case_read_edited_asks(args, x):
+    """A page read from the panel and changed in the developer's hex editor: Flash > Read from device asks
+    first, naming the page and the panel, and No keeps the change; Device > Load All Files asks once and No
+    loads the other files and keeps the page (the status bar says so); Yes to Flash > Read reads the page."""
+    network, program = start_with_panel(args, x, {"Options": {"TBA": 0x100}})
+    original, edited = read_and_edit_page(x, program)
     shot(args, x, "page-edited")
     # Flash > Read from device: asked first; No reads nothing.
     network.pump(0.5)  # what the network heard so far: the earlier reads
@@ -943,18 +948,7 @@ def case_save_failed_keeps_edits(args, x):
     Saved to the panel when it answers, the page reads back without a question."""
     network, program = start_with_panel(args, x, {"Options": {"TBA": 0x100, "RetryDelay": 1500, "Retries": 3}})
     network.keep_reading()
-    expand_panel(x, program)
-    select_row(x, program, PAGE_ROW)
-    told = program.status.mark()
-    menu(x, program, "l", "r")
-    program.status.wait_done(told, "the page is read")
-    menu(x, program, "v", "h")
-    original = x.wait_still(hex_rows(x, program))
-    gx, gy, _, _ = x.geometry(program.window)
-    x.click(gx + HEX_FIRST_BYTE[0], gy + HEX_FIRST_BYTE[1])
-    x.type_text("41")
-    check(wait_until(lambda: x.pixels(*hex_rows(x, program)) != original, 5), "the hex editor shows the change")
-    edited = x.wait_still(hex_rows(x, program))
+    original, edited = read_and_edit_page(x, program)
     # Flash > Save to device with the panel switched off: Yes to overwrite, and the write fails, said in a box.
     network.power(False)
     told = program.status.mark()
@@ -991,6 +985,7 @@ def case_save_failed_keeps_edits(args, x):
     answer(x, program, box, "y")
     check(wait_until(lambda: any("reading PAGE0001PAG_" in line for line in program.status.lines[told:]),
                      5, 0.1), "the read runs: %r" % program.status.lines[told:])
+    gx, gy, _, _ = x.geometry(program.window)
     x.click(gx + HEX_FIRST_BYTE[0], gy + HEX_FIRST_BYTE[1])
     x.type_text("42")
     check(wait_until(lambda: x.pixels(*hex_rows(x, program)) != edited, 5), "the hex editor shows the new change")
