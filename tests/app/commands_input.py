@@ -24,7 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, HERE)
 from xsession import LineReader, XSession, wait_until  # noqa: E402
-from real_input import TREE_AREA, Failure, Program, check, colours, frame_pixels, grab, new_window, shot  # noqa: E402
+from real_input import TREE_AREA, Failure, Program, check, colours, frame_pixels, grab, new_window, shot, run_case  # noqa: E402
 
 PANEL = "207:2"
 DIMMER = "72:3"
@@ -1501,18 +1501,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--kestrune", required=True)
     parser.add_argument("--sim", required=True)
-    parser.add_argument("--shots")
-    parser.add_argument("case", choices=sorted(CASES))
-    args = parser.parse_args()
-    with XSession(window_manager=True) as x:
-        try:
-            CASES[args.case](args, x)
-        except Failure as e:
-            shot(args, x, "failed-" + args.case)
-            print("FAILED %s: %s" % (args.case, e))
-            return 1
-    print("passed %s" % args.case)
-    return 0
+    return run_case(parser, CASES)
 
 
 if __name__ == "__main__":

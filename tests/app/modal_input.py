@@ -36,7 +36,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, HERE)
 from outcomes_input import Told  # noqa: E402
-from real_input import Failure, Program, answer_box, boxes_of, check, new_window, save_as, said, shot  # noqa: E402
+from real_input import Failure, Program, answer_box, boxes_of, check, new_window, save_as, said, shot, run_case  # noqa: E402
 from run_network import Screen, page_origin  # noqa: E402
 from xsession import SKIP, XSession, wait_until  # noqa: E402
 
@@ -345,18 +345,7 @@ def main():
     parser.add_argument("--kestrune", required=True)
     parser.add_argument("--sim", required=True)
     parser.add_argument("--project-tool", required=True)
-    parser.add_argument("--shots")
-    parser.add_argument("case", choices=sorted(CASES))
-    args = parser.parse_args()
-    with XSession(window_manager=True) as x:
-        try:
-            CASES[args.case](args, x)
-        except Failure as e:
-            shot(args, x, "failed-" + args.case)
-            print("FAILED %s: %s" % (args.case, e))
-            return 1
-    print("passed %s" % args.case)
-    return 0
+    return run_case(parser, CASES)
 
 
 if __name__ == "__main__":

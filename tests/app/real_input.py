@@ -1833,6 +1833,23 @@ CASES = {
 }
 
 
+def run_case(parser, cases):
+    """Takes --shots and the case's name besides the parser's own arguments, and runs that case in an X
+    session with a window manager: 0 when it held, 1 (with its picture) when it failed."""
+    parser.add_argument("--shots")
+    parser.add_argument("case", choices=sorted(cases))
+    args = parser.parse_args()
+    with XSession(window_manager=True) as x:
+        try:
+            cases[args.case](args, x)
+        except Failure as e:
+            shot(args, x, "failed-" + args.case)
+            print("FAILED %s: %s" % (args.case, e))
+            return 1
+    print("passed %s" % args.case)
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--kestrune", required=True)
@@ -1840,18 +1857,7 @@ def main():
     parser.add_argument("--caption-window", required=True)
     parser.add_argument("--sample-page", help="writes a touch panel's page file (app_sample_page)")
     parser.add_argument("--project-tool", help="makes and reads projects (app_editors_project)")
-    parser.add_argument("--shots")
-    parser.add_argument("case", choices=sorted(CASES))
-    args = parser.parse_args()
-    with XSession(window_manager=True) as x:
-        try:
-            CASES[args.case](args, x)
-        except Failure as e:
-            shot(args, x, "failed-" + args.case)
-            print("FAILED %s: %s" % (args.case, e))
-            return 1
-    print("passed %s" % args.case)
-    return 0
+    return run_case(parser, CASES)
 
 
 if __name__ == "__main__":
