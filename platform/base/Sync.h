@@ -8,61 +8,12 @@
 #include <thread>
 
 #include "platform/base/HeldLocks.h"
+#include "platform/base/ThreadAnnotations.h"
 #include "platform/base/Types.h"
 
-// Clang's thread-safety annotations: with -Wthread-safety the compiler checks
-// that fields marked GUARDED_BY are touched only with their lock held and
-// that functions marked REQUIRES are called so. Other compilers ignore them.
-#if defined(__clang__) && !defined(SWIG)
-#define KESTRUNE_THREAD_ANNOTATION(x) __attribute__((x))
-#else
-#define KESTRUNE_THREAD_ANNOTATION(x)
-#endif
-#ifndef CAPABILITY
-#define CAPABILITY(x) KESTRUNE_THREAD_ANNOTATION(capability(x))
-#define SCOPED_CAPABILITY KESTRUNE_THREAD_ANNOTATION(scoped_lockable)
-#define GUARDED_BY(x) KESTRUNE_THREAD_ANNOTATION(guarded_by(x))
-#define PT_GUARDED_BY(x) KESTRUNE_THREAD_ANNOTATION(pt_guarded_by(x))
-#define ACQUIRE(...) KESTRUNE_THREAD_ANNOTATION(acquire_capability(__VA_ARGS__))
-#define RELEASE(...) KESTRUNE_THREAD_ANNOTATION(release_capability(__VA_ARGS__))
-#define TRY_ACQUIRE(...) KESTRUNE_THREAD_ANNOTATION(try_acquire_capability(__VA_ARGS__))
-#define REQUIRES(...) KESTRUNE_THREAD_ANNOTATION(requires_capability(__VA_ARGS__))
-#define EXCLUDES(...) KESTRUNE_THREAD_ANNOTATION(locks_excluded(__VA_ARGS__))
-#define NO_THREAD_SAFETY_ANALYSIS KESTRUNE_THREAD_ANNOTATION(no_thread_safety_analysis)
-#endif
-
-// A plain (non-recursive) mutex that the analysis knows as a lock.
-class CAPABILITY("mutex") CMutex {
- public:
-  void lock() ACQUIRE() {
-    m_mutex.lock();
-    NoteLockTaken();
-  }
-  void unlock() RELEASE() {
-    NoteLockReleased();
-    m_mutex.unlock();
-  }
-  bool try_lock() TRY_ACQUIRE(true) {
-    if (!m_mutex.try_lock()) return false;
-    NoteLockTaken();
-    return true;
-  }
-
- private:
-  std::mutex m_mutex;
-};
-
-// Holds a CMutex for its scope.
-class SCOPED_CAPABILITY CMutexLock {
- public:
-  explicit CMutexLock(CMutex& mutex) ACQUIRE(mutex) : m_mutex(mutex) { m_mutex.lock(); }
-  ~CMutexLock() RELEASE() { m_mutex.unlock(); }
-  CMutexLock(const CMutexLock&) = delete;
-  CMutexLock& operator=(const CMutexLock&) = delete;
-
- private:
-  CMutex& m_mutex;
-};
+// A plain (non-recursive) mutex the analysis knows as a lock, and its scope.
+using CMutex = Mutex;
+using CMutexLock = MutexLock;
 
 constexpr DWORD INFINITE = 0xFFFFFFFF;
 constexpr DWORD WAIT_OBJECT_0 = 0x00000000;
