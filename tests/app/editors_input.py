@@ -25,7 +25,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from real_input import Failure, Program, check, open_menu, selected_at, shot  # noqa: E402
+from real_input import Failure, Program, check, open_menu, selected_at, shot, run_one  # noqa: E402
 from xsession import LineReader, XSession, stop_process, wait_until  # noqa: E402
 
 PANEL, BOX = 207, 2
@@ -351,17 +351,7 @@ def main():
     parser.add_argument("--kestrune", required=True)
     parser.add_argument("--sim", required=True)
     parser.add_argument("--project-tool", required=True)
-    parser.add_argument("--shots")
-    args = parser.parse_args()
-    with XSession(window_manager=True) as x:
-        try:
-            run(args, x)
-        except Failure as e:
-            shot(args, x, "failed-editors")
-            print("FAILED editors: %s" % e)
-            return 1
-    print("passed editors")
-    return 0
+    return run_one(parser, "editors", run)
 
 
 if __name__ == "__main__":

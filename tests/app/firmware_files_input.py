@@ -17,7 +17,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, HERE)
 from xsession import XSession, stop_process, wait_until  # noqa: E402
-from real_input import Failure, check, shot  # noqa: E402
+from real_input import Failure, check, shot, run_one  # noqa: E402
 import commands_input as ci  # noqa: E402
 import outcomes_input as oi  # noqa: E402
 
@@ -100,17 +100,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--kestrune", required=True)
     parser.add_argument("--sim", required=True)
-    parser.add_argument("--shots")
-    args = parser.parse_args()
-    with XSession(window_manager=True) as x:
-        try:
-            run(args, x)
-        except Failure as e:
-            shot(args, x, "failed-firmware-files")
-            print("FAILED: %s" % e)
-            return 1
-    print("passed")
-    return 0
+    return run_one(parser, "firmware-files", run)
 
 
 if __name__ == "__main__":

@@ -1839,14 +1839,24 @@ def run_case(parser, cases):
     parser.add_argument("--shots")
     parser.add_argument("case", choices=sorted(cases))
     args = parser.parse_args()
+    return run_in_session(args, args.case, cases[args.case])
+
+
+def run_one(parser, name, body):
+    """The same for a script of one case, body(args, x), named name."""
+    parser.add_argument("--shots")
+    return run_in_session(parser.parse_args(), name, body)
+
+
+def run_in_session(args, name, body):
     with XSession(window_manager=True) as x:
         try:
-            cases[args.case](args, x)
+            body(args, x)
         except Failure as e:
-            shot(args, x, "failed-" + args.case)
-            print("FAILED %s: %s" % (args.case, e))
+            shot(args, x, "failed-" + name)
+            print("FAILED %s: %s" % (name, e))
             return 1
-    print("passed %s" % args.case)
+    print("passed %s" % name)
     return 0
 
 

@@ -28,7 +28,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from editors_input import WINDOW, at, open_scene_editor, select_panel, show_file  # noqa: E402
-from real_input import Failure, Program, check, shot  # noqa: E402
+from real_input import Failure, Program, check, shot, run_one  # noqa: E402
 from xsession import XSession, moved, stop_process, wait_until  # noqa: E402
 
 UP, DOWN, LEFT, RIGHT = 4, 5, 6, 7  # the wheel's buttons
@@ -204,17 +204,7 @@ def main():
     parser.add_argument("--kestrune", required=True)
     parser.add_argument("--sim", required=True)
     parser.add_argument("--project-tool", required=True)
-    parser.add_argument("--shots")
-    args = parser.parse_args()
-    with XSession(window_manager=True) as x:
-        try:
-            run(args, x)
-        except Failure as e:
-            shot(args, x, "failed-wheel")
-            print("FAILED wheel: %s" % e)
-            return 1
-    print("passed wheel")
-    return 0
+    return run_one(parser, "wheel", run)
 
 
 if __name__ == "__main__":
