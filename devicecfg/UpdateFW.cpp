@@ -164,6 +164,44 @@ RecordResult ParseSRecordLine(std::string_view line, DataRecord* out, std::strin
   return RecordResult::Data;
 }
 
+// The other S-records that the loader looks at: S5 and S6 (how many data
+// records came before) and S7 to S9 (the end). *type is the record's digit,
+// *value its count (S5, S6). S3 stays unread, as every other record type.
+RecordResult ParseSRecordMark(std::string_view line, int* type, unsigned* value, std::string* why) {
+  if (line.size() < 2 || line[0] != 'S') return RecordResult::Skip;
+  // Address or count bytes of S0 to S9; 0 for the records not looked at here.
+  static constexpr std::array<unsigned, 10> kFieldBytes = {0, 0, 0, 0, 0, 2, 3, 4, 3, 2};
+  if (line[1] < '0' || line[1] > '9') return RecordResult::Skip;
+  const unsigned fieldBytes = kFieldBytes[static_cast<size_t>(line[1] - '0')];
+  if (fieldBytes == 0) return RecordResult::Skip;
+  const int count = HexByte(line, 2);
+  if (count < 0) {
+    *why = "its byte count is not two hex digits";
+    return RecordResult::Bad;
+  }
+  if (static_cast<unsigned>(count) < fieldBytes + 1) {
+    *why = Formatted("its byte count %d is too small for an S%c record", count, line[1]);
+    return RecordResult::Bad;
+  }
+  if (!RecordDigitsOk(line, 2, 4 + 2 * static_cast<size_t>(count), static_cast<unsigned>(count), why))
+    return RecordResult::Bad;
+  unsigned sum = static_cast<unsigned>(count);
+  unsigned field = 0;
+  for (int i = 0; i < count; ++i) {
+    const auto b = static_cast<unsigned>(HexByte(line, 4 + 2 * static_cast<size_t>(i)));
+    sum += b;
+    if (static_cast<unsigned>(i) < fieldBytes) field = (field << 8) | b;
+  }
+  if ((sum & 0xFF) != 0xFF) {
+    const unsigned given = static_cast<unsigned>(HexByte(line, 2 + 2 * static_cast<size_t>(count)));
+    *why = Formatted("its checksum is %02X where its bytes make %02X", given, (~(sum - given)) & 0xFF);
+    return RecordResult::Bad;
+  }
+  *type = line[1] - '0';
+  *value = field;
+  return RecordResult::Data;
+}
+
 // An Intel hex line: ':', count, 16-bit address, type, data and a checksum
 // that makes the byte sum 0. *type receives the record type.
 RecordResult ParseIntelHexLine(std::string_view line, DataRecord* out, int* type, std::string* why) {
@@ -200,12 +238,19 @@ void Say(FirmwareProblem* problem, FirmwareLoadResult verdict, int line, std::st
   problem->reason = std::move(reason);
 }
 
-std::string TooLargeReason(unsigned lowest, unsigned highestEnd, size_t imageLength) {
-  return Formatted("its data runs from address 0x%X to 0x%X, an image of %s%zu bytes with the download header, "
-                   "and no device takes an image of more than %u bytes",
-                   lowest, highestEnd - 1, imageLength > kLargestFirmwareImage ? "" : "at least ", imageLength,
-                   kLargestFirmwareImage);
+// The file's own first and last data address, the image those make (with the
+// header, padded to whole 32-byte blocks) and the limit it passes.
+std::string TooLargeReason(unsigned lowest, unsigned highestEnd) {
+  const size_t data = static_cast<size_t>(highestEnd) - lowest;
+  const size_t image = (data + FirmwareDownloadHeader::kSize + 31) / 32 * 32;
+  return Formatted(
+      "its data runs from address 0x%X to 0x%X (%zu bytes); with the %u-byte download header, padded "
+      "to a multiple of 32 bytes, that is an image of %zu bytes, and no device takes an image of more "
+      "than %u bytes",
+      lowest, highestEnd - 1, data, FirmwareDownloadHeader::kSize, image, kLargestFirmwareImage);
 }
+
+constexpr const char* kCutShort = "it ends without its end record: it may be cut short";
 
 // Feeds the lines of a text to a scan (numbered from 1, each without its
 // end and cut to kMaxLineLength) until the scan stops.
@@ -278,7 +323,11 @@ unsigned HandOver(std::vector<BYTE> data, BYTE** image) {
 
 // S-records of one target: the records inside its window go into a buffer
 // that reaches the largest image's length either side of the first one, so a
-// file is held in bounded memory and refused as soon as its data spans more.
+// file is held in bounded memory. Once its data spans more, only the extent
+// is kept, so that the refusal can say where the file's data really ends.
+// A file must end with its end record (S7 to S9) or carry a count (S5, S6)
+// that matches its data records: a file cut at a record boundary reads as
+// sound records otherwise, and half an image would go to the device.
 class SRecordScan {
  public:
   SRecordScan(unsigned start, unsigned limit, bool highStart, FirmwareProblem* problem)
@@ -287,27 +336,32 @@ class SRecordScan {
   bool Line(std::string_view line, int number) {
     DataRecord record;
     std::string why;
-    const RecordResult result = ParseSRecordLine(line, &record, &why);
-    if (result == RecordResult::Skip) return true;
-    if (result == RecordResult::Bad) {
-      Say(m_problem, FirmwareLoadResult::Damaged, number, Formatted("line %d: ", number) + why);
-      m_failed = true;
-      return false;
+    RecordResult result = ParseSRecordLine(line, &record, &why);
+    if (result == RecordResult::Skip) {
+      int type = 0;
+      unsigned value = 0;
+      result = ParseSRecordMark(line, &type, &value, &why);
+      if (result == RecordResult::Data) return Mark(type, value, number);
     }
+    if (result == RecordResult::Skip) return true;
+    if (result == RecordResult::Bad)
+      return Fail(FirmwareLoadResult::Damaged, number, Formatted("line %d: ", number) + why);
     ++m_dataRecords;
     const unsigned end = record.address + record.count;
     if (end > m_limit) return true;
+    m_inWindow = true;
+    m_lowest = std::min(m_lowest, record.address);
+    m_highestEnd = std::max(m_highestEnd, end);
+    if (m_tooLarge) return true;
     if (m_buffer.empty()) {
       m_base = static_cast<long long>(record.address) - kLargestFirmwareImage;
       m_buffer.assign(2 * static_cast<size_t>(kLargestFirmwareImage), 0);
     }
-    m_lowest = std::min(m_lowest, record.address);
-    m_highestEnd = std::max(m_highestEnd, end);
     if (m_highestEnd - m_lowest + FirmwareDownloadHeader::kSize > kLargestFirmwareImage) {
-      Say(m_problem, FirmwareLoadResult::TooLarge, number,
-          TooLargeReason(m_lowest, m_highestEnd, m_highestEnd - m_lowest + FirmwareDownloadHeader::kSize));
-      m_failed = true;
-      return false;
+      m_tooLarge = true;
+      m_buffer.clear();
+      m_buffer.shrink_to_fit();
+      return true;
     }
     for (unsigned i = 0; i < record.count; ++i)
       m_buffer[static_cast<size_t>(record.address + i - m_base)] = record.data[i];
@@ -321,9 +375,17 @@ class SRecordScan {
       Say(m_problem, FirmwareLoadResult::Damaged, 0, "it holds no S1 or S2 data records");
       return {};
     }
-    if (m_buffer.empty()) {
+    if (!m_ended) {
+      Say(m_problem, FirmwareLoadResult::Damaged, 0, kCutShort);
+      return {};
+    }
+    if (!m_inWindow) {
       Say(m_problem, FirmwareLoadResult::NotSuitable, 0,
           Formatted("all its data lies above address 0x%X, where the device's firmware ends", m_limit - 1));
+      return {};
+    }
+    if (m_tooLarge) {
+      Say(m_problem, FirmwareLoadResult::TooLarge, 0, TooLargeReason(m_lowest, m_highestEnd));
       return {};
     }
     const bool startOk = m_lowest == m_start || (m_highStart && m_lowest > kHighStartAddress);
@@ -340,7 +402,7 @@ class SRecordScan {
     size_t imageLength = m_highestEnd - m_lowest + FirmwareDownloadHeader::kSize;
     imageLength = (imageLength + 31) / 32 * 32;
     if (imageLength > kLargestFirmwareImage) {
-      Say(m_problem, FirmwareLoadResult::TooLarge, 0, TooLargeReason(m_lowest, m_highestEnd, imageLength));
+      Say(m_problem, FirmwareLoadResult::TooLarge, 0, TooLargeReason(m_lowest, m_highestEnd));
       return {};
     }
     std::vector<BYTE> image(imageLength, 0);
@@ -353,10 +415,35 @@ class SRecordScan {
   }
 
  private:
+  // S5 and S6 must match the count of the data records read (S1, S2; a file
+  // whose count takes in S3 data, which no device here takes, is refused by
+  // it); S7 to S9 end the file.
+  bool Mark(int type, unsigned value, int number) {
+    // An S5 count holds the low 16 bits of the number of records before it, S6 the low 24.
+    const auto records = static_cast<unsigned>(m_dataRecords);
+    const unsigned counted = type == 5 ? records & 0xFFFF : records & 0xFFFFFF;
+    if ((type == 5 || type == 6) && value != counted)
+      return Fail(FirmwareLoadResult::Damaged, number,
+                  Formatted("line %d: its record count says %u data records where the file has %u before it: it "
+                            "may be cut short or pieced together",
+                            number, value, counted));
+    m_ended = true;
+    return true;
+  }
+
+  bool Fail(FirmwareLoadResult verdict, int number, std::string reason) {
+    Say(m_problem, verdict, number, std::move(reason));
+    m_failed = true;
+    return false;
+  }
+
   unsigned m_start, m_limit;
   bool m_highStart;
   FirmwareProblem* m_problem;
   bool m_failed = false;
+  bool m_tooLarge = false;
+  bool m_ended = false;
+  bool m_inWindow = false;
   int m_dataRecords = 0;
   unsigned m_lowest = 0xFFFFFF;
   unsigned m_highestEnd = 0;
@@ -399,6 +486,10 @@ class IntelHexScan {
       }
       return true;
     }
+    if (type == 0x01) {
+      m_ended = true;
+      return true;
+    }
     if (type != 0x00) return true;
     ++m_dataRecords;
     const unsigned end = record.address + record.count;
@@ -417,9 +508,15 @@ class IntelHexScan {
       Say(m_problem, FirmwareLoadResult::Damaged, 0, "it holds no data records");
       return {};
     }
+    // Without its end-of-file record a file cut at a line end reads as sound.
+    if (!m_ended) {
+      Say(m_problem, FirmwareLoadResult::Damaged, 0, kCutShort);
+      return {};
+    }
     if (m_buffer.empty()) {
       Say(m_problem, FirmwareLoadResult::NotSuitable, 0,
-          Formatted("all its data lies above address 0x%X, where the device's firmware ends", kTopAddress - 1));
+          Formatted("all its data lies above address 0x%X, where the device's firmware ends",
+                    kTopAddress - 1));
       return {};
     }
     if (m_lowest != 0 || m_highestEnd < 1 || m_highestEnd > 65535) {
@@ -447,6 +544,7 @@ class IntelHexScan {
  private:
   FirmwareProblem* m_problem;
   bool m_failed = false;
+  bool m_ended = false;
   int m_dataRecords = 0;
   unsigned m_lowest = 0xFFFFFFFF;
   unsigned m_highestEnd = 0;

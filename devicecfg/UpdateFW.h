@@ -77,8 +77,8 @@ class CUpdateFW {
   // then *problem (when given) says why.
   std::vector<BYTE> ParseSRecord(const char* text, size_t length, FirmwareProblem* problem = nullptr) const;
   std::vector<BYTE> ParseIntelHex(const char* text, size_t length, FirmwareProblem* problem = nullptr) const;
-  // The same from a file, read a piece at a time: a file whose data grows
-  // past the largest image is refused as soon as that shows.
+  // The same from a file, read a piece at a time: data past the largest
+  // image is no longer kept, only where it runs, for the refusal to say.
   std::vector<BYTE> LoadSRecordFile(const char* path, FirmwareProblem* problem = nullptr) const;
   std::vector<BYTE> LoadIntelHexFile(const char* path, FirmwareProblem* problem = nullptr) const;
 

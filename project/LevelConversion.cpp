@@ -33,3 +33,26 @@ int PercentToLevel(int percent) {
   }
   return 0;  // unreachable: every percentage occurs
 }
+
+int LevelKeepingPercent(int level, int percent) {
+  if (level >= 0 && level <= 255 && LevelToPercent(level) == percent) return level;
+  return PercentToLevel(percent);
+}
+
+bool ReadPercentText(const char* text, int* percent) {
+  if (text == nullptr) return false;
+  const char* p = text;
+  while (*p == ' ' || *p == '\t') ++p;
+  int value = 0;
+  int digits = 0;
+  for (; *p >= '0' && *p <= '9'; ++p, ++digits) {
+    if (value <= 100) value = value * 10 + (*p - '0');  // past 100 it is refused anyway
+  }
+  if (digits == 0) return false;
+  while (*p == ' ' || *p == '\t') ++p;
+  if (*p == '%') ++p;
+  while (*p == ' ' || *p == '\t') ++p;
+  if (*p != '\0' || value > 100) return false;
+  if (percent) *percent = value;
+  return true;
+}

@@ -5,3 +5,12 @@
 int LevelToPercent(int level);
 // The highest level 0..254 that shows the percentage; above 100 gives 254, below 0 gives 0.
 int PercentToLevel(int percent);
+
+// The level for a percent left as shown or typed over a level: the level itself
+// when it already shows that percent, so that a level read and not edited goes
+// back byte for byte; otherwise PercentToLevel(percent).
+int LevelKeepingPercent(int level, int percent);
+
+// A level typed as a percent: digits with an optional "%" and spaces around
+// ("40%", "40", " 40 % "). False for anything else and outside 0..100.
+bool ReadPercentText(const char* text, int* percent);

@@ -111,22 +111,29 @@ void CDimChLevel::OnVScroll(UINT /*code*/, UINT /*pos*/, CWnd* bar) {
   const int channel = bar->GetDlgCtrlID() - (IDC_CHL_SLIDER_FIRST - 1);
   CSliderCtrl* slider = Slider(channel);
   if (!slider) return;
-  const int position = slider->GetPos();
+  // Full at the top: the slider's position is 100 minus the percent. A
+  // thumb left where the level read put it sends that level itself.
+  const int percent = 100 - slider->GetPos();
+  int& known = m_deviceLevel[channel - 1];
+  const int level = LevelKeepingPercent(known, percent);
   int code = 0, box = 0;
   if (GetSheetDevice(&code, &box)) {
-    if (CVarnetPacketSender* sender = Sender())
-      sender->SetPhysicalChannelLevel(code, box, channel, PercentToLevel(100 - position), GetConnectionType());
+    if (CVarnetPacketSender* sender = Sender();
+        sender && sender->SetPhysicalChannelLevel(code, box, channel, level, GetConnectionType()))
+      known = level;
     m_selected.SetPos32(channel);
   }
-  SetDlgItemInt(IDC_CHL_PERCENT_FIRST + channel - 1, 100 - position);
+  SetDlgItemInt(IDC_CHL_PERCENT_FIRST + channel - 1, percent);
 }
 
 void CDimChLevel::ShowLevel(int channel, int level) {
   // Only the rows the device has; anything else in a reply is not ours to show.
   CSliderCtrl* slider = Slider(channel);
   if (!slider || channel > ChannelCount()) return;
-  slider->SetPos(LevelToPercent(255 - level));
-  SetDlgItemInt(IDC_CHL_PERCENT_FIRST + channel - 1, 100 - slider->GetPos());
+  // The inverse of what a slider sends: a level set to N % shows N % again.
+  m_deviceLevel[channel - 1] = level;
+  slider->SetPos(100 - LevelToPercent(level));
+  SetDlgItemInt(IDC_CHL_PERCENT_FIRST + channel - 1, LevelToPercent(level));
 }
 
 void CDimChLevel::OnPacket(const BYTE* packet) {

@@ -34,6 +34,8 @@ class CDimChLevel : public CDimPage {
   CSpinButtonCtrl m_selected;
   int m_counter = 0;
   bool m_userStarted = false;
+  // The level each channel holds as last read or sent; -1 while unknown.
+  int m_deviceLevel[12] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
   DECLARE_MESSAGE_MAP()
 };

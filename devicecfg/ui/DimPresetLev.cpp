@@ -1,13 +1,13 @@
 #include "devicecfg/ui/DimPresetLev.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "comm/VarnetPacketSender.h"
 #include "devicecfg/DeviceReply.h"
 #include "devicecfg/ui/DimDialogIds.h"
 #include "platform/controls/Controls.h"
+#include "platform/framework/MessageBoxDialog.h"
 #include "project/LevelConversion.h"
 
 namespace {
@@ -16,6 +16,7 @@ constexpr int kEntityBox = 0;
 constexpr int kEntityPresets = 3;
 constexpr int kPresetLevel = 3;
 constexpr int kMaximumPreset = 34;
+constexpr int kConnectionMessages = 2;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDimPresetLev, CDimPage)
@@ -66,7 +67,11 @@ BOOL CDimPresetLev::OnInitDialog() {
     EnableItem(IDC_PRL_CANCEL, false);
   else
     StartStepTimer(static_cast<UINT>(GetStepInterval()));
-  for (int row = 0; row < count && row < kDimRows; ++row) SetDlgItemText(IDC_PRL_LEVEL_FIRST + row, "100%");
+  for (int row = 0; row < count && row < kDimRows; ++row) {
+    m_deviceLevel[row] = -1;
+    m_shownText[row] = "100%";
+    SetDlgItemText(IDC_PRL_LEVEL_FIRST + row, m_shownText[row]);
+  }
   return TRUE;
 }
 
@@ -106,16 +111,58 @@ void CDimPresetLev::OnTimer(UINT_PTR id) {
   EnableItem(IDC_PRL_CANCEL, false);
 }
 
-bool CDimPresetLev::ReadPercent(int channel, bool needPercentSign, int* percent) const {
+std::vector<int> CDimPresetLev::UnwrittenChannels() const {
+  std::vector<int> channels;
+  if (!m_hWnd) return channels;
+  const int count = std::min(ChannelCount(), kDimRows);
+  for (int channel = 1; channel <= count; ++channel)
+    if (GetDlgItemText(IDC_PRL_LEVEL_FIRST + channel - 1) != m_shownText[channel - 1])
+      channels.push_back(channel);
+  return channels;
+}
+
+bool CDimPresetLev::LevelToWrite(int channel, int* level, CString* why) const {
   const CString text = GetDlgItemText(IDC_PRL_LEVEL_FIRST + channel - 1);
-  int value = 0;
-  char sign = 0;
-  const int read = std::sscanf(text.GetString(), "%d%c", &value, &sign);
-  if (read < 1 || (needPercentSign && (read < 2 || sign != '%'))) return false;
-  // A level travels in one byte: a percent outside 0..100 is not a level.
-  if (value < 0 || value > 100) return false;
-  if (percent) *percent = value;
+  const int known = m_deviceLevel[channel - 1];
+  if (known >= 0 && text == m_shownText[channel - 1]) {
+    *level = known;
+    return true;
+  }
+  int percent = 0;
+  if (!ReadPercentText(text, &percent)) {
+    why->Format("Channel %d: \"%s\" is not a level.\n", channel, text.GetString());
+    return false;
+  }
+  *level = LevelKeepingPercent(known, percent);
   return true;
+}
+
+void CDimPresetLev::RefuseWrite(const std::vector<int>& channels, const CString& why) {
+  CString text = why;
+  text += "Type a percent from 0 to 100, such as 40%.\nNothing was written.";
+  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+  if (channels.empty() || !m_hWnd) return;
+  HWND edit = ::GetDlgItem(m_hWnd, IDC_PRL_LEVEL_FIRST + channels.front() - 1);
+  GotoDlgCtrl(edit);
+  ::SendMessage(edit, EM_SETSEL, 0, -1);
+}
+
+bool CDimPresetLev::SendLevels(CVarnetPacketSender* sender, int code, int box, int first, int last,
+                               const int* levels) {
+  const int connection = GetConnectionType();
+  if (sender->SetPresetLevels(code, box, first, last, m_preset.GetPos32(), levels, connection)) return true;
+  AfxMessageBox(connection != kConnectionMessages
+                    ? "Preset levels are written only through \"Messages\": nothing was written."
+                    : "The preset levels could not be sent: nothing was written.",
+                MB_OK | MB_ICONEXCLAMATION);
+  return false;
+}
+
+void CDimPresetLev::ShowDeviceLevel(int channel, int level) {
+  if (channel < 1 || channel > kDimRows) return;
+  m_deviceLevel[channel - 1] = level;
+  m_shownText[channel - 1].Format("%d%%", LevelToPercent(level));
+  SetDlgItemText(IDC_PRL_LEVEL_FIRST + channel - 1, m_shownText[channel - 1]);
 }
 
 void CDimPresetLev::OnRequestSelected() {
@@ -138,10 +185,15 @@ void CDimPresetLev::OnWriteSelected() {
   CVarnetPacketSender* sender = Sender();
   if (!GetSheetDevice(&code, &box) || !sender || !IsChecked(IDC_PRL_SELECT_LEVELS)) return;
   const int channel = m_selected.GetPos32();
-  int percent = 0;
-  if (channel < 1 || channel > ChannelCount() || !ReadPercent(channel, false, &percent)) return;
-  const int level = PercentToLevel(percent);
-  sender->SetPresetLevels(code, box, channel, channel, m_preset.GetPos32(), &level, GetConnectionType());
+  if (channel < 1 || channel > std::min(ChannelCount(), kDimRows)) return;
+  int level = 0;
+  CString why;
+  if (!LevelToWrite(channel, &level, &why)) {
+    RefuseWrite({channel}, why);
+    return;
+  }
+  if (!SendLevels(sender, code, box, channel, channel, &level)) return;
+  ShowDeviceLevel(channel, level);
 }
 
 void CDimPresetLev::OnWriteAll() {
@@ -150,13 +202,27 @@ void CDimPresetLev::OnWriteAll() {
   if (!GetSheetDevice(&code, &box) || !sender) return;
   const int count = std::min(ChannelCount(), kDimRows);
   std::vector<int> levels;
+  std::vector<int> refused;
+  CString why;
   for (int channel = 1; channel <= count; ++channel) {
-    int percent = 0;
-    if (!ReadPercent(channel, true, &percent)) return;  // nothing is sent
-    levels.push_back(PercentToLevel(percent));
+    int level = 0;
+    CString reason;
+    if (LevelToWrite(channel, &level, &reason)) {
+      levels.push_back(level);
+    } else {
+      refused.push_back(channel);
+      why += reason;
+    }
+  }
+  // One edit that holds no level stops the whole write: nothing goes out.
+  if (!refused.empty()) {
+    RefuseWrite(refused, why);
+    return;
   }
   if (levels.empty()) return;
-  sender->SetPresetLevels(code, box, 1, count, m_preset.GetPos32(), levels.data(), GetConnectionType());
+  if (!SendLevels(sender, code, box, 1, count, levels.data())) return;
+  for (int channel = 1; channel <= count; ++channel)
+    ShowDeviceLevel(channel, levels[static_cast<size_t>(channel - 1)]);
 }
 
 void CDimPresetLev::OnMaxRequest() {
@@ -183,9 +249,7 @@ void CDimPresetLev::OnPacket(const BYTE* packet) {
     for (int channel = std::max(head.first, 1); channel <= last; ++channel) {
       unsigned level = 0;
       if (!devicereply::ReadValue(packet, devicereply::kValues + 2 + channel - head.first, 1, &level)) break;
-      CString text;
-      text.Format("%d%%", LevelToPercent(static_cast<int>(level)));
-      SetDlgItemText(IDC_PRL_LEVEL_FIRST + channel - 1, text);
+      ShowDeviceLevel(channel, static_cast<int>(level));
     }
   } else if (head.entity == kEntityBox && head.parameter == kMaximumPreset) {
     unsigned value = 0;

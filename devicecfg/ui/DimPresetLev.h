@@ -3,7 +3,11 @@
 // highest preset number.
 #pragma once
 
+#include <vector>
+
+#include "devicecfg/ui/DimDialogIds.h"
 #include "devicecfg/ui/DimPage.h"
+#include "platform/base/String.h"
 #include "platform/framework/SpinButtonCtrl.h"
 
 class CDimPresetLev : public CDimPage {
@@ -12,6 +16,8 @@ class CDimPresetLev : public CDimPage {
   ~CDimPresetLev() override;
 
   void OnPacket(const BYTE* packet) override;
+  // The channels whose level edit holds something typed and not written.
+  std::vector<int> UnwrittenChannels() const;
 
  protected:
   BOOL OnInitDialog() override;
@@ -28,14 +34,27 @@ class CDimPresetLev : public CDimPage {
   void OnMaxWrite();
 
  private:
-  // A level edit's percent, when its text reads as one (0..100).
-  bool ReadPercent(int channel, bool needPercentSign, int* percent) const;
+  // The level to write for a channel: the level read (or last written) while
+  // its edit still shows it, else the typed percent. False with *why saying
+  // what the edit holds when that is no level.
+  bool LevelToWrite(int channel, int* level, CString* why) const;
+  // Tells which edits hold no level, nothing written, and goes to the first.
+  void RefuseWrite(const std::vector<int>& channels, const CString& why);
+  // Sends the levels of channels first..last; false, said, when they cannot go.
+  bool SendLevels(CVarnetPacketSender* sender, int code, int box, int first, int last, const int* levels);
+  // The device holds that level for the channel: the edit shows it.
+  void ShowDeviceLevel(int channel, int level);
 
   CSpinButtonCtrl m_selected;
   CSpinButtonCtrl m_preset;
   CSpinButtonCtrl m_maxPreset;
   int m_counter = 0;
   int m_passes = 0;
+  // Per channel: the level the device holds as last read or written (-1 while
+  // unknown) and the text the edit was given for it. An edit whose text
+  // differs holds something typed.
+  int m_deviceLevel[kDimRows] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  CString m_shownText[kDimRows];
 
   DECLARE_MESSAGE_MAP()
 };

@@ -10,7 +10,10 @@
 // and, for the IR device, " ir-mode=transmit|learn|indicate" at its end;
 // for the dimmer:
 //
-//   state 72:3 levels=L1,L2,...,L12
+//   state 72:3 levels=L1,L2,...,L12 presets=P1,P2,...,P12 writes=N
+//
+// (presets: the channels' levels in preset 1, which start at 63, 153, 255, 1,
+// 128, 200, 7, 254, 0, 100, 250, 3; writes: the parameter writes it took)
 //
 // (SUM is the sum of the bytes). A line "poke" on its input changes a byte
 // of the panel's EEPROM, "drop NAME" removes a file of the panel, as the
@@ -61,6 +64,9 @@ std::string State(const varnetsim::SimFlashDevice& d, int code, int box) {
 std::string State(const varnetsim::SimDimmer& d, int code, int box) {
   std::string s = "state " + std::to_string(code) + ":" + std::to_string(box) + " levels=";
   for (int c = 1; c <= d.Channels(); ++c) s += (c > 1 ? "," : "") + std::to_string(d.Level(c));
+  s += " presets=";
+  for (int c = 1; c <= d.Channels(); ++c) s += (c > 1 ? "," : "") + std::to_string(d.Get(3, 3, c, 1));
+  s += " writes=" + std::to_string(d.writesTaken);
   return s;
 }
 
@@ -84,6 +90,9 @@ int main() {
   varnetsim::SimDimmer* dimmerRaw = dimmer.get();
   const std::uint8_t levels[] = {255, 200, 0, 128};
   for (int c = 1; c <= 4; ++c) dimmer->SetLevel(c, levels[c - 1]);
+  // Preset 1 holds levels that no percent gives back exactly.
+  const std::uint32_t presets[] = {63, 153, 255, 1, 128, 200, 7, 254, 0, 100, 250, 3};
+  for (int c = 1; c <= 12; ++c) dimmer->Set(3, 3, c, presets[c - 1], 1);
   bus.AddDevice(std::move(dimmer));
 
   std::mutex outLock;

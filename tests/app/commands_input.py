@@ -59,7 +59,9 @@ class Network:
                 parts = line.split()
                 fields = dict(p.split("=", 1) for p in parts[2:])
                 if "levels" in fields:
-                    self.states[parts[1]] = {"levels": [int(v) for v in fields["levels"].split(",")]}
+                    self.states[parts[1]] = {"levels": [int(v) for v in fields["levels"].split(",")],
+                                             "presets": [int(v) for v in fields["presets"].split(",")],
+                                             "writes": int(fields["writes"])}
                     continue
                 files = {}
                 for entry in filter(None, fields["files"].split(",")):
@@ -589,17 +591,9 @@ def near(shown, expected, slack=2):
     return shown is not None and all(abs(a - b) <= slack for a, b in zip(shown, expected))
 
 
-def case_channel_levels(args, x):
-    """The dimmer read into the project and chosen in the device tree; its right-click menu's Channel
-    Levels opens its sheet, which reads and shows the levels; a slider dragged to the top and another
-    sent to the bottom by its key set those channels on the dimmer as they move, the others keep theirs,
-    and Enter closes the sheet."""
-    network = Network(x, args)
-    program = start(x, args, network, {"Options": {"D2Features": 1},
-                                       "Loader": {"DeviceCode": 72, "Box": 3, "ReadEECfg": 0, "LoadFileData": 0}})
-    check(network.state(DIMMER)["levels"][:5] == [255, 200, 0, 128, 0], "the dimmer starts with its levels: %r"
-          % network.state(DIMMER))
-    # Device > Read From Device...: the search dialog preset with the dimmer; OK puts it in the project.
+def open_levels_sheet(args, x, network, program):
+    """Device > Read From Device... puts the dimmer in the project; chosen in the device tree, its right-click
+    menu's Channel Levels opens its sheet."""
     empty = frame_pixels(x, program, TREE_AREA)
     dialog = menu(x, program, "d", "r", dialog="Search-List devices")
     answer(x, program, dialog)
@@ -608,19 +602,58 @@ def case_channel_levels(args, x):
     select_row(x, program, DEVICE_ROW)
     gx, gy, _, _ = x.geometry(program.window)
     before = program.windows()
-    since = len(network.packets)
     x.click(gx + TREE_X, gy + DEVICE_ROW, button=3)
     x.wait_still(popup(x, program, before, "a right click opens the device's menu"))
     shot(args, x, "channel-levels-menu")
     x.key("Up", "Up", "Up", "Return")
     sheet = new_window(x, program, before, 10, name="Controller Settings 12 Channel Dimmer Box 3")
     check(sheet, "Channel Levels opens the dimmer's sheet: %r" % [x.name_of(w) for w in program.windows()])
+    return sheet
+
+
+def start_with_dimmer(args, x):
+    network = Network(x, args)
+    program = start(x, args, network, {"Options": {"D2Features": 1},
+                                       "Loader": {"DeviceCode": 72, "Box": 3, "ReadEECfg": 0, "LoadFileData": 0}})
+    check(network.state(DIMMER)["levels"][:5] == [255, 200, 0, 128, 0], "the dimmer starts with its levels: %r"
+          % network.state(DIMMER))
+    return network, program
+
+
+def thumb_percents(x, window):
+    """The percents the level sliders show, from their thumbs, once channel 1 is full and channel 5 at nothing."""
+    thumbs = slider_thumbs(x, window)
+    if len(thumbs) != 12:
+        return None
+    top, bottom = thumbs[0][1], thumbs[4][1]
+    if bottom - top < 50:
+        return None
+    return [round(100.0 * (bottom - t[1]) / (bottom - top)) for t in thumbs]
+
+
+def request_all_levels(x, network, sheet):
+    """Request All Channels (Alt+A): the page asks the dimmer again, and shows what comes back."""
+    since = len(network.packets)
+    x.key("alt+a")
+    check(network.heard_match(r"^AC .. 82 .. .. .. 48 00 03 01 01 00 01 00 0C", 10, since),
+          "Request All Channels asks the dimmer: %r" % network.packets[since:])
+    x.wait_still(sheet)
+
+
+def case_channel_levels(args, x):
+    """The dimmer read into the project and chosen in the device tree; its right-click menu's Channel
+    Levels opens its sheet, which reads and shows the levels; a slider dragged to the top and another
+    sent to the bottom by its key set those channels on the dimmer as they move, the others keep theirs;
+    percents set by the arrow keys read back as set (Request All Channels), and Enter closes the sheet."""
+    network, program = start_with_dimmer(args, x)
+    since = len(network.packets)
+    sheet = open_levels_sheet(args, x, network, program)
     # The page asks the dimmer for the levels of its channels 1 to 12 (a status request to 72 box 3) and
     # shows them: 255, 200, 0, 128 and 0.
     check(network.heard_match(r"^AC .. 82 .. .. .. 48 00 03 01 01 00 01 00 0C", 10, since),
           "the page asks the dimmer for its levels: %r" % network.packets[since:])
-    expected = [100, 78, 0, 49] + [0] * 8
-    check(wait_until(lambda: near(shown_percents(x, sheet), expected), 20),
+    expected = [100, 80, 0, 52] + [0] * 8
+    check(wait_until(lambda: near(shown_percents(x, sheet), expected, 1), 20),
           "the sliders show the dimmer's levels: %r" % shown_percents(x, sheet))
     x.wait_still(sheet)
     shot(args, x, "channel-levels-read")
@@ -652,13 +685,106 @@ def case_channel_levels(args, x):
     shot(args, x, "channel-levels-set")
     check(network.state(DIMMER)["levels"] == [255, 200, 254, 0] + [0] * 8,
           "the other channels keep their levels: %r" % network.state(DIMMER))
+    # Up three times: 3 %, which goes out as level 7 and reads back as 3 % (not 0 %).
+    x.key("Up", "Up", "Up")
+    network.wait_state(lambda st: st["levels"][3] == 7, "channel 4 is at 3 %", 20, device=DIMMER)
+    request_all_levels(x, network, sheet)
+    check(near(thumb_percents(x, sheet), [100, 80, 100, 3] + [0] * 8, 1),
+          "3 %% reads back as 3 %%: %r" % thumb_percents(x, sheet))
+    # A click on channel 4's thumb gives it the keyboard again and leaves its level as it is (a level
+    # read goes back as read); Page Up six times and Up four: 67 %, level 167, which reads back as 67 %
+    # (not 64 %).
+    left, top, width = slider_thumbs(x, sheet)[3]
+    x.click(left + width // 2, top + 4)
+    x.key(*(["Prior"] * 6 + ["Up"] * 4))
+    network.wait_state(lambda st: st["levels"][3] == 167, "channel 4 is at 67 %", 20, device=DIMMER)
+    request_all_levels(x, network, sheet)
+    check(near(thumb_percents(x, sheet), [100, 80, 100, 67] + [0] * 8, 1),
+          "67 %% reads back as 67 %%: %r" % thumb_percents(x, sheet))
+    shot(args, x, "channel-levels-read-back")
     # Enter is OK: the sheet closes and the dimmer keeps the new levels.
     answer(x, program, sheet, "Return")
     # Nothing marks a level that does not go out: a while for a wrong one to reach the dimmer.
     time.sleep(0.5)
-    check(network.state(DIMMER)["levels"] == [255, 200, 254, 0] + [0] * 8,
+    check(network.state(DIMMER)["levels"] == [255, 200, 254, 167] + [0] * 8,
           "the dimmer keeps the new levels: %r" % network.state(DIMMER))
     check(program.process.poll() is None, "the program runs on")
+    finish(x, program)
+
+
+PRESETS = [63, 153, 255, 1, 128, 200, 7, 254, 0, 100, 250, 3]
+
+
+def write_all_presets(x, network, what):
+    """Write All Channels (Alt+C), once the page offers it (after its read): the dimmer takes one write."""
+    writes = network.state(DIMMER)["writes"]
+    for _ in range(5):
+        x.key("alt+c")
+        if wait_until(lambda: (network.pump(0.1), network.states[DIMMER]["writes"] > writes)[1], 4):
+            return
+    check(False, "%s: the dimmer takes the write: %r" % (what, network.state(DIMMER)))
+
+
+def case_preset_levels(args, x):
+    """The dimmer's Preset Levels page (Ctrl+Tab on its Channel Levels sheet) reads preset 1; Request All
+    Channels and then Write All Channels untouched leave the dimmer's preset levels byte for byte as they
+    were. A level typed without "%" is written as that percent; a cell that holds no level is named and
+    nothing goes out."""
+    network, program = start_with_dimmer(args, x)
+    check(network.state(DIMMER)["presets"] == PRESETS, "the dimmer starts with its presets: %r"
+          % network.state(DIMMER))
+    sheet = open_levels_sheet(args, x, network, program)
+    since = len(network.packets)
+    x.key("ctrl+Tab")
+    # The page asks for the levels of channels 1 to 12 in preset 1.
+    check(network.heard_match(r"^AC .. .. .. .. .. 48 00 03 03 03 00 01 00 0C", 10, since),
+          "the page asks for the preset's levels: %r" % network.packets[since:])
+    x.wait_still(sheet)
+    shot(args, x, "preset-levels-read")
+    since = len(network.packets)
+    x.key("alt+a")
+    check(network.heard_match(r"^AC .. .. .. .. .. 48 00 03 03 03 00 01 00 0C", 10, since),
+          "Request All Channels asks again: %r" % network.packets[since:])
+    x.wait_still(sheet)
+    write_all_presets(x, network, "Write All untouched")
+    check(network.state(DIMMER)["presets"] == PRESETS,
+          "the preset levels are as they were, byte for byte: %r" % network.state(DIMMER))
+    # Round the three pages back to this one: channel 1's cell has the keyboard; "40" typed without
+    # "%" goes out as 40 %.
+    x.key("ctrl+Tab", "ctrl+Tab", "ctrl+Tab", "ctrl+a")
+    x.type_text("40")
+    x.wait_still(sheet)
+    shot(args, x, "preset-levels-typed")
+    write_all_presets(x, network, "40 typed")
+    check(network.state(DIMMER)["presets"] == [100] + PRESETS[1:],
+          "40 is written as 40 %% (level 100), the others as they were: %r" % network.state(DIMMER))
+    x.wait_still(sheet)
+    shot(args, x, "preset-levels-written")
+    # A cell that holds no level: the message names it and nothing goes out.
+    x.key("ctrl+Tab", "ctrl+Tab", "ctrl+Tab", "ctrl+a")
+    x.type_text("abc")
+    before = program.windows()
+    told = len(program.status.messages)
+    sent = len(network.packets)
+    box = None
+    for _ in range(3):
+        x.key("alt+c")
+        box = new_window(x, program, before, 4, name="Kestrune")
+        if box:
+            break
+    check(box, "Write All Channels says what it cannot write: %r, the windows %r" % (
+        program.status.messages[told:], [x.name_of(w) for w in program.windows()]))
+    check(wait_until(lambda: any("Channel 1: \"abc\" is not a level." in m and "Nothing was written." in m
+                                 for m in program.status.messages[told:]), 10),
+          "the message names the cell: %r" % program.status.messages[told:])
+    x.wait_still(box)
+    shot(args, x, "preset-levels-refused")
+    answer(x, program, box)
+    check(not any(" 48 00 03 03 03 " in p for p in network.packets[sent:] if p.startswith("AC") and
+                  p.split()[2] == "85"), "nothing goes out: %r" % network.packets[sent:])
+    check(network.state(DIMMER)["presets"] == [100] + PRESETS[1:], "the dimmer keeps its presets: %r"
+          % network.state(DIMMER))
+    answer(x, program, sheet, "Escape")
     finish(x, program)
 
 
@@ -1475,6 +1601,7 @@ def case_print(args, x):
 CASES = {
     "capture-import": case_capture_import,
     "channel-levels": case_channel_levels,
+    "preset-levels": case_preset_levels,
     "device-commands": case_device_commands,
     "device-files": case_device_files,
     "eeprom-format": case_eeprom_format,

@@ -3,7 +3,8 @@
 under a virtual X display and a window manager, driven by real key events,
 against simulated devices on a pseudo-terminal: a damaged file, a file too
 large for any device and a file made for another device's memory are each
-refused with a message that names the file and says which and why; the
+refused with a message that names the file and says which and why, as is
+a file cut short at a line end (the panel's firmware stays as it was); the
 dialog stays open and answers, and a sound file then loads.
 
     firmware_files_input.py --kestrune PATH --sim PATH [--shots DIR]
@@ -22,9 +23,11 @@ import commands_input as ci  # noqa: E402
 import outcomes_input as oi  # noqa: E402
 
 
-def s2_records(path, start, data, damage_line=None):
+def s2_records(path, start, data, damage_line=None, cut=False):
     """The bytes as S2 records of 32 bytes from the address given; the record on line
-    damage_line (counting the S0 header as line 1) gets a wrong checksum."""
+    damage_line (counting the S0 header as line 1) gets a wrong checksum. Cut, the file
+    holds only the first half of its records and no end record, as a copy broken off
+    at a line end leaves it."""
     lines = ["S00600004844521B"]
     for offset in range(0, len(data), 32):
         chunk = data[offset:offset + 32]
@@ -34,7 +37,10 @@ def s2_records(path, start, data, damage_line=None):
         if len(lines) + 1 == damage_line:
             checksum ^= 0x01
         lines.append("S2" + body.hex().upper() + "%02X" % checksum)
-    lines.append("S804000000FB")
+    if cut:
+        lines = lines[:len(lines) // 2]
+    else:
+        lines.append("S804000000FB")
     with open(path, "w") as f:
         f.write("\r\n".join(lines) + "\r\n")
 
@@ -73,9 +79,19 @@ def run(args, x):
     # 0x20000 bytes of sound records (the image would be 0x20020 bytes) and a great many more after them.
     big = os.path.join(tmp, "big.s19")
     s2_records(big, 0, image(0x20000) * 16)
-    refused(s, big, r"^File .*/big\.s19 \| Is too large for any device: its data runs from address 0x0 to 0x1FFDF, "
-                    r"an image of 131072 bytes with the download header, and no device takes an image of more than "
-                    r"131071 bytes\. \| File not loaded$", "firmware-file-too-large")
+    refused(s, big, r"^File .*/big\.s19 \| Is too large for any device: its data runs from address 0x0 to 0x1FFFFF "
+                    r"\(2097152 bytes\); with the 32-byte download header, padded to a multiple of 32 bytes, that is "
+                    r"an image of 2097184 bytes, and no device takes an image of more than 131071 bytes\. \| "
+                    r"File not loaded$", "firmware-file-too-large")
+
+    # Sound records, but only the first half of them: the file was cut at a line end. The panel's
+    # firmware stays as it was.
+    writes = s.network.state()["firmware"]
+    cut = os.path.join(tmp, "cut.s19")
+    s2_records(cut, 0, image(3000), cut=True)
+    refused(s, cut, r"^File .*/cut\.s19 \| Is damaged: it ends without its end record: it may be cut short\. \| "
+                    r"File not loaded$", "firmware-file-cut")
+    check(s.network.state()["firmware"] == writes, "the panel's firmware is as it was: %r" % s.network.state())
 
     # Firmware that begins at 0x8000, where the sensors' firmware lives; the panel's begins at 0.
     other = os.path.join(tmp, "sensor.s19")

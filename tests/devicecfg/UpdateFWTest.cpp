@@ -163,6 +163,7 @@ TEST_F(UpdateFWTest, DescendingRecordsGiveTheSameImage) {
                [](const std::string& l) { return l.rfind("S1", 0) == 0; });
   ASSERT_GT(data.size(), 5u);
   std::reverse(data.begin(), data.end());
+  data.push_back("S9030000FC");  // the end record, as every whole file has
   const std::string reversed = tool.Path("desc.s19");
   SrecTool::WriteLines(reversed, data);
   const Loaded a = Load(file, {72}, false);
@@ -589,6 +590,9 @@ std::string SRecordLine(int type, unsigned address, const std::vector<BYTE>& dat
   return line + "\n";
 }
 
+// The S9 record that ends a file.
+const std::string kEnd = "S9030000FC\n";
+
 // Windows by device code, and the codes whose files may start above
 // 0x80000, as the firmware loader's tables give them.
 unsigned ExpectedWindowStart(int code, int board) {
@@ -616,16 +620,16 @@ TEST(UpdateFWWindowTest, EveryDeviceCodeGetsItsWindow) {
       const bool limited = code == 80 || start != 0;
 
       // Data at the window start is taken.
-      const std::string atStart = SRecordLine(2, start, sixteen);
+      const std::string atStart = SRecordLine(2, start, sixteen) + kEnd;
       EXPECT_EQ(loader.ParseSRecord(atStart.data(), atStart.size()).size(), 64u);
       // Data 16 bytes past it is not, unless the code may start high.
-      const std::string late = SRecordLine(2, start + 0x10, sixteen);
+      const std::string late = SRecordLine(2, start + 0x10, sixteen) + kEnd;
       EXPECT_TRUE(loader.ParseSRecord(late.data(), late.size()).empty());
       // Data above 0x80000 only for the listed codes.
-      const std::string high = SRecordLine(2, 0x90000, sixteen);
+      const std::string high = SRecordLine(2, 0x90000, sixteen) + kEnd;
       EXPECT_EQ(loader.ParseSRecord(high.data(), high.size()).size(), ExpectedHighStart(code) ? 64u : 0u);
       // A record ending at 0xFA00 is above the limit of the limited windows.
-      const std::string top = atStart + SRecordLine(2, 0xF9F0, sixteen);
+      const std::string top = SRecordLine(2, start, sixteen) + SRecordLine(2, 0xF9F0, sixteen) + kEnd;
       EXPECT_EQ(loader.ParseSRecord(top.data(), top.size()).size(), limited ? 64u : 0xFA00u - start + 32);
     }
   }
@@ -634,7 +638,7 @@ TEST(UpdateFWWindowTest, EveryDeviceCodeGetsItsWindow) {
 // Header bytes worked out by hand for four data bytes 01 02 03 04 at 0:
 // data length 0x20 after padding, data sum 10 negated, header sum to 0.
 TEST(UpdateFWWindowTest, DownloadHeaderBytesOfAWorkedExample) {
-  const std::string file = SRecordLine(1, 0, {1, 2, 3, 4});
+  const std::string file = SRecordLine(1, 0, {1, 2, 3, 4}) + kEnd;
   for (bool oldStyle : {false, true}) {
     SCOPED_TRACE(oldStyle);
     CUpdateFW loader;
@@ -696,6 +700,13 @@ std::string SRecordSpan(unsigned from, unsigned to) {
   return text + "S804000000FB\r\n";
 }
 
+// Intel hex data records of 16 bytes covering addresses from..to, without the end record.
+std::string HexSpan(unsigned from, unsigned to) {
+  std::string text;
+  for (unsigned a = from; a < to; a += 16) text += HexLine(a, 0, std::vector<BYTE>(std::min(16u, to - a), 0x3C));
+  return text;
+}
+
 TEST(FirmwareVerdictTest, DamagedOversizedAndUnsuitableFilesAreEachSaidSo) {
   TempDir dir;
   const std::vector<BYTE> bytes(16, 0xA5);
@@ -724,14 +735,39 @@ TEST(FirmwareVerdictTest, DamagedOversizedAndUnsuitableFilesAreEachSaidSo) {
        "character 13 is not a hex digit"},
       {"no data records", s0 + "S9030000FC\r\n", "empty.s19", FirmwareLoadResult::Damaged, 0,
        "no S1 or S2 data records"},
-      {"data where the device has none", s0 + SRecordLine("S1", 0x20, bytes), "late.s19",
+      {"data where the device has none", s0 + SRecordLine("S1", 0x20, bytes) + "S9030000FC\r\n", "late.s19",
        FirmwareLoadResult::NotSuitable, 0, "its data begins at address 0x20, where the device's firmware begins at 0x0"},
       {"the largest image a device takes", SRecordSpan(0, largestSpan), "largest.s19", FirmwareLoadResult::Loaded, 0,
        ""},
-      {"32 bytes more", SRecordSpan(0, largestSpan + 32), "over.s19", FirmwareLoadResult::TooLarge, 4096,
+      {"32 bytes more", SRecordSpan(0, largestSpan + 32), "over.s19", FirmwareLoadResult::TooLarge, 0,
        "no device takes an image of more than 131071 bytes"},
-      {"a 0x20000-byte image", SRecordSpan(0, 0x20000), "big.s19", FirmwareLoadResult::TooLarge, 4096,
-       "its data runs from address 0x0 to 0x1FFDF, an image of 131072 bytes"},
+      // What is said about size is the file's own extent, the padded image and the limit.
+      {"0x20000 data bytes", SRecordSpan(0, 0x20000), "big.s19", FirmwareLoadResult::TooLarge, 0,
+       "its data runs from address 0x0 to 0x1FFFF (131072 bytes); with the 32-byte download header, padded to a "
+       "multiple of 32 bytes, that is an image of 131104 bytes, and no device takes an image of more than 131071 "
+       "bytes"},
+      {"0x1FFFF data bytes", SRecordSpan(0, 0x1FFFF), "odd.s19", FirmwareLoadResult::TooLarge, 0,
+       "from address 0x0 to 0x1FFFE (131071 bytes); with the 32-byte download header, padded to a multiple of 32 "
+       "bytes, that is an image of 131104 bytes"},
+      {"an image of 131070 bytes before padding", SRecordSpan(0, 131070 - 32), "pad70.s19",
+       FirmwareLoadResult::TooLarge, 0,
+       "from address 0x0 to 0x1FFDD (131038 bytes); with the 32-byte download header, padded to a multiple of 32 "
+       "bytes, that is an image of 131072 bytes, and no device takes an image of more than 131071 bytes"},
+      {"an image of 131071 bytes before padding", SRecordSpan(0, 131071 - 32), "pad71.s19",
+       FirmwareLoadResult::TooLarge, 0, "to 0x1FFDE (131039 bytes); with the 32-byte download header, padded"},
+      {"a 0x20000-byte image from a high address", SRecordSpan(0x90000, 0xB0000), "high.s19",
+       FirmwareLoadResult::TooLarge, 0, "from address 0x90000 to 0xAFFFF (131072 bytes)"},
+      // Cut at a record boundary: the records left are sound, the end record is missing.
+      {"the first half of the records", s0 + SRecordLine("S1", 0, bytes), "half.s19", FirmwareLoadResult::Damaged, 0,
+       "it ends without its end record: it may be cut short"},
+      {"a large file cut short", SRecordSpan(0, 0x8000).substr(0, SRecordSpan(0, 0x8000).rfind("S8")), "cut8k.s19",
+       FirmwareLoadResult::Damaged, 0, "it ends without its end record: it may be cut short"},
+      {"a count that disagrees", good.substr(0, good.rfind("S9")) + "S5030003F9\r\nS9030000FC\r\n", "count.s19",
+       FirmwareLoadResult::Damaged, 4, "line 4: its record count says 3 data records where the file has 2"},
+      {"an end record with a wrong checksum", good.substr(0, good.rfind("S9")) + "S9030000FD\r\n", "end.s19",
+       FirmwareLoadResult::Damaged, 4, "line 4: its checksum is FD where its bytes make FC"},
+      {"Intel hex cut short", HexSpan(0, 0xC00), "cut.hex", FirmwareLoadResult::Damaged, 0,
+       "it ends without its end record: it may be cut short"},
       {"an Intel hex checksum", ":0400000001020304F1\r\n", "sum.hex", FirmwareLoadResult::Damaged, 1,
        "line 1: its checksum is F1 where its bytes make F2"},
       {"Intel hex without data", HexLine(0, 1, {}), "empty.hex", FirmwareLoadResult::Damaged, 0,
@@ -742,6 +778,30 @@ TEST(FirmwareVerdictTest, DamagedOversizedAndUnsuitableFilesAreEachSaidSo) {
   CDeviceInfo panel;
   panel.m_nDeviceCode = 207;
   panel.m_nBox = 2;
+  // Every way a sound file may end loads the same image.
+  const std::string data = s0 + SRecordLine("S1", 0, bytes) + SRecordLine("S1", 16, bytes);
+  const std::string ends[] = {"S9030000FC\r\n", "S804000000FB\r\n", "S70500000000FA\r\n", "S5030002FA\r\n",
+                              "S5030002FA\r\nS9030000FC\r\n"};
+  std::vector<BYTE> expected;
+  for (const std::string& end : ends) {
+    SCOPED_TRACE(end);
+    const CString path = dir.File("ends.s19");
+    const std::string text = data + end;
+    TempDir::WriteBytes(path, std::vector<BYTE>(text.begin(), text.end()));
+    std::vector<BYTE> image;
+    FirmwareProblem problem;
+    EXPECT_EQ(LoadFirmwareImage(path, panel, 0, 0, &image, &problem), FirmwareLoadResult::Loaded) << problem.reason;
+    if (expected.empty()) expected = image;
+    EXPECT_EQ(image, expected);
+  }
+  {
+    const CString path = dir.File("whole.hex");
+    const std::string text = HexSpan(0, 0xC00) + HexLine(0, 1, {});
+    TempDir::WriteBytes(path, std::vector<BYTE>(text.begin(), text.end()));
+    std::vector<BYTE> image;
+    EXPECT_EQ(LoadFirmwareImage(path, panel, 0, 0, &image), FirmwareLoadResult::Loaded);
+    EXPECT_EQ(image.size(), 0xC00u - 0xB20u + 32u);
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const CString path = dir.File(c.name);
@@ -763,9 +823,9 @@ TEST(FirmwareVerdictTest, DamagedOversizedAndUnsuitableFilesAreEachSaidSo) {
   }
 }
 
-TEST(FirmwareVerdictTest, AHugeFileIsRefusedWhereItsDataOutgrowsTheLargestImage) {
-  // About 8 MB of sound records: the reader stops at the record that makes
-  // the image too large instead of reading the file to its end.
+TEST(FirmwareVerdictTest, AHugeFileIsRefusedSayingWhereItsDataRuns) {
+  // About 8 MB of sound records: only the extent is kept past the largest
+  // image, and the refusal says where the file's data begins and ends.
   TempDir dir;
   const CString path = dir.File("huge.s19");
   const std::string text = SRecordSpan(0, 100000 * 32);
@@ -777,8 +837,8 @@ TEST(FirmwareVerdictTest, AHugeFileIsRefusedWhereItsDataOutgrowsTheLargestImage)
   FirmwareProblem problem;
   EXPECT_EQ(LoadFirmwareImage(path, panel, 0, 0, &image, &problem), FirmwareLoadResult::TooLarge);
   EXPECT_TRUE(image.empty());
-  // Line 1 is the header record; the record from 0x1FFA0 (line 4095) still fits.
-  EXPECT_EQ(problem.line, 4096) << problem.reason;
+  EXPECT_NE(problem.reason.find("from address 0x0 to 0x30D3FF (3200000 bytes)"), std::string::npos) << problem.reason;
+  EXPECT_NE(problem.reason.find("an image of 3200032 bytes"), std::string::npos) << problem.reason;
 }
 
 }  // namespace

@@ -38,3 +38,37 @@ TEST(LevelConversion, RoundTripGivesTheHighestLevelOfThePercentage) {
   }
   for (int percent = 0; percent <= 99; ++percent) EXPECT_EQ(PercentToLevel(percent), 5 * percent / 2) << percent;
 }
+
+// Every level read and left as shown goes back as read; every percent set
+// reads back as itself; a percent typed over a level takes the highest level.
+TEST(LevelConversion, KeepingThePercentKeepsTheLevelRead) {
+  for (int level = 0; level <= 255; ++level) EXPECT_EQ(LevelKeepingPercent(level, LevelToPercent(level)), level) << level;
+  for (int percent = 0; percent <= 100; ++percent) {
+    const int sent = LevelKeepingPercent(-1, percent);
+    EXPECT_EQ(sent, PercentToLevel(percent));
+    EXPECT_EQ(LevelToPercent(sent), percent) << percent;
+    // Typed over a level that shows another percent.
+    EXPECT_EQ(LevelToPercent(LevelKeepingPercent(percent == 0 ? 255 : 0, percent)), percent) << percent;
+  }
+  EXPECT_EQ(LevelKeepingPercent(63, 26), 63);
+  EXPECT_EQ(LevelKeepingPercent(63, 27), 67);
+  EXPECT_EQ(LevelKeepingPercent(255, 100), 255);
+}
+
+TEST(LevelConversion, ReadPercentText) {
+  struct Case {
+    const char* text;
+    bool taken;
+    int percent;
+  };
+  const Case cases[] = {{"40%", true, 40},   {"40", true, 40},   {" 40 % ", true, 40}, {"0%", true, 0},
+                        {"100%", true, 100}, {"007", true, 7},   {"101%", false, 0},  {"-1%", false, 0},
+                        {"abc", false, 0},   {"", false, 0},     {"%", false, 0},     {"4.5%", false, 0},
+                        {"40x", false, 0},   {"40%%", false, 0}, {"4 0", false, 0},   {"99999999999", false, 0}};
+  for (const Case& c : cases) {
+    int percent = -7;
+    EXPECT_EQ(ReadPercentText(c.text, &percent), c.taken) << c.text;
+    if (c.taken) EXPECT_EQ(percent, c.percent) << c.text;
+  }
+  EXPECT_FALSE(ReadPercentText(nullptr, nullptr));
+}

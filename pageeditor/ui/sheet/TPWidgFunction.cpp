@@ -50,10 +50,6 @@ bool ParseByte(const CString& text, bool hex, BYTE* out) {
   return true;
 }
 
-// A level shown as a percentage: the stored level while the percentage is
-// still the one it shows, so that an untouched level is not rounded.
-int KeepLevel(int level, int percent) { return LevelToPercent(level) == percent ? level : PercentToLevel(percent); }
-
 int BaseAfterDisable(bool disable, int base, int area) {
   if (disable) return kNoBaseLink;
   if (base == kNoBaseLink) return std::max(area - 1, 0);
@@ -533,7 +529,7 @@ void CTPWidgFunction::ApplyControls() {
           m_funcData.m_nPreset = GetValue(kRow5);
         } else {
           m_funcData.m_nChannel = GetValue(kRow5);
-          m_funcData.m_nLevel = 255 - KeepLevel(255 - m_funcData.m_nLevel, GetValue(kRow6));
+          m_funcData.m_nLevel = 255 - LevelKeepingPercent(255 - m_funcData.m_nLevel, GetValue(kRow6));
         }
         m_params.SetFollowNetwork(follow, -1);
         m_params.SetRequestFromNetwork(request, -1);
@@ -548,11 +544,14 @@ void CTPWidgFunction::ApplyControls() {
           action.m_preset = static_cast<WORD>(GetValue(kRow5));
         } else if (f == kFuncChannelLevel) {
           action.m_channel = static_cast<WORD>(GetValue(kRow5));
-          action.m_level = static_cast<BYTE>(255 - KeepLevel(255 - action.m_level, GetValue(kRow6)));
+          action.m_level =
+              static_cast<BYTE>(255 - LevelKeepingPercent(255 - action.m_level, GetValue(kRow6)));
         } else {
           action.m_channel = static_cast<WORD>(GetValue(kRow5));
-          action.m_sliderMinLevel = static_cast<BYTE>(KeepLevel(action.m_sliderMinLevel, GetValue(kRow6)));
-          action.m_sliderMaxLevel = static_cast<BYTE>(KeepLevel(action.m_sliderMaxLevel, GetValue(kRow7)));
+          action.m_sliderMinLevel =
+              static_cast<BYTE>(LevelKeepingPercent(action.m_sliderMinLevel, GetValue(kRow6)));
+          action.m_sliderMaxLevel =
+              static_cast<BYTE>(LevelKeepingPercent(action.m_sliderMaxLevel, GetValue(kRow7)));
         }
         action.m_params.SetFollowNetwork(follow, -1);
         action.m_params.SetRequestFromNetwork(request, -1);
@@ -614,7 +613,7 @@ void CTPWidgFunction::ApplyControls() {
       m_oneTouch.SetMute(Checked(IDC_WF_MUTE), -1);
       if (Checked(IDC_WF_RADIO1) || Checked(IDC_WF_RADIO2)) {
         m_oneTouch.SetFunction(Checked(IDC_WF_RADIO1) ? CTPPageObOT::kFadeToToggle : CTPPageObOT::kFadeToCurrent);
-        m_oneTouch.SetOffLevel(KeepLevel(m_oneTouch.GetOffLevel(), GetValue(kRow6)));
+        m_oneTouch.SetOffLevel(LevelKeepingPercent(m_oneTouch.GetOffLevel(), GetValue(kRow6)));
       } else {
         m_oneTouch.SetFunction(CTPPageObOT::kFadeToPreset);
         m_oneTouch.SetOnPreset(GetValue(kRow6));

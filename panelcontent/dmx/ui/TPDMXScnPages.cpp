@@ -166,7 +166,9 @@ void CTPDMXScnRowsPage::OnRowEdit(int row) {
   int value = 0;
   if (!ReadUnsigned(text, &value)) return;
   // A slider holds at most 255: a larger level is stored, shown and sent as 255.
-  const int level = std::min(m_bPercent ? PercentToLevel(value) : value, 255);
+  // A percent left as shown keeps the row's level: leaving the edit changes nothing.
+  const int current = 255 - static_cast<int>(::SendMessage(Item(kDMXRowSliders[row]), TBM_GETPOS, 0, 0));
+  const int level = std::min(m_bPercent ? LevelKeepingPercent(current, value) : value, 255);
   m_bLoading = true;
   ShowLevel(row, level);
   m_bLoading = false;

@@ -101,7 +101,7 @@ TEST_F(DimSheetTest, ReadsTheLevelsAndSetsOneLiveFromItsSlider) {
   ASSERT_NE(dim_test::AddProjectDevice(doc, kDimmer, kBox), nullptr);
   auto read = [this, &levels] {
     for (int c = 1; c <= 12; ++c)
-      if (SliderPos(c) != LevelToPercent(255 - levels[c - 1])) return false;
+      if (SliderPos(c) != 100 - LevelToPercent(levels[c - 1])) return false;
     return true;
   };
   ASSERT_TRUE(Run(kDimmer, kBox, CDim::kLevels,
@@ -109,7 +109,7 @@ TEST_F(DimSheetTest, ReadsTheLevelsAndSetsOneLiveFromItsSlider) {
                     [&] {
                       EXPECT_EQ(Percent(1), "100");
                       EXPECT_EQ(Percent(2), "0");
-                      EXPECT_EQ(Percent(3), "49");  // 128 shows slider 51
+                      EXPECT_EQ(Percent(3), "52");  // 128 shows 52 %, slider 48
                       Slide(3, 25);
                       EXPECT_EQ(Percent(3), "75");
                     }},
@@ -178,9 +178,9 @@ TEST_F(DimSheetTest, PresetLevelsAreReadWrittenAndReadAgain) {
                       click(IDC_PRL_WRITE_ALL);
                       expected[3] = PercentToLevel(30);
                       expected[6] = 0;
-                      // Unchanged rows go back as their percent reads.
-                      for (int c : {1, 2, 3, 5, 6, 8, 9, 10, 11, 12})
-                        expected[static_cast<size_t>(c - 1)] = PercentToLevel(LevelToPercent(levels[c - 1]));
+                      // Unchanged rows go back byte for byte as read.
+                      EXPECT_TRUE(dim.PresetLevelPage()->UnwrittenChannels().empty());
+                      EXPECT_EQ(level(4), "30%");
                     }},
                    {"written", [&] { return stored() == expected; },
                     [&] {
@@ -193,11 +193,15 @@ TEST_F(DimSheetTest, PresetLevelsAreReadWrittenAndReadAgain) {
                     }},
                    {"one written", [&] { return stored() == expected; },
                     [&] {
-                      // A text that does not read stops the whole write.
+                      // A text that does not read stops the whole write, and says which cell.
+                      EXPECT_EQ(level(2), "75%");
                       setLevel(9, "abc");
+                      EXPECT_EQ(dim.PresetLevelPage()->UnwrittenChannels(), std::vector<int>{9});
                       click(IDC_PRL_WRITE_ALL);
                       setLevel(9, "101%");
+                      setLevel(11, "4.5%");
                       click(IDC_PRL_WRITE_ALL);
+                      EXPECT_EQ(dim.PresetLevelPage()->UnwrittenChannels(), (std::vector<int>{9, 11}));
                       click(IDC_PRL_MAX_REQUEST);
                     }},
                    {"max preset read",
@@ -216,7 +220,118 @@ TEST_F(DimSheetTest, PresetLevelsAreReadWrittenAndReadAgain) {
       << failed;
   EXPECT_EQ(stored(), expected);
   EXPECT_EQ(net.Inspect([&] { return dimmer.writesTaken; }), writes + 2);  // the channel and the maximum
+  const std::vector<MessageBoxRequest> said = boxes.Shown();
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_STREQ(said[0].text, "Channel 9: \"abc\" is not a level.\nType a percent from 0 to 100, such as 40%.\n"
+                             "Nothing was written.");
+  EXPECT_STREQ(said[1].text, "Channel 9: \"101%\" is not a level.\nChannel 11: \"4.5%\" is not a level.\n"
+                             "Type a percent from 0 to 100, such as 40%.\nNothing was written.");
   for (int c = 1; c <= 12; ++c) EXPECT_EQ(net.Inspect([&] { return dimmer.Get(3, 3, c, 2); }), 77u) << c;
+}
+
+// The whole round trip through the preset page: every level 0..255 read and
+// written back untouched is stored byte for byte; every percent 0..100 typed
+// (with "%" or without), written and read again shows as typed.
+TEST_F(DimSheetTest, PresetLevelsRoundTripEveryLevelAndEveryPercent) {
+  auto& dimmer = net.AddDimmer(kDimmer, kBox, 12);
+  ASSERT_TRUE(net.Open());
+  dim_test::AddProjectDevice(doc, kDimmer, kBox);
+  auto page = [this] { return dim.PresetLevelPage()->m_hWnd; };
+  auto level = [&](int c) { return Text(::GetDlgItem(page(), IDC_PRL_LEVEL_FIRST + c - 1)); };
+  auto setLevel = [&](int c, const std::string& text) {
+    ::SetWindowText(::GetDlgItem(page(), IDC_PRL_LEVEL_FIRST + c - 1), text.c_str());
+  };
+  auto click = [&](int id) { ::SendMessage(::GetDlgItem(page(), id), BM_CLICK, 0, 0); };
+  auto stored = [&](int c) { return net.Inspect([&] { return static_cast<int>(dimmer.Get(3, 3, c, 1)); }); };
+  auto writes = [&] { return net.Inspect([&] { return dimmer.writesTaken; }); };
+  int before = 0;
+  std::vector<Step> steps = {
+      {"open", nullptr, [&] { dim.GetSheet()->SetActivePage(1); }},
+      // The pass that reads on opening ends a step after its reply: then the writes are offered.
+      {"first pass",
+       [&] {
+         return page() && !dim.PresetLevelPage()->IsStepping() &&
+                ::IsWindowEnabled(::GetDlgItem(page(), IDC_PRL_WRITE_ALL)) != FALSE;
+       },
+       nullptr}};
+  for (int first = 0; first < 256; first += 12) {
+    auto value = [first](int c) { return std::min(first + c - 1, 255); };
+    steps.push_back({"levels on the device", nullptr, [&, value] {
+                       net.Inspect([&] {
+                         for (int c = 1; c <= 12; ++c) dimmer.Set(3, 3, c, static_cast<std::uint32_t>(value(c)), 1);
+                         return 0;
+                       });
+                       click(IDC_PRL_REQUEST_ALL);
+                     }});
+    steps.push_back({"levels read",
+                     [&, value] {
+                       for (int c = 1; c <= 12; ++c)
+                         if (level(c) != std::to_string(LevelToPercent(value(c))) + "%") return false;
+                       return true;
+                     },
+                     [&] {
+                       before = writes();
+                       click(IDC_PRL_WRITE_ALL);
+                     }});
+    steps.push_back({"written back untouched", [&] { return writes() == before + 1; }, [&, value] {
+                       for (int c = 1; c <= 12; ++c) EXPECT_EQ(stored(c), value(c)) << "level " << value(c);
+                     }});
+  }
+  for (int first = 0; first <= 100; first += 12) {
+    auto percent = [first](int c) { return std::min(first + c - 1, 100); };
+    steps.push_back({"percents typed", nullptr, [&, percent] {
+                       for (int c = 1; c <= 12; ++c)
+                         setLevel(c, std::to_string(percent(c)) + (c % 2 == 0 ? "%" : ""));
+                       before = writes();
+                       click(IDC_PRL_WRITE_ALL);
+                     }});
+    steps.push_back({"percents written", [&] { return writes() == before + 1; }, [&, percent] {
+                       for (int c = 1; c <= 12; ++c) {
+                         EXPECT_EQ(stored(c), PercentToLevel(percent(c))) << percent(c) << " %";
+                         setLevel(c, "-");
+                       }
+                       click(IDC_PRL_REQUEST_ALL);
+                     }});
+    steps.push_back({"percents read back", [&, percent] {
+                       for (int c = 1; c <= 12; ++c)
+                         if (level(c) != std::to_string(percent(c)) + "%") return false;
+                       return true;
+                     },
+                     nullptr});
+  }
+  steps.push_back(Close());
+  ASSERT_TRUE(Run(kDimmer, kBox, CDim::kLevels, std::move(steps))) << failed;
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
+// Every percent 0..100 set on the channel level page's slider goes out as its
+// level and reads back as the same percent at the same slider position; a
+// slider left where the level read put it sends that level itself.
+TEST_F(DimSheetTest, ChannelLevelsReadBackAsSet) {
+  auto& dimmer = net.AddDimmer(kDimmer, kBox, 12);
+  dimmer.SetLevel(3, 63);  // shows 26 %, and 26 % alone would be sent as 65
+  ASSERT_TRUE(net.Open());
+  ASSERT_NE(dim_test::AddProjectDevice(doc, kDimmer, kBox), nullptr);
+  auto page = [this] { return dim.ChannelLevelPage().m_hWnd; };
+  auto level3 = [&] { return net.Inspect([&] { return static_cast<int>(dimmer.Level(3)); }); };
+  std::vector<Step> steps = {
+      {"read", [&] { return Percent(3) == "26" && SliderPos(3) == 74; },
+       [&] { Slide(3, SliderPos(3), TB_ENDTRACK); }},
+      {"left as read", [&] { return LevelPackets(3) == 1; }, [&] { EXPECT_EQ(level3(), 63); }}};
+  for (int percent = 0; percent <= 100; ++percent) {
+    steps.push_back({"set", nullptr, [&, percent] { Slide(3, 100 - percent); }});
+    steps.push_back({"sent", [&, percent] { return level3() == PercentToLevel(percent); }, [&] {
+                       // Nothing of what the slide showed stays: the reply alone shows the level.
+                       ::SetWindowText(Item(IDC_CHL_PERCENT_FIRST + 2), "-");
+                       ::SendMessage(Item(IDC_CHL_SLIDER_FIRST + 2), TBM_SETPOS, TRUE, 50);
+                       ::SendMessage(::GetDlgItem(page(), IDC_CHL_REQUEST_SELECTED), BM_CLICK, 0, 0);
+                     }});
+    steps.push_back({"read back",
+                     [&, percent] { return Percent(3) == std::to_string(percent) && SliderPos(3) == 100 - percent; },
+                     nullptr});
+  }
+  steps.push_back(Close());
+  ASSERT_TRUE(Run(kDimmer, kBox, CDim::kLevels, std::move(steps))) << failed;
 }
 
 // The configuration page: the chosen columns read one per step, each kind of
@@ -646,7 +761,7 @@ TEST_F(DimSheetTest, RepliesThatAreNotThePagesChangeNothing) {
                       const BYTE head[] = {0x5C, kDimmer, kBox, 0x90, 7, 128};
                       std::copy(std::begin(head), std::end(head), v1.begin());
                       dim.OnPacket(v1.data());
-                      EXPECT_EQ(Percent(7), "49");
+                      EXPECT_EQ(Percent(7), "52");
                       // With "Base Interface" chosen the replies are not the page's.
                       ::CheckRadioButton(dim.ChannelLevelPage().m_hWnd, IDC_CHL_MESSAGES, IDC_CHL_CACHE,
                                          IDC_CHL_BASE_INTERFACE);

@@ -115,6 +115,9 @@ TEST_F(SceneSheet, TypedLevelsInRawAndPercentAreStoredAndSent) {
       {true, "50", PercentToLevel(50), "50"},
       {true, "100", PercentToLevel(100), "100"},
       {false, "abc", -1, "abc"},  // no number: ignored
+      {false, "63", 63, "63"},
+      {true, "26", 63, "26"},  // the percent that 63 shows, left as it is: still 63, not 65
+      {true, "27", PercentToLevel(27), "27"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
