@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     auto sheet = [&dim] { return dim.GetSheet(); };
     const bool levels = RunSheet(
         net, dim, 72, 3, CDim::kLevels,
-        {{"levels", [&] { return Text(dim.ChannelLevelPage().m_hWnd, IDC_CHL_PERCENT_FIRST + 11) == "98"; },
+        {{"levels", [&] { return Text(dim.ChannelLevelPage().m_hWnd, IDC_CHL_PERCENT_FIRST) == "9"; },  // level 21
           [&] { Shot(sheet()->m_hWnd, "dim-channel-levels.png"); sheet()->SetActivePage(1); }},
          {"presets", [&] { return Text(dim.PresetLevelPage()->m_hWnd, IDC_PRL_LEVEL_FIRST + 11) == "6%"; },
           [&] { Shot(sheet()->m_hWnd, "dim-preset-levels.png"); sheet()->SetActivePage(2); }},
