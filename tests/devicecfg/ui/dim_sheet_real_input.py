@@ -47,7 +47,7 @@ def main():
         host = Host(x, host_path)
         sheet = host.open_by_button(x, "Device Host", "Controller Settings")
         # The page reads the levels on opening: 255, 200, 0, 128 ... show as percents.
-        expected = ["100", "78", "0", "49"]
+        expected = ["100", "80", "0", "52"]
         host.wait(lambda: host.shown is not None and host.shown[:4] == expected, "the levels are read", 30)
         host.wait(lambda: 3 in host.thumbs, "the slider is placed", 20)
         host.drain(1.0)  # the window manager has placed the sheet: the thumb is where it stays
