@@ -10,7 +10,7 @@
 // and, for the IR device, " ir-mode=transmit|learn|indicate" at its end;
 // for the dimmer:
 //
-//   state 72:3 levels=L1,L2,...,L12
+//   state 72:3 levels=L1,L2,...,L12 comms-delay=N areas=A1,A2,...,A12
 //
 // (SUM is the sum of the bytes). A line "poke" on its input changes a byte
 // of the panel's EEPROM, "drop NAME" removes a file of the panel, as the
@@ -61,6 +61,9 @@ std::string State(const varnetsim::SimFlashDevice& d, int code, int box) {
 std::string State(const varnetsim::SimDimmer& d, int code, int box) {
   std::string s = "state " + std::to_string(code) + ":" + std::to_string(box) + " levels=";
   for (int c = 1; c <= d.Channels(); ++c) s += (c > 1 ? "," : "") + std::to_string(d.Level(c));
+  // Its stored communications delay (port entity 2, parameter 0) and channel areas (channel entity 1, parameter 0).
+  s += " comms-delay=" + std::to_string(d.Get(2, 0, 0)) + " areas=";
+  for (int c = 1; c <= d.Channels(); ++c) s += (c > 1 ? "," : "") + std::to_string(d.Get(1, 0, c));
   return s;
 }
 
