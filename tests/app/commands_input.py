@@ -1617,7 +1617,7 @@ def case_translation_apply(args, x):
     and the sheet opened again shows 9. Then Comms Settings, whose baud rates fit their places."""
     network, program = start_with_panel(args, x)
     title = "Packet translation settings Touch Panel Box 2"
-    sheet = panel_menu_item(x, program, 3, title)
+    sheet = panel_menu_item(x, program, 2, title)
     x.key("alt+a", "End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace")
     x.type_text("9")
     x.wait_still(sheet)
@@ -1634,11 +1634,11 @@ def case_translation_apply(args, x):
     check(wait_until(lambda: os.path.exists(project) and translation_area_offset(project) == 9, 10),
           "the project holds Area Offset 9, filed by Apply: %r" % (
               translation_area_offset(project) if os.path.exists(project) else None))
-    sheet = panel_menu_item(x, program, 3, title)
+    sheet = panel_menu_item(x, program, 2, title)
     x.wait_still(sheet)
     shot(args, x, "translation-reopened")
     answer(x, program, sheet, "Escape")
-    sheet = panel_menu_item(x, program, 2, "Message Transmission and Translation Filters")
+    sheet = panel_menu_item(x, program, 1, "Message Transmission and Translation Filters")
     x.wait_still(sheet)
     shot(args, x, "comms-settings")
     answer(x, program, sheet, "Escape")
