@@ -80,6 +80,7 @@ BOOL CDimConfig::OnInitDialog() {
   SetDlgItemText(IDC_CFG_CANCEL, "Cancel Read");
   SetUpConnectionType(kConfigConnectionIds, 4, true);
   std::vector<int> rows;
+  rows.reserve(static_cast<size_t>(kColumns) * kDimRows);
   for (const Column& c : kColumnTable)
     for (int row = 0; row < kDimRows; ++row) rows.push_back(c.first + row);
   TrackDeviceValues(rows);

@@ -345,7 +345,7 @@ TEST_F(DimSheetTest, DeviceConfigWritesOnlyColumnsWhoseRowsRead) {
   EXPECT_EQ(COptKRN::GetLastCfgSettings(), 1 | 4);  // Cancel stores nothing
 }
 
-// Values typed on Device Config and Engineering and not written: OK, Escape
+// Values typed on Device Config, Engineering and Lamp Runtime and not written: OK, Escape
 // (Cancel) and the close box ask whether to write them. Cancel in the
 // question keeps the sheet, No drops them, Yes writes them, reads them back
 // and says so. Values read and left alone ask nothing.
@@ -361,6 +361,7 @@ TEST_P(DimSheetCloseTest, ClosingWithValuesNotWrittenAsksFirst) {
   COptKRN::SetLastCfgSettings(1);
   auto config = [this] { return dim.ConfigPage().m_hWnd; };
   auto eng = [this] { return dim.EngineeringPage().m_hWnd; };
+  auto lamp = [this](int channel) { return ::GetDlgItem(dim.LampRuntimePage()->m_hWnd, IDC_LRT_RUNTIME_FIRST + channel - 1); };
   auto close = [this, how] {
     if (how == WM_CLOSE)
       dim.GetSheet()->SendMessage(WM_CLOSE, 0, 0);
@@ -373,12 +374,15 @@ TEST_P(DimSheetCloseTest, ClosingWithValuesNotWrittenAsksFirst) {
       {// Leaving a page stops its reading: Engineering is opened once Device Config has read.
        {"config read", [&] { return idle() && Text(::GetDlgItem(config(), IDC_CFG_AREA_FIRST + 1)) == "1"; },
         [&] { dim.GetSheet()->SetActivePage(1); }},
-       {"read", [&] { return idle() && Text(::GetDlgItem(eng(), IDC_ENG_IDENTITY)) != ""; },
+       {"engineering read", [&] { return idle() && Text(::GetDlgItem(eng(), IDC_ENG_IDENTITY)) != ""; },
+        [&] { dim.GetSheet()->SetActivePage(2); }},
+       {"read", [&] { return !dim.LampRuntimePage()->IsStepping() && Text(lamp(1)) == "0:00"; },
         [&] {
           EXPECT_TRUE(dim.GetSheet()->PagesWithUnwritten().empty());
           ::SetWindowText(::GetDlgItem(eng(), IDC_ENG_COMMS_DELAY), "3");
           ::SetWindowText(::GetDlgItem(config(), IDC_CFG_AREA_FIRST + 1), "7");
-          EXPECT_EQ(dim.GetSheet()->PagesWithUnwritten().size(), 2u);
+          ::SetWindowText(lamp(1), "5:30");
+          EXPECT_EQ(dim.GetSheet()->PagesWithUnwritten().size(), 3u);
           boxes.Answer({IDCANCEL});
           close();
           EXPECT_EQ(boxes.Count(), 1u);
@@ -390,6 +394,7 @@ TEST_P(DimSheetCloseTest, ClosingWithValuesNotWrittenAsksFirst) {
       << failed;
   EXPECT_EQ(net.Inspect([&] { return dimmer.Get(2, 0, 0); }), written ? 3u : 0u);
   EXPECT_EQ(net.Inspect([&] { return dimmer.Get(1, 0, 2); }), written ? 7u : 1u);
+  EXPECT_EQ(net.Inspect([&] { return dimmer.Get(1, 18, 1); }), written ? 330u : 0u);
   if (written) {
     ASSERT_EQ(boxes.Count(), 3u);
     EXPECT_EQ(boxes.Last().text, CString("Wrote the changes to 12 Channel Dimmer Box 3."));
