@@ -34,6 +34,7 @@ void CDeviceReplyWatch::OnReceived(const BYTE* p) {
   m_waiting.store(false);
   m_told.store(false);
   m_heard.store(true);
+  m_replies.fetch_add(1);
 }
 
 bool CDeviceReplyWatch::TakeSilence(DWORD now) {

@@ -21,6 +21,10 @@ class CDeviceReplyWatch {
   void OnReceived(const BYTE* packet);
   // True, once, when a request has waited longer than the limit.
   bool TakeSilence(DWORD now);
+  // A request is still waiting for the device's answer.
+  bool IsWaiting() const { return m_waiting.load(); }
+  // How many packets the device has sent since the watch began.
+  unsigned Replies() const { return m_replies.load(); }
   // Whether the device was heard since the watch began.
   bool Heard() const { return m_heard.load(); }
 
@@ -32,4 +36,5 @@ class CDeviceReplyWatch {
   std::atomic<DWORD> m_lastAskedAt{0};
   std::atomic<bool> m_told{false};
   std::atomic<bool> m_heard{false};
+  std::atomic<unsigned> m_replies{0};
 };

@@ -353,7 +353,8 @@ void CViewDefault::OnGridSettings() {
   page.SetFlags(m_grid.GetFlags());
   page.SetSpacing(Spacing(m_grid));
   sheet.AddPage(&page);
-  if (sheet.DoModal() != IDOK) return;
+  // Cancel after Apply keeps what Apply stored in the page.
+  if (sheet.DoModal() != IDOK && !sheet.WasApplied()) return;
   m_grid.SetFlags(page.GetFlags());
   m_grid.SetSpacing(std::clamp(page.GetSpacing(), CViewGrid::kMinSpacing, CViewGrid::kMaxSpacing));
   m_tracker.SetSnap((m_grid.GetFlags() & CGrid::kSnap) != 0);

@@ -216,11 +216,12 @@ void ProtocolPage() {
   for (int d = 0; d < 4; ++d)
     i.push_back(DialogItem(WC_BUTTON, IDC_CP_DUPLEX_FIRST + d, duplex[d], kRadio | (d == 0 ? WS_GROUP | WS_TABSTOP : 0),
                            14, static_cast<short>(141 + 11 * d), 88, 10));
-  // Baud rates in two columns.
+  // Baud rates in two columns; the second holds the long "250000 (DMX)".
   i.push_back(Group("Baud Rate", 112, 34, 120, 92));
   for (int b = 0; b < 14; ++b)
-    i.push_back(DialogItem(WC_BUTTON, IDC_CP_BAUD_FIRST + b, kBaudChoices[b].text, kRadio | (b == 0 ? WS_GROUP | WS_TABSTOP : 0),
-                           static_cast<short>(118 + 56 * (b / 7)), static_cast<short>(45 + 11 * (b % 7)), 56, 10));
+    i.push_back(DialogItem(WC_BUTTON, IDC_CP_BAUD_FIRST + b, kBaudChoices[b].text,
+                           kRadio | (b == 0 ? WS_GROUP | WS_TABSTOP : 0), static_cast<short>(b < 7 ? 118 : 160),
+                           static_cast<short>(45 + 11 * (b % 7)), static_cast<short>(b < 7 ? 40 : 70), 10));
   // Parity, data and stop bits.
   i.push_back(Group("Parity", 112, 130, 120, 47));
   const char* parity[3] = {"No Parity", "Even Parity", "Odd Parity"};

@@ -8,6 +8,7 @@
 #include "comm/VarnetPacketSender.h"
 #include "devicecfg/DeviceReply.h"
 #include "devicecfg/ui/DimDialogIds.h"
+#include "platform/base/MessageBox.h"
 #include "platform/controls/Controls.h"
 #include "project/OptKRN.h"
 
@@ -48,6 +49,10 @@ CDimConfig::~CDimConfig() = default;
 
 bool CDimConfig::IsSelected(int column) const { return IsChecked(kColumnTable[column].select); }
 
+bool CDimConfig::InSequence(int column) const {
+  return m_closeColumns ? (m_closeColumns & (1 << column)) != 0 : IsSelected(column);
+}
+
 int CDimConfig::FirstSelected() const {
   for (int column = 0; column < kColumns; ++column)
     if (IsSelected(column)) return column;
@@ -74,6 +79,12 @@ BOOL CDimConfig::OnInitDialog() {
   EnableItem(IDC_CFG_WRITE_ALL, false);
   SetDlgItemText(IDC_CFG_CANCEL, "Cancel Read");
   SetUpConnectionType(kConfigConnectionIds, 4, true);
+  std::vector<int> rows;
+  rows.reserve(static_cast<size_t>(kColumns) * kDimRows);
+  for (const Column& c : kColumnTable)
+    for (int row = 0; row < kDimRows; ++row) rows.push_back(c.first + row);
+  TrackDeviceValues(rows);
+  m_closeColumns = 0;
   ResetSequence();
   if (!IsAutoRead()) {
     EnableItem(IDC_CFG_CANCEL, false);
@@ -88,7 +99,7 @@ void CDimConfig::ResetSequence() {
   m_counter = 0;
   m_column = kDuplicate;
   for (int column = 0; column < kDuplicate; ++column) {
-    if (IsSelected(column)) {
+    if (InSequence(column)) {
       m_column = column;
       break;
     }
@@ -187,21 +198,71 @@ bool CDimConfig::Write(int column, int first, int last) {
     values.push_back(value);
   }
   const int type = GetConnectionType();
+  bool sent = false;
   switch (column) {
     case 0:
-      return sender->SetChannelAreas(code, box, first, last, values.data(), type);
+      sent = sender->SetChannelAreas(code, box, first, last, values.data(), type);
+      break;
     case 1:
-      return sender->SetChannelLogicalChannels(code, box, first, last, values.data(), type);
+      sent = sender->SetChannelLogicalChannels(code, box, first, last, values.data(), type);
+      break;
     case 2:
-      return sender->SetChannelBaseAreas(code, box, first, last, values.data(), type);
+      sent = sender->SetChannelBaseAreas(code, box, first, last, values.data(), type);
+      break;
     case 3:
-      return sender->SetChannelJoins(code, box, first, last, values.data(), type);
+      sent = sender->SetChannelJoins(code, box, first, last, values.data(), type);
+      break;
     default: {
       std::vector<BYTE> bytes(values.begin(), values.end());
-      return column == kNonDim ? sender->SetChannelSwitchedDim(code, box, first, last, bytes.data())
+      sent = column == kNonDim ? sender->SetChannelSwitchedDim(code, box, first, last, bytes.data())
                                : sender->SetChannelDuplicates(code, box, first, last, bytes.data());
+      break;
     }
   }
+  if (sent)
+    for (int channel = first; channel <= last; ++channel) KeepAsWritten(kColumnTable[column].first + channel - 1);
+  return sent;
+}
+
+bool CDimConfig::CanWriteUnwritten() { return UnwrittenColumns(true) >= 0; }
+
+bool CDimConfig::WriteUnwritten() {
+  const int columns = UnwrittenColumns(false);
+  if (columns <= 0) return false;
+  m_closeColumns = columns;
+  StartSequence(true);
+  return true;
+}
+
+int CDimConfig::UnwrittenColumns(bool say) {
+  if (!m_hWnd) return 0;
+  int columns = 0;
+  for (int id : UnwrittenControls())
+    for (int column = 0; column < kColumns; ++column)
+      if (id >= kColumnTable[column].first && id < kColumnTable[column].first + kDimRows) columns |= 1 << column;
+  // A column goes out whole: every row of it must read.
+  static const char* const kNames[kColumns] = {"Logical Area", "Logical Channel", "Base Link Area",
+                                               "Join",         "Non dim",         "Duplicate"};
+  const int count = std::min(ChannelCount(), kDimRows);
+  for (int column = 0; column < kColumns; ++column) {
+    if (!(columns & (1 << column))) continue;
+    const Column& c = kColumnTable[column];
+    for (int channel = 1; channel <= count; ++channel) {
+      int value = 0;
+      if (ReadValue(column, channel, &value)) continue;
+      if (!say) return -1;
+      const int id = c.first + channel - 1;
+      CString text;
+      text.Format("Device Config: the %s of channel %d, \"%s\", is not a number it can take (%s). Nothing was "
+                  "written.",
+                  kNames[column], channel, GetDlgItemText(id).GetString(),
+                  c.width == 2 ? "-32768 to 65535" : "0 to 255");
+      AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+      if (HWND item = ::GetDlgItem(m_hWnd, id)) GotoDlgCtrl(item);
+      return -1;
+    }
+  }
+  return columns;
 }
 
 void CDimConfig::OnTimer(UINT_PTR id) {
@@ -219,7 +280,7 @@ void CDimConfig::OnTimer(UINT_PTR id) {
   }
   m_counter = 0;
   for (int next = m_column + 1; next < kColumns; ++next) {
-    if (IsSelected(next)) {
+    if (InSequence(next)) {
       m_column = next;
       return;
     }
@@ -229,11 +290,18 @@ void CDimConfig::OnTimer(UINT_PTR id) {
 
 void CDimConfig::FinishSequence() {
   StopStepTimer();
+  const bool wrote = m_write;
   EnableItem(IDC_CFG_REQUEST_ALL, true);
   EnableItem(IDC_CFG_WRITE_ALL, true);
   EnableItem(IDC_CFG_CANCEL, false);
   ApplyButtonState();
   m_write = false;
+  if (!m_closeColumns) return;
+  // A write on closing is read back, for the sheet to see what the device took.
+  if (wrote)
+    StartSequence(false);
+  else
+    m_closeColumns = 0;
 }
 
 void CDimConfig::StartSequence(bool write) {
@@ -266,6 +334,7 @@ void CDimConfig::OnWriteSelected() {
 
 void CDimConfig::OnCancelSequence() {
   StopStepTimer();
+  m_closeColumns = 0;
   m_write = false;
   ResetSequence();
   m_userStarted = false;
@@ -304,5 +373,6 @@ void CDimConfig::OnPacket(const BYTE* packet) {
       SetDlgItemInt(id, static_cast<short>(value));
     else
       SetDlgItemInt(id, static_cast<int>(value));
+    KeepAsDeviceValue(id);
   }
 }

@@ -27,6 +27,10 @@ class CDimConfig : public CDimPage {
   ~CDimConfig() override;
 
   void OnPacket(const BYTE* packet) override;
+  // Writes the columns that hold typed values, whatever the select boxes say,
+  // and reads them back.
+  bool CanWriteUnwritten() override;
+  bool WriteUnwritten() override;
 
  protected:
   BOOL OnInitDialog() override;
@@ -48,6 +52,9 @@ class CDimConfig : public CDimPage {
   void StartSequence(bool write);
   void FinishSequence();
   bool IsSelected(int column) const;
+  // Whether the running sequence covers the column: the select boxes, or the
+  // columns a write on closing names.
+  bool InSequence(int column) const;
   int FirstSelected() const;
   // The value a row shows for its column; false for an edit that does not
   // hold a number of the parameter's width.
@@ -62,6 +69,10 @@ class CDimConfig : public CDimPage {
   int m_counter = 0;
   bool m_write = false;
   bool m_userStarted = false;
+  // The columns that hold values not written; -1 (and said) when one of them does not read.
+  int UnwrittenColumns(bool say);
+
+  int m_closeColumns = 0;  // bits of the columns a write on closing covers; 0 otherwise
 
   DECLARE_MESSAGE_MAP()
 };

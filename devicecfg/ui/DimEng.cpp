@@ -4,6 +4,7 @@
 #include "devicecfg/DeviceReply.h"
 #include "devicecfg/ui/DimSetSh.h"
 #include "devicecfg/ui/DimSetupDialogIds.h"
+#include "platform/base/MessageBox.h"
 #include "platform/controls/Controls.h"
 
 namespace {
@@ -92,6 +93,9 @@ BOOL CDimEng::OnInitDialog() {
     for (int id : {IDC_ENG_START_PRESET_LABEL, IDC_ENG_START_PRESET, IDC_ENG_START_PRESET_SPIN}) ShowItem(id, false);
   }
   m_step = -1;
+  m_closing = false;
+  TrackDeviceValues({IDC_ENG_BOX, IDC_ENG_SIGNON, IDC_ENG_VARNET2, IDC_ENG_START_DELAY, IDC_ENG_START_PRESET,
+                     IDC_ENG_COMMS_DELAY});
   if (IsAutoRead()) {
     StartStepTimer(static_cast<UINT>(GetStepInterval()));
     SetDlgItemText(IDC_ENG_CANCEL, "Cancel Read");
@@ -132,23 +136,30 @@ void CDimEng::RunStep(int step, const CDeviceInfo& device) {
   if (m_write) {
     switch (step) {
       case 0:
-        if (SpinValue(IDC_ENG_BOX_SPIN, &value) && sender->SetBoxNumber(&device, &value) && value != device.m_nBox)
-          m_pendingBox = value;
+        if (SpinValue(IDC_ENG_BOX_SPIN, &value) && sender->SetBoxNumber(&device, &value)) {
+          if (value != device.m_nBox) m_pendingBox = value;
+          // The device does not say its box back: the write is all there is to go by.
+          KeepAsDeviceValue(IDC_ENG_BOX);
+        }
         break;
       case 1:
-        sender->SetSignonEnable(&device, IsChecked(IDC_ENG_SIGNON) ? 1 : 0);
+        if (sender->SetSignonEnable(&device, IsChecked(IDC_ENG_SIGNON) ? 1 : 0)) KeepAsWritten(IDC_ENG_SIGNON);
         break;
       case 2:
-        sender->SetVarnet2Native(&device, IsChecked(IDC_ENG_VARNET2) ? 1 : 0);
+        if (sender->SetVarnet2Native(&device, IsChecked(IDC_ENG_VARNET2) ? 1 : 0)) KeepAsWritten(IDC_ENG_VARNET2);
         break;
       case 3:
-        if (SpinValue(IDC_ENG_START_DELAY_SPIN, &value)) sender->SetStartDelay(&device, value);
+        if (SpinValue(IDC_ENG_START_DELAY_SPIN, &value) && sender->SetStartDelay(&device, value))
+          KeepAsWritten(IDC_ENG_START_DELAY);
         break;
       case 4:
-        if (m_startPreset && SpinValue(IDC_ENG_START_PRESET_SPIN, &value)) sender->SetDimmerStartPreset(&device, value);
+        if (m_startPreset && SpinValue(IDC_ENG_START_PRESET_SPIN, &value) &&
+            sender->SetDimmerStartPreset(&device, value))
+          KeepAsWritten(IDC_ENG_START_PRESET);
         break;
       case 5:
-        if (SpinValue(IDC_ENG_COMMS_DELAY_SPIN, &value)) sender->SetCommsDelay(&device, value);
+        if (SpinValue(IDC_ENG_COMMS_DELAY_SPIN, &value) && sender->SetCommsDelay(&device, value))
+          KeepAsWritten(IDC_ENG_COMMS_DELAY);
         break;
       default:
         break;
@@ -196,6 +207,7 @@ void CDimEng::RunStep(int step, const CDeviceInfo& device) {
 
 void CDimEng::Finish() {
   StopStepTimer();
+  const bool wrote = m_write;
   EnableItem(IDC_ENG_REQUEST, true);
   EnableItem(IDC_ENG_WRITE, true);
   EnableItem(IDC_ENG_CANCEL, false);
@@ -210,6 +222,48 @@ void CDimEng::Finish() {
     }
     m_pendingBox = -1;
   }
+  if (!m_closing) return;
+  // A write on closing is read back, for the sheet to see what the device took.
+  if (wrote)
+    Start(false);
+  else
+    m_closing = false;
+}
+
+bool CDimEng::WriteUnwritten() {
+  if (!m_hWnd) return false;
+  StopStepTimer();
+  m_closing = true;
+  Start(true);
+  return true;
+}
+
+bool CDimEng::CanWriteUnwritten() {
+  if (!m_hWnd) return false;
+  struct Field {
+    int spin;
+    int edit;
+    const char* name;
+    const char* range;
+  };
+  static const Field kFields[] = {
+      {IDC_ENG_BOX_SPIN, IDC_ENG_BOX, "Box Number", "0 to 65535"},
+      {IDC_ENG_START_DELAY_SPIN, IDC_ENG_START_DELAY, "Start Delay", "0 to 255"},
+      {IDC_ENG_START_PRESET_SPIN, IDC_ENG_START_PRESET, "Start Preset", "0 to 65535"},
+      {IDC_ENG_COMMS_DELAY_SPIN, IDC_ENG_COMMS_DELAY, "Comms Delay", "0 to 255"},
+  };
+  for (const Field& f : kFields) {
+    if (f.spin == IDC_ENG_START_PRESET_SPIN && !m_startPreset) continue;
+    int value = 0;
+    if (SpinValue(f.spin, &value)) continue;
+    CString text;
+    text.Format("Engineering: the %s \"%s\" is not a number it can take (%s). Nothing was written.", f.name,
+                GetDlgItemText(f.edit).GetString(), f.range);
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    if (HWND item = ::GetDlgItem(m_hWnd, f.edit)) GotoDlgCtrl(item);
+    return false;
+  }
+  return true;
 }
 
 void CDimEng::Start(bool write) {
@@ -227,6 +281,7 @@ void CDimEng::OnWrite() { Start(true); }
 
 void CDimEng::OnStop() {
   StopStepTimer();
+  m_closing = false;
   m_step = -1;
   Finish();
 }
@@ -268,12 +323,16 @@ void CDimEng::OnPacket(const BYTE* packet) {
   if (head.entity == kBoxEntity) {
     switch (head.parameter) {
       case 3:
-        if (devicereply::ReadValue(packet, devicereply::kValues, 1, &a))
+        if (devicereply::ReadValue(packet, devicereply::kValues, 1, &a)) {
           CheckDlgButton(m_hWnd, IDC_ENG_SIGNON, a ? BST_CHECKED : BST_UNCHECKED);
+          KeepAsDeviceValue(IDC_ENG_SIGNON);
+        }
         break;
       case 4:
-        if (devicereply::ReadValue(packet, devicereply::kValues, 2, &a))
+        if (devicereply::ReadValue(packet, devicereply::kValues, 2, &a)) {
           SetDlgItemInt(IDC_ENG_START_PRESET, static_cast<int>(a), FALSE);
+          KeepAsDeviceValue(IDC_ENG_START_PRESET);
+        }
         break;
       case 9:
         if (devicereply::ReadValue(packet, devicereply::kValues, 2, &a)) {
@@ -283,18 +342,24 @@ void CDimEng::OnPacket(const BYTE* packet) {
         }
         break;
       case 12:
-        if (devicereply::ReadValue(packet, devicereply::kValues, 1, &a))
+        if (devicereply::ReadValue(packet, devicereply::kValues, 1, &a)) {
           CheckDlgButton(m_hWnd, IDC_ENG_VARNET2, a ? BST_CHECKED : BST_UNCHECKED);
+          KeepAsDeviceValue(IDC_ENG_VARNET2);
+        }
         break;
       case 13:
-        if (devicereply::ReadValue(packet, devicereply::kValues, 1, &a))
+        if (devicereply::ReadValue(packet, devicereply::kValues, 1, &a)) {
           SetDlgItemInt(IDC_ENG_START_DELAY, static_cast<int>(a), FALSE);
+          KeepAsDeviceValue(IDC_ENG_START_DELAY);
+        }
         break;
       default:
         break;
     }
   } else if (head.entity == kPortEntity && head.parameter == 0) {
-    if (devicereply::ReadValue(packet, devicereply::kValues, 1, &a))
+    if (devicereply::ReadValue(packet, devicereply::kValues, 1, &a)) {
       SetDlgItemInt(IDC_ENG_COMMS_DELAY, static_cast<int>(a), FALSE);
+      KeepAsDeviceValue(IDC_ENG_COMMS_DELAY);
+    }
   }
 }

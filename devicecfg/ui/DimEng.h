@@ -15,6 +15,9 @@ class CDimEng : public CDimPage {
   ~CDimEng() override;
 
   void OnPacket(const BYTE* packet) override;
+  // Writes every item as "Write Data" does, then reads them back.
+  bool CanWriteUnwritten() override;
+  bool WriteUnwritten() override;
   // Set by the controller before the sheet runs: the device has a start preset.
   void SetStartPresetEnabled(bool enabled) { m_startPreset = enabled; }
   bool IsStartPresetEnabled() const { return m_startPreset; }
@@ -53,6 +56,7 @@ class CDimEng : public CDimPage {
   int m_step = -1;
   int m_movedBox = -1;
   int m_pendingBox = -1;
+  bool m_closing = false;  // a write on closing, to be read back when it ends
 
   DECLARE_MESSAGE_MAP()
 };

@@ -7,6 +7,7 @@
 #include "comm/VarnetPacketSender.h"
 #include "devicecfg/DeviceReply.h"
 #include "devicecfg/ui/DimDialogIds.h"
+#include "platform/base/MessageBox.h"
 #include "platform/controls/Controls.h"
 
 namespace {
@@ -66,7 +67,35 @@ BOOL CDimLampRuntime::OnInitDialog() {
   else
     StartStepTimer(static_cast<UINT>(GetStepInterval()));
   for (int row = 0; row < count; ++row) SetDlgItemText(IDC_LRT_RUNTIME_FIRST + row, "1:00");
+  std::vector<int> rows(kDimRows);
+  for (int row = 0; row < kDimRows; ++row) rows[static_cast<size_t>(row)] = IDC_LRT_RUNTIME_FIRST + row;
+  TrackDeviceValues(rows);
+  m_closing = false;
   return TRUE;
+}
+
+bool CDimLampRuntime::CanWriteUnwritten() {
+  const int count = std::min(ChannelCount(), kDimRows);
+  for (int channel = 1; channel <= count; ++channel) {
+    int minutes = 0;
+    if (ReadRuntime(channel, &minutes)) continue;
+    CString text;
+    text.Format("Lamp Runtime: the runtime of channel %d, \"%s\", is not hours:minutes (up to %d:59). Nothing was "
+                "written.",
+                channel, GetDlgItemText(IDC_LRT_RUNTIME_FIRST + channel - 1).GetString(), kMaxMinutes / 60);
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    if (HWND item = ::GetDlgItem(m_hWnd, IDC_LRT_RUNTIME_FIRST + channel - 1)) GotoDlgCtrl(item);
+    return false;
+  }
+  return true;
+}
+
+bool CDimLampRuntime::WriteUnwritten() {
+  if (!m_hWnd) return false;
+  StopStepTimer();
+  m_closing = true;
+  Start(true);
+  return true;
 }
 
 void CDimLampRuntime::OnOK() { StopStepTimer(); }
@@ -93,8 +122,9 @@ void CDimLampRuntime::OnTimer(UINT_PTR id) {
           if (!ReadRuntime(channel, &minutes)) break;
           values.push_back(minutes);
         }
-        if (static_cast<int>(values.size()) == count)
-          sender->SetChannelLampRuntime(code, box, 1, count, values.data(), GetConnectionType());
+        if (static_cast<int>(values.size()) == count &&
+            sender->SetChannelLampRuntime(code, box, 1, count, values.data(), GetConnectionType()))
+          for (int channel = 1; channel <= count; ++channel) KeepAsWritten(IDC_LRT_RUNTIME_FIRST + channel - 1);
       } else {
         sender->RequestChannelLampRuntimes(code, box, 1, count, nullptr, GetConnectionType());
       }
@@ -109,9 +139,16 @@ void CDimLampRuntime::OnTimer(UINT_PTR id) {
   EnableItem(IDC_LRT_REQUEST_ALL, true);
   EnableItem(IDC_LRT_WRITE_ALL, true);
   EnableItem(IDC_LRT_CANCEL, false);
+  const bool wrote = m_write;
   m_write = false;
   const bool selected = IsChecked(IDC_LRT_SELECT);
   for (int button = IDC_LRT_REQUEST_SELECTED; button <= IDC_LRT_WRITE_ALL; ++button) EnableItem(button, selected);
+  if (!m_closing) return;
+  // A write on closing is read back, for the sheet to see what the device took.
+  if (wrote)
+    Start(false);
+  else
+    m_closing = false;
 }
 
 void CDimLampRuntime::Start(bool write) {
@@ -144,7 +181,8 @@ void CDimLampRuntime::OnWriteSelected() {
   if (!sender || !GetSheetDevice(&code, &box) || channel < 1 || channel > std::min(ChannelCount(), kDimRows)) return;
   int minutes = 0;
   if (!ReadRuntime(channel, &minutes)) return;
-  sender->SetChannelLampRuntime(code, box, channel, channel, &minutes, GetConnectionType());
+  if (sender->SetChannelLampRuntime(code, box, channel, channel, &minutes, GetConnectionType()))
+    KeepAsWritten(IDC_LRT_RUNTIME_FIRST + channel - 1);
 }
 
 void CDimLampRuntime::OnPacket(const BYTE* packet) {
@@ -162,5 +200,6 @@ void CDimLampRuntime::OnPacket(const BYTE* packet) {
     CString text;
     text.Format("%u:%02u", minutes / 60, minutes % 60);
     SetDlgItemText(IDC_LRT_RUNTIME_FIRST + channel - 1, text);
+    KeepAsDeviceValue(IDC_LRT_RUNTIME_FIRST + channel - 1);
   }
 }

@@ -11,6 +11,9 @@ class CDimLampRuntime : public CDimPage {
   ~CDimLampRuntime() override;
 
   void OnPacket(const BYTE* packet) override;
+  bool CanWriteUnwritten() override;
+  // Writes every runtime as "Write All Channels" does, then reads them back.
+  bool WriteUnwritten() override;
   // "hours:minutes" with minutes below 60, as minutes that fit in 24 bits.
   static bool ParseRuntime(const char* text, int* minutes);
 
@@ -33,6 +36,7 @@ class CDimLampRuntime : public CDimPage {
   int m_passes = 0;
   bool m_write = false;
   bool m_userStarted = false;
+  bool m_closing = false;  // a write on closing, to be read back when it ends
 
   DECLARE_MESSAGE_MAP()
 };

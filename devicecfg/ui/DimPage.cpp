@@ -1,5 +1,8 @@
 #include "devicecfg/ui/DimPage.h"
 
+#include <cerrno>
+#include <cstdlib>
+
 #include "devicecfg/DeviceSettingsLink.h"
 #include "devicecfg/ui/DimSetSh.h"
 #include "platform/controls/Controls.h"
@@ -71,4 +74,72 @@ void CDimPage::SetUpConnectionType(const int* ids, int count, bool disableOnSeri
     else if (disableOnSerial && serial)
       EnableItem(ids[i], false);
   }
+}
+
+CString CDimPage::ShownValue(int id) const {
+  HWND item = m_hWnd ? ::GetDlgItem(m_hWnd, id) : nullptr;
+  if (!item) return {};
+  char cls[32] = {};
+  ::GetClassName(item, cls, sizeof cls);
+  if (CString(cls).CompareNoCase(WC_BUTTON) == 0) return IsChecked(id) ? "1" : "0";
+  CString text = GetDlgItemText(id);
+  text.Trim();
+  const char* begin = text.GetString();
+  char* end = nullptr;
+  errno = 0;
+  const long number = std::strtol(begin, &end, 10);
+  if (end == begin || *end != '\0' || errno != 0) return text;
+  CString shown;
+  shown.Format("%ld", number);
+  return shown;
+}
+
+void CDimPage::TrackDeviceValues(const std::vector<int>& ids) {
+  m_deviceValues.clear();
+  ForgetWrites();
+  for (int id : ids) m_deviceValues[id] = ShownValue(id);
+}
+
+void CDimPage::KeepAsDeviceValue(int id) {
+  auto it = m_deviceValues.find(id);
+  if (it == m_deviceValues.end()) return;
+  it->second = ShownValue(id);
+  auto written = m_written.find(id);
+  if (written == m_written.end()) return;
+  if (written->second != it->second) m_notTaken.push_back(id);
+  m_written.erase(written);
+}
+
+void CDimPage::KeepAsWritten(int id) {
+  auto it = m_deviceValues.find(id);
+  if (it == m_deviceValues.end()) return;
+  it->second = ShownValue(id);
+  m_written[id] = it->second;
+}
+
+void CDimPage::ForgetWrites() {
+  m_written.clear();
+  m_notTaken.clear();
+}
+
+void CDimPage::ExpectWrites() {
+  for (int id : UnwrittenControls()) m_written[id] = ShownValue(id);
+}
+
+std::vector<int> CDimPage::UnconfirmedControls() const {
+  std::vector<int> ids = m_notTaken;
+  for (const auto& entry : m_written) ids.push_back(entry.first);
+  return ids;
+}
+
+std::vector<int> CDimPage::UnwrittenControls() const {
+  std::vector<int> changed;
+  if (!m_hWnd) return changed;
+  for (const auto& [id, value] : m_deviceValues) {
+    HWND item = ::GetDlgItem(m_hWnd, id);
+    // A hidden row is no value of this device (the page itself may be hidden behind another).
+    if (!item || !(::GetWindowLong(item, GWL_STYLE) & WS_VISIBLE)) continue;
+    if (ShownValue(id) != value) changed.push_back(id);
+  }
+  return changed;
 }

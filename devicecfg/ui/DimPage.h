@@ -4,6 +4,10 @@
 // packet hand-on from the controller.
 #pragma once
 
+#include <map>
+#include <vector>
+
+#include "platform/base/String.h"
 #include "platform/framework/PropertySheet.h"
 
 class CDimSetSh;
@@ -27,6 +31,27 @@ class CDimPage : public CPropertyPage {
   virtual void OnPacket(const BYTE* packet) { (void)packet; }
   bool IsStepping() const { return m_timer != 0; }
 
+  // What the sheet asks each page before it closes. The controls whose value
+  // differs from what the device last told the page or was last given by it:
+  // values typed but not written. A value read and left alone is none.
+  std::vector<int> UnwrittenControls() const;
+  // Values written whose reading back showed something else, or has not
+  // come yet: the device did not (or not yet) confirm them.
+  std::vector<int> UnconfirmedControls() const;
+  // Forgets what earlier writes are waiting to be confirmed.
+  void ForgetWrites();
+  // The values not written now wait to be confirmed by reading them back.
+  void ExpectWrites();
+  // Whether every value not written can be sent; when not, the page says
+  // which and why.
+  virtual bool CanWriteUnwritten() { return true; }
+  // Writes them as the page's own Write button does, then reads them back so
+  // that UnconfirmedControls says whether the device took them. False when
+  // the page has nothing it can send.
+  virtual bool WriteUnwritten() { return false; }
+  // While a write or its reading back still goes on.
+  virtual bool IsBusy() const { return IsStepping(); }
+
  protected:
   CDimSetSh* Sheet() const;
   static CVarnetPacketSender* Sender();
@@ -42,9 +67,22 @@ class CDimPage : public CPropertyPage {
   void ShowItem(int id, bool show);
   void EnableItem(int id, bool enable);
 
+  // The controls that hold device values: each one's shown value now is what
+  // the device holds until the user changes it.
+  void TrackDeviceValues(const std::vector<int>& ids);
+  // The control now shows what the device told the page.
+  void KeepAsDeviceValue(int id);
+  // The control's value was just sent to the device.
+  void KeepAsWritten(int id);
+  // An edit's text as a number when it reads as one, else the text; a box's check state.
+  CString ShownValue(int id) const;
+
   int m_messagesId = 0;
   int m_cacheId = 0;
 
  private:
   UINT_PTR m_timer = 0;
+  std::map<int, CString> m_deviceValues;
+  std::map<int, CString> m_written;  // sent, not yet read back
+  std::vector<int> m_notTaken;       // read back as something else than sent
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "devicecfg/ui/DimPage.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Time.h"
 #include "platform/resources/Resources.h"
@@ -15,6 +16,9 @@ constexpr UINT kReplyCheckMs = 250;
 BEGIN_MESSAGE_MAP(CDimSetSh, CPropertySheet)
   ON_WM_TIMER()
   ON_WM_DESTROY()
+  ON_COMMAND(IDOK, &CDimSetSh::OnSheetOK)
+  ON_COMMAND(IDCANCEL, &CDimSetSh::OnSheetCancel)
+  ON_MESSAGE(WM_CLOSE, &CDimSetSh::OnSheetClose)
 END_MESSAGE_MAP()
 
 CDimSetSh::CDimSetSh(const char* caption, CWnd* parent, UINT selectPage) : CPropertySheet(caption, parent, selectPage) {
@@ -56,7 +60,11 @@ BOOL CDimSetSh::OnInitDialog() {
 }
 
 void CDimSetSh::OnTimer(UINT_PTR id) {
-  if (id == kReplyTimer) CheckReplies();
+  if (id != kReplyTimer) return;
+  if (m_closing)
+    CheckWriteOnClose();
+  else
+    CheckReplies();
 }
 
 void CDimSetSh::OnDestroy() {
@@ -73,6 +81,127 @@ void CDimSetSh::CheckReplies() {
               "reached it.\n\nCheck that the device is connected and switched on, and that its box number is right.",
               GetDeviceTypeNameString(code, 2, box).GetString());
   AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
+CString CDimSetSh::DeviceName() const {
+  int code = 0, box = 0;
+  GetDevice(&code, &box);
+  return GetDeviceTypeNameString(code, 2, box);
+}
+
+std::vector<CDimPage*> CDimSetSh::PagesWithUnwritten(bool unconfirmedToo) const {
+  std::vector<CDimPage*> pages;
+  for (int i = 0; i < GetPageCount(); ++i) {
+    auto* page = dynamic_cast<CDimPage*>(GetPage(i));
+    if (!page || !page->IsCreated()) continue;
+    if (!page->UnwrittenControls().empty() || (unconfirmedToo && !page->UnconfirmedControls().empty()))
+      pages.push_back(page);
+  }
+  return pages;
+}
+
+bool CDimSetSh::MayClose(int result) {
+  if (m_closing) return false;  // the sheet closes when the write has been read back
+  const std::vector<CDimPage*> pages = PagesWithUnwritten();
+  if (pages.empty()) return true;
+  CString text;
+  text.Format("Write the changes to %s?", DeviceName().GetString());
+  switch (AfxMessageBox(text, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDNO:
+      return true;
+    case IDYES:
+      BeginWriteOnClose(pages, result);
+      return false;
+    default:
+      return false;
+  }
+}
+
+void CDimSetSh::EnableClosing(bool enable) {
+  for (int id : {IDOK, IDCANCEL})
+    if (HWND button = ::GetDlgItem(m_hWnd, id)) ::EnableWindow(button, enable);
+  // Another page would stop the step timer of the page that writes.
+  if (CWnd* tabs = GetTabControl()) tabs->EnableWindow(enable);
+}
+
+void CDimSetSh::BeginWriteOnClose(const std::vector<CDimPage*>& pages, int result) {
+  m_closing = true;
+  m_closeResult = result;
+  m_repliesBefore = m_watch.Replies();
+  for (CDimPage* page : pages) {
+    if (!page->CanWriteUnwritten()) {
+      // The page said why; what it typed stays for the technician to mend.
+      m_closing = false;
+      SetActivePage(page);
+      return;
+    }
+  }
+  EnableClosing(false);
+  for (CDimPage* page : pages) {
+    page->ForgetWrites();
+    page->ExpectWrites();
+    page->WriteUnwritten();
+  }
+}
+
+void CDimSetSh::CheckWriteOnClose() {
+  for (int i = 0; i < GetPageCount(); ++i)
+    if (auto* page = dynamic_cast<CDimPage*>(GetPage(i)); page && page->IsCreated() && page->IsBusy()) return;
+  // The last reading back is answered, or the device stays silent.
+  if (m_watch.IsWaiting() && !m_watch.TakeSilence(GetTickCount())) return;
+  const bool heard = m_watch.Replies() != m_repliesBefore && !m_watch.IsWaiting();
+  const std::vector<CDimPage*> left = PagesWithUnwritten(true);
+  CString text;
+  if (!heard) {
+    text.Format("%s did not answer: the changes were sent, but it did not confirm them. They are still shown "
+                "here.\n\nCheck that the device is connected and switched on, then write them again or close "
+                "without them.",
+                DeviceName().GetString());
+  } else if (!left.empty()) {
+    CString names;
+    for (CDimPage* page : left) names += (names.IsEmpty() ? "" : ", ") + CString("\"") + page->GetCaption() + "\"";
+    text.Format("%s did not take every change that was written: %s now %s what the device holds.",
+                DeviceName().GetString(), names.GetString(), left.size() == 1 ? "shows" : "show");
+  }
+  if (!text.IsEmpty()) {
+    EndWriteOnClose(false);
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  text.Format("Wrote the changes to %s.", DeviceName().GetString());
+  EndWriteOnClose(true);
+  AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
+void CDimSetSh::EndWriteOnClose(bool close) {
+  m_closing = false;
+  EnableClosing(true);
+  if (!close) return;
+  if (m_closeResult == IDOK)
+    OnOKButton();
+  else
+    OnCancelButton();
+}
+
+BOOL CDimSetSh::PreTranslateMessage(MSG* msg) {
+  if (m_closing && msg->message == WM_KEYDOWN && GetKeyState(VK_CONTROL) < 0 &&
+      (msg->wParam == VK_TAB || msg->wParam == VK_PRIOR || msg->wParam == VK_NEXT) &&
+      (msg->hwnd == m_hWnd || IsChild(m_hWnd, msg->hwnd)))
+    return TRUE;
+  return CPropertySheet::PreTranslateMessage(msg);
+}
+
+void CDimSetSh::OnSheetOK() {
+  if (MayClose(IDOK)) OnOKButton();
+}
+
+void CDimSetSh::OnSheetCancel() {
+  if (MayClose(IDCANCEL)) OnCancelButton();
+}
+
+LRESULT CDimSetSh::OnSheetClose(WPARAM, LPARAM) {
+  OnSheetCancel();
+  return 0;
 }
 
 INT_PTR CDimSetSh::DoModal() {

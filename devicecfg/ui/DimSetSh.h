@@ -1,12 +1,18 @@
 // The device settings sheet: the pages of one device, the sheet's copy of
 // the device's main-board EEPROM image (or only its identity), the pages'
-// step interval, whether they read on opening, and the tab captions.
+// step interval, whether they read on opening, and the tab captions. Closed
+// with values typed but not written (OK, Escape, the close box), it asks
+// whether to write them to the device first.
 #pragma once
+
+#include <vector>
 
 #include "devicecfg/DeviceReplyWatch.h"
 #include "devicecfg/TabSettings.h"
 #include "platform/framework/PropertySheet.h"
 #include "project/FFile.h"
+
+class CDimPage;
 
 class CDimSetSh : public CPropertySheet {
  public:
@@ -33,14 +39,36 @@ class CDimSetSh : public CPropertySheet {
   CDeviceReplyWatch& Watch() { return m_watch; }
   // Says that the device did not answer, once until it is heard again.
   void CheckReplies();
+  // The device's name as the sheet's messages give it.
+  CString DeviceName() const;
+  // The pages that show values the device does not hold (and, asked for,
+  // those whose writes the device did not confirm by reading them back).
+  std::vector<CDimPage*> PagesWithUnwritten(bool unconfirmedToo = false) const;
+  // While a write asked for on closing goes out and is read back.
+  bool IsWritingOnClose() const { return m_closing; }
+  // While it does, the keys that change pages do nothing (leaving a page stops its steps).
+  BOOL PreTranslateMessage(MSG* msg) override;
 
  protected:
   BOOL OnInitDialog() override;
   void OnTimer(UINT_PTR id);
   void OnDestroy();
+  void OnSheetOK();
+  void OnSheetCancel();
+  LRESULT OnSheetClose(WPARAM, LPARAM);
 
  private:
+  // Asks about values not written; true when the sheet may close now.
+  bool MayClose(int result);
+  void BeginWriteOnClose(const std::vector<CDimPage*>& pages, int result);
+  void EndWriteOnClose(bool close);
+  void CheckWriteOnClose();
+  void EnableClosing(bool enable);
+
   CFFile m_image;
+  bool m_closing = false;
+  int m_closeResult = 0;
+  unsigned m_repliesBefore = 0;
   bool m_autoRead = false;
   int m_stepInterval = 100;
   CTabSettings m_tabs;

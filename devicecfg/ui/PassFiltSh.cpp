@@ -102,6 +102,7 @@ void CPassFiltSh::OnApplyNow() {
   CPropertyPage* current = GetActivePage();
   if (current && current->m_hWnd && !current->OnKillActive()) return;
   if (!ApplyPages(TRUE)) return;
+  m_bApplied = TRUE;
   Apply();
   if (m_doc) m_doc->UpdateAllViews(nullptr, 0, nullptr);
 }

@@ -89,6 +89,10 @@ void CTranslateSettingsVarnetPg::Store() {
 
 void CTranslateSettingsVarnetPg::OnOK() { Store(); }
 
+void CTranslateSettingsVarnetPg::Filed() {
+  if (CTranslateSettingsSh* sheet = Sheet()) m_start.CopyFrom(sheet->GetSettings(), true);
+}
+
 void CTranslateSettingsVarnetPg::OnCheck(UINT) { SetModified(TRUE); }
 
 void CTranslateSettingsVarnetPg::OnHex(UINT id) {
@@ -128,9 +132,42 @@ CTranslateSettingsSh::CTranslateSettingsSh(UINT captionId, CWnd* parent, UINT se
   AddPage(&m_page);
 }
 
+BEGIN_MESSAGE_MAP(CTranslateSettingsSh, CPropertySheet)
+ON_COMMAND(ID_APPLY_NOW, &CTranslateSettingsSh::OnApplyNow)
+END_MESSAGE_MAP()
+
 BOOL CTranslateSettingsSh::OnInitDialog() {
   m_settings.SetName(kTranslateSettingsName);
+  m_filed = false;
   return TRUE;
+}
+
+bool CTranslateSettingsSh::FileSettings() {
+  int code = 0, box = 0;
+  if (!m_doc || !m_settings.GetDevice(&code, &box)) return false;
+  auto* copy = new CFFile;
+  copy->CopyFrom(&m_settings, true);
+  copy->SetName(kTranslateSettingsName);
+  copy->SetDevice(code, box);
+  copy->SetModified(true);
+  if (!m_doc->AddFile(copy, true)) {
+    delete copy;
+    return false;
+  }
+  m_doc->UpdateAllViews(nullptr, 0, nullptr);
+  return true;
+}
+
+void CTranslateSettingsSh::OnApplyNow() {
+  // The page stores what it shows; a later Cancel drops only what follows.
+  CPropertyPage* current = GetActivePage();
+  if (current && current->m_hWnd && !current->OnKillActive()) return;
+  if (!ApplyPages(TRUE)) return;
+  m_bApplied = TRUE;
+  if (FileSettings()) {
+    m_filed = true;
+    m_page.Filed();
+  }
 }
 
 bool CTranslateSettingsSet::EditSettings(CKestruneDoc* doc, const CSelObj* sel, UINT command, CWnd* parent) {
@@ -146,13 +183,8 @@ bool CTranslateSettingsSet::EditSettings(CKestruneDoc* doc, const CSelObj* sel, 
   probe.SetName(kTranslateSettingsName);
   probe.SetKind(kSelFlashFile);
   if (const CFFile* file = doc->GetSelectedFile(&probe)) sheet.LoadFrom(file);
-  if (sheet.DoModal() != IDOK) return false;
-  auto* copy = new CFFile;
-  copy->CopyFrom(sheet.GetSettings(), true);
-  copy->SetName(kTranslateSettingsName);
-  copy->SetDevice(code, box);
-  copy->SetModified(true);
-  if (!doc->AddFile(copy, true)) delete copy;
-  doc->UpdateAllViews(nullptr, 0, nullptr);
+  sheet.SetTarget(doc);
+  if (sheet.DoModal() != IDOK) return sheet.WasFiled();
+  sheet.FileSettings();
   return true;
 }

@@ -13,6 +13,8 @@ class CTranslateSettingsSh;
 class CTranslateSettingsVarnetPg : public CPropertyPage {
  public:
   CTranslateSettingsVarnetPg();
+  // What was filed becomes where the page starts from.
+  void Filed();
 
  protected:
   BOOL OnInitDialog() override;
@@ -44,16 +46,29 @@ class CTranslateSettingsSh : public CPropertySheet {
   CTranslateSettingsVarnetPg& Page() { return m_page; }
 
   BOOL OnInitDialog() override;
+  // Where OK and Apply file the settings: a copy into the project.
+  void SetTarget(CKestruneDoc* doc) { m_doc = doc; }
+  // Files a copy of the settings into the project; true when it did.
+  bool FileSettings();
+  // Apply filed the settings since the sheet opened (a later Cancel keeps that).
+  bool WasFiled() const { return m_filed; }
+
+ protected:
+  void OnApplyNow();
 
  private:
   CTranslateSettingsVarnetPg m_page;
   CTranslateSettings m_settings;
+  CKestruneDoc* m_doc = nullptr;
+  bool m_filed = false;
+
+  DECLARE_MESSAGE_MAP()
 };
 
 class CTranslateSettingsSet {
  public:
   virtual ~CTranslateSettingsSet() = default;
-  // The translation settings command for the selection's device: OK files a
-  // copy of the settings into the project. True when it did.
+  // The translation settings command for the selection's device: OK and
+  // Apply file a copy of the settings into the project. True when they did.
   static bool EditSettings(CKestruneDoc* doc, const CSelObj* sel, UINT command = 0, CWnd* parent = nullptr);
 };

@@ -483,7 +483,7 @@ void CPropertySheet::OnCancelButton() {
 void CPropertySheet::OnApplyButton() {
   CPropertyPage* current = GetActivePage();
   if (current && current->m_hWnd && !current->OnKillActive()) return;
-  ApplyPages(TRUE);
+  if (ApplyPages(TRUE)) m_bApplied = TRUE;
 }
 
 LRESULT CPropertySheet::OnCloseMessage(WPARAM, LPARAM) {
@@ -583,6 +583,7 @@ BOOL CPropertySheet::PreTranslateMessage(MSG* msg) {
 INT_PTR CPropertySheet::DoModal() {
   HWND owner = AfxModalOwner(m_pParentWnd);
   m_ended = false;
+  m_bApplied = FALSE;
   m_nModalResult = -1;
   if (!CreateSheet(owner)) {
     if (m_hWnd) DestroyWindow();

@@ -2,7 +2,9 @@
 // OK, Cancel and Apply. Pages are created when first shown and filled by
 // their OnInitDialog; later activations fill the controls again from the
 // members the page stored when it was left. Apply runs OnApply of the pages
-// marked modified; OK runs it on every page that was shown.
+// marked modified; OK runs it on every page that was shown. What Apply
+// stored stays stored: the sheet remembers that it was applied, for a caller
+// that keeps the result of a sheet closed with Cancel after an Apply.
 #pragma once
 
 #include <vector>
@@ -95,6 +97,8 @@ class CPropertySheet : public CWnd {
   // Runs Apply (true) or OK's apply to every shown page (false); false when a page refused.
   BOOL ApplyPages(BOOL onlyModified);
   void PageChanged();
+  // Apply stored the pages since the sheet was opened (whatever closed it).
+  BOOL WasApplied() const { return m_bApplied; }
 
   DWORD m_dwFlags = PSH_DEFAULT;
   CString m_strCaption;
@@ -125,6 +129,7 @@ class CPropertySheet : public CWnd {
   HFONT m_font = nullptr;
   RECT m_pageRect{};
   bool m_ended = false;
+  BOOL m_bApplied = FALSE;
   UINT m_defId = 1;  // IDOK
 
   DECLARE_MESSAGE_MAP()

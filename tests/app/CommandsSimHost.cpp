@@ -10,7 +10,7 @@
 // and, for the IR device, " ir-mode=transmit|learn|indicate" at its end;
 // for the dimmer:
 //
-//   state 72:3 levels=L1,L2,...,L12 presets=P1,P2,...,P12 writes=N
+//   state 72:3 levels=L1,L2,...,L12 presets=P1,P2,...,P12 writes=N comms-delay=N areas=A1,A2,...,A12
 //
 // (presets: the channels' levels in preset 1, which start at 63, 153, 255, 1,
 // 128, 200, 7, 254, 0, 100, 250, 3; writes: the parameter writes it took)
@@ -67,6 +67,9 @@ std::string State(const varnetsim::SimDimmer& d, int code, int box) {
   s += " presets=";
   for (int c = 1; c <= d.Channels(); ++c) s += (c > 1 ? "," : "") + std::to_string(d.Get(3, 3, c, 1));
   s += " writes=" + std::to_string(d.writesTaken);
+  // Its stored communications delay (port entity 2, parameter 0) and channel areas (channel entity 1, parameter 0).
+  s += " comms-delay=" + std::to_string(d.Get(2, 0, 0)) + " areas=";
+  for (int c = 1; c <= d.Channels(); ++c) s += (c > 1 ? "," : "") + std::to_string(d.Get(1, 0, c));
   return s;
 }
 

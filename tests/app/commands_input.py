@@ -24,7 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, HERE)
 from xsession import LineReader, XSession, wait_until  # noqa: E402
-from real_input import TREE_AREA, Failure, Program, check, colours, frame_pixels, grab, new_window, shot, run_case  # noqa: E402
+from real_input import TREE_AREA, Failure, Program, check, colours, frame_pixels, grab, new_window, save_as, shot, run_case  # noqa: E402
 
 PANEL = "207:2"
 DIMMER = "72:3"
@@ -61,7 +61,9 @@ class Network:
                 if "levels" in fields:
                     self.states[parts[1]] = {"levels": [int(v) for v in fields["levels"].split(",")],
                                              "presets": [int(v) for v in fields["presets"].split(",")],
-                                             "writes": int(fields["writes"])}
+                                             "writes": int(fields["writes"]),
+                                             "comms-delay": int(fields.get("comms-delay", -1)),
+                                             "areas": [int(v) for v in fields.get("areas", "").split(",") if v]}
                     continue
                 files = {}
                 for entry in filter(None, fields["files"].split(",")):
@@ -1598,12 +1600,184 @@ def case_print(args, x):
     finish(x, program)
 
 
+DIMMER_SHEET = "Controller Settings 12 Channel Dimmer Box 3"
+
+
+def close_box(x, window):
+    """A click on the window manager's close button of a window, at the right end of its title bar."""
+    gx, gy, gw, _ = x.geometry(window)
+    extents = x.frame_extents(window) or (0, 0, 20, 0)
+    x.click(gx + gw + extents[1] - 12, gy - extents[2] // 2)
+
+
+def open_device_config(x, program, network):
+    """The dimmer's right-click menu, its Device Config item (second from the end): the settings sheet, on
+    its Engineering page once that has read every item (the last request: the boot loader build, item 7)."""
+    select_row(x, program, DEVICE_ROW)
+    gx, gy, _, _ = x.geometry(program.window)
+    before = program.windows()
+    x.click(gx + TREE_X, gy + DEVICE_ROW, button=3)
+    x.wait_still(popup(x, program, before, "a right click opens the device's menu"))
+    x.key("Up", "Up", "Return")
+    sheet = new_window(x, program, before, 10, name=DIMMER_SHEET)
+    check(sheet, "Device Config opens the dimmer's sheet: %r" % [x.name_of(w) for w in program.windows()])
+    shown(x, sheet)
+    since = len(network.packets)
+    x.key("ctrl+Tab")
+    check(network.heard_match(r"^AC .. 80 .. .. .. 48 00 03 07", 15, since),
+          "the Engineering page reads the dimmer: %r" % network.packets[since:])
+    x.wait_still(sheet)
+    return sheet
+
+
+def type_comms_delay(x, value):
+    x.key("alt+m", "End", "BackSpace", "BackSpace", "BackSpace")
+    x.type_text(str(value))
+
+
+def sheet_question(args, x, program, before, name):
+    """The question of a sheet closed with values typed but not written."""
+    box = expect_box(args, x, program, before, name, "the sheet asks before it closes")
+    check(any(m == "Write the changes to 12 Channel Dimmer Box 3?" for m in program.status.messages[-2:]),
+          "the question names the dimmer: %r" % program.status.messages[-2:])
+    return box
+
+
+def case_device_sheet_question(args, x):
+    """The dimmer's settings sheet closed with a Comms Delay typed but not written: OK, Escape and the close
+    box each ask whether to write it; Cancel goes back to the sheet with the value still typed, No drops it
+    (the dimmer keeps its own), Yes writes it (the dimmer holds it, and the sheet opened again reads it).
+    Closed with nothing typed, the sheet asks nothing."""
+    network = Network(x, args)
+    program = start(x, args, network, {"Options": {"D2Features": 1, "RetryDelay": 100},
+                                       "Loader": {"DeviceCode": 72, "Box": 3, "ReadEECfg": 0, "LoadFileData": 0}})
+    network.keep_reading()
+    check(network.state(DIMMER)["comms-delay"] == 0, "the dimmer starts with comms delay 0: %r" % network.state(DIMMER))
+    empty = frame_pixels(x, program, TREE_AREA)
+    dialog = menu(x, program, "d", "r", dialog="Search-List devices")
+    answer(x, program, dialog)
+    check(wait_until(lambda: frame_pixels(x, program, TREE_AREA) != empty, 15), "the dimmer shows in the device tree")
+
+    # Read and left alone: nothing to ask.
+    sheet = open_device_config(x, program, network)
+    before = program.windows()
+    answer(x, program, sheet, "Escape")
+    check(not boxes(x, program, before), "a sheet with nothing typed closes without a question")
+
+    # Typed, then OK: asked; Cancel (Escape in the question) goes back to the sheet.
+    sheet = open_device_config(x, program, network)
+    type_comms_delay(x, 3)
+    x.wait_still(sheet)
+    shot(args, x, "device-sheet-typed")
+    before = program.windows()
+    x.key("Return")
+    box = sheet_question(args, x, program, before, "device-sheet-question-ok")
+    answer(x, program, box, "Escape")
+    check(sheet in program.windows(), "Cancel goes back to the sheet")
+    # Escape in the sheet asks the same; No closes it and writes nothing.
+    since = len(network.packets)
+    before = program.windows()
+    x.activate(sheet)
+    x.key("Escape")
+    box = sheet_question(args, x, program, before, "device-sheet-question-escape")
+    answer(x, program, box, "n")
+    check(wait_until(lambda: sheet not in program.windows(), 10), "No closes the sheet")
+    check(not any(re.match(r"^AC .. 85 ", p) for p in network.packets[since:]),
+          "No writes nothing: %r" % network.packets[since:])
+    check(network.state(DIMMER)["comms-delay"] == 0, "the dimmer keeps its comms delay: %r" % network.state(DIMMER))
+
+    # The close box asks the same; Yes writes, reads back and says so.
+    sheet = open_device_config(x, program, network)
+    type_comms_delay(x, 3)
+    x.wait_still(sheet)
+    before = program.windows()
+    close_box(x, sheet)
+    box = sheet_question(args, x, program, before, "device-sheet-question-close-box")
+    told = len(program.status.messages)
+    answer(x, program, box, "y")
+    network.wait_state(lambda st: st["comms-delay"] == 3, "Yes writes the comms delay to the dimmer", 20,
+                       device=DIMMER)
+    check(wait_until(lambda: "Wrote the changes to 12 Channel Dimmer Box 3." in program.status.messages[told:], 20),
+          "the outcome is said: %r" % program.status.messages[told:])
+    done = expect_box(args, x, program, before, "device-sheet-written", "the outcome is on the screen")
+    answer(x, program, done)
+    check(wait_until(lambda: sheet not in program.windows(), 10), "the sheet closes once the write is read back")
+
+    # Opened again, the page reads 3 from the dimmer and has nothing to ask.
+    sheet = open_device_config(x, program, network)
+    shot(args, x, "device-sheet-reopened")
+    before = program.windows()
+    answer(x, program, sheet, "Escape")
+    check(not boxes(x, program, before), "the value read back is no change")
+    check(network.state(DIMMER)["comms-delay"] == 3, "the dimmer keeps 3: %r" % network.state(DIMMER))
+    finish(x, program)
+
+
+def translation_area_offset(path):
+    """The Area Offset of the translation settings in a saved project: the word after the 18-byte file's
+    "D1D2xl" mark and its version, at bytes 12-13 (None without such a file)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    at = data.rfind(b"D1D2xl")
+    if at < 0 or at + 18 > len(data):
+        return None
+    return int.from_bytes(data[at + 12:at + 14], "big")
+
+
+def panel_menu_item(x, program, ups, name):
+    """The panel's right-click menu, the item so many places from its end: the sheet it opens."""
+    select_row(x, program, DEVICE_ROW)
+    gx, gy, _, _ = x.geometry(program.window)
+    before = program.windows()
+    x.click(gx + TREE_X, gy + DEVICE_ROW, button=3)
+    x.wait_still(popup(x, program, before, "a right click opens the device's menu"))
+    x.key(*(["Up"] * ups), "Return")
+    sheet = new_window(x, program, before, 10, name=name)
+    check(sheet, "the menu opens %r: %r" % (name, [x.name_of(w) for w in program.windows()]))
+    shown(x, sheet)
+    return sheet
+
+
+def case_translation_apply(args, x):
+    """Set Translation: Area Offset 9, Apply, then 12 typed and Cancel: the project holds 9 (its saved bytes),
+    and the sheet opened again shows 9. Then Comms Settings, whose baud rates fit their places."""
+    network, program = start_with_panel(args, x)
+    title = "Packet translation settings Touch Panel Box 2"
+    sheet = panel_menu_item(x, program, 2, title)
+    x.key("alt+a", "End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace")
+    x.type_text("9")
+    x.wait_still(sheet)
+    shot(args, x, "translation-typed")
+    # Apply is the sheet's last button, at its bottom right.
+    gx, gy, gw, gh = x.geometry(sheet)
+    x.click(gx + gw - 7 - 37, gy + gh - 7 - 11)
+    x.key("alt+a", "End", "BackSpace")
+    x.type_text("12")
+    answer(x, program, sheet, "Escape")
+    project = os.path.join(x.tmp, "translation.qnp")
+    x.activate(program.window)
+    save_as(x, program, project)
+    check(wait_until(lambda: os.path.exists(project) and translation_area_offset(project) == 9, 10),
+          "the project holds Area Offset 9, filed by Apply: %r" % (
+              translation_area_offset(project) if os.path.exists(project) else None))
+    sheet = panel_menu_item(x, program, 2, title)
+    x.wait_still(sheet)
+    shot(args, x, "translation-reopened")
+    answer(x, program, sheet, "Escape")
+    sheet = panel_menu_item(x, program, 1, "Message Transmission and Translation Filters")
+    x.wait_still(sheet)
+    shot(args, x, "comms-settings")
+    answer(x, program, sheet, "Escape")
+    finish(x, program)
+
+
 CASES = {
     "capture-import": case_capture_import,
     "channel-levels": case_channel_levels,
     "preset-levels": case_preset_levels,
     "device-commands": case_device_commands,
     "device-files": case_device_files,
+    "device-sheet-question": case_device_sheet_question,
     "eeprom-format": case_eeprom_format,
     "eeprom-edits-kept": case_eeprom_edits_kept,
     "eeprom-read-asks": case_eeprom_read_asks,
@@ -1620,6 +1794,7 @@ CASES = {
     "sheet-keys": case_sheet_keys,
     "read-edited-asks": case_read_edited_asks,
     "save-failed-keeps-edits": case_save_failed_keeps_edits,
+    "translation-apply": case_translation_apply,
     "tree-menu-greys": case_tree_menu_greys,
 }
 

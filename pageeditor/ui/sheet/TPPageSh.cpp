@@ -44,6 +44,22 @@ void CTPPageSh::ShowBackdropPage(bool show) {
   }
 }
 
+BEGIN_MESSAGE_MAP(CTPPageSh, CPropertySheet)
+ON_COMMAND(ID_APPLY_NOW, &CTPPageSh::OnApplyNow)
+END_MESSAGE_MAP()
+
+void CTPPageSh::OnApplyNow() {
+  OnApplyButton();
+  if (WasApplied() && m_pageEd) m_applied.CopyFrom(m_pageEd, true);
+}
+
+bool CTPPageSh::RunAccepted() {
+  if (DoModal() == IDOK) return true;
+  if (!WasApplied() || !m_pageEd) return false;
+  m_pageEd->SetFile(&m_applied);
+  return true;
+}
+
 BOOL CTPPageSh::OnCommand(WPARAM wParam, LPARAM lParam) {
   m_lastActivePage = GetActiveIndex();
   return CPropertySheet::OnCommand(wParam, lParam);
@@ -71,7 +87,7 @@ bool CTPPageSh::EditPageProperties(CTPPageEd* editor, CWnd* parent) {
   COptKRN* options = Options();
   if (options && options->GetPageSheetTab() >= 0 && options->GetPageSheetTab() < 3)
     sheet.SetActivePage(options->GetPageSheetTab());
-  const bool accepted = sheet.DoModal() == IDOK;
+  const bool accepted = sheet.RunAccepted();
   if (options) options->SetPageSheetTab(sheet.GetLastActivePage());
   return accepted;
 }
@@ -96,7 +112,7 @@ std::unique_ptr<CFFile> CTPPageSh::NewPageProperties(const CDeviceInfo& owner, C
   sheet.AddPage(&general);
   sheet.AddPage(&backdrop);
   sheet.AddPage(&security);
-  if (sheet.DoModal() != IDOK) return nullptr;
+  if (!sheet.RunAccepted()) return nullptr;
 
   char name[16];
   std::snprintf(name, sizeof name, "PAGE%04dPAG_", sheet.GetPageNumber());
@@ -140,7 +156,7 @@ bool CTPPageSh::EditWidgetProperties(CTPPageEd* editor, int n, CWnd* parent) {
   if (options && options->GetWidgetSheetTab() >= 0 && options->GetWidgetSheetTab() < sheet.GetPageCount())
     sheet.SetActivePage(options->GetWidgetSheetTab());
   if (!editor->IsV2Object(n)) sheet.ShowBackdropPage(false);
-  const bool accepted = sheet.DoModal() == IDOK;
+  const bool accepted = sheet.RunAccepted();
   if (options) options->SetWidgetSheetTab(sheet.GetLastActivePage());
   return accepted;
 }

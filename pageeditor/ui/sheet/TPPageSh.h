@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/framework/PropertySheet.h"
+#include "project/FFile.h"
 
 class CDeviceInfo;
 class CFFile;
@@ -54,14 +55,24 @@ class CTPPageSh : public CPropertySheet {
 
  protected:
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // Apply keeps a copy of the editor as it applied it.
+  void OnApplyNow();
 
  private:
+  // Runs the sheet: true when OK closed it or Apply stored something before
+  // Cancel; after such a Cancel the editor holds what Apply stored, not what
+  // the pages wrote into it later.
+  bool RunAccepted();
+
+  CFFile m_applied;
   int m_lastActivePage = 0;
   CTPPageBackdrop* m_removedBackdrop = nullptr;
   int m_pageNumber = 0;
   bool m_newPage = false;
   int m_objectIndex = 0;
   CTPPageEd* m_pageEd = nullptr;
+
+  DECLARE_MESSAGE_MAP()
 };
 
 // What every page of the sheet shares: the way to the page editor and the

@@ -533,6 +533,31 @@ TEST_F(TranslationTest, HexShowsTheOffsetInBaseSixteenAndCancelStoresNothing) {
   EXPECT_EQ(Filter(kTranslateSettingsName), Settings(0xFFFF, 255));
 }
 
+// Apply files what the page shows; a Cancel after it drops only what was
+// typed after the Apply; opened again, the page starts from what was filed.
+TEST_F(TranslationTest, ApplyFilesAndALaterCancelKeepsIt) {
+  AddFilterFile(kTranslateSettingsName, Settings(0xFFFF));
+  auto area = [](CTranslateSettingsSh* s) { return ::GetDlgItem(s->Page().m_hWnd, IDC_XLT_AREA); };
+  EXPECT_TRUE(Run(
+      [&](CTranslateSettingsSh* s) {
+        ::SetWindowText(area(s), "9");
+        s->SendMessage(WM_COMMAND, static_cast<WPARAM>(ID_APPLY_NOW), 0);
+        EXPECT_TRUE(s->WasApplied());
+        Bytes filed = Settings(0xFFFF);
+        filed[13] = 9;
+        EXPECT_EQ(Filter(kTranslateSettingsName), filed);
+        ::SetWindowText(area(s), "12");
+      },
+      IDCANCEL));
+  Bytes expected = Settings(0xFFFF);
+  expected[13] = 9;
+  EXPECT_EQ(Filter(kTranslateSettingsName), expected);
+  std::string shown;
+  EXPECT_FALSE(Run([&](CTranslateSettingsSh* s) { shown = GetWindowTextString(area(s)).str(); }, IDCANCEL));
+  EXPECT_EQ(shown, "9");
+  EXPECT_EQ(Filter(kTranslateSettingsName), expected);
+}
+
 // ---- Temporary port filter ----------------------------------------------------------------
 
 TEST(TemporaryFilterMessageTest, MessagesAreBuiltToTheByte) {

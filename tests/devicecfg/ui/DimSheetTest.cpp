@@ -6,11 +6,13 @@
 
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "devicecfg/ui/Dim.h"
 #include "devicecfg/ui/DimDialogIds.h"
 #include "devicecfg/ui/DimSetSh.h"
+#include "devicecfg/ui/DimSetupDialogIds.h"
 #include "panelcontent/lcd/ui/TPGeneral.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/Trackbar.h"
@@ -443,7 +445,12 @@ TEST_F(DimSheetTest, DeviceConfigWritesOnlyColumnsWhoseRowsRead) {
                       ::SetWindowText(::GetDlgItem(page(), IDC_CFG_SELECTED), "3");
                       click(IDC_CFG_WRITE_SELECTED);
                     }},
-                   {"one join", [&] { return net.Inspect([&] { return dimmer.Get(1, 3, 3); }) == 9u; }, Close(IDCANCEL).act}}))
+                   {"one join", [&] { return net.Inspect([&] { return dimmer.Get(1, 3, 3); }) == 9u; },
+                    [&] {
+                      // The refused join is still typed: the sheet asks, and No leaves it unwritten.
+                      boxes.Answer({IDNO});
+                      Close(IDCANCEL).act();
+                    }}}))
       << failed;
   for (int c = 1; c <= 4; ++c) {
     EXPECT_EQ(net.Inspect([&] { return dimmer.Get(1, 0, c); }), static_cast<std::uint32_t>(10 + c)) << c;
@@ -451,6 +458,116 @@ TEST_F(DimSheetTest, DeviceConfigWritesOnlyColumnsWhoseRowsRead) {
   }
   EXPECT_EQ(net.Inspect([&] { return dimmer.writesTaken; }), 2);
   EXPECT_EQ(COptKRN::GetLastCfgSettings(), 1 | 4);  // Cancel stores nothing
+}
+
+// Values typed on Device Config, Engineering and Lamp Runtime and not written: OK, Escape
+// (Cancel) and the close box ask whether to write them. Cancel in the
+// question keeps the sheet, No drops them, Yes writes them, reads them back
+// and says so. Values read and left alone ask nothing.
+class DimSheetCloseTest : public DimSheetTest, public ::testing::WithParamInterface<std::tuple<UINT, int>> {};
+
+TEST_P(DimSheetCloseTest, ClosingWithValuesNotWrittenAsksFirst) {
+  const UINT how = std::get<0>(GetParam());  // the sheet's command, or WM_CLOSE for the close box
+  const int answer = std::get<1>(GetParam());
+  const bool written = answer == IDYES;
+  auto& dimmer = net.AddDimmer(kDimmer, kBox, 12);
+  ASSERT_TRUE(net.Open());
+  ASSERT_NE(dim_test::AddProjectDevice(doc, kDimmer, kBox), nullptr);
+  COptKRN::SetLastCfgSettings(1);
+  auto config = [this] { return dim.ConfigPage().m_hWnd; };
+  auto eng = [this] { return dim.EngineeringPage().m_hWnd; };
+  auto lamp = [this](int channel) { return ::GetDlgItem(dim.LampRuntimePage()->m_hWnd, IDC_LRT_RUNTIME_FIRST + channel - 1); };
+  auto close = [this, how] {
+    if (how == WM_CLOSE)
+      dim.GetSheet()->SendMessage(WM_CLOSE, 0, 0);
+    else
+      dim.GetSheet()->SendMessage(WM_COMMAND, how, 0);
+  };
+  auto idle = [this] { return !dim.ConfigPage().IsStepping() && !dim.EngineeringPage().IsStepping(); };
+  ASSERT_TRUE(Run(
+      kDimmer, kBox, CDim::kSettings,
+      {// Leaving a page stops its reading: Engineering is opened once Device Config has read.
+       {"config read", [&] { return idle() && Text(::GetDlgItem(config(), IDC_CFG_AREA_FIRST + 1)) == "1"; },
+        [&] { dim.GetSheet()->SetActivePage(1); }},
+       {"engineering read", [&] { return idle() && Text(::GetDlgItem(eng(), IDC_ENG_IDENTITY)) != ""; },
+        [&] { dim.GetSheet()->SetActivePage(2); }},
+       {"read", [&] { return !dim.LampRuntimePage()->IsStepping() && Text(lamp(1)) == "0:00"; },
+        [&] {
+          EXPECT_TRUE(dim.GetSheet()->PagesWithUnwritten().empty());
+          ::SetWindowText(::GetDlgItem(eng(), IDC_ENG_COMMS_DELAY), "3");
+          ::SetWindowText(::GetDlgItem(config(), IDC_CFG_AREA_FIRST + 1), "7");
+          ::SetWindowText(lamp(1), "5:30");
+          EXPECT_EQ(dim.GetSheet()->PagesWithUnwritten().size(), 3u);
+          boxes.Answer({IDCANCEL});
+          close();
+          EXPECT_EQ(boxes.Count(), 1u);
+          EXPECT_EQ(boxes.Last().text, CString("Write the changes to 12 Channel Dimmer Box 3?"));
+          EXPECT_EQ(boxes.Last().type & 0xF, static_cast<UINT>(MB_YESNOCANCEL));
+          boxes.Answer({answer, IDOK});
+          close();
+        }}}))
+      << failed;
+  EXPECT_EQ(net.Inspect([&] { return dimmer.Get(2, 0, 0); }), written ? 3u : 0u);
+  EXPECT_EQ(net.Inspect([&] { return dimmer.Get(1, 0, 2); }), written ? 7u : 1u);
+  EXPECT_EQ(net.Inspect([&] { return dimmer.Get(1, 18, 1); }), written ? 330u : 0u);
+  if (written) {
+    ASSERT_EQ(boxes.Count(), 3u);
+    EXPECT_EQ(boxes.Last().text, CString("Wrote the changes to 12 Channel Dimmer Box 3."));
+  } else {
+    EXPECT_EQ(boxes.Count(), 2u);
+    EXPECT_EQ(net.Inspect([&] { return dimmer.writesTaken; }), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(OkEscapeCloseBox, DimSheetCloseTest,
+                         ::testing::Values(std::make_tuple(static_cast<UINT>(IDOK), static_cast<int>(IDNO)),
+                                           std::make_tuple(static_cast<UINT>(IDCANCEL), static_cast<int>(IDYES)),
+                                           std::make_tuple(static_cast<UINT>(WM_CLOSE), static_cast<int>(IDYES)),
+                                           std::make_tuple(static_cast<UINT>(IDOK), static_cast<int>(IDYES))));
+
+// A value that is no number is named and nothing is sent; a device that
+// does not answer the reading back is said not to have confirmed the
+// write, and the sheet stays with the values typed.
+TEST_F(DimSheetTest, AWriteOnClosingThatCannotBeSentOrIsNotConfirmedIsSaid) {
+  auto& dimmer = net.AddDimmer(kDimmer, kBox, 12);
+  ASSERT_TRUE(net.Open());
+  ASSERT_NE(dim_test::AddProjectDevice(doc, kDimmer, kBox), nullptr);
+  COptKRN::SetLastCfgSettings(1);
+  auto config = [this] { return dim.ConfigPage().m_hWnd; };
+  auto area = [&](int channel) { return ::GetDlgItem(config(), IDC_CFG_AREA_FIRST + channel - 1); };
+  ASSERT_TRUE(Run(kDimmer, kBox, CDim::kSettings,
+                  {{"read", [&] { return !dim.ConfigPage().IsStepping() && Text(area(2)) == "1"; },
+                    [&] {
+                      ::SetWindowText(area(2), "seven");
+                      boxes.Answer({IDYES, IDOK});
+                      Close().act();
+                      ASSERT_EQ(boxes.Count(), 2u);
+                      EXPECT_NE(boxes.Last().text.Find("Logical Area of channel 2, \"seven\""), -1)
+                          << boxes.Last().text.GetString();
+                      EXPECT_FALSE(dim.GetSheet()->IsWritingOnClose());
+                      ::SetWindowText(area(2), "7");
+                      // It takes writes but says nothing.
+                      net.Inspect([&] {
+                        dimmer.withholdReplies = true;
+                        return 0;
+                      });
+                      boxes.Answer({IDYES, IDOK});
+                      Close().act();
+                      EXPECT_TRUE(dim.GetSheet()->IsWritingOnClose());
+                    }},
+                   {"read back", [&] { return !dim.GetSheet()->IsWritingOnClose(); },
+                    [&] {
+                      ASSERT_EQ(boxes.Count(), 4u);
+                      EXPECT_NE(boxes.Last().text.Find("did not answer: the changes were sent, but it did not confirm"),
+                                -1)
+                          << boxes.Last().text.GetString();
+                      EXPECT_EQ(Text(area(2)), "7");
+                      // Sent is written: closing asks nothing more.
+                      Close().act();
+                    }}}))
+      << failed;
+  EXPECT_EQ(net.Inspect([&] { return dimmer.Get(1, 0, 2); }), 7u);
+  EXPECT_EQ(boxes.Count(), 4u);
 }
 
 TEST(LampRuntimeText, HoursAndMinutes) {

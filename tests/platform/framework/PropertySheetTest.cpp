@@ -80,10 +80,12 @@ TEST_F(PropertySheetTest, PagesAreMadeWhenFirstShownAndApplyRunsOnlyOnModifiedPa
     SetItemText(&m_general, IDC_INTERVAL, "25");  // EN_CHANGE marks the page modified
     EXPECT_TRUE(m_general.IsModified());
     EXPECT_TRUE(ApplyEnabled(s));
+    EXPECT_FALSE(Sheet(s)->WasApplied());
     ClickButton(s, static_cast<int>(ID_APPLY_NOW));
     EXPECT_EQ(m_general.m_applied, 1);
     EXPECT_EQ(m_display.m_applied, 0);
     EXPECT_EQ(m_doc.m_interval, 25);
+    EXPECT_TRUE(Sheet(s)->WasApplied());
     EXPECT_FALSE(ApplyEnabled(s));
     // Apply again with nothing modified runs nothing.
     ClickButton(s, static_cast<int>(ID_APPLY_NOW));

@@ -188,6 +188,30 @@ TEST_F(PageSheetTest, EachKindGetsItsCaptionAndPages) {
   EXPECT_EQ(editor.Data(), original);
 }
 
+// Apply stores what the pages show; a Cancel after it keeps that and drops
+// only what came after: the sheet counts as accepted with the Apply's page.
+TEST_F(PageSheetTest, CancelAfterApplyKeepsWhatApplyStored) {
+  CTPPageEd expected;
+  ASSERT_TRUE(expected.SetData(original.data(), static_cast<DWORD>(original.size())));
+  expected.SetAttributes(expected.GetAttributes(kPresetButton) | 1u, kPresetButton);
+  EXPECT_TRUE(Run(kPresetButton, [](CTPPageSh* s) {
+    s->SetActivePage(kAttributes);
+    Click(Item(s, kAttributes, IDC_WA_BEEP));
+    s->SendMessage(WM_COMMAND, static_cast<WPARAM>(ID_APPLY_NOW), 0);
+    EXPECT_TRUE(s->WasApplied());
+    s->SetActivePage(kPosition);
+    Type(Item(s, kPosition, IDC_WP_X), "30");
+    return IDCANCEL;
+  }));
+  EXPECT_EQ(editor.Data(), expected.Data());
+  // Without an Apply, Cancel is no acceptance.
+  ASSERT_TRUE(editor.SetData(original.data(), static_cast<DWORD>(original.size())));
+  EXPECT_FALSE(Run(kPresetButton, [](CTPPageSh* s) {
+    Click(Item(s, kAttributes, IDC_WA_BEEP));
+    return IDCANCEL;
+  }));
+}
+
 TEST_F(PageSheetTest, OkWithoutChangesLeavesThePageByteIdentical) {
   for (unsigned tba : {0u, 0x60u}) {
     options.SetTBA(static_cast<int>(tba));
