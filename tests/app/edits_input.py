@@ -9,7 +9,8 @@ The program opens the editors' project (a touch panel and an IR device) and load
 panel from it. A scene's first channel is moved in the DMX scene editor and OK stores it; Device >
 Load All Files from Device then asks first, naming the scene file, and No keeps the moved level: the
 project saved afterwards holds it while the panel's stored file is as it was. The same for an IR
-component renamed on the IR device: Load All names the IR components file, and No keeps the name.
+component renamed on the IR device: Load All names the IR database that holds the components, and No
+keeps the name.
 """
 
 import argparse
@@ -28,7 +29,7 @@ from xsession import LineReader, wait_until  # noqa: E402
 
 IR_COMPONENT_X = 400  # the IR components grid's Component column
 SCENES = "SCENE001SCN_"
-COMPONENTS = "IR_COMP_ICP_"
+DATABASE = "default.qds"  # the IR device's database: its components, models and codes
 
 
 class Network:
@@ -36,8 +37,11 @@ class Network:
 
     def __init__(self, x, args, socket):
         self.state = os.path.join(x.tmp, "network")
-        self.process = x.start([args.sim, "--server", socket, "--state", self.state, "--fresh", "--quiet"],
-                               stdout=subprocess.PIPE)
+        # The content a new network starts with is made beside the simulator at build time.
+        seed = os.path.join(os.path.dirname(os.path.abspath(args.sim)), "content")
+        check(os.path.isdir(seed), "the simulated network's content is at %s" % seed)
+        self.process = x.start([args.sim, "--server", socket, "--state", self.state, "--seed", seed, "--fresh",
+                                "--quiet"], stdout=subprocess.PIPE)
         self.reader = LineReader(self.process.stdout)
         check(self.reader.line(10) == socket, "the simulated network serves at its socket")
 
@@ -88,7 +92,8 @@ def load_all(args, x, program, answer_key, names, what):
 def select_ir_components(x, program):
     select_panel(x, program)
     view = x.pixels(*WINDOW)
-    x.key("End", "KP_Add", "Down", "Down")  # the IR device, opened, its Components item
+    # The IR device below the (closed) panel, opened, its second item: Components.
+    x.key("Down", "KP_Add", "Down", "Down")
     check(wait_until(lambda: x.pixels(*WINDOW) != view, 10), "the IR device's components show")
     x.wait_still(program.window)
 
@@ -133,7 +138,7 @@ def run(args, x):
     # The IR device: its files from the device, then a component renamed in the components grid.
     select_ir_components(x, program)
     load_all(args, x, program, "y", [], "first IR load")
-    ir_components = network.stored("172-1", COMPONENTS)
+    ir_components = network.stored("172-1", DATABASE)
     select_ir_components(x, program)
     cell = grid_cell(x, program, 1, IR_COMPONENT_X)
     click_changes(x, cell, what="the click focuses the component's name")
@@ -145,12 +150,12 @@ def run(args, x):
     x.key("Return")
     x.wait_still(program.window)
     shot(args, x, "edits-ir-renamed")
-    load_all(args, x, program, "n", [COMPONENTS], "load over the renamed component")
+    load_all(args, x, program, "n", [DATABASE], "load over the renamed component")
     save(x, program, project)
     components = tool(args, "components", project).splitlines()
     check(components and components[0].startswith("Den TV|"),
           "No keeps the renamed component in the project: %r" % components)
-    check(network.stored("172-1", COMPONENTS) == ir_components, "the IR device's components are as they were")
+    check(network.stored("172-1", DATABASE) == ir_components, "the IR device's components are as they were")
     shot(args, x, "edits-ir-kept")
 
 
