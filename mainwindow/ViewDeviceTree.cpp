@@ -660,8 +660,7 @@ void CViewDeviceTree::RefreshItemState(CSXItemData* record) {
   if (!file || file->GetDataLength() == 0) {
     record->SetState(kItemAbsent);
   } else {
-    // Marked as the questions before a read see it: by its bytes, not its flag.
-    record->SetState(CKestruneDoc::HoldsEdits(file) ? kItemModified : kItemPresent);
+    record->SetState(file->IsModified() ? kItemModified : kItemPresent);
   }
   if (file) {
     record->SetCategory(CategoryOfType(file->GetFileType()));
