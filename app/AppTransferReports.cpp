@@ -11,7 +11,9 @@
 #include "platform/base/MessageBox.h"
 #include "platform/window/Window.h"
 #include "project/DeviceTypeName.h"
+#include "project/FFile.h"
 #include "project/FirmwareImage.h"
+#include "project/document/KestruneDoc.h"
 
 namespace {
 
@@ -158,7 +160,12 @@ void CKestruneApp::TakeWriteOutcomes(const std::vector<TransferOutcome>& outcome
       continue;
     }
     CFFile* copy = doc && outcome.written ? FindCopy(key) : nullptr;
-    if (!copy || !copy->IsModified() || !(copy->Data() == *outcome.written)) continue;
+    if (!copy) continue;
+    // The device holds what it took; a copy changed again since still differs from it.
+    const bool edited = CKestruneDoc::HoldsEdits(copy);
+    copy->SetDeviceBaseline(FileBytes(outcome.written->data(), outcome.written->size()));
+    cleared = cleared || edited != CKestruneDoc::HoldsEdits(copy);
+    if (!copy->IsModified() || !(copy->Data() == *outcome.written)) continue;
     copy->SetModified(false);
     cleared = true;
   }

@@ -626,6 +626,8 @@ void CKestruneApp::FileFinishedTransfer(CFFile* finished) {
     delete finished;
   } else {
     finished->SetModified(false);
+    // A read's bytes, or the bytes a write put on the device: the device holds them.
+    finished->SetDeviceBaseline();
     if (!GetDocument() || !MayReplaceCopy(*finished)) {
       delete finished;
       return;
@@ -662,11 +664,10 @@ bool CKestruneApp::MayReplaceCopy(const CFFile& received) {
   if (name == kKeywordDirectory || name == kKeywordReadEERange) return true;
   const CopiesInTransfer::Key key = CopiesInTransfer::KeyOf(received);
   const CFFile* copy = FindCopy(key);
-  const CString kept = key.IsImage() ? CString("EEPROM image") : key.name;
   if (m_inTransfer.TakeWrite(key, received.Data())) {
     // What the device took: the copy, unless it was changed again meanwhile.
     if (!CKestruneDoc::HoldsEdits(copy) || copy->Data() == received.Data()) return true;
-    KeptEditedCopies(key.code, key.box, {kept});
+    KeepCopy(key, received);
     return false;
   }
   if (!m_inTransfer.ReadReplacesChanges(key, copy, received.Data())) return true;
@@ -688,8 +689,14 @@ bool CKestruneApp::MayReplaceCopy(const CFFile& received) {
   const int answer = AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION);
   m_askingAboutRead = false;
   if (answer == IDYES) return true;
-  KeptEditedCopies(key.code, key.box, {kept});
+  KeepCopy(key, received);
   return false;
+}
+
+void CKestruneApp::KeepCopy(const CopiesInTransfer::Key& key, const CFFile& received) {
+  // The kept copy's edits are now edits of what the device was found to hold.
+  if (CFFile* copy = FindCopy(key)) copy->SetDeviceBaseline(received.Data());
+  KeptEditedCopies(key.code, key.box, {key.IsImage() ? CString("EEPROM image") : key.name});
 }
 
 void CKestruneApp::NotifyTransfers() {

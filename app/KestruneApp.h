@@ -213,6 +213,9 @@ class CKestruneApp : public CWinApp,
   // replaces a copy changed since it was asked for only when the user says
   // so. A copy kept is said in the status bar.
   bool MayReplaceCopy(const CFFile& received);
+  // The copy of the key stays, compared from now on with the bytes received;
+  // the status bar will say it was kept.
+  void KeepCopy(const CopiesInTransfer::Key& key, const CFFile& received);
   // Copies the devices confirmed they now hold, byte for byte, are no longer
   // marked as changed (a copy changed again while it was written stays so);
   // writes that ended without their result are forgotten.

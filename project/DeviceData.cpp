@@ -107,6 +107,8 @@ bool CDeviceData::AddEepromFile(CFFile* image) {
     }
     return false;
   }
+  // A changed copy of the image is compared with what the device holds, as the old one was.
+  if (old) image->InheritDeviceBaseline(*old);
   delete old;
   return true;
 }

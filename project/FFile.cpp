@@ -137,6 +137,7 @@ bool CFFile::SetData(const BYTE* data, DWORD length) {
     AfxMessageBox(text, MB_OK);
     return false;
   }
+  KeepDeviceBytes();
   try {
     m_data.assign(data, data + length);
   } catch (const std::bad_alloc&) {
@@ -155,8 +156,75 @@ DWORD CFFile::GetData(const BYTE** data) const {
 
 DWORD CFFile::GetData(BYTE** data) {
   if (m_data.empty()) return 0;
+  // The caller may write through the pointer.
+  if (data) KeepDeviceBytes();
   if (data) *data = m_data.data();
   return static_cast<DWORD>(m_data.size());
+}
+
+void CFFile::KeepDeviceBytes() {
+  if (m_deviceState != DeviceBytes::kData) return;
+  try {
+    m_deviceBytes = std::make_unique<std::vector<BYTE>>(m_data.begin(), m_data.end());
+    m_deviceState = DeviceBytes::kHeld;
+  } catch (const std::bad_alloc&) {
+    // Without room for the device's bytes the copy counts as edited: asked
+    // about once too often rather than replaced unasked.
+    m_deviceBytes.reset();
+    m_deviceState = DeviceBytes::kUnknown;
+  }
+}
+
+bool CFFile::DiffersFromDevice() const {
+  switch (m_deviceState) {
+    case DeviceBytes::kData:
+      return false;
+    case DeviceBytes::kHeld:
+      return !(Data() == *m_deviceBytes);
+    case DeviceBytes::kUnknown:
+      break;
+  }
+  return true;
+}
+
+void CFFile::SetDeviceBaseline() {
+  m_deviceBytes.reset();
+  m_deviceState = DeviceBytes::kData;
+}
+
+void CFFile::SetDeviceBaseline(const FileBytes& onDevice) {
+  if (Data() == onDevice) {
+    SetDeviceBaseline();
+    return;
+  }
+  try {
+    m_deviceBytes = std::make_unique<std::vector<BYTE>>(onDevice.begin(), onDevice.end());
+    m_deviceState = DeviceBytes::kHeld;
+  } catch (const std::bad_alloc&) {
+    m_deviceBytes.reset();
+    m_deviceState = DeviceBytes::kUnknown;
+  }
+}
+
+void CFFile::InheritDeviceBaseline(CFFile& older) {
+  if (&older == this || m_deviceState != DeviceBytes::kUnknown) return;
+  switch (older.m_deviceState) {
+    case DeviceBytes::kUnknown:
+      return;
+    case DeviceBytes::kData:
+      SetDeviceBaseline(older.Data());
+      return;
+    case DeviceBytes::kHeld:
+      if (Data() == *older.m_deviceBytes) {
+        SetDeviceBaseline();
+      } else {
+        m_deviceBytes = std::move(older.m_deviceBytes);
+        m_deviceState = DeviceBytes::kHeld;
+      }
+      older.m_deviceBytes.reset();
+      older.m_deviceState = DeviceBytes::kUnknown;
+      return;
+  }
 }
 
 bool CFFile::SetText(const char* text, int length) {
@@ -207,7 +275,10 @@ void CFFile::Serialize(CArchive& ar, int version) {
     if (!m_data.empty()) ar.Write(m_data.data(), static_cast<UINT>(m_data.size()));
     if (version == 1 && !m_data.empty()) ar << static_cast<BYTE>(0);
     if (version >= 3) ar << m_board << m_reserved;
-    if (version >= 4) ar << static_cast<DWORD>(m_modified ? 1 : 0);
+    // The flag stored is whether the copy holds edits its device lacks, so
+    // that a reopened project asks about the same copies, and about no copy
+    // only marked (a settings sheet closed without a change marks the image).
+    if (version >= 4) ar << static_cast<DWORD>(!m_data.empty() && DiffersFromDevice() ? 1 : 0);
     return;
   }
 
@@ -265,6 +336,10 @@ void CFFile::Serialize(CArchive& ar, int version) {
   m_board = board;
   m_reserved = reserved;
   m_modified = modified;
+  // A copy saved unmarked is taken as what its device holds; one saved
+  // marked holds edits until it is read from or written to the device.
+  m_deviceBytes.reset();
+  m_deviceState = modified ? DeviceBytes::kUnknown : DeviceBytes::kData;
 }
 
 // ---------------------------------------------------------------- CFFiles

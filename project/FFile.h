@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "platform/base/Archive.h"
@@ -122,8 +123,23 @@ class CFFile : public CObject {
   DWORD GetDataLength() const { return static_cast<DWORD>(m_data.size()); }
   FileBytes Data() const { return FileBytes(m_data.data(), m_data.size()); }
 
+  // The flag the project file stores and the device tree shows. Whether the
+  // copy holds edits is told by the bytes (DiffersFromDevice), not by it.
   void SetModified(bool modified) { m_modified = modified; }
   bool IsModified() const { return m_modified; }
+
+  // Whether the data are other than the bytes last read from the device or
+  // confirmed written to it; true for a copy the device was never known to
+  // hold. Decided by the bytes, so no editor has to say that it changed them.
+  bool DiffersFromDevice() const;
+  // The device holds the data as they are now: they were read from it, or a
+  // write of them was confirmed.
+  void SetDeviceBaseline();
+  // The device holds these bytes (a confirmed write; the data may have changed since).
+  void SetDeviceBaseline(const FileBytes& onDevice);
+  // A copy that takes older's place in the project, without device bytes of
+  // its own, is compared with what older knew of the device.
+  void InheritDeviceBaseline(CFFile& older);
 
   bool SetText(const char* text, int length);
   // Copies the text and its terminator into buffer (256 bytes); returns its length.
@@ -149,10 +165,19 @@ class CFFile : public CObject {
   int m_board = 0;
   DWORD m_maxLength = kDefaultMaxFileLength;
   bool m_modified = false;
+  // What is known of the device's bytes: nothing, that they are the data as
+  // they are now, or the copy held in m_deviceBytes. The device's bytes are
+  // copied only when the data are about to change.
+  enum class DeviceBytes : unsigned char { kUnknown, kData, kHeld };
+  DeviceBytes m_deviceState = DeviceBytes::kUnknown;
   CDeviceInfo m_info;
   char m_name[kFlashNameMax + 1] = {};
   std::vector<BYTE, RecordAllocator<BYTE>> m_data;
   char m_text[kFileTextMax + 1];
+  std::unique_ptr<std::vector<BYTE>> m_deviceBytes;
+
+  // Called before the data change: device bytes that are the data are kept apart.
+  void KeepDeviceBytes();
 };
 
 // An ordered, owning list of flash files, unique by name.

@@ -78,6 +78,10 @@ class CDocument : public CCmdTarget {
   // The file at path as this document read or wrote it (an identity that
   // does not exist forgets it).
   void SetDiskFile(const char* path, const FileIdentity& identity);
+  // The file the document was last read from or written to, as it was then
+  // (an empty path when there is none).
+  const CString& DiskPath() const { return m_diskPath; }
+  const FileIdentity& DiskFile() const { return m_diskFile; }
 
   std::vector<CView*> m_views;
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "platform/base/File.h"
 #include "platform/base/MessageBox.h"
 #include "platform/controls/Controls.h"
 #include "platform/framework/FrameWnd.h"
@@ -75,6 +77,16 @@ void CKestruneDoc::DeleteContents() {
 BOOL CKestruneDoc::OnNewDocument() {
   if (!CDocument::OnNewDocument()) return FALSE;
   NewUserButtons();
+  m_newProject.clear();
+  try {
+    CMemFile file;
+    CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete);
+    Serialize(ar);
+    ar.Close();
+    m_newProject = file.Detach();
+  } catch (const CException&) {
+    // Without it a change to a new project is asked about as before.
+  }
   CSelObj empty;
   if (m_selection.Copy(&empty)) UpdateAllViews(nullptr, kHintSelection, nullptr);
   return TRUE;
@@ -120,6 +132,72 @@ BOOL CKestruneDoc::OnOpenDocument(const char* path) {
     if (main->m_hWnd) main->ShowWindow(SW_SHOW);
   }
   return TRUE;
+}
+
+namespace {
+
+// A file that compares what is written to it with another file's bytes, in
+// order, instead of storing them.
+class CCompareFile : public CFile {
+ public:
+  explicit CCompareFile(CFile& against) : m_against(against) {}
+
+  void Write(const void* buffer, UINT count) override {
+    if (m_differs || count == 0) return;
+    m_read.resize(count);
+    UINT got = 0;
+    while (got < count) {
+      const UINT n = m_against.Read(m_read.data() + got, count - got);
+      if (n == 0) break;
+      got += n;
+    }
+    m_differs = got != count || std::memcmp(m_read.data(), buffer, count) != 0;
+  }
+  void Flush() override {}
+  void Close() override {}
+  void Abort() override {}
+  // Whether everything written matched, and the other file holds nothing more.
+  bool Same() {
+    BYTE more = 0;
+    return !m_differs && m_against.Read(&more, 1) == 0;
+  }
+
+ private:
+  CFile& m_against;
+  std::vector<BYTE> m_read;
+  bool m_differs = false;
+};
+
+}  // namespace
+
+bool CKestruneDoc::DiffersFromSaved() {
+  try {
+    CMemFile newProject(m_newProject);
+    CFile disk;
+    CFile* against = &newProject;
+    if (!GetPathName().IsEmpty()) {
+      // Only the file as it was opened or saved here: another program's save is no measure.
+      if (DiskPath() != GetPathName() || !DiskFile().exists || FileIdentity::OfPath(DiskPath()) != DiskFile())
+        return true;
+      if (!disk.Open(DiskPath(), CFile::modeRead | CFile::shareDenyNone)) return true;
+      against = &disk;
+    } else if (m_newProject.empty()) {
+      return true;
+    }
+    CCompareFile compare(*against);
+    CArchive ar(&compare, CArchive::store | CArchive::bNoFlushOnDelete);
+    Serialize(ar);
+    ar.Close();
+    return !compare.Same();
+  } catch (const CException&) {
+    return true;
+  }
+}
+
+BOOL CKestruneDoc::SaveModified() {
+  // Marked, yet the same as saved: nothing to save, so nothing to ask.
+  if (IsModified() && !DiffersFromSaved()) SetModifiedFlag(FALSE);
+  return CDocument::SaveModified();
 }
 
 void CKestruneDoc::ReportSaveLoadException(const char* path, const CException* e, BOOL saving, UINT defaultPrompt) {
@@ -278,7 +356,7 @@ CFFile* CKestruneDoc::FindEepromFile(int code, int box, int board) const {
 }
 
 bool CKestruneDoc::HoldsEdits(const CFFile* copy) {
-  return copy && copy->IsModified() && copy->GetDataLength() > 0;
+  return copy && copy->GetDataLength() > 0 && copy->DiffersFromDevice();
 }
 
 bool CKestruneDoc::HasFile(const CFFile* file) const {
@@ -372,7 +450,13 @@ bool CKestruneDoc::AddFile(CFFile* file, bool updateViews) {
   } else {
     CFFiles* files = device->GetFlashFiles();
     int index = -1;
-    if (files->FindByName(name, &index)) delete files->RemoveAt(index);
+    if (files->FindByName(name, &index)) {
+      std::unique_ptr<CFFile> older(files->RemoveAt(index));
+      // An editor's or an import's copy is compared with what the device
+      // holds, as the copy it replaces was.
+      file->InheritDeviceBaseline(*older);
+      older.reset();
+    }
     file->SetDeviceInfo(device->GetDeviceInfo());
     if (!files->AddFile(file)) return false;
   }

@@ -89,6 +89,15 @@ class CKestruneDoc : public CDocument {
   BOOL OnOpenDocument(const char* path) override;
   // A damaged project's message names the file and what is wrong with it.
   void ReportSaveLoadException(const char* path, const CException* e, BOOL saving, UINT defaultPrompt) override;
+  // Asks whether to save only when the project differs from what was last
+  // opened or saved: a project marked by transfers that failed, or by a sheet
+  // closed without a change, is not asked about.
+  BOOL SaveModified() override;
+  // Whether the project, as a save would write it now, differs from the file
+  // it was opened from or last saved to (a project never saved: from the
+  // project New made). A file changed on disk since, or unreadable, differs.
+  // Takes one serialisation of the project: for the question only.
+  bool DiffersFromSaved();
 
   CSelObj* GetSelection() { return &m_selection; }
   bool SetSelection(const CSelObj* selection);
@@ -107,8 +116,10 @@ class CKestruneDoc : public CDocument {
   CFFile* GetSelectedFile(const CSelObj* selection) const;
   CFFile* FindEepromFile(int code, int box, int board) const;
   bool HasFile(const CFFile* file) const;
-  // Whether a project copy holds edits that its device lacks: changed in the
-  // program and not read from or written to the device since, with data.
+  // Whether a project copy holds edits that its device lacks: data other
+  // than the bytes last read from the device or confirmed written to it (any
+  // data the device was never known to hold). Every question before a read
+  // replaces copies asks this, whatever the copy's modified flag says.
   static bool HoldsEdits(const CFFile* copy);
   bool DeleteSelectedFile(const CSelObj* selection);
   bool RenameFile(const CSelObj* oldSelection, const CSelObj* newSelection);
@@ -147,6 +158,8 @@ class CKestruneDoc : public CDocument {
   int m_nMouseX = 0;
   int m_nMouseY = 0;
   std::unique_ptr<CTPUserButtons> m_pUserButtons;
+  // The project file of the project New made, for a project never saved.
+  std::vector<BYTE> m_newProject;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -177,6 +177,7 @@ TEST_F(CommandsTest, ReadAllAsksOnceAboutEditedCopiesItWouldReplace) {
     readee->SetName("readee");
     readee->SetData(image.data(), static_cast<DWORD>(image.size()));
     readee->SetModified(c.imageEdited);
+    if (!c.imageEdited) readee->SetDeviceBaseline();  // as read from the panel
     ASSERT_TRUE(Doc()->AddFile(readee, true));
     CDeviceData* device = Doc()->FindDevice(kPanel, kBox);
     std::vector<BYTE> listing;

@@ -88,6 +88,9 @@ TEST_F(EditsTest, ASavedFileStopsCountingAsChangedOnlyWhenTheDeviceTookWhatWasSe
       panel->files[kPage] = old;
       c.panelState(*panel);
     });
+    // A new copy, not one filed over the last case's: the panel's file was set behind the program's back,
+    // so what the program last wrote to it is no measure.
+    Doc()->DeleteDevice(kPanel, kBox);
     CFFile* file = AddProjectFile(kPanel, kBox, kPage, edit, true);
     ASSERT_NE(file, nullptr);
     Select(kPanel, kBox, kSelFlashFile, kPage);
@@ -305,6 +308,57 @@ TEST_F(EditsTest, ImageAndLoadAllReadsAskAboutChangesMadeWhileTheyRan) {
       << "the image the user let go was read";
 }
 
+// The questions before a read see a copy's edits by its bytes: a copy that
+// an editor filed without marking it (the scene editor's rewrite, the IR and
+// dimmer grids) is asked about and No keeps it, while an image a settings
+// sheet only marked on its close is read without a question.
+TEST_F(EditsTest, LoadAllAsksAboutCopiesChangedWithoutAMarkAndNotAboutCopiesOnlyMarked) {
+  const char kScenes[] = "SCENE001SCN_";
+  varnetsim::SimFlashDevice* panel = AddSimDevice(kPanel, kBox);
+  bus.Inspect([&] { panel->files[kScenes] = Bytes(60, 0x5C); });
+  StartOnBus();
+  Select(kPanel, kBox, kSelDevice);
+  ASSERT_NE(AddProjectFile(kPanel, kBox, "readee", {}), nullptr);
+  m_boxes->Clear();
+  Command(ID_DEVICE_READ_ALL);
+  ASSERT_TRUE(Settle(30000));
+  ASSERT_EQ(m_boxes->Count(), 0u);
+  ASSERT_NE(Copy(kScenes), nullptr);
+  CFFile* image = Doc()->FindEepromFile(kPanel, kBox, 0);
+  ASSERT_NE(image, nullptr);
+  ASSERT_GT(image->GetDataLength(), 0u);
+  const std::vector<BYTE> readImage = image->Data();
+
+  // A settings sheet closed without a change marks the image; an editor files a new scene copy unmarked.
+  image->SetModified(true);
+  const std::vector<BYTE> moved = Pattern(60, 0x21);
+  auto* scenes = new CFFile;
+  scenes->SetDevice(kPanel, kBox);
+  scenes->SetName(kScenes);
+  scenes->SetData(moved.data(), static_cast<DWORD>(moved.size()));
+  ASSERT_TRUE(Doc()->AddFile(scenes, true));
+  EXPECT_TRUE(CKestruneDoc::HoldsEdits(scenes));
+  EXPECT_FALSE(CKestruneDoc::HoldsEdits(image));
+
+  m_boxes->Answer({IDNO});
+  Command(ID_DEVICE_READ_ALL);
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  const std::string question = m_boxes->Last().text.str();
+  EXPECT_EQ(question.find("1 file in the project has changes that are not on Touch Panel Box 3:\r\nSCENE001SCN_\r\n"),
+            0u)
+      << question;
+  EXPECT_EQ(question.find("EEPROM image"), std::string::npos) << question;
+  ASSERT_TRUE(Settle(30000));
+  EXPECT_EQ(m_boxes->Count(), 1u) << "nothing more is asked";
+  ASSERT_EQ(Copy(kScenes), scenes);
+  EXPECT_EQ(scenes->Data(), moved);
+  EXPECT_EQ(Doc()->FindEepromFile(kPanel, kBox, 0)->Data(), readImage);
+  EXPECT_TRUE(EndsWith(IdleText(), "Kept the changed SCENE001SCN_.")) << IdleText();
+  Bytes onPanel;
+  bus.Inspect([&] { onPanel = panel->files[kScenes]; });
+  EXPECT_EQ(onPanel, Bytes(60, 0x5C));
+}
+
 // Delete File is offered for a flash file only, in the main menu as in the
 // tree's: an EEPROM image is the device's memory, and a device, an IR model
 // or nothing names no file. Sent all the same, it deletes nothing, asks
@@ -408,6 +462,8 @@ TEST_F(EditsTest, ReadFromDeviceAsksBeforeItsImageReplacesAnEditedOne) {
     const std::vector<BYTE>& held = c.edited ? edit : std::vector<BYTE>(device.size(), 0);
     image->SetData(held.data(), static_cast<DWORD>(held.size()));
     image->SetModified(c.edited);
+    // Unchanged: as last read from the panel, which has changed its image since.
+    if (!c.edited) image->SetDeviceBaseline();
     ASSERT_TRUE(Doc()->AddFile(image, true));
     Select(kPanel, kBox, kSelDevice);
     m_boxes->Clear();

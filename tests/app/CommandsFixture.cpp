@@ -70,6 +70,8 @@ CFFile* CommandsTest::AddProjectFile(int code, int box, const char* name, const 
   EXPECT_TRUE(file->SetName(name));
   if (!data.empty()) file->SetData(data.data(), static_cast<DWORD>(data.size()));
   file->SetModified(modified);
+  // An unmarked copy stands for one read from its device; a marked one holds edits.
+  if (!modified) file->SetDeviceBaseline();
   if (!Doc()->AddFile(file, true)) {
     delete file;
     return nullptr;

@@ -114,7 +114,8 @@ class CommandsTest : public AppTest {
   // The document's selection (index: the item's place among its siblings, as
   // the device tree gives it: an IR model's place in the model list; -1: none).
   void Select(int code, int box, int kind, const char* name = "", int board = 0, int index = -1);
-  // A file of the project (the device is made when the project lacks it).
+  // A file of the project (the device is made when the project lacks it): marked, a copy with edits;
+  // unmarked, one as its device holds it.
   CFFile* AddProjectFile(int code, int box, const char* name, const std::vector<BYTE>& data, bool modified = false);
   // A command as the menu sends it: through the main window's routing.
   void Command(UINT id);

@@ -20,6 +20,8 @@ std::unique_ptr<CFFile> Copy(const Data& data, bool modified) {
   file->SetName("PAGE0001PAG_");
   if (!data.empty()) file->SetData(data.data(), static_cast<DWORD>(data.size()));
   file->SetModified(modified);
+  // An unchanged copy is as its device holds it; a changed one holds edits.
+  if (!modified) file->SetDeviceBaseline();
   return file;
 }
 

@@ -13,6 +13,7 @@
 
 #include "AppFixture.h"
 #include "platform/framework/MessageBoxDialog.h"
+#include "project/FFile.h"
 
 namespace {
 
@@ -236,7 +237,12 @@ TEST_F(StartMessagesTest, AQuitRequestInAModalLoopStillAsksAboutAChangedProject)
   UseOpenPort();
   ASSERT_TRUE(Start());
   HWND frame = m_app->GetMainFrame()->m_hWnd;
-  m_app->GetDocument()->CDocument::SetModifiedFlag(TRUE);
+  // A change the project file would hold: a device's image filed into the project.
+  auto* image = new CFFile;
+  image->SetName("readee");
+  image->SetDevice(207, 2);
+  ASSERT_TRUE(m_app->GetDocument()->AddFile(image, false));
+  ASSERT_TRUE(m_app->GetDocument()->IsModified());
   ASSERT_TRUE(PostThreadMessage(GetCurrentThreadId(), WM_KESTRUNE_QUIT, 0, 0));
   // Any modal loop: it dispatches what it does not handle itself.
   MSG m;

@@ -1147,6 +1147,58 @@ def case_save_failed_keeps_edits(args, x):
     finish(x, program)
 
 
+def case_unchanged_asks_nothing(args, x):
+    """A project saved, then Device > Diagnostics opened and closed with Escape, nothing changed:
+    Device > Read From Device reads the panel's image without a question about changes. Load All
+    with the panel switched off fails (its boxes say so); File > Exit then ends the program without
+    asking to save: the project is as it was saved."""
+    network, program = start_with_panel(args, x, {"Options": {"RetryDelay": 200, "Retries": 1}})
+    network.keep_reading()
+    project = os.path.join(x.tmp, "unchanged.qnp")
+    x.activate(program.window)
+    save_as(x, program, project)
+    saved = open(project, "rb").read()
+    expand_panel(x, program)
+    select_row(x, program, DEVICE_ROW)
+    sheet = menu(x, program, "d", "g", dialog="Controller Settings Touch Panel Box 2")
+    # This panel answers no diagnostics request: the sheet says so, and is closed with nothing changed.
+    box = expect_box(args, x, program, [program.window, sheet], "diagnostics-no-answer",
+                     "the sheet says the panel did not answer", 30)
+    answer(x, program, box, "Return")
+    shot(args, x, "diagnostics-open")
+    answer(x, program, sheet, "Escape")
+    check(x.wait_active(program.window, 10), "the main window has the keyboard again")
+    # Read From Device with "Load EE Config": the image is read at once, nothing asked.
+    said_from = len(program.status.messages)
+    told = program.status.mark()
+    before = program.windows()
+    dialog = menu(x, program, "d", "r", dialog="Search-List devices")
+    answer(x, program, dialog, "Return")
+    program.status.wait_done(told, "the listing and the image are read")
+    check(not boxes(x, program, before) and not program.status.messages[said_from:],
+          "reading the image asks nothing: %r" % program.status.messages[said_from:])
+    check(any("EEPROM image" in line for line in program.status.lines[told:]),
+          "the status bar says the image was read: %r" % program.status.lines[told:])
+    shot(args, x, "diagnostics-then-read")
+    # Load All Files with the panel switched off: nothing to ask, and every transfer fails.
+    network.power(False)
+    select_row(x, program, DEVICE_ROW)
+    said_from = len(program.status.messages)
+    told = program.status.mark()
+    menu(x, program, "d", "l")
+    dismiss_until_done(x, program, told, said_from, ("did not answer",), "the loads fail")
+    check(not any("has changes" in m or "have changes" in m for m in program.status.messages[said_from:]),
+          "Load All asks about no changes: %r" % program.status.messages[said_from:])
+    # File > Exit: the project is as it was saved, so nothing is asked and the program ends.
+    said_from = len(program.status.messages)
+    menu(x, program, "f", "x")
+    check(program.wait_exit(20) is not None,
+          "Exit ends the program: the boxes said %r" % program.status.messages[said_from:])
+    check(not any("Save changes" in m for m in program.status.messages[said_from:]),
+          "Exit asks nothing: %r" % program.status.messages[said_from:])
+    check(open(project, "rb").read() == saved, "the project file is as it was saved")
+
+
 def case_eeprom_edits_kept(args, x):
     """The panel's EEPROM image selected: the Flash menu shows Delete File greyed, and its letter asks and
     deletes nothing. The image changed by Device > LCD Settings: Device > Read From Device asks, after its
@@ -1796,6 +1848,7 @@ CASES = {
     "save-failed-keeps-edits": case_save_failed_keeps_edits,
     "translation-apply": case_translation_apply,
     "tree-menu-greys": case_tree_menu_greys,
+    "unchanged-asks-nothing": case_unchanged_asks_nothing,
 }
 
 

@@ -329,6 +329,7 @@ void BuildProject(CDeviceDataCol& list) {
   for (CFFile* ee : {MakeFile("readee", {0xEE, 0xEE}, 0), MakeFile("readee", {0x22}, 2)}) {
     ee->SetDeviceInfo(panel->GetDeviceInfo());
     ee->SetBoard(ee->GetDataLength() == 1 ? 2 : 0);
+    ee->SetDeviceBaseline();  // as read from the panel: stored unflagged
     panel->AddEepromFile(ee);
   }
   list.Add(panel.release());

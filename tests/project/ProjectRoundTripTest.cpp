@@ -58,6 +58,10 @@ void BuildProject(CDeviceDataCol& devices, CTPUserButtons& buttons) {
     for (int board : {0, 1, 4}) d->AddEepromFile(NewFile("readee", 64, static_cast<BYTE>(board + seed), board));
     for (INT_PTR i = 0; i < d->GetFlashFiles()->GetCount(); ++i) d->GetFlashFiles()->GetFile(i)->SetDeviceInfo(info);
     for (INT_PTR i = 0; i < d->GetEepromFiles()->GetCount(); ++i) d->GetEepromFiles()->GetFile(i)->SetDeviceInfo(info);
+    // The unmarked copies are as their device holds them (read from it); the marked page holds edits.
+    for (CFFiles* files : {d->GetFlashFiles(), d->GetEepromFiles()})
+      for (INT_PTR i = 0; i < files->GetCount(); ++i)
+        if (!files->GetFile(i)->IsModified()) files->GetFile(i)->SetDeviceBaseline();
     devices.Add(d.release());
     ++seed;
   }

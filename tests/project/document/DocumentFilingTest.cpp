@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "DocumentFixture.h"
 
@@ -123,7 +125,9 @@ TEST_F(DocumentFilingTest, LoadingAllKeepsEditedCopiesTheUserDidNotGiveUp) {
     doc.DeleteContents();
     host.reads.clear();
     host.kept.clear();
-    ASSERT_TRUE(doc.AddFile(NewFile("PLAIN001PAG_", 207, 5, {1, 2}), false));
+    CFFile* plain = NewFile("PLAIN001PAG_", 207, 5, {1, 2});
+    plain->SetDeviceBaseline();  // as read from the device
+    ASSERT_TRUE(doc.AddFile(plain, false));
     for (const char* name : {"EDITED01PAG_", "EDITED02PAG_", "UNLISTEDPAG_"}) {
       CFFile* edited = NewFile(name, 207, 5, {3, 4});
       edited->SetModified(true);
@@ -142,6 +146,49 @@ TEST_F(DocumentFilingTest, LoadingAllKeepsEditedCopiesTheUserDidNotGiveUp) {
     EXPECT_EQ(host.kept, c.kept);
     EXPECT_FALSE(device->GetLoadAll());
     EXPECT_TRUE(device->GetLoadAllReplaces().empty());
+  }
+}
+
+// An editor's copy filed over a copy read from the device holds edits when
+// its bytes differ from the device's, whether or not it is marked; the same
+// bytes filed again hold none. The same for an EEPROM image, which a settings
+// sheet only marks.
+TEST_F(DocumentFilingTest, CopiesFiledOverReadOnesHoldEditsByTheirBytes) {
+  struct Case {
+    const char* what;
+    std::vector<BYTE> bytes;
+    bool marked;
+    bool edited;
+  };
+  const Case cases[] = {
+      {"the same bytes", {1, 2, 3}, false, false},
+      {"the same bytes, marked", {1, 2, 3}, true, false},
+      {"other bytes, unmarked", {1, 2, 4}, false, true},
+      {"other bytes, marked", {1, 2, 4}, true, true},
+  };
+  for (const char* name : {"SCENE001SCN_", "readee"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(name) + ": " + c.what);
+      doc.DeleteContents();
+      CFFile* read = NewFile(name, 207, 5, {1, 2, 3});
+      read->SetDeviceBaseline();
+      ASSERT_TRUE(doc.AddFile(read, false));
+      auto copy = [&] {
+        if (std::string(name) == "readee") return doc.FindEepromFile(207, 5, 0);
+        CFFiles* files = doc.FindDevice(207, 5)->GetFlashFiles();
+        int index = -1;
+        return files->FindByName(name, &index) ? files->GetFile(index) : nullptr;
+      };
+      EXPECT_FALSE(CKestruneDoc::HoldsEdits(copy()));
+      CFFile* editors = NewFile(name, 207, 5, c.bytes);
+      editors->SetModified(c.marked);
+      ASSERT_TRUE(doc.AddFile(editors, false));
+      ASSERT_EQ(copy(), editors);
+      EXPECT_EQ(CKestruneDoc::HoldsEdits(copy()), c.edited);
+      // And filed again with the device's bytes, it holds none.
+      ASSERT_TRUE(doc.AddFile(NewFile(name, 207, 5, {1, 2, 3}), false));
+      EXPECT_FALSE(CKestruneDoc::HoldsEdits(copy()));
+    }
   }
 }
 

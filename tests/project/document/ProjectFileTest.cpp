@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 #include "DocumentFixture.h"
@@ -65,6 +66,74 @@ TEST_F(ProjectFileTest, ProjectSurvivesOpenSaveReopenByteIdentical) {
   ASSERT_TRUE(reopened.OnSaveDocument(again));
   EXPECT_EQ(TempDir::ReadBytes(again), fixture);
   EXPECT_EQ(m_boxes.Count(), 0u);
+}
+
+// "Save changes?" comes only when the project as it would be saved differs
+// from the file it was opened from: a project marked by transfers that
+// failed, or whose EEPROM image a settings sheet marked without changing it,
+// is let go without a question.
+TEST_F(ProjectFileTest, SaveChangesIsAskedOnlyWhenTheProjectDiffersFromItsFile) {
+  struct Case {
+    const char* what;
+    std::function<void(CKestruneDoc&, const CString& path)> change;
+    bool asks;
+  };
+  const std::vector<BYTE> edit = {9, 9, 9};
+  const Case cases[] = {
+      {"nothing done", [](CKestruneDoc&, const CString&) {}, false},
+      {"marked only, as by transfers that failed", [](CKestruneDoc& doc, const CString&) { doc.SetModifiedFlag(); },
+       false},
+      {"the image marked modified by a sheet closed without a change",
+       [](CKestruneDoc& doc, const CString&) {
+         doc.GetDevice(0)->FindEepromFile(0)->SetModified(true);
+         doc.SetModifiedFlag();
+       },
+       false},
+      {"a file's bytes changed by an editor that marks nothing",
+       [&](CKestruneDoc& doc, const CString&) {
+         doc.GetDevice(0)->GetFlashFiles()->GetFile(1)->SetData(edit.data(), 3);
+         doc.SetModifiedFlag();
+       },
+       true},
+      {"the device renamed",
+       [](CKestruneDoc& doc, const CString&) {
+         doc.GetDevice(0)->SetName("New", 3);
+         doc.SetModifiedFlag();
+       },
+       true},
+      {"marked, and the file replaced on disk by another program since",
+       [](CKestruneDoc& doc, const CString& path) {
+         TempDir::WriteBytes(path, TableProject(6, {MakeTableDevice(96, 40, "Old", 7)}, {}));
+         doc.SetModifiedFlag();
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CKestruneDoc doc;
+    LoadOldProject(doc);
+    c.change(doc, doc.GetPathName());
+    m_boxes.Clear();
+    m_boxes.Answer({IDNO});
+    EXPECT_TRUE(doc.SaveModified());
+    EXPECT_EQ(m_boxes.Count(), c.asks ? 1u : 0u);
+    if (!c.asks) EXPECT_FALSE(doc.IsModified());
+    if (c.asks) EXPECT_NE(m_boxes.Last().text.str().find("Save changes"), std::string::npos) << m_boxes.Last().text.str();
+  }
+  // A project never saved is measured against the project New made.
+  CKestruneDoc fresh;
+  ASSERT_TRUE(fresh.OnNewDocument());
+  fresh.SetModifiedFlag();
+  m_boxes.Clear();
+  EXPECT_TRUE(fresh.SaveModified());
+  EXPECT_EQ(m_boxes.Count(), 0u);
+  auto* image = new CFFile;
+  image->SetName("readee");
+  image->SetDevice(207, 2);
+  ASSERT_TRUE(fresh.AddFile(image, false));
+  m_boxes.Answer({IDNO});
+  EXPECT_TRUE(fresh.SaveModified());
+  EXPECT_EQ(m_boxes.Count(), 1u);
 }
 
 // Each stored version: whether a box is shown, its answer, and what the open gives.

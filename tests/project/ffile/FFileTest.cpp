@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -428,4 +429,145 @@ TEST(FFileRecord, ATextReadOverALongerOneIsAllTheTextAfterwards) {
   // And a record without a text leaves none.
   Load(f, Bytes().u32(2).u32(0).u32(0).str0("AB").u32(0).u32(0).u32(0).b, 6);
   EXPECT_EQ(f.GetText(), "");
+}
+
+// Whether a copy holds edits its device lacks is told by its bytes against
+// those last read from or confirmed written to the device, whatever changed
+// them and whatever its modified flag says.
+TEST(FFileDeviceBytes, EveryChangeOfTheBytesCountsAndNothingElse) {
+  const std::vector<BYTE> read = {1, 2, 3}, edit = {1, 9, 3};
+  struct Case {
+    const char* what;
+    std::function<void(CFFile&)> after;  // applied to a copy just read from the device
+    bool differs;
+  };
+  const Case cases[] = {
+      {"just read", [](CFFile&) {}, false},
+      {"only marked modified", [](CFFile& f) { f.SetModified(true); }, false},
+      {"bytes set", [&](CFFile& f) { f.SetData(edit.data(), 3); }, true},
+      {"bytes set and set back", [&](CFFile& f) { f.SetData(edit.data(), 3), f.SetData(read.data(), 3); }, false},
+      {"a byte written through the data pointer",
+       [](CFFile& f) {
+         BYTE* data = nullptr;
+         f.GetData(&data);
+         data[1] = 9;
+       },
+       true},
+      {"the data pointer taken, nothing written",
+       [](CFFile& f) {
+         BYTE* data = nullptr;
+         f.GetData(&data);
+       },
+       false},
+      {"bytes copied in from an editor's copy",
+       [&](CFFile& f) {
+         auto editor = MakeFile("PAGE0001PAG_", 207, 2, edit);
+         CFFile::Copy(editor.get(), &f, true);
+       },
+       true},
+      {"changed, then a write of the change confirmed",
+       [&](CFFile& f) {
+         f.SetData(edit.data(), 3);
+         f.SetDeviceBaseline(FileBytes(edit.data(), edit.size()));
+       },
+       false},
+      {"changed twice, the first change confirmed written",
+       [&](CFFile& f) {
+         f.SetData(edit.data(), 3);
+         const std::vector<BYTE> again = {7, 7, 7};
+         f.SetData(again.data(), 3);
+         f.SetDeviceBaseline(FileBytes(edit.data(), edit.size()));
+       },
+       true},
+      {"changed, then read again", [&](CFFile& f) { f.SetData(edit.data(), 3), f.SetDeviceBaseline(); }, false},
+  };
+  for (const Case& c : cases) {
+    auto f = MakeFile("PAGE0001PAG_", 207, 2, read);
+    f->SetDeviceBaseline();
+    c.after(*f);
+    EXPECT_EQ(f->DiffersFromDevice(), c.differs) << c.what;
+  }
+  // Bytes the device was never known to hold differ, marked or not.
+  auto made = MakeFile("PAGE0001PAG_", 207, 2, read);
+  EXPECT_TRUE(made->DiffersFromDevice());
+  // A copy of a read copy is a copy the device was never known to hold, until it takes the read one's place.
+  auto copy = std::make_unique<CFFile>();
+  auto original = MakeFile("PAGE0001PAG_", 207, 2, read);
+  original->SetDeviceBaseline();
+  CFFile::Copy(original.get(), copy.get(), true);
+  EXPECT_TRUE(copy->DiffersFromDevice());
+}
+
+// A copy that takes another's place in the project (an editor's store, an
+// import) is compared with what the one it replaces knew of the device; a
+// copy received from the device keeps its own.
+TEST(FFileDeviceBytes, AReplacingCopyTakesWhatTheOlderKnewOfTheDevice) {
+  const std::vector<BYTE> device = {1, 2, 3}, edit = {4, 5, 6};
+  struct Case {
+    const char* what;
+    int older;  // 0: never on the device, 1: read, 2: read and changed since (the device's bytes held apart)
+    const std::vector<BYTE>* newer;
+    bool newerFromDevice;
+    bool differs;
+  };
+  const Case cases[] = {
+      {"an edit over a read copy", 1, &edit, false, true},
+      {"the same bytes over a read copy", 1, &device, false, false},
+      {"an edit over a changed copy", 2, &edit, false, true},
+      {"the device's bytes back over a changed copy", 2, &device, false, false},
+      {"anything over a copy never on the device", 0, &device, false, true},
+      {"a read over a changed copy", 2, &edit, true, false},
+  };
+  for (const Case& c : cases) {
+    auto older = MakeFile("SCENE001SCN_", 207, 2, device);
+    if (c.older >= 1) older->SetDeviceBaseline();
+    if (c.older == 2) older->SetData(edit.data(), 3);
+    auto newer = MakeFile("SCENE001SCN_", 207, 2, *c.newer);
+    if (c.newerFromDevice) newer->SetDeviceBaseline();
+    newer->InheritDeviceBaseline(*older);
+    EXPECT_EQ(newer->DiffersFromDevice(), c.differs) << c.what;
+  }
+}
+
+// The project file's flag is whether the copy holds edits its device lacks;
+// reopened, a copy stored flagged holds edits and one stored unflagged is
+// taken as the device's.
+TEST(FFileDeviceBytes, TheStoredFlagIsTheCopysEditsAndReopensAsThem) {
+  const std::vector<BYTE> data = {1, 2, 3}, edit = {1, 2, 4};
+  struct Case {
+    const char* what;
+    bool fromDevice;
+    bool marked;
+    bool changed;
+    DWORD stored;
+  };
+  const Case cases[] = {
+      {"read", true, false, false, 0},
+      {"read and only marked (a sheet closed without a change)", true, true, false, 0},
+      {"read and changed by an editor that does not mark", true, false, true, 1},
+      {"made in the program, unmarked", false, false, false, 1},
+      {"made in the program and marked", false, true, false, 1},
+  };
+  for (const Case& c : cases) {
+    auto f = MakeFile("AB", 207, 2, data);
+    if (c.fromDevice) f->SetDeviceBaseline();
+    f->SetModified(c.marked);
+    if (c.changed) f->SetData(edit.data(), 3);
+    const std::vector<BYTE> bytes = Store(*f, 6);
+    ASSERT_GE(bytes.size(), 4u);
+    // The record ends with the flag, a little-endian 32-bit number.
+    EXPECT_EQ(std::vector<BYTE>(bytes.end() - 4, bytes.end()), Bytes().u32(c.stored).b) << c.what;
+    CFFile back;
+    Load(back, bytes, 6);
+    EXPECT_EQ(back.DiffersFromDevice(), c.stored != 0) << c.what;
+    EXPECT_EQ(back.IsModified(), c.stored != 0) << c.what;
+    // The same bytes stored again: a project reopened and saved unchanged is the same file.
+    EXPECT_EQ(Store(back, 6), bytes) << c.what;
+  }
+  // A file without data holds no edits, marked or not.
+  CFFile empty;
+  empty.SetName("AB");
+  empty.SetModified(true);
+  const std::vector<BYTE> stored = Store(empty, 6);
+  EXPECT_EQ(std::vector<BYTE>(stored.end() - 4, stored.end()), Bytes().u32(0).b);
 }
