@@ -64,6 +64,7 @@ void CViewPageVeskPage::DrawContent(CDC* dc) {
       }
     }
   }
+  m_pView->TrackerFollowsScroll();
   m_pView->GetTracker().Draw(dc);
 }
 

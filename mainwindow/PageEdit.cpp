@@ -57,13 +57,12 @@ void CViewDefault::StoreBack() {
   if (!doc || !file || !m_pageEd.IsSameFile(file)) return;
   if (!file->CopyFrom(&m_pageEd, true)) return;
   file->SetModified(true);
-  m_bStoringBack = true;
   doc->SetModifiedFlag(TRUE);
-  m_bStoringBack = false;
 }
 
 void CViewDefault::InvalidateTracker(BOOL erase) {
   if (!m_hWnd) return;
+  TrackerFollowsScroll();
   CRect shown;
   m_tracker.GetTrueRect(&shown);
   ::InvalidateRect(m_hWnd, &shown, erase);
@@ -101,14 +100,31 @@ bool CViewDefault::RefitTracker(int n) {
   m_tracker.SetGridSpacing(ZoomFactor() * Spacing(m_grid));
   const POINT offset = TrackerGridOffset();
   m_tracker.SetGridOffset(offset.x, offset.y);
+  if (m_tracker.m_nStyle != 0) InvalidateTracker(FALSE);
   const POINT origin = PageToView(POINT{0, 0});
   m_tracker.SetPageOrigin(origin.x, origin.y);
-  if (m_tracker.m_nStyle != 0) InvalidateTracker(FALSE);
   CRect rect;
   if (!m_pageEd.GetObjectRect(&rect, n)) return false;
-  m_tracker.m_rect = PageToView(rect);
+  PlaceTracker(rect);
   InvalidateTracker(FALSE);
   return true;
+}
+
+void CViewDefault::PlaceTracker(const CRect& pageRect) {
+  m_tracker.m_rect = PageToView(pageRect);
+  m_trackerScroll = GetScrollPosition();
+}
+
+void CViewDefault::TrackerFollowsScroll() {
+  // The tracker's rectangle is in window coordinates: scrolled (by the scroll
+  // bars, or to the top when a zoom changes the page's size), the widget it
+  // frames moved in the window, and the frame goes with it.
+  const POINT now = GetScrollPosition();
+  if (now.x == m_trackerScroll.x && now.y == m_trackerScroll.y) return;
+  m_tracker.m_rect.OffsetRect(m_trackerScroll.x - now.x, m_trackerScroll.y - now.y);
+  m_trackerScroll = now;
+  const POINT origin = PageToView(POINT{0, 0});
+  m_tracker.SetPageOrigin(origin.x, origin.y);
 }
 
 // ---- Mouse and keys ----------------------------------------------------------------------
@@ -133,6 +149,7 @@ void CViewDefault::OnMouseMove(UINT, POINT point) {
 void CViewDefault::OnLButtonDown(UINT, POINT point) {
   m_insertPoint = ViewToPage(point);
   if (CKestruneDoc* doc = GetDocument()) doc->SetMousePosition(m_insertPoint.x, m_insertPoint.y);
+  TrackerFollowsScroll();
   SelectAt();
   if (m_tracker.m_nStyle != 0 && m_nSelectedObject > 0) {
     const int hit = m_tracker.HitTest(point);
@@ -144,7 +161,7 @@ void CViewDefault::OnLButtonDown(UINT, POINT point) {
         const int n = m_nSelectedObject;
         CRect stored;
         if (m_pageEd.SetObjectRect(ViewToPage(m_tracker.m_rect), n) && m_pageEd.GetObjectRect(&stored, n)) {
-          m_tracker.m_rect = PageToView(stored);
+          PlaceTracker(stored);
           StoreBack();
         } else {
           RefitTracker(n);
@@ -190,6 +207,7 @@ void CViewDefault::OnContextMenu(CWnd*, POINT screen) {
 }
 
 BOOL CViewDefault::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
+  TrackerFollowsScroll();
   if (m_tracker.m_nStyle != 0 && wnd == this && m_tracker.SetCursor(this, hitTest)) return TRUE;
   return static_cast<BOOL>(Default());
 }
@@ -284,9 +302,7 @@ bool CViewDefault::StoreEdited(const CTPPageEd& edited) {
   }
   file->SetModified(true);
   if (m_pageEd.IsSameFile(file)) m_pageEd.SetFile(file);
-  m_bStoringBack = true;
   doc->SetModifiedFlag(TRUE);
-  m_bStoringBack = false;
   return true;
 }
 
@@ -315,7 +331,7 @@ void CViewDefault::OnEditSettings() {
   InvalidateTracker(TRUE);
   CRect rect;
   if (m_tracker.m_nStyle != 0 && m_pageEd.GetObjectRect(&rect, n)) {
-    m_tracker.m_rect = PageToView(rect);
+    PlaceTracker(rect);
     InvalidateTracker(FALSE);
   }
   // Title, style and place may all have changed.

@@ -353,12 +353,11 @@ void CViewDefault::OnUpdate(CView*, LPARAM hint, CObject*) {
     return;
   }
   if (m_toolTip.m_hWnd) m_toolTip.Activate(FALSE);
-  // The view's own edit keeps what is selected.
-  const bool ownEdit = m_bStoringBack && hint == kHintModified;
-  if (m_tracker.m_nStyle != 0 && !ownEdit) {
-    CRect shown;
-    m_tracker.GetTrueRect(&shown);
-    if (m_hWnd) ::InvalidateRect(m_hWnd, &shown, TRUE);
+  // Every update ends the selection, the view's own edits too (their
+  // store-back marks the project modified): no frame is left around a widget
+  // that an edit may have moved, or around the one selected before an insert.
+  if (m_tracker.m_nStyle != 0) {
+    InvalidateTracker(TRUE);
     HideTracker();
     m_nSelectedObject = -1;
     m_nHoveredObject = -1;

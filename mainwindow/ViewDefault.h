@@ -143,6 +143,10 @@ class CViewDefault : public CScrollView {
   // Fits the tracker's grid to the zoom and places it on object n; false when
   // the object has no rectangle.
   bool RefitTracker(int n);
+  // Puts the tracker around a rectangle of page pixels.
+  void PlaceTracker(const CRect& pageRect);
+  // Moves the tracker by what the view scrolled since it was placed.
+  void TrackerFollowsScroll();
   // The properties of the page shown; true when the sheet was confirmed.
   bool PageProperties();
   // Copies the page editor into the selected file, marks it and the project modified.
@@ -220,6 +224,7 @@ class CViewDefault : public CScrollView {
   int m_nHoveredObject = -1;
   int m_nSelectedObject = -1;
   CTPTracker m_tracker;
+  POINT m_trackerScroll{0, 0};  // the scroll position the tracker was placed at
   POINT m_pageOrigin{kPageOrigin, kPageOrigin};
   POINT m_insertPoint{0, 0};
   POINT m_lastInsertPoint{1, 1};
@@ -234,7 +239,6 @@ class CViewDefault : public CScrollView {
   bool m_bWritingHexEdit = false;
   // Set while an edit is stored into the project: the modified hint it
   // causes keeps the selection and the tracker.
-  bool m_bStoringBack = false;
   // Set when a right click showed the popup: its release asks for no other.
   bool m_bRightClickMenu = false;
   LPARAM m_lastHint = -1;

@@ -326,7 +326,12 @@ LRESULT Handle(HWND hwnd, TipState* s, UINT message, WPARAM wParam, LPARAM lPara
       return 0;
     case TTM_ACTIVATE:
       s->active = wParam != 0;
-      if (!s->active) Pop(hwnd, s);
+      // Switched off, the tip forgets the tool it was over: switched on
+      // again, the next move over a tool brings its tip after the delay.
+      if (!s->active) {
+        Pop(hwnd, s);
+        s->current = -1;
+      }
       return 0;
     case TTM_ADDTOOL: {
       if (!ti || ti->cbSize < offsetof(TOOLINFO, lParam)) return FALSE;
@@ -373,6 +378,11 @@ LRESULT Handle(HWND hwnd, TipState* s, UINT message, WPARAM wParam, LPARAM lPara
         at = POINT{wr.left, wr.top};
         s->shown = false;
         Show(hwnd, s, at);
+        // A tool whose text became empty shows no tip: the old one goes.
+        if (!s->shown) {
+          s->shown = true;
+          Pop(hwnd, s);
+        }
       }
       return 0;
     }

@@ -118,12 +118,15 @@ BOOL CMessageBoxDialog::OnInitDialog() {
 }
 
 void CMessageBoxDialog::OnCancel() {
-  // Escape and the close box answer Cancel when the box has it, OK when OK is all it has.
-  for (int i = 0; i < m_count; ++i)
-    if (m_buttons[i] == IDCANCEL) {
-      EndDialog(IDCANCEL);
-      return;
-    }
+  // Escape and the close box answer what changes nothing, as a desktop's
+  // boxes do: Cancel when the box has it, else No, OK when OK is all it has.
+  // Abort, Retry and Ignore each do something: that box waits for a choice.
+  for (int wanted : {IDCANCEL, IDNO})
+    for (int i = 0; i < m_count; ++i)
+      if (m_buttons[i] == wanted) {
+        EndDialog(wanted);
+        return;
+      }
   if (m_count == 1 && m_buttons[0] == IDOK) EndDialog(IDOK);
 }
 

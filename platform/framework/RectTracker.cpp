@@ -104,6 +104,11 @@ void CRectTracker::Draw(CDC* dc) const {
   if (!dc) return;
   DcScope scope(dc->m_hDC);
   scope.Save();
+  // The rectangle is in the window's pixels, whatever mapping and origin a
+  // scrolled view prepared the DC with.
+  SetMapMode(dc->m_hDC, MM_TEXT);
+  SetViewportOrgEx(dc->m_hDC, 0, 0, nullptr);
+  SetWindowOrgEx(dc->m_hDC, 0, 0, nullptr);
   const CRect r = Normalized(m_rect);
   if (m_nStyle & (solidLine | dottedLine)) {
     scope.Select(CreatePen((m_nStyle & dottedLine) ? PS_DOT : PS_SOLID, 1, kInk), DcScope::kDelete);

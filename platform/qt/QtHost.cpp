@@ -28,6 +28,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -105,6 +106,26 @@ WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
 
 LPARAM PointParam(POINT p) { return MAKELPARAM(static_cast<unsigned>(p.x) & 0xFFFF, static_cast<unsigned>(p.y) & 0xFFFF); }
 
+// The window under a screen point that takes the mouse, and its hit test: a
+// window that answers HTTRANSPARENT (a tooltip, a group box) lets the mouse
+// through to the window below it, as on the desktop the program was written
+// for. Null when none takes it.
+HWND MouseWindowAt(POINT screen, LRESULT* hitTest) {
+  std::vector<HWND> through;
+  HWND target = WindowFromPoint(screen);
+  while (target) {
+    *hitTest = SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(static_cast<unsigned>(screen.x) & 0xFFFF,
+                                                               static_cast<unsigned>(screen.y) & 0xFFFF));
+    if (!IsWindow(target)) return nullptr;
+    if (*hitTest != HTTRANSPARENT) return target;
+    through.push_back(target);
+    target = WindowFromPointSkipping(screen, through);
+    // A window under all the transparent ones that holds them, reached again.
+    if (target && std::find(through.begin(), through.end(), target) != through.end()) return nullptr;
+  }
+  return nullptr;
+}
+
 // Mouse input goes to the capture window, else to the window under the
 // cursor; WM_NCHITTEST decides between client and non-client messages.
 void RouteMouse(QMouseEvent* e, int kind /*0 move, 1 down, 2 up, 3 double*/) {
@@ -112,7 +133,8 @@ void RouteMouse(QMouseEvent* e, int kind /*0 move, 1 down, 2 up, 3 double*/) {
   NoteCursorPos(screen);
   HWND target = GetCapture();
   const bool captured = target != nullptr;
-  if (!target) target = WindowFromPoint(screen);
+  LRESULT ht = HTCLIENT;
+  if (!target) target = MouseWindowAt(screen, &ht);
   if (!target) return;
   HWND root = GetAncestor(target, GA_ROOT);
   if (!captured && root && !IsWindowEnabled(root)) return;  // a modal loop owns the input
@@ -124,11 +146,6 @@ void RouteMouse(QMouseEvent* e, int kind /*0 move, 1 down, 2 up, 3 double*/) {
   UINT base = b == Qt::RightButton ? WM_RBUTTONDOWN : b == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
   UINT client = kind == 0 ? WM_MOUSEMOVE : kind == 1 ? base : kind == 2 ? base + 1 : base + 2;
   if (kind == 3 && !(GetClassLong(target, GCL_STYLE) & CS_DBLCLKS)) client = base;
-  LRESULT ht = HTCLIENT;
-  if (!captured) {
-    ht = SendMessage(target, WM_NCHITTEST, 0, PointParam(screen));
-    if (!IsWindow(target)) return;
-  }
   // Every press asks the window (and through it its parents) what it means
   // for the activation: a view takes the keyboard, an inactive top-level
   // window is activated, a pop-up may refuse either.
@@ -328,7 +345,8 @@ class HostWidget : public QWidget {
     // The wheel turns what is under the pointer (or what holds the mouse), as
     // on the desktop; a window with nothing to scroll hands it to its parent.
     HWND target = GetCapture();
-    if (!target) target = WindowFromPoint(screen);
+    LRESULT ht = HTCLIENT;
+    if (!target) target = MouseWindowAt(screen, &ht);
     if (!target) target = GetFocus();
     if (!target) return;
     HWND root = GetAncestor(target, GA_ROOT);
@@ -350,9 +368,15 @@ class HostWidget : public QWidget {
   // tracking ends. Moving from a child into its parent is told by the
   // parent's own mouse moves; while a window holds the capture, the mouse is
   // still its own.
+  // The pointer that went onto a window of the program (a tooltip the mouse
+  // passes through, a floating bar) has not left: that window's moves tell
+  // where it is.
   void leaveEvent(QEvent* e) override {
     QWidget::leaveEvent(e);
-    if (isWindow() && !GetCapture()) NoteMouseLeft();
+    if (!isWindow() || GetCapture()) return;
+    const QWidget* under = QApplication::widgetAt(QCursor::pos());
+    if (under && under->window() != this && dynamic_cast<const HostWidget*>(under->window())) return;
+    NoteMouseLeft();
   }
   void keyPressEvent(QKeyEvent* e) override { RouteKey(e, true); }
   void keyReleaseEvent(QKeyEvent* e) override { RouteKey(e, false); }
@@ -431,6 +455,18 @@ class HostWidget : public QWidget {
     g_syncing = true;
     SetWindowPos(m_hwnd, nullptr, g.x(), g.y(), g.width(), g.height(), SWP_NOZORDER | SWP_NOACTIVATE);
     g_syncing = false;
+    ActivateForFrameUse();
+  }
+
+  // The window manager moved, sized, maximised or restored the window: a
+  // person did it through the window's frame, and on the desktop the program
+  // was written for that activates the window first (a pop-up that closes
+  // when it loses the activation closes).
+  void ActivateForFrameUse() {
+    if (QGuiApplication::applicationState() != Qt::ApplicationActive) return;
+    if (IsWindow(m_hwnd) && IsWindowVisible(m_hwnd) && IsWindowEnabled(m_hwnd) && !IsNeverActivated(m_hwnd) &&
+        GetActiveWindow() != m_hwnd)
+      SetActiveWindow(m_hwnd);
   }
 
   // Minimise, maximise and restore by the window manager reach the window
@@ -450,7 +486,9 @@ class HostWidget : public QWidget {
     } else if (style & (WS_MINIMIZE | WS_MAXIMIZE)) {
       command = SC_RESTORE;
     }
-    if (command) SendMessage(m_hwnd, WM_SYSCOMMAND, command, 0);
+    if (!command) return;
+    SendMessage(m_hwnd, WM_SYSCOMMAND, command, 0);
+    ActivateForFrameUse();
   }
 
   // A window whose style has no minimise (or maximise) box is never
@@ -941,6 +979,7 @@ class QtHost : public IWindowHost {
 };
 
 std::unique_ptr<QtHost> g_host;
+QMetaObject::Connection g_stateWatch;
 QtMessageBoxService g_boxes;
 
 // Setting up fonts is slow and the first paint needs it: the desktop's font
@@ -1037,6 +1076,13 @@ bool StartQtHost(int& argc, char** argv) {
     }
   }
   g_host = std::make_unique<QtHost>();
+  // The program losing the focus to another one deactivates its windows.
+  // Headless runs have no other program, and their focus comes and goes with
+  // each window shown or hidden.
+  if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+    g_stateWatch = QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [](Qt::ApplicationState s) {
+      if (s == Qt::ApplicationInactive && g_host) NoteApplicationDeactivated();
+    });
   g_host->SetDispatcher(QAbstractEventDispatcher::instance(QThread::currentThread()));
   SetWindowHost(g_host.get());
   // Boxes asked for on other threads are shown by this one.
@@ -1048,6 +1094,7 @@ bool StartQtHost(int& argc, char** argv) {
 void StopQtHost() {
   g_fontWarmUp.Finish();
   if (!g_host) return;
+  QObject::disconnect(g_stateWatch);
   RemoveX11HotKeys();
   RemoveMessageBoxRelay();
   SetWindowHost(nullptr);

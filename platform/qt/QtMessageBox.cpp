@@ -54,9 +54,12 @@ int QtMessageBoxService::Show(const MessageBoxRequest& request) {
   for (const auto& b : buttons) box->addButton(b.qt);
   const size_t def = ((request.type & MB_DEFMASK) >> 8) < buttons.size() ? (request.type & MB_DEFMASK) >> 8 : 0;
   box->setDefaultButton(buttons[def].qt);
-  // Escape closes the box only where a Cancel (or the only OK) button allows it.
-  for (const auto& b : buttons)
-    if (b.id == IDCANCEL || buttons.size() == 1) box->setEscapeButton(b.qt);
+  // Escape closes the box with Cancel, else No, else the only OK; a box of
+  // Abort, Retry and Ignore waits for a choice.
+  for (int wanted : {IDCANCEL, IDNO})
+    for (const auto& b : buttons)
+      if (b.id == wanted && !box->escapeButton()) box->setEscapeButton(b.qt);
+  if (buttons.size() == 1) box->setEscapeButton(buttons[0].qt);
   // A box of one size: no maximise or minimise button.
   box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                       Qt::WindowCloseButtonHint);

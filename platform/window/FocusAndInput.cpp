@@ -2,12 +2,34 @@
 
 #include "platform/window/TrackLoop.h"
 
+#include <atomic>
+#include <vector>
+
 using namespace wincore;
 
 namespace {
 
+std::atomic<unsigned> g_deactivations{0};
+
 // The window waiting for WM_MOUSELEAVE (the user-interface thread's).
 HWND g_leaveWindow = nullptr;
+// The window being told it is no longer active: hidden or destroyed while it
+// hears of it, it hands the activation on to nobody (the new one takes it).
+HWND g_deactivating = nullptr;
+
+BOOL CollectWindow(HWND hwnd, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
+  return TRUE;
+}
+
+// Every top-level window of the calling thread hears that the program gained
+// or lost the activation.
+void SendActivateApp(BOOL active) {
+  std::vector<HWND> windows;
+  EnumThreadWindows(GetCurrentThreadId(), &CollectWindow, reinterpret_cast<LPARAM>(&windows));
+  for (HWND h : windows)
+    if (IsWindow(h)) SendMessage(h, WM_ACTIVATEAPP, active, 0);
+}
 
 void PostMouseLeave() {
   HWND h = g_leaveWindow;
@@ -134,12 +156,16 @@ HWND SetActiveWindow(HWND hwnd) {
   if (hwnd == old) return old;
   if (CallHooks(WH_CBT, HCBT_ACTIVATE, reinterpret_cast<WPARAM>(hwnd), 0) != 0) return nullptr;
   if (old && IsWindow(old)) {
+    const HWND outer = g_deactivating;
+    g_deactivating = old;
     SendMessage(old, WM_NCACTIVATE, FALSE, 0);
     SendMessage(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(hwnd));
+    g_deactivating = outer;
   }
+  if (hwnd && !IsWindow(hwnd)) return old;  // gone while the old one heard of it
   g_active = hwnd;
   if (hwnd) {
-    if (!old) SendMessage(hwnd, WM_ACTIVATEAPP, TRUE, 0);
+    if (!old) SendActivateApp(TRUE);
     SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
     SendMessage(hwnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
   }
@@ -147,6 +173,36 @@ HWND SetActiveWindow(HWND hwnd) {
 }
 
 HWND GetActiveWindow() { return g_active; }
+
+void wincore::PassActivationOn(HWND going) {
+  if (g_active != going || going == g_deactivating) return;
+  // As a desktop does: the window it belongs to takes over, when it can.
+  const HWND owner = GetWindow(going, GW_OWNER);
+  if (owner && IsWindowVisible(owner) && IsWindowEnabled(owner)) SetActiveWindow(owner);
+}
+
+unsigned DeactivationCount() { return g_deactivations.load(std::memory_order_relaxed); }
+
+void NoteApplicationDeactivated() {
+  const HWND old = g_active;
+  if (old && IsWindow(old)) {
+    const HWND outer = g_deactivating;
+    g_deactivating = old;
+    SendMessage(old, WM_NCACTIVATE, FALSE, 0);
+    SendMessage(old, WM_ACTIVATE, WA_INACTIVE, 0);
+    g_deactivating = outer;
+  }
+  g_active = nullptr;
+  SendActivateApp(FALSE);
+  // A drag or a menu ends with the focus gone: the capture is cancelled, and
+  // a modal tracking loop waiting for input wakes to see it.
+  if (HWND capture = GetCapture()) {
+    SendMessage(capture, WM_CANCELMODE, 0, 0);
+    if (GetCapture() == capture) ReleaseCapture();
+  }
+  g_deactivations.fetch_add(1, std::memory_order_relaxed);
+  PostThreadMessage(GetCurrentThreadId(), WM_NULL, 0, 0);
+}
 BOOL SetForegroundWindow(HWND hwnd) { return SetActiveWindow(hwnd) != nullptr || g_active == hwnd; }
 HWND GetForegroundWindow() { return g_active; }
 

@@ -30,6 +30,7 @@ void MouseTracker::Begin() {
     return;
   }
   m_tracking = true;
+  m_deactivations = DeactivationCount();
   if (m_options.takeCapture) m_previousCapture = SetCapture(m_hwnd);
 }
 
@@ -45,6 +46,8 @@ void MouseTracker::Finish(TrackEnd reason) {
   }
   if (m_handlers.end) m_handlers.end(reason);
 }
+
+bool MouseTracker::FocusLostSince() const { return DeactivationCount() != m_deactivations; }
 
 bool MouseTracker::Handle(const MSG& m) {
   if (!m_tracking) return false;
@@ -87,7 +90,7 @@ TrackEnd RunTrackLoop(MouseTracker& tracker) {
       tracker.Finish(TrackEnd::CaptureLost);
       break;
     }
-    if (tracker.Options().takeCapture && GetCapture() != tracker.Window()) {
+    if ((tracker.Options().takeCapture && GetCapture() != tracker.Window()) || tracker.FocusLostSince()) {
       tracker.Finish(TrackEnd::CaptureLost);
       break;
     }

@@ -87,6 +87,8 @@ class MouseTracker {
   void Finish(TrackEnd reason);
 
   bool Tracking() const { return m_tracking; }
+  // True once the program lost the focus after the drag began.
+  bool FocusLostSince() const;
   TrackEnd Result() const { return m_result; }
   HWND Window() const { return m_hwnd; }
   const TrackOptions& Options() const { return m_options; }
@@ -97,9 +99,14 @@ class MouseTracker {
   TrackOptions m_options;
   TrackHandlers m_handlers;
   HWND m_previousCapture = nullptr;
+  unsigned m_deactivations = 0;  // DeactivationCount() when the drag began
   bool m_tracking = false;
   TrackEnd m_result = TrackEnd::None;
 };
+
+// How often the program has lost the focus to another program
+// (NoteApplicationDeactivated); a modal drag or menu that began before ends.
+unsigned DeactivationCount();
 
 // Runs a modal drag: begins the tracker and feeds it the thread's messages
 // (dispatching what it does not take) until it ends. Returns how it ended.

@@ -223,11 +223,18 @@ HWND FindPaintWindow(const std::vector<HWND>& list, DWORD threadId, HWND filter)
 void Invalidate(Wnd& w, const RECT* rect, bool erase) REQUIRES(g_mutex);
 void HintPaint(DWORD threadId);
 
+// Activation (FocusAndInput.cpp): the active window is hidden or destroyed,
+// the window it belongs to takes the activation over.
+void PassActivationOn(HWND going);
+
 // Default window procedure (DefWindowProc.cpp).
 LRESULT DefaultHitTest(HWND hwnd, POINT screen);
 
 // Geometry (WindowGeometry.cpp).
 bool InShape(const Wnd& w, POINT windowPoint);
-HWND ChildFromScreenPoint(const std::vector<HWND>& list, POINT screen, bool topLevel);
+// The window under a screen point, passing over the windows in skip (and
+// what they hold) as over windows that are not there.
+HWND ChildFromScreenPoint(const std::vector<HWND>& list, POINT screen, bool topLevel,
+                          const std::vector<HWND>* skip = nullptr);
 
 }  // namespace wincore

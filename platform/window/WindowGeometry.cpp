@@ -1,5 +1,8 @@
 #include "platform/window/WindowCore.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace wincore {
 
 std::uintptr_t g_nextDefer = 0x30000;
@@ -11,8 +14,9 @@ bool InShape(const Wnd& w, POINT windowPoint) {
   return false;
 }
 
-HWND ChildFromScreenPoint(const std::vector<HWND>& list, POINT screen, bool topLevel) {
+HWND ChildFromScreenPoint(const std::vector<HWND>& list, POINT screen, bool topLevel, const std::vector<HWND>* skip) {
   for (HWND h : list) {
+    if (skip && std::find(skip->begin(), skip->end(), h) != skip->end()) continue;
     auto w = Find(h);
     if (!w || !(w->style & WS_VISIBLE)) continue;
     POINT o = WindowScreenOrigin(*w);
@@ -24,7 +28,7 @@ HWND ChildFromScreenPoint(const std::vector<HWND>& list, POINT screen, bool topL
       LockGuard lock(g_mutex);
       kids = w->children;
     }
-    if (HWND c = ChildFromScreenPoint(kids, screen, false)) return c;
+    if (HWND c = ChildFromScreenPoint(kids, screen, false, skip)) return c;
     return h;
   }
   return nullptr;
@@ -250,6 +254,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     HWND p = IsChildStyle(*w) ? w->parent : nullptr;
     SetFocus(p);
   }
+  if ((flags & SWP_HIDEWINDOW) && !IsChildStyle(*w)) PassActivationOn(hwnd);
   wp.x = nr.left;
   wp.y = nr.top;
   wp.cx = RectWidth(nr);
@@ -260,6 +265,12 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if (!clientSized) wp.flags |= SWP_NOCLIENTSIZE;
   if (!clientMoved) wp.flags |= SWP_NOCLIENTMOVE;
   SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+  // A shown top-level window placed without SWP_NOACTIVATE becomes the
+  // active one, as on the desktop the program was written for: a pop-up that
+  // closes when it loses the activation must have had it.
+  if (!(flags & SWP_NOACTIVATE) && IsWindow(hwnd) && !IsChildStyle(*w) && !(w->style & WS_MINIMIZE) &&
+      IsWindowVisible(hwnd) && IsWindowEnabled(hwnd) && GetActiveWindow() != hwnd)
+    SetActiveWindow(hwnd);
   return TRUE;
 }
 

@@ -2,6 +2,9 @@
 // platform/qt) and the drawing layer (platform/gdi). Parts never use it.
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "platform/window/Window.h"
 
 // What changed on a window, for IWindowHost::WindowChanged.
@@ -71,6 +74,16 @@ void SetAsyncKeyDown(int virtualKey, bool down);
 // window that has the focus. A menu that opens or closes meanwhile takes that
 // Alt for itself: it calls this, and the Alt's release then does nothing.
 void ForgetAltAlone();
+// The window under a screen point, passing over the windows in skip: a window
+// whose hit test answered HTTRANSPARENT lets the mouse through to what lies
+// below it (a tooltip, a group box, a static text).
+HWND WindowFromPointSkipping(POINT screenPoint, const std::vector<HWND>& skip);
+// The program lost the focus to another program: its active window is
+// deactivated, every top-level window of the thread hears WM_ACTIVATEAPP
+// FALSE, and the capture, a drag or an open menu end, as they do when a
+// desktop's focus moves on. The keyboard focus stays where it was, for the
+// window that is activated again.
+void NoteApplicationDeactivated();
 // Records the cursor position without moving anything (host mouse moves).
 void NoteCursorPos(POINT screenPoint);
 // The mouse left every window of the program: a window tracking the leave

@@ -756,6 +756,15 @@ HWND WindowFromPoint(POINT screenPoint) {
   return ChildFromScreenPoint(list, screenPoint, true);
 }
 
+HWND WindowFromPointSkipping(POINT screenPoint, const std::vector<HWND>& skip) {
+  std::vector<HWND> list;
+  {
+    LockGuard lock(g_mutex);
+    list = g_topLevel;
+  }
+  return ChildFromScreenPoint(list, screenPoint, true, &skip);
+}
+
 HWND ChildWindowFromPointEx(HWND parent, POINT clientPoint, UINT flags) {
   auto p = Find(parent);
   if (!p) return nullptr;

@@ -624,13 +624,39 @@ def case_toolbar_chevron(args, x):
     x.wait_still(w)
     _, _, narrow, _ = x.geometry(w)
     shot(args, x, "toolbar-chevron-2-narrow")
-    # Its popup shows the hidden buttons; About's (the blue one) runs About.
     before = program.windows()
-    cx, cy = chevron_at(x, program)
-    x.click(cx, cy + 4)
-    popup = new_window(x, program, before)
-    check(popup, "the chevron opens a popup")
-    x.wait_still(popup)
+
+    def open_popup(what):
+        x.activate(w)
+        check(x.wait_active(w), "the main window has the keyboard")
+        cx, cy = chevron_at(x, program)
+        x.click(cx, cy + 4)
+        found = new_window(x, program, before)
+        check(found, "the chevron opens a popup (%s)" % what)
+        x.wait_still(found)
+        return found
+
+    def closes(popup, what):
+        check(wait_until(lambda: popup not in program.windows(), 10), "the popup closes " + what)
+        check(wait_until(lambda: set(program.windows()) <= set(before), 10), "no window of the popup is left " + what)
+
+    # The popup closes on Escape, on a click elsewhere in the window, and when
+    # another program takes the focus, as a menu would.
+    popup = open_popup("for Escape")
+    x.key("Escape")
+    closes(popup, "on Escape")
+    popup = open_popup("for a click elsewhere")
+    x.click(gx + narrow - 40, gy + 300)
+    closes(popup, "on a click elsewhere in the main window")
+    other = x.start(["xmessage", "-name", "other", "another program"]) if shutil.which("xmessage") else None
+    other_window = x.wait_window("other", 10) if other else None
+    if other_window:
+        popup = open_popup("for another program")
+        x.activate(other_window)
+        closes(popup, "when another program takes the focus")
+        stop_process(other)
+    # Its popup shows the hidden buttons; About's (the blue one) runs About.
+    popup = open_popup("for About")
     px, py, pw, ph = x.geometry(popup)
     # (Its window may carry a shadow of a few pixels.)
     check(abs(px + pw - (gx + narrow)) <= 6 and abs(py - (gy + bottom)) <= 6,
@@ -647,14 +673,17 @@ def case_toolbar_chevron(args, x):
     x.activate(about)
     x.key("Return")
     check(wait_until(lambda: about not in program.windows(), 10), "Enter closes About")
-    # Wide again: the buttons are back and the chevron is gone.
+    # Wide again with the popup open: the popup goes, the buttons are back and the chevron is gone.
+    popup = open_popup("before widening")
+    shot(args, x, "toolbar-chevron-5-open-narrow")
     x.xdo("windowsize", w, 760, 400)
+    closes(popup, "when the window is widened")
     check(wait_until(lambda: chevron_at(x, program) is None, 10), "widened, the row shows every button again")
     gx, gy, gw, _ = x.geometry(w)
     about_image = [p for row in grab(x, gx, gy + top, gw, bottom - top) for p in row
                    if p[2] > 120 and p[0] < 80 and p[1] < 120]
     check(about_image, "About's button is back in the row")
-    shot(args, x, "toolbar-chevron-5-wide")
+    shot(args, x, "toolbar-chevron-6-wide")
     stop_process(program.process)
     check(program.wait_exit() == 0, "the program ends")
 
@@ -1542,12 +1571,23 @@ def case_read_only_save(args, x):
     box, since = save_question(args, x, program, "read-only-save-asked")
     said(program, re.escape('Cannot write "%s": the file is read-only. |  | Save it under another name?' % project),
          since)
-    answer_box(x, program, box, "n")
-    program.told.pump(0.5)
-    check(not boxes_of(x, program), "No saves nothing and says nothing more")
-    with open(project, "rb") as f:
-        check(f.read() == before, "the read-only project's bytes are as they were")
-    check(file_stamp(project) == stamp, "the read-only project is the same file, untouched")
+    # Escape, and the window manager's close button, answer the box's No, as
+    # a desktop's boxes do; so does No itself.
+    for key, what in (("Escape", "Escape"), ("close", "The close button"), ("n", "No")):
+        if key == "close":
+            bx, by, bw, _ = x.geometry(box)
+            extents = x.frame_extents(box) or (0, 0, 20, 0)
+            x.click(bx + bw + extents[1] - 12, by - extents[2] // 2)
+            check(wait_until(lambda: box not in program.windows(), 10), "the box closes on its close button")
+        else:
+            answer_box(x, program, box, key)
+        program.told.pump(0.5)
+        check(not boxes_of(x, program), "%s saves nothing and says nothing more" % what)
+        with open(project, "rb") as f:
+            check(f.read() == before, "the read-only project's bytes are as they were after %s" % what)
+        check(file_stamp(project) == stamp, "the read-only project is the same file, untouched after %s" % what)
+        if key != "n":
+            box, since = save_question(args, x, program, "read-only-save-asked-after-" + key.lower())
     # Yes: Save As, and the project goes where the user says.
     box, since = save_question(args, x, program, "read-only-save-asked-again")
     answer_box(x, program, box, "y")

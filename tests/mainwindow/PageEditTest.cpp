@@ -205,13 +205,15 @@ TEST_F(PageEditTest, DragMovesAndSizesOnTheGridInsideThePage) {
   // The button's body (view 30,30-110,55) pressed and moved by (37, 23): the
   // corner goes to (67, 53), snapped to the lines at 10 + 10 k: (60, 50).
   Drag(POINT{70, 42}, {POINT{90, 55}, POINT{107, 65}});
-  EXPECT_EQ(View()->GetSelectedObject(), 1);
   EXPECT_EQ(Stored(1), CRect(50, 40, 130, 65));
   EXPECT_EQ(View()->GetTracker().m_rect, CRect(60, 50, 140, 75));
   EXPECT_EQ(View()->GetTracker().GetDragHandle(), -1);
   EXPECT_TRUE(Page()->IsModified());
   EXPECT_TRUE(Doc()->IsModified());
-  EXPECT_NE(View()->GetTracker().m_nStyle, 0U);  // the own edit keeps the selection
+  // The edit's store-back updates the views, which ends the selection: no
+  // frame is left round a widget the edit changed.
+  EXPECT_EQ(View()->GetTracker().m_nStyle, 0U);
+  EXPECT_EQ(View()->GetSelectedObject(), -1);
   // On by 150, then past the page's right edge: the widget stops where it
   // last fitted.
   Drag(POINT{100, 62}, {POINT{250, 62}, POINT{400, 62}});
@@ -228,6 +230,50 @@ TEST_F(PageEditTest, DragMovesAndSizesOnTheGridInsideThePage) {
   // The other widgets stayed.
   EXPECT_EQ(Stored(2), CRect(20, 60, 100, 85));
   EXPECT_EQ(Stored(3), CRect(200, 40, 225, 120));
+}
+
+// Inserting a widget ends the selection of another: its frame goes.
+TEST_F(PageEditTest, AnInsertEndsTheSelectionOfAnotherWidget) {
+  Add("PAGE0001PAG_", ThreeWidgetPage());
+  SelectFile("PAGE0001PAG_");
+  SelectPagePoint(30, 25);
+  ASSERT_EQ(View()->GetSelectedObject(), 1);
+  ASSERT_NE(View()->GetTracker().m_nStyle, 0U);
+  View()->SetInsertPoint(POINT{100, 150});
+  View()->SendMessage(WM_COMMAND, ID_INSERT_BUTTON, 0);
+  EXPECT_EQ(Objects(), 5);  // the page and four widgets
+  EXPECT_EQ(View()->GetTracker().m_nStyle, 0U);
+  EXPECT_EQ(View()->GetSelectedObject(), -1);
+}
+
+// The frame is drawn in the window's pixels round the widget it frames: it
+// goes with the page when the view scrolls, and when a zoom back to 1 takes
+// the scrolled page to the top.
+TEST_F(PageEditTest, TheFrameFollowsTheScrolledPage) {
+  m_options.Get().SetZoom(4.0f);
+  Add("PAGE0001PAG_", ThreeWidgetPage());
+  SelectFile("PAGE0001PAG_");
+  m_host->Paint();
+  View()->ScrollToPosition(POINT{120, 30});
+  m_host->Paint();
+  ASSERT_EQ(View()->GetScrollPosition().x, 120);
+  SelectPagePoint(210, 60);  // the slider
+  ASSERT_EQ(View()->GetSelectedObject(), 3);
+  CRect slider;
+  ASSERT_TRUE(View()->GetPageEditor().GetObjectRect(&slider, 3));
+  EXPECT_EQ(View()->GetTracker().m_rect, View()->PageToView(slider));
+  // Scrolled on: the frame still lies round the slider.
+  View()->ScrollToPosition(POINT{60, 0});
+  m_host->Paint();
+  EXPECT_EQ(View()->GetTracker().m_rect, View()->PageToView(slider));
+  // Back to zoom 1: the page fits and goes to the top; the frame goes with it.
+  View()->OnZoom(ID_ZOOM_1);
+  m_host->Paint();
+  m_host->Paint();
+  DrainMessages();
+  EXPECT_EQ(View()->GetScrollPosition().x, 0);
+  EXPECT_EQ(View()->GetTracker().m_rect, View()->PageToView(slider));
+  EXPECT_EQ(View()->GetTracker().m_rect, CRect(210, 50, 235, 130));
 }
 
 TEST_F(PageEditTest, ZoomedDragStoresPagePixels) {

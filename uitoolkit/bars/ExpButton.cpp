@@ -395,6 +395,13 @@ LRESULT CKTExpMenuWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (!wParam) DestroyWindow();
       return result;
     }
+    case WM_KEYDOWN:
+      // Escape closes the popup, as it closes a menu.
+      if (wParam == VK_ESCAPE) {
+        DestroyWindow();
+        return 0;
+      }
+      break;
     case WM_KILLFOCUS:
       if (reinterpret_cast<HWND>(wParam) != m_hWnd) {
         const LRESULT result = CWnd::WindowProc(message, wParam, lParam);

@@ -307,6 +307,15 @@ TEST_F(ToolTipTest, UpdatedTextAndSubclassedToolWindow) {
   Move(parent, 1, 1);
   SendMessage(button, WM_MOUSEMOVE, 0, MAKELPARAM(6, 6));
   EXPECT_FALSE(IsWindowVisible(tip));
+  // Switched on again, the next move over the same tool brings its tip back.
+  SendMessage(tip, TTM_ACTIVATE, TRUE, 0);
+  SendMessage(button, WM_MOUSEMOVE, 0, MAKELPARAM(7, 7));
+  EXPECT_TRUE(IsWindowVisible(tip));
+  // The shown tip's text emptied: the tip goes, and no stale text stays on the screen.
+  char empty[] = "";
+  ti.lpszText = empty;
+  SendMessage(tip, TTM_UPDATETIPTEXT, 0, reinterpret_cast<LPARAM>(&ti));
+  EXPECT_FALSE(IsWindowVisible(tip));
 }
 
 }  // namespace

@@ -163,8 +163,9 @@ TEST_F(MessageBoxDialogTest, ButtonsDefaultsAndKeysFollowTheType) {
   } cases[] = {
       {MB_OK, {"OK"}, IDOK, IDOK},
       {MB_OKCANCEL, {"OK", "Cancel"}, IDOK, IDCANCEL},
-      {MB_YESNO | MB_ICONQUESTION, {"&Yes", "&No"}, IDYES, 0},
-      {MB_YESNO | MB_DEFBUTTON2, {"&Yes", "&No"}, IDNO, 0},
+      {MB_YESNO | MB_ICONQUESTION, {"&Yes", "&No"}, IDYES, IDNO},
+      {MB_YESNO | MB_DEFBUTTON2, {"&Yes", "&No"}, IDNO, IDNO},
+      {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, {"&Abort", "&Retry", "&Ignore"}, IDRETRY, 0},
       {MB_YESNOCANCEL | MB_ICONEXCLAMATION, {"&Yes", "&No", "Cancel"}, IDYES, IDCANCEL},
       {MB_YESNOCANCEL | MB_DEFBUTTON3, {"&Yes", "&No", "Cancel"}, IDCANCEL, IDCANCEL},
       {MB_RETRYCANCEL | MB_ICONHAND, {"&Retry", "Cancel"}, IDRETRY, IDCANCEL},
@@ -181,14 +182,28 @@ TEST_F(MessageBoxDialogTest, ButtonsDefaultsAndKeysFollowTheType) {
         PressKey(::GetFocus(), key);
       });
       const int expect = key == VK_RETURN ? c.enterResult : c.escapeResult;
-      if (expect == 0) script.Then([&](CWnd* box) { ClickButton(box, IDNO); });
+      if (expect == 0) script.Then([&](CWnd* box) { ClickButton(box, IDIGNORE); });
       int result = MessageBox(nullptr, "Line one\r\nLine two", "Caption", c.type);
-      EXPECT_EQ(result, expect == 0 ? IDNO : expect) << c.type << " key " << key;
+      EXPECT_EQ(result, expect == 0 ? IDIGNORE : expect) << c.type << " key " << key;
       ASSERT_EQ(texts.size(), c.buttons.size());
       for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(texts[i], c.buttons[i]);
       EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
       EXPECT_TRUE(script.Done());
     }
+  }
+}
+
+// The close box answers as Escape does: what changes nothing.
+TEST_F(MessageBoxDialogTest, CloseBoxAnswersWhatChangesNothing) {
+  const struct {
+    UINT type;
+    int result;
+  } cases[] = {{MB_OK, IDOK}, {MB_YESNO | MB_ICONQUESTION, IDNO}, {MB_YESNOCANCEL, IDCANCEL}};
+  for (const auto& c : cases) {
+    ModalScript script;
+    script.Then([&](CWnd* box) { box->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0); });
+    EXPECT_EQ(MessageBox(nullptr, "Text", "Caption", c.type), c.result) << c.type;
+    EXPECT_TRUE(script.Done());
   }
 }
 

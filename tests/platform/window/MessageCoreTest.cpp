@@ -8,6 +8,7 @@
 
 #include "platform/base/Sync.h"
 #include "platform/base/Time.h"
+#include "platform/window/TrackLoop.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowHost.h"
 
@@ -713,6 +714,106 @@ TEST_F(MessageCore, OnlyTheOwningThreadDestroysAWindow) {
   EXPECT_FALSE(result);
   EXPECT_EQ(error, static_cast<DWORD>(ERROR_ACCESS_DENIED));
   EXPECT_TRUE(IsWindow(h));
+}
+
+// Shown without SWP_NOACTIVATE, a top-level window becomes the active one, as
+// a pop-up that closes when it loses the activation expects; hidden, it hands
+// the activation back to its owner.
+TEST_F(MessageCore, PlacingAWindowShownActivatesItAndHidingItActivatesItsOwner) {
+  HWND owner = Make(WS_POPUP | WS_VISIBLE);
+  ASSERT_EQ(GetActiveWindow(), owner);
+  HWND quiet = Make(WS_POPUP, owner);
+  SetWindowPos(quiet, nullptr, 0, 0, 50, 20, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  EXPECT_EQ(GetActiveWindow(), owner) << "SWP_NOACTIVATE leaves the activation where it is";
+  HWND popup = Make(WS_POPUP, owner);
+  g_log.clear();
+  SetWindowPos(popup, nullptr, 0, 0, 50, 20, SWP_NOZORDER | SWP_SHOWWINDOW);
+  EXPECT_EQ(GetActiveWindow(), popup);
+  EXPECT_EQ(GetFocus(), popup);
+  bool ownerInactive = false;
+  for (const Logged& l : g_log) ownerInactive |= l.hwnd == owner && l.message == WM_ACTIVATE && l.wParam == WA_INACTIVE;
+  EXPECT_TRUE(ownerInactive);
+  // Moved without the flag while active, nothing changes; a hidden window is never activated.
+  HWND hidden = Make(WS_POPUP, owner);
+  SetWindowPos(hidden, nullptr, 5, 5, 50, 20, SWP_NOZORDER);
+  EXPECT_EQ(GetActiveWindow(), popup);
+  g_log.clear();
+  ShowWindow(popup, SW_HIDE);
+  EXPECT_EQ(GetActiveWindow(), owner);
+  EXPECT_EQ(GetFocus(), owner);
+  bool inactive = false;
+  for (const Logged& l : g_log) inactive |= l.hwnd == popup && l.message == WM_ACTIVATE && l.wParam == WA_INACTIVE;
+  EXPECT_TRUE(inactive);
+  // A pop-up that destroys itself when it loses the activation hands it on once.
+  SetWindowPos(popup, nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  ASSERT_EQ(GetActiveWindow(), popup);
+  SetWindowLongPtr(popup, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+                     if (m == WM_ACTIVATE && LOWORD(w) == WA_INACTIVE) DestroyWindow(h);
+                     return CALLBACK_Recorder(h, m, w, l);
+                   }));
+  g_log.clear();
+  SetActiveWindow(owner);
+  EXPECT_FALSE(IsWindow(popup));
+  EXPECT_EQ(GetActiveWindow(), owner);
+  int activations = 0;
+  for (const Logged& l : g_log) activations += l.hwnd == owner && l.message == WM_ACTIVATE && l.wParam == WA_ACTIVE;
+  EXPECT_EQ(activations, 1);
+}
+
+// The program losing the focus: the active window is deactivated, every
+// top-level window hears WM_ACTIVATEAPP FALSE, the capture is cancelled and a
+// modal drag ends; the keyboard focus waits for the activation to come back.
+TEST_F(MessageCore, LosingTheFocusToAnotherProgramDeactivatesAndEndsDrags) {
+  HWND main = Make(WS_POPUP | WS_VISIBLE);
+  HWND other = Make(WS_POPUP);
+  HWND child = Make(WS_CHILD | WS_VISIBLE, main, 7);
+  SetFocus(child);
+  g_log.clear();
+  NoteApplicationDeactivated();
+  EXPECT_EQ(GetActiveWindow(), nullptr);
+  EXPECT_EQ(GetFocus(), child);
+  bool mainInactive = false, mainApp = false, otherApp = false;
+  for (const Logged& l : g_log) {
+    mainInactive |= l.hwnd == main && l.message == WM_ACTIVATE && l.wParam == WA_INACTIVE;
+    mainApp |= l.hwnd == main && l.message == WM_ACTIVATEAPP && l.wParam == FALSE;
+    otherApp |= l.hwnd == other && l.message == WM_ACTIVATEAPP && l.wParam == FALSE;
+  }
+  EXPECT_TRUE(mainInactive);
+  EXPECT_TRUE(mainApp);
+  EXPECT_TRUE(otherApp) << "hidden top-level windows hear it too";
+  // Back: every top-level window hears WM_ACTIVATEAPP TRUE.
+  g_log.clear();
+  SetActiveWindow(main);
+  bool otherBack = false;
+  for (const Logged& l : g_log) otherBack |= l.hwnd == other && l.message == WM_ACTIVATEAPP && l.wParam == TRUE;
+  EXPECT_TRUE(otherBack);
+  EXPECT_EQ(GetFocus(), child);
+  // A drag under way when the focus goes ends.
+  TrackOptions options;
+  TrackHandlers handlers;
+  int moves = 0;
+  handlers.move = [&](const MSG&) {
+    if (++moves == 1) NoteApplicationDeactivated();
+    return true;
+  };
+  PostMessage(child, WM_MOUSEMOVE, 0, 0);
+  g_log.clear();
+  EXPECT_EQ(RunTrackLoop(child, options, handlers), TrackEnd::CaptureLost);
+  EXPECT_EQ(GetCapture(), nullptr);
+  const std::vector<UINT> heard = Messages();
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), static_cast<UINT>(WM_CANCELMODE)), 1);
+}
+
+// A window whose hit test lets the mouse through is passed over for what lies below it.
+TEST_F(MessageCore, WindowFromPointSkippingPassesOverTheWindowsNamed) {
+  HWND below = Make(WS_POPUP | WS_VISIBLE, nullptr, 0, RECT{100, 100, 300, 300});
+  HWND inner = Make(WS_CHILD | WS_VISIBLE, below, 3, RECT{10, 10, 60, 60});
+  HWND tip = Make(WS_POPUP | WS_VISIBLE, nullptr, 0, RECT{105, 105, 200, 130}, WS_EX_TOPMOST);
+  SetWindowPos(tip, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(WindowFromPoint(POINT{120, 120}), tip);
+  EXPECT_EQ(WindowFromPointSkipping(POINT{120, 120}, {tip}), inner);
+  EXPECT_EQ(WindowFromPointSkipping(POINT{120, 120}, {tip, inner}), below);
+  EXPECT_EQ(WindowFromPointSkipping(POINT{120, 120}, {tip, below}), nullptr);
 }
 
 }  // namespace

@@ -175,6 +175,9 @@ class HostFrame : public CKTFrameWnd {
         if (CKTToolBarDropDown* entry = m_bar.FindDropDownEntry(kColour)) Say("bar " + Rgb(entry->m_clrCurrent));
         return 0;
       }
+      case WM_KTCOLOR_CLOSEUP:
+        Say("closeup");
+        break;
       case WM_NCDESTROY:
         PostQuitMessage(0);
         break;

@@ -25,13 +25,14 @@ the dialog open are written there.
 """
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from xsession import LineReader, XSession, stop_process  # noqa: E402
+from xsession import LineReader, XSession, stop_process, wait_until  # noqa: E402
 
 NEW, OPEN, SAVE, COLOUR, SCENES = 57600, 57601, 57603, 9710, 9711
 MORNING, EVENING, NIGHT = 9720, 9721, 9722
@@ -219,6 +220,40 @@ def typing_around_drags(x, host, folder):
     check(text == "abcdef", "after the bar floated the keys reach the edit again: %r" % text)
 
 
+def popups_of(x, host):
+    return set(x.windows(pid=host.process.pid)) - {host.window}
+
+
+def dismissed_elsewhere(x, host, other, opener, what, folder, name, closeup=False):
+    """The popup the opener opens closes, and runs and chooses nothing, when the mouse clicks the
+    other program's window, and when that program takes the focus without a click (as the window
+    manager's keys give it)."""
+    for how in ("click", "focus"):
+        x.activate(host.window)
+        check(x.wait_active(host.window), "the host has the keyboard")
+        host.said(0.3)
+        x.click(*opener)
+        check(wait_until(lambda: popup_open(x, host), 10), "%s opens" % what)
+        time.sleep(0.3)
+        shoot(x, folder, "%s-open-%s.png" % (name, how))
+        if how == "click":
+            ox, oy, ow, oh = x.geometry(other)
+            x.click(ox + ow // 2, oy + oh // 2)
+        else:
+            x.activate(other)
+        check(wait_until(lambda: not popup_open(x, host), 10),
+              "%s closes when the other program is %s" % (what, "clicked" if how == "click" else "given the focus"))
+        said = host.said(1.0)
+        check(not [s for s in said if s.startswith("command") or s.startswith("colour")],
+              "%s dismissed runs and chooses nothing: %s" % (what, said))
+        if closeup:
+            check("closeup" in said, "%s tells its owner it closed: %s" % (what, said))
+
+
+def popup_open(x, host):
+    return bool(popups_of(x, host))
+
+
 def main():
     host_path = sys.argv[1]
     folder = sys.argv[2] if len(sys.argv) > 2 else None
@@ -252,6 +287,19 @@ def main():
         check("colour 255 255 0" in said, "Right, Right and Enter choose Yellow: %s" % said)
         check("bar 255 255 0" in said, "the button's colour bar shows Yellow: %s" % said)
         check(not [s for s in said if s.startswith("command")], "choosing a colour runs no command: %s" % said)
+
+        # Both close on a click on another program's window, and when it takes the focus.
+        other = x.start(["xmessage", "-name", "other", "another program"]) if shutil.which("xmessage") else None
+        other_window = x.wait_window("other", 10) if other else None
+        if other_window:
+            check(not popup_open(x, host), "no popup is open before: %r" % popups_of(x, host))
+            dismissed_elsewhere(x, host, other_window, host.arrow(SCENES), "the dropped menu", folder, "menu")
+            dismissed_elsewhere(x, host, other_window, host.arrow(COLOUR), "the colour picker", folder, "picker",
+                                closeup=True)
+            stop_process(other)
+            x.activate(host.window)
+        else:
+            print("note: no xmessage: the popups' dismissal by another program is not tried")
 
         # The customise dialog from the bar's menu; the first button moves down.
         x.click(*host.middle(NEW), button=3)
