@@ -212,9 +212,11 @@ BOOL CViewDefault::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message) {
   return static_cast<BOOL>(Default());
 }
 
-void CViewDefault::OnKeyDown(UINT key, UINT, UINT) {
+// Delete removes the selected widget; the scrolling keys scroll the view as
+// in every scroll view.
+void CViewDefault::OnKeyDown(UINT key, UINT repeat, UINT flags) {
   if (key == VK_DELETE && !(m_pViewPage && m_pViewPage->GetKind() == kViewPageGrid)) OnDeleteWidget();
-  Default();
+  CScrollView::OnKeyDown(key, repeat, flags);
 }
 
 // ---- Widgets -----------------------------------------------------------------------------

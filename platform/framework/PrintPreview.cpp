@@ -7,6 +7,7 @@
 #include "platform/framework/View.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/window/ScrollBar.h"
+#include "platform/window/ScrollKeys.h"
 #include "platform/window/Wheel.h"
 
 namespace {
@@ -56,13 +57,13 @@ void CPreviewPageWnd::PageChanged() {
 
 SIZE CPreviewPageWnd::SheetSize() const {
   if (!m_hWnd || m_format.paper.cx <= 0 || m_format.paper.cy <= 0) return SIZE{0, 0};
-  RECT client;
-  GetClientRect(&client);
-  // Fit the whole sheet (scroll bars aside) into the area, then zoom.
-  const int w = std::max(1, static_cast<int>(client.right) + (m_zoom ? GetSystemMetrics(SM_CXVSCROLL) : 0) -
-                                2 * kSheetGap - kShadow);
-  const int h = std::max(1, static_cast<int>(client.bottom) + (m_zoom ? GetSystemMetrics(SM_CYHSCROLL) : 0) -
-                                2 * kSheetGap - kShadow);
+  // Fit the whole sheet into the area with its scroll bars, then zoom: the
+  // size must not change as the bars come and go, or a bar that shows at
+  // one scroll position and not at the next moves the sheet under the keys.
+  RECT area;
+  GetWindowRect(&area);
+  const int w = std::max(1, static_cast<int>(area.right - area.left) - 2 * kSheetGap - kShadow);
+  const int h = std::max(1, static_cast<int>(area.bottom - area.top) - 2 * kSheetGap - kShadow);
   const double fit = std::min(static_cast<double>(w) / m_format.paper.cx, static_cast<double>(h) / m_format.paper.cy);
   const double scale = fit * (1 << m_zoom);
   return SIZE{std::max(1, static_cast<int>(m_format.paper.cx * scale)),
@@ -294,6 +295,46 @@ void CPrintPreviewDialog::PrevPage() {
   if (m_nPage > m_pInfo->GetMinPage()) ShowPage(m_nPage - 1);
 }
 
+void CPrintPreviewDialog::FirstPage() {
+  if (m_nPage != m_pInfo->GetMinPage()) ShowPage(m_pInfo->GetMinPage());
+}
+
+void CPrintPreviewDialog::LastPage() {
+  // A view that does not say how many pages it has is asked page by page.
+  bool more = m_bNextPage;
+  while (more) more = ShowPage(m_nPage + 1) && m_bNextPage;
+}
+
+bool CPrintPreviewDialog::OnScrollKey(UINT vk) {
+  if ((GetKeyState(VK_SHIFT) & 0x8000) || (GetKeyState(VK_MENU) & 0x8000)) return false;
+  const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  const bool zoomed = GetZoom() > 0;
+  HWND sheet = m_pageWnd.m_hWnd;
+  if (vk == VK_HOME || vk == VK_END) {
+    // The first or the last page; zoomed, its top or its foot.
+    if (ctrl || !zoomed) {
+      if (vk == VK_HOME) FirstPage();
+      else LastPage();
+    }
+    if (zoomed) ScrollByKey(sheet, vk);
+    return true;
+  }
+  if (ctrl) return false;
+  if (vk == VK_NEXT || vk == VK_PRIOR) {
+    // Zoomed, the sheet scrolls a screen; from its foot Page Down goes on to
+    // the top of the next page, from its top Page Up back to the foot of the
+    // one before.
+    const UINT page = m_nPage;
+    const int before = GetScrollPos(sheet, SB_VERT);
+    if (zoomed && ScrollByKey(sheet, vk) && GetScrollPos(sheet, SB_VERT) != before) return true;
+    if (vk == VK_NEXT) NextPage();
+    else PrevPage();
+    if (zoomed && m_nPage != page) ::SendMessage(sheet, WM_VSCROLL, vk == VK_NEXT ? SB_TOP : SB_BOTTOM, 0);
+    return true;
+  }
+  return zoomed && ScrollByKey(sheet, vk);
+}
+
 void CPrintPreviewDialog::ZoomIn() {
   m_pageWnd.SetZoom(GetZoom() + 1);
   UpdateControls();
@@ -305,16 +346,9 @@ void CPrintPreviewDialog::ZoomOut() {
 }
 
 BOOL CPrintPreviewDialog::PreTranslateMessage(MSG* msg) {
-  if (msg->message == WM_KEYDOWN && (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd))) {
-    if (msg->wParam == VK_NEXT) {
-      NextPage();
-      return TRUE;
-    }
-    if (msg->wParam == VK_PRIOR) {
-      PrevPage();
-      return TRUE;
-    }
-  }
+  if (msg->message == WM_KEYDOWN && (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd)) &&
+      OnScrollKey(static_cast<UINT>(msg->wParam)))
+    return TRUE;
   return CDialog::PreTranslateMessage(msg);
 }
 

@@ -1,8 +1,11 @@
 // The print preview: a modal window over the frame that shows a view's pages
 // as they will print, scaled to fit, with buttons to print, to page through
-// them and to zoom. PageDown and PageUp change pages, and so does the wheel
-// while the whole sheet shows (zoomed, it scrolls the sheet); Escape closes. The view
-// is not changed: the pages are drawn on a printer DC of the window's own.
+// them and to zoom. While the whole sheet shows, PageDown and PageUp and the
+// wheel change pages, Home and End go to the first and the last; zoomed in,
+// the wheel and the keys scroll the sheet as a view scrolls (PageDown at its
+// foot goes on to the next page, Ctrl+Home and Ctrl+End to the first and the
+// last); Escape closes. The view is not changed: the pages are drawn on a
+// printer DC of the window's own.
 #pragma once
 
 #include "platform/framework/Dialog.h"
@@ -67,6 +70,8 @@ class CPrintPreviewDialog : public CDialog {
   HDC GetPageDC() const { return m_page; }
   void NextPage();
   void PrevPage();
+  void FirstPage();
+  void LastPage();
   void ZoomIn();
   void ZoomOut();
 
@@ -75,6 +80,9 @@ class CPrintPreviewDialog : public CDialog {
   BOOL PreTranslateMessage(MSG* msg) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnSize(UINT type, int cx, int cy);
+  // The keys that turn the pages or scroll the sheet (above); true when the
+  // key was one of them.
+  bool OnScrollKey(UINT vk);
   // A notch down shows the next page, up the previous one.
   LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam);
   // Draws page n (probing first whether page n + 1 exists); false when the

@@ -7,6 +7,7 @@
 #include "platform/framework/FrameworkIds.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/window/ScrollBar.h"
+#include "platform/window/ScrollKeys.h"
 #include "platform/window/Wheel.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
@@ -104,17 +105,19 @@ BEGIN_MESSAGE_MAP(CScrollView, CView)
   ON_WM_VSCROLL()
   ON_MESSAGE(WM_MOUSEWHEEL, &CScrollView::OnMouseWheel)
   ON_MESSAGE(WM_MOUSEHWHEEL, &CScrollView::OnMouseHWheel)
+  ON_WM_KEYDOWN()
 END_MESSAGE_MAP()
 
 void CScrollView::SetScrollSizes(int mapMode, SIZE total, SIZE page, SIZE line) {
   m_mapMode = mapMode;
   m_totalSize = SIZE{std::max(0, static_cast<int>(total.cx)), std::max(0, static_cast<int>(total.cy))};
+  // A page left at zero stays zero: it is then what the view shows at the
+  // time, so that Page Down and a click in the trough bring the next screen
+  // whatever the picture's length.
   m_pageSize = page;
   m_lineSize = line;
-  if (m_pageSize.cx == 0) m_pageSize.cx = m_totalSize.cx / 10;
-  if (m_pageSize.cy == 0) m_pageSize.cy = m_totalSize.cy / 10;
-  if (m_lineSize.cx == 0) m_lineSize.cx = m_pageSize.cx / 10;
-  if (m_lineSize.cy == 0) m_lineSize.cy = m_pageSize.cy / 10;
+  if (m_lineSize.cx == 0) m_lineSize.cx = m_totalSize.cx / 100;
+  if (m_lineSize.cy == 0) m_lineSize.cy = m_totalSize.cy / 100;
   if (m_hWnd) {
     UpdateBars();
     Invalidate(TRUE);
@@ -178,7 +181,8 @@ void CScrollView::ScrollBy(int bar, UINT code, int trackPos) {
   const bool horz = bar == SB_HORZ;
   int pos = horz ? m_scrollPos.x : m_scrollPos.y;
   const int line = std::max(1, static_cast<int>(horz ? m_lineSize.cx : m_lineSize.cy));
-  const int page = std::max(1, static_cast<int>(horz ? m_pageSize.cx : m_pageSize.cy));
+  const int set = horz ? m_pageSize.cx : m_pageSize.cy;
+  const int page = std::max(1, set > 0 ? set : static_cast<int>(horz ? client.right : client.bottom));
   const int total = horz ? m_totalSize.cx : m_totalSize.cy;
   switch (code) {
     case SB_LINEUP: pos -= line; break;
@@ -208,6 +212,10 @@ LRESULT CScrollView::OnMouseWheel(WPARAM wParam, LPARAM) {
 
 LRESULT CScrollView::OnMouseHWheel(WPARAM wParam, LPARAM) {
   return ScrollByWheel(m_hWnd, WM_MOUSEHWHEEL, wParam) ? 0 : Default();
+}
+
+void CScrollView::OnKeyDown(UINT key, UINT, UINT) {
+  if (!ScrollByKey(m_hWnd, key)) Default();
 }
 
 void CScrollView::OnVScroll(UINT code, UINT pos, CWnd*) {

@@ -83,8 +83,8 @@ constexpr int MM_TEXT_SCROLL = 1;  // the mapping mode of scroll views (MM_TEXT)
 class CScrollView : public CView {
   DECLARE_DYNAMIC(CScrollView)
  public:
-  // The picture's size and the page and line steps (zero: a tenth and a
-  // hundredth of the total, as the framework's defaults are).
+  // The picture's size and the page and line steps (zero: a page is what
+  // the view shows, a line a hundredth of the total).
   void SetScrollSizes(int mapMode, SIZE total, SIZE page = SIZE{0, 0}, SIZE line = SIZE{0, 0});
   SIZE GetTotalSize() const { return m_totalSize; }
   POINT GetScrollPosition() const { return m_scrollPos; }
@@ -101,6 +101,9 @@ class CScrollView : public CView {
   // to scroll that way goes on to the parent.
   LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam);
   LRESULT OnMouseHWheel(WPARAM wParam, LPARAM lParam);
+  // The arrows, Page Up and Down, Home and End scroll the picture as its
+  // bars do; other keys, and these where nothing scrolls, go on by default.
+  void OnKeyDown(UINT key, UINT repeat, UINT flags);
   void ScrollBy(int bar, UINT code, int trackPos);
 
   SIZE m_totalSize{0, 0};

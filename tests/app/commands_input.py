@@ -23,8 +23,9 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, HERE)
-from xsession import LineReader, XSession, wait_until  # noqa: E402
-from real_input import TREE_AREA, Failure, Program, check, colours, frame_pixels, grab, new_window, save_as, shot, run_case  # noqa: E402
+from xsession import LineReader, XSession, moved, wait_until  # noqa: E402
+from real_input import TREE_AREA, Failure, Program, check, colours, frame_pixels, grab, new_window, save_as, shot, \
+    run_case, thumb_in  # noqa: E402
 
 PANEL = "207:2"
 DIMMER = "72:3"
@@ -1580,10 +1581,13 @@ def white_in(x, window):
     return colours(grab(x, gx, gy, w, h)).get((255, 255, 255), 0)
 
 
+PREVIEW_LINE = 20  # pixels a line of the zoomed sheet
+
+
 def case_print_preview(args, x):
     """File > Print Preview by its keys: the preview over the frame; Zoom In and Out by their
-    mnemonics change the picture, PageDown on the only page keeps it, Escape closes it and the
-    program runs on as it was."""
+    mnemonics change the picture, zoomed in the arrows, End and Home scroll the sheet, PageDown on
+    the only page keeps it, Escape closes it and the program runs on as it was."""
     network = Network(x, args)
     env, log, _ = fake_lp(x)
     program = start(x, args, network, env=env)
@@ -1601,6 +1605,29 @@ def case_print_preview(args, x):
     print("white pixels: %d whole, %d zoomed" % (whole, zoomed))
     check(zoomed > whole * 5 // 4, "Zoom In enlarges the sheet: %d white pixels, %d before" % (zoomed, whole))
     shot(args, x, "print-preview-zoomed")
+    # Zoomed in, the keys scroll the sheet: Down a line; End to its foot, where Down moves nothing (Up
+    # then moves a line from the foot); Home back to its top.
+    gx, gy, w, h = x.geometry(preview)
+    sheet = (gx + 40, gy + 80, w - 80, h - 120)  # clear of the buttons and the scroll bars
+    top = x.wait_still(sheet)
+    x.key("Down")
+    check(wait_until(lambda: x.pixels(*sheet) != top, 10), "Down scrolls the zoomed sheet")
+    check(moved(top, x.wait_still(sheet), sheet[2]) == (0, PREVIEW_LINE), "Down scrolls the sheet a line")
+    # The sheet is mostly white: its vertical scroll bar's thumb tells where it is.
+    bar = (gx + w - 9, gy + 50, 1, h - 70)  # down the bar's middle, below the buttons
+    x.key("Home")
+    check(wait_until(lambda: x.pixels(*sheet) == top, 10), "Home scrolls back to the sheet's top")
+    head = thumb_in(x, bar)
+    x.key("End")
+    check(wait_until(lambda: thumb_in(x, bar)[1] > head[1] + 100, 10), "End scrolls to the sheet's foot")
+    foot = thumb_in(x, bar)
+    x.key("Down")
+    x.key("Up")
+    check(wait_until(lambda: thumb_in(x, bar) != foot, 10), "Up at the foot scrolls back")
+    check(thumb_in(x, bar)[0] < foot[0], "Down at the sheet's foot moves nothing, Up then a line back")
+    shot(args, x, "print-preview-zoomed-foot")
+    x.key("Home")
+    check(wait_until(lambda: thumb_in(x, bar) == head, 10), "Home scrolls back to the sheet's top")
     x.key("alt+o")
     check(wait_until(lambda: white_in(x, preview) == whole, 15, step=0.2), "Zoom Out shows the whole sheet again")
     x.key("Next")

@@ -89,6 +89,26 @@ def grab(x, left, top, width, height):
         xlib.XCloseDisplay(display)
 
 
+THUMB_FACE = b"\xc0\xc0\xc0"  # the face of a scroll bar's thumb
+
+
+def thumb_in(x, where):
+    """Where a scroll bar's thumb lies along a line of pixels across it (left, top, width, height, one of
+    them 1), once they are still: the first and last pixel of its face, the longest run of the face's
+    colour (the arrows' runs are shorter)."""
+    line = x.wait_still(where)
+    runs, first = [], None
+    for i in range(len(line) // 4 + 1):
+        face = i < len(line) // 4 and line[4 * i:4 * i + 3] == THUMB_FACE
+        if face and first is None:
+            first = i
+        if not face and first is not None:
+            runs.append((first, i - 1))
+            first = None
+    check(runs, "the scroll bar shows a thumb")
+    return max(runs, key=lambda r: r[1] - r[0])
+
+
 def colours(rows):
     """How many pixels of each colour."""
     counts = {}

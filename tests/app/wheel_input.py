@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""The mouse wheel in the real program, under a virtual X display with a
-window manager, turned through XTEST (xdotool's wheel buttons 4 to 7) as a
-person's mouse turns it, against the simulated network.
+"""The mouse wheel and the scrolling keys in the real program, under a
+virtual X display with a window manager, turned and pressed through XTEST
+(xdotool's wheel buttons 4 to 7, and keys) as a person's hand does, against
+the simulated network.
 
     wheel_input.py --kestrune PATH --sim PATH --project-tool PATH [--shots DIR]
 
@@ -18,6 +19,13 @@ over a level edit or a channel number, moves the rows three channels on or
 back, and the wheel tilted right three on; over the scroll slider a notch
 moves them one; over a level slider the wheel moves that level and the rows
 stay.
+
+The keys, with the main view holding the keyboard: over the hex dump Down
+scrolls a row and Page Down a screen (its scroll bar's thumb moves by its own
+length), End goes to the last row and Home back to the first, where Down
+and Up then move nothing; over the page at zoom 4 the arrows scroll its lines
+and columns, and Ctrl+End and Ctrl+Home go to its corners; over a scenes
+listing End and Home go to its ends.
 """
 
 import argparse
@@ -28,7 +36,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from editors_input import WINDOW, at, open_scene_editor, select_panel, show_file  # noqa: E402
-from real_input import Failure, Program, check, shot, run_one  # noqa: E402
+from real_input import Failure, Program, check, shot, run_one, thumb_in  # noqa: E402
 from xsession import XSession, moved, stop_process, wait_until  # noqa: E402
 
 UP, DOWN, LEFT, RIGHT = 4, 5, 6, 7  # the wheel's buttons
@@ -40,6 +48,14 @@ GRID_ROWS = (230, 175, 880, 580)
 DUMP_ROW = 15        # pixels from one dump row to the next
 PAGE_LINE = (13, 9)  # a page at zoom 4 is 1300 x 980: its line is a hundredth of that
 GRID_ROW = 18        # a grid row with its line
+LISTING_LINE = 15    # a line of the text listings
+# The main view's scroll bars, in the main window's own coordinates: the
+# middle column of the vertical one from its top to its foot (without and
+# with the horizontal bar below it) and the middle row of the horizontal one
+# from its left to its right.
+V_BAR = (1188, 134, 879)
+V_BAR_ABOVE_H = (1188, 134, 860)
+H_BAR = (868, 196, 1180)
 
 # The scene editor's Levels page, in the sheet's own coordinates: the band of
 # the 24 channel rows (numbers, sliders and level edits, the focus traps
@@ -94,6 +110,115 @@ def expect_move(x, program, rect, button, shift, what, keys=None):
     check(got == shift, "%s: moved %r, not %r" % (what, got, shift))
 
 
+def thumb(x, program, bar, vertical=True):
+    """Where the bar's thumb lies (its face, first and last pixel along the bar), once the window is still;
+    the longest run of the face colour: the arrows' are shorter."""
+    gx, gy, _, _ = x.geometry(program.window)
+    if vertical:
+        where = (gx + bar[0], gy + bar[1], 1, bar[2] - bar[1])
+    else:
+        where = (gx + bar[1], gy + bar[0], bar[2] - bar[1], 1)
+    return thumb_in(x, where)
+
+
+def press(x, program, key, rect, shift, what):
+    """A key with the view holding the keyboard; the picture in the rectangle must move so far."""
+    where = area(x, program.window, rect)
+    before = x.wait_still(where)
+    x.key(key)
+    check(wait_until(lambda: x.pixels(*where) != before, 10), what + ": nothing moved")
+    got = moved(before, x.wait_still(where), where[2])
+    check(got == shift, "%s: moved %r, not %r" % (what, got, shift))
+
+
+def at_end(x, program, rect, towards, back, shift, what):
+    """At an end: the key towards it moves nothing, which the key back then shows, moving one line
+    from the end, not back onto it."""
+    where = area(x, program.window, rect)
+    end = x.wait_still(where)
+    x.key(towards)
+    x.key(back)
+    check(wait_until(lambda: x.pixels(*where) != end, 10), what + ": the key back moved nothing")
+    got = moved(end, x.wait_still(where), where[2])
+    check(got == shift, "%s: %s at the end moved the picture (%r after the key back)" % (what, towards, got))
+
+
+def thumb_at_end(x, program, bar, vertical, towards, back, what):
+    """As at_end, told by the thumb, for a picture too plain to show how far it moved: the key back
+    moves the thumb off the end, the way back."""
+    end = thumb(x, program, bar, vertical)
+    x.key(towards)
+    x.key(back)
+    check(wait_until(lambda: thumb(x, program, bar, vertical) != end, 10), what + ": the key back moved nothing")
+    after = thumb(x, program, bar, vertical)
+    way = after[0] - end[0]
+    check(way < 0 if back in ("Up", "Left") else way > 0, "%s: %s at the end moved the thumb (%r, then %r)"
+          % (what, towards, end, after))
+
+
+def scroll_keys(args, x, program):
+    # The dump of 8192 bytes: 513 rows.
+    show_file(x, program, 1)
+    x.click(*at(x, program, (500, 400)))  # the view takes the keyboard
+    x.key("ctrl+Home")
+    top = thumb(x, program, V_BAR)
+    press(x, program, "Down", VIEW, (0, DUMP_ROW), "Down scrolls the dump a row")
+    press(x, program, "Up", VIEW, (0, -DUMP_ROW), "Up scrolls it back")
+    check(thumb(x, program, V_BAR) == top, "the dump is at its top again")
+    x.key("Next")
+    check(wait_until(lambda: thumb(x, program, V_BAR) != top, 10), "Page Down moves the thumb")
+    paged = thumb(x, program, V_BAR)
+    length = top[1] - top[0] + 1 + 4  # the face and the thumb's two-pixel edges at either end
+    check(abs((paged[0] - top[0]) - length) <= 2, "Page Down scrolls a screen: the thumb moved %d, its length %d"
+          % (paged[0] - top[0], length))
+    x.key("Prior")
+    check(wait_until(lambda: thumb(x, program, V_BAR) == top, 10), "Page Up scrolls the screen back")
+    x.key("End")
+    check(wait_until(lambda: thumb(x, program, V_BAR)[1] > paged[1] + 300, 10), "End goes down to the last row")
+    foot = thumb(x, program, V_BAR)
+    shot(args, x, "keys-dump-end")
+    at_end(x, program, VIEW, "Down", "Up", (0, -DUMP_ROW), "at the dump's last row")
+    press(x, program, "End", VIEW, (0, DUMP_ROW), "End goes back down to the last row")
+    check(thumb(x, program, V_BAR) == foot, "End goes back to the same last row")
+    at_end(x, program, VIEW, "Next", "Up", (0, -DUMP_ROW), "Page Down at the dump's last row")
+    x.key("Home")
+    check(wait_until(lambda: thumb(x, program, V_BAR) == top, 10), "Home goes to the first row")
+    at_end(x, program, VIEW, "Up", "Down", (0, DUMP_ROW), "at the dump's first row")
+
+    # The page at zoom 4, larger than the view both ways.
+    show_file(x, program, 2)
+    x.click(*at(x, program, (700, 750)))  # below the widgets, on the page
+    x.key("ctrl+Home")
+    corner = (thumb(x, program, V_BAR_ABOVE_H), thumb(x, program, H_BAR, vertical=False))
+    press(x, program, "Down", VIEW, (0, PAGE_LINE[1]), "Down scrolls the page a line")
+    press(x, program, "Right", VIEW, (PAGE_LINE[0], 0), "Right scrolls the page a column")
+    press(x, program, "Left", VIEW, (-PAGE_LINE[0], 0), "Left scrolls it back")
+    x.key("ctrl+End")
+    check(wait_until(lambda: thumb(x, program, V_BAR_ABOVE_H)[1] > corner[0][1]
+                     and thumb(x, program, H_BAR, vertical=False)[1] > corner[1][1], 10),
+          "Ctrl+End goes to the page's bottom right corner")
+    shot(args, x, "keys-page-end")
+    thumb_at_end(x, program, V_BAR_ABOVE_H, True, "Down", "Up", "at the page's foot")
+    thumb_at_end(x, program, H_BAR, False, "Right", "Left", "at the page's right edge")
+    x.key("ctrl+Home")
+    check(wait_until(lambda: (thumb(x, program, V_BAR_ABOVE_H), thumb(x, program, H_BAR, vertical=False)) == corner,
+                     10), "Ctrl+Home goes to the page's top left corner")
+    thumb_at_end(x, program, H_BAR, False, "Left", "Right", "at the page's left edge")
+    thumb_at_end(x, program, V_BAR_ABOVE_H, True, "Up", "Down", "at the page's top")
+
+    # The scenes listing, a few lines longer than the view.
+    show_file(x, program, 4)
+    x.click(*at(x, program, (800, 400)))
+    top = thumb(x, program, V_BAR)
+    x.key("End")
+    check(wait_until(lambda: thumb(x, program, V_BAR) != top, 10), "End goes to the listing's last line")
+    shot(args, x, "keys-listing-end")
+    at_end(x, program, VIEW, "Down", "Up", (0, -LISTING_LINE), "at the listing's last line")
+    x.key("Home")
+    check(wait_until(lambda: thumb(x, program, V_BAR) == top, 10), "Home goes to the listing's first line")
+    at_end(x, program, VIEW, "Up", "Down", (0, LISTING_LINE), "at the listing's first line")
+
+
 def start(args, x, project, profile):
     program = Program(x, args, profile=profile, arguments=[project])
     check(program.wait_title(r"^views(\.qnp)? - Kestrune$"), "the project opens: %r" % program.title())
@@ -129,6 +254,7 @@ def main_view(args, x, project):
     sideways = turn(x, program, GRID_ROWS, DOWN, "shift", "Shift and a notch down over the grid")
     check(sideways[0] > 0 and sideways[1] == 0, "Shift with the wheel scrolls the grid's columns: %r" % (sideways,))
     shot(args, x, "wheel-grid-scrolled")
+    scroll_keys(args, x, program)
     stop_process(program.process)
     check(program.wait_exit() == 0, "the program ends")
 

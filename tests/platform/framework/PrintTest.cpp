@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <regex>
 #include <string>
@@ -22,6 +23,7 @@
 #include "platform/framework/WinApp.h"
 #include "platform/window/ScrollBar.h"
 #include "platform/window/Wheel.h"
+#include "platform/window/WindowHost.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempDir.h"
 
@@ -610,6 +612,86 @@ TEST_F(PrintTest, TheWheelTurnsThePagesOfTheWholeSheetAndScrollsAZoomedOne) {
     EXPECT_EQ(preview->GetCurrentPage(), shown) << "and keeps the page";
     PressKey(w->m_hWnd, VK_ESCAPE);
   });
+  m_frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
+  EXPECT_TRUE(script.Done());
+}
+
+// The keys of the preview: while the whole sheet shows, the page keys turn
+// the pages and Home and End go to the first and the last; zoomed in, they
+// scroll the sheet as a view scrolls, Page Down at its foot goes on to the
+// top of the next page, Page Up at its top back to the foot of the one before,
+// and Ctrl+Home and Ctrl+End go to the first and the last page.
+TEST_F(PrintTest, TheKeysTurnThePagesOfTheWholeSheetAndScrollAZoomedOne) {
+  auto* view = MakeView<CPrintTestView>(RUNTIME_CLASS(CPrintTestView));
+  ASSERT_NE(view, nullptr);
+  view->maxPage = 3;
+  constexpr int kFoot = -1;  // the sheet's last position, whatever it is
+  struct Press {
+    const char* what;
+    int vk;
+    bool ctrl;
+    UINT page;  // shown after the key
+    int pos;    // the sheet's vertical position after it, zoomed in
+  };
+  const Press whole[] = {
+      {"Page Down shows the next page", VK_NEXT, false, 2, 0},
+      {"End the last one", VK_END, false, 3, 0},
+      {"none follows the last", VK_NEXT, false, 3, 0},
+      {"Page Up the one before", VK_PRIOR, false, 2, 0},
+      {"Home the first", VK_HOME, false, 1, 0},
+      {"none comes before the first", VK_PRIOR, false, 1, 0},
+      {"an arrow turns no page", VK_DOWN, false, 1, 0},
+  };
+  const Press zoomed[] = {
+      {"Down scrolls a line", VK_DOWN, false, 1, 20},
+      {"End goes to the foot of the sheet", VK_END, false, 1, kFoot},
+      {"Page Down at the foot goes on to the top of the next page", VK_NEXT, false, 2, 0},
+      {"Page Up at the top goes back to the foot of the one before", VK_PRIOR, false, 1, kFoot},
+      {"Home to the top of the sheet", VK_HOME, false, 1, 0},
+      {"Ctrl+End to the foot of the last page", VK_END, true, 3, kFoot},
+      {"Ctrl+Home to the top of the first", VK_HOME, true, 1, 0},
+      {"Up at the top stays", VK_UP, false, 1, 0},
+  };
+  auto press = [](HWND w, const Press& p) {
+    POINT pt{};
+    if (p.ctrl) PostInputMessage(w, WM_KEYDOWN, VK_CONTROL, 1, pt);
+    PressKey(w, p.vk);
+    if (p.ctrl) PostInputMessage(w, WM_KEYUP, VK_CONTROL, static_cast<LPARAM>(0xC0000001u), pt);
+  };
+  CPrintPreviewDialog* preview = nullptr;
+  HWND sheet = nullptr;
+  int foot = 0;
+  ModalScript script;
+  script.Then([&](CWnd* w) {
+    preview = dynamic_cast<CPrintPreviewDialog*>(w);
+    ASSERT_NE(preview, nullptr);
+    press(w->m_hWnd, whole[0]);
+  });
+  for (size_t i = 0; i < std::size(whole); ++i) {
+    script.Then([&, i](CWnd* w) {
+      EXPECT_EQ(preview->GetCurrentPage(), whole[i].page) << whole[i].what;
+      if (i + 1 < std::size(whole)) {
+        press(w->m_hWnd, whole[i + 1]);
+        return;
+      }
+      ClickButton(w, IDC_PREVIEW_ZOOM_IN);
+      sheet = ::GetDlgItem(w->m_hWnd, IDC_PREVIEW_PAGE);
+      ASSERT_TRUE(ScrollBarScrolls(sheet, SB_VERT));
+      SCROLLINFO si;
+      si.fMask = SIF_ALL;
+      GetScrollInfo(sheet, SB_VERT, &si);
+      foot = si.nMax - static_cast<int>(si.nPage) + 1;
+      ASSERT_GT(foot, 20);
+      press(w->m_hWnd, zoomed[0]);
+    });
+  }
+  for (size_t i = 0; i < std::size(zoomed); ++i) {
+    script.Then([&, i](CWnd* w) {
+      EXPECT_EQ(preview->GetCurrentPage(), zoomed[i].page) << zoomed[i].what;
+      EXPECT_EQ(GetScrollPos(sheet, SB_VERT), zoomed[i].pos == kFoot ? foot : zoomed[i].pos) << zoomed[i].what;
+      press(w->m_hWnd, i + 1 < std::size(zoomed) ? zoomed[i + 1] : Press{"", VK_ESCAPE, false, 0, 0});
+    });
+  }
   m_frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW, 0);
   EXPECT_TRUE(script.Done());
 }

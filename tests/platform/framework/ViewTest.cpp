@@ -7,6 +7,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/gdi/SystemTables.h"
+#include "platform/window/Messages.h"
 #include "platform/window/ScrollBar.h"
 #include "platform/window/Wheel.h"
 
@@ -84,7 +85,7 @@ TEST_F(ViewTest, ScrollViewScrollsItsPictureWithinItsSize) {
     LONG expectY;
   } cases[] = {
       {SB_LINEDOWN, 8},                        // a hundredth of the height
-      {SB_PAGEDOWN, 88},                       // then a tenth
+      {SB_PAGEDOWN, 8 + client.bottom},        // then what the view shows
       {SB_BOTTOM, 800 - client.bottom},        // no further than the picture's end
       {SB_LINEDOWN, 800 - client.bottom},
       {SB_TOP, 0},
@@ -142,6 +143,48 @@ TEST_F(ViewTest, TheWheelScrollsAScrollViewByLines) {
   // Eighths of a notch add up to lines.
   for (int i = 0; i < 7; ++i) wheel(WM_MOUSEWHEEL, -15, 0);
   EXPECT_EQ(view->GetScrollPosition().y, 24 * lines);
+}
+
+// The keys scroll the picture as its bars do: a line, a page (what the view
+// shows), to the ends; sideways a column. Keys that scroll nothing, and the
+// keys of a picture that fits, go on to the default window procedure.
+TEST_F(ViewTest, TheKeysScrollAScrollViewAsItsBarsDo) {
+  CTallView* view = MakeFrame<CTallView>(RUNTIME_CLASS(CTallView), 320, 240);
+  ASSERT_NE(view, nullptr);
+  RECT client;
+  view->GetClientRect(&client);
+  ASSERT_GT(client.bottom, 0);
+  const LONG bottom = 800 - client.bottom, right = 1000 - client.right;
+  struct Case {
+    const char* what;
+    int vk;
+    LONG x, y;
+  } cases[] = {
+      {"Down a line", VK_DOWN, 0, 8},
+      {"Page Down a screen", VK_NEXT, 0, 8 + client.bottom},
+      {"Up a line back", VK_UP, 0, client.bottom},
+      {"End to the bottom", VK_END, 0, bottom},
+      {"Down at the bottom stays", VK_DOWN, 0, bottom},
+      {"Page Down at the bottom stays", VK_NEXT, 0, bottom},
+      {"Right a column", VK_RIGHT, 10, bottom},
+      {"Page Up a screen back", VK_PRIOR, 10, bottom - client.bottom},
+      {"Home to the top", VK_HOME, 10, 0},
+      {"Up at the top stays", VK_UP, 10, 0},
+      {"Left a column back", VK_LEFT, 0, 0},
+      {"Left at the left stays", VK_LEFT, 0, 0},
+  };
+  for (const Case& c : cases) {
+    view->SendMessage(WM_KEYDOWN, static_cast<WPARAM>(c.vk), 1);
+    EXPECT_EQ(view->GetScrollPosition().x, c.x) << c.what;
+    EXPECT_EQ(view->GetScrollPosition().y, c.y) << c.what;
+    EXPECT_EQ(GetScrollPos(view->m_hWnd, SB_VERT), c.y) << c.what;
+    EXPECT_EQ(GetScrollPos(view->m_hWnd, SB_HORZ), c.x) << c.what;
+  }
+  ASSERT_GT(right, 0);
+  // A picture that fits scrolls by no key.
+  view->SetScrollSizes(MM_TEXT_SCROLL, SIZE{100, 100});
+  view->SendMessage(WM_KEYDOWN, VK_NEXT, 1);
+  EXPECT_EQ(view->GetScrollPosition().y, 0);
 }
 
 TEST_F(ViewTest, ControlViewGetsItsNotificationsBack) {

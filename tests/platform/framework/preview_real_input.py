@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""The wheel over the print preview, turned through XTEST (xdotool's wheel
-buttons) under a virtual X display and a window manager, as a person's mouse
-turns it.
+"""The wheel and the keys over the print preview, turned and pressed through
+XTEST (xdotool's wheel buttons and keys) under a virtual X display and a
+window manager, as a person's hand does.
 
     preview_real_input.py HOST [SHOTS]
 
@@ -9,7 +9,9 @@ The host previews three pages, page n with n black squares. While the whole
 sheet shows, a notch down shows the next page and a notch up the one before,
 over the sheet and over the buttons alike; nothing lies before the first page
 or after the last. Zoomed in, a notch scrolls the sheet by three of its lines
-(the desktop's three lines a notch) and keeps the page.
+(the desktop's three lines a notch) and keeps the page. End and Home show the
+last and the first page; zoomed in, Ctrl+End and Ctrl+Home do, and Page Down
+at the foot of a sheet goes on to the next page.
 """
 
 import os
@@ -79,6 +81,12 @@ def notch(x, host, point, button, page, what):
     check(host.quiet()["page"] == page, "%s: the page stays %d" % (what, page))
 
 
+def key(x, host, name, page, what):
+    """A key: the page it shows then."""
+    x.key(name)
+    check(host.wait_for(lambda s: s["page"] == page, 10), "%s: page %d, not %d" % (what, host.state["page"], page))
+
+
 def shot(x, shots, name):
     if shots:
         os.makedirs(shots, exist_ok=True)
@@ -108,6 +116,8 @@ def run(x, path, shots):
     notch(x, host, host.state["print"], UP, 1, "a notch up over the Print button")
     notch(x, host, middle, UP, 1, "a notch up on the first page")
     check(x.wait_still(area) == first, "the first page shows as it did")
+    key(x, host, "End", 3, "End")
+    key(x, host, "Home", 1, "Home")
 
     # Zoomed in, the wheel scrolls the sheet.
     x.key("alt+i")
@@ -122,6 +132,10 @@ def run(x, path, shots):
     check(shift == (0, LINES * SHEET_LINE), "a notch scrolls the zoomed sheet three lines: %r" % (shift,))
     check(host.quiet()["page"] == 1, "and keeps the page")
     shot(x, shots, "preview-zoomed-scrolled")
+    key(x, host, "ctrl+End", 3, "Ctrl+End, zoomed in")
+    key(x, host, "ctrl+Home", 1, "Ctrl+Home, zoomed in")
+    x.key("End")
+    key(x, host, "Next", 2, "Page Down at the foot of the sheet")
 
     x.key("Escape")
     check(wait_until(lambda: host.read(1) == "end", 10), "Escape closes the preview")
