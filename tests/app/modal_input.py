@@ -34,9 +34,10 @@ done because the server was lost, and blames no device.
 device-stops: the server works, but no file block of the panel reaches the
 program (a device that announces its files and then sends nothing): loading
 all files ends in one box that names the files not read.
-exit-stops: while that loading runs, the window is closed: "Yes" to stopping
-the transfers brings the question about the changed project next, and no box
-about the transfers that were stopped.
+exit-stops: while that loading runs, the window is closed; behind the question
+about the running transfers the loading ends, every file failing: "Yes" to
+stopping the transfers brings the question about the changed project next,
+and no box about the transfers that were stopped.
 diagnostics: Device > Diagnostics of the panel reads its port status; the
 panel answers, so no box says that it did not answer.
 log-full: packets are logged into a folder that fills up (the program runs
@@ -506,7 +507,7 @@ def case_device_stops(args, x):
 
 
 def case_exit_stops(args, x):
-    proxy, program, _ = start_faulty(args, x, {"RetryDelay": 300, "Retries": 2})
+    proxy, program, _ = start_faulty(args, x, {"RetryDelay": 150, "Retries": 2})
     since, status = len(program.told.messages), len(program.told.status)
     proxy.drop_blocks()
     load_all(x, program)
@@ -517,16 +518,8 @@ def case_exit_stops(args, x):
     question = wait_until(lambda: boxes_of(x, program), 10)
     check(question, "closing asks about the running transfers")
     said(program, r"^A transfer is still running: .*Stop them and exit\?", since, 10)
-
-    def waiting():
-        counts = [int(m.group(1)) for m in (re.search(r"\((\d+) more waiting\)", t) for t in program.told.status) if m]
-        return counts[-1] if counts else None
-    asked = waiting()
-
-    def two_more_failed():
-        program.told.pump(0.1)
-        return waiting() is not None and waiting() <= asked - 2
-    check(asked is not None and wait_until(two_more_failed, 30), "two more files fail while the question is open")
+    # The loading goes on behind the question and ends, every file failing: what it would say waits.
+    program.told.wait_status(r"transfers not done", 90, status)
     x.wait_still(question[0])
     shot(args, x, "exit-stops-question")
     since = len(program.told.messages)
