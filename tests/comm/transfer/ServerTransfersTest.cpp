@@ -150,8 +150,9 @@ TEST_F(ServerTransfers, ALossyNetworkNeverYieldsWrongBytes) {
 // as its outcome, and the loss is told in one box that names the server.
 TEST_F(ServerTransfers, ALostServerEndsTheWholeBatchAtOnceWithOneBox) {
   stack->SetRetryDelay(1000);  // tries would take many seconds
-  for (int i = 1; i <= 6; ++i) ASSERT_TRUE(stack->RequestRead(CString::Formatted("PAGE0000000%d", i).GetString(), 172, 0x0105));
+  // Gone before the first request could be answered.
   network.reset();
+  for (int i = 1; i <= 6; ++i) ASSERT_TRUE(stack->RequestRead(CString::Formatted("PAGE0000000%d", i).GetString(), 172, 0x0105));
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(RunUntilIdle(10000));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
