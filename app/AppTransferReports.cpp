@@ -3,10 +3,13 @@
 // messages of refusals and failures, stopping the queue, and the question
 // before the program ends while transfers still run.
 #include <algorithm>
+#include <utility>
 
 #include "app/KestruneApp.h"
 #include "app/TransferNotice.h"
 #include "comm/D2FTransfer.h"
+#include "comm/SX32Connection.h"
+#include "comm/VarnetPacketSender.h"
 #include "platform/base/Debug.h"
 #include "platform/base/MessageBox.h"
 #include "platform/window/Window.h"
@@ -51,8 +54,32 @@ void CKestruneApp::KeptEditedCopies(int, int, const std::vector<CString>& names)
 }
 
 CString CKestruneApp::LineProblem() const {
+  {
+    MutexLock guard(m_linkLock);
+    if (m_pVarnet) return m_pVarnet->LineProblem();
+  }
+  return ServerLinkProblem();
+}
+
+namespace {
+
+const CSX32Connection* ServerConnection(IBaseVarnetPacketSender* sender) {
+  const auto* packets = dynamic_cast<CVarnetPacketSender*>(sender);
+  return packets ? packets->GetConnection() : nullptr;
+}
+
+}  // namespace
+
+CString CKestruneApp::ServerLinkProblem() const {
   MutexLock guard(m_linkLock);
-  return m_pVarnet ? m_pVarnet->LineProblem() : CString();
+  const CSX32Connection* connection = ServerConnection(m_pSender.get());
+  return connection ? connection->LinkProblem() : CString();
+}
+
+int CKestruneApp::ServerLossReports() const {
+  MutexLock guard(m_linkLock);
+  const CSX32Connection* connection = ServerConnection(m_pSender.get());
+  return connection ? connection->LossReports() : 0;
 }
 
 void CKestruneApp::ReportTransfers() {
@@ -74,7 +101,7 @@ void CKestruneApp::ReportTransfers() {
   }
   TakeWriteOutcomes(outcomes);
   const CString line = outcomes.empty() ? CString() : LineProblem();
-  const int remaining = activity.waiting + (activity.operation != 0 ? 1 : 0);
+  const bool serverLost = !outcomes.empty() && !ServerLinkProblem().IsEmpty();
   CString last;
   for (const TransferOutcome& outcome : outcomes) {
     const TransferNotice notice = DescribeTransferOutcome(outcome, line);
@@ -83,19 +110,18 @@ void CKestruneApp::ReportTransfers() {
     if (!notice.problem.IsEmpty()) {
       ++m_batchFailed;
       m_batchProblem = notice.status;
-      CString problem = notice.problem;
-      // A device that does not answer will not answer the waiting requests either.
       const bool silent = outcome.result == TransferOutcome::kFailed &&
                           outcome.status == TransferOutcome::kNoStatus &&
                           outcome.phase != TransferOutcome::kPhaseClose;
-      // Said at once, so that the user can stop the rest; refusals wait for the batch to end.
-      if (silent) m_problemsUrgent = true;
-      if (silent && remaining > 0) {
-        problem.AppendFormat(
-            "\n\n%d more transfer%s wait%s in the queue; Device > Stop Transfer Queue ends them.", remaining,
-            remaining == 1 ? "" : "s", remaining == 1 ? "s" : "");
+      if (outcome.status == TransferOutcome::kNoLink && serverLost) {
+        // Nothing reached a device: the server's loss has a box of its own.
+        ++m_batchLinkFailed;
+      } else if (silent && line.IsEmpty()) {
+        // A device that stopped answering: all it left undone in one box when the batch ends.
+        m_silentFailures.push_back(outcome);
+      } else {
+        m_transferProblems.push_back(notice.problem);
       }
-      m_transferProblems.push_back(problem);
     }
     if (!notice.status.IsEmpty()) last = notice.status;
     // The file list read after a file was read or written is not what the user asked for.
@@ -126,6 +152,18 @@ void CKestruneApp::ReportTransfers() {
     m_batchFailed = 0;
     m_batchProblem.Empty();
     m_batchMain.Empty();
+    for (const CString& text : DescribeSilentFailures(m_silentFailures)) m_transferProblems.push_back(text);
+    m_silentFailures.clear();
+    // A loss told during this batch covers it; a batch after it is told once why nothing was done.
+    const int lossReports = ServerLossReports();
+    if (m_batchLinkFailed > 0 && lossReports == m_lossReportsSeen) {
+      m_transferProblems.push_back(CString::Formatted(
+          "%d transfer%s not done: %s.\n\nStart %s again to connect to the server once it works again.",
+          m_batchLinkFailed, m_batchLinkFailed == 1 ? " was" : "s were", ServerLinkProblem().GetString(),
+          GetMessageBoxAppName().GetString()));
+    }
+    m_batchLinkFailed = 0;
+    m_lossReportsSeen = lossReports;
     for (const CString& note : m_keptNotes) last += "  " + note;
     m_keptNotes.clear();
     ShowStatus(last);
@@ -136,7 +174,7 @@ void CKestruneApp::ReportTransfers() {
     m_keptNotes.clear();
     ShowStatus(notes);
   }
-  if (m_transferProblems.empty() || m_problemsPosted || (busy && !m_problemsUrgent)) return;
+  if (m_transferProblems.empty() || m_problemsPosted || m_holdProblems || (busy && !m_problemsUrgent)) return;
   // Shown from the program's own loop: this may run inside a hand-on that a
   // worker thread waits for, or inside another box's loop.
   CMainFrame* frame = GetMainFrame();
@@ -175,6 +213,12 @@ void CKestruneApp::TakeWriteOutcomes(const std::vector<TransferOutcome>& outcome
 
 void CKestruneApp::OnShowTransferProblems() {
   m_problemsPosted = false;
+  // Shown, if at all, when the exit questions have been answered.
+  if (m_holdProblems) return;
+  {
+    MutexLock guard(m_logProblemLock);
+    if (!m_logProblem.IsEmpty()) m_transferProblems.insert(m_transferProblems.begin(), std::exchange(m_logProblem, CString()));
+  }
   m_problemsUrgent = false;
   // The message already open shows the rest when it closes.
   if (m_showingProblem) return;
@@ -249,11 +293,21 @@ bool CKestruneApp::ConfirmStopTransfers(const char* action) {
 }
 
 BOOL CKestruneApp::SaveAllModified() {
-  if (!AskStopTransfers("exit")) return FALSE;
-  // A Cancel here (or a save that did not happen) keeps the program and
-  // everything it was doing.
-  if (!CWinApp::SaveAllModified()) return FALSE;
+  // The transfers the user agrees to stop say nothing more while the questions are open.
+  m_holdProblems = true;
+  // A No or Cancel here (or a save that did not happen) keeps the program and
+  // everything it was doing, and what it has to say.
+  const bool leave = AskStopTransfers("exit") && CWinApp::SaveAllModified();
+  if (!leave) {
+    m_holdProblems = false;
+    ReportTransfers();
+    return FALSE;
+  }
   StopTransfers();
+  // What the stopped transfers had left to say goes with them.
+  m_transferProblems.clear();
+  m_silentFailures.clear();
+  m_holdProblems = false;
   return TRUE;
 }
 

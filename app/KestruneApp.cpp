@@ -453,6 +453,7 @@ int CKestruneApp::ExitInstance() {
 void CKestruneApp::OnRawPacket(VarnetRawPacket* packet) {
   if (!packet) return;
   m_packetLog.LogPacket(*packet);
+  TellPacketLogProblem();
   if (packet->flags & kPacketBad) return;
   DispatchPacket(packet->bytes);
   if (packet->bytes[0] == 0x5C && packet->bytes[1] == 0xD6 && !m_bPCNodeAnswered.load()) AnswerPCNode();
@@ -569,7 +570,22 @@ void CKestruneApp::NotifyReadEERange(CFFile* block) {
 
 // ---- Timer work ----------------------------------------------------------------------------------
 
+void CKestruneApp::TellPacketLogProblem() {
+  const CString problem = m_packetLog.TakeWriteProblem();
+  if (problem.IsEmpty()) return;
+  {
+    MutexLock guard(m_logProblemLock);
+    m_logProblem = problem;
+  }
+  // Shown from the program's own loop: this runs on the thread that delivers
+  // packets, whose delivery must not wait for the user.
+  HWND window = m_handOnWindow.load();
+  if (window) ::PostMessage(window, WM_COMMAND, MAKEWPARAM(ID_SHOW_TRANSFER_PROBLEMS, 0), 0);
+}
+
 int CKestruneApp::OnTimerWork() {
+  // The log's writer may have met a full disk since the last packet.
+  TellPacketLogProblem();
   TransferStep();
   if (m_nStartup != 0) {
     // Boxes shown while the program starts (a port that does not open, damaged

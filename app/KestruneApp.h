@@ -258,6 +258,11 @@ class CKestruneApp : public CWinApp,
   void OnShowTransferProblems();
   // Why nothing can answer: the serial line is gone; empty otherwise.
   CString LineProblem() const;
+  // Tells once that packets stopped reaching the log file.
+  void TellPacketLogProblem();
+  // The server link's loss in a few words, empty while it works; and how many times it was told in a box.
+  CString ServerLinkProblem() const;
+  int ServerLossReports() const;
   // The firmware image may go to the target (devices of that code): it holds
   // an image whose own header, when it has one, names that device code;
   // otherwise says why nothing is sent.
@@ -319,6 +324,19 @@ class CKestruneApp : public CWinApp,
   int m_batchFailed = 0;
   CString m_batchProblem;
   CString m_batchMain;
+  // Operations of the batch whose device did not answer: told in one box when it ends.
+  std::vector<TransferOutcome> m_silentFailures;
+  // Operations of the batch that the lost server ended, and how many times the
+  // server's loss had been told in a box when the last batch ended: the batch
+  // during which it was lost says nothing more, a later one says so once.
+  int m_batchLinkFailed = 0;
+  int m_lossReportsSeen = 0;
+  // Why packets stopped reaching the log file, for the next box.
+  Mutex m_logProblemLock;
+  CString m_logProblem GUARDED_BY(m_logProblemLock);
+  // After "Yes" to stopping the transfers, until the exit questions are
+  // answered: their failures are not shown.
+  bool m_holdProblems = false;
   // The status line says what a transfer is doing, not yet how it ended.
   bool m_activityShown = false;
   // Edited copies that loading all files left alone, said when the transfers end.

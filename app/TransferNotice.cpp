@@ -1,5 +1,6 @@
 #include "app/TransferNotice.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "comm/D2FTransfer.h"
@@ -165,8 +166,9 @@ CString FailureText(const TransferOutcome& o, const Doing& d, const CString& dev
   const CString what = d.what;
   const CString notDone = NotDone(d.way);
   if (o.status == TransferOutcome::kNoLink)
-    return CString::Formatted("%s %s: there is no connection to the network.", Capitalised(what).GetString(),
-                              notDone.GetString());
+    return CString::Formatted("%s %s: %s.", Capitalised(what).GetString(), notDone.GetString(),
+                              lineProblem.IsEmpty() ? "there is no connection to the network"
+                                                    : lineProblem.GetString());
   if (o.phase == TransferOutcome::kPhaseClose && o.status != TransferOutcome::kNoStatus) {
     if (d.way == Way::Firmware && o.imageDevice >= 0 && o.imageDevice != o.deviceCode) {
       return CString::Formatted("%s did not take the firmware: the image is made for %s (device code %d).",
@@ -382,4 +384,50 @@ CString DescribeTransferActivity(const TransferOutcome& a) {
     text.Format("%d transfer%s waiting ...", a.waiting, a.waiting == 1 ? "" : "s");
   }
   return text;
+}
+
+std::vector<CString> DescribeSilentFailures(const std::vector<TransferOutcome>& outcomes) {
+  // One sentence per device, phase and kind of work, naming every file that was not done.
+  struct Group {
+    int deviceCode = 0;
+    int box = 0;
+    bool data = false;
+    Way way = Way::None;
+    std::vector<CString> what;
+    const TransferOutcome* first = nullptr;
+  };
+  std::vector<Group> groups;
+  for (const TransferOutcome& o : outcomes) {
+    const Doing d = DoingOf(o);
+    if (d.way == Way::None || d.way == Way::Range) continue;
+    const bool data = o.phase == TransferOutcome::kPhaseData;
+    auto it = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
+      return g.deviceCode == o.deviceCode && g.box == o.box && g.data == data && g.way == d.way;
+    });
+    if (it == groups.end()) {
+      groups.push_back(Group{o.deviceCode, o.box, data, d.way, {}, &o});
+      it = groups.end() - 1;
+    }
+    it->what.push_back(d.what);
+  }
+  std::vector<CString> texts;
+  for (const Group& g : groups) {
+    const CString device = TransferDeviceName(g.deviceCode, g.box);
+    if (g.what.size() == 1) {
+      texts.push_back(FailureText(*g.first, DoingOf(*g.first), device, CString()));
+      continue;
+    }
+    CString list;
+    for (size_t i = 0; i < g.what.size(); ++i) {
+      if (i > 0) list += i + 1 == g.what.size() ? " and " : ", ";
+      list += g.what[i];
+    }
+    // "was not read" -> "were not read"
+    const CString notDone = "were" + NotDone(g.way).Mid(3);
+    texts.push_back(CString::Formatted(g.data ? "%s stopped answering during the transfers: %s %s."
+                                              : "%s did not answer: %s %s.",
+                                       device.GetString(), list.GetString(), notDone.GetString()) +
+                    kNoAnswerHint);
+  }
+  return texts;
 }

@@ -3,6 +3,8 @@
 // a failure, a message that names the device and the reason.
 #pragma once
 
+#include <vector>
+
 #include "comm/TransferOutcome.h"
 #include "platform/base/String.h"
 
@@ -19,6 +21,11 @@ CString TransferDeviceName(int deviceCode, int box);
 // nothing answered (the serial line is gone) and replaces "did not answer".
 TransferNotice DescribeTransferOutcome(const TransferOutcome& outcome,
                                        const CString& lineProblem = CString());
+
+// The messages for operations that ended because their device did not answer
+// (failed without a status, before the close): one per device and phase,
+// naming every file that was not done, for one box at the end of a batch.
+std::vector<CString> DescribeSilentFailures(const std::vector<TransferOutcome>& outcomes);
 
 // The status bar's line while the queue works: the running operation and
 // what waits behind it ("Touch Panel Box 2: reading PAGE0001PAG_ (2 more

@@ -562,9 +562,20 @@ int CD2FTransfer::MaxTriesLocked() {
   return R + 1;
 }
 
-void CD2FTransfer::Send(IBaseVarnetPacketSender* sender, const BYTE* packet) {
-  if (sender) sender->SendPacket(packet, 0);
+bool CD2FTransfer::Send(IBaseVarnetPacketSender* sender, const BYTE* packet) {
+  return sender && sender->SendPacket(packet, 0);
 }
+
+namespace {
+
+// A sender whose server was lost: nothing it is given reaches a device.
+bool LinkLost(IBaseVarnetPacketSender* sender) {
+  const auto* packets = dynamic_cast<CVarnetPacketSender*>(sender);
+  const CSX32Connection* connection = packets ? packets->GetConnection() : nullptr;
+  return connection && connection->IsLost();
+}
+
+}  // namespace
 
 void CD2FTransfer::Step(IBaseVarnetPacketSender* sender) {
   StepFor(sender, nullptr);
@@ -603,7 +614,14 @@ void CD2FTransfer::StepFor(IBaseVarnetPacketSender* sender, const ThreadRun* run
     if (!IsActiveState(m_state)) NotifyActivity();
   }
   // Sent outside the lock, so that a reply arriving meanwhile reaches the handlers.
-  if (send) Send(sender, message);
+  if (!send || Send(sender, message) || !LinkLost(sender)) return;
+  // No device can answer what never left: the operation ends now instead of
+  // after its tries, and the queue's next request meets the same at once.
+  MutexLock guard(m_lock);
+  if ((run && run->stopping) || !IsActiveState(m_state)) return;
+  m_endStatus = TransferOutcome::kNoLink;
+  m_state = DFTFAILED;
+  NotifyActivity();
 }
 
 void CD2FTransfer::Finish(bool withResult) {

@@ -262,7 +262,8 @@ class CD2FTransfer : public CSXRunnable {
   TransferOutcome::Result EndResult() REQUIRES(m_lock);
   // Ends the operation in state 5 for the reason the status gives.
   void EndWith(int status) REQUIRES(m_lock);
-  void Send(IBaseVarnetPacketSender* sender, const BYTE* packet);
+  // False when the packet was not taken.
+  bool Send(IBaseVarnetPacketSender* sender, const BYTE* packet);
 
   mutable Mutex m_lock;
   IBaseVarnetPacketSender* const m_sender;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <utility>
 #include <random>
 #include <vector>
 
@@ -150,6 +151,7 @@ void CPacketLog::WriteBatch(std::deque<PendingLine>& batch) {
     size_t end = i + 1;
     while (end < batch.size() && batch[end].path == batch[i].path) ++end;
     CFileException error;
+    bool written = false;
     if (m_file.Open(batch[i].path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite |
                                         CFile::typeBinary, &error)) {
       pieces.clear();
@@ -162,10 +164,13 @@ void CPacketLog::WriteBatch(std::deque<PendingLine>& batch) {
       }
       try {
         WritePieces(pieces, headerSource);
-      } catch (const CFileException&) {
+        written = true;
+      } catch (const CFileException& e) {
+        error = e;
       }
       m_file.Abort();
     }
+    NoteWritten(batch[i].path, written, error.m_lOsError);
     i = end;
   }
 }
@@ -211,10 +216,51 @@ CString CPacketLog::PathForNow() const {
   return m_path;
 }
 
-bool CPacketLog::OpenFile() {
+bool CPacketLog::OpenFile(int* osError) {
   CFileException error;
-  return m_file.Open(PathForNow(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite |
-                                       CFile::typeBinary, &error);
+  const bool open = m_file.Open(PathForNow(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite |
+                                                  CFile::typeBinary, &error);
+  *osError = error.m_lOsError;
+  return open;
+}
+
+CString CPacketLog::WhyNotWritten(const CString& path, int osError, const CString& fallback) {
+  // What is wrong with the folder itself comes before the file's own error.
+  const CString folder = PathFolder(path).IsEmpty() ? CString(".") : PathFolder(path);
+  struct stat st {};
+  if (::stat(folder.GetString(), &st) != 0)
+    return errno == ENOENT ? CString("the folder does not exist") : CString::FromUtf8(std::strerror(errno));
+  if (!S_ISDIR(st.st_mode)) return "it is not a folder";
+  if (osError == EACCES || osError == EPERM || osError == EROFS) return "the folder is read-only";
+  if (osError == ENOSPC || osError == EDQUOT) return "the disk is full";
+  return osError ? CString::FromUtf8(std::strerror(osError)) : fallback;
+}
+
+void CPacketLog::NoteWritten(const CString& path, bool written, int osError) {
+  const ULONGLONG end = m_appendEnd;
+  m_appendEnd = 0;
+  MutexLock guard(m_problemLock);
+  if (written) {
+    // Lines that fit into what a failed append left free are no sign of room:
+    // only an append that gets past where the failed one would have ended is.
+    if (m_failing && path == m_failedPath && end < m_failedEnd) return;
+    m_failing = false;
+    return;
+  }
+  if (m_failing) return;
+  m_failing = true;
+  m_failedPath = path;
+  m_failedEnd = end;
+  const CString folder = PathFolder(path).IsEmpty() ? CString(".") : PathFolder(path);
+  m_writeProblem = CString::Formatted(
+      "Packets are no longer logged to \"%s\": %s.\n\nThe log keeps the lines written before; logging takes up "
+      "again by itself as soon as the folder can be written.",
+      folder.GetString(), WhyNotWritten(path, osError, "the file cannot be written").GetString());
+}
+
+CString CPacketLog::TakeWriteProblem() {
+  MutexLock guard(m_problemLock);
+  return std::exchange(m_writeProblem, CString());
 }
 
 bool CPacketLog::Open() {
@@ -243,20 +289,15 @@ bool CPacketLog::Open() {
     }
     m_file.Abort();
   }
+  {
+    // A log that cannot start is told by the caller; its next failures are not news.
+    MutexLock problemGuard(m_problemLock);
+    m_failing = !written;
+  }
   if (written) return true;
-  // Say what is wrong with the folder itself before the file's own error.
   const CString folder = PathFolder(path).IsEmpty() ? CString(".") : PathFolder(path);
-  struct stat st {};
-  CString why;
-  if (::stat(folder.GetString(), &st) != 0)
-    why = errno == ENOENT ? CString("the folder does not exist") : CString::FromUtf8(std::strerror(errno));
-  else if (!S_ISDIR(st.st_mode))
-    why = "it is not a folder";
-  else if (error.m_lOsError == EACCES || error.m_lOsError == EPERM || error.m_lOsError == EROFS)
-    why = "the folder is read-only";
-  else
-    why = error.m_lOsError ? CString::FromUtf8(std::strerror(error.m_lOsError)) : error.GetErrorMessage();
-  m_openProblem = CString::Formatted("Packets cannot be logged to \"%s\": %s.", folder.GetString(), why.GetString());
+  m_openProblem = CString::Formatted("Packets cannot be logged to \"%s\": %s.", folder.GetString(),
+                                     WhyNotWritten(path, error.m_lOsError, error.GetErrorMessage()).GetString());
   return false;
 }
 
@@ -326,14 +367,22 @@ void CPacketLog::LogPacket(const VarnetRawPacket& record) {
     return;
   }
   MutexLock fileGuard(m_fileLock);
-  if (!OpenFile()) return;
+  int osError = 0;
+  if (!OpenFile(&osError)) {
+    NoteWritten(PathForNow(), false, osError);
+    return;
+  }
   std::vector<std::string> pieces;
   AddLinePieces(record, pieces);
+  bool written = true;
   try {
     WritePieces(pieces, m_headerSource);
-  } catch (const CFileException&) {
+  } catch (const CFileException& e) {
+    written = false;
+    osError = e.m_lOsError;
   }
   m_file.Abort();
+  NoteWritten(PathForNow(), written, osError);
 }
 
 void CPacketLog::AddLinePieces(const VarnetRawPacket& record, std::vector<std::string>& pieces) {
@@ -381,6 +430,34 @@ int CPacketLog::Unpack7(const BYTE in[7], char out[8]) {
 void CPacketLog::WriteLine(const std::string& text) { WritePieces({text}, m_headerSource); }
 
 void CPacketLog::WritePieces(const std::vector<std::string>& pieces, const HeaderSource& headerSource) {
+  const ULONGLONG before = m_file.GetLength();
+  // The bytes from the last whole group on, as they were: an append that
+  // fails part way (a full disk) is cut back to them, so that the file never
+  // ends in half a line.
+  std::vector<BYTE> tail;
+  const ULONGLONG tailAt = before >= kLogHeaderSize ? before - (before % 7) : 0;
+  if (before >= kLogHeaderSize && tailAt < before) {
+    tail.resize(static_cast<size_t>(before - tailAt));
+    m_file.Seek(static_cast<LONGLONG>(tailAt), CFile::begin);
+    if (m_file.Read(tail.data(), static_cast<UINT>(tail.size())) != tail.size()) return;
+  }
+  try {
+    AppendPieces(pieces, headerSource);
+  } catch (const CFileException&) {
+    try {
+      m_file.SetLength(before >= kLogHeaderSize ? before : 0);
+      if (!tail.empty()) {
+        m_file.Seek(static_cast<LONGLONG>(tailAt), CFile::begin);
+        m_file.Write(tail.data(), static_cast<UINT>(tail.size()));
+      }
+    } catch (const CFileException&) {
+      // Nothing more can be done with this file now.
+    }
+    throw;
+  }
+}
+
+void CPacketLog::AppendPieces(const std::vector<std::string>& pieces, const HeaderSource& headerSource) {
   BYTE header[kLogHeaderSize];
   ULONGLONG length = m_file.GetLength();
   if (length < kLogHeaderSize) {
@@ -440,6 +517,7 @@ void CPacketLog::WritePieces(const std::vector<std::string>& pieces, const Heade
       for (int j = 0; j < count; ++j) region.push_back(packed[j] ^ key(at++));
     }
   }
+  m_appendEnd = start + region.size();
   m_file.Seek(static_cast<LONGLONG>(start), CFile::begin);
   if (!region.empty()) m_file.Write(region.data(), static_cast<UINT>(region.size()));
 }

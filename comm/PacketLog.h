@@ -47,6 +47,11 @@ class CPacketLog {
   // which folder and why, for the user.
   bool Open();
   CString OpenProblem() const;
+  // When lines stop reaching the file (a full disk, a folder gone), what to
+  // tell the user: once, naming the folder and the cause, until a line is
+  // written again; empty when there is nothing new. The file keeps only whole
+  // lines: an append that fails is cut back to where it began.
+  CString TakeWriteProblem();
   // Writes one line for a received record, good or bad.
   void LogPacket(const VarnetRawPacket& record);
 
@@ -71,11 +76,16 @@ class CPacketLog {
 
  private:
   CString PathForNow() const REQUIRES(m_lock);
-  bool OpenFile() REQUIRES(m_lock);
+  bool OpenFile(int* osError) REQUIRES(m_lock);
+  // Why a file in the folder of the path cannot be written, for the user.
+  static CString WhyNotWritten(const CString& path, int osError, const CString& fallback);
+  // After an open or append of the path; the end the last append reached or meant to reach counts too.
+  void NoteWritten(const CString& path, bool written, int osError);
   // Appends a text to the open file in the packed, scrambled form.
   void WriteLine(const std::string& text) REQUIRES(m_lock);
   // Appends several texts as one append each would, with one write.
   void WritePieces(const std::vector<std::string>& pieces, const HeaderSource& headerSource);
+  void AppendPieces(const std::vector<std::string>& pieces, const HeaderSource& headerSource);
 
   // A line waiting for the writer: the record, or the header text, and the
   // file it goes to (the one current when it was logged).
@@ -105,6 +115,7 @@ class CPacketLog {
   CString m_folder GUARDED_BY(m_lock);
   CString m_programName GUARDED_BY(m_lock) = "Kestrune";
   CFile m_file;
+  ULONGLONG m_appendEnd = 0;  // where the last append ended or would have ended
   SYSTEMTIME m_previous;
   bool m_hasPrevious = false;
   HeaderSource m_headerSource GUARDED_BY(m_lock);
@@ -114,6 +125,11 @@ class CPacketLog {
   mutable CString m_pathFolder GUARDED_BY(m_lock);
   mutable CString m_pathProgram GUARDED_BY(m_lock);
   CString m_openProblem GUARDED_BY(m_lock);
+  Mutex m_problemLock;
+  bool m_failing GUARDED_BY(m_problemLock) = false;  // since the last line that was written
+  CString m_failedPath GUARDED_BY(m_problemLock);
+  ULONGLONG m_failedEnd GUARDED_BY(m_problemLock) = 0;
+  CString m_writeProblem GUARDED_BY(m_problemLock);
 };
 
 // The delay between two receive times of one day; 0 when the previous one is

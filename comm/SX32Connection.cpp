@@ -5,6 +5,21 @@
 
 #include "platform/base/MessageBox.h"
 
+namespace {
+
+bool IsLoss(HRESULT error) { return error == RPC_E_DISCONNECTED || error == RPC_E_TIMEOUT; }
+
+// "The communications server did not answer in time." as part of a sentence.
+CString InSentence(CString text) {
+  text.TrimRight();
+  if (text.GetLength() > 0 && text[text.GetLength() - 1] == '.') text = text.Left(text.GetLength() - 1);
+  if (text.GetLength() > 1 && text[0] >= 'A' && text[0] <= 'Z' && !(text[1] >= 'A' && text[1] <= 'Z'))
+    text.SetAt(0, static_cast<char>(text[0] - 'A' + 'a'));
+  return text;
+}
+
+}  // namespace
+
 bool PacketToBstr(CPacketString* string, const BYTE* bytes, BYTE lead) {
   if (!string || !bytes) return false;
   int length = kVarnet1Length;
@@ -62,6 +77,7 @@ bool CSX32Connection::Connect() {
           if (SUCCEEDED(error)) {
             m_ownClientId = id;
             m_lossReported = false;
+            m_lossText.Empty();
             return true;
           }
           errorText = ErrorText(error);
@@ -111,6 +127,8 @@ bool CSX32Connection::SendPacket(const BYTE* bytes, BYTE lead) {
     CCriticalSectionLock lock(m_lock);
     sender = m_sender;
     clientId = m_mode == kOwnServer ? m_ownClientId : m_givenClientId;
+    // A lost server is not asked again: every caller would wait out its time-out.
+    if (sender && m_lossReported) return false;
     if (sender) target = (m_threadInterface && m_threadId == GetCurrentThreadId()) ? m_threadInterface : sender.get();
   }
   if (!sender) {
@@ -129,21 +147,47 @@ bool CSX32Connection::SendPacket(const BYTE* bytes, BYTE lead) {
 }
 
 void CSX32Connection::ReportServerError(const CServerError& error) {
+  CString text = error.ErrorMessage();
   {
     CCriticalSectionLock lock(m_lock);
-    if (error.Error() == RPC_E_DISCONNECTED) {
+    if (IsLoss(error.Error())) {
       if (m_lossReported) return;
       m_lossReported = true;
+      m_lossText = InSentence(error.ErrorMessage());
+      ++m_lossReports;
+      const CString where = m_main ? m_main->Where() : CString();
+      const CString program = GetMessageBoxAppName();
+      text.AppendFormat(
+          "\n\nNothing more is sent to the network through %s%s%s%s: what was being sent did not reach it, and "
+          "the transfers that wait for it end without being done.\n\nStart %s again to connect to the server "
+          "once it works again.",
+          kOutsideServerClass, where.IsEmpty() ? "" : " (", where.GetString(), where.IsEmpty() ? "" : ")",
+          program.GetString());
     }
     if (m_holdDepth > 0 && m_holdingThread == GetCurrentThreadId()) {
-      m_heldReports.push_back(error.ErrorMessage());
+      m_heldReports.push_back(text);
       return;
     }
   }
   // Shown by the user-interface thread, and never inside this call: a send
   // runs on the transfer and IR workers too, and under its callers' locks (the
   // transfer queue's step, a reply handler, the link lock).
-  PostMessageBox(nullptr, error.ErrorMessage(), GetMessageBoxAppName(), MB_OK);
+  PostMessageBox(nullptr, text, GetMessageBoxAppName(), MB_OK | MB_ICONEXCLAMATION);
+}
+
+bool CSX32Connection::IsLost() const {
+  CCriticalSectionLock lock(m_lock);
+  return m_lossReported;
+}
+
+CString CSX32Connection::LinkProblem() const {
+  CCriticalSectionLock lock(m_lock);
+  return m_lossReported ? m_lossText : CString();
+}
+
+int CSX32Connection::LossReports() const {
+  CCriticalSectionLock lock(m_lock);
+  return m_lossReports;
 }
 
 void CSX32Connection::HoldReports() {

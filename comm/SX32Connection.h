@@ -36,9 +36,16 @@ class CSX32Connection {
   void SetThreadInterface(IServerSender* sender);
   int GetMode() const;
   // Shows a server error's text in a box, from any thread and under any lock
-  // (PostMessageBox); a lost server is shown once, not on every call after
-  // it, until a connection succeeds again.
+  // (PostMessageBox). A server that closed the connection or did not answer
+  // in time is lost: one box names it and what to do, and every send after it
+  // fails at once without a word, until a connection succeeds again.
   void ReportServerError(const CServerError& error);
+  // Whether the server was lost, and why in a few words for a sentence
+  // ("the communications server did not answer in time"); empty while it works.
+  bool IsLost() const;
+  CString LinkProblem() const;
+  // How many times a loss was reported in a box.
+  int LossReports() const;
   // Between these, on the calling thread, the texts of server errors wait
   // instead of being shown: a caller holds a lock around its call (the
   // sender's mode lock), and a box's loop runs the program's handlers. The
@@ -58,6 +65,8 @@ class CSX32Connection {
   mutable CCriticalSection m_lock;
   // A lost server is reported once, not on every send after it.
   bool m_lossReported GUARDED_BY(m_lock) = false;
+  CString m_lossText GUARDED_BY(m_lock);
+  int m_lossReports GUARDED_BY(m_lock) = 0;
   DWORD m_holdingThread GUARDED_BY(m_lock) = 0;
   int m_holdDepth GUARDED_BY(m_lock) = 0;
   std::vector<CString> m_heldReports GUARDED_BY(m_lock);

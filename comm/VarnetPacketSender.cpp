@@ -62,7 +62,8 @@ bool CVarnetPacketSender::SendVarnet1(BYTE b0, int b1, int b2, int b3, int b4, i
 bool CVarnetPacketSender::CallServer(int method, const std::vector<LONG>& args, LONG* out1, LONG* out2,
                                      bool quietErrors) {
   std::shared_ptr<IServerMain> main = m_connection ? m_connection->GetMain() : nullptr;
-  if (!main) return false;
+  // A lost server was reported once; it is not asked again.
+  if (!main || m_connection->IsLost()) return false;
   try {
     main->Request(method, args, out1, out2);
     return true;

@@ -15,11 +15,16 @@ void CDeviceReplyWatch::SetDevice(int deviceCode, int box) {
   m_waiting.store(false);
   m_told.store(false);
   m_heard.store(false);
+  m_wrote.store(false);
 }
 
 void CDeviceReplyWatch::OnSent(const BYTE* p, DWORD now) {
-  if (!p || p[0] != devicereply::kStart || !IsRequest(p[2])) return;
+  if (!p || p[0] != devicereply::kStart) return;
   if (p[6] != m_code.load() || ((p[7] << 8) | p[8]) != m_box.load()) return;
+  if (!IsRequest(p[2])) {
+    m_wrote.store(true);
+    return;
+  }
   m_lastAskedAt.store(now);
   m_waiting.store(true);
 }
@@ -35,6 +40,7 @@ void CDeviceReplyWatch::OnReceived(const BYTE* p) {
   m_told.store(false);
   m_heard.store(true);
   m_replies.fetch_add(1);
+  m_wrote.store(false);
 }
 
 bool CDeviceReplyWatch::TakeSilence(DWORD now) {

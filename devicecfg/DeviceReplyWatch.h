@@ -27,6 +27,9 @@ class CDeviceReplyWatch {
   unsigned Replies() const { return m_replies.load(); }
   // Whether the device was heard since the watch began.
   bool Heard() const { return m_heard.load(); }
+  // Whether anything other than a request (a setting, a test command) was
+  // sent to the device since it was last heard.
+  bool WroteSinceHeard() const { return m_wrote.load(); }
 
  private:
   std::atomic<int> m_code{-1};
@@ -37,4 +40,5 @@ class CDeviceReplyWatch {
   std::atomic<bool> m_told{false};
   std::atomic<bool> m_heard{false};
   std::atomic<unsigned> m_replies{0};
+  std::atomic<bool> m_wrote{false};
 };

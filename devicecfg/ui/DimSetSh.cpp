@@ -77,9 +77,11 @@ void CDimSetSh::CheckReplies() {
   int code = 0, box = 0;
   GetDevice(&code, &box);
   CString text;
-  text.Format("%s did not answer: the values shown were not read from it, and what was written may not have "
-              "reached it.\n\nCheck that the device is connected and switched on, and that its box number is right.",
-              GetDeviceTypeNameString(code, 2, box).GetString());
+  // Only what was sent to it since it was last heard may have been lost on the way.
+  text.Format("%s did not answer: the values shown were not read from it%s.\n\nCheck that the device is connected "
+              "and switched on, and that its box number is right.",
+              GetDeviceTypeNameString(code, 2, box).GetString(),
+              m_watch.WroteSinceHeard() ? ", and what was written to it may not have reached it" : "");
   AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 

@@ -113,6 +113,8 @@ class IServerMain {
   // values the server returns are written to out1 and out2 when given.
   // Raises CServerError when the call fails.
   virtual HRESULT Request(int method, const std::vector<LONG>& args, LONG* out1 = nullptr, LONG* out2 = nullptr) = 0;
+  // Where the server is reached, for messages (the socket's path); empty when in-process.
+  virtual CString Where() const { return CString(); }
 };
 
 // The class name under which the program creates its server.

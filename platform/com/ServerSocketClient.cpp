@@ -139,6 +139,7 @@ std::shared_ptr<CServerSocketClient> CServerSocketClient::Connect(const CString&
 
   std::shared_ptr<CServerSocketClient> client(new CServerSocketClient(fd));
   client->m_timeoutMs = timeoutMs;
+  client->m_path = path;
   std::vector<BYTE> hello;
   Put16(hello, kProtocolVersion);
   if (!client->WriteFrame(kHello, hello)) return fail(RPC_E_DISCONNECTED, kGoneText);

@@ -48,6 +48,8 @@ class CServerSocketClient : public IServerMain, public std::enable_shared_from_t
   HRESULT Unadvise(DWORD cookie) override;
   HRESULT Request(int method, const std::vector<LONG>& args, LONG* out1, LONG* out2) override;
 
+  CString Where() const override { return m_path; }
+
   HRESULT Send(LONG clientId, LONG kind, const CPacketString& packet);
   // How long a call waits for its answer.
   void SetCallTimeout(DWORD ms) { m_timeoutMs = ms; }
@@ -77,6 +79,7 @@ class CServerSocketClient : public IServerMain, public std::enable_shared_from_t
   void Disconnected();
 
   int m_fd;
+  CString m_path;
   std::atomic<bool> m_disconnected{false};
   std::atomic<DWORD> m_timeoutMs{5000};
   Mutex m_writeLock;  // one frame on the socket at a time

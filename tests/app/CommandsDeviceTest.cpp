@@ -768,8 +768,8 @@ TEST_F(CommandsTest, RunningTransfersAreToldStoppedAndAskedAboutBeforeExit) {
   EXPECT_EQ(m_boxes->Count(), boxes + 1);
 }
 
-// A panel that does not answer, with short waits: the failure is said in a
-// message naming the device and the file, shown from the program's own loop.
+// A panel that does not answer, with short waits: the failures are said in one
+// message naming the device and the files, shown from the program's own loop.
 TEST_F(CommandsTest, AReadFromASilentDeviceEndsInAMessageNamingIt) {
   varnetsim::SimFlashDevice* panel = AddSimDevice(kPanel, kBox);
   bus.Inspect([&] { panel->faults.switchedOff = true; });
@@ -781,10 +781,14 @@ TEST_F(CommandsTest, AReadFromASilentDeviceEndsInAMessageNamingIt) {
   const size_t boxes = m_boxes->Count();
   Command(ID_FILE_READ);
   ASSERT_TRUE(RunTransfers([&] { return m_boxes->Count() > boxes; }, 10000));
-  EXPECT_EQ(m_boxes->Last().text.str().rfind("Touch Panel Box 3 did not answer: PAGE0001PAG_ was not read.", 0), 0u)
+  // Told when the batch has ended, in one box for the read and the file list behind it.
+  EXPECT_EQ(m_boxes->Last().text.str().rfind(
+                "Touch Panel Box 3 did not answer: PAGE0001PAG_ and the file list were not read.", 0),
+            0u)
       << m_boxes->Last().text.str();
-  EXPECT_NE(m_boxes->Last().text.str().find("1 more transfer waits in the queue"), std::string::npos);
   EXPECT_EQ(m_boxes->Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
+  RunTransfers([] { return false; }, 300);
+  EXPECT_EQ(m_boxes->Count(), boxes + 1);
 }
 
 // Every way of leaving the project while a transfer runs (the main window's

@@ -88,7 +88,8 @@ TEST_F(ServerPathTest, ASendToAServerThatWentAwayIsToldWithNoLockHeld) {
   frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_PRESET_1, 0), 0);
   EXPECT_TRUE(PumpUntil([&] { return m_boxes->Count() > before; }, 5000));
   ASSERT_GT(m_boxes->Count(), before);
-  EXPECT_EQ(m_boxes->Last().text, "The communications server closed the connection.");
+  EXPECT_EQ(m_boxes->Last().text.str().rfind("The communications server closed the connection.\n\n", 0), 0u)
+      << m_boxes->Last().text.str();
   // The timer work still runs, and the next send fails quietly.
   EXPECT_EQ(m_app->OnTimerWork(), 1);
   frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_PRESET_2, 0), 0);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "app/TransferNotice.h"
 #include "comm/D2FTransfer.h"
@@ -156,6 +157,39 @@ TEST(TransferNotice, AGoneLineIsTheReasonInsteadOfASilentDevice) {
   n = DescribeTransferOutcome(Outcome(DFTOPFORMAT, "", 207, 2, O::kDone), line);
   EXPECT_EQ(n.problem.str(), "The format command did not reach Touch Panel Box 2: " + line.str() + ".");
   EXPECT_TRUE(DescribeTransferOutcome(Outcome(DFTOPFORMAT, "", 207, 2, O::kDone)).problem.IsEmpty());
+}
+
+// A lost server is the reason, and no device is blamed for it.
+TEST(TransferNotice, ALostServerIsTheReasonAndNoDeviceIsBlamed) {
+  const CString server = "the communications server did not answer in time";
+  TransferNotice n = DescribeTransferOutcome(
+      Outcome(DFTOPREAD, "PAGE0001PAG_", 207, 2, O::kFailed, O::kNoLink, O::kPhaseData), server);
+  EXPECT_EQ(n.problem.str(), "PAGE0001PAG_ was not read: " + server.str() + ".");
+  n = DescribeTransferOutcome(Outcome(DFTOPDIR, "directory", 207, 2, O::kNotStarted, O::kNoLink), server);
+  EXPECT_EQ(n.status.str(), "The file list was not read: " + server.str() + ".");
+}
+
+// A device that stopped answering through a batch: one message per device,
+// phase and kind of work, naming every file; a lone file keeps its own words.
+TEST(TransferNotice, SilentFailuresOfABatchAreToldTogetherNamingEveryFile) {
+  const std::vector<O> batch = {
+      Outcome(DFTOPREAD, "PAGE0001PAG_", 207, 2, O::kFailed, O::kNoStatus, O::kPhaseData),
+      Outcome(DFTOPREAD, "PAGE0002PAG_", 207, 2, O::kFailed, O::kNoStatus, O::kPhaseData),
+      Outcome(DFTOPEEIMAGEREAD, "readee", 207, 2, O::kFailed, O::kNoStatus, O::kPhaseData),
+      Outcome(DFTOPWRITE, "PAGE0003PAG_", 207, 2, O::kFailed, O::kNoStatus, O::kPhaseData),
+      Outcome(DFTOPREAD, "PAGE0004PAG_", 243, 5, O::kFailed, O::kNoStatus, O::kPhaseRequest),
+  };
+  const std::vector<CString> texts = DescribeSilentFailures(batch);
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0].str(),
+            "Touch Panel Box 2 stopped answering during the transfers: PAGE0001PAG_, PAGE0002PAG_ and the EEPROM "
+            "image were not read." + std::string(kHint));
+  EXPECT_EQ(texts[1].str(),
+            "Touch Panel Box 2 stopped answering during the transfer: PAGE0003PAG_ was not written." +
+                std::string(kHint));
+  EXPECT_EQ(texts[2].str().rfind("Touch Panel Mk2 Box 5 did not answer: PAGE0004PAG_ was not read.", 0), 0u)
+      << texts[2].str();
+  EXPECT_TRUE(DescribeSilentFailures({}).empty());
 }
 
 TEST(TransferNotice, TheRunningOperationAndTheQueueBehindIt) {

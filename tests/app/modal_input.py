@@ -18,9 +18,33 @@ the first page, and the other pages as the panel gave them.
 server-gone: the panel's files are being loaded through the communications
 server when the server goes away. The program says so in one box, shown as
 any box of its own (the loading goes on without the program's own thread),
-which a click on its OK button closes; the other messages of the failed
-loading come one after the other, and the program then answers clicks: its
-File menu opens under the pointer.
+which a click on its OK button closes and which says what to do; the rest of
+the loading ends without another box, its outcome in the status bar, and the
+program then answers clicks: its File menu opens under the pointer.
+
+The communications server of the next cases is a faulty one of the tests'
+own (tests/support/fault_server.py) in front of the simulated network's:
+server-stall: it hangs in the middle of a frame while the panel's files are
+loaded: one box says that the server did not answer and what to do, no
+message blames the panel, the loading ends in the status bar, and the first
+click on the menu bar and Alt+V after the box each open their menu.
+server-closes: it closes the connection while the files are loaded: one box
+says so; a Read From Device after it says once, in one box, that nothing was
+done because the server was lost, and blames no device.
+device-stops: the server works, but no file block of the panel reaches the
+program (a device that announces its files and then sends nothing): loading
+all files ends in one box that names the files not read.
+exit-stops: while that loading runs, the window is closed; behind the question
+about the running transfers the loading ends, every file failing: "Yes" to
+stopping the transfers brings the question about the changed project next,
+and no box about the transfers that were stopped.
+diagnostics: Device > Diagnostics of the panel reads its port status; the
+panel answers, so no box says that it did not answer.
+log-full: packets are logged into a folder that fills up (the program runs
+with a limit on the size of the files it writes, the way a full disk refuses
+the next bytes): one box names the folder and the cause, the log file holds
+only whole lines, more packets bring no other box; with room again the log
+takes up again, and when it fills once more one box says so again.
 """
 
 import argparse
@@ -39,6 +63,7 @@ from outcomes_input import Told  # noqa: E402
 from real_input import Failure, Program, answer_box, boxes_of, check, new_window, save_as, said, shot, run_case  # noqa: E402
 from run_network import Screen, page_origin  # noqa: E402
 from xsession import SKIP, XSession, wait_until  # noqa: E402
+from fault_server import FaultServer  # noqa: E402
 
 PANEL = "207:2"
 WINDOW = (10, 30, 1200, 900)     # where the main window is placed, and its size
@@ -319,7 +344,8 @@ def case_server_gone(args, x):
     check(ended() and not boxes_of(x, program), "the loading ended: %r" % program.told.status[status:])
     program.told.pump(0.5)
     told = program.told.messages[since:]
-    check(sum(1 for m in told if GONE in m) == 1, "the server's going is told once: %r" % told)
+    check(len(told) == 1 and GONE in told[0] and "Start Kestrune again" in told[0],
+          "the server's going is told once, with what to do, and nothing else: %r" % told)
     # The program answers clicks: its File menu opens under the pointer and Escape closes it.
     before = program.windows()
     x.click(*at(x, program, FILE_MENU))
@@ -337,7 +363,303 @@ def case_server_gone(args, x):
     check(program.wait_exit() == 0, "the program ends")
 
 
-CASES = {"page-sheet": case_page_sheet, "server-gone": case_server_gone}
+STALLED = "The communications server did not answer in time."
+BLAMED = re.compile(r"Touch Panel Box 2 (did not answer|stopped answering)")
+
+
+def start_faulty(args, x, options=None):
+    """The simulated network behind the tests' faulty server; the program connected to the faulty one, the
+    panel read into the project and selected in the tree."""
+    sim, state, log = start_network(args, x)
+    proxy = FaultServer(os.path.join(x.tmp, "faulty.sock"), os.path.join(x.tmp, "server.sock"))
+    program = Program(x, args, profile={"Loader": {"DeviceCode": 207, "Box": 2, "ReadEECfg": 1, "LoadFileData": 0},
+                                        "Options": options or {}},
+                      env={"KESTRUNE_SERVER": proxy.listen_path, "KESTRUNE_DEBUG": "1"})
+    x.xdo("windowsize", "--sync", program.window, WINDOW[2], WINDOW[3])
+    x.xdo("windowmove", "--sync", program.window, WINDOW[0], WINDOW[1])
+    x.wait_placed(program.window)
+    x.activate(program.window)
+    x.wait_still(program.window)
+    program.told = Told(program)
+    read_panel(x, program, log)
+    x.click(*at(x, program, TREE_PANEL))
+    check(wait_until(lambda: selected_rows(x, program), 10), "the panel is selected in the tree")
+    program.told.pump(0.5)
+    return proxy, program, state
+
+
+def load_all(x, program):
+    before = program.windows()
+    x.key("alt+d")
+    check(new_window(x, program, before, 10), "Alt+D opens the Device menu")
+    x.key("l")
+
+
+def close_box(x, program, box):
+    x.wait_still(box)
+    x.click(*ok_button(x, box))
+    check(wait_until(lambda: box not in program.windows(), 10), "a click on OK closes the box")
+
+
+def no_more_boxes(x, program, since, wanted, blamed=False):
+    """Nothing marks a box that does not come: a while for a wrong one to show."""
+    time.sleep(1.5)
+    program.told.pump(0.5)
+    told = program.told.messages[since:]
+    check(not boxes_of(x, program) and len(told) == wanted, "no other box: %r" % told)
+    check(blamed or not any(BLAMED.search(m) for m in told), "no message blames the panel: %r" % told)
+
+
+def menu_opens(args, x, program, how, name):
+    before = program.windows()
+    if how == "click":
+        x.click(*at(x, program, FILE_MENU))
+    else:
+        x.key(how)
+    menu = new_window(x, program, before, 10)
+    check(menu, "%s opens its menu" % how)
+    x.wait_still(menu)
+    shot(args, x, name)
+    x.key("Escape")
+    check(wait_until(lambda: menu not in program.windows(), 10), "Escape closes the menu")
+
+
+def one_loss_box(args, x, program, since, status, text, name):
+    box = wait_until(lambda: boxes_of(x, program), 30)
+    check(box, "a box says that the server was lost")
+    message = said(program, re.escape(text), since, 20)
+    check("Start Kestrune again" in message and "faulty.sock" in message,
+          "the box names the server and what to do: %r" % message)
+    x.wait_still(box[0])
+    shot(args, x, name)
+    close_box(x, program, box[0])
+    program.told.wait_status(r"transfers? not done", 60, status)
+    no_more_boxes(x, program, since, 1)
+
+
+def leave(program, x):
+    """Ended as the desktop ends it: the changed project is not saved."""
+    program.process.send_signal(signal.SIGTERM)
+    question = wait_until(lambda: boxes_of(x, program), 10)
+    check(question, "the program asks before it drops the project")
+    answer_box(x, program, question[0], "n")
+    check(program.wait_exit() == 0, "the program ends")
+
+
+def case_server_stall(args, x):
+    proxy, program, _ = start_faulty(args, x)
+    since, status = len(program.told.messages), len(program.told.status)
+    proxy.stall()
+    load_all(x, program)
+    one_loss_box(args, x, program, since, status, STALLED, "server-stall-told")
+    check(any(re.search("communications server did not answer in time", s) for s in program.told.status[status:]),
+          "the status bar names the server: %r" % program.told.status[status:])
+    # The first click on the menu bar after the box, and Alt+V, each open their menu.
+    menu_opens(args, x, program, "click", "server-stall-menu")
+    menu_opens(args, x, program, "alt+v", "server-stall-view")
+    leave(program, x)
+    proxy.stop()
+
+
+def case_server_closes(args, x):
+    proxy, program, _ = start_faulty(args, x)
+    since, status = len(program.told.messages), len(program.told.status)
+    load_all(x, program)
+    program.told.wait_status(r"reading .*more waiting", 20, status)
+    proxy.close()
+    one_loss_box(args, x, program, since, status, GONE, "server-closes-told")
+    # A later read says once why nothing was done, and blames no device.
+    since, status = len(program.told.messages), len(program.told.status)
+    load_all(x, program)
+    box = wait_until(lambda: boxes_of(x, program), 30)
+    check(box, "a box says why the later loading did nothing")
+    said(program, r"transfers? (was|were) not done: the communications server closed the connection\..*"
+                  r"Start Kestrune again", since, 10)
+    x.wait_still(box[0])
+    shot(args, x, "server-closes-later")
+    close_box(x, program, box[0])
+    no_more_boxes(x, program, since, 1)
+    menu_opens(args, x, program, "click", "server-closes-menu")
+    leave(program, x)
+    proxy.stop()
+
+
+def case_device_stops(args, x):
+    proxy, program, state = start_faulty(args, x, {"RetryDelay": 100, "Retries": 2})
+    files = sorted(os.listdir(os.path.join(state, PANEL.replace(":", "-"), "files")))
+    since, status = len(program.told.messages), len(program.told.status)
+    proxy.drop_blocks()
+    load_all(x, program)
+    box = wait_until(lambda: boxes_of(x, program), 120)
+    check(box, "a box says which files were not read")
+    program.told.pump(0.5)
+    check(any(re.search("transfers not done", s) for s in program.told.status[status:]),
+          "the box comes when the loading has ended: %r" % program.told.status[status:])
+    message = said(program, r"^Touch Panel Box 2 stopped answering during the transfers: ", since, 10)
+    missing = [f for f in files if f not in message]
+    check(len(files) > 2 and not missing, "the box names every file not read: %r, %r" % (missing, message))
+    x.wait_still(box[0])
+    shot(args, x, "device-stops-told")
+    close_box(x, program, box[0])
+    no_more_boxes(x, program, since, 1, blamed=True)
+    leave(program, x)
+    proxy.stop()
+
+
+def case_exit_stops(args, x):
+    proxy, program, _ = start_faulty(args, x, {"RetryDelay": 150, "Retries": 2})
+    since, status = len(program.told.messages), len(program.told.status)
+    proxy.drop_blocks()
+    load_all(x, program)
+    # The panel's files are being read, many waiting behind the first.
+    program.told.wait_status(r": reading [A-Z0-9_]{12} \((\d\d|[4-9]) more waiting\)", 30, status)
+    # Files fail one after the other while the question is open.
+    x.key("alt+F4")
+    question = wait_until(lambda: boxes_of(x, program), 10)
+    check(question, "closing asks about the running transfers")
+    said(program, r"^A transfer is still running: .*Stop them and exit\?", since, 10)
+    # The loading goes on behind the question and ends, every file failing: what it would say waits.
+    program.told.wait_status(r"transfers not done", 90, status)
+    x.wait_still(question[0])
+    shot(args, x, "exit-stops-question")
+    since = len(program.told.messages)
+    answer_box(x, program, question[0], "y")
+    save = wait_until(lambda: boxes_of(x, program), 10)
+    check(save, "the question about the changes comes next")
+    program.told.pump(0.5)
+    check(program.told.messages[since:] and "Save changes" in program.told.messages[since],
+          "the next box asks about the changes: %r" % program.told.messages[since:])
+    x.wait_still(save[0])
+    shot(args, x, "exit-stops-save")
+    answer_box(x, program, save[0], "n")
+    check(program.wait_exit() == 0, "the program ends")
+    program.told.pump(0.2)
+    check(len(program.told.messages[since:]) == 1, "no box about the stopped transfers: %r"
+          % program.told.messages[since:])
+    proxy.stop()
+
+
+def case_diagnostics(args, x):
+    _, state, log = start_network(args, x)
+    program = start_program(args, x, env={"KESTRUNE_DEBUG": "1"})
+    program.told = Told(program)
+    read_panel(x, program, log)
+    x.click(*at(x, program, TREE_PANEL))
+    check(wait_until(lambda: selected_rows(x, program), 10), "the panel is selected in the tree")
+    program.told.pump(0.5)
+    since = len(program.told.messages)
+    before = program.windows()
+    x.key("alt+d")
+    check(new_window(x, program, before, 10), "Alt+D opens the Device menu")
+    x.key("g")
+    sheet = new_window(x, program, before, 10, name="Controller Settings Touch Panel Box 2")
+    check(sheet, "Diagnostics opens the panel's sheet")
+    x.wait_still(sheet)
+    # The sheet polls the connected port three times at most; a panel that does not answer is told after them.
+    time.sleep(3)
+    program.told.pump(0.5)
+    check(not program.told.messages[since:], "the panel answers: %r" % program.told.messages[since:])
+    shot(args, x, "diagnostics")
+    x.key("Escape")
+    check(wait_until(lambda: sheet not in program.windows(), 10), "Escape closes the sheet")
+    leave(program, x)
+
+
+KEYS = (79, 18, 179, 119, 8, 197, 106, 41, 225, 61, 148, 80, 27, 216, 102, 242, 44, 133, 71, 174)
+STEPS = (2, 5, 11, 4, 8, 14)
+
+
+def log_text(path):
+    """The text of a packet log file: its bytes unscrambled and unpacked from 7-bit groups."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if len(data) < 7:
+        return ""
+    step, key = STEPS[data[3] % 6], data[4] % 20
+    plain = bytes(b ^ KEYS[(key + step * p) % 20] for p, b in enumerate(data) if p >= 7)
+    text = []
+    for i in range(0, len(plain), 7):
+        value = int.from_bytes(plain[i:i + 7], "little")
+        text.extend(chr((value >> (7 * k)) & 0x7F) for k in range(8))
+    return "".join(c for c in text if c != "\0")
+
+
+def whole_lines(path):
+    """The number of packet lines of the log; fails unless every line after the header is whole."""
+    text = log_text(path)
+    header = "\r\nDate,Time,Pkt Delay,Message,From,To,Data,XData\r\n"
+    check(text.startswith(header), "the log starts with its header line: %r" % text[:80])
+    lines = text[len(header):].split("\r\n")
+    check(lines[-1] == "", "the log ends with a whole line: %r" % lines[-1][-120:])
+    for line in lines[:-1]:
+        # Date and time first, the data characters last (they may hold quotes), each quoted with its comma.
+        check(re.fullmatch(r'"\d\d [A-Z][a-z]{2} \d\d","[ \d]\d \d\d \d\d\.\d{3}",(.*",){6}', line),
+              "a whole line: %r" % line)
+    return len(lines) - 1
+
+
+def case_log_full(args, x):
+    _, state, log = start_network(args, x)
+    folder = os.path.join(x.tmp, "logs")
+    os.makedirs(folder)
+    # The program's files may grow to 3000 bytes: the log reaches that while the panel is read.
+    wrapper = os.path.join(x.tmp, "limited-kestrune")
+    with open(wrapper, "w") as f:
+        f.write("#!/bin/sh\ntrap '' XFSZ\nexec prlimit --fsize=3000:unlimited -- %s \"$@\"\n" % args.kestrune)
+    os.chmod(wrapper, 0o755)
+    limited = argparse.Namespace(**vars(args))
+    limited.kestrune = wrapper
+    program = Program(x, limited, profile={"Loader": {"DeviceCode": 207, "Box": 2, "ReadEECfg": 1, "LoadFileData": 0},
+                                           "Options": {"LogToFile": 1, "LogFilePath": folder + "/"}},
+                      env={"KESTRUNE_DEBUG": "1"})
+    x.xdo("windowsize", "--sync", program.window, WINDOW[2], WINDOW[3])
+    x.xdo("windowmove", "--sync", program.window, WINDOW[0], WINDOW[1])
+    x.wait_placed(program.window)
+    x.activate(program.window)
+    x.wait_still(program.window)
+    program.told = Told(program)
+    pattern = r"^Packets are no longer logged to \"%s\": File too large\." % re.escape(folder)
+    read_panel(x, program, log)
+    box = wait_until(lambda: boxes_of(x, program), 30)
+    check(box, "a box says that packets are no longer logged")
+    said(program, pattern, 0, 10)
+    x.wait_still(box[0])
+    shot(args, x, "log-full-told")
+    close_box(x, program, box[0])
+    files = [os.path.join(folder, f) for f in os.listdir(folder) if f.endswith(".elg")]
+    check(len(files) == 1, "one log file: %r" % files)
+    kept = whole_lines(files[0])
+    check(kept >= 5, "the log kept the lines written before: %d" % kept)
+    # More packets: the log is still full, and nothing more is said.
+    since, status = len(program.told.messages), len(program.told.status)
+    load_all(x, program)
+    program.told.wait_status(r"All \d+ transfers done|Read ", 60, status)
+    no_more_boxes(x, program, since, 0)
+    # A short line may still fit where a longer one did not: whatever is there is whole.
+    kept = whole_lines(files[0])
+    # Room again: the log takes up again.
+    subprocess.run(["prlimit", "--pid", str(program.process.pid), "--fsize=unlimited:unlimited"], check=True)
+    status = len(program.told.status)
+    load_all(x, program)
+    program.told.wait_status(r"All \d+ transfers done|Read ", 60, status)
+    check(wait_until(lambda: whole_lines(files[0]) > kept, 10), "the log takes up again")
+    no_more_boxes(x, program, since, 0)
+    # Full once more: said once more.
+    size = os.path.getsize(files[0])
+    subprocess.run(["prlimit", "--pid", str(program.process.pid), "--fsize=%d:unlimited" % (size + 100)], check=True)
+    load_all(x, program)
+    box = wait_until(lambda: boxes_of(x, program), 30)
+    check(box, "the log filling again is told again")
+    said(program, pattern, since, 10)
+    close_box(x, program, box[0])
+    no_more_boxes(x, program, since, 1)
+    whole_lines(files[0])
+    leave(program, x)
+
+
+CASES = {"log-full": case_log_full, "page-sheet": case_page_sheet, "server-gone": case_server_gone, "server-stall": case_server_stall,
+         "server-closes": case_server_closes, "device-stops": case_device_stops, "exit-stops": case_exit_stops,
+         "diagnostics": case_diagnostics}
 
 
 def main():

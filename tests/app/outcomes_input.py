@@ -405,15 +405,14 @@ def settings_and_silence(s):
     s.wait_selected(ci.DEVICE_ROW + 16)
     since = s.mark()
     s.menu("d", "l")
-    # Said at once, with a way to stop what waits behind it.
-    s.message(r"^Touch Panel Box 9 did not answer: the EEPROM image was not read\..*1 more transfer waits in the "
-              r"queue; Device > Stop Transfer Queue ends them\.$", "outcome-read-all-silent", since)
-    s.message(r"^Touch Panel Box 9 did not answer: the file list was not read\.", "outcome-read-all-silent-2",
-              (since[0], since[1] + 1))
+    # Said once the loading has ended, in one box that names everything it did not read.
+    s.message(r"^Touch Panel Box 9 did not answer: the EEPROM image and the file list were not read\.",
+              "outcome-read-all-silent", since)
     since = s.mark()
     sheet = s.menu("d", "o", dialog="Controller Settings Touch Panel Box 9")
-    s.message(r"^Touch Panel Box 9 did not answer: the values shown were not read from it", "outcome-settings-silent",
-              since)
+    # Nothing was written to it: the message does not speak of what was written.
+    s.message(r"^Touch Panel Box 9 did not answer: the values shown were not read from it\. \| ",
+              "outcome-settings-silent", since)
     s.answer(sheet, "Escape")
 
 

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -384,3 +389,100 @@ TEST_F(PacketLogTest, BackgroundWritingLosesNoLineOfConcurrentLoggersAndEndsWrit
 }
 
 }  // namespace
+
+namespace {
+
+// The size limit of the files this process writes, as a full disk shows it:
+// a write past it fails (EFBIG, with its signal ignored) after writing what
+// fits. Restored when the scope ends.
+class FileSizeLimit {
+ public:
+  FileSizeLimit() {
+    getrlimit(RLIMIT_FSIZE, &m_saved);
+    m_handler = std::signal(SIGXFSZ, SIG_IGN);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_saved);
+    std::signal(SIGXFSZ, m_handler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  void Set(rlim_t bytes) {
+    rlimit limit = m_saved;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  void Lift() { setrlimit(RLIMIT_FSIZE, &m_saved); }
+
+ private:
+  rlimit m_saved{};
+  void (*m_handler)(int) = SIG_DFL;
+};
+
+// Every line of a log's text after its header line: eight quoted fields and CR LF.
+bool OnlyWholeLines(const std::string& text, size_t* lines) {
+  if (text.rfind(kHeaderLine, 0) != 0) return false;
+  const std::regex line("(\"[^\"\\r\\n]*\",){8}\r\n");
+  size_t at = std::strlen(kHeaderLine);
+  *lines = 0;
+  while (at < text.size()) {
+    const size_t end = text.find("\r\n", at);
+    if (end == std::string::npos || !std::regex_match(text.substr(at, end + 2 - at), line)) return false;
+    at = end + 2;
+    ++*lines;
+  }
+  return true;
+}
+
+}  // namespace
+
+// The log's folder fills up while packets come, with the log writing them at
+// once and from its own thread: the file keeps only whole lines, the user is
+// told once with the folder and the cause, and logging takes up again when
+// there is room, to be told again only when it fails again.
+TEST_F(PacketLogTest, AFullDiskIsToldOnceAndLeavesOnlyWholeLines) {
+  for (const bool background : {false, true}) {
+    SCOPED_TRACE(background ? "background" : "at once");
+    const CString path = dir.File("Kestrune Log m03d05h10.elg");
+    CFile::Remove(path);
+    log.SetBackgroundWriting(background);
+    ASSERT_TRUE(log.Open());
+    auto logSome = [&](int count) {
+      for (int i = 0; i < count; ++i)
+        log.LogPacket(Record({0x1C, 1, 0, 5, 0, 0, 0, 0xDE}, kPacketReceived, Time(10, 0, 1, i)));
+      log.Flush();
+    };
+    FileSizeLimit limit;
+    limit.Set(TempDir::ReadBytes(path).size() + 200);  // two lines and a bit
+    logSome(6);
+    const CString told = log.TakeWriteProblem();
+    CString folder = dir.Path();
+    while (folder.GetLength() > 1 && folder[folder.GetLength() - 1] == '/') folder.Truncate(folder.GetLength() - 1);
+    EXPECT_NE(told.Find("\"" + folder + "\""), -1) << told.GetString();
+    EXPECT_NE(told.Find(std::strerror(EFBIG)), -1) << told.GetString();
+    size_t lines = 0;
+    EXPECT_TRUE(OnlyWholeLines(elg::ReadFile(path.GetString()), &lines)) << elg::ReadFile(path.GetString());
+    // Written at once, the two lines that fit; from the log's thread, lines gathered into one write go
+    // together or not at all.
+    if (!background) EXPECT_EQ(lines, 2u);
+    EXPECT_LE(lines, 2u);
+    const size_t kept = lines;
+    logSome(3);
+    EXPECT_TRUE(log.TakeWriteProblem().IsEmpty()) << "told once";
+    // Room again: the lines come again, whole.
+    limit.Lift();
+    logSome(8);
+    EXPECT_TRUE(log.TakeWriteProblem().IsEmpty());
+    EXPECT_TRUE(OnlyWholeLines(elg::ReadFile(path.GetString()), &lines));
+    EXPECT_EQ(lines, kept + 8);
+    // Full again: told again, once.
+    limit.Set(TempDir::ReadBytes(path).size() + 10);
+    logSome(3);
+    EXPECT_FALSE(log.TakeWriteProblem().IsEmpty());
+    logSome(1);
+    EXPECT_TRUE(log.TakeWriteProblem().IsEmpty());
+    EXPECT_TRUE(OnlyWholeLines(elg::ReadFile(path.GetString()), &lines));
+    EXPECT_EQ(lines, kept + 8);
+  }
+  log.SetBackgroundWriting(false);
+}

@@ -160,4 +160,33 @@ TEST(DeviceReplyWatch, ARequestLeftUnansweredIsToldOnceUntilTheDeviceIsHeard) {
   EXPECT_TRUE(watch.Heard());
 }
 
+// Only what was sent to the device since it was last heard may not have reached it.
+TEST(DeviceReplyWatch, WritesSinceTheDeviceWasLastHeardAreKnown) {
+  CDeviceReplyWatch watch;
+  watch.SetDevice(72, 0x0103);
+  const struct {
+    const char* what;
+    bool sent;
+    std::vector<BYTE> packet;
+    bool wrote;
+  } steps[] = {
+      {"a request writes nothing", true, Request(0x84, 72, 0x0103), false},
+      {"a setting for another device", true, Request(0x85, 72, 0x0104), false},
+      {"a setting", true, Request(0x85, 72, 0x0103), true},
+      {"a request after it", true, Request(0x82, 72, 0x0103), true},
+      {"the device answers", false, Reply(4, 0x86, 72, 0x0103), false},
+      {"a test command", true, Request(0xA2, 72, 0x0103), true},
+  };
+  for (const auto& step : steps) {
+    if (step.sent) {
+      watch.OnSent(step.packet.data(), 0);
+    } else {
+      watch.OnReceived(step.packet.data());
+    }
+    EXPECT_EQ(watch.WroteSinceHeard(), step.wrote) << step.what;
+  }
+  watch.SetDevice(72, 0x0103);
+  EXPECT_FALSE(watch.WroteSinceHeard());
+}
+
 }  // namespace

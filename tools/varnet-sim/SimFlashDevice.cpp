@@ -178,6 +178,9 @@ std::vector<Bytes> SimFlashDevice::Answer(const Bytes& packet) {
         return AnswerMemoryRead(packet);
       case 0x9C:
         return AnswerMemoryWrite(packet);
+      case 0x82:
+      case 0x85:
+        return AnswerPortStatus(packet);
       default:
         return {};
     }
@@ -521,6 +524,50 @@ bool SimFlashDevice::V1SumOkBlock(const Bytes& packet) {
   unsigned sum = 0;
   for (std::uint8_t b : packet) sum += b;
   return (sum & 0xFF) == 0;
+}
+
+}  // namespace varnetsim
+
+namespace varnetsim {
+
+// The touch panels' diagnostics: the status of their two communications
+// ports (entity 2), read with the status request and cleared with the
+// parameter configure of parameter 5.
+std::vector<Bytes> SimFlashDevice::AnswerPortStatus(const Bytes& p) {
+  constexpr int kEntityPort = 2;
+  constexpr int kClearStatus = 5;
+  if (Code() != 207 && Code() != 243) return {};
+  const int entity = p[9], item = p[10];
+  const int first = (p[11] << 8) | p[12], last = (p[13] << 8) | p[14];
+  if (entity != kEntityPort || first > last || last > 1) return {};
+  if (p[2] == 0x85) {
+    if (item == kClearStatus)
+      for (int port = first; port <= last; ++port) portErrors[port] = 0;
+    return {};
+  }
+  // Connected port and port type are one byte a port, the error, buffer and queue status two.
+  const int width = item == 0 || item == 4 ? 1 : item <= 3 ? 2 : 0;
+  if (width == 0) return {};
+  Bytes body = {0, static_cast<std::uint8_t>(entity), static_cast<std::uint8_t>(item), p[11], p[12], p[13], p[14]};
+  for (int port = first; port <= last; ++port) {
+    std::uint32_t value = 0;
+    switch (item) {
+      case 0:
+        value = static_cast<std::uint32_t>(connectedPort);
+        break;
+      case 1:
+        value = portErrors[port];
+        break;
+      case 4:
+        value = port == 0 ? 0 : 1;  // the non-isolated port, then the isolated one
+        break;
+      default:
+        value = 0;  // nothing waits in the buffers or the queue
+        break;
+    }
+    for (int shift = 8 * (width - 1); shift >= 0; shift -= 8) body.push_back(static_cast<std::uint8_t>(value >> shift));
+  }
+  return {V2Reply(0x83, p, body)};
 }
 
 }  // namespace varnetsim

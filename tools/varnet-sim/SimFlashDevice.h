@@ -57,6 +57,10 @@ class SimFlashDevice : public SimDevice {
   std::uint8_t packetSizeCode = 30;  // m of the file replies: blocks of 4m + 4 bytes
   std::uint32_t freeSpace = 1u << 20;
   DeviceFaults faults;
+  // The touch panels' communications ports: the one the network is on (0 or
+  // 1) and the error status of each.
+  int connectedPort = 0;
+  std::uint16_t portErrors[2] = {0, 0};
 
   // What the device did that its user would notice ("read NAME", "wrote
   // NAME", "deleted NAME", "renamed A to B", "formatted", "read its EEPROM",
@@ -100,6 +104,7 @@ class SimFlashDevice : public SimDevice {
   std::vector<Bytes> AnswerMemoryWrite(const Bytes& p);
   std::vector<Bytes> AnswerDevice(const Bytes& p);
   std::vector<Bytes> AnswerV1Storage(const Bytes& p);
+  std::vector<Bytes> AnswerPortStatus(const Bytes& p);
   Bytes FileReply(const Bytes& request, std::uint8_t status, std::uint8_t handle, std::uint32_t length);
   Bytes Directory() const;
   Bytes* Memory(int code, int board);

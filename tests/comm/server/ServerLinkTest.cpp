@@ -2,6 +2,7 @@
 // the same process, with simulated devices answering behind the server.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -326,9 +327,49 @@ TEST_F(ServerLink, AVanishingServerTurnsIntoErrorsNotHangs) {
     EXPECT_FALSE(sender.LockPanel(1, 2, 0));
   }
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
-  // One box says what happened; the sends after it fail quietly.
+  // One box says what happened and what to do; the sends after it fail quietly.
   ASSERT_EQ(boxes.Count(), 1u);
-  EXPECT_EQ(boxes.Last().text, "The communications server closed the connection.");
+  const std::string text = boxes.Last().text.str();
+  EXPECT_EQ(text.rfind("The communications server closed the connection.\n\n", 0), 0u) << text;
+  EXPECT_NE(text.find("Sorvex32Server (" + m_path + ")"), std::string::npos) << text;
+  EXPECT_NE(text.find("again to connect to the server"), std::string::npos) << text;
+}
+
+// A server that takes a packet and never answers: the send gives up after its
+// time-out and the loss is told in one box; the sends and requests after it
+// fail at once instead of each waiting out the time-out again.
+TEST_F(ServerLink, AServerThatStopsAnsweringIsToldOnceAndAskedNoMore) {
+  ScriptedMessageBox boxes;
+  std::atomic<bool> hung{false};
+  m_server->SetPacketHandler([&](int, const std::vector<std::uint8_t>&) {
+    while (hung.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  });
+  HRESULT error = S_OK;
+  CString text;
+  auto client = CServerSocketClient::Connect(m_path.c_str(), &error, &text, 300);
+  ASSERT_TRUE(client) << text.GetString();
+  LONG id = 0;
+  ASSERT_EQ(client->GetClientId(&id), S_OK);
+  CVarnetPacketSender sender(client, client->GetSender(), id, nullptr);
+  BYTE p[128] = {0x5C, 1};
+  ASSERT_TRUE(sender.SendPacket(p, 0));
+  EXPECT_FALSE(sender.GetConnection()->IsLost());
+  hung = true;
+  EXPECT_FALSE(sender.SendPacket(p, 0));
+  const auto start = Clock::now();
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_FALSE(sender.SendPacket(p, 0));
+    EXPECT_FALSE(sender.LockPanel(1, 2, 0));
+  }
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(250));
+  PumpUntil([&] { return boxes.Count() > 1; }, 200);
+  ASSERT_EQ(boxes.Count(), 1u);
+  const std::string told = boxes.Last().text.str();
+  EXPECT_EQ(told.rfind("The communications server did not answer in time.\n\n", 0), 0u) << told;
+  EXPECT_NE(told.find(m_path), std::string::npos) << told;
+  EXPECT_EQ(sender.GetConnection()->LinkProblem(), "the communications server did not answer in time");
+  EXPECT_EQ(sender.GetConnection()->LossReports(), 1);
+  hung = false;
 }
 
 TEST_F(ServerLink, DroppedClientsGetErrorsWhileTheServerListensOn) {

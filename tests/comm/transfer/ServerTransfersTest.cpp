@@ -145,4 +145,31 @@ TEST_F(ServerTransfers, ALossyNetworkNeverYieldsWrongBytes) {
   EXPECT_GE(good, 1);
 }
 
+// The server goes away under a batch of reads: the running one and those that
+// wait behind it end at once, not after their tries, each with the lost link
+// as its outcome, and the loss is told in one box that names the server.
+TEST_F(ServerTransfers, ALostServerEndsTheWholeBatchAtOnceWithOneBox) {
+  stack->SetRetryDelay(1000);  // tries would take many seconds
+  // Gone before the first request could be answered.
+  network.reset();
+  for (int i = 1; i <= 6; ++i) ASSERT_TRUE(stack->RequestRead(CString::Formatted("PAGE0000000%d", i).GetString(), 172, 0x0105));
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(RunUntilIdle(10000));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  const std::vector<TransferOutcome> outcomes = stack->TakeOutcomes();
+  ASSERT_EQ(outcomes.size(), 6u);
+  for (const TransferOutcome& o : outcomes) {
+    EXPECT_NE(o.result, TransferOutcome::kDone) << o.name;
+    EXPECT_EQ(o.status, TransferOutcome::kNoLink) << o.name;
+  }
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  ASSERT_EQ(boxes.Count(), 1u);
+  const std::string text = boxes.Last().text.str();
+  EXPECT_EQ(text.rfind("The communications server closed the connection.", 0), 0u) << text;
+  EXPECT_NE(text.find(path), std::string::npos) << text;
+  EXPECT_NE(text.find("again to connect"), std::string::npos) << text;
+  EXPECT_EQ(sender->GetConnection()->LinkProblem(), "the communications server closed the connection");
+}
+
 }  // namespace

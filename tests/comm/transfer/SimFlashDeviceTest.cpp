@@ -101,3 +101,38 @@ TEST(SimFlashDevice, ChecksumErrorsAndForeignFirmwareAreDiscardedAtTheClose) {
 }
 
 }  // namespace
+
+namespace {
+
+// The touch panels answer the Diagnostics page's requests: the status of their
+// two communications ports (entity 2), cleared by parameter 5; other devices
+// with storage do not know them.
+TEST(SimFlashDevice, TouchPanelsAnswerThePortStatusOfTheDiagnostics) {
+  struct Case {
+    std::uint8_t item, first, last;
+    Bytes values;
+  };
+  varnetsim::SimFlashDevice panel(207, 2);
+  panel.connectedPort = 1;
+  panel.portErrors[1] = 0x0102;
+  for (const Case& c : {Case{0, 0, 0, {1}}, Case{1, 0, 1, {0, 0, 1, 2}}, Case{4, 0, 1, {0, 1}},
+                        Case{2, 1, 1, {0, 0}}, Case{3, 0, 0, {0, 0}}}) {
+    SCOPED_TRACE(c.item);
+    const auto replies = panel.Answer(Request(0x82, {2, c.item, 0, c.first, 0, c.last}));
+    ASSERT_EQ(replies.size(), 1u);
+    const Bytes& r = replies[0];
+    ASSERT_GE(r.size(), 16 + c.values.size() + 2);
+    EXPECT_EQ(r[2], 0x83);
+    EXPECT_EQ((Bytes{r[3], r[4], r[5]}), (Bytes{207, 0, 2}));
+    EXPECT_EQ((Bytes(r.begin() + 9, r.begin() + 16)), (Bytes{0, 2, c.item, 0, c.first, 0, c.last}));
+    EXPECT_EQ((Bytes(r.begin() + 16, r.begin() + 16 + static_cast<long>(c.values.size()))), c.values);
+  }
+  EXPECT_TRUE(panel.Answer(Request(0x82, {2, 9, 0, 0, 0, 0})).empty()) << "an item it does not have";
+  EXPECT_TRUE(panel.Answer(Request(0x82, {2, 0, 0, 0, 0, 2})).empty()) << "a port it does not have";
+  EXPECT_TRUE(panel.Answer(Request(0x85, {2, 5, 0, 0, 0, 1, 0, 0})).empty());
+  EXPECT_EQ(panel.portErrors[1], 0u);
+  varnetsim::SimFlashDevice ir(172, 2);
+  EXPECT_TRUE(ir.Answer(MakeV2(0x82, 0xD3, 1, 172, 2, {2, 0, 0, 0, 0, 0})).empty());
+}
+
+}  // namespace

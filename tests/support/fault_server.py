@@ -1,0 +1,202 @@
+#!/usr/bin/env python3
+"""A communications server that goes wrong on purpose, for the tests: it
+stands between the program and a working server (the simulated network's),
+passes every frame on both ways, and on the test's word
+
+    stall()       sends the first half of the next frame to the program and
+                  then nothing more, keeping the connection open (a server
+                  that hangs mid-frame);
+    close()       closes the program's connection (a server that goes away);
+    drop_blocks() keeps answering the program's calls but passes on no block
+                  of a file that a device was asked to send (a device that
+                  announced a long file and then stops sending it; file
+                  lists still come whole), until pass_blocks().
+
+Frames are those of the server socket: type (1 byte), payload length (2
+bytes, little endian), payload; an event (type 0x84) carries number (4
+bytes), unit count (2 bytes) and the packet's units (2 bytes each, unit 0
+the lead value, unit i packet byte i - 1).
+
+    fault_server.py --listen SOCKET --upstream SOCKET
+
+runs it alone: SIGUSR1 stalls, SIGUSR2 closes.
+"""
+
+import argparse
+import os
+import selectors
+import signal
+import socket
+import struct
+import threading
+
+SEND = 0x03
+EVENT = 0x84
+FILE_REQUEST = 0x90  # the program asks for a file (byte 9: 0x11 a file, 0x10 the list)
+FILE_REPLY = 0x91    # the device opens it (byte 10: the transfer's handle)
+BLOCK_DATA = 0x93    # a block of it (byte 9: the handle)
+READ_FILE = 0x11
+
+
+def packet_of(kind, payload):
+    """The packet bytes a send or an event frame carries (up to its first 12), or None."""
+    at = {SEND: 12, EVENT: 4}.get(kind)
+    if at is None or len(payload) < at + 2:
+        return None
+    count = struct.unpack_from("<H", payload, at)[0]
+    count = min(count, (len(payload) - at - 2) // 2, 13)
+    units = struct.unpack_from("<%dH" % count, payload, at + 2)
+    return bytes(u & 0xFF for u in units[1:])
+
+
+class FaultServer:
+    def __init__(self, listen, upstream):
+        self.listen_path = listen
+        self.upstream_path = upstream
+        self.lock = threading.Lock()
+        self.stall_next = False
+        self.stalled = threading.Event()
+        self.close_now = False
+        self.closed = threading.Event()
+        self.dropping = False
+        self.dropped = 0
+        self.reading_file = False  # the last file request asked for a file, not the list
+        self.muted = set()         # handles of the files whose blocks are dropped
+        self.done = False
+        if os.path.exists(listen):
+            os.unlink(listen)
+        self.server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.server.bind(listen)
+        self.server.listen(4)
+        self.wake_r, self.wake_w = os.pipe()
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    # The test's words.
+    def stall(self):
+        with self.lock:
+            self.stall_next = True
+        os.write(self.wake_w, b"s")
+
+    def close(self):
+        with self.lock:
+            self.close_now = True
+        os.write(self.wake_w, b"c")
+
+    def drop_blocks(self):
+        with self.lock:
+            self.dropping = True
+
+    def pass_blocks(self):
+        with self.lock:
+            self.dropping = False
+            self.muted.clear()
+
+    def stop(self):
+        self.done = True
+        os.write(self.wake_w, b"q")
+        self.thread.join(5)
+        self.server.close()
+        if os.path.exists(self.listen_path):
+            os.unlink(self.listen_path)
+
+    def run(self):
+        selector = selectors.DefaultSelector()
+        selector.register(self.server, selectors.EVENT_READ, "accept")
+        selector.register(self.wake_r, selectors.EVENT_READ, "wake")
+        pairs = {}  # socket -> [peer, buffer, to_program]
+        programs = []
+        while not self.done:
+            for key, _ in selector.select(0.5):
+                if key.data == "accept":
+                    program, _ = self.server.accept()
+                    upstream = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                    upstream.connect(self.upstream_path)
+                    pairs[program] = [upstream, b"", False]
+                    pairs[upstream] = [program, b"", True]
+                    programs.append(program)
+                    selector.register(program, selectors.EVENT_READ, "data")
+                    selector.register(upstream, selectors.EVENT_READ, "data")
+                    continue
+                if key.data == "wake":
+                    os.read(self.wake_r, 64)
+                    with self.lock:
+                        closing, self.close_now = self.close_now, False
+                    if closing:
+                        for program in programs:
+                            upstream = pairs[program][0]
+                            for s in (program, upstream):
+                                selector.unregister(s)
+                                s.close()
+                                del pairs[s]
+                        programs = []
+                        self.closed.set()
+                    continue
+                s = key.fileobj
+                entry = pairs.get(s)
+                if entry is None:
+                    continue
+                data = s.recv(65536)
+                if not data:
+                    peer = entry[0]
+                    for t in (s, peer):
+                        selector.unregister(t)
+                        t.close()
+                        pairs.pop(t, None)
+                    programs = [p for p in programs if p in pairs]
+                    continue
+                if self.stalled.is_set():
+                    continue  # a hung server reads and says nothing
+                entry[1] += data
+                self.forward(entry)
+        for s in list(pairs):
+            s.close()
+
+    def forward(self, entry):
+        peer, buffer, to_program = entry
+        while len(buffer) >= 3:
+            kind, length = buffer[0], struct.unpack_from("<H", buffer, 1)[0]
+            if len(buffer) < 3 + length:
+                break
+            frame, buffer = buffer[:3 + length], buffer[3 + length:]
+            packet = packet_of(kind, frame[3:])
+            if not to_program and packet and len(packet) > 9 and packet[0] == 0xAC and packet[2] == FILE_REQUEST:
+                with self.lock:
+                    self.reading_file = packet[9] == READ_FILE
+            if to_program and packet and len(packet) > 10 and packet[0] == 0xAC:
+                with self.lock:
+                    if packet[2] == FILE_REPLY and self.dropping and self.reading_file:
+                        self.muted.add(packet[10])
+                    mute = self.dropping and packet[2] == BLOCK_DATA and packet[9] in self.muted
+                if mute:
+                    self.dropped += 1
+                    continue
+            if to_program:
+                with self.lock:
+                    stall, self.stall_next = self.stall_next, False
+                if stall:
+                    peer.sendall(frame[:max(1, len(frame) // 2)])
+                    self.stalled.set()
+                    buffer = b""
+                    break
+            peer.sendall(frame)
+        entry[1] = buffer
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--listen", required=True)
+    parser.add_argument("--upstream", required=True)
+    a = parser.parse_args()
+    server = FaultServer(a.listen, a.upstream)
+    signal.signal(signal.SIGUSR1, lambda *_: server.stall())
+    signal.signal(signal.SIGUSR2, lambda *_: server.close())
+    signal.signal(signal.SIGTERM, lambda *_: server.stop())
+    try:
+        server.thread.join()
+    except KeyboardInterrupt:
+        server.stop()
+
+
+if __name__ == "__main__":
+    main()
