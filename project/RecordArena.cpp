@@ -94,7 +94,12 @@ Block* MapBlock(std::size_t length) {
     if (const std::uintptr_t tail = start + asked - (aligned + length); tail > 0)
       munmap(reinterpret_cast<void*>(aligned + length), tail);
     start = aligned;
-    // A hint: without it the pages are small.
+    // A hint: without it the pages are small. A fault in a hinted block may
+    // compact memory (defrag "madvise") but seldom does: with free memory the
+    // huge page comes off the free lists. Where a fresh process's first open
+    // is slow, it is the first touch of memory the machine (a virtual one)
+    // had not backed yet, which small pages pay too, 512 faults for each
+    // huge one; project_open_bench counts the compaction stalls beside it.
     madvise(reinterpret_cast<void*>(start), length, MADV_HUGEPAGE);
   }
   auto* base = reinterpret_cast<std::byte*>(start);

@@ -4,7 +4,9 @@
 # run briefly over their seeds), then the tests of the threaded parts (window
 # core, serial link, transfer engine, application) under ThreadSanitizer;
 # clang-tidy checks the program's sources after the normal build's tests.
-# Every header of the tree is compiled on its own after the normal build.
+# Every header of the tree is compiled on its own after the normal build, and
+# so are the source files changed on this branch (scripts/sources.sh checks
+# them all; on two cores that takes longer than the rest of CI's budget).
 # "scripts/test.sh quick" runs the normal build only. At the end a table says
 # how long each stage took, in wall time and processor time.
 set -euo pipefail
@@ -52,6 +54,7 @@ report() {
 
 stage "set-up and normal build" scripts/setup.sh default
 stage "headers on their own" scripts/headers.sh build
+stage "changed sources alone" scripts/sources.sh build --changed
 stage "normal tests" ctest --preset default -j "$test_jobs"
 
 if [ "${1:-}" != quick ]; then

@@ -9,7 +9,12 @@
 // - the whole open (the application opens the file and its main window is
 //   painted with the device tree), the first in the process, against the
 //   document read, and for 2,000 devices against 250.
-// Each row's ratio is the ratio of the two medians it shows. The medians of
+// Every fresh process's open counts, not only the typical one: for 2,000
+// devices the slowest whole open is set against the median, and the median
+// against the raw read; beside the table, how often the kernel stalled to
+// compact memory for a huge page (or fell back to small ones) meanwhile.
+// Each row's ratio is the ratio of the two medians it shows (the slowest
+// row's: the slowest against the median). The medians of
 // the paired ratios, and a later read in the same process, are printed
 // beside the table.
 //
@@ -19,6 +24,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -104,6 +110,24 @@ double CpuMs() {
   return ms(use.ru_utime) + ms(use.ru_stime);
 }
 
+// The kernel's counts of page faults that stalled to compact memory for a
+// huge page and of huge-page faults that fell back to small pages: they tell
+// a slow first open that waited on the kernel from one that did not.
+long long VmCount(const char* name) {
+  FILE* f = std::fopen("/proc/vmstat", "r");
+  if (!f) return 0;
+  char key[64];
+  long long value = 0, found = 0;
+  while (std::fscanf(f, "%63s %lld", key, &value) == 2) {
+    if (std::strcmp(key, name) == 0) {
+      found = value;
+      break;
+    }
+  }
+  std::fclose(f);
+  return found;
+}
+
 // ---- One measurement in a process of its own ---------------------------------------------
 
 // The bytes of the file into a buffer that exists, mapped and written,
@@ -181,10 +205,12 @@ int Child(const std::string& kind, const std::string& path, int fd, char* argv0)
   // The processor time beside the wall time: on a loaded machine it tells
   // the program's own work from the wait for a processor.
   const double cpu0 = CpuMs();
+  const long long stalls0 = VmCount("compact_stall"), fallbacks0 = VmCount("thp_fault_fallback");
   const double first = measure();
   const double cpu = CpuMs() - cpu0;
+  const long long stalls = VmCount("compact_stall") - stalls0, fallbacks = VmCount("thp_fault_fallback") - fallbacks0;
   const double later = measure();
-  dprintf(fd, "%.3f %.3f %.3f\n", first, later, cpu);
+  dprintf(fd, "%.3f %.3f %.3f %lld %lld\n", first, later, cpu, stalls, fallbacks);
   close(fd);
   // The program's shut-down is not measured.
   std::fflush(stdout);
@@ -193,6 +219,7 @@ int Child(const std::string& kind, const std::string& path, int fd, char* argv0)
 
 struct Figures {
   double first = -1, later = -1, cpu = -1;  // ms
+  long long stalls = 0, fallbacks = 0;       // during the first, on the whole machine
 };
 
 // Runs one child and returns its figures (negative on failure).
@@ -216,12 +243,15 @@ Figures Measure(const char* self, const std::string& kind, const std::string& pa
   close(fds[0]);
   const int status = bench::WaitChild(pid, 300000);
   Figures f;
-  if (status != 0 || std::sscanf(text, "%lf %lf %lf", &f.first, &f.later, &f.cpu) != 3) return {};
+  if (status != 0 || std::sscanf(text, "%lf %lf %lf %lld %lld", &f.first, &f.later, &f.cpu, &f.stalls,
+                                 &f.fallbacks) != 5)
+    return {};
   return f;
 }
 
 struct Series {
   std::vector<double> raw, read, open, readLater, openLater, readCpu, openCpu, readVsRaw, openVsRead;
+  long long stalls = 0, fallbacks = 0;
 };
 
 }  // namespace
@@ -275,6 +305,7 @@ int main(int argc, char** argv) {
       if (kind == "raw") x.raw.push_back(f.first);
       if (kind == "read") x.read.push_back(f.first), x.readLater.push_back(f.later), x.readCpu.push_back(f.cpu);
       if (kind == "open") x.open.push_back(f.first), x.openLater.push_back(f.later), x.openCpu.push_back(f.cpu);
+      if (kind != "raw") x.stalls += f.stalls, x.fallbacks += f.fallbacks;
     }
     for (Series& x : series) {
       const size_t n = x.read.size();
@@ -301,6 +332,11 @@ int main(int argc, char** argv) {
         bench::Median(x.readLater), bench::Median(x.open), bench::Median(x.openCpu), bench::Median(x.openLater),
         bench::Median(x.readVsRaw), bench::Median(x.openVsRead));
   }
+  std::printf("  whole open of %d devices in each fresh process (ms):", sizes[1]);
+  for (double ms : series[1].open) std::printf(" %.1f", ms);
+  std::printf("\n  while the first reads and opens ran, the machine's faults that stalled to compact memory: %lld; "
+              "huge-page faults that fell back to small pages: %lld\n",
+              series[0].stalls + series[1].stalls, series[0].fallbacks + series[1].fallbacks);
   for (int s = 1; s >= 0; --s) {
     const Series& x = series[s];
     const std::string n = std::to_string(sizes[s]);
@@ -308,6 +344,18 @@ int main(int argc, char** argv) {
                     bench::Median(x.read), bench::Median(x.raw), "ms", "<= 5.0");
     bench::TableRow("project first open: whole open (read, tree painted) / document read, " + n + " devices",
                     bench::Median(x.open), bench::Median(x.read), "ms", "<= 2.0");
+  }
+  // The first open in every fresh process, not only the typical one: the
+  // slowest against the median, and the median against a raw read.
+  {
+    const Series& x = series[1];
+    const std::string n = std::to_string(sizes[1]);
+    bench::TableRow("project first open: slowest of " + std::to_string(x.open.size()) +
+                        " fresh processes / their median, whole open, " + n + " devices",
+                    *std::max_element(x.open.begin(), x.open.end()), bench::Median(x.open), "ms",
+                    quick ? "-" : "<= 2.0");
+    bench::TableRow("project first open: whole open / raw read of the file, " + n + " devices",
+                    bench::Median(x.open), bench::Median(x.raw), "ms", quick ? "-" : "<= 5.0");
   }
   bench::TableRow("project first open: whole open " + std::to_string(sizes[1]) + " devices / 250",
                   bench::Median(series[1].open), bench::Median(series[0].open), "ms", quick ? "-" : "<= 10.0");

@@ -25,6 +25,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/framework/Dialog.h"
 #include "platform/resources/Resources.h"
+#include "platform/window/WindowHost.h"
 #include "project/DeviceTypeName.h"
 #include "resources/MainFrameResources.h"
 #include "tests/mainwindow/DeviceTreeTestSupport.h"

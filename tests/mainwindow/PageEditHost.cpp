@@ -9,8 +9,11 @@
 //                             the grid, a fourth widget deleted with the
 //                             Delete key; the project is saved and read back
 //                             and its page file checked
-#include <unistd.h>
 
+#include <QWidget>
+#include <QWindow>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -160,63 +163,146 @@ int RunShots(const std::string& dir) {
 }
 
 // Input from a second thread while this one pumps: the tracker's and the
-// menu's loops run here while a button is held or a menu is open.
+// menu's loops run here while a button is held or a menu is open. Every step
+// waits for what the program shows (a menu open, a menu gone, the pointer
+// seen where it was sent), never for a time: a sanitizer build on a busy
+// machine takes seconds where a quiet one takes milliseconds.
 struct XTest : CXTestInput {
   XTest() : CXTestInput(false) {}
 };
 
-void Pause() { usleep(80000); }
+// Long enough for anything but a program that is stuck; then the step fails
+// instead of hanging the test.
+constexpr auto kPatience = std::chrono::seconds(60);
+std::atomic<bool> g_stuck{false};
 
-template <class Steps>
-void Drive(Steps steps, int pumpMs) {
-  std::thread driver(steps);
-  PumpMessagesFor(pumpMs);
-  driver.join();
-  PumpMessagesFor(200);
+// Pumps until the condition holds; false (and the test fails) when it never does.
+template <class Condition>
+bool PumpUntil(Condition done, const char* what) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      std::fprintf(stderr, "gave up waiting for %s\n", what);
+      g_stuck = true;
+      return false;
+    }
+    PumpMessagesFor(10);
+  }
+  return true;
 }
 
-// A right click at a screen point, then the menu's keys.
+// The pointer last sent, and one pixel off it as a marker: the display
+// delivers events in order, so once the program has seen the pointer at the
+// marker it has taken every event sent before it.
+POINT g_pointer{0, 0};
+
+void Settle(XTest& x) {
+  const POINT marker{g_pointer.x + 1, g_pointer.y + 1};
+  x.Move(marker);
+  g_pointer = marker;
+  PumpUntil(
+      [&] {
+        POINT seen{};
+        ::GetCursorPos(&seen);
+        return seen.x == marker.x && seen.y == marker.y;
+      },
+      "the pointer to arrive");
+}
+
+// What the program shows, noted by a timer in whatever loop this thread
+// runs (a menu's or the tracker's own loop too) for the driving thread to
+// wait on: the popup menus open, and whether a window holds the pointer (the
+// tracker does while a button is held on a widget).
+constexpr UINT_PTR kWatchTimer = 78;
+std::atomic<int> g_menus{0};
+std::atomic<bool> g_captured{false};
+
+BOOL CountMenu(HWND hwnd, LPARAM count) {
+  char name[32] = {};
+  ::GetClassName(hwnd, name, sizeof name);
+  if (std::strcmp(name, MENU_POPUP_CLASS) == 0 && ::IsWindowVisible(hwnd)) ++*reinterpret_cast<int*>(count);
+  return TRUE;
+}
+
+void Watch(HWND, UINT, UINT_PTR, DWORD) {
+  int count = 0;
+  ::EnumWindows(CountMenu, reinterpret_cast<LPARAM>(&count));
+  g_menus = count;
+  g_captured = ::GetCapture() != nullptr;
+}
+
+// On the driving thread: waits until the condition holds; false after a minute.
+template <class Condition>
+bool WaitFor(Condition done) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+bool WaitForMenus(int count) {
+  return WaitFor([count] { return g_menus == count; });
+}
+
+// Runs the steps on a second thread while this one pumps, then waits until
+// the program has taken all they sent.
+template <class Steps>
+void Drive(XTest& x, Steps steps) {
+  std::atomic<bool> done{false};
+  std::thread driver([&] {
+    steps();
+    done = true;
+  });
+  PumpUntil([&] { return done.load(); }, "the input to be sent");
+  driver.join();
+  Settle(x);
+}
+
+// A right click at a screen point, then the menu's keys: each key once the
+// menu it is for is open (the first opens a submenu, the last chooses).
 void MenuCommand(XTest& x, POINT at, const char* keys) {
   std::fprintf(stderr, "popup at %ld,%ld: %s\n", static_cast<long>(at.x), static_cast<long>(at.y), keys);
+  g_pointer = at;
   x.Move(at);
-  PumpMessagesFor(100);
-  Drive(
-      [&] {
-        x.Tap(at, 3);
-        // The menu opens in the view's loop; a sanitizer build on a busy
-        // machine takes a while, and keys sent before it is open are lost.
-        for (int i = 0; i < 5; ++i) Pause();
-        for (const char* k = keys; *k; ++k) {
-          x.Key(static_cast<unsigned char>(*k));
-          Pause();
-        }
-        // A menu that did not take the keys must not stay open.
-        Pause();
+  Drive(x, [&] {
+    // The button is let go once the menu is up, as a hand does.
+    x.Button(true, 3);
+    bool open = WaitForMenus(1);
+    x.Button(false, 3);
+    for (const char* k = keys; open && *k; ++k) {
+      x.Key(static_cast<unsigned char>(*k));
+      open = WaitForMenus(k[1] ? static_cast<int>(k - keys) + 2 : 0);
+    }
+    if (!open) {
+      // A menu that did not take the keys must not stay open.
+      std::fprintf(stderr, "the menu did not open or did not take %s\n", keys);
+      g_stuck = true;
+      for (int i = 0; i < 4 && g_menus != 0; ++i) {
         x.Key(0xff1b /* Escape */);
-        Pause();
-        x.Key(0xff1b);
-        Pause();
-      },
-      1500);
+        WaitForMenus(0);
+      }
+    }
+  });
 }
 
 void Drag(XTest& x, POINT from, POINT to) {
   std::fprintf(stderr, "drag %ld,%ld to %ld,%ld\n", static_cast<long>(from.x), static_cast<long>(from.y),
                static_cast<long>(to.x), static_cast<long>(to.y));
   x.Move(from);
-  PumpMessagesFor(150);
-  Drive(
-      [&] {
-        x.Button(true);
-        Pause();
-        for (int i = 1; i <= 6; ++i) {
-          x.Move(POINT{from.x + (to.x - from.x) * i / 6, from.y + (to.y - from.y) * i / 6});
-          Pause();
-        }
-        x.Button(false);
-        Pause();
-      },
-      1200);
+  g_pointer = to;
+  Drive(x, [&] {
+    // The moves and the release once the tracker follows the pointer, as a
+    // hand's come: sent with the press, they could be taken before it starts.
+    x.Button(true);
+    if (!WaitFor([] { return g_captured.load(); })) {
+      std::fprintf(stderr, "the press did not start the tracker\n");
+      g_stuck = true;
+    }
+    for (int i = 1; i <= 6; ++i) x.Move(POINT{from.x + (to.x - from.x) * i / 6, from.y + (to.y - from.y) * i / 6});
+    x.Button(false);
+  });
 }
 
 int RunInput() {
@@ -240,15 +326,20 @@ int RunInput() {
     if (!host.Doc()->AddFile(MakeFile(kPanel, kBox, "PAGE0001PAG_", NewPageBytes()), false)) return 1;
     CViewDefault* view = host.View();
     host.Select(FileSelection(kPanel, kBox, "PAGE0001PAG_"));
+    ::SetTimer(view->m_hWnd, kWatchTimer, 10, Watch);
     Show(host);
-    PumpMessagesFor(300);
+    // Input reaches the window once the display shows it.
+    QWidget* shown = WidgetOfWindow(host.Frame()->m_hWnd);
+    check(PumpUntil([&] { return shown && shown->windowHandle() && shown->windowHandle()->isExposed(); },
+                    "the window to be shown"),
+          "the window is shown");
     // A click on the page puts the keyboard in the view.
     {
       POINT p = view->PageToView(POINT{300, 230});
       ::ClientToScreen(view->m_hWnd, &p);
       x.Move(p);
-      PumpMessagesFor(100);
-      Drive([&] { x.Tap(p); }, 300);
+      g_pointer = p;
+      Drive(x, [&] { x.Tap(p); });
     }
     auto screen = [&](int pageX, int pageY) {
       POINT p = view->PageToView(POINT{pageX, pageY});
@@ -291,7 +382,7 @@ int RunInput() {
     Drag(x, screen(160, 190), screen(160, 190));
     check(view->GetSelectedObject() == 4, "a click selects the text");
     x.Key(0xffff /* Delete */);
-    PumpMessagesFor(200);
+    Settle(x);
     check(CTPPageEd::GetObjectCount(page()) == 4, "the Delete key deletes it");
     // A double click on the second button opens its properties.
     std::string caption;
@@ -302,13 +393,14 @@ int RunInput() {
     });
     const POINT second = screen(50, 100);
     x.Move(second);
-    PumpMessagesFor(100);
-    Drive([&] { x.DoubleTap(second); }, 800);
+    g_pointer = second;
+    Drive(x, [&] { x.DoubleTap(second); });
     SetModalIdleHook(nullptr);
     check(caption == "Button Properties", "a double click opens the button's properties");
     check(view->GetSelectedObject() == 2, "the double click selects the button");
     check(host.Doc()->IsModified() != FALSE, "the project is modified");
     check(host.Doc()->OnSaveDocument(project.c_str()) != FALSE, "the project is saved");
+    ::KillTimer(view->m_hWnd, kWatchTimer);
   }
   // The saved project read back: the page holds what was built.
   CKestruneDoc reread;
@@ -330,6 +422,7 @@ int RunInput() {
                    static_cast<long>(r.bottom));
     }
   }
+  check(!g_stuck, "every step saw what it waited for");
   if (failures == 0) std::printf("real input: all checks passed\n");
   return failures == 0 ? 0 : 1;
 }

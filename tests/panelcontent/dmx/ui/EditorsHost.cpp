@@ -63,10 +63,13 @@ void Drain() {
   }
 }
 
+// The picture is taken as soon as the window has drawn itself: nothing is
+// dispatched in between, or the caret's blink timer (530 ms after the focus
+// came, which a busy machine reaches before the picture) would take the
+// caret out of one picture of a pair and not the other.
 void Shot(HWND hwnd, const char* name) {
   Drain();
   RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
-  Drain();
   const std::string path = g_out + "/" + name;
   if (!SaveWindowPng(hwnd, path.c_str())) {
     std::fprintf(stderr, "could not write %s\n", path.c_str());
