@@ -1081,7 +1081,13 @@ bool StartQtHost(int& argc, char** argv) {
   // each window shown or hidden.
   if (QGuiApplication::platformName() != QLatin1String("offscreen"))
     g_stateWatch = QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [](Qt::ApplicationState s) {
-      if (s == Qt::ApplicationInactive && g_host) NoteApplicationDeactivated();
+      if (s != Qt::ApplicationInactive) return;
+      // Told once what the X server has already queued is taken in: the word
+      // that the keyboard left a window that went away can come after the
+      // program opened its next window, whose own focus is queued behind it.
+      QTimer::singleShot(0, qApp, [] {
+        if (g_host && QGuiApplication::applicationState() == Qt::ApplicationInactive) NoteApplicationDeactivated();
+      });
     });
   g_host->SetDispatcher(QAbstractEventDispatcher::instance(QThread::currentThread()));
   SetWindowHost(g_host.get());

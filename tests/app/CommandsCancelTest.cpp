@@ -149,8 +149,9 @@ TEST_F(CommandsTest, CancelLeavesTheProjectAsItWasInEverySheetAndDialog) {
       {"User button editor", ID_USER_BUTTON_1, kPanel, 1, kSelDevice, "", {change}, {}, 1, false, true},
       // The settings sheet writes straight to the device while it is open: on
       // closing, OK or Cancel alike, the project's image is marked as no
-      // longer the device's, and the project modified with it.
-      {"Device settings", ID_DEVICE_SETTINGS, kDimmer, 1, kSelDevice, "", {change}, {}, 1, true},
+      // longer the device's, and the project modified with it. Values typed
+      // and not written are asked about first; No drops them.
+      {"Device settings", ID_DEVICE_SETTINGS, kDimmer, 1, kSelDevice, "", {change}, {IDNO}, 1, true},
   };
   // What the setting-up started (the devices' version queries) ends first:
   // its answers are not the dialogs' doing.

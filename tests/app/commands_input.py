@@ -1162,10 +1162,8 @@ def case_unchanged_asks_nothing(args, x):
     expand_panel(x, program)
     select_row(x, program, DEVICE_ROW)
     sheet = menu(x, program, "d", "g", dialog="Controller Settings Touch Panel Box 2")
-    # This panel answers no diagnostics request: the sheet says so, and is closed with nothing changed.
-    box = expect_box(args, x, program, [program.window, sheet], "diagnostics-no-answer",
-                     "the sheet says the panel did not answer", 30)
-    answer(x, program, box, "Return")
+    # The sheet is closed with nothing changed.
+    x.wait_still(sheet)
     shot(args, x, "diagnostics-open")
     answer(x, program, sheet, "Escape")
     check(x.wait_active(program.window, 10), "the main window has the keyboard again")

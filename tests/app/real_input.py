@@ -978,9 +978,14 @@ def case_splash(args, x):
     # The window manager stacks the frame on top as it maps it, and again as
     # it activates it, each time a moment before the program puts the splash
     # back above it: the splash is above the frame while it shows, but for
-    # those moments (on a busy machine they can be seen for some tens of ms).
+    # those moments. How long a moment lasts is the machine's load (on a busy
+    # one, most of the splash's time), so what is checked is that the splash
+    # comes back above the frame after each of those two restackings and
+    # stays there: at most two runs of samples with the frame on top, and the
+    # splash on top at the end.
     above = [order.index(shown) > order.index(frame) for order in both]
-    check(above[-1] and above.count(True) * 4 >= len(above) * 3,
+    under_runs = sum(1 for i, a in enumerate(above) if not a and (i == 0 or above[i - 1]))
+    check(above[-1] and under_runs <= 2,
           "the splash stays above the frame: %s (splash %d, frame %d, stacking %r)"
           % ("".join("a" if a else "B" for a in above), shown, frame, both[:3]))
     stop_process(program.process)

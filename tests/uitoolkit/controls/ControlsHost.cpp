@@ -181,17 +181,28 @@ int PickerShots(const char* dir) {
   } shots[] = {{KT_CP_MORECOLORS, RGB(10, 20, 30), 3, "/picker.png"},
                {KT_CP_EXTENDED | KT_CP_NOFILL, RGB(51, 153, 102), 0, "/picker-extended.png"}};
   for (const auto& shot : shots) {
-    CKTColorCellPopup popup;
-    const RECT button{60, 60, 83, 82};
-    if (!popup.Create(&button, nullptr, shot.style, shot.current, RGB(0, 0, 0))) return 1;
-    RunFor(50);
-    UpdateWindow(popup.m_hWnd);
-    popup.SelectCell(shot.hot);
-    RunFor(50);
-    if (!SaveWindowPng(popup.m_hWnd, (std::string(dir) + shot.name).c_str())) ++failures;
+    // A picker closes when the program loses the focus. Under a display
+    // without a window manager nothing takes the keyboard back when the
+    // picker before goes, and the X server's word that the program has lost
+    // it can come after the next picker opened and close that one: it is
+    // opened again (the program stays without the focus from then on).
+    bool saved = false;
+    for (int attempt = 0; attempt < 3 && !saved; ++attempt) {
+      CKTColorCellPopup popup;
+      const RECT button{60, 60, 83, 82};
+      if (!popup.Create(&button, nullptr, shot.style, shot.current, RGB(0, 0, 0))) return 1;
+      RunFor(50);
+      if (!IsWindow(popup.m_hWnd)) continue;
+      UpdateWindow(popup.m_hWnd);
+      popup.SelectCell(shot.hot);
+      RunFor(50);
+      if (!IsWindow(popup.m_hWnd)) continue;
+      saved = SaveWindowPng(popup.m_hWnd, (std::string(dir) + shot.name).c_str());
+      ReleaseCapture();
+      popup.DestroyWindow();
+    }
+    if (!saved) ++failures;
     std::printf("%s%s\n", dir, shot.name);
-    ReleaseCapture();
-    popup.DestroyWindow();
   }
   CKTColorCellPopup::RecentColors().clear();
   return failures ? 1 : 0;
