@@ -464,7 +464,7 @@ TEST_F(PacketLogTest, AFullDiskIsToldOnceAndLeavesOnlyWholeLines) {
     EXPECT_TRUE(OnlyWholeLines(elg::ReadFile(path.GetString()), &lines)) << elg::ReadFile(path.GetString());
     // Written at once, the two lines that fit; from the log's thread, lines gathered into one write go
     // together or not at all.
-    if (!background) EXPECT_EQ(lines, 2u);
+    if (!background) { EXPECT_EQ(lines, 2u); }
     EXPECT_LE(lines, 2u);
     const size_t kept = lines;
     logSome(3);

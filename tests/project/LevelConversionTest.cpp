@@ -68,7 +68,7 @@ TEST(LevelConversion, ReadPercentText) {
   for (const Case& c : cases) {
     int percent = -7;
     EXPECT_EQ(ReadPercentText(c.text, &percent), c.taken) << c.text;
-    if (c.taken) EXPECT_EQ(percent, c.percent) << c.text;
+    if (c.taken) { EXPECT_EQ(percent, c.percent) << c.text; }
   }
   EXPECT_FALSE(ReadPercentText(nullptr, nullptr));
 }

@@ -805,9 +805,9 @@ TEST_F(Operations, OnlyAWriteThatEndedAsAskedTellsTheBytesTheDeviceTook) {
     SCOPED_TRACE(c.what);
     auto& device = net.Add(207, box);
     net.Inspect([&] { c.setUp(device); });
-    if (c.queued) ASSERT_TRUE(stack->RequestRead("PAGE00000009", 207, 99));
+    if (c.queued) { ASSERT_TRUE(stack->RequestRead("PAGE00000009", 207, 99)); }
     c.request(*stack, box);
-    if (c.queued) EXPECT_EQ(stack->GetPendingCount(), 1) << "the write waits behind the read";
+    if (c.queued) { EXPECT_EQ(stack->GetPendingCount(), 1) << "the write waits behind the read"; }
     ASSERT_TRUE(Idle(20000));
     const TransferOutcome o = LastOutcome(seen, *stack);
     EXPECT_EQ(o.box, box);

@@ -549,7 +549,7 @@ TEST_F(Report, AFileThatCannotTakeALineSaysSoOnceNamingItAndWhy) {
       std::ofstream(path) << "kept\n";
       ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
     }
-    if (std::string(c.name) == "folder") ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    if (std::string(c.name) == "folder") { ASSERT_EQ(mkdir(path.c_str(), 0755), 0); }
     CD2FTReport report;
     report.SetFileName(path.c_str());
     report.Log("Update FW Failed", 207, 2, 2, 0, 0);

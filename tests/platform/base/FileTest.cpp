@@ -380,7 +380,7 @@ TEST(CFile, ReadOnlyFilesAreNotOpenedForWriting) {
     CFileException e;
     EXPECT_EQ(f.Open(path, c.flags, &e), c.opens);
     if (f.IsOpen()) f.Close();
-    if (!c.opens) EXPECT_EQ(e.m_lOsError, EACCES);
+    if (!c.opens) { EXPECT_EQ(e.m_lOsError, EACCES); }
     EXPECT_EQ(TempDir::ReadBytes(path), (std::vector<BYTE>{'o', 'l', 'd'}));
   }
 }

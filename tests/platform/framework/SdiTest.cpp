@@ -308,7 +308,7 @@ TEST_F(SdiTest, SaveAsksBeforeReplacingAFileChangedOnDisk) {
     EXPECT_EQ(TempDir::ReadBytes(path), c.onDisk);
     EXPECT_EQ(Doc()->GetPathName(), c.savedAs);
     EXPECT_EQ(Doc()->IsModified(), c.answer == IDCANCEL);
-    if (c.answer == IDNO) EXPECT_EQ(TempDir::ReadBytes(elsewhere), mine);
+    if (c.answer == IDNO) { EXPECT_EQ(TempDir::ReadBytes(elsewhere), mine); }
     if (c.answer == IDCANCEL) continue;
     // Saved: the next save finds the file as it left it.
     m_boxes.Clear();

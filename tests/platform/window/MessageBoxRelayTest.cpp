@@ -260,12 +260,12 @@ TEST_F(MessageBoxRelay, WaitingForTheAskingWorkersEndLetsItGo) {
       const std::string said = testing::internal::GetCapturedStderr();
       EXPECT_EQ(answer, box.answer) << text;
       // Let go for that reason, not after the long wait for a loop that runs no more.
-      if (!box.shownLater) EXPECT_NE(said.find("waits for the asking thread to end"), std::string::npos) << said;
+      if (!box.shownLater) { EXPECT_NE(said.find("waits for the asking thread to end"), std::string::npos) << said; }
       EXPECT_EQ(m_boxes.Count(), 0u) << text << ": shown inside the wait";
       RunQueued();
       const auto shown = m_boxes.All();
       EXPECT_EQ(shown.size(), box.shownLater ? 1u : 0u) << text;
-      if (!shown.empty()) EXPECT_EQ(shown[0].thread, m_ui) << text;
+      if (!shown.empty()) { EXPECT_EQ(shown[0].thread, m_ui) << text; }
       m_boxes.Clear();
     }
   }

@@ -117,8 +117,8 @@ TEST_F(ProjectFileTest, SaveChangesIsAskedOnlyWhenTheProjectDiffersFromItsFile) 
     m_boxes.Answer({IDNO});
     EXPECT_TRUE(doc.SaveModified());
     EXPECT_EQ(m_boxes.Count(), c.asks ? 1u : 0u);
-    if (!c.asks) EXPECT_FALSE(doc.IsModified());
-    if (c.asks) EXPECT_NE(m_boxes.Last().text.str().find("Save changes"), std::string::npos) << m_boxes.Last().text.str();
+    if (!c.asks) { EXPECT_FALSE(doc.IsModified()); }
+    if (c.asks) { EXPECT_NE(m_boxes.Last().text.str().find("Save changes"), std::string::npos) << m_boxes.Last().text.str(); }
   }
   // A project never saved is measured against the project New made.
   CKestruneDoc fresh;

@@ -317,7 +317,7 @@ TEST_F(SceneSheet, TheWheelMovesTheRowsOrTheLevelUnderThePointer) {
       EXPECT_EQ(::SendMessage(item(IDC_DMX_SCROLL), TBM_GETPOS, 0, 0), offset) << t.what;
       EXPECT_EQ(ItemText(page, kDMXRowEdits[0]), std::to_string(t.level)) << t.what;
       // The slider's channel keeps its level when the rows move past it.
-      if (slid) EXPECT_EQ(page->ShownScene()->GetLevel(slid), 99) << t.what;
+      if (slid) { EXPECT_EQ(page->ShownScene()->GetLevel(slid), 99) << t.what; }
     }
     page->List().SelectScene(2);
     const auto [target, at] = pointer(kBeside);
