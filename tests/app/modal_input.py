@@ -599,6 +599,13 @@ def whole_lines(path):
 
 
 def case_log_full(args, x):
+    # The program starts a new log file at each hour. Run across an hour's
+    # turn, this case would fill one file and find the next one empty, so it
+    # starts after the turn when the turn is near (the case takes well under
+    # two minutes on a busy machine).
+    now = time.localtime()
+    if now.tm_min >= 58:
+        check(wait_until(lambda: time.localtime().tm_hour != now.tm_hour, 150, 1.0), "the hour turns")
     _, state, log = start_network(args, x)
     folder = os.path.join(x.tmp, "logs")
     os.makedirs(folder)
