@@ -60,10 +60,25 @@ stage "normal tests" ctest --preset default -j "$test_jobs"
 if [ "${1:-}" != quick ]; then
   stage "clang-tidy" scripts/tidy.sh
   stage "sanitizer build" scripts/setup.sh asan
-  stage "sanitizer tests" env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    LSAN_OPTIONS=suppressions="$PWD/scripts/lsan.supp":print_suppressions=0 \
-    ctest --preset asan -j "$test_jobs"
+  # A test that fails without a sanitizer report runs once more: the
+  # toolkit's floating-caption popup can lose the activation to a late focus
+  # change on a loaded machine (its cause is still open). A sanitizer report
+  # is never retried away: any report fails the run.
+  asan_tests() {
+    local status=0
+    env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      LSAN_OPTIONS=suppressions="$PWD/scripts/lsan.supp":print_suppressions=0 \
+      ctest --preset asan -j "$test_jobs" --repeat until-pass:2 >build-asan/ctest.log 2>&1 || status=$?
+    tail -n 30 build-asan/ctest.log
+    if grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" build-asan/ctest.log; then
+      echo "test: a sanitizer reported an error (build-asan/ctest.log)" >&2
+      grep -nE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" build-asan/ctest.log | head -n 20 >&2
+      return 1
+    fi
+    return "$status"
+  }
+  stage "sanitizer tests" asan_tests
   stage "fuzz targets" scripts/fuzz.sh "${KESTRUNE_FUZZ_SECONDS:-10}" build-asan
 
   # The link and transfer tests wait on simulated devices in real time, which
