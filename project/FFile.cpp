@@ -163,9 +163,12 @@ DWORD CFFile::GetData(BYTE** data) {
 }
 
 void CFFile::KeepDeviceBytes() {
-  if (m_deviceState != DeviceBytes::kData) return;
+  if (m_deviceState == DeviceBytes::kData) HoldDeviceBytes(Data());
+}
+
+void CFFile::HoldDeviceBytes(const FileBytes& onDevice) {
   try {
-    m_deviceBytes = std::make_unique<std::vector<BYTE>>(m_data.begin(), m_data.end());
+    m_deviceBytes = std::make_unique<std::vector<BYTE>>(onDevice.begin(), onDevice.end());
     m_deviceState = DeviceBytes::kHeld;
   } catch (const std::bad_alloc&) {
     // Without room for the device's bytes the copy counts as edited: asked
@@ -197,13 +200,7 @@ void CFFile::SetDeviceBaseline(const FileBytes& onDevice) {
     SetDeviceBaseline();
     return;
   }
-  try {
-    m_deviceBytes = std::make_unique<std::vector<BYTE>>(onDevice.begin(), onDevice.end());
-    m_deviceState = DeviceBytes::kHeld;
-  } catch (const std::bad_alloc&) {
-    m_deviceBytes.reset();
-    m_deviceState = DeviceBytes::kUnknown;
-  }
+  HoldDeviceBytes(onDevice);
 }
 
 void CFFile::InheritDeviceBaseline(CFFile& older) {

@@ -178,6 +178,8 @@ class CFFile : public CObject {
 
   // Called before the data change: device bytes that are the data are kept apart.
   void KeepDeviceBytes();
+  // Keeps a copy of the device's bytes; without room for it the copy counts as edited.
+  void HoldDeviceBytes(const FileBytes& onDevice);
 };
 
 // An ordered, owning list of flash files, unique by name.
