@@ -390,7 +390,12 @@ class HostWidget : public QWidget {
     if (IsWindow(m_hwnd) && IsWindowEnabled(m_hwnd)) PostMessage(m_hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
   }
   void ScheduleSyncFromWindowManager() {
-    if (g_syncing || !isWindow()) return;
+    // Headless runs have no window manager: the place Qt reports there is
+    // its own, a pretend frame's width off what the window core set, and
+    // taking it over would move the window and activate it a moment after it
+    // was shown (closing a pop-up opened meanwhile).
+    static const bool headless = QGuiApplication::platformName() == QLatin1String("offscreen");
+    if (g_syncing || !isWindow() || headless) return;
     if (!m_syncTimer) {
       m_syncTimer = new QTimer(this);
       m_syncTimer->setSingleShot(true);

@@ -274,6 +274,8 @@ void CKTMiniDockFrameWnd::OpenOptionsPopup() {
     // A popup whose window never came is not deleted with it.
     if (!popup->m_hWnd && !CWnd::LastCreateDestroyedObject()) delete popup;
     m_pPopup = nullptr;
+  } else {
+    m_hPopup = popup->m_hWnd;
   }
   PaintToolCaption();
 }
@@ -336,7 +338,7 @@ LRESULT CKTMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
         PopTip();
         CaptionButton* under = ButtonAt(screen);
         // A press elsewhere on the caption closes the open options popup.
-        if (m_pPopup && m_pPopup->m_hWnd && !(under && under->kind == kOptions)) m_pPopup->DestroyWindow();
+        if (CKTExpMenuWnd* popup = LivePopup(); popup && !(under && under->kind == kOptions)) popup->DestroyWindow();
         if (m_pPopup) return 0;
         if (CaptionButton* b = under) {
           m_pPressed = b;
@@ -389,8 +391,9 @@ LRESULT CKTMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       }
       break;
     case WM_DESTROY:
-      if (m_pPopup && m_pPopup->m_hWnd) m_pPopup->DestroyWindow();
+      if (CKTExpMenuWnd* popup = LivePopup()) popup->DestroyWindow();
       m_pPopup = nullptr;
+      m_hPopup = nullptr;
       if (m_wndToolTip.m_hWnd) m_wndToolTip.DestroyWindow();
       break;
     case WM_CAPTURECHANGED:
@@ -410,6 +413,7 @@ LRESULT CKTMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       break;
     case WM_KT_POPUPCLOSED:
       m_pPopup = nullptr;
+      m_hPopup = nullptr;
       ClearButtonStates();
       PaintToolCaption();
       return 0;

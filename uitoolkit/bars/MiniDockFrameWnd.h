@@ -73,7 +73,12 @@ class CKTMiniDockFrameWnd : public CMiniDockFrameWnd {
 
   int m_nLook = 0;
   std::vector<std::unique_ptr<CaptionButton>> m_arrButtons;
+  // Set from the popup's opening until its close message is read; the
+  // popup itself is deleted as its window goes, which may be before that
+  // (with its owner), so it is reached only while its window lives.
   CKTExpMenuWnd* m_pPopup = nullptr;
+  HWND m_hPopup = nullptr;
+  CKTExpMenuWnd* LivePopup() const { return m_pPopup && m_hPopup && ::IsWindow(m_hPopup) ? m_pPopup : nullptr; }
   CaptionButton* m_pPressed = nullptr;
   CToolTipCtrl m_wndToolTip;
   CaptionButton* m_pTipButton = nullptr;  // the button the tip is for

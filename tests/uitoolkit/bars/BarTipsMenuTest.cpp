@@ -351,7 +351,7 @@ class FloatingCaptionTest : public ::testing::Test {
     m_watch.HookWindow(static_cast<HWND>(nullptr));
     for (CWnd* w : std::initializer_list<CWnd*>{&m_custom, &m_plain})
       if (w->m_hWnd) w->DestroyWindow();
-    if (m_frame->m_hWnd) m_frame->DestroyWindow();
+    if (m_frame && m_frame->m_hWnd) m_frame->DestroyWindow();
     DrainToolkitMessages();
   }
   static CKTMiniDockFrameWnd* FloatingFrame(CKTToolBar& bar) {
@@ -471,6 +471,23 @@ TEST_F(FloatingCaptionTest, ThePopupClosesOnAPressElsewhereOnTheCaption) {
   floating->SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(window.left + 8, window.top + 6));
   DrainToolkitMessages();
   EXPECT_EQ(floating->GetOptionsPopup(), nullptr);
+}
+
+// The toolbar and then the main frame going while the toolbar's popup is open
+// take the popup with them; the floating frame, going after it, must not
+// reach the deleted popup.
+TEST_F(FloatingCaptionTest, TheBarAndFrameGoingWithThePopupOpenTakeThePopupAlong) {
+  CKTMiniDockFrameWnd* floating = FloatingFrame(m_custom);
+  ASSERT_NE(floating, nullptr);
+  Click(floating, ButtonCentre(floating, CKTMiniDockFrameWnd::kOptions));
+  CKTExpMenuWnd* popup = floating->GetOptionsPopup();
+  ASSERT_NE(popup, nullptr);
+  const HWND popupWindow = popup->m_hWnd;
+  m_custom.DestroyWindow();
+  m_frame->DestroyWindow();  // a frame window deletes itself as it goes
+  m_frame = nullptr;
+  DrainToolkitMessages();
+  EXPECT_FALSE(::IsWindow(popupWindow));
 }
 
 TEST_F(FloatingCaptionTest, TheCloseButtonHidesTheToolbarAndItsBarsMenuEntryIsUnchecked) {
