@@ -6,17 +6,26 @@
 # Every header git knows or would add is checked (tests, tools, benchmarks and
 # fuzz targets too), so new ones need no list. Needs a configured build:
 # scripts/setup.sh makes one.
+#   scripts/headers.sh [build]             every header
+#   scripts/headers.sh [build] --changed   the headers changed since the branch
+#       left main and those that include one of them (scripts/changed.py)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="$(cd "${1:-build}" && pwd -P)"
+only=""
+if [ "${2:-}" = --changed ]; then
+  only="$(scripts/changed.py headers)"
+  echo "headers: checking $(printf '%s' "$only" | grep -c . || true) headers changed since the branch left main or including one"
+  if [ -z "$only" ]; then exit 0; fi
+fi
 if [ ! -f "$build/compile_commands.json" ]; then
   echo "headers: no $build/compile_commands.json; run scripts/setup.sh first" >&2
   exit 1
 fi
-exec python3 - "$build" "${HEADER_JOBS:-$(nproc)}" <<'PY'
+exec python3 - "$build" "${HEADER_JOBS:-$(nproc)}" $only <<'PY'
 import collections, concurrent.futures, json, os, shlex, subprocess, sys, time
 
-build, jobs = sys.argv[1], int(sys.argv[2])
+build, jobs, only = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
 top = os.getcwd()
 start = time.monotonic()
 
@@ -52,8 +61,8 @@ for name, values in sorted(defines.items()):
         value = next(iter(values))
         flags.append('-D' + name + ('=' + value if value else ''))
 
-listed = subprocess.run(['git', 'ls-files', '--cached', '--others', '--exclude-standard', '*.h'],
-                        check=True, capture_output=True, text=True).stdout.split()
+listed = only or subprocess.run(['git', 'ls-files', '--cached', '--others', '--exclude-standard', '*.h'],
+                                check=True, capture_output=True, text=True).stdout.split()
 headers = sorted(h for h in listed if os.path.isfile(h))
 
 def check(header):

@@ -10,33 +10,19 @@
 # makes one.
 #   scripts/sources.sh [build] [file...]     the given files only, else all
 #   scripts/sources.sh [build] --changed     the files changed since the branch
-#       left main, and those that include a header changed since then (all
-#       files when there is no main to compare with)
+#       left main, and those that include a header changed since then,
+#       directly or through other headers (scripts/changed.py; all files when
+#       there is no main to compare with)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="$(cd "${1:-build}" && pwd -P)"
 shift || true
 if [ "${1:-}" = --changed ]; then
   shift
-  base=""
-  for ref in origin/main main; do
-    if base="$(git merge-base HEAD "$ref" 2>/dev/null)"; then break; fi
-    base=""
-  done
-  if [ -n "$base" ]; then
-    mapfile -t changed < <({ git diff --name-only "$base" -- '*.cpp' '*.h'; git ls-files --others --exclude-standard '*.cpp' '*.h'; } | sort -u)
-    files=()
-    for f in "${changed[@]}"; do
-      case "$f" in
-        *.cpp) files+=("$f") ;;
-        *.h) mapfile -t -O "${#files[@]}" files < <(git grep -l -F "#include \"$f\"" -- '*.cpp' || true) ;;
-      esac
-    done
-    mapfile -t files < <(printf '%s\n' "${files[@]}" | sort -u | while read -r f; do [ -f "$f" ] && echo "$f"; done)
-    echo "sources: checking ${#files[@]} source files changed since $(git rev-parse --short "$base") or including a changed header"
-    if [ "${#files[@]}" = 0 ]; then exit 0; fi
-    set -- "${files[@]}"
-  fi
+  mapfile -t files < <(scripts/changed.py sources)
+  echo "sources: checking ${#files[@]} source files changed since the branch left main or including a changed header"
+  if [ "${#files[@]}" = 0 ]; then exit 0; fi
+  set -- "${files[@]}"
 fi
 if [ ! -f "$build/compile_commands.json" ]; then
   echo "sources: no $build/compile_commands.json; run scripts/setup.sh first" >&2

@@ -4,9 +4,12 @@
 # run briefly over their seeds), then the tests of the threaded parts (window
 # core, serial link, transfer engine, application) under ThreadSanitizer;
 # clang-tidy checks the program's sources after the normal build's tests.
-# Every header of the tree is compiled on its own after the normal build, and
-# so are the source files changed on this branch (scripts/sources.sh checks
-# them all; on two cores that takes longer than the rest of CI's budget).
+# After the normal build every header and every source file of the tree is
+# compiled on its own, and clang-tidy reads the program's sources. On a
+# machine of fewer than four cores those whole-tree checks take only what
+# changed since the branch left main (and what includes a changed header):
+# there they would take a third of the run, and the tests come first
+# (KESTRUNE_FULL_CHECKS=1 or 0 decides otherwise).
 # "scripts/test.sh quick" runs the normal build only. At the end a table says
 # how long each stage took, in wall time and processor time.
 set -euo pipefail
@@ -18,6 +21,9 @@ jobs="$(nproc)"
 # more only make each one's X server and window manager answer late (on 8
 # cores, 24 at once took longer than 12).
 test_jobs=$((jobs + 4))
+full_checks="${KESTRUNE_FULL_CHECKS:-$([ "$jobs" -ge 4 ] && echo 1 || echo 0)}"
+changed=""
+if [ "$full_checks" != 1 ]; then changed="--changed"; fi
 
 stages=()
 # Runs one stage and notes its wall time and the processor time of its processes.
@@ -53,23 +59,22 @@ report() {
 }
 
 stage "set-up and normal build" scripts/setup.sh default
-stage "headers on their own" scripts/headers.sh build
-stage "changed sources alone" scripts/sources.sh build --changed
+stage "headers on their own" scripts/headers.sh build $changed
+stage "sources on their own" scripts/sources.sh build $changed
 stage "normal tests" ctest --preset default -j "$test_jobs"
 
 if [ "${1:-}" != quick ]; then
-  stage "clang-tidy" scripts/tidy.sh
+  stage "clang-tidy" scripts/tidy.sh build $changed
   stage "sanitizer build" scripts/setup.sh asan
-  # A test that fails without a sanitizer report runs once more: the
-  # toolkit's floating-caption popup can lose the activation to a late focus
-  # change on a loaded machine (its cause is still open). A sanitizer report
-  # is never retried away: any report fails the run.
+  # The log is searched for the sanitizers' reports too: a report from a
+  # child process (the program a test starts) fails the run even when the
+  # test itself passed.
   asan_tests() {
     local status=0
     env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       LSAN_OPTIONS=suppressions="$PWD/scripts/lsan.supp":print_suppressions=0 \
-      ctest --preset asan -j "$test_jobs" --repeat until-pass:2 >build-asan/ctest.log 2>&1 || status=$?
+      ctest --preset asan -j "$test_jobs" >build-asan/ctest.log 2>&1 || status=$?
     tail -n 30 build-asan/ctest.log
     if grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" build-asan/ctest.log; then
       echo "test: a sanitizer reported an error (build-asan/ctest.log)" >&2
@@ -79,7 +84,9 @@ if [ "${1:-}" != quick ]; then
     return "$status"
   }
   stage "sanitizer tests" asan_tests
-  stage "fuzz targets" scripts/fuzz.sh "${KESTRUNE_FUZZ_SECONDS:-10}" build-asan
+  # Ten seconds a target (five below four cores): every seed is run, and new
+  # inputs are looked for a while.
+  stage "fuzz targets" scripts/fuzz.sh "${KESTRUNE_FUZZ_SECONDS:-$([ "$jobs" -ge 4 ] && echo 10 || echo 5)}" build-asan
 
   # The link and transfer tests wait on simulated devices in real time, which
   # the sanitizer slows down: a test that misses a deadline runs once more.

@@ -3,6 +3,9 @@
 # program and its tools (tests and benchmarks aside), on all cores; any
 # warning fails. Needs the default build's compile_commands.json:
 # scripts/setup.sh builds it.
+#   scripts/tidy.sh [build]             every source file
+#   scripts/tidy.sh [build] --changed   the batches holding a source file changed
+#       since the branch left main or including a changed header
 #
 # The build compiles its sources in unity batches, and clang-tidy reads those
 # batches: the program's headers are parsed once a batch rather than once a
@@ -26,6 +29,30 @@ log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
 # The batches of the program's own targets, and its sources compiled alone.
 files="^($build/($dirs)/.*/Unity/unity_[0-9]+_cxx\.cxx|$PWD/($dirs)/.*\.cpp)\$"
+if [ "${2:-}" = --changed ]; then
+  # Only the batches holding a source changed since the branch left main, or
+  # one that includes a changed header (scripts/changed.py).
+  files="$(scripts/changed.py sources | python3 -c '
+import json, re, sys
+build, dirs, top = sys.argv[1:]
+wanted = {"%s/%s" % (top, f.strip()) for f in sys.stdin if re.match("(%s)/" % dirs, f)}
+batch = re.compile("^%s/(%s)/.*/Unity/unity_[0-9]+_cxx\\.cxx$" % (re.escape(build), dirs))
+chosen = []
+for e in json.load(open(build + "/compile_commands.json")):
+    f = e["file"]
+    if batch.match(f):
+        held = set(re.findall(r"#include \"([^\"]+)\"", open(f).read()))
+        if held & wanted:
+            chosen.append(f)
+    elif f in wanted:
+        chosen.append(f)
+print("^(%s)$" % "|".join(re.escape(f) for f in chosen) if chosen else "")
+' "$build" "$dirs" "$PWD")"
+  if [ -z "$files" ]; then
+    echo "tidy: no source of the program changed since the branch left main"
+    exit 0
+  fi
+fi
 status=0
 # The configuration is given, not looked up beside each batch: a build folder
 # outside the source tree has none.
@@ -34,14 +61,17 @@ status=0
 # Only the findings, not the progress lines and the per-file counts.
 grep -E "warning:|error:" -A3 "$log" | grep -v "warnings generated" || true
 count=$(grep -c '^clang-tidy' "$log" || true)
-sources=$(python3 - "$build" "$dirs" "$PWD" <<'PY'
+sources=$(python3 - "$build" "$dirs" "$PWD" "$files" <<'PY'
 import json, re, sys
-build, dirs, top = sys.argv[1:]
+build, dirs, top, files = sys.argv[1:]
 batch = re.compile('^%s/(%s)/.*/Unity/unity_[0-9]+_cxx\\.cxx$' % (re.escape(build), dirs))
 alone = re.compile('^%s/(%s)/.*\\.cpp$' % (re.escape(top), dirs))
+checked = re.compile(files)
 n = 0
 for e in json.load(open(build + '/compile_commands.json')):
     f = e['file']
+    if not checked.match(f):
+        continue
     if batch.match(f):
         n += sum(1 for line in open(f) if line.startswith('#include'))
     elif alone.match(f):

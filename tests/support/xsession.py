@@ -11,10 +11,12 @@ import re
 import select
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
 import time
+import zlib
 import ctypes
 import ctypes.util
 
@@ -280,11 +282,50 @@ class XSession:
         return wait_until(lambda: self.active_window() == str(window), timeout)
 
     def screenshot(self, path):
-        """A picture of the whole screen (needs ImageMagick's import); False without it."""
-        if shutil.which("import") is None:
+        """A picture of the whole screen, read from the X server, written as a PNG file; False when it
+        cannot be read. Read on the test's own connection: starting a picture tool for each one cost
+        a third of a second of processor time, which a suite of many pictures pays on a small machine."""
+        if self._display is None:
+            self.pixels(0, 0, 1, 1)
+        xlib = self._xlib
+        image = xlib.XGetImage(self._display, xlib.XDefaultRootWindow(self._display), 0, 0,
+                               self.size[0], self.size[1], 0xFFFFFFFF, 2)  # AllPlanes, ZPixmap
+        if not image:
             return False
-        r = subprocess.run(["import", "-window", "root", path], env=self.env, capture_output=True)
-        return r.returncode == 0
+        try:
+            head = ctypes.cast(image, ctypes.POINTER(_XImageHead)).contents
+            if head.bits_per_pixel != 32 or head.depth != 24 or head.byte_order != 0:  # LSBFirst BGRX only
+                raise RuntimeError("the screen's pixels are not 24 bits in 32, least significant byte first")
+            data = ctypes.string_at(head.data, head.bytes_per_line * head.height)
+            width, height, stride = head.width, head.height, head.bytes_per_line
+        finally:
+            xlib.XDestroyImage(image)
+        write_png(path, width, height, stride, data)
+        return True
+
+
+def write_png(path, width, height, stride, bgrx):
+    """Writes pixels as X gives them (blue, green, red and a spare byte each, rows stride bytes apart)
+    as an 8-bit RGB PNG file."""
+    if stride != width * 4:
+        bgrx = b"".join(bgrx[y * stride:y * stride + width * 4] for y in range(height))
+    rgb = bytearray(width * height * 3)
+    rgb[0::3], rgb[1::3], rgb[2::3] = bgrx[2::4], bgrx[1::4], bgrx[0::4]
+    line, pixels = width * 3, memoryview(rgb)
+    packer, packed = zlib.compressobj(1), []
+    for y in range(height):
+        packed.append(packer.compress(b"\0"))  # filter type 0: the row as it is
+        packed.append(packer.compress(pixels[y * line:(y + 1) * line]))
+    packed.append(packer.flush())
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+        f.write(chunk(b"IDAT", b"".join(packed)))
+        f.write(chunk(b"IEND", b""))
 
 
 def _rows_of(picture, width):
