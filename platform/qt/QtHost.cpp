@@ -390,12 +390,7 @@ class HostWidget : public QWidget {
     if (IsWindow(m_hwnd) && IsWindowEnabled(m_hwnd)) PostMessage(m_hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
   }
   void ScheduleSyncFromWindowManager() {
-    // Headless runs have no window manager: the place Qt reports there is
-    // its own, a pretend frame's width off what the window core set, and
-    // taking it over would move the window and activate it a moment after it
-    // was shown (closing a pop-up opened meanwhile).
-    static const bool headless = QGuiApplication::platformName() == QLatin1String("offscreen");
-    if (g_syncing || !isWindow() || headless) return;
+    if (g_syncing || !isWindow()) return;
     if (!m_syncTimer) {
       m_syncTimer = new QTimer(this);
       m_syncTimer->setSingleShot(true);
@@ -468,7 +463,12 @@ class HostWidget : public QWidget {
   // was written for that activates the window first (a pop-up that closes
   // when it loses the activation closes).
   void ActivateForFrameUse() {
-    if (QGuiApplication::applicationState() != Qt::ApplicationActive) return;
+    // Headless runs have no window manager and no person at its frame: what
+    // moves a window there is Qt's own placement (a window at the screen's
+    // corner is put a pretend frame's width in, a moment after it was shown),
+    // and activating the window for it would close a pop-up opened meanwhile.
+    static const bool headless = QGuiApplication::platformName() == QLatin1String("offscreen");
+    if (headless || QGuiApplication::applicationState() != Qt::ApplicationActive) return;
     if (IsWindow(m_hwnd) && IsWindowVisible(m_hwnd) && IsWindowEnabled(m_hwnd) && !IsNeverActivated(m_hwnd) &&
         GetActiveWindow() != m_hwnd)
       SetActiveWindow(m_hwnd);
