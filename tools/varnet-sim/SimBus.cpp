@@ -126,13 +126,16 @@ void SimBus::WriteAll(const std::uint8_t* data, std::size_t count) {
     ssize_t n = write(m_master, data + done, count - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
+      m_waitingForLine = false;
     } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
-      return;
+      break;
     } else if (n < 0 && errno == EAGAIN) {
+      m_waitingForLine = true;
       pollfd p[2] = {{m_master, POLLOUT, 0}, {m_stopPipe[0], POLLIN, 0}};
-      if (poll(p, 2, 10) > 0 && (p[1].revents & POLLIN)) return;  // stopping: the rest is not sent
+      if (poll(p, 2, 10) > 0 && (p[1].revents & POLLIN)) break;  // stopping: the rest is not sent
     }
   }
+  m_waitingForLine = false;
 }
 
 void SimBus::Send(const Bytes& bytes) {

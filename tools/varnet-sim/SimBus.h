@@ -90,6 +90,9 @@ class SimBus {
   // (the default); a network that runs for days is better off without.
   void KeepReceived(bool keep) { m_keepReceived = keep; }
   std::size_t JunkCount() const;
+  // Whether a write of the bus is waiting for room on the line: the program
+  // does not read what the devices send, and the bus takes nothing meanwhile.
+  bool IsWaitingForLine() const { return m_waitingForLine; }
   // Waits until a packet the program sent matches; the first match is returned in *out.
   bool WaitForReceived(const std::function<bool(const Bytes&)>& match, int timeoutMs, Bytes* out = nullptr);
 
@@ -113,6 +116,7 @@ class SimBus {
   std::atomic<bool> m_signOnAtJoin{true};
   std::atomic<bool> m_keepReceived{true};
   std::atomic<unsigned> m_lineRate{0};
+  std::atomic<bool> m_waitingForLine{false};
   std::mutex m_writeLock;
   std::vector<std::unique_ptr<SimDevice>> m_devices;
   mutable std::mutex m_lock;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -70,6 +71,27 @@ struct Listener : IClientEventSinkPrimitiveListener {
   }
 };
 
+// Stops the server when it goes out of scope, and so waits until the
+// server's thread has left its handlers: a handler that uses a test's locals
+// runs on that thread, which would otherwise go on (and may be inside the
+// handler) after the locals are gone. Declared right after those locals;
+// `release` first lets a handler that is held return.
+class StopServerOnExit {
+ public:
+  explicit StopServerOnExit(varnetsim::CommsServer& server, std::function<void()> release = {})
+      : m_server(server), m_release(std::move(release)) {}
+  ~StopServerOnExit() {
+    if (m_release) m_release();
+    m_server.Stop();
+  }
+  StopServerOnExit(const StopServerOnExit&) = delete;
+  StopServerOnExit& operator=(const StopServerOnExit&) = delete;
+
+ private:
+  varnetsim::CommsServer& m_server;
+  std::function<void()> m_release;
+};
+
 // The server with a device behind it: every packet a client sends is
 // recorded and offered to the device, whose answers go out as events.
 class ServerLink : public ::testing::Test {
@@ -96,6 +118,10 @@ class ServerLink : public ::testing::Test {
     ASSERT_TRUE(m_server->Start(&error)) << error;
   }
   void TearDown() override {
+    // The handlers use the fixture and reach the server through m_server,
+    // which is null while the server is being destroyed: the server's thread
+    // is out of them before anything goes.
+    if (m_server) m_server->Stop();
     m_server.reset();
     unsetenv("KESTRUNE_SERVER");
   }
@@ -344,6 +370,7 @@ TEST_F(ServerLink, AServerThatStopsAnsweringIsToldOnceAndAskedNoMore) {
   m_server->SetPacketHandler([&](int, const std::vector<std::uint8_t>&) {
     while (hung.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   });
+  StopServerOnExit stop(*m_server, [&] { hung = false; });
   HRESULT error = S_OK;
   CString text;
   auto client = CServerSocketClient::Connect(m_path.c_str(), &error, &text, 300);
@@ -369,7 +396,6 @@ TEST_F(ServerLink, AServerThatStopsAnsweringIsToldOnceAndAskedNoMore) {
   EXPECT_NE(told.find(m_path), std::string::npos) << told;
   EXPECT_EQ(sender.GetConnection()->LinkProblem(), "the communications server did not answer in time");
   EXPECT_EQ(sender.GetConnection()->LossReports(), 1);
-  hung = false;
 }
 
 TEST_F(ServerLink, DroppedClientsGetErrorsWhileTheServerListensOn) {

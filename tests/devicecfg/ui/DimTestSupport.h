@@ -2,7 +2,9 @@
 // serial link and packet sender, with the application's side played as the
 // program plays it: every good packet the link receives is handed to the
 // settings controller on the user-interface thread (here: whenever the test
-// pumps). The settings live in a temporary profile.
+// pumps, and in a script's modal loop before each message it takes, as the
+// program's hand-on is served before any of them). The settings live in a
+// temporary profile.
 #pragma once
 
 #include <chrono>
@@ -23,6 +25,7 @@
 #include "platform/framework/Wnd.h"
 #include "platform/registry/Profile.h"
 #include "platform/registry/Registry.h"
+#include "platform/window/Window.h"
 #include "project/DeviceData.h"
 #include "project/OptKRN.h"
 #include "project/document/KestruneDoc.h"
@@ -156,6 +159,11 @@ inline CDeviceData* AddProjectDevice(CKestruneDoc& doc, int code, int box, const
 // Drives a modal sheet from its idle loop: the packets that arrived are
 // handed to the controller, then the current step acts once its condition
 // holds. A step that waits too long fails the script and closes the sheet.
+// While the script lives, the packets that arrived are also handed on before
+// every message of the modal loop: the program's link hands each packet on
+// with a message sent to the user-interface thread, which is served before a
+// due timer, so a sheet's reply check never sees a reply left unread because
+// the thread was busy (on a loaded machine, for longer than the reply wait).
 struct Step {
   const char* name;
   std::function<bool()> ready;
@@ -165,7 +173,18 @@ struct Step {
 class Script {
  public:
   Script(Inbox& inbox, CDevicePacketSink* sink, std::vector<Step> steps, int stepTimeoutMs = 5000)
-      : m_inbox(inbox), m_sink(sink), m_steps(std::move(steps)), m_timeout(stepTimeoutMs) {}
+      : m_inbox(inbox), m_sink(sink), m_steps(std::move(steps)), m_timeout(stepTimeoutMs) {
+    if (t_current) return;  // a script run inside another's loop: the outer one hands on
+    t_current = this;
+    m_filter = ::SetWindowsHookEx(WH_MSGFILTER, &Script::HandOnFirst, nullptr, ::GetCurrentThreadId());
+  }
+  ~Script() {
+    if (t_current != this) return;
+    if (m_filter) ::UnhookWindowsHookEx(m_filter);
+    t_current = nullptr;
+  }
+  Script(const Script&) = delete;
+  Script& operator=(const Script&) = delete;
   // Called by the idle hook with the sheet's window.
   void Tick(CWnd* sheet) {
     m_inbox.Deliver(m_sink);
@@ -194,6 +213,14 @@ class Script {
   std::string failed;
 
  private:
+  static LRESULT HandOnFirst(int code, WPARAM wParam, LPARAM lParam) {
+    Script* script = t_current;
+    if (!script) return 0;
+    script->m_inbox.Deliver(script->m_sink);
+    return ::CallNextHookEx(script->m_filter, code, wParam, lParam);
+  }
+
+  static inline thread_local Script* t_current = nullptr;
   Inbox& m_inbox;
   CDevicePacketSink* m_sink;
   std::vector<Step> m_steps;
@@ -201,6 +228,7 @@ class Script {
   size_t m_next = 0;
   bool m_started = false;
   std::chrono::steady_clock::time_point m_since;
+  HHOOK m_filter = nullptr;
 };
 
 }  // namespace dim_test

@@ -134,12 +134,13 @@ TEST(SimSignOn, TheDevicesSignOnWhenTheProgramJoinsTheSerialLine) {
 TEST(SimSignOn, TheDevicesSignOnWhenAClientOfTheServerAsksForEvents) {
   TempDir dir;
   const std::string path = std::string(dir.Path().GetString()) + "/server.sock";
+  // Before the network: its thread uses them until it is stopped, however the test ends.
+  std::vector<Bytes> delivered;
+  std::mutex lock;
   SimServedNetwork network(path);
   network.KeepReceived(false);
   network.AddDevice(std::make_unique<SimFlashDevice>(207, 2));
   network.AddDevice(std::make_unique<SimFlashDevice>(243, 5));
-  std::vector<Bytes> delivered;
-  std::mutex lock;
   network.onDelivered = [&](const Bytes& p) {
     std::lock_guard<std::mutex> guard(lock);
     delivered.push_back(p);

@@ -1,10 +1,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <future>
-#include <thread>
 
 #include "tools/varnet-sim/SimBus.h"
 #include "tools/varnet-sim/SimDevice.h"
@@ -90,27 +90,30 @@ TEST(SimBus, StopsWhileItsRepliesAreNotRead) {
   int port = open(bus.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
   ASSERT_GE(port, 0);
   Bytes query = MakeV2(0x80, 0xD3, 1, 207, 2, {1});
-  // Replies are 20 bytes; some tens of KB of them fill what the line buffers
-  // and the bus stops taking queries.
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  std::size_t heard = 0;
-  auto lastGrowth = std::chrono::steady_clock::now();
-  while (std::chrono::steady_clock::now() < deadline &&
-         std::chrono::steady_clock::now() - lastGrowth < std::chrono::milliseconds(300)) {
-    if (write(port, query.data(), query.size()) != static_cast<ssize_t>(query.size())) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // Replies are 20 bytes; some tens of KB of them fill what the line buffers,
+  // the bus waits to write them and takes no more queries, and then the
+  // queries no longer go either. The line holds far less than the most
+  // queries sent here: a slow machine makes the filling slower, never shorter.
+  constexpr std::size_t kMostQueries = 100000;
+  bool full = false;
+  for (std::size_t sent = 0; !full && sent < kMostQueries;) {
+    if (write(port, query.data(), query.size()) == static_cast<ssize_t>(query.size())) {
+      ++sent;
+      continue;
     }
-    std::size_t now = bus.Received().size();
-    if (now != heard) {
-      heard = now;
-      lastGrowth = std::chrono::steady_clock::now();
+    full = bus.IsWaitingForLine();
+    if (!full) {
+      pollfd writable{port, POLLOUT, 0};
+      poll(&writable, 1, 10);  // room again, or a look at the bus once more
     }
   }
-  ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the line never filled";
-  ASSERT_GT(heard, 100u);
+  ASSERT_TRUE(full) << "the line never filled";
+  ASSERT_GT(bus.Received().size(), 100u);
   auto stopped = std::async(std::launch::async, [&] { bus.Stop(); });
-  bool prompt = stopped.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
-  // Without a prompt stop, reading the line frees the bus so the test can end.
+  // A stop that ends without the line being read is the point. A bus caught
+  // in its write would never stop: the bound is far beyond what a loaded
+  // machine takes and only lets the test end, by reading the line, if so.
+  bool prompt = stopped.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
   std::uint8_t sink[4096];
   while (stopped.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
     [[maybe_unused]] ssize_t n = read(port, sink, sizeof sink);
