@@ -117,13 +117,17 @@ Usage CpuUsage() {
 // Memory the process has touched, in kB: what an open adds to it was fresh
 // memory, each page of it zeroed (and on a virtual machine perhaps backed by
 // the host) at its first touch.
+// Only anonymous memory counts: pages of a mapped file are no fresh memory.
 long ResidentKb() {
-  FILE* f = std::fopen("/proc/self/statm", "r");
+  FILE* f = std::fopen("/proc/self/status", "r");
   if (!f) return 0;
-  long size = 0, resident = 0;
-  if (std::fscanf(f, "%ld %ld", &size, &resident) != 2) resident = 0;
+  char line[128];
+  long kb = 0;
+  while (std::fgets(line, sizeof line, f)) {
+    if (std::sscanf(line, "RssAnon: %ld", &kb) == 1) break;
+  }
   std::fclose(f);
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+  return kb;
 }
 
 // The kernel's counts of page faults that stalled to compact memory for a

@@ -1,6 +1,7 @@
 #include "project/document/KestruneDoc.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/framework/FrameworkIds.h"
 #include "platform/framework/FrameworkStrings.h"
 #include "platform/framework/WinApp.h"
+#include "project/MappedFileBytes.h"
 #include "project/TransferKeywords.h"
 #include "project/document/PacketSlots.h"
 #include "project/document/ProjectFile.h"
@@ -103,8 +105,14 @@ BOOL CKestruneDoc::OnOpenDocument(const char* path) {
   const FileIdentity opened = FileIdentity::OfDescriptor(file.GetDescriptor());
   CDeviceDataCol devices;
   auto buttons = std::make_unique<CTPUserButtons>();
+  // The files' data are taken where they lie in the mapped file, not copied.
+  std::shared_ptr<MappedFileBytes> bytes;
   try {
     CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
+    if (ULONGLONG length = file.GetLength(); length > 0 && length <= SIZE_MAX) {
+      bytes = MappedFileBytes::Map(file.GetDescriptor(), static_cast<std::size_t>(length));
+      if (bytes) ar.SetInPlaceView(bytes->data(), bytes->size(), bytes);
+    }
     if (ReadProjectFile(ar, devices, buttons.get()) != ProjectReadResult::kRead) {
       // The user was told already; nothing else is said.
       file.Abort();
@@ -116,6 +124,10 @@ BOOL CKestruneDoc::OnOpenDocument(const char* path) {
     ReportSaveLoadException(path, &e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
     return FALSE;
   }
+  // Behind the program's back the bytes become its own, so that nothing done
+  // to the file from now on reaches the project.
+  if (bytes && bytes.use_count() > 1) bytes->KeepPrivately();
+  bytes.reset();
   DeleteContents();
   // Taken from the end, so that no device moves up the list for each one taken.
   std::vector<CDeviceData*> read(static_cast<size_t>(devices.GetCount()));
