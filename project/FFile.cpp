@@ -622,8 +622,8 @@ void CFFiles::Serialize(CArchive& ar, int version, const std::shared_ptr<CDevice
   // where it lies until the list is used.
   if (const BYTE* first = ar.InPlacePosition(); first && count > 0) {
     auto unread = std::make_unique<Unread>();
-    CFFile record;
     for (DWORD i = 0; i < count; ++i) {
+      CFFile record;  // read as a file made for it would be
       record.Serialize(ar, version);
       // Records without a name are skipped, as AddFile refuses them.
       if (record.m_name[0] == '\0') {
