@@ -72,6 +72,7 @@ void CKestruneDoc::SetModifiedFlag(BOOL modified) {
 
 void CKestruneDoc::DeleteContents() {
   m_devices.RemoveAll();
+  m_readBytes.reset();
   NewUserButtons();
   UpdateAllViews(nullptr, kHintRefresh, nullptr);
 }
@@ -124,11 +125,10 @@ BOOL CKestruneDoc::OnOpenDocument(const char* path) {
     ReportSaveLoadException(path, &e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
     return FALSE;
   }
-  // Behind the program's back the bytes become its own, so that nothing done
-  // to the file from now on reaches the project.
-  if (bytes && bytes.use_count() > 1) bytes->KeepPrivately();
-  bytes.reset();
   DeleteContents();
+  // Files read from the bytes keep them; once idle the program makes them its own.
+  if (bytes && bytes.use_count() > 1) m_readBytes = std::move(bytes);
+  bytes.reset();
   // Taken from the end, so that no device moves up the list for each one taken.
   std::vector<CDeviceData*> read(static_cast<size_t>(devices.GetCount()));
   for (INT_PTR i = devices.GetCount() - 1; i >= 0; --i) read[static_cast<size_t>(i)] = devices.RemoveAt(i);
@@ -144,6 +144,13 @@ BOOL CKestruneDoc::OnOpenDocument(const char* path) {
     if (main->m_hWnd) main->ShowWindow(SW_SHOW);
   }
   return TRUE;
+}
+
+bool CKestruneDoc::KeepReadBytesPrivately() {
+  if (!m_readBytes) return false;
+  m_readBytes->KeepPrivately();
+  m_readBytes.reset();
+  return true;
 }
 
 namespace {
