@@ -405,8 +405,9 @@ class ByteViewFile : public CFile {
     return static_cast<UINT>(n);
   }
   ULONGLONG Seek(LONGLONG offset, UINT from) override {
-    const LONGLONG base = from == begin ? 0 : from == current ? static_cast<LONGLONG>(m_pos)
-                                                                : static_cast<LONGLONG>(m_length);
+    const LONGLONG base = from == begin     ? 0
+                          : from == current ? static_cast<LONGLONG>(m_pos)
+                                            : static_cast<LONGLONG>(m_length);
     const LONGLONG to = base + offset;
     m_pos = to < 0 ? 0 : std::min(static_cast<std::size_t>(to), m_length);
     return m_pos;
@@ -466,7 +467,7 @@ struct CFFiles::Unread {
   const BYTE* records = nullptr;       // the first record, after the list's count
   std::size_t length = 0;              // the bytes of all the records
   int version = 0;
-  DWORD count = 0;                              // records
+  DWORD count = 0;                                     // records
   std::vector<DWORD, RecordAllocator<DWORD>> skipped;  // records that make no file, in order
   std::shared_ptr<CDeviceInfo> owner;
 };
@@ -600,8 +601,9 @@ void CFFiles::RemoveAll() {
 
 void CFFiles::Serialize(CArchive& ar, int version, const CDeviceInfo* owner) {
   Serialize(ar, version,
-            owner && ar.IsLoading() ? std::allocate_shared<CDeviceInfo>(RecordAllocator<CDeviceInfo>(), *owner)
-                                    : std::shared_ptr<CDeviceInfo>());
+            owner && ar.IsLoading()
+                ? std::allocate_shared<CDeviceInfo>(RecordAllocator<CDeviceInfo>(), *owner)
+                : std::shared_ptr<CDeviceInfo>());
 }
 
 void CFFiles::Serialize(CArchive& ar, int version, const std::shared_ptr<CDeviceInfo>& owner) {

@@ -36,7 +36,8 @@ std::shared_ptr<MappedFileBytes> MappedFileBytes::Map(int fd, std::size_t length
   // at the same addresses.
   const std::size_t mapped = PageRound(length);
   const std::size_t reservedLength = mapped + kHugePage;
-  void* reserved = mmap(nullptr, reservedLength, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  void* reserved =
+      mmap(nullptr, reservedLength, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (reserved == MAP_FAILED) {
     close(own);
     return nullptr;
@@ -89,7 +90,8 @@ void MappedFileBytes::CopyPrivately() {
   pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
   const std::size_t mapped = PageRound(m_length);
   const std::size_t rawLength = mapped + kHugePage;
-  void* raw = mmap(nullptr, rawLength, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  void* raw =
+      mmap(nullptr, rawLength, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (raw == MAP_FAILED) return;
   unsigned char* copy = HugeAligned(raw);
   madvise(copy, mapped, MADV_HUGEPAGE);

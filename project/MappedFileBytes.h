@@ -32,7 +32,8 @@ class MappedFileBytes {
   bool WaitPrivate();
 
  private:
-  MappedFileBytes(int fd, unsigned char* bytes, std::size_t length, void* reserved, std::size_t reservedLength);
+  MappedFileBytes(int fd, unsigned char* bytes, std::size_t length, void* reserved,
+                  std::size_t reservedLength);
   void CopyPrivately();
 
   int m_fd;  // a descriptor of its own, closed once the copy is made

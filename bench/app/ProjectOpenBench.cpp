@@ -232,8 +232,9 @@ int Child(const std::string& kind, const std::string& path, int fd, char* argv0)
   const long grown = ResidentKb() - resident0;
   const long long stalls = VmCount("compact_stall") - stalls0, fallbacks = VmCount("thp_fault_fallback") - fallbacks0;
   const double later = measure();
-  dprintf(fd, "%.3f %.3f %.3f %lld %lld %.3f %ld %ld\n", first, later, use1.user - use0.user + use1.sys - use0.sys,
-          stalls, fallbacks, use1.sys - use0.sys, use1.faults - use0.faults, grown);
+  dprintf(fd, "%.3f %.3f %.3f %lld %lld %.3f %ld %ld\n", first, later,
+          use1.user - use0.user + use1.sys - use0.sys, stalls, fallbacks, use1.sys - use0.sys,
+          use1.faults - use0.faults, grown);
   close(fd);
   // The program's shut-down is not measured.
   std::fflush(stdout);
@@ -244,7 +245,7 @@ struct Figures {
   double first = -1, later = -1, cpu = -1;  // ms
   long long stalls = 0, fallbacks = 0;       // during the first, on the whole machine
   double sys = -1;                           // ms of cpu in the kernel, during the first
-  long faults = 0, grownKb = 0;              // the process's page faults and resident growth, during the first
+  long faults = 0, grownKb = 0;  // the process's page faults and resident growth, during the first
 };
 
 // Runs one child and returns its figures (negative on failure).
@@ -268,8 +269,8 @@ Figures Measure(const char* self, const std::string& kind, const std::string& pa
   close(fds[0]);
   const int status = bench::WaitChild(pid, 300000);
   Figures f;
-  if (status != 0 || std::sscanf(text, "%lf %lf %lf %lld %lld %lf %ld %ld", &f.first, &f.later, &f.cpu, &f.stalls,
-                                 &f.fallbacks, &f.sys, &f.faults, &f.grownKb) != 8)
+  if (status != 0 || std::sscanf(text, "%lf %lf %lf %lld %lld %lf %ld %ld", &f.first, &f.later, &f.cpu,
+                                 &f.stalls, &f.fallbacks, &f.sys, &f.faults, &f.grownKb) != 8)
     return {};
   return f;
 }
