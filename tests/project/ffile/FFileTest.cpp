@@ -650,7 +650,8 @@ TEST(FFilesInPlace, ReadsAsACopiedListDoes) {
   EXPECT_EQ(StoreList(mapped.list), StoreList(copied));
   // A malformed list read in place fails as a copied one does, and changes nothing.
   MappedList same(b.b);
-  for (const std::vector<BYTE>& bad : {Bytes().u32(1000000).b, Bytes().u32(2).u32(2).u32(0).u32(0).str0("AB").b}) {
+  for (const std::vector<BYTE>& bad :
+       {Bytes().u32(1000000).b, Bytes().u32(2).u32(2).u32(0).u32(0).str0("AB").b}) {
     TempDir dir;
     TempDir::WriteBytes(dir.File("bad.qnp"), bad);
     CFile file;
