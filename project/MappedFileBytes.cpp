@@ -1,9 +1,8 @@
 #include "project/MappedFileBytes.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <sched.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -85,9 +84,10 @@ bool MappedFileBytes::WaitPrivate() {
 // mapping's place. The file's pages are the bytes the mapping shows, so the
 // copy holds the same bytes; readers meanwhile see one or the other.
 void MappedFileBytes::CopyPrivately() {
-  // Only on a processor nobody else wants: the program's own work comes first.
-  sched_param idle{};
-  pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+  // Behind the program's own work, but never starved by a busy machine: until
+  // the copy is in place, a file changed or cut short in place by another
+  // program reaches the project (cut short, its pages can no longer be read).
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
   const std::size_t mapped = PageRound(m_length);
   const std::size_t rawLength = mapped + kHugePage;
   void* raw =
