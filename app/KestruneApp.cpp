@@ -359,6 +359,14 @@ BOOL CKestruneApp::PumpMessage() {
   return FALSE;
 }
 
+BOOL CKestruneApp::OnIdle(LONG count) {
+  const BOOL more = CWinApp::OnIdle(count);
+  // After the open has been painted: the copy runs in a thread of its own.
+  if (count == 0)
+    if (CKestruneDoc* doc = GetDocument()) doc->KeepReadBytesPrivately();
+  return more;
+}
+
 BOOL CKestruneApp::PreTranslateMessage(MSG* msg) {
   // A key or button while the splash shows only takes the splash away.
   if (CSplashWnd::FilterAppMessage(msg)) return TRUE;

@@ -61,6 +61,8 @@ class CKestruneApp : public CWinApp,
   BOOL InitInstance() override;
   BOOL PreTranslateMessage(MSG* msg) override;
   BOOL PumpMessage() override;
+  // Idle: besides the framework's own work, the open project's bytes become the program's own.
+  BOOL OnIdle(LONG count) override;
   // A quit request taken by a modal loop: ends the loops, then closes the
   // main window as Exit does once the program's own loop has it again.
   void RequestQuitFromModalLoop();

@@ -55,9 +55,11 @@ bool IsEepromKind(int kind) {
 
 // Whether the device has anything to show under its item.
 bool HasChildItems(const CDeviceData* device) {
+  // The counts first: they are known without making the device's files.
+  if (device->GetDirectory()->GetCount() > 0 || device->GetFlashFiles()->GetCount() > 0) return true;
   for (int board = 0; board <= 4; ++board)
     if (device->FindEepromFile(board)) return true;
-  return device->GetDirectory()->GetCount() > 0 || device->GetFlashFiles()->GetCount() > 0;
+  return false;
 }
 
 }  // namespace

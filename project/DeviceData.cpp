@@ -187,11 +187,13 @@ void CDeviceData::Serialize(CArchive& ar, int version) {
   }
   CFlashDirectory directory;
   directory.Serialize(ar, version);
-  // Every file and image takes the device's whole identity, whatever its own record held.
+  // Every file and image takes the device's whole identity, whatever its own
+  // record held: one copy of it, which they share until one of them changes.
+  const auto shared = std::allocate_shared<CDeviceInfo>(RecordAllocator<CDeviceInfo>(), info);
   CFFiles files;
-  files.Serialize(ar, version, &info);
+  files.Serialize(ar, version, shared);
   CFFiles eeprom;
-  eeprom.Serialize(ar, version, &info);
+  eeprom.Serialize(ar, version, shared);
 
   // Everything was read: take it.
   if (name.GetLength() <= kMaxName) {

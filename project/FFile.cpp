@@ -96,16 +96,31 @@ int CFFile::GetFileType() const {
   return m_type;
 }
 
+const CDeviceInfo& CFFile::DeviceInfo() const {
+  static const CDeviceInfo kNone;
+  return m_info ? *m_info : kNone;
+}
+
+CDeviceInfo& CFFile::OwnInfo() {
+  if (!m_info) {
+    m_info = std::allocate_shared<CDeviceInfo>(RecordAllocator<CDeviceInfo>());
+  } else if (m_info.use_count() > 1) {
+    m_info = std::allocate_shared<CDeviceInfo>(RecordAllocator<CDeviceInfo>(), *m_info);
+  }
+  return *m_info;
+}
+
 bool CFFile::SetDevice(int code, int box) {
   if (code < 0 || code > 255 || box < 0 || box > 65535) return false;
-  m_info.m_nDeviceCode = code;
-  m_info.m_nBox = box;
+  CDeviceInfo& info = OwnInfo();
+  info.m_nDeviceCode = code;
+  info.m_nBox = box;
   return true;
 }
 
 bool CFFile::GetDevice(int* code, int* box) const {
-  int c = m_info.m_nDeviceCode;
-  int b = m_info.m_nBox;
+  int c = DeviceInfo().m_nDeviceCode;
+  int b = DeviceInfo().m_nBox;
   if (c < 0 || c > 255 || b < 0 || b > 65535) return false;
   if (code) *code = c;
   if (box) *box = b;
@@ -113,12 +128,12 @@ bool CFFile::GetDevice(int* code, int* box) const {
 }
 
 bool CFFile::SetDeviceInfo(const CDeviceInfo& info) {
-  m_info.Copy(&info);
+  m_info = std::allocate_shared<CDeviceInfo>(RecordAllocator<CDeviceInfo>(), info);
   return true;
 }
 
 bool CFFile::GetDeviceInfo(CDeviceInfo& info) const {
-  info.Copy(&m_info);
+  info.Copy(&DeviceInfo());
   return true;
 }
 
@@ -139,27 +154,42 @@ bool CFFile::SetData(const BYTE* data, DWORD length) {
   }
   KeepDeviceBytes();
   try {
+    // The data may be the bytes read in place: copied before they are let go.
     m_data.assign(data, data + length);
   } catch (const std::bad_alloc&) {
     m_data.clear();
     m_data.shrink_to_fit();
-    return false;
+    length = 0;
   }
-  return true;
+  m_source.reset();
+  m_inPlace = nullptr;
+  m_inPlaceLength = 0;
+  return length != 0;
 }
 
 DWORD CFFile::GetData(const BYTE** data) const {
-  if (m_data.empty()) return 0;
-  if (data) *data = m_data.data();
-  return static_cast<DWORD>(m_data.size());
+  if (DataLength() == 0) return 0;
+  if (data) *data = DataBytes();
+  return static_cast<DWORD>(DataLength());
 }
 
 DWORD CFFile::GetData(BYTE** data) {
-  if (m_data.empty()) return 0;
+  if (DataLength() == 0) return 0;
   // The caller may write through the pointer.
-  if (data) KeepDeviceBytes();
-  if (data) *data = m_data.data();
-  return static_cast<DWORD>(m_data.size());
+  if (data) {
+    KeepDeviceBytes();
+    OwnData();
+    *data = m_data.data();
+  }
+  return static_cast<DWORD>(DataLength());
+}
+
+void CFFile::OwnData() {
+  if (!m_source) return;
+  m_data.assign(m_inPlace, m_inPlace + m_inPlaceLength);
+  m_source.reset();
+  m_inPlace = nullptr;
+  m_inPlaceLength = 0;
 }
 
 void CFFile::KeepDeviceBytes() {
@@ -227,20 +257,27 @@ void CFFile::InheritDeviceBaseline(CFFile& older) {
 bool CFFile::SetText(const char* text, int length) {
   if (!text) return false;
   if (length == 0) {
-    m_text[0] = '\0';
+    m_text.reset();
     return true;
   }
   if (length < 0 || length > kFileTextMax) return false;
   // The text is taken up to its terminator, at most length characters.
   size_t n = strnlen(text, static_cast<size_t>(length));
-  std::memcpy(m_text, text, n);
-  m_text[n] = '\0';
+  if (n == 0) {
+    m_text.reset();
+    return true;
+  }
+  auto copy = std::make_unique<char[]>(n + 1);
+  std::memcpy(copy.get(), text, n);
+  copy[n] = '\0';
+  m_text = std::move(copy);
   return true;
 }
 
 int CFFile::GetText(char* buffer) const {
-  int length = static_cast<int>(std::strlen(m_text));
-  if (buffer) std::memcpy(buffer, m_text, static_cast<size_t>(length) + 1);
+  const char* text = m_text ? m_text.get() : "";
+  int length = static_cast<int>(std::strlen(text));
+  if (buffer) std::memcpy(buffer, text, static_cast<size_t>(length) + 1);
   return length;
 }
 
@@ -248,14 +285,13 @@ bool CFFile::Copy(const CFFile* source, CFFile* destination, bool withData) {
   if (!source || !destination || source->m_name[0] == '\0') return false;
   if (source == destination) return true;
   destination->SetName(source->m_name);
-  int code = 0, box = 0;
-  destination->m_info.Copy(&source->m_info);
-  if (source->GetDevice(&code, &box)) destination->SetDevice(code, box);
+  // The identity is shared until one of the two changes it.
+  destination->m_info = source->m_info;
   destination->SetBoard(source->m_board);
   destination->m_maxLength = source->m_maxLength;
   destination->m_modified = source->m_modified;
-  if (withData && !source->m_data.empty()) {
-    destination->SetData(source->m_data.data(), static_cast<DWORD>(source->m_data.size()));
+  if (withData && source->DataLength() != 0) {
+    destination->SetData(source->DataBytes(), static_cast<DWORD>(source->DataLength()));
   }
   return true;
 }
@@ -263,19 +299,24 @@ bool CFFile::Copy(const CFFile* source, CFFile* destination, bool withData) {
 void CFFile::Serialize(CArchive& ar, int version) {
   if (version < 1 || version > 6) ar.ThrowError(CArchiveException::badSchema, "flash file record version");
   if (ar.IsStoring()) {
-    if (version < 6) m_info.Serialize(ar, version);
+    if (version < 6) {
+      // Written through a copy: storing does not change the shared identity.
+      CDeviceInfo info(DeviceInfo());
+      info.Serialize(ar, version);
+    }
     DWORD nameLength = static_cast<DWORD>(std::strlen(m_name));
-    DWORD textLength = static_cast<DWORD>(std::strlen(m_text));
-    ar << nameLength << textLength << static_cast<DWORD>(m_data.size());
+    DWORD textLength = m_text ? static_cast<DWORD>(std::strlen(m_text.get())) : 0;
+    const DWORD dataLength = static_cast<DWORD>(DataLength());
+    ar << nameLength << textLength << dataLength;
     if (nameLength) ar.Write(m_name, nameLength + 1);
-    if (textLength) ar.Write(m_text, textLength + 1);
-    if (!m_data.empty()) ar.Write(m_data.data(), static_cast<UINT>(m_data.size()));
-    if (version == 1 && !m_data.empty()) ar << static_cast<BYTE>(0);
+    if (textLength) ar.Write(m_text.get(), textLength + 1);
+    if (dataLength) ar.Write(DataBytes(), dataLength);
+    if (version == 1 && dataLength) ar << static_cast<BYTE>(0);
     if (version >= 3) ar << m_board << m_reserved;
     // The flag stored is whether the copy holds edits its device lacks, so
     // that a reopened project asks about the same copies, and about no copy
     // only marked (a settings sheet closed without a change marks the image).
-    if (version >= 4) ar << static_cast<DWORD>(!m_data.empty() && DiffersFromDevice() ? 1 : 0);
+    if (version >= 4) ar << static_cast<DWORD>(dataLength && DiffersFromDevice() ? 1 : 0);
     return;
   }
 
@@ -284,7 +325,7 @@ void CFFile::Serialize(CArchive& ar, int version) {
   std::unique_ptr<CDeviceInfo> info;
   if (version < 6) {
     info = std::make_unique<CDeviceInfo>();
-    info->Copy(&m_info);
+    info->Copy(&DeviceInfo());
     info->Serialize(ar, version);
   }
   DWORD nameLength = 0, textLength = 0, dataLength = 0;
@@ -303,8 +344,10 @@ void CFFile::Serialize(CArchive& ar, int version) {
     text[textLength] = '\0';
   }
   ar.CheckCount(dataLength, 1, "flash file data longer than the file");
-  std::vector<BYTE, RecordAllocator<BYTE>> data(dataLength);
-  if (dataLength) ar.ReadExact(data.data(), dataLength);
+  // Where the archive reads a mapped file, the data stay where they lie in it.
+  const BYTE* inPlace = dataLength ? ar.TakeInPlace(dataLength) : nullptr;
+  std::vector<BYTE, RecordAllocator<BYTE>> data(inPlace ? 0 : dataLength);
+  if (dataLength && !inPlace) ar.ReadExact(data.data(), dataLength);
   if (version == 1 && dataLength) {
     BYTE skipped = 0;
     ar >> skipped;
@@ -323,13 +366,21 @@ void CFFile::Serialize(CArchive& ar, int version) {
   if (nameLength && IsValidFlashName(name) != static_cast<int>(nameLength)) {
     ar.ThrowError(CArchiveException::badIndex, "flash file name not valid");
   }
-  if (info) m_info.Copy(info.get());
+  std::unique_ptr<char[]> textCopy;
+  if (textLength && text[0] != '\0') {
+    textCopy = std::make_unique<char[]>(textLength + 1);
+    std::memcpy(textCopy.get(), text, textLength + 1);
+  }
+  if (info) m_info = std::allocate_shared<CDeviceInfo>(RecordAllocator<CDeviceInfo>(), *info);
   std::memcpy(m_name, name, sizeof m_name);
   m_type = 0;
-  std::memcpy(m_text, text, textLength + 1);
+  m_text = std::move(textCopy);
   // Stored data is taken as it is; the maximum grows to hold it rather than lose it.
   m_data = std::move(data);
-  if (m_data.size() >= m_maxLength) m_maxLength = static_cast<DWORD>(m_data.size()) + 1;
+  m_source = inPlace ? ar.InPlaceOwner() : nullptr;
+  m_inPlace = inPlace;
+  m_inPlaceLength = inPlace ? dataLength : 0;
+  if (DataLength() >= m_maxLength) m_maxLength = static_cast<DWORD>(DataLength()) + 1;
   m_board = board;
   m_reserved = reserved;
   m_modified = modified;
@@ -341,14 +392,139 @@ void CFFile::Serialize(CArchive& ar, int version) {
 
 // ---------------------------------------------------------------- CFFiles
 
+namespace {
+
+// Bytes in memory read as a file, without a copy of them.
+class ByteViewFile : public CFile {
+ public:
+  ByteViewFile(const BYTE* bytes, std::size_t length) : m_bytes(bytes), m_length(length) {}
+  UINT Read(void* buffer, UINT count) override {
+    const std::size_t n = std::min<std::size_t>(count, m_length - m_pos);
+    if (n) std::memcpy(buffer, m_bytes + m_pos, n);
+    m_pos += n;
+    return static_cast<UINT>(n);
+  }
+  ULONGLONG Seek(LONGLONG offset, UINT from) override {
+    const LONGLONG base = from == begin     ? 0
+                          : from == current ? static_cast<LONGLONG>(m_pos)
+                                            : static_cast<LONGLONG>(m_length);
+    const LONGLONG to = base + offset;
+    m_pos = to < 0 ? 0 : std::min(static_cast<std::size_t>(to), m_length);
+    return m_pos;
+  }
+  ULONGLONG GetLength() const override { return m_length; }
+  ULONGLONG GetPosition() const override { return m_pos; }
+  void Flush() override {}
+  void Close() override {}
+  void Abort() override {}
+
+ private:
+  const BYTE* m_bytes;
+  std::size_t m_length;
+  std::size_t m_pos = 0;
+};
+
+// A name as two numbers, zero-padded: names sort and compare as keys.
+struct NameKey {
+  std::uint64_t head = 0, tail = 0;
+  std::size_t at = 0;
+  auto operator<=>(const NameKey&) const = default;
+};
+
+NameKey KeyOf(const char* name, std::size_t at) {
+  NameKey key;
+  char padded[16] = {};
+  std::memcpy(padded, name, strnlen(name, kFlashNameMax));
+  std::memcpy(&key.head, padded, 8);
+  std::memcpy(&key.tail, padded + 8, 8);
+  key.at = at;
+  return key;
+}
+
+// The places of the names that repeat an earlier one (the first of a name
+// stays, as AddFile keeps it), in order. Sorted by name and then by place,
+// the repeats of a name follow their first.
+std::vector<std::size_t> RepeatedNames(std::vector<NameKey>& keys) {
+  std::vector<std::size_t> repeats;
+  if (keys.size() < 2) return repeats;
+  std::sort(keys.begin(), keys.end());
+  for (std::size_t k = 1; k < keys.size(); ++k) {
+    if (keys[k].head == keys[k - 1].head && keys[k].tail == keys[k - 1].tail) repeats.push_back(keys[k].at);
+  }
+  std::sort(repeats.begin(), repeats.end());
+  return repeats;
+}
+
+}  // namespace
+
+// The records of a list as they lie in a project file's bytes.
+struct CFFiles::Unread {
+  // One per list of a project read: made beside the project's records.
+  static void* operator new(std::size_t bytes) { return record_arena::Allocate(bytes); }
+  static void operator delete(void* memory) noexcept { record_arena::Free(memory); }
+
+  std::shared_ptr<const void> source;  // keeps the bytes
+  const BYTE* records = nullptr;       // the first record, after the list's count
+  std::size_t length = 0;              // the bytes of all the records
+  int version = 0;
+  DWORD count = 0;                                     // records
+  std::vector<DWORD, RecordAllocator<DWORD>> skipped;  // records that make no file, in order
+  std::shared_ptr<CDeviceInfo> owner;
+};
+
 CFFiles::~CFFiles() { RemoveAll(); }
 
+INT_PTR CFFiles::GetSize() const {
+  // Readers on other threads may make the files meanwhile: the count of the
+  // unread ones stays as it is, and the made ones are in place before the
+  // unread ones are gone.
+  if (m_unread.load(std::memory_order_acquire)) return m_unreadCount;
+  return m_files.GetSize();
+}
+
+void CFFiles::MakeUnread() const {
+  const std::lock_guard<std::mutex> lock(m_making);
+  Unread* unread = m_unread.load(std::memory_order_acquire);
+  if (!unread) return;
+  std::vector<CFFile*> made;
+  made.reserve(unread->count - unread->skipped.size());
+  ByteViewFile bytes(unread->records, unread->length);
+  CArchive ar(&bytes, CArchive::load | CArchive::bNoFlushOnDelete);
+  ar.SetInPlaceView(unread->records, unread->length, unread->source);
+  std::size_t skip = 0;
+  try {
+    for (DWORD i = 0; i < unread->count; ++i) {
+      auto file = std::make_unique<CFFile>();
+      file->Serialize(ar, unread->version);
+      if (skip < unread->skipped.size() && unread->skipped[skip] == i) {
+        ++skip;
+        continue;
+      }
+      if (unread->owner) file->m_info = unread->owner;
+      made.push_back(file.release());
+    }
+  } catch (const CException&) {
+    // The records were read whole when the project was; bytes that no longer
+    // read are a file changed in place meanwhile: the files made so far stay.
+  }
+  m_files.Items().swap(made);
+  m_unread.store(nullptr, std::memory_order_release);
+  delete unread;
+}
+
+void CFFiles::DropUnread() {
+  const std::lock_guard<std::mutex> lock(m_making);
+  delete m_unread.exchange(nullptr, std::memory_order_acq_rel);
+}
+
 CFFile* CFFiles::GetFile(INT_PTR index) const {
+  Ready();
   if (index < 0 || index >= m_files.GetSize()) return nullptr;
   return m_files[index];
 }
 
 bool CFFiles::FindByName(const char* name, int* index) const {
+  Ready();
   if (m_files.IsEmpty() || !name || IsValidFlashName(name) == 0) return false;
   for (INT_PTR i = 0; i < m_files.GetSize(); ++i) {
     if (m_files[i]->GetName() == name) {
@@ -360,6 +536,7 @@ bool CFFiles::FindByName(const char* name, int* index) const {
 }
 
 bool CFFiles::FindMatching(const CFFile* probe, int* index) const {
+  Ready();
   if (m_files.IsEmpty() || !probe) return false;
   CString name = probe->GetName();
   if (IsValidFlashName(name) == 0) return false;
@@ -378,6 +555,7 @@ bool CFFiles::FindMatching(const CFFile* probe, int* index) const {
 }
 
 bool CFFiles::AddFile(CFFile* file) {
+  Ready();
   char name[kFlashNameMax + 1];
   if (!file || file->GetName(name) == 0) return false;
   char other[kFlashNameMax + 1];
@@ -390,11 +568,17 @@ bool CFFiles::AddFile(CFFile* file) {
 }
 
 void CFFiles::TakeAll(CFFiles& from) {
-  if (m_files.IsEmpty()) {
-    // Its names are unique already: every way into a list refuses a second one.
+  if (&from == this) return;
+  if (m_files.IsEmpty() && !m_unread.load(std::memory_order_acquire)) {
+    // Its names are unique already: every way into a list refuses a second
+    // one. Files not made yet move as they are.
     m_files.Items().swap(from.m_files.Items());
+    m_unreadCount = from.m_unreadCount;
+    m_unread.store(from.m_unread.exchange(nullptr, std::memory_order_acq_rel), std::memory_order_release);
     return;
   }
+  Ready();
+  from.Ready();
   std::vector<bool> taken(static_cast<size_t>(from.GetCount()));
   for (INT_PTR i = 0; i < from.GetCount(); ++i) taken[static_cast<size_t>(i)] = AddFile(from.GetFile(i));
   for (INT_PTR i = from.GetCount() - 1; i >= 0; --i)
@@ -402,6 +586,7 @@ void CFFiles::TakeAll(CFFiles& from) {
 }
 
 CFFile* CFFiles::RemoveAt(INT_PTR index) {
+  Ready();
   if (index < 0 || index >= m_files.GetSize()) return nullptr;
   CFFile* f = m_files[index];
   m_files.RemoveAt(index);
@@ -409,12 +594,21 @@ CFFile* CFFiles::RemoveAt(INT_PTR index) {
 }
 
 void CFFiles::RemoveAll() {
+  DropUnread();
   for (CFFile* f : m_files) delete f;
   m_files.RemoveAll();
 }
 
 void CFFiles::Serialize(CArchive& ar, int version, const CDeviceInfo* owner) {
+  Serialize(ar, version,
+            owner && ar.IsLoading()
+                ? std::allocate_shared<CDeviceInfo>(RecordAllocator<CDeviceInfo>(), *owner)
+                : std::shared_ptr<CDeviceInfo>());
+}
+
+void CFFiles::Serialize(CArchive& ar, int version, const std::shared_ptr<CDeviceInfo>& owner) {
   if (ar.IsStoring()) {
+    Ready();
     ar << static_cast<DWORD>(m_files.GetSize());
     for (CFFile* f : m_files) f->Serialize(ar, version);
     return;
@@ -423,6 +617,45 @@ void CFFiles::Serialize(CArchive& ar, int version, const CDeviceInfo* owner) {
   ar >> count;
   // Every record takes at least its three lengths.
   ar.CheckCount(count, 12, "too many flash files");
+  std::vector<NameKey> keys;
+  keys.reserve(count);
+
+  // From a mapped project file every record is read and checked, and left
+  // where it lies until the list is used.
+  if (const BYTE* first = ar.InPlacePosition(); first && count > 0) {
+    auto unread = std::make_unique<Unread>();
+    for (DWORD i = 0; i < count; ++i) {
+      CFFile record;  // read as a file made for it would be
+      record.Serialize(ar, version);
+      // Records without a name are skipped, as AddFile refuses them.
+      if (record.m_name[0] == '\0') {
+        unread->skipped.push_back(i);
+      } else {
+        keys.push_back(KeyOf(record.m_name, i));
+      }
+    }
+    const BYTE* end = ar.InPlacePosition();
+    if (end) {
+      const std::vector<std::size_t> repeats = RepeatedNames(keys);
+      if (!repeats.empty()) {
+        unread->skipped.insert(unread->skipped.end(), repeats.begin(), repeats.end());
+        std::sort(unread->skipped.begin(), unread->skipped.end());
+      }
+      unread->source = ar.InPlaceOwner();
+      unread->records = first;
+      unread->length = static_cast<std::size_t>(end - first);
+      unread->version = version;
+      unread->count = count;
+      unread->owner = owner;
+      RemoveAll();
+      m_unreadCount = static_cast<INT_PTR>(count - unread->skipped.size());
+      m_unread.store(unread.release(), std::memory_order_release);
+      return;
+    }
+    // Not where the view said: cannot happen while the archive reads the view's file.
+    ar.ThrowError(CArchiveException::genericException, "flash files outside the mapped project");
+  }
+
   CFFiles loaded;
   std::vector<CFFile*>& files = loaded.m_files.Items();
   files.reserve(count);
@@ -431,43 +664,22 @@ void CFFiles::Serialize(CArchive& ar, int version, const CDeviceInfo* owner) {
     file->Serialize(ar, version);
     // Records without a name are discarded, as AddFile refuses them.
     if (file->m_name[0] == '\0') continue;
-    if (owner) file->m_info.Copy(owner);
+    if (owner) file->m_info = owner;
+    keys.push_back(KeyOf(file->m_name, files.size()));
     files.push_back(file.release());
   }
-  // So are names read before, as AddFile refuses them: the first of a name
-  // stays. Sorted by name and then by place, the repeats of a name follow
-  // their first.
-  if (files.size() > 1) {
-    struct Key {
-      std::uint64_t head = 0, tail = 0;  // the name, zero-padded
-      std::size_t at = 0;
-      auto operator<=>(const Key&) const = default;
-    };
-    std::vector<Key> keys(files.size());
+  // So are names read before, as AddFile refuses them: the first of a name stays.
+  if (const std::vector<std::size_t> repeats = RepeatedNames(keys); !repeats.empty()) {
+    std::size_t kept = 0, next = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
-      char padded[16] = {};
-      std::memcpy(padded, files[i]->m_name, strnlen(files[i]->m_name, kFlashNameMax));
-      std::memcpy(&keys[i].head, padded, 8);
-      std::memcpy(&keys[i].tail, padded + 8, 8);
-      keys[i].at = i;
-    }
-    std::sort(keys.begin(), keys.end());
-    std::vector<bool> repeat(files.size());
-    bool any = false;
-    for (std::size_t k = 1; k < keys.size(); ++k) {
-      if (keys[k].head == keys[k - 1].head && keys[k].tail == keys[k - 1].tail) repeat[keys[k].at] = any = true;
-    }
-    if (any) {
-      std::size_t kept = 0;
-      for (std::size_t i = 0; i < files.size(); ++i) {
-        if (repeat[i]) {
-          delete files[i];
-        } else {
-          files[kept++] = files[i];
-        }
+      if (next < repeats.size() && repeats[next] == i) {
+        ++next;
+        delete files[i];
+      } else {
+        files[kept++] = files[i];
       }
-      files.resize(kept);
     }
+    files.resize(kept);
   }
   RemoveAll();
   m_files.Items().swap(files);

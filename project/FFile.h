@@ -5,8 +5,10 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/base/Archive.h"
@@ -81,8 +83,7 @@ class CFFile : public CObject {
   static void* operator new(std::size_t bytes) { return record_arena::Allocate(bytes); }
   static void operator delete(void* memory) noexcept { record_arena::Free(memory); }
 
-  // The text is a string: only its terminator needs setting.
-  CFFile() { m_text[0] = '\0'; }
+  CFFile() = default;
   ~CFFile() override = default;
   CFFile(const CFFile&) = delete;
   CFFile& operator=(const CFFile&) = delete;
@@ -103,7 +104,7 @@ class CFFile : public CObject {
   // The same through pointers, as the editors call them; false for null.
   bool SetDeviceInfo(const CDeviceInfo* info) { return info && SetDeviceInfo(*info); }
   bool GetDeviceInfo(CDeviceInfo* info) const { return info && GetDeviceInfo(*info); }
-  const CDeviceInfo& DeviceInfo() const { return m_info; }
+  const CDeviceInfo& DeviceInfo() const;
 
   bool SetBoard(int board);  // 0..7
   int GetBoard() const { return m_board; }
@@ -120,8 +121,8 @@ class CFFile : public CObject {
   // Stores a pointer to the data (owned by the file) and returns its length; 0 without data.
   DWORD GetData(const BYTE** data) const;
   DWORD GetData(BYTE** data);
-  DWORD GetDataLength() const { return static_cast<DWORD>(m_data.size()); }
-  FileBytes Data() const { return FileBytes(m_data.data(), m_data.size()); }
+  DWORD GetDataLength() const { return static_cast<DWORD>(DataLength()); }
+  FileBytes Data() const { return FileBytes(DataBytes(), DataLength()); }
 
   // The flag the project file stores and the device tree shows. Whether the
   // copy holds edits is told by the bytes (DiffersFromDevice), not by it.
@@ -144,7 +145,7 @@ class CFFile : public CObject {
   bool SetText(const char* text, int length);
   // Copies the text and its terminator into buffer (256 bytes); returns its length.
   int GetText(char* buffer) const;
-  CString GetText() const { return CString(m_text); }
+  CString GetText() const { return CString(m_text ? m_text.get() : ""); }
 
   int GetReserved() const { return m_reserved; }
 
@@ -170,12 +171,27 @@ class CFFile : public CObject {
   // copied only when the data are about to change.
   enum class DeviceBytes : unsigned char { kUnknown, kData, kHeld };
   DeviceBytes m_deviceState = DeviceBytes::kUnknown;
-  CDeviceInfo m_info;
   char m_name[kFlashNameMax + 1] = {};
+  // The identity, shared with the other files of a device read from a
+  // project and copied before it changes; null for an empty one.
+  std::shared_ptr<CDeviceInfo> m_info;
+  // The data: the file's own, or (as read from a project file) where they
+  // lie in the project file's bytes, which m_source keeps; the first change
+  // makes them the file's own.
   std::vector<BYTE, RecordAllocator<BYTE>> m_data;
-  char m_text[kFileTextMax + 1];
+  const BYTE* m_inPlace = nullptr;
+  DWORD m_inPlaceLength = 0;
+  std::shared_ptr<const void> m_source;
+  // Null for an empty text (most files have none).
+  std::unique_ptr<char[]> m_text;
   std::unique_ptr<std::vector<BYTE>> m_deviceBytes;
 
+  const BYTE* DataBytes() const { return m_source ? m_inPlace : m_data.data(); }
+  std::size_t DataLength() const { return m_source ? m_inPlaceLength : m_data.size(); }
+  // Makes data read in place the file's own, before they change.
+  void OwnData();
+  // The identity, the file's alone, to be changed.
+  CDeviceInfo& OwnInfo();
   // Called before the data change: device bytes that are the data are kept apart.
   void KeepDeviceBytes();
   // Keeps a copy of the device's bytes; without room for it the copy counts as edited.
@@ -191,8 +207,8 @@ class CFFiles : public CObject {
   CFFiles(const CFFiles&) = delete;
   CFFiles& operator=(const CFFiles&) = delete;
 
-  INT_PTR GetSize() const { return m_files.GetSize(); }
-  INT_PTR GetCount() const { return m_files.GetSize(); }
+  INT_PTR GetSize() const;
+  INT_PTR GetCount() const { return GetSize(); }
   CFFile* GetFile(INT_PTR index) const;
   bool FindByName(const char* name, int* index) const;
   bool FindMatching(const CFFile* probe, int* index) const;
@@ -211,8 +227,25 @@ class CFFiles : public CObject {
   // Loading, each file read is given a copy of owner when there is one (a
   // device gives its files its identity).
   void Serialize(CArchive& ar, int version, const CDeviceInfo* owner);
+  // The same, the files sharing the owner's identity (a copy of it, never changed in place).
+  void Serialize(CArchive& ar, int version, const std::shared_ptr<CDeviceInfo>& owner);
   using CObject::Serialize;
 
  private:
-  CArray<CFFile*> m_files;
+  // Files read from a project file's mapped bytes that nobody has asked for
+  // yet: their records were read and checked, and are made into files the
+  // first time the list is used, so that opening a project builds what is
+  // shown rather than every file it holds.
+  struct Unread;
+  // Makes the unread files, if any. Lists are read from any thread.
+  void Ready() const {
+    if (m_unread.load(std::memory_order_acquire)) MakeUnread();
+  }
+  void MakeUnread() const;
+  void DropUnread();
+
+  mutable CArray<CFFile*> m_files;
+  mutable std::atomic<Unread*> m_unread{nullptr};
+  INT_PTR m_unreadCount = 0;  // the files still unread will make
+  mutable std::mutex m_making;
 };

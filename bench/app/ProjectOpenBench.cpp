@@ -102,12 +102,32 @@ double Ms(long long from) {
   return static_cast<double>(bench::MonotonicNs() - from) / 1e6;
 }
 
-// User and system time of the whole process.
-double CpuMs() {
+// User and system time of the whole process, and its page faults.
+struct Usage {
+  double user = 0, sys = 0;  // ms
+  long faults = 0;
+};
+Usage CpuUsage() {
   rusage use{};
   getrusage(RUSAGE_SELF, &use);
   auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
-  return ms(use.ru_utime) + ms(use.ru_stime);
+  return {ms(use.ru_utime), ms(use.ru_stime), use.ru_minflt + use.ru_majflt};
+}
+
+// Memory the process has touched, in kB: what an open adds to it was fresh
+// memory, each page of it zeroed (and on a virtual machine perhaps backed by
+// the host) at its first touch.
+// Only anonymous memory counts: pages of a mapped file are no fresh memory.
+long ResidentKb() {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[128];
+  long kb = 0;
+  while (std::fgets(line, sizeof line, f)) {
+    if (std::sscanf(line, "RssAnon: %ld", &kb) == 1) break;
+  }
+  std::fclose(f);
+  return kb;
 }
 
 // The kernel's counts of page faults that stalled to compact memory for a
@@ -204,13 +224,17 @@ int Child(const std::string& kind, const std::string& path, int fd, char* argv0)
   };
   // The processor time beside the wall time: on a loaded machine it tells
   // the program's own work from the wait for a processor.
-  const double cpu0 = CpuMs();
+  const Usage use0 = CpuUsage();
+  const long resident0 = ResidentKb();
   const long long stalls0 = VmCount("compact_stall"), fallbacks0 = VmCount("thp_fault_fallback");
   const double first = measure();
-  const double cpu = CpuMs() - cpu0;
+  const Usage use1 = CpuUsage();
+  const long grown = ResidentKb() - resident0;
   const long long stalls = VmCount("compact_stall") - stalls0, fallbacks = VmCount("thp_fault_fallback") - fallbacks0;
   const double later = measure();
-  dprintf(fd, "%.3f %.3f %.3f %lld %lld\n", first, later, cpu, stalls, fallbacks);
+  dprintf(fd, "%.3f %.3f %.3f %lld %lld %.3f %ld %ld\n", first, later,
+          use1.user - use0.user + use1.sys - use0.sys, stalls, fallbacks, use1.sys - use0.sys,
+          use1.faults - use0.faults, grown);
   close(fd);
   // The program's shut-down is not measured.
   std::fflush(stdout);
@@ -220,6 +244,8 @@ int Child(const std::string& kind, const std::string& path, int fd, char* argv0)
 struct Figures {
   double first = -1, later = -1, cpu = -1;  // ms
   long long stalls = 0, fallbacks = 0;       // during the first, on the whole machine
+  double sys = -1;                           // ms of cpu in the kernel, during the first
+  long faults = 0, grownKb = 0;  // the process's page faults and resident growth, during the first
 };
 
 // Runs one child and returns its figures (negative on failure).
@@ -243,14 +269,15 @@ Figures Measure(const char* self, const std::string& kind, const std::string& pa
   close(fds[0]);
   const int status = bench::WaitChild(pid, 300000);
   Figures f;
-  if (status != 0 || std::sscanf(text, "%lf %lf %lf %lld %lld", &f.first, &f.later, &f.cpu, &f.stalls,
-                                 &f.fallbacks) != 5)
+  if (status != 0 || std::sscanf(text, "%lf %lf %lf %lld %lld %lf %ld %ld", &f.first, &f.later, &f.cpu,
+                                 &f.stalls, &f.fallbacks, &f.sys, &f.faults, &f.grownKb) != 8)
     return {};
   return f;
 }
 
 struct Series {
   std::vector<double> raw, read, open, readLater, openLater, readCpu, openCpu, readVsRaw, openVsRead;
+  std::vector<double> openSys, openFaults, openGrownMb;
   long long stalls = 0, fallbacks = 0;
 };
 
@@ -304,7 +331,11 @@ int main(int argc, char** argv) {
       Series& x = series[s];
       if (kind == "raw") x.raw.push_back(f.first);
       if (kind == "read") x.read.push_back(f.first), x.readLater.push_back(f.later), x.readCpu.push_back(f.cpu);
-      if (kind == "open") x.open.push_back(f.first), x.openLater.push_back(f.later), x.openCpu.push_back(f.cpu);
+      if (kind == "open") {
+        x.open.push_back(f.first), x.openLater.push_back(f.later), x.openCpu.push_back(f.cpu);
+        x.openSys.push_back(f.sys), x.openFaults.push_back(static_cast<double>(f.faults));
+        x.openGrownMb.push_back(static_cast<double>(f.grownKb) / 1024.0);
+      }
       if (kind != "raw") x.stalls += f.stalls, x.fallbacks += f.fallbacks;
     }
     for (Series& x : series) {
@@ -334,6 +365,12 @@ int main(int argc, char** argv) {
   }
   std::printf("  whole open of %d devices in each fresh process (ms):", sizes[1]);
   for (double ms : series[1].open) std::printf(" %.1f", ms);
+  std::printf("\n    of it in the kernel (ms):");
+  for (double ms : series[1].openSys) std::printf(" %.1f", ms);
+  std::printf("\n    page faults:");
+  for (double n : series[1].openFaults) std::printf(" %.0f", n);
+  std::printf("\n    fresh memory touched (MB):");
+  for (double mb : series[1].openGrownMb) std::printf(" %.1f", mb);
   std::printf("\n  while the first reads and opens ran, the machine's faults that stalled to compact memory: %lld; "
               "huge-page faults that fell back to small pages: %lld\n",
               series[0].stalls + series[1].stalls, series[0].fallbacks + series[1].fallbacks);

@@ -81,19 +81,60 @@ UINT CArchive::Read(void* buffer, UINT count) {
       continue;
     }
     if (count - done >= kReadAheadSize) {
-      UINT n = m_file->Read(out + done, count - done);
-      if (t_load.archive == this) t_load.position += n;
-      done += n;
+      done += ReadFile(out + done, count - done);
       break;
     }
     m_buffer.resize(kReadAheadSize);
-    UINT n = m_file->Read(m_buffer.data(), kReadAheadSize);
-    if (t_load.archive == this) t_load.position += n;
+    UINT n = ReadFile(m_buffer.data(), kReadAheadSize);
     m_buffer.resize(n);
     m_bufferPos = 0;
     if (n == 0) break;
   }
   return done;
+}
+
+UINT CArchive::ReadFile(void* buffer, UINT count) {
+  const UINT n = m_file->Read(buffer, count);
+  if (t_load.archive == this) t_load.position += n;
+  m_filePos += n;
+  return n;
+}
+
+void CArchive::SetInPlaceView(const BYTE* view, ULONGLONG length, std::shared_ptr<const void> owner) {
+  CheckMode(true);
+  m_view = view;
+  m_viewLength = view ? length : 0;
+  m_viewOwner = view ? std::move(owner) : nullptr;
+  // Where the read-ahead ends; from here on the archive follows it.
+  m_filePos = m_file->GetPosition();
+}
+
+const BYTE* CArchive::InPlacePosition() const {
+  if (!m_view || !IsLoading()) return nullptr;
+  const ULONGLONG at = m_filePos - (m_buffer.size() - m_bufferPos);
+  return at <= m_viewLength ? m_view + at : nullptr;
+}
+
+const BYTE* CArchive::TakeInPlace(UINT count) {
+  if (!m_view || !IsLoading()) return nullptr;
+  const ULONGLONG at = m_filePos - (m_buffer.size() - m_bufferPos);
+  if (at > m_viewLength || count > m_viewLength - at) return nullptr;
+  // Read past them all the same: a file that ends before them is refused as
+  // ever, and the view is only handed out for bytes the file still holds.
+  UINT left = count;
+  while (left > 0) {
+    if (m_bufferPos == m_buffer.size()) {
+      m_buffer.resize(kReadAheadSize);
+      const UINT n = ReadFile(m_buffer.data(), kReadAheadSize);
+      m_buffer.resize(n);
+      m_bufferPos = 0;
+      if (n == 0) ThrowError(CArchiveException::endOfFile, "");
+    }
+    const size_t take = std::min<size_t>(left, m_buffer.size() - m_bufferPos);
+    m_bufferPos += take;
+    left -= static_cast<UINT>(take);
+  }
+  return m_view + at;
 }
 
 void CArchive::ReadExactFromFile(void* buffer, UINT count) {

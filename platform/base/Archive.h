@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/base/File.h"
@@ -63,6 +64,19 @@ class CArchive {
   void Close();
   void Abort();
 
+  // Loading a file whose bytes are also mapped (view holds length bytes from
+  // offset 0 of the file; owner keeps them): long fields can then be taken
+  // where they lie instead of copied. Set before the first read.
+  void SetInPlaceView(const BYTE* view, ULONGLONG length, std::shared_ptr<const void> owner);
+  // The next count bytes where they lie in the view, read past as ReadExact
+  // would (endOfFile when the file ends first); null, and nothing read, where
+  // the archive has no view or the bytes lie beyond it.
+  const BYTE* TakeInPlace(UINT count);
+  // Where the read position lies in the view; null without one.
+  const BYTE* InPlacePosition() const;
+  // What keeps the view's bytes, for those who keep pointers into it.
+  const std::shared_ptr<const void>& InPlaceOwner() const { return m_viewOwner; }
+
   // Bytes left to read; reads use it to refuse lengths the stream cannot hold.
   ULONGLONG GetBytesLeft() const;
   // Throws badIndex when count items of itemSize bytes cannot be left in the stream.
@@ -112,12 +126,19 @@ class CArchive {
   }
   void CheckMode(bool wantLoad) const;
   void ReadExactFromFile(void* buffer, UINT count);
+  UINT ReadFile(void* buffer, UINT count);
 
   CFile* m_file;
   UINT m_mode;
   std::vector<BYTE> m_buffer;  // read-ahead when loading, pending bytes when storing
   size_t m_bufferPos = 0;
   bool m_closed = false;
+  // The file's mapped bytes when loading in place, and the file offset the
+  // read-ahead ends at.
+  const BYTE* m_view = nullptr;
+  ULONGLONG m_viewLength = 0;
+  std::shared_ptr<const void> m_viewOwner;
+  ULONGLONG m_filePos = 0;
 };
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "archives assume a little-endian host");

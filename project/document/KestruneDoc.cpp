@@ -1,6 +1,7 @@
 #include "project/document/KestruneDoc.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/framework/FrameworkIds.h"
 #include "platform/framework/FrameworkStrings.h"
 #include "platform/framework/WinApp.h"
+#include "project/MappedFileBytes.h"
 #include "project/TransferKeywords.h"
 #include "project/document/PacketSlots.h"
 #include "project/document/ProjectFile.h"
@@ -70,6 +72,7 @@ void CKestruneDoc::SetModifiedFlag(BOOL modified) {
 
 void CKestruneDoc::DeleteContents() {
   m_devices.RemoveAll();
+  m_readBytes.reset();
   NewUserButtons();
   UpdateAllViews(nullptr, kHintRefresh, nullptr);
 }
@@ -103,8 +106,14 @@ BOOL CKestruneDoc::OnOpenDocument(const char* path) {
   const FileIdentity opened = FileIdentity::OfDescriptor(file.GetDescriptor());
   CDeviceDataCol devices;
   auto buttons = std::make_unique<CTPUserButtons>();
+  // The files' data are taken where they lie in the mapped file, not copied.
+  std::shared_ptr<MappedFileBytes> bytes;
   try {
     CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
+    if (ULONGLONG length = file.GetLength(); length > 0 && length <= SIZE_MAX) {
+      bytes = MappedFileBytes::Map(file.GetDescriptor(), static_cast<std::size_t>(length));
+      if (bytes) ar.SetInPlaceView(bytes->data(), bytes->size(), bytes);
+    }
     if (ReadProjectFile(ar, devices, buttons.get()) != ProjectReadResult::kRead) {
       // The user was told already; nothing else is said.
       file.Abort();
@@ -117,6 +126,9 @@ BOOL CKestruneDoc::OnOpenDocument(const char* path) {
     return FALSE;
   }
   DeleteContents();
+  // Files read from the bytes keep them; once idle the program makes them its own.
+  if (bytes && bytes.use_count() > 1) m_readBytes = std::move(bytes);
+  bytes.reset();
   // Taken from the end, so that no device moves up the list for each one taken.
   std::vector<CDeviceData*> read(static_cast<size_t>(devices.GetCount()));
   for (INT_PTR i = devices.GetCount() - 1; i >= 0; --i) read[static_cast<size_t>(i)] = devices.RemoveAt(i);
@@ -132,6 +144,13 @@ BOOL CKestruneDoc::OnOpenDocument(const char* path) {
     if (main->m_hWnd) main->ShowWindow(SW_SHOW);
   }
   return TRUE;
+}
+
+bool CKestruneDoc::KeepReadBytesPrivately() {
+  if (!m_readBytes) return false;
+  m_readBytes->KeepPrivately();
+  m_readBytes.reset();
+  return true;
 }
 
 namespace {

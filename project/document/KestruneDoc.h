@@ -10,6 +10,7 @@
 #include "platform/framework/Document.h"
 #include "project/D2Task.h"
 #include "project/DeviceData.h"
+#include "project/MappedFileBytes.h"
 #include "project/SelObj.h"
 
 // View-update hints.
@@ -87,6 +88,11 @@ class CKestruneDoc : public CDocument {
   // Reads the whole file before anything of the open project is dropped: a
   // refused or malformed file leaves the project, its path and its flag as they were.
   BOOL OnOpenDocument(const char* path) override;
+  // The project last opened was read where it lies in its file: once the
+  // program is idle (the open painted), its bytes are copied into the
+  // program's own memory behind it, so that nothing done to the file
+  // afterwards reaches the project. True when a copy was started.
+  bool KeepReadBytesPrivately();
   // A damaged project's message names the file and what is wrong with it.
   void ReportSaveLoadException(const char* path, const CException* e, BOOL saving, UINT defaultPrompt) override;
   // Asks whether to save only when the project differs from what was last
@@ -160,6 +166,8 @@ class CKestruneDoc : public CDocument {
   std::unique_ptr<CTPUserButtons> m_pUserButtons;
   // The project file of the project New made, for a project never saved.
   std::vector<BYTE> m_newProject;
+  // The bytes the open project was read from, until they are the program's own.
+  std::shared_ptr<MappedFileBytes> m_readBytes;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -67,8 +67,11 @@ ProjectReadResult ReadProjectFile(CArchive& ar, CDeviceDataCol& devices, CTPUser
     if (AfxMessageBox(text, MB_YESNO) != IDYES) return ProjectReadResult::kRefused;
   }
   {
-    // The devices and their files take about twice the bytes they are read from.
-    RecordArenaScope records(static_cast<std::size_t>(ar.GetBytesLeft()) * 2);
+    // The devices and their files take about twice the bytes they are read
+    // from; read where they lie in a mapped file, the files wait to be made
+    // and the devices and their lists take a small part of them.
+    const auto left = static_cast<std::size_t>(ar.GetBytesLeft());
+    RecordArenaScope records(ar.InPlacePosition() ? left / 8 : left * 2);
     devices.Serialize(ar, version);
   }
   if (buttons) {

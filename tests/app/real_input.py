@@ -1871,8 +1871,44 @@ def case_save_button_then_own_bar(args, x):
         check(program.wait_exit() == 0, "the program ends")
 
 
+def case_rewritten_in_place(args, x):
+    """Another program rewrites the open project's file in place, and cuts it short: the project as it was
+    read stays whole, and Save As writes its page byte for byte as it was read."""
+    project = page_project(args, x, "rewritten.qnp")
+    with open(project, "rb") as f:
+        original = f.read()
+    program = debug_program(x, args, project, "config")
+
+    def mapped():
+        with open("/proc/%d/maps" % program.process.pid) as maps:
+            return project in maps.read()
+    # The program reads the file where it lies, then makes the bytes its own.
+    check(wait_until(lambda: not mapped(), 10), "the program no longer maps the project's file")
+    with open(project, "r+b") as f:
+        f.write(b"\xee" * len(original))
+        f.flush()
+        f.truncate(16)
+    open_menu(x, program, "f")
+    x.key("a")
+    kept = os.path.join(x.tmp, "kept.qnp")
+    type_save_as(x, program, kept)
+    before = os.path.join(x.tmp, "before.qnp")
+    with open(before, "wb") as f:
+        f.write(original)
+
+    def page_bytes(path):
+        dump = subprocess.run([args.project_tool, "dump", path, "207", "2", "PAGE0001PAG_"], capture_output=True)
+        return dump.stdout if dump.returncode == 0 else None
+    check(page_bytes(before), "the project read holds the touch panel's page")
+    check(page_bytes(kept) == page_bytes(before), "the saved project holds the page read, byte for byte")
+    shot(args, x, "rewritten-in-place-saved")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+
+
 CASES = {
     "killed-save": case_killed_save,
+    "rewritten-in-place": case_rewritten_in_place,
     "read-only-save": case_read_only_save,
     "two-instances": case_two_instances,
     "saves-at-once": case_saves_at_once,

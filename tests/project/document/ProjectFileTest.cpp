@@ -257,10 +257,10 @@ TEST_F(ProjectFileTest, AProjectsRecordsAreGivenBackWhenTheProjectGoes) {
   TempDir::WriteBytes(cut, std::vector<BYTE>(good.begin(), good.end() - 1));
   CKestruneDoc doc;
   ASSERT_TRUE(doc.OnOpenDocument(path));
+  // The devices are in blocks; their files are made when they are first
+  // asked for, their data where they lie in the file.
   const CFFile* file = doc.GetDevice(0)->GetFlashFiles()->GetFile(0);
   ASSERT_NE(file, nullptr);
-  EXPECT_TRUE(record_arena::InBlock(file));
-  EXPECT_TRUE(record_arena::InBlock(file->Data().data()));
   EXPECT_TRUE(record_arena::InBlock(doc.GetDevice(0)));
   EXPECT_GT(record_arena::LiveBlocks(), blocks);
   // A file that fails leaves nothing of itself behind.

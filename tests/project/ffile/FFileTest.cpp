@@ -3,12 +3,15 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "project/FFile.h"
+#include "project/MappedFileBytes.h"
 #include "tests/support/ScriptedMessageBox.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -570,4 +573,172 @@ TEST(FFileDeviceBytes, TheStoredFlagIsTheCopysEditsAndReopensAsThem) {
   empty.SetModified(true);
   const std::vector<BYTE> stored = Store(empty, 6);
   EXPECT_EQ(std::vector<BYTE>(stored.end() - 4, stored.end()), Bytes().u32(0).b);
+}
+
+// ---- Lists read where they lie in a mapped project file ------------------------------------
+
+namespace {
+
+// A list read from bytes written to a file and mapped, as a project is opened.
+struct MappedList {
+  explicit MappedList(const std::vector<BYTE>& bytes, int version = 6, const CDeviceInfo* owner = nullptr) {
+    path = dir.File("list.qnp");
+    TempDir::WriteBytes(path, bytes);
+    EXPECT_TRUE(file.Open(path, CFile::modeRead));
+    mapped = MappedFileBytes::Map(file.GetDescriptor(), bytes.size());
+    EXPECT_NE(mapped, nullptr);
+    CArchive ar(&file, CArchive::load);
+    ar.SetInPlaceView(mapped->data(), mapped->size(), mapped);
+    list.Serialize(ar, version, owner);
+    EXPECT_EQ(ar.GetBytesLeft(), 0u);
+  }
+  TempDir dir;
+  CString path;
+  CFile file;
+  std::shared_ptr<MappedFileBytes> mapped;
+  CFFiles list;
+};
+
+std::vector<BYTE> StoreList(CFFiles& list) {
+  CMemFile out;
+  CArchive ar(&out, CArchive::store);
+  list.Serialize(ar, 6);
+  ar.Close();
+  return out.GetData();
+}
+
+}  // namespace
+
+TEST(FFilesInPlace, ReadsAsACopiedListDoes) {
+  const char* names[] = {"BB", "PAGE0001PAG_", "", "BB", "BBC", "PAGE0001PAG_", "DD"};
+  Bytes b;
+  b.u32(static_cast<DWORD>(std::size(names)));
+  for (size_t i = 0; i < std::size(names); ++i) {
+    std::vector<BYTE> data(i * 300 + 1, static_cast<BYTE>(i));
+    b.u32(static_cast<DWORD>(std::strlen(names[i]))).u32(i == 4 ? 3 : 0).u32(static_cast<DWORD>(data.size()));
+    if (*names[i]) b.str0(names[i]);
+    if (i == 4) b.str0("txt");
+    b.b.insert(b.b.end(), data.begin(), data.end());
+    b.u32(static_cast<DWORD>(i % 5)).u32(0).u32(i % 2);
+  }
+  CDeviceInfo owner;
+  owner.m_nDeviceCode = 207;
+  owner.m_nBox = 12;
+  owner.SetVersion(0x0305, 0);
+  CFFiles copied;
+  {
+    CMemFile mem(b.b);
+    CArchive ar(&mem, CArchive::load);
+    copied.Serialize(ar, 6, &owner);
+  }
+  MappedList mapped(b.b, 6, &owner);
+  // Counted before any file is made; made alike, and stored byte for byte alike.
+  ASSERT_EQ(mapped.list.GetCount(), 4);
+  ASSERT_EQ(copied.GetCount(), 4);
+  for (INT_PTR i = 0; i < 4; ++i) {
+    const CFFile* a = copied.GetFile(i);
+    const CFFile* m = mapped.list.GetFile(i);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->GetName(), a->GetName()) << i;
+    EXPECT_EQ(m->GetText(), a->GetText()) << i;
+    EXPECT_EQ(m->Data(), a->Data()) << i;
+    EXPECT_EQ(m->GetBoard(), a->GetBoard()) << i;
+    EXPECT_EQ(m->IsModified(), a->IsModified()) << i;
+    EXPECT_EQ(m->DiffersFromDevice(), a->DiffersFromDevice()) << i;
+    EXPECT_TRUE(m->DeviceInfo() == owner) << i;
+  }
+  EXPECT_EQ(StoreList(mapped.list), StoreList(copied));
+  // A malformed list read in place fails as a copied one does, and changes nothing.
+  MappedList same(b.b);
+  for (const std::vector<BYTE>& bad :
+       {Bytes().u32(1000000).b, Bytes().u32(2).u32(2).u32(0).u32(0).str0("AB").b}) {
+    TempDir dir;
+    TempDir::WriteBytes(dir.File("bad.qnp"), bad);
+    CFile file;
+    ASSERT_TRUE(file.Open(dir.File("bad.qnp"), CFile::modeRead));
+    auto view = MappedFileBytes::Map(file.GetDescriptor(), bad.size());
+    ASSERT_NE(view, nullptr);
+    CArchive ar(&file, CArchive::load);
+    ar.SetInPlaceView(view->data(), view->size(), view);
+    EXPECT_THROW(same.list.Serialize(ar, 6), CArchiveException);
+    EXPECT_EQ(same.list.GetCount(), 4);
+  }
+}
+
+TEST(FFilesInPlace, AChangeIsTheFilesOwnAndTheFileOnDiskNeverChanges) {
+  Bytes b;
+  b.u32(2);
+  b.u32(2).u32(0).u32(3).str0("AA").raw({1, 2, 3}).u32(0).u32(0).u32(0);
+  b.u32(2).u32(0).u32(3).str0("BB").raw({4, 5, 6}).u32(0).u32(0).u32(0);
+  CDeviceInfo owner;
+  owner.m_nDeviceCode = 96;
+  owner.m_nBox = 40;
+  MappedList mapped(b.b, 6, &owner);
+  CFFile* first = mapped.list.GetFile(0);
+  ASSERT_NE(first, nullptr);
+  BYTE* data = nullptr;
+  ASSERT_EQ(first->GetData(&data), 3u);
+  data[0] = 9;
+  EXPECT_TRUE(first->DiffersFromDevice());
+  EXPECT_EQ(first->Data(), (std::vector<BYTE>{9, 2, 3}));
+  EXPECT_EQ(mapped.list.GetFile(1)->Data(), (std::vector<BYTE>{4, 5, 6}));
+  EXPECT_FALSE(mapped.list.GetFile(1)->DiffersFromDevice());
+  // The identity is shared until one file changes its own.
+  ASSERT_TRUE(first->SetDevice(97, 41));
+  int code = 0, box = 0;
+  ASSERT_TRUE(mapped.list.GetFile(1)->GetDevice(&code, &box));
+  EXPECT_EQ(code, 96);
+  EXPECT_EQ(box, 40);
+  EXPECT_EQ(TempDir::ReadBytes(mapped.path), b.b);
+}
+
+TEST(FFilesInPlace, OnceTheBytesAreTheProgramsOwnTheFileMayChange) {
+  Bytes b;
+  b.u32(1).u32(2).u32(0).u32(4).str0("AA").raw({1, 2, 3, 4}).u32(0).u32(0).u32(0);
+  MappedList mapped(b.b);
+  mapped.mapped->KeepPrivately();
+  ASSERT_TRUE(mapped.mapped->WaitPrivate());
+  // Rewritten in place, and then cut short, by another program.
+  {
+    std::vector<BYTE> other(b.b.size(), 0xEE);
+    CFile out(mapped.path, CFile::modeWrite);
+    out.Write(other.data(), static_cast<UINT>(other.size()));
+    out.SetLength(3);
+  }
+  // The list, made only now, holds what was read.
+  ASSERT_EQ(mapped.list.GetCount(), 1);
+  EXPECT_EQ(mapped.list.GetFile(0)->GetName(), "AA");
+  EXPECT_EQ(mapped.list.GetFile(0)->Data(), (std::vector<BYTE>{1, 2, 3, 4}));
+  EXPECT_EQ(StoreList(mapped.list), b.b);
+}
+
+TEST(FFilesInPlace, ListsTakenAndDroppedBeforeTheyAreMade) {
+  Bytes b;
+  b.u32(2);
+  b.u32(2).u32(0).u32(1).str0("AA").raw({1}).u32(0).u32(0).u32(0);
+  b.u32(2).u32(0).u32(1).str0("BB").raw({2}).u32(0).u32(0).u32(0);
+  std::weak_ptr<MappedFileBytes> bytes;
+  CFFiles taken;
+  {
+    MappedList mapped(b.b);
+    bytes = mapped.mapped;
+    taken.TakeAll(mapped.list);
+    EXPECT_EQ(mapped.list.GetCount(), 0);
+    EXPECT_EQ(mapped.list.GetFile(0), nullptr);
+  }
+  // The list keeps the bytes while it holds files read from them.
+  EXPECT_FALSE(bytes.expired());
+  ASSERT_EQ(taken.GetCount(), 2);
+  // Into a list that has files, they come one by one, refused names staying behind.
+  MappedList more(b.b);
+  CFFiles other;
+  other.AddFile(MakeFile("BB", 1, 1, {7}).release());
+  other.TakeAll(more.list);
+  ASSERT_EQ(other.GetCount(), 2);
+  EXPECT_EQ(other.GetFile(0)->Data(), std::vector<BYTE>{7});
+  EXPECT_EQ(other.GetFile(1)->GetName(), "AA");
+  EXPECT_EQ(more.list.GetCount(), 1);
+  taken.RemoveAll();
+  EXPECT_EQ(taken.GetCount(), 0);
+  EXPECT_TRUE(bytes.expired());
 }
