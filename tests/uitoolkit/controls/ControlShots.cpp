@@ -2,7 +2,10 @@
 // both pages and the same sheet made larger. Written as PNG files into the
 // folder named on the command line, so that a person can look at them and the
 // offscreen and Xvfb sets can be compared.
+#include <QGuiApplication>
 #include <QImage>
+#include <QWidget>
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -39,7 +42,32 @@ void Settle() {
   }
 }
 
+// Under X without a window manager the keyboard can go back to the screen's
+// root when a window of the picture before goes, after the next window was
+// shown: the program is told it lost the focus and draws its windows
+// inactive. A person would click the window; here the display is asked to
+// give it the focus, and the picture waits until the window is the active one.
+void ActivateForPicture(HWND hwnd) {
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+  const HWND root = GetAncestor(hwnd, GA_ROOT);
+  const auto active = [root] {
+    return QGuiApplication::applicationState() == Qt::ApplicationActive && GetActiveWindow() == root;
+  };
+  Settle();
+  // A bound only a stuck display reaches: the picture is then taken as it is, and differs.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!active() && std::chrono::steady_clock::now() < end) {
+    if (QWidget* widget = WidgetOfWindow(root)) {
+      widget->raise();
+      widget->activateWindow();
+    }
+    if (GetWindowHost()) GetWindowHost()->ProcessEvents(50);
+    Settle();
+  }
+}
+
 void Shoot(HWND hwnd, const char* name) {
+  ActivateForPicture(hwnd);
   Settle();
   RECT r;
   GetWindowRect(hwnd, &r);
