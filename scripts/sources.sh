@@ -40,10 +40,11 @@ def usable(args, source):
     out, i = [], 0
     while i < len(args):
         a = args[i]
-        if a in ('-o', '-MF', '-MT', '-MQ'):
+        # The output, and the batch (or file) the build compiles: only the one file is read here.
+        if a in ('-o', '-MF', '-MT', '-MQ', '-c'):
             i += 2
             continue
-        if a in ('-c', '-MD', '-MMD') or a.startswith('-O'):
+        if a in ('-MD', '-MMD') or a.startswith('-O'):
             i += 1
             continue
         out.append(a)
