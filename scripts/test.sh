@@ -44,8 +44,7 @@ stage() {
 # The user and system time of every finished child process of this shell, in
 # $cpu ("times" must run in this shell, not in a subshell of its own).
 times_file="$(mktemp)"
-logs="$(mktemp -d)"
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$times_file" "$logs"' EXIT
+trap 'rm -f "$times_file"' EXIT
 children_cpu() {
   times >"$times_file"
   cpu=$(tail -1 "$times_file" | awk '{
@@ -59,36 +58,14 @@ report() {
   printf '%s\n' "${stages[@]}"
 }
 
-# A sanitizer build waits for no test: it starts at the lowest priority while
-# the stages before its tests run, and takes only the processor time they
-# leave (the tests wait on windows and devices much of the time). Its stage
-# waits for what is left of it; its processor time is counted there.
-background_build() {
-  nice -n 19 scripts/setup.sh "$1" >"$logs/$1.log" 2>&1 &
-  eval "build_$1=$!"
-}
-finish_build() {
-  local pid status=0
-  eval "pid=\$build_$1"
-  wait "$pid" || status=$?
-  tail -n 3 "$logs/$1.log"
-  if [ "$status" != 0 ]; then
-    grep -E "error|FAILED" -A5 "$logs/$1.log" | head -n 60
-    echo "test: the $1 build failed" >&2
-  fi
-  return "$status"
-}
-
 stage "set-up and normal build" scripts/setup.sh default
-if [ "${1:-}" != quick ]; then background_build asan; fi
 stage "headers on their own" scripts/headers.sh build $changed
 stage "sources on their own" scripts/sources.sh build $changed
 stage "normal tests" ctest --preset default -j "$test_jobs"
 
 if [ "${1:-}" != quick ]; then
   stage "clang-tidy" scripts/tidy.sh build $changed
-  stage "sanitizer build (rest)" finish_build asan
-  background_build tsan
+  stage "sanitizer build" scripts/setup.sh asan
   # The log is searched for the sanitizers' reports too: a report from a
   # child process (the program a test starts) fails the run even when the
   # test itself passed.
@@ -114,7 +91,7 @@ if [ "${1:-}" != quick ]; then
   # The link and transfer tests wait on simulated devices in real time, which
   # the sanitizer slows down: a test that misses a deadline runs once more.
   # A sanitizer report is never retried away: any report fails the run.
-  stage "thread sanitizer build (rest)" finish_build tsan
+  stage "thread sanitizer build" scripts/setup.sh tsan
   tsan_tests() {
     local status=0
     ctest --preset tsan -j "$test_jobs" --repeat until-pass:2 >build-tsan/ctest.log 2>&1 || status=$?
