@@ -17,6 +17,12 @@ def git(*args):
     return r.stdout.split() if r.returncode == 0 else None
 
 
+def show(files):
+    """One file a line; nothing at all for none."""
+    for f in files:
+        print(f)
+
+
 def main():
     kind = sys.argv[1] if len(sys.argv) > 1 else ""
     if kind not in ("headers", "sources"):
@@ -30,7 +36,7 @@ def main():
             base = found[0]
             break
     if base is None:
-        print("\n".join(f for f in sorted(tracked) if f.endswith(suffix)))
+        show(f for f in sorted(tracked) if f.endswith(suffix))
         return
     changed = set(git("diff", "--name-only", base, "--", "*.h", "*.cpp") or [])
     changed |= set(git("ls-files", "--others", "--exclude-standard", "*.h", "*.cpp") or [])
@@ -53,7 +59,7 @@ def main():
                 if f.endswith(".h"):
                     todo.append(f)
     present = set(tracked)
-    print("\n".join(sorted(f for f in reached if f.endswith(suffix) and f in present)))
+    show(sorted(f for f in reached if f.endswith(suffix) and f in present))
 
 
 if __name__ == "__main__":
