@@ -35,7 +35,7 @@ class Network:
     """The simulated devices: every packet they hear, and their storage as they report it."""
 
     def __init__(self, x, args):
-        self.process = x.start([args.sim], stdout=subprocess.PIPE, stdin=subprocess.PIPE)
+        self.process = x.start_devices([args.sim], stdout=subprocess.PIPE, stdin=subprocess.PIPE)
         self.reader = LineReader(self.process.stdout)
         self.path = self.reader.line(10)
         check(self.path and self.path.startswith("/dev/"), "the simulated network has a pseudo-terminal: %r" % self.path)

@@ -71,7 +71,7 @@ class Devices:
     """The simulated network, asked what its devices hold."""
 
     def __init__(self, x, args, socket):
-        self.process = x.start([args.sim, "--server", socket, "--quiet"], stdout=subprocess.PIPE)
+        self.process = x.start_devices([args.sim, "--server", socket, "--quiet"], stdout=subprocess.PIPE)
         self.reader = LineReader(self.process.stdout)
         check(wait_until(lambda: os.path.exists(socket), 10), "the simulated network serves")
 

@@ -95,7 +95,7 @@ class Network:
     """The simulated devices behind the server's socket, with every packet they hear."""
 
     def __init__(self, x, args, socket):
-        self.process = x.start([args.sim, "--server", socket], stdout=subprocess.PIPE)
+        self.process = x.start_devices([args.sim, "--server", socket], stdout=subprocess.PIPE)
         self.reader = LineReader(self.process.stdout)
         check(self.reader.line(10) == socket, "the simulated network serves at its socket")
         self.reader.line(5)  # the hint how to start the program

@@ -40,7 +40,7 @@ class Network:
         # The content a new network starts with is made beside the simulator at build time.
         seed = os.path.join(os.path.dirname(os.path.abspath(args.sim)), "content")
         check(os.path.isdir(seed), "the simulated network's content is at %s" % seed)
-        self.process = x.start([args.sim, "--server", socket, "--state", self.state, "--seed", seed, "--fresh",
+        self.process = x.start_devices([args.sim, "--server", socket, "--state", self.state, "--seed", seed, "--fresh",
                                 "--quiet"], stdout=subprocess.PIPE)
         self.reader = LineReader(self.process.stdout)
         check(self.reader.line(10) == socket, "the simulated network serves at its socket")

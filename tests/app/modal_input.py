@@ -160,7 +160,7 @@ def start_network(args, x):
         sys.exit(SKIP)
     state = os.path.join(x.tmp, "network")
     socket = os.path.join(x.tmp, "server.sock")
-    sim = x.start([args.sim, "--server", socket, "--state", state, "--seed", content, "--quiet"],
+    sim = x.start_devices([args.sim, "--server", socket, "--state", state, "--seed", content, "--quiet"],
                   stdout=subprocess.PIPE)
     log = SimLog(sim)
     check(wait_until(lambda: os.path.exists(socket), 15), "the simulated network serves")

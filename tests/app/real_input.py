@@ -128,7 +128,7 @@ class Program:
         os.makedirs(self.config, exist_ok=True)
         self.socket = os.path.join(x.tmp, "server.sock")
         if connection in (0, 1) and not any(p.args[0] == args.sim for p in x.processes):
-            sim = x.start([args.sim, "--server", self.socket, "--quiet"], stdout=subprocess.PIPE)
+            sim = x.start_devices([args.sim, "--server", self.socket, "--quiet"], stdout=subprocess.PIPE)
             check(wait_until(lambda: os.path.exists(self.socket), 10), "the simulated network serves")
         sections = {"Options": {"Connection": connection, "LogFilePath": x.tmp}}
         for section, values in (profile or {}).items():
@@ -1021,7 +1021,7 @@ class SerialNetwork:
     (extra: more arguments for the simulator, such as its devices and files)."""
 
     def __init__(self, x, args, extra=None):
-        self.process = x.start([args.sim] + list(extra or []), stdout=subprocess.PIPE)
+        self.process = x.start_devices([args.sim] + list(extra or []), stdout=subprocess.PIPE)
         self.reader = LineReader(self.process.stdout)
         self.path = self.reader.line(10)
         check(self.path and self.path.startswith("/dev/"), "the simulated network has a pseudo-terminal: %r" % self.path)

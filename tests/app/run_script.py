@@ -364,7 +364,7 @@ def case_serial_port(args, x, run_list):
 def case_own_server(args, x, run_list):
     # A server listens where KESTRUNE_SERVER says: run.sh leaves the program to it.
     socket_path = os.path.join(x.tmp, "own-server.sock")
-    server = x.start([args.sim, "--server", socket_path, "--quiet"], stdout=subprocess.DEVNULL)
+    server = x.start_devices([args.sim, "--server", socket_path, "--quiet"], stdout=subprocess.DEVNULL)
     check(wait_until(lambda: connections(socket_path) >= 1, 10), "our server listens")
     env = fresh_env(x, "own-server", {"KESTRUNE_SERVER": socket_path})
     run = start(x, args, env)

@@ -109,6 +109,23 @@ class XSession:
         self.processes.append(p)
         return p
 
+    def start_devices(self, argv, **kwargs):
+        """Starts the simulated devices. They stand in for devices with processors of their own, which a
+        busy computer does not slow down: they run ahead of the machine's other work where the test may
+        raise their priority (as root), so that on a loaded machine they still answer in a device's time."""
+        p = self.start(argv, **kwargs)
+        # Each thread has its own priority; threads started later take their starter's.
+        try:
+            threads = [int(t) for t in os.listdir("/proc/%d/task" % p.pid)]
+        except OSError:
+            threads = [p.pid]
+        for thread in threads:
+            try:
+                os.setpriority(os.PRIO_PROCESS, thread, -10)
+            except OSError:
+                pass  # not allowed here (or gone): it runs as the rest does
+        return p
+
     def close(self):
         if self._display:
             self._xlib.XCloseDisplay(self._display)
