@@ -466,9 +466,13 @@ TEST_F(PacketLogTest, AFullDiskIsToldOnceAndLeavesOnlyWholeLines) {
     // together or not at all.
     if (!background) { EXPECT_EQ(lines, 2u); }
     EXPECT_LE(lines, 2u);
-    const size_t kept = lines;
     logSome(3);
     EXPECT_TRUE(log.TakeWriteProblem().IsEmpty()) << "told once";
+    // While the file is full, what still fits is written, whole: from the log's thread that depends on how
+    // the lines were gathered, so the lines are counted again.
+    EXPECT_TRUE(OnlyWholeLines(elg::ReadFile(path.GetString()), &lines));
+    EXPECT_LE(lines, 2u);
+    const size_t kept = lines;
     // Room again: the lines come again, whole.
     limit.Lift();
     logSome(8);
