@@ -879,8 +879,9 @@ TEST_F(Operations, StoppingEndsTheRunningTransferAndDropsTheWaitingOnes) {
   EXPECT_EQ(activity.operation, DFTOPREAD);
   EXPECT_STREQ(activity.name, "PAGE00000001");
   EXPECT_EQ(activity.waiting, 2);
-  const size_t sent = net.Sent().size();
   EXPECT_EQ(stack->StopAll(), 3);
+  // Counted once stopped: the read's first request may go out on its own thread up to the stop.
+  const size_t sent = net.Sent().size();
   EXPECT_FALSE(stack->GetActivity(&activity));
   EXPECT_EQ(activity.operation, 0);
   EXPECT_EQ(stack->GetPendingCount(), 0);
