@@ -237,13 +237,17 @@ class XSession:
             time.sleep(0.03)
         self.xdo("mouseup", 1)
 
-    def pixels(self, left, top, width, height):
-        """The screen's pixels in a rectangle as raw bytes (for comparing pictures), read from the X server."""
+    def _connect(self):
+        """The test's own connection for reading pixels, opened on first use."""
         if self._display is None:
             self._xlib = _load_xlib()
             self._display = self._xlib.XOpenDisplay(self.display.encode())
             if not self._display:
                 raise RuntimeError("the X display does not open for reading pixels")
+
+    def pixels(self, left, top, width, height):
+        """The screen's pixels in a rectangle as raw bytes (for comparing pictures), read from the X server."""
+        self._connect()
         # Only what lies on the screen: the server refuses a rectangle beyond it.
         right, bottom = min(int(left) + int(width), self.size[0]), min(int(top) + int(height), self.size[1])
         left, top = max(0, int(left)), max(0, int(top))
@@ -302,8 +306,7 @@ class XSession:
         """A picture of the whole screen, read from the X server, written as a PNG file; False when it
         cannot be read. Read on the test's own connection: starting a picture tool for each one cost
         a third of a second of processor time, which a suite of many pictures pays on a small machine."""
-        if self._display is None:
-            self.pixels(0, 0, 1, 1)
+        self._connect()
         xlib = self._xlib
         image = xlib.XGetImage(self._display, xlib.XDefaultRootWindow(self._display), 0, 0,
                                self.size[0], self.size[1], 0xFFFFFFFF, 2)  # AllPlanes, ZPixmap
