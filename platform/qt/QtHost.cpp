@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QEnterEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -327,6 +328,14 @@ class HostWidget : public QWidget {
     }
   }
   void mouseMoveEvent(QMouseEvent* e) override { RouteMouse(e, 0); }
+  // The pointer came onto the window: that is where it is. A move the display
+  // sent to a window that went meanwhile (a dialog closed under the pointer
+  // while it moved) reaches no window; the enter that follows the window's
+  // going may then be the only word of where the pointer is.
+  void enterEvent(QEnterEvent* e) override {
+    NoteCursorPos(ScreenPoint(e->globalPosition()));
+    QWidget::enterEvent(e);
+  }
   void mousePressEvent(QMouseEvent* e) override {
     NotePress();
     RouteMouse(e, 1);

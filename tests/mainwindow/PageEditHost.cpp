@@ -200,13 +200,16 @@ void Settle(XTest& x) {
   const POINT marker{g_pointer.x + 1, g_pointer.y + 1};
   x.Move(marker);
   g_pointer = marker;
-  PumpUntil(
-      [&] {
-        POINT seen{};
-        ::GetCursorPos(&seen);
-        return seen.x == marker.x && seen.y == marker.y;
-      },
-      "the pointer to arrive");
+  POINT seen{};
+  if (!PumpUntil(
+          [&] {
+            ::GetCursorPos(&seen);
+            return seen.x == marker.x && seen.y == marker.y;
+          },
+          "the pointer to arrive"))
+    std::fprintf(stderr, "the pointer was sent to %ld,%ld; the program has it at %ld,%ld\n",
+                 static_cast<long>(marker.x), static_cast<long>(marker.y), static_cast<long>(seen.x),
+                 static_cast<long>(seen.y));
 }
 
 // What the program shows, noted by a timer in whatever loop this thread

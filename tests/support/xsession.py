@@ -1,9 +1,10 @@
 """A virtual X display for tests of the real program driven by real input.
 
 XSession starts Xvfb (and, when asked, a small window manager, openbox), runs
-programs on it and sends them real key and mouse events through xdotool, which
-uses the XTEST extension: what the program gets is what a person's keyboard and
-mouse would give it. Tests skip (exit 77) when a tool is missing.
+programs on it and sends them real key and mouse events through the XTEST
+extension (keys and clicks through xdotool, pointer moves on the test's own
+connection): what the program gets is what a person's keyboard and mouse would
+give it. Tests skip (exit 77) when a tool is missing.
 """
 
 import os
@@ -15,6 +16,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import zlib
 import ctypes
@@ -68,7 +70,10 @@ class XSession:
         self.env.pop("WAYLAND_DISPLAY", None)
         self.wm = None
         self._xlib = None
+        self._xtst = None
         self._display = None
+        self._lock = threading.RLock()
+        self._atoms = {}
         if window_manager:
             # The manager is ready once it has claimed the screen. Started
             # beside many other sessions it can give up at once: it is
@@ -78,7 +83,7 @@ class XSession:
             for _ in range(3):
                 with open(wm_log, "ab") as log:
                     self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=log, stderr=log)
-                ok = wait_until(lambda: "_NET_SUPPORTING_WM_CHECK" in self.root_properties()
+                ok = wait_until(lambda: self._root_property("_NET_SUPPORTING_WM_CHECK") is not None
                                 or self.wm.poll() is not None, 30)
                 if ok and self.wm.poll() is None:
                     break
@@ -91,13 +96,6 @@ class XSession:
                     said = log.read()[-2000:].decode(errors="replace")
                 self.close()
                 raise RuntimeError("the window manager did not start: %s" % said)
-
-    def root_properties(self):
-        if shutil.which("xprop") is None:
-            time.sleep(0.5)
-            return "_NET_SUPPORTING_WM_CHECK"
-        r = subprocess.run(["xprop", "-root"], env=self.env, capture_output=True, text=True)
-        return r.stdout
 
     # ---- programs ----------------------------------------------------------------------
 
@@ -156,46 +154,67 @@ class XSession:
         r = subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env, capture_output=True, text=True)
         return r.stdout.strip()
 
+    # The questions the tests ask over and over while they wait (which windows
+    # there are, their names, places and frames, the active window, the
+    # pointer) are asked on the test's own connection: a tool started for
+    # each cost tens of milliseconds of processor time, and a suite asks
+    # thousands of them. They answer as xdotool's and xwininfo's would.
+
     def windows(self, name=None, pid=None, visible=True):
-        """Windows whose title matches the pattern and (given a pid) that belong to that process."""
-        args = ["search", "--all"]
-        if visible:
-            args.append("--onlyvisible")
-        if pid is not None:
-            args += ["--pid", pid]
-        args += ["--name", name if name is not None else ""]
-        out = self.xdo(*args)
-        return [w for w in out.split() if w]
+        """Windows whose title matches the pattern (a regular expression, case
+        ignored; None or "" matches every window, named or not) and (given a
+        pid) that belong to that process, in the order xdotool's search gives them."""
+        pattern = re.compile(name, re.IGNORECASE) if name else None
+        found = []
+        with self._lock:
+            self._connect()
+            # The rarest property is asked first: each question is a round trip to the server.
+            for window in self._all_windows():
+                if pid is not None and self._cardinal(window, "_NET_WM_PID") != int(pid):
+                    continue
+                if pattern is not None and not pattern.search(self._name(window, searched=True)):
+                    continue
+                if visible and not self._viewable(window):
+                    continue
+                found.append(str(window))
+        return found
 
     def wait_window(self, name, timeout=10.0, pid=None):
         found = wait_until(lambda: self.windows(name, pid), timeout)
         return found[0] if found else None
 
     def name_of(self, window):
-        return self.xdo("getwindowname", window)
+        with self._lock:
+            self._connect()
+            return self._name(int(window))
 
     def geometry(self, window):
-        """The window's own area on the screen, without the manager's frame: (x, y, width, height)."""
-        # xwininfo, not xdotool's getwindowgeometry, which counts a frame's offset twice.
-        out = subprocess.run(["xwininfo", "-id", str(window)], env=self.env, capture_output=True, text=True).stdout
-        values = {}
-        for line in out.splitlines():
-            if ":" in line:
-                key, _, value = line.strip().partition(":")
-                values[key.strip()] = value.strip()
-        return tuple(int(values[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+        """The window's own area on the screen, without the manager's frame: (x, y, width, height).
+        KeyError when the window is gone."""
+        with self._lock:
+            self._connect()
+            xlib, display = self._xlib, self._display
+            a = _XWindowAttributes()
+            if not xlib.XGetWindowAttributes(display, int(window), ctypes.byref(a)):
+                raise KeyError(window)
+            x, y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+            if not xlib.XTranslateCoordinates(display, int(window), xlib.XDefaultRootWindow(display),
+                                              -a.border_width, -a.border_width, ctypes.byref(x), ctypes.byref(y),
+                                              ctypes.byref(child)):
+                raise KeyError(window)
+            return (x.value, y.value, a.width, a.height)
 
     def frame_extents(self, window):
         """The window manager's frame widths (left, right, top, bottom), or None without a frame."""
-        if shutil.which("xprop") is None:
-            return None
-        r = subprocess.run(["xprop", "-id", window, "_NET_FRAME_EXTENTS"], env=self.env, capture_output=True,
-                           text=True)
-        m = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", r.stdout)
-        return tuple(int(v) for v in m.groups()) if m else None
+        with self._lock:
+            self._connect()
+            values = self._property(int(window), "_NET_FRAME_EXTENTS")
+        return tuple(values[:4]) if values and len(values) >= 4 else None
 
     def active_window(self):
-        return self.xdo("getactivewindow")
+        """The window the window manager made active, or "" when it tells none."""
+        value = self._root_property("_NET_ACTIVE_WINDOW")
+        return str(value[0]) if value else ""
 
     def activate(self, window):
         self.xdo("windowactivate", "--sync", window)
@@ -210,17 +229,24 @@ class XSession:
         self.xdo("type", "--delay", "20", text)
 
     def mouse_location(self):
-        out = self.xdo("getmouselocation")
-        m = re.match(r"x:(-?\d+) y:(-?\d+)", out)
-        return (int(m.group(1)), int(m.group(2))) if m else None
+        with self._lock:
+            self._connect()
+            xlib, display = self._xlib, self._display
+            root, child = ctypes.c_ulong(), ctypes.c_ulong()
+            rx, ry, wx, wy, mask = ctypes.c_int(), ctypes.c_int(), ctypes.c_int(), ctypes.c_int(), ctypes.c_uint()
+            if not xlib.XQueryPointer(display, xlib.XDefaultRootWindow(display), ctypes.byref(root),
+                                      ctypes.byref(child), ctypes.byref(rx), ctypes.byref(ry), ctypes.byref(wx),
+                                      ctypes.byref(wy), ctypes.byref(mask)):
+                return None
+            return (rx.value, ry.value)
 
     def move_mouse(self, x, y):
-        # Not "mousemove --sync": it waits for a motion that never comes when
-        # the pointer is already there (about ten seconds each time). The X
-        # server takes XTEST events in order, so what follows the move lands
-        # where the pointer went; this only waits for the move to be seen.
-        self.xdo("mousemove", x, y)
-        wait_until(lambda: self.mouse_location() == (int(x), int(y)), 2.0, 0.005)
+        """The pointer moved as a hand moves it (an XTEST motion). Once this returns the server has
+        taken the move, so what any client sends next lands where the pointer went."""
+        with self._lock:
+            self._connect()
+            self._xtst.XTestFakeMotionEvent(self._display, -1, int(x), int(y), 0)
+            self._xlib.XSync(self._display, 0)
 
     def click(self, x, y, button=1):
         """Moves the pointer and clicks there, in one go (the server keeps the order)."""
@@ -238,15 +264,94 @@ class XSession:
         self.xdo("mouseup", 1)
 
     def _connect(self):
-        """The test's own connection for reading pixels, opened on first use."""
+        """The test's own connection to the display, opened on first use."""
         if self._display is None:
             self._xlib = _load_xlib()
+            self._xtst = _load_xtst()
+            # A window that goes between two questions is an error the default handler would exit on;
+            # the question then answers as for a window that is not there.
+            self._xlib.XSetErrorHandler(_IGNORE_X_ERRORS)
             self._display = self._xlib.XOpenDisplay(self.display.encode())
             if not self._display:
-                raise RuntimeError("the X display does not open for reading pixels")
+                raise RuntimeError("the X display does not open")
+
+    def _all_windows(self):
+        """The root, then every window below it: a window's children, siblings bottom first, then
+        each child's own windows in turn."""
+        xlib, display = self._xlib, self._display
+
+        def below(window):
+            root, parent, children, count = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p(), ctypes.c_uint()
+            if not xlib.XQueryTree(display, window, ctypes.byref(root), ctypes.byref(parent),
+                                   ctypes.byref(children), ctypes.byref(count)) or not children.value:
+                return []
+            ids = ctypes.cast(children, ctypes.POINTER(ctypes.c_ulong))[:count.value]
+            xlib.XFree(children)
+            order = list(ids)
+            for child in ids:
+                order += below(child)
+            return order
+
+        top = xlib.XDefaultRootWindow(display)
+        return [top] + below(top)
+
+    def _viewable(self, window):
+        a = _XWindowAttributes()
+        return bool(self._xlib.XGetWindowAttributes(self._display, window, ctypes.byref(a))) and a.map_state == 2
+
+    def _property(self, window, name, kind=0):
+        """A window property's items (numbers for 32-bit ones, bytes for 8-bit ones), or None."""
+        xlib, display = self._xlib, self._display
+        atom = self._atoms.get(name)
+        if not atom:
+            atom = xlib.XInternAtom(display, name.encode(), 1)
+            if not atom:
+                return None
+            self._atoms[name] = atom
+        actual, fmt, count, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+        data = ctypes.c_void_p()
+        if xlib.XGetWindowProperty(display, window, atom, 0, 65536, 0, kind, ctypes.byref(actual),
+                                   ctypes.byref(fmt), ctypes.byref(count), ctypes.byref(after),
+                                   ctypes.byref(data)) != 0:
+            return None
+        try:
+            if not actual.value or not data.value:
+                return None
+            if fmt.value == 32:
+                return list(ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[:count.value])
+            if fmt.value == 8:
+                return ctypes.string_at(data, count.value)
+            return None
+        finally:
+            if data.value:
+                xlib.XFree(data)
+
+    def _cardinal(self, window, name):
+        values = self._property(window, name)
+        return values[0] if isinstance(values, list) and values else None
+
+    def _name(self, window, searched=False):
+        """The window's title: its UTF-8 name where it has one, else its name in Latin-1; "" without.
+        A search looks at the Latin-1 name first, as xdotool's does: a window whose name there is
+        empty (Qt's tooltips and menus) is not found by its UTF-8 one."""
+        order = ("WM_NAME", "_NET_WM_NAME") if searched else ("_NET_WM_NAME", "WM_NAME")
+        for name in order:
+            value = self._property(window, name)
+            if isinstance(value, bytes):
+                return value.decode("utf-8" if name == "_NET_WM_NAME" else "latin-1", errors="replace")
+        return ""
+
+    def _root_property(self, name):
+        with self._lock:
+            self._connect()
+            return self._property(self._xlib.XDefaultRootWindow(self._display), name)
 
     def pixels(self, left, top, width, height):
         """The screen's pixels in a rectangle as raw bytes (for comparing pictures), read from the X server."""
+        with self._lock:
+            return self._pixels(left, top, width, height)
+
+    def _pixels(self, left, top, width, height):
         self._connect()
         # Only what lies on the screen: the server refuses a rectangle beyond it.
         right, bottom = min(int(left) + int(width), self.size[0]), min(int(top) + int(height), self.size[1])
@@ -306,6 +411,10 @@ class XSession:
         """A picture of the whole screen, read from the X server, written as a PNG file; False when it
         cannot be read. Read on the test's own connection: starting a picture tool for each one cost
         a third of a second of processor time, which a suite of many pictures pays on a small machine."""
+        with self._lock:
+            return self._screenshot(path)
+
+    def _screenshot(self, path):
         self._connect()
         xlib = self._xlib
         image = xlib.XGetImage(self._display, xlib.XDefaultRootWindow(self._display), 0, 0,
@@ -421,7 +530,25 @@ def _load_xlib():
     xlib.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_XWindowAttributes)]
     xlib.XFree.argtypes = [ctypes.c_void_p]
     xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    xlib.XQueryPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                   ctypes.POINTER(ctypes.c_ulong)] + [ctypes.POINTER(ctypes.c_int)] * 4 + \
+        [ctypes.POINTER(ctypes.c_uint)]
+    xlib.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                           ctypes.c_int, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                                           ctypes.POINTER(ctypes.c_ulong)]
     return xlib
+
+
+# Errors the display reports about windows that went meanwhile: the call that asked fails instead.
+_IGNORE_X_ERRORS = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: 0)
+
+
+def _load_xtst():
+    """The XTEST extension's calls, with their types: the input a person's mouse and keyboard give."""
+    xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
+    xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+    return xtst
 
 
 class XQuery:
@@ -432,8 +559,7 @@ class XQuery:
     def __init__(self, display):
         x = _load_xlib()
         # A window that is gone between two questions is an error the default handler would exit on.
-        self._handler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: 0)
-        x.XSetErrorHandler(self._handler)
+        x.XSetErrorHandler(_IGNORE_X_ERRORS)
         self.x = x
         self.display = x.XOpenDisplay(display.encode())
         if not self.display:

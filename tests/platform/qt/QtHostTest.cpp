@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QCursor>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -434,6 +435,28 @@ TEST_F(QtHostTest, LeavingATopLevelWindowEndsLeaveTracking) {
     track.dwFlags = TME_LEAVE | TME_CANCEL;
     TrackMouseEvent(&track);
   }
+}
+
+// A move the display sent to a window that went meanwhile (a dialog closed
+// under the moving pointer) reaches no window: the enter into the window now
+// under the pointer says where it is, else the program keeps the old place
+// until the pointer moves again.
+TEST_F(QtHostTest, ThePointerEnteringAWindowIsWhereTheProgramSeesIt) {
+  HWND top = Make("KHostPlain", WS_POPUP | WS_VISIBLE, nullptr, RECT{100, 100, 300, 200});
+  Drain();
+  QWidget* w = WidgetOfWindow(top);
+  Press(w, QEvent::MouseMove, QPoint(5, 5));
+  Drain();
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  ASSERT_EQ(cursor.x, 105);
+  ASSERT_EQ(cursor.y, 105);
+  QEnterEvent enter(QPointF(41, 52), QPointF(41, 52), QPointF(w->mapToGlobal(QPoint(41, 52))));
+  QApplication::sendEvent(w, &enter);
+  Drain();
+  GetCursorPos(&cursor);
+  EXPECT_EQ(cursor.x, 141);
+  EXPECT_EQ(cursor.y, 152);
 }
 
 TEST_F(QtHostTest, DoubleClicksNeedTheClassStyle) {
