@@ -150,10 +150,16 @@ def run(args, x):
     check(framed and inside(framed, around(*BUTTONS[0])), "a frame goes round the first button: %r" % (framed,))
     shot(args, x, "page-view-2-selected")
 
-    # Resting on the slider's top, the pointer brings up its tip.
+    # Resting on the slider's top, the pointer brings up its tip: the first
+    # move onto the slider readies the tip, the next one (sent once the
+    # position pane showed the first was taken: two moves that come at once
+    # are merged into one) brings it up.
     before = program.windows()
     rest = view.screen((SLIDER[0] + 12, SLIDER[1] + 6))
+    strip = status_strip(x, program)
+    last = x.wait_still(strip)
     x.move_mouse(rest[0] - 3, rest[1])
+    check(wait_until(lambda: x.pixels(*strip) != last, 10), "the position pane follows the pointer onto the slider")
     x.move_mouse(*rest)
     tip = new_window(x, program, before, 15)
     check(tip, "the slider's tip shows")
@@ -163,7 +169,6 @@ def run(args, x):
     shot(args, x, "page-view-3-tip")
     # Down across the tip, a few pixels a step: each move reaches the page
     # under it, and the position pane shows the new place.
-    strip = status_strip(x, program)
     last = x.wait_still(strip)
     px, py = rest
     over = 0

@@ -24,6 +24,10 @@ import ctypes.util
 
 SKIP = 77
 
+# What a test says reaches its log line by line, so that a test stopped at its
+# time limit shows how far it came.
+sys.stdout.reconfigure(line_buffering=True)
+
 
 def need(*tools):
     missing = [t for t in tools if shutil.which(t) is None]
@@ -260,7 +264,7 @@ class XSession:
         time.sleep(0.05)
         for i in range(1, steps + 1):
             self.move_mouse(x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
-            time.sleep(0.03)
+            time.sleep(0.06)
         self.xdo("mouseup", 1)
 
     def _connect(self):

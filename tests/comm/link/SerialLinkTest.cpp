@@ -212,6 +212,9 @@ TEST(SerialDriver, APacketThatStopsIsDeliveredAfterAboutThirtyMilliseconds) {
   EXPECT_EQ(got[0].receivedCount, 7u);
   EXPECT_EQ(got[0].announcedLength, 8u);
   EXPECT_EQ(got[0].flags & ~kPacketBadChecksum, 0x0Bu);
+  // The cut is a time: the packet ends after about 30 ms without bytes. The
+  // upper bound tells that cut from a wait for the whole packet (the read
+  // gives up after a second) and is far above it, for a busy machine's delays.
   EXPECT_GE(elapsed, 20u);
   EXPECT_LT(elapsed, 500u);
 

@@ -367,7 +367,9 @@ TEST_F(ServerLink, AVanishingServerTurnsIntoErrorsNotHangs) {
 TEST_F(ServerLink, AServerThatStopsAnsweringIsToldOnceAndAskedNoMore) {
   ScriptedMessageBox boxes;
   std::atomic<bool> hung{false};
+  std::atomic<int> takenWhileHung{0};
   m_server->SetPacketHandler([&](int, const std::vector<std::uint8_t>&) {
+    if (hung.load()) ++takenWhileHung;
     while (hung.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   });
   StopServerOnExit stop(*m_server, [&] { hung = false; });
@@ -383,12 +385,16 @@ TEST_F(ServerLink, AServerThatStopsAnsweringIsToldOnceAndAskedNoMore) {
   EXPECT_FALSE(sender.GetConnection()->IsLost());
   hung = true;
   EXPECT_FALSE(sender.SendPacket(p, 0));
+  // Asked no more: nothing after the lost send reaches the server. Failing at
+  // once, the ten calls take far less than the 3 s their time-outs would:
+  // the bound is half that, so that a busy machine's delays never reach it.
   const auto start = Clock::now();
   for (int i = 0; i < 5; ++i) {
     EXPECT_FALSE(sender.SendPacket(p, 0));
     EXPECT_FALSE(sender.LockPanel(1, 2, 0));
   }
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(250));
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1500));
+  EXPECT_EQ(takenWhileHung.load(), 1);
   PumpUntil([&] { return boxes.Count() > 1; }, 200);
   ASSERT_EQ(boxes.Count(), 1u);
   const std::string told = boxes.Last().text.str();
@@ -413,27 +419,34 @@ TEST_F(ServerLink, DroppedClientsGetErrorsWhileTheServerListensOn) {
   EXPECT_EQ(boxes.Count(), 1u);
 }
 
+// The server answers the first call only once the test lets it, after the
+// call gave up: the call can only have ended by its time-out, however long a
+// busy machine takes.
 TEST_F(ServerLink, ASilentServerTimesOut) {
-  m_server->SetRequestHandler([](const varnetsim::ServerRequest&) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  std::atomic<bool> answer{false};
+  std::atomic<int> calls{0};
+  m_server->SetRequestHandler([&](const varnetsim::ServerRequest&) {
+    if (++calls == 1)
+      while (!answer.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     return varnetsim::ServerReply();
   });
+  StopServerOnExit stop(*m_server, [&] { answer = true; });
   HRESULT error;
   CString text;
   auto client = CServerSocketClient::Connect(m_path.c_str(), &error, &text, 1000);
   ASSERT_TRUE(client) << text.GetString();
   client->SetCallTimeout(100);
-  auto start = Clock::now();
   try {
     client->Request(84, {1, 1, 2, 3}, nullptr, nullptr);
     FAIL() << "no error";
   } catch (const CServerError& e) {
     EXPECT_EQ(e.Error(), RPC_E_TIMEOUT);
   }
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+  answer = true;
   // A late answer is thrown away; the next call gets its own.
-  client->SetCallTimeout(2000);
+  client->SetCallTimeout(30000);
   EXPECT_EQ(client->Request(84, {1, 1, 2, 3}, nullptr, nullptr), S_OK);
+  EXPECT_EQ(calls.load(), 2);
 }
 
 TEST_F(ServerLink, SomethingElseOnTheSocketIsNotAServer) {

@@ -51,6 +51,15 @@ std::vector<Bytes> ReadPackets(int fd, std::size_t wanted, int timeoutMs) {
   return packets;
 }
 
+// The packets that come, waiting as long as they take (a busy machine delays
+// them) until as many as expected came, then a moment more for any that
+// should not come.
+std::vector<Bytes> ReadExpected(int fd, std::size_t expected) {
+  std::vector<Bytes> packets = ReadPackets(fd, expected, 30000);
+  for (Bytes& more : ReadPackets(fd, 1, 200)) packets.push_back(std::move(more));
+  return packets;
+}
+
 Bytes V1SignOn(std::uint8_t code, std::uint8_t box, std::uint16_t version, std::uint8_t status) {
   return MakeV1({0x5C, code, box, 0x00, static_cast<std::uint8_t>(version >> 8),
                  static_cast<std::uint8_t>(version), status});
@@ -119,11 +128,10 @@ TEST(SimSignOn, TheDevicesSignOnWhenTheProgramJoinsTheSerialLine) {
       expected.push_back(V1SignOn(207, 2, 0x0100, 0));
       expected.push_back(V1SignOn(172, 1, 0x0100, 0));
     }
-    // Whatever more would come shows within the wait for one packet more.
-    EXPECT_EQ(ReadPackets(port, expected.size() + 1, 200), expected) << signOnAtJoin;
+    EXPECT_EQ(ReadExpected(port, expected.size()), expected) << signOnAtJoin;
     // The technician switches the panel off and on: it alone signs on.
     EXPECT_EQ(bus.PowerCycle(207, 2), 1);
-    EXPECT_EQ(ReadPackets(port, 2, 200), std::vector<Bytes>{V1SignOn(207, 2, 0x0100, 0)});
+    EXPECT_EQ(ReadExpected(port, 1), std::vector<Bytes>{V1SignOn(207, 2, 0x0100, 0)});
     EXPECT_EQ(bus.PowerCycle(207, 9), 0);
     close(port);
     bus.Stop();
@@ -157,7 +165,8 @@ TEST(SimSignOn, TheDevicesSignOnWhenAClientOfTheServerAsksForEvents) {
     ASSERT_EQ(write(client, f.data(), f.size()), static_cast<ssize_t>(f.size()));
   };
   auto waitFor = [&](std::size_t count) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // Bounded only against a network that never delivers: a busy machine takes its time.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < end) {
       {
         std::lock_guard<std::mutex> guard(lock);
