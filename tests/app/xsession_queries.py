@@ -45,16 +45,30 @@ def xprop_extents(x, window):
     return tuple(int(v) for v in m.groups()) if m else None
 
 
+def same(ours, theirs, what):
+    """Our answer and the tool's, asked while the screen stays as it is: a window
+    that comes or goes between the two (the splash, a tip) asks again."""
+    for _ in range(50):
+        try:
+            before, told, after = ours(), theirs(), ours()
+        except KeyError:  # the window went
+            continue
+        if before == after:
+            check(before == told, "%s: ours %r, the tool's %r" % (what, before, told))
+            return
+    check(False, "%s: the screen did not keep still" % what)
+
+
 def compare(x, pid, state):
     for name, by in (("", None), ("", pid), ("kestrune", pid), ("^About", None), ("KESTRUNE$", None)):
-        ours, theirs = x.windows(name, pid=by), searched(x, name, by)
-        check(ours == theirs, "%s: windows named %r of %s: %r, xdotool %r" % (state, name, by, ours, theirs))
+        same(lambda: x.windows(name, pid=by), lambda: searched(x, name, by),
+             "%s: windows named %r of %s" % (state, name, by))
     for window in x.windows(pid=pid):
-        check(x.name_of(window) == tool(x, "xdotool", "getwindowname", window),
-              "%s: the name of %s" % (state, window))
-        check(x.geometry(window) == xwininfo_geometry(x, window), "%s: the place of %s" % (state, window))
-        check(x.frame_extents(window) == xprop_extents(x, window), "%s: the frame of %s" % (state, window))
-    check(x.active_window() == tool(x, "xdotool", "getactivewindow"), "%s: the active window" % state)
+        same(lambda: x.name_of(window), lambda: tool(x, "xdotool", "getwindowname", window),
+             "%s: the name of %s" % (state, window))
+        same(lambda: x.geometry(window), lambda: xwininfo_geometry(x, window), "%s: the place of %s" % (state, window))
+        same(lambda: x.frame_extents(window), lambda: xprop_extents(x, window), "%s: the frame of %s" % (state, window))
+    same(x.active_window, lambda: tool(x, "xdotool", "getactivewindow"), "%s: the active window" % state)
 
 
 def main():
