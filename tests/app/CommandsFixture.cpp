@@ -1,5 +1,7 @@
 #include "CommandsFixture.h"
 
+#include "tests/support/DevicesAhead.h"
+
 #include "app/dialogs/TPNew.h"
 #include "mainwindow/MainFrame.h"
 #include "platform/controls/ListView.h"
@@ -47,7 +49,7 @@ varnetsim::SimFlashDevice* CommandsTest::AddSimDevice(int code, int box) {
 }
 
 void CommandsTest::StartOnBus() {
-  bus.Start();
+  StartAhead([&] { bus.Start(); });
   ASSERT_TRUE(Start());
   ASSERT_NE(m_app->GetTransferStack(), nullptr);
   ASSERT_TRUE(m_app->GetVarnet() && m_app->GetVarnet()->IsPortOpen());

@@ -184,22 +184,28 @@ TEST_F(ToolTipTest, TipWaitsTheInitialDelayAndPopsAfterTheAutoPopDelay) {
   SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti));
   Move(parent, 10, 10);
   EXPECT_FALSE(IsWindowVisible(tip));
-  auto waitFor = [&](bool visible) {
+  // The tip tells its tool's window when it shows and when it pops: the test
+  // waits for those. Sampling the tip's visibility instead, a busy machine
+  // may look only after the pop, 80 ms after the show.
+  auto told = [&](UINT code) {
+    for (const Notice& n : notices)
+      if (n.message == WM_NOTIFY && n.code == code) return true;
+    return false;
+  };
+  auto waitFor = [&](UINT code) {
     const DWORD start = GetTickCount();
-    while (IsWindowVisible(tip) != visible && GetTickCount() - start < 10000) {
+    while (!told(code) && GetTickCount() - start < 10000) {
       MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
       Pump();
     }
     return GetTickCount() - start;
   };
-  const DWORD shownAfter = waitFor(true);
-  EXPECT_TRUE(IsWindowVisible(tip));
+  const DWORD shownAfter = waitFor(TTN_SHOW);
+  EXPECT_TRUE(told(TTN_SHOW));
   EXPECT_GE(shownAfter, 30u);
-  waitFor(false);
+  waitFor(TTN_POP);
+  EXPECT_TRUE(told(TTN_POP));
   EXPECT_FALSE(IsWindowVisible(tip));
-  bool popped = false;
-  for (const Notice& n : notices) popped |= n.message == WM_NOTIFY && n.code == TTN_POP;
-  EXPECT_TRUE(popped);
 }
 
 TEST_F(ToolTipTest, CallbackTextIsAskedOfTheToolWindow) {
