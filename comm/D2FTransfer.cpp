@@ -984,6 +984,10 @@ void CD2FTransfer::OnRequestReply(const BYTE* p) {
       const BYTE status = p[9];
       if (m_state == DFTREADREQUEST) {
         if (m_operation != DFTOPREAD && m_operation != DFTOPDIR && m_operation != DFTOPSCNCAP) return;
+        // "The file exists" and "send it to me" answer a write's request
+        // only: one that came late, after that request went again, from the
+        // transfer before this one. This read waits on for its own answer.
+        if (status == kStatusExists || status == kStatusToServer) return;
         // A packet size code below 4 leaves no room for file bytes in a block.
         if (status != kStatusToClient || p[11] < 4) {
           EndWith(status != kStatusToClient ? status : TransferOutcome::kBadReply);

@@ -99,7 +99,11 @@ TEST_F(CommandsTest, SaveToDeviceOverwritesOnYesAndAsksForTheDirectoryEitherWay)
     EXPECT_EQ(m_boxes->Last().type & MB_TYPEMASK, MB_YESNOCANCEL);
     EXPECT_TRUE(file->IsModified()) << "not before the device has taken it";
     // The listing arrives afterwards in both cases.
-    ASSERT_TRUE(RunTransfers([&] { return device->GetDirectory()->GetCount() > 0; }));
+    ASSERT_TRUE(RunTransfers([&] { return device->GetDirectory()->GetCount() > 0; })) << [&] {
+      std::string told = "boxes:";
+      for (const CString& t : BoxTexts()) told += "\n" + std::string(t.GetString());
+      return told;
+    }();
     // The copy the device took comes back as the project's copy: looked up again.
     int index = -1;
     ASSERT_TRUE(device->GetFlashFiles()->FindByName(kPage, &index));

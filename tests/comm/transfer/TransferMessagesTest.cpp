@@ -310,6 +310,22 @@ TEST_F(WorkerSequence, AFileTooLargeForTheProjectIsNotFetched) {
   }
 }
 
+// A device that answered a write's request twice (the request went again
+// when the first answer came late) sends the second answer while the next
+// transfer, a read, waits for its own: "the file exists" and "send it to me"
+// answer only a write, and the read waits on for its answer.
+TEST_F(WorkerSequence, AReadTakesNoWritesAnswerThatCameLate) {
+  clock = std::make_shared<CScaledTransferClock>(100.0, 60000);
+  worker.SetClock(clock);
+  ASSERT_TRUE(worker.StartRead("PAGE00000001", 207, 2, 0, 0));
+  for (BYTE late : {BYTE{0x84}, BYTE{0x02}}) {
+    Feed(Reply(0x91, 207, 2, {late, 7, 30}, 4));
+    EXPECT_EQ(worker.GetState(), DFTREADREQUEST) << static_cast<int>(late);
+  }
+  Feed(Reply(0x91, 207, 2, {1, 7, 30, 0x00, 0x01, 0x00}, 4));
+  EXPECT_EQ(worker.GetState(), DFTREADDATA);
+}
+
 TEST_F(WorkerSequence, AReplyWithATinyPacketSizeEndsTheTransfer) {
   clock = std::make_shared<CScaledTransferClock>(100.0, 60000);
   worker.SetClock(clock);
