@@ -303,7 +303,7 @@ class XSession:
         a = _XWindowAttributes()
         return bool(self._xlib.XGetWindowAttributes(self._display, window, ctypes.byref(a))) and a.map_state == 2
 
-    def _property(self, window, name, kind=0):
+    def _property(self, window, name):
         """A window property's items (numbers for 32-bit ones, bytes for 8-bit ones), or None."""
         xlib, display = self._xlib, self._display
         atom = self._atoms.get(name)
@@ -314,7 +314,7 @@ class XSession:
             self._atoms[name] = atom
         actual, fmt, count, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
         data = ctypes.c_void_p()
-        if xlib.XGetWindowProperty(display, window, atom, 0, 65536, 0, kind, ctypes.byref(actual),
+        if xlib.XGetWindowProperty(display, window, atom, 0, 65536, 0, 0, ctypes.byref(actual),  # any type
                                    ctypes.byref(fmt), ctypes.byref(count), ctypes.byref(after),
                                    ctypes.byref(data)) != 0:
             return None
