@@ -133,10 +133,7 @@ std::vector<BYTE> GetIRVector(int deviceCode, int box) {
     return {};
   }
   if (image.data.empty()) {
-    // Says what to do about it, too.
-    ShowError(
-        "EEPROM file not yet uploaded.\r\nRead it from the IR device first: select the device's EEPROM image in "
-        "the project and choose Flash > Read from device.");
+    ShowError("EEPROM file not yet uploaded.");
     return {};
   }
   if (image.data.size() < static_cast<size_t>(kIRDataMinLength)) {

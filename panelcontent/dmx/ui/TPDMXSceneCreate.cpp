@@ -56,8 +56,8 @@ BOOL CTPDMXScnEditNew::OnInitDialog() {
 
 BOOL CTPDMXScnEditNew::OnSetActive() {
   const BOOL result = CPropertyPage::OnSetActive();
-  // The first step has nothing to go back to.
-  Wizard()->SetWizardButtons(PSWIZB_NEXT);
+  // Back is offered on the first step too; it stays there.
+  Wizard()->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
   return result;
 }
 
@@ -253,7 +253,7 @@ void CTPDMXScnEditNewRange::OnOK() {
   if (!m_pIndexData) return;
   int v[6];
   for (int i = 0; i < 6; ++i) v[i] = SpinValue(m_spins[i], 1, kRangeHigh[i]);
-  const int start = std::min(v[0], kLastScene - 1);
+  const int start = v[0];
   int count = v[1];
   const int area = v[2];
   const int firstPreset = v[3];
@@ -265,6 +265,7 @@ void CTPDMXScnEditNewRange::OnOK() {
     if (MessageBox(m_hWnd, "Over-write existing scene(s)?", "Scene Creation", MB_OKCANCEL) != IDOK) return;
     asked = true;
   }
+  // Scene 65535 is never made: a range starting there makes none.
   if (start + count > kLastScene) count = kLastScene - start;
   // Presets are 16-bit in the scene file: the range stops at preset 65535.
   if (firstPreset + count - 1 > 65535) {
@@ -316,7 +317,6 @@ void CTPDMXScnCopy::SetSource(int number, const CString& name, int preset, int a
 
 BOOL CTPDMXScnCopy::OnInitDialog() {
   CDialog::OnInitDialog();
-  SetWindowText("Copy Scene");
   SetDlgItemText(IDC_DMX_HEADING,
                  CString::Formatted("Copy from scene %s (number %d),\nPreset %d, Area %d\nTo ",
                                     m_strSourceName.GetString(), m_nSourceNumber, m_nSourcePreset, m_nSourceArea));

@@ -134,9 +134,7 @@ TEST_F(IRDevice, TheIRDataChecksGiveTheirMessagesInOrder) {
     const char* message;  // null: the checks pass
   } cases[] = {
       {false, 0, 0, 0, "EEPROM file missing."},
-      {true, 0, 0, 0,
-       "EEPROM file not yet uploaded.\r\nRead it from the IR device first: select the device's EEPROM image in "
-       "the project and choose Flash > Read from device."},
+      {true, 0, 0, 0, "EEPROM file not yet uploaded."},
       {true, 169, 0x00, 0x80, "EEPROM data file appears to be invalid (length < 0x00AA).\r\nUnable to proceed."},
       {true, 170, 0x00, 0x81,
        "IR data vector is incorrect.\r\nDevice needs to be factory-set before IR operations can be configured."},

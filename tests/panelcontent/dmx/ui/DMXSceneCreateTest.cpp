@@ -121,6 +121,7 @@ TEST_F(SceneCreate, ARangeNamesAndNumbersItsScenes) {
       {"never scene 65535", {65530, 20, 1, 1, 1, 1}, "End",
        {{65530, 1, 1, "End 1", {1}}, {65531, 1, 2, "End 2", {1}}, {65532, 1, 3, "End 3", {1}},
         {65533, 1, 4, "End 4", {1}}, {65534, 1, 5, "End 5", {1}}}},
+      {"none from scene 65535", {65535, 3, 1, 1, 1, 1}, "End", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -195,6 +196,11 @@ TEST_F(SceneCreate, TheWizardProposesAFreeSceneAndAddsItsChannels) {
       preset = Text(::GetDlgItem(first->m_hWnd, IDC_DMX_PRESET));
       area = Text(::GetDlgItem(first->m_hWnd, IDC_DMX_AREA));
       EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(first->m_hWnd, IDC_DMX_LEVELSONLY)));
+      // The first step offers Back and Next; Back stays on it.
+      EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(w->m_hWnd, ID_WIZBACK)));
+      EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(w->m_hWnd, ID_WIZNEXT)));
+      Press(w, ID_WIZBACK);
+      EXPECT_EQ(wizard->GetActiveIndex(), 0);
       Press(w, ID_WIZNEXT);
       auto* second = dynamic_cast<CTPDMXChanSelNew*>(wizard->GetActivePage());
       ASSERT_NE(second, nullptr);
@@ -271,10 +277,11 @@ TEST_F(SceneCreate, CopyToANewOrAnExistingScene) {
     AddScene(data, 5, 2, 5, "Five", {1, 2});
     AddScene(data, 6, 3, 6, "Six", {7});
     COptKRN::SetDMXLastOptions(0);
-    std::string heading;
+    std::string heading, title;
     DWORD style = 0;
     Steps steps({[&](CWnd* w) {
       heading = Text(::GetDlgItem(w->m_hWnd, IDC_DMX_HEADING));
+      title = Text(w->m_hWnd);
       style = w->GetStyle();
       SetText(w, IDC_DMX_NUMBER, c.number);
       w->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_DMX_NUMBER, EN_CHANGE), 0);
@@ -291,6 +298,8 @@ TEST_F(SceneCreate, CopyToANewOrAnExistingScene) {
     dialog.SetIndexData(&data);
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(heading, "Copy from scene Five (number 5),\nPreset 5, Area 2\nTo ");
+    // The copy dialog keeps its template's title.
+    EXPECT_EQ(title, "Scene Select");
     // A window of its own with a caption, not a child drawn inside its page.
     EXPECT_EQ(style & (WS_CHILD | WS_POPUP | WS_CAPTION), static_cast<DWORD>(WS_POPUP | WS_CAPTION));
     EXPECT_EQ(ApplySceneCopy(&data, 5, dialog.GetResult()), c.added);
