@@ -12,6 +12,7 @@
 #include "tests/uitoolkit/ToolkitHost.h"
 #include "uitoolkit/bars/FrameWnd.h"
 #include "uitoolkit/bars/TabCtrlBar.h"
+#include "uitoolkit/core/GlobalData.h"
 #include "uitoolkit/controls/TreeView.h"
 #include "uitoolkit/core/ToolkitMessages.h"
 
@@ -95,6 +96,35 @@ TEST_F(KTTabCtrlBarTest, TheTabControlFillsTheWindowWithTabsAtTheBottom) {
   DrainToolkitMessages();
   EXPECT_FALSE(m_bar->IsFloating());
   EXPECT_NE(tabs->GetStyle() & WS_CLIPCHILDREN, 0U);
+}
+
+// The flat look lets a docked tabbed window's inside reach 5 pixels lower than
+// a plain docking window's of the same place and size; floating, it is the same.
+TEST_F(KTTabCtrlBarTest, WithTheFlatLookTheInsideReachesFivePixelsLower) {
+  const BOOL flat = ktAfxData->m_bFlatLook;
+  CKTDockWindow plain;
+  ASSERT_TRUE(plain.Create(m_frame, kBarId + 1, "Plain", SIZE{200, 300},
+                           WS_CHILD | WS_VISIBLE | CBRS_LEFT | CBRS_GRIPPER, KTDW_CAPTION | KTDW_BUTTONS));
+  plain.EnableDocking(CBRS_ALIGN_ANY);
+  m_frame->DockControlBar(&plain, AFX_IDW_DOCKBAR_LEFT);
+  m_frame->RecalcLayout();
+  DrainToolkitMessages();
+  // Compare both at the tabbed window's size.
+  CRect client;
+  m_bar->GetClientRect(&client);
+  plain.SetWindowPos(nullptr, 0, 0, client.Width(), client.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  for (const BOOL look : {FALSE, TRUE}) {
+    SCOPED_TRACE(look ? "flat" : "plain");
+    ktAfxData->m_bFlatLook = look;
+    CRect tabbed, other;
+    m_bar->GetInsideRect(tabbed);
+    plain.GetInsideRect(other);
+    EXPECT_EQ(tabbed.top, other.top);
+    EXPECT_EQ(tabbed.bottom, other.bottom + (look ? 5 : 0));
+  }
+  ktAfxData->m_bFlatLook = flat;
+  plain.DestroyWindow();
+  DrainToolkitMessages();
 }
 
 TEST_F(KTTabCtrlBarTest, TwoViewsSwitchByClickAndKeepTheirState) {

@@ -221,11 +221,11 @@ void CKTDockWindow::DrawCaptionBack(CDC* dc, const CRect& rect) {
   const int flat = ktAfxData->m_bFlatLook ? 2 : 0;
   if (left) {
     ::SelectObject(dc->GetSafeHdc(), ktAfxData->m_fontVert90.m_hObject);
-    ::ExtTextOut(dc->GetSafeHdc(), r.left + (ktAfxData->m_bWin95 ? 2 : 0) + 2, r.bottom - 2 - flat, ETO_CLIPPED, &r,
+    ::ExtTextOut(dc->GetSafeHdc(), ktAfxData->m_bWin95 ? 2 : 0, r.bottom - 2 - flat, ETO_CLIPPED, &r,
                  title, static_cast<UINT>(title.GetLength()), nullptr);
   } else {
     ::SelectObject(dc->GetSafeHdc(), ktAfxData->m_font.m_hObject);
-    ::ExtTextOut(dc->GetSafeHdc(), r.left + 2 + flat, r.top + 2, ETO_CLIPPED, &r, title,
+    ::ExtTextOut(dc->GetSafeHdc(), r.left + 2 + flat, 4, ETO_CLIPPED, &r, title,
                  static_cast<UINT>(title.GetLength()), nullptr);
   }
   dc->RestoreDC(saved);

@@ -2,6 +2,7 @@
 
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/ImageList.h"
+#include "uitoolkit/core/GlobalData.h"
 #include "uitoolkit/core/ToolkitMessages.h"
 
 IMPLEMENT_DYNAMIC(CKTTabCtrlBar, CKTDockWindow)
@@ -80,6 +81,11 @@ CImageList* CKTTabCtrlBar::SetTabImageList(CImageList* images) {
 
 void CKTTabCtrlBar::SetTabMenu(UINT menuId, int popupIndex) { m_tabCtrl.SetTabMenu(menuId, popupIndex); }
 UINT CKTTabCtrlBar::GetTabMenu() { return m_tabCtrl.GetTabMenu(); }
+void CKTTabCtrlBar::GetInsideRect(CRect& rect) {
+  CKTDockWindow::GetInsideRect(rect);
+  if (!IsFloating() && ktAfxData->m_bFlatLook) rect.bottom += 5;
+}
+
 void CKTTabCtrlBar::GetChildRect(CRect* rect) { m_tabCtrl.GetChildRect(rect); }
 void CKTTabCtrlBar::ResizeView(CWnd* wnd) { m_tabCtrl.ResizeView(wnd); }
 void CKTTabCtrlBar::UpdateTabFont() { m_tabCtrl.UpdateTabFont(); }

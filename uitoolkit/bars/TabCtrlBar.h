@@ -21,6 +21,8 @@ class CKTTabCtrlBar : public CKTDockWindow {
   ~CKTTabCtrlBar() override;
 
   void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
+  // With the flat look the tabs reach 5 pixels further down than a plain docking window's child.
+  void GetInsideRect(CRect& rect) override;
 
   virtual CKTTabCtrl* GetTabCtrl();
   // Returns the list the tabs had before (null removes it).
