@@ -12,8 +12,10 @@
 
 namespace {
 
-// Outlines wider than a line where the bar would float.
-constexpr int kDockOutline = 2;
+// Over a dock bar the outline is a thin white line one pixel inside the drop
+// rectangle; where the bar would float, a halftone band as thick as a frame.
+constexpr int kDockOutline = 1;
+constexpr int kDockOutlineInset = 1;
 constexpr int kFloatOutline = 4;
 // An empty dock bar still catches a drop this deep at its side of the frame.
 constexpr int kEmptyDockDepth = 8;
@@ -26,7 +28,11 @@ LRESULT OutlineProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     HDC dc = BeginPaint(hwnd, &ps);
     RECT r;
     GetClientRect(hwnd, &r);
-    StylePainter::DockDragOutline(dc, r, static_cast<int>(GetWindowLong(hwnd, GWL_USERDATA)));
+    const int thickness = static_cast<int>(GetWindowLong(hwnd, GWL_USERDATA));
+    if (thickness == kDockOutline)
+      StylePainter::DockDropLine(dc, r, kDockOutlineInset);
+    else
+      StylePainter::DockDragOutline(dc, r, thickness);
     EndPaint(hwnd, &ps);
     return 0;
   }
@@ -232,11 +238,14 @@ CDockBar* CDockContext::CanDock(CRect* rect) const {
 }
 
 void CDockContext::ShowOutline() {
+  if (m_bLiveResize && m_nHitTest) return;
   CRect r;
   int thickness = kDockOutline;
+  int inset = kDockOutlineInset;
   if (m_nHitTest || !CanDock(&r)) {
     r = FloatsHorizontally() ? m_rectFrameDragHorz : m_rectFrameDragVert;
     thickness = kFloatOutline;
+    inset = 0;
   }
   if (!m_hwndOutline)
     m_hwndOutline = ::CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, OutlineClass(), "", WS_POPUP, r.left, r.top,
@@ -245,8 +254,9 @@ void CDockContext::ShowOutline() {
   if (!m_hwndOutline) return;
   ::SetWindowLong(m_hwndOutline, GWL_USERDATA, thickness);
   // Only the band is the window: what lies inside it stays in sight.
-  HRGN band = ::CreateRectRgn(0, 0, r.Width(), r.Height());
-  HRGN hole = ::CreateRectRgn(thickness, thickness, r.Width() - thickness, r.Height() - thickness);
+  HRGN band = ::CreateRectRgn(inset, inset, r.Width() - inset, r.Height() - inset);
+  HRGN hole = ::CreateRectRgn(inset + thickness, inset + thickness, r.Width() - inset - thickness,
+                              r.Height() - inset - thickness);
   ::CombineRgn(band, band, hole, RGN_DIFF);
   ::DeleteObject(hole);
   ::SetWindowRgn(m_hwndOutline, band, FALSE);
@@ -278,7 +288,10 @@ void CDockContext::StartResize(int hitTest, POINT point) {
   m_rectFrameDragHorz = m_rectFrameDragVert = m_rectResizeStart;
   m_nHitTest = hitTest;
   const bool done = Track();
-  if (done) EndResize();
+  if (done)
+    EndResize();
+  else if (m_bLiveResize && ::IsWindow(m_pBar->m_hWnd))
+    Stretch(m_ptResizeStart);  // a live resize cancelled: the size at the start again
   m_nHitTest = 0;
 }
 

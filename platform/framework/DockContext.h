@@ -72,4 +72,6 @@ class CDockContext {
   void ShowOutline();
   void HideOutline();
   HWND m_hwndOutline = nullptr;  // the outline window while dragging
+  // A resize that sizes the bar itself as the mouse moves: no outline is shown.
+  bool m_bLiveResize = false;
 };

@@ -145,6 +145,8 @@ class StylePainter {
   // The outline a bar's drag shows: a halftone band `thickness` pixels wide just
   // inside `r` (thin where the bar would dock, thick where it would float).
   static void DockDragOutline(HDC hdc, const RECT& r, int thickness);
+  // The drop line over a dock bar: one white pixel wide, `inset` pixels inside `r`.
+  static void DockDropLine(HDC hdc, const RECT& r, int inset);
 
   // ---- The docking-bar toolkit's looks (StylePainterToolkit.cpp) -----------------
   // The soft shadow along the right and bottom edges of `r`: the 4-pixel bands

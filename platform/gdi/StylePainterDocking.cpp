@@ -17,3 +17,9 @@ void StylePainter::DockDragOutline(HDC hdc, const RECT& r, int thickness) {
   SetTextColor(hdc, oldText);
   SetBkColor(hdc, oldBack);
 }
+
+void StylePainter::DockDropLine(HDC hdc, const RECT& r, int inset) {
+  const RECT line{r.left + inset, r.top + inset, r.right - inset, r.bottom - inset};
+  if (line.right <= line.left || line.bottom <= line.top) return;
+  SolidFrame(hdc, line, 1, RGB(255, 255, 255));
+}

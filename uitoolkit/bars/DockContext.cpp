@@ -191,9 +191,14 @@ void CKTDockContext::StartDrag(POINT point) {
 
 void CKTDockContext::StartResize(int hitTest, POINT point) {
   if (!CanStartResize(hitTest) || !m_pBar->m_hWnd) return;
+  // A bar that moves live (a toolbar) is resized live too.
+  m_bFullWindow =
+      ktdrag::FullWindowDrag(ktAfxData->m_bFullWindowDrag, m_pBar->SendMessage(WM_KTBAR_DRAGQUERY, 0, 0) != 0);
+  m_bLiveResize = m_bFullWindow != FALSE;
   const HWND focus = TakeFocus();
   GetTheme()->SetDragging(TRUE);
   CDockContext::StartResize(hitTest, point);
+  m_bLiveResize = false;
   GetTheme()->SetDragging(FALSE);
   GiveFocusBack(focus);
 }
@@ -224,6 +229,8 @@ void CKTDockContext::Stretch(POINT point) {
   const bool top = m_nHitTest == HTTOPLEFT || m_nHitTest == HTTOPRIGHT;
   if (!DynamicDowncast<CKTDockWindow>(m_pBar) || (!left && !right)) {
     CDockContext::Stretch(point);
+    // Live: the bar and its frame take the new size at once.
+    if (m_bLiveResize && ::IsWindow(m_pBar->m_hWnd)) EndResize();
     return;
   }
   m_ptLast = point;

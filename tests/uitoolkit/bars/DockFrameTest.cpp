@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <functional>
 #include <numeric>
+#include <vector>
 
 #include "tests/uitoolkit/bars/BarTestSupport.h"
 #include "tests/uitoolkit/bars/DockFrameTestSupport.h"
@@ -945,6 +947,80 @@ TEST_F(DockFrameTest, TheKeyboardIsTheBarsWhileItMovesAndComesBackAfterwards) {
     probe.DestroyWindow();
     if (::IsWindow(edit)) ::DestroyWindow(edit);
     m_frame->ShowControlBar(bar, FALSE, FALSE);
+    m_frame->RecalcLayout();
+    DrainToolkitMessages();
+  }
+}
+
+
+// A floating toolbar follows the edge it is resized by while the mouse moves,
+// as it moves live when dragged; Escape gives it back its size at the start.
+class StretchBar : public CBlockBar {
+ public:
+  StretchBar() : CBlockBar(200, 26) {}
+  SIZE CalcDynamicLayout(int length, DWORD mode) override {
+    if ((mode & LM_HORZ) && !(mode & LM_LENGTHY) && length > 0) {
+      const int l = std::max(40, length);
+      if (mode & LM_COMMIT) m_length = l;
+      return SIZE{l, m_thickness};
+    }
+    return SIZE{m_length, m_thickness};
+  }
+};
+
+class WidthProbe : public CWnd {
+ public:
+  HWND frame = nullptr;
+  std::vector<LONG> widths;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_APP) {
+      RECT r;
+      ::GetWindowRect(frame, &r);
+      widths.push_back(r.right - r.left);
+      return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
+TEST_F(DockFrameTest, AFloatingToolbarIsResizedLiveAndEscapeGivesItsSizeBack) {
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "cancelled by Escape" : "released");
+    StretchBar bar;
+    ASSERT_TRUE(bar.Create(m_frame, CBRS_ALIGN_TOP | CBRS_BORDER_ANY | CBRS_SIZE_DYNAMIC, 0xE840));
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    m_frame->DockControlBar(&bar);
+    m_frame->FloatControlBar(&bar, POINT{200, 200});
+    DrainToolkitMessages();
+    ASSERT_TRUE(bar.IsFloating());
+    const HWND frame = ::GetParent(bar.m_pDockBar->m_hWnd);
+    RECT r;
+    ::GetWindowRect(frame, &r);
+    const LONG start = r.right - r.left;
+    WidthProbe probe;
+    ASSERT_TRUE(probe.CreateEx(0, nullptr, "probe", WS_POPUP, RECT{0, 0, 10, 10}, nullptr, 0));
+    probe.frame = frame;
+    const POINT from{r.right - 2, (r.top + r.bottom) / 2};
+    PostMouse(&bar, WM_MOUSEMOVE, MK_LBUTTON, POINT{from.x + 30, from.y});
+    PostMessage(probe.m_hWnd, WM_APP, 0, 0);
+    PostMouse(&bar, WM_MOUSEMOVE, MK_LBUTTON, POINT{from.x + 80, from.y});
+    PostMessage(probe.m_hWnd, WM_APP, 0, 0);
+    if (escape)
+      PostMessage(bar.m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    else
+      PostMouse(&bar, WM_LBUTTONUP, 0, POINT{from.x + 80, from.y});
+    SetCursorPos(from.x, from.y);
+    bar.m_pDockContext->StartResize(HTRIGHT, from);
+    ASSERT_EQ(probe.widths.size(), 2u);
+    EXPECT_EQ(probe.widths[0], start + 30) << "the frame follows the first move while the mouse is down";
+    EXPECT_EQ(probe.widths[1], start + 80);
+    ::GetWindowRect(frame, &r);
+    EXPECT_EQ(r.right - r.left, escape ? start : start + 80);
+    probe.DestroyWindow();
+    m_frame->ShowControlBar(&bar, FALSE, FALSE);
+    bar.DestroyWindow();
     m_frame->RecalcLayout();
     DrainToolkitMessages();
   }
