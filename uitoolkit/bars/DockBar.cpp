@@ -333,22 +333,25 @@ SIZE CKTDockBar::CalcFixedLayout(BOOL stretch, BOOL horizontal) {
         if (CFrameWnd* frame = GetDockingFrame()) frame->DelayRecalcLayout();
         break;
       }
-      if (CKTToolBar* toolbar = horz ? FittingToolBar(bar) : nullptr) {
-        // The last toolbar of a row gives up buttons from its end to the
-        // chevron until it fits the room left, or takes them back while they
-        // fit; one with bars after it shows all of them.
+      if (CKTToolBar* toolbar = FittingToolBar(bar)) {
+        // The last toolbar of a row, on any side, gives up buttons from its
+        // end to the chevron until it fits the room left, or takes them back
+        // while they fit; across the top or bottom one with bars after it
+        // shows all of them.
+        const BOOL across = horz ? TRUE : FALSE;
         int fitted = len;
         if (i + 1 < shown.size()) {
-          fitted = toolbar->ShowHiddenButtons(len, 32767, TRUE);
+          if (horz) fitted = toolbar->ShowHiddenButtons(len, 32767, TRUE);
         } else if (const int room = length - pos; len > room) {
-          toolbar->HideOverflowButtons(len, room, TRUE);
-          const int measured = toolbar->CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK).cx;
+          toolbar->HideOverflowButtons(len, room, across);
+          const SIZE measuredSize = toolbar->CalcDynamicLayout(-1, horz ? LM_HORZ | LM_HORZDOCK : LM_VERTDOCK);
+          const int measured = horz ? measuredSize.cx : measuredSize.cy;
           // With buttons behind it, the bar reaches to the row's end, where its chevron is.
           fitted = toolbar->HasHiddenButtons() ? std::max(room, measured) : measured;
         } else {
-          fitted = toolbar->ShowHiddenButtons(len, room, TRUE);
+          fitted = toolbar->ShowHiddenButtons(len, room, across);
         }
-        size.cx = fitted;
+        (horz ? size.cx : size.cy) = fitted;
         len = fitted;
       }
       const CRect want = horz ? CRect(pos, offset, pos + size.cx, offset + size.cy)

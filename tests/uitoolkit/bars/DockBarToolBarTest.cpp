@@ -144,6 +144,34 @@ TEST_F(DockToolBarTest, TheLastToolbarOfANarrowedRowHidesItsEndBehindTheChevronA
   EXPECT_EQ(FrameRect(last->m_hWnd).right - FrameRect(last->m_hWnd).left, lastLength);
 }
 
+// Docked at the left, a toolbar too long for the frame's height gives up
+// buttons from its end behind its chevron, and takes them back when taller.
+TEST_F(DockToolBarTest, AToolbarDockedAtTheLeftIsShortenedToTheHeightAndShowsItsChevron) {
+  CKTToolBar* bar = AddToolBar(kEight, 0xE810);
+  m_frame->DockControlBar(bar, AFX_IDW_DOCKBAR_LEFT);
+  m_frame->RecalcLayout();
+  DrainToolkitMessages();
+  const int length = bar->CalcDynamicLayout(-1, LM_VERTDOCK).cy;
+  auto height = [&](int h) {
+    m_frame->SetWindowPos(nullptr, 0, 0, 800, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_frame->RecalcLayout();
+    DrainToolkitMessages();
+  };
+  height(length - 60);
+  EXPECT_GT(HiddenCount(bar), 0);
+  EXPECT_TRUE(HiddenFromTheEnd(bar));
+  EXPECT_TRUE(ChevronShows(bar));
+  RECT client;
+  m_frame->GetClientRect(&client);
+  const RECT r = FrameRect(bar->m_hWnd);
+  EXPECT_LE(r.bottom, client.bottom) << "the bar ends within the frame";
+  const RECT chevron = FrameRect(bar->GetExpandButton()->m_hWnd);
+  EXPECT_LE(chevron.bottom, r.bottom);
+  height(length + 100);
+  EXPECT_EQ(HiddenCount(bar), 0);
+  EXPECT_FALSE(ChevronShows(bar));
+}
+
 TEST_F(DockToolBarTest, AToolbarWithABarAfterItInItsRowShowsAllItsButtons) {
   CKTToolBar* first = AddToolBar(kEight, 0xE810);
   CKTToolBar* last = AddToolBar(kSix, 0xE811);
@@ -171,7 +199,7 @@ TEST_F(DockToolBarTest, AToolbarWithABarAfterItInItsRowShowsAllItsButtons) {
   EXPECT_EQ(dock->FindBar(first) + 1, dock->FindBar(last));
 }
 
-TEST_F(DockToolBarTest, OnlyPlainToolbarsOnTheTopOrBottomAreFittedToTheirRow) {
+TEST_F(DockToolBarTest, OnlyPlainToolbarsAreFittedToTheirRow) {
   CKTToolBar* own = AddToolBar(kEight, 0xE810, std::make_unique<COwnToolBar>());
   CKTToolBar* plain = AddToolBar(kEight, 0xE811);
   CKTToolBar* bottom = AddToolBar(kEight, 0xE812);
@@ -188,7 +216,7 @@ TEST_F(DockToolBarTest, OnlyPlainToolbarsOnTheTopOrBottomAreFittedToTheirRow) {
   EXPECT_GT(HiddenCount(bottom), 0);
   EXPECT_EQ(HiddenCount(own), 0);
   EXPECT_FALSE(ChevronShows(own));
-  // On the left, one button a row, the bar is left as it is.
+  // On the left, one button a row, the bar fits the frame's height and keeps them all.
   EXPECT_EQ(HiddenCount(left), 0);
 }
 
