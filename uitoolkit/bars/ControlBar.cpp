@@ -13,6 +13,7 @@
 #include "platform/framework/StatusBar.h"
 #include "platform/framework/WinApp.h"
 #include "platform/window/SystemMetrics.h"
+#include "uitoolkit/bars/DockBar.h"
 #include "uitoolkit/bars/DockContext.h"
 #include "uitoolkit/core/GlobalData.h"
 #include "uitoolkit/core/MemDC.h"
@@ -345,10 +346,11 @@ BOOL CKTControlBar::ModifyBarStyleEx(DWORD remove, DWORD add, BOOL redraw) {
                  SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     if (redraw) RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
   }
-  // The toolkit dock bar keeps its own copy of the style of the bars docked
-  // on it; until it does, only its picture follows.
-  if (m_pDockBar && redraw && m_pDockBar->m_hWnd && KTIsKindOfName(m_pDockBar, "CKTDockBar"))
-    m_pDockBar->Invalidate();
+  // The toolkit dock bar keeps a copy of the style of the bars docked on it.
+  if (auto* dock = DynamicDowncast<CKTDockBar>(m_pDockBar)) {
+    dock->m_dwStyleEx = GetBarStyleEx();
+    if (redraw && dock->m_hWnd) dock->Invalidate();
+  }
   return TRUE;
 }
 

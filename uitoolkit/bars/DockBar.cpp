@@ -16,8 +16,12 @@ IMPLEMENT_DYNAMIC(CKTDockBar, CDockBar)
 
 namespace {
 
-void ClearBorders(CControlBar* bar, DWORD bits) {
-  if (bar && (bar->GetBarStyle() & bits)) bar->SetBarStyle(bar->GetBarStyle() & ~bits);
+// The border bits of a bar facing a sash go; with bit 0x80 of the dock bar's
+// style only docking windows lose them, other bars keep their lines.
+void ClearBorders(const CKTDockBar* dock, CControlBar* bar, DWORD bits) {
+  if (!bar || !(bar->GetBarStyle() & bits)) return;
+  if ((dock->m_dwStyleEx & 0x80) && !DynamicDowncast<CKTDockWindow>(bar)) return;
+  bar->SetBarStyle(bar->GetBarStyle() & ~bits);
 }
 
 // A plain toolkit toolbar that can show a chevron: the dock bar gives it the
@@ -266,8 +270,8 @@ SIZE CKTDockBar::CalcFixedLayout(BOOL stretch, BOOL horizontal) {
       const CRect r = horz ? CRect(0, offset, length, offset + ktdock::kSashSize)
                            : CRect(offset, 0, offset + ktdock::kSashSize, length);
       AddSash(true, rowSashKind, r, sashBeforeRow ? static_cast<int>(rowStart) : prevRowStart);
-      for (CControlBar* bar : prevRow) ClearBorders(bar, horz ? CBRS_BORDER_BOTTOM : CBRS_BORDER_RIGHT);
-      for (CControlBar* bar : shown) ClearBorders(bar, horz ? CBRS_BORDER_TOP : CBRS_BORDER_LEFT);
+      for (CControlBar* bar : prevRow) ClearBorders(this, bar, horz ? CBRS_BORDER_BOTTOM : CBRS_BORDER_RIGHT);
+      for (CControlBar* bar : shown) ClearBorders(this, bar, horz ? CBRS_BORDER_TOP : CBRS_BORDER_LEFT);
       offset += rowSashStep;
     }
 
@@ -303,13 +307,13 @@ SIZE CKTDockBar::CalcFixedLayout(BOOL stretch, BOOL horizontal) {
         const CRect r = horz ? CRect(along, offset, along + ktdock::kSashSize, offset + thickness)
                              : CRect(offset, along, offset + thickness, along + ktdock::kSashSize);
         AddSash(false, windowSashKind, r, FindBar(bar));
-        ClearBorders(shown[i - 1], horz ? CBRS_BORDER_RIGHT : CBRS_BORDER_BOTTOM);
-        ClearBorders(bar, horz ? CBRS_BORDER_LEFT : CBRS_BORDER_TOP);
+        ClearBorders(this, shown[i - 1], horz ? CBRS_BORDER_RIGHT : CBRS_BORDER_BOTTOM);
+        ClearBorders(this, bar, horz ? CBRS_BORDER_LEFT : CBRS_BORDER_TOP);
         along += ktdock::kSashSize;
       }
       SIZE size{};
       if (window) {
-        if (horz) ClearBorders(bar, CBRS_BORDER_LEFT);
+        if (horz) ClearBorders(this, bar, CBRS_BORDER_LEFT);
         window->SetAloneInRow(windows == 1);
         size = SIZE{window->GetCurrentWidth(), window->GetCurrentHeight()};
         if (horz)
@@ -388,7 +392,7 @@ SIZE CKTDockBar::CalcFixedLayout(BOOL stretch, BOOL horizontal) {
                            : CRect(offset, 0, offset + ktdock::kSashSize, length);
       AddSash(true, rowSashKind, r, prevRowStart);
     }
-    for (CControlBar* bar : prevRow) ClearBorders(bar, horz ? CBRS_BORDER_BOTTOM : CBRS_BORDER_RIGHT);
+    for (CControlBar* bar : prevRow) ClearBorders(this, bar, horz ? CBRS_BORDER_BOTTOM : CBRS_BORDER_RIGHT);
   }
   const int thickness = anyRow ? offset + ktdock::EdgeAllowance(side, prevHasWindows) : 0;
   if (!m_bLayoutQuery) Invalidate(FALSE);

@@ -121,6 +121,29 @@ TEST_F(DockFrameTest, TwoWindowsInARowShareTheFreeRoomAndNeverDoubleTheirBorders
   EXPECT_FALSE(b->GetBarStyle() & CBRS_BORDER_LEFT);
 }
 
+// A bar's toolkit style reaches the dock bar it is docked on; with bit 0x80
+// there a toolbar keeps its border line towards a row sash, a docking window
+// still loses its own.
+TEST_F(DockFrameTest, WithStyleBit0x80OnlyDockingWindowsLoseTheirBordersAtASash) {
+  CKTDockWindow* w = AddWindow("A", SIZE{300, 120}, CBRS_ALIGN_TOP, 0xE820);
+  CBlockBar* bar = AddBar(200, 26, CBRS_ALIGN_TOP, 0xE810);
+  m_frame->DockControlBar(w);
+  m_frame->DockControlBar(bar);
+  CKTDockBar* dock = DockBar(AFX_IDW_DOCKBAR_TOP);
+  ASSERT_LT(dock->FindBar(w), dock->FindBar(bar));
+  for (const bool flat : {false, true}) {
+    SCOPED_TRACE(flat ? "bit 0x80" : "no bit 0x80");
+    bar->ModifyBarStyleEx(flat ? 0 : 0x80, flat ? 0x80 : 0, FALSE);
+    EXPECT_EQ(dock->m_dwStyleEx & 0x80, flat ? 0x80u : 0u);
+    w->SetBarStyle(w->GetBarStyle() | CBRS_BORDER_ANY);
+    bar->SetBarStyle(bar->GetBarStyle() | CBRS_BORDER_ANY);
+    m_frame->RecalcLayout();
+    // The window's row comes first, the toolbar's after the sash below it.
+    EXPECT_FALSE(w->GetBarStyle() & CBRS_BORDER_BOTTOM);
+    EXPECT_EQ((bar->GetBarStyle() & CBRS_BORDER_TOP) != 0, flat);
+  }
+}
+
 // Drags a sash of the dock bar by messages, as the mouse would.
 void DragSash(CKTDockBar* dock, const CKTSashTracker& sash, int dx, int dy) {
   POINT at{(sash.m_rect.left + sash.m_rect.right) / 2, (sash.m_rect.top + sash.m_rect.bottom) / 2};
