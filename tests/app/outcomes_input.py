@@ -580,9 +580,11 @@ def hang_up(args, x):
     current = [m.group(1) for m in reading if m][-1]
     s.network.process.kill()
     s.network.process.wait()
+    hung_up = time.monotonic()
     # Told well before the first of these transfers could have ended by its tries (2 s, growing, 10 times).
     s.message(r"^Touch Panel Box 2: .* were not read: the serial port COM1 \(/dev/pts/\d+\) stopped working: the line "
               r"hung up\.$", "outcome-hang-up", since, timeout=15)
+    print("told %.1f s after the hang-up" % (time.monotonic() - hung_up))
     told = [m for m in s.told.messages[since[1]:]]
     check(len(told) == 1, "one message: %r" % told)
     ended = names[names.index(current):]
