@@ -76,6 +76,12 @@ CString CKestruneApp::ServerLinkProblem() const {
   return connection ? connection->LinkProblem() : CString();
 }
 
+bool CKestruneApp::ServerIsLost() const {
+  MutexLock guard(m_linkLock);
+  const CSX32Connection* connection = ServerConnection(m_pSender.get());
+  return connection && connection->IsLost();
+}
+
 int CKestruneApp::ServerLossReports() const {
   MutexLock guard(m_linkLock);
   const CSX32Connection* connection = ServerConnection(m_pSender.get());
@@ -110,14 +116,18 @@ void CKestruneApp::ReportTransfers() {
     if (!notice.problem.IsEmpty()) {
       ++m_batchFailed;
       m_batchProblem = notice.status;
-      const bool silent = outcome.result == TransferOutcome::kFailed &&
-                          outcome.status == TransferOutcome::kNoStatus &&
-                          outcome.phase != TransferOutcome::kPhaseClose;
-      if (outcome.status == TransferOutcome::kNoLink && serverLost) {
-        // Nothing reached a device: the server's loss has a box of its own.
+      const bool silent = IsToldWithItsBatch(outcome);
+      const bool unanswered = outcome.result == TransferOutcome::kFailed &&
+                              outcome.status == TransferOutcome::kNoStatus &&
+                              outcome.phase != TransferOutcome::kPhaseClose;
+      if ((outcome.status == TransferOutcome::kNoLink || unanswered) && serverLost) {
+        // Nothing reached a device: the server's loss or silence has a box of its own.
         ++m_batchLinkFailed;
-      } else if (silent && line.IsEmpty()) {
-        // A device that stopped answering: all it left undone in one box when the batch ends.
+        m_batchLinkNames.push_back(TransferWhat(outcome));
+      } else if (silent && (line.IsEmpty() || outcome.status != TransferOutcome::kNoStatus)) {
+        // A device that stopped answering, replies that announced lengths they
+        // did not hold, a serial line that is gone: all that was left undone
+        // in one box when the batch ends, each file named.
         m_silentFailures.push_back(outcome);
       } else {
         m_transferProblems.push_back(notice.problem);
@@ -152,17 +162,27 @@ void CKestruneApp::ReportTransfers() {
     m_batchFailed = 0;
     m_batchProblem.Empty();
     m_batchMain.Empty();
-    for (const CString& text : DescribeSilentFailures(m_silentFailures)) m_transferProblems.push_back(text);
+    for (const CString& text : DescribeSilentFailures(m_silentFailures, LineProblem()))
+      m_transferProblems.push_back(text);
     m_silentFailures.clear();
     // A loss told during this batch covers it; a batch after it is told once why nothing was done.
     const int lossReports = ServerLossReports();
     if (m_batchLinkFailed > 0 && lossReports == m_lossReportsSeen) {
-      m_transferProblems.push_back(CString::Formatted(
-          "%d transfer%s not done: %s.\n\nStart %s again to connect to the server once it works again.",
-          m_batchLinkFailed, m_batchLinkFailed == 1 ? " was" : "s were", ServerLinkProblem().GetString(),
-          GetMessageBoxAppName().GetString()));
+      CString names;
+      for (size_t i = 0; i < m_batchLinkNames.size(); ++i) {
+        if (i > 0) names += i + 1 == m_batchLinkNames.size() ? " and " : ", ";
+        names += m_batchLinkNames[i];
+      }
+      const CString advice =
+          ServerIsLost() ? CString::Formatted("Start %s again to connect to the server once it works again.",
+                                              GetMessageBoxAppName().GetString())
+                         : CString("The next command asks the server again.");
+      m_transferProblems.push_back(CString::Formatted("%d transfer%s not done (%s): %s.\n\n%s", m_batchLinkFailed,
+                                                      m_batchLinkFailed == 1 ? " was" : "s were", names.GetString(),
+                                                      ServerLinkProblem().GetString(), advice.GetString()));
     }
     m_batchLinkFailed = 0;
+    m_batchLinkNames.clear();
     m_lossReportsSeen = lossReports;
     for (const CString& note : m_keptNotes) last += "  " + note;
     m_keptNotes.clear();
@@ -230,9 +250,13 @@ void CKestruneApp::OnShowTransferProblems() {
       if (i > 0) text += "\n\n";
       text += m_transferProblems[i];
     }
-    const size_t more = m_transferProblems.size() - shown;
-    if (more > 0)
-      text.AppendFormat("\n\n%u more transfers were not done either.", static_cast<unsigned>(more));
+    // The rest by their first lines, which name what was not done.
+    if (m_transferProblems.size() > shown) text += "\n\nNot done either:";
+    for (size_t i = shown; i < m_transferProblems.size(); ++i) {
+      const CString& problem = m_transferProblems[i];
+      const int end = problem.Find('\n');
+      text += "\n- " + (end < 0 ? problem : problem.Left(end));
+    }
     m_transferProblems.clear();
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
   }

@@ -262,9 +262,11 @@ class CKestruneApp : public CWinApp,
   CString LineProblem() const;
   // Tells once that packets stopped reaching the log file.
   void TellPacketLogProblem();
-  // The server link's loss in a few words, empty while it works; and how many times it was told in a box.
+  // The server link's loss or silence in a few words, empty while it works; how many times either
+  // was told in a box; and whether the link is over.
   CString ServerLinkProblem() const;
   int ServerLossReports() const;
+  bool ServerIsLost() const;
   // The firmware image may go to the target (devices of that code): it holds
   // an image whose own header, when it has one, names that device code;
   // otherwise says why nothing is sent.
@@ -332,6 +334,7 @@ class CKestruneApp : public CWinApp,
   // server's loss had been told in a box when the last batch ended: the batch
   // during which it was lost says nothing more, a later one says so once.
   int m_batchLinkFailed = 0;
+  std::vector<CString> m_batchLinkNames;  // what those transfers were to do, for the message
   int m_lossReportsSeen = 0;
   // Why packets stopped reaching the log file, for the next box.
   Mutex m_logProblemLock;

@@ -113,6 +113,8 @@ CString Reason(int status, const TransferOutcome& o) {
     case TransferOutcome::kTooLong:
       return CString::Formatted("the file is longer than a project file can be (%u bytes)",
                                 static_cast<unsigned>(kDefaultMaxFileLength));
+    case TransferOutcome::kWrongLength:
+      return "its blocks do not add up to the length it announced";
     case TransferOutcome::kNoMemory:
       return "this computer has no memory left for it";
     case TransferOutcome::kNoLink:
@@ -161,8 +163,31 @@ CString RefusalText(const TransferOutcome& o, const Doing& d, const CString& dev
   }
 }
 
+// A read that ended on the length its reply announced: the device did send,
+// so this is no refusal.
+bool IsLengthFault(int status) {
+  return status == TransferOutcome::kTooLong || status == TransferOutcome::kWrongLength;
+}
+
+CString LengthFaultText(const TransferOutcome& o, const Doing& d, const CString& device) {
+  if (o.status == TransferOutcome::kTooLong)
+    return CString::Formatted("%s announced %s as %u bytes, more than a project file can hold (%u bytes): it was "
+                              "not read.",
+                              device.GetString(), d.what.GetString(), static_cast<unsigned>(o.announced),
+                              static_cast<unsigned>(kDefaultMaxFileLength));
+  if (o.received > o.announced)
+    return CString::Formatted("%s sent more of %s than the %u bytes it announced: it was not read, and nothing "
+                              "of it was kept.",
+                              device.GetString(), d.what.GetString(), static_cast<unsigned>(o.announced));
+  return CString::Formatted("%s announced %s as %u bytes, but its blocks ended after %u: it was not read, and "
+                            "nothing of it was kept.",
+                            device.GetString(), d.what.GetString(), static_cast<unsigned>(o.announced),
+                            static_cast<unsigned>(o.received));
+}
+
 CString FailureText(const TransferOutcome& o, const Doing& d, const CString& device,
                     const CString& lineProblem) {
+  if (IsLengthFault(o.status)) return LengthFaultText(o, d, device);
   const CString what = d.what;
   const CString notDone = NotDone(d.way);
   if (o.status == TransferOutcome::kNoLink)
@@ -298,6 +323,12 @@ CString TransferDeviceName(int deviceCode, int box) {
   return GetDeviceTypeNameString(deviceCode, 2, box);
 }
 
+CString TransferWhat(const TransferOutcome& o) {
+  const Doing d = DoingOf(o);
+  const CString device = d.way == Way::Range ? RangeDevices(o) : TransferDeviceName(o.deviceCode, o.box);
+  return (d.what.IsEmpty() ? CString("a command") : d.what) + " of " + device;
+}
+
 TransferNotice DescribeTransferOutcome(const TransferOutcome& o, const CString& lineProblem) {
   const Doing d = DoingOf(o);
   if (d.way == Way::None) return {};
@@ -323,7 +354,7 @@ TransferNotice DescribeTransferOutcome(const TransferOutcome& o, const CString& 
       n.status = StoppedText(d, device);
       return n;
     case TransferOutcome::kRefused:
-      n.problem = RefusalText(o, d, device);
+      n.problem = IsLengthFault(o.status) ? LengthFaultText(o, d, device) : RefusalText(o, d, device);
       break;
     case TransferOutcome::kFailed:
     case TransferOutcome::kNotStarted:
@@ -386,13 +417,22 @@ CString DescribeTransferActivity(const TransferOutcome& a) {
   return text;
 }
 
-std::vector<CString> DescribeSilentFailures(const std::vector<TransferOutcome>& outcomes) {
-  // One sentence per device, phase and kind of work, naming every file that was not done.
+bool IsToldWithItsBatch(const TransferOutcome& o) {
+  if (o.result != TransferOutcome::kFailed && o.result != TransferOutcome::kRefused) return false;
+  if (IsLengthFault(o.status) || o.status == TransferOutcome::kNoLink) return true;
+  return o.result == TransferOutcome::kFailed && o.status == TransferOutcome::kNoStatus &&
+         o.phase != TransferOutcome::kPhaseClose;
+}
+
+std::vector<CString> DescribeSilentFailures(const std::vector<TransferOutcome>& outcomes,
+                                           const CString& lineProblem) {
+  // One sentence per device, phase, kind of work and cause, naming every file that was not done.
   struct Group {
     int deviceCode = 0;
     int box = 0;
     bool data = false;
     Way way = Way::None;
+    int cause = TransferOutcome::kNoStatus;  // no answer, or the length fault
     std::vector<CString> what;
     const TransferOutcome* first = nullptr;
   };
@@ -400,12 +440,16 @@ std::vector<CString> DescribeSilentFailures(const std::vector<TransferOutcome>& 
   for (const TransferOutcome& o : outcomes) {
     const Doing d = DoingOf(o);
     if (d.way == Way::None || d.way == Way::Range) continue;
-    const bool data = o.phase == TransferOutcome::kPhaseData;
+    const int cause = IsLengthFault(o.status) || o.status == TransferOutcome::kNoLink ? o.status
+                                                                                      : TransferOutcome::kNoStatus;
+    // Where a device stopped answering tells what it may hold; a cause of its own does not need it.
+    const bool data = cause == TransferOutcome::kNoStatus && o.phase == TransferOutcome::kPhaseData;
     auto it = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
-      return g.deviceCode == o.deviceCode && g.box == o.box && g.data == data && g.way == d.way;
+      return g.deviceCode == o.deviceCode && g.box == o.box && g.data == data && g.way == d.way &&
+             g.cause == cause;
     });
     if (it == groups.end()) {
-      groups.push_back(Group{o.deviceCode, o.box, data, d.way, {}, &o});
+      groups.push_back(Group{o.deviceCode, o.box, data, d.way, cause, {}, &o});
       it = groups.end() - 1;
     }
     it->what.push_back(d.what);
@@ -414,7 +458,8 @@ std::vector<CString> DescribeSilentFailures(const std::vector<TransferOutcome>& 
   for (const Group& g : groups) {
     const CString device = TransferDeviceName(g.deviceCode, g.box);
     if (g.what.size() == 1) {
-      texts.push_back(FailureText(*g.first, DoingOf(*g.first), device, CString()));
+      texts.push_back(FailureText(*g.first, DoingOf(*g.first), device,
+                                  g.cause == TransferOutcome::kNoLink ? lineProblem : CString()));
       continue;
     }
     CString list;
@@ -424,6 +469,25 @@ std::vector<CString> DescribeSilentFailures(const std::vector<TransferOutcome>& 
     }
     // "was not read" -> "were not read"
     const CString notDone = "were" + NotDone(g.way).Mid(3);
+    if (g.cause == TransferOutcome::kTooLong) {
+      texts.push_back(CString::Formatted("%s announced %s as longer than a project file can hold (%u bytes): they %s.",
+                                         device.GetString(), list.GetString(),
+                                         static_cast<unsigned>(kDefaultMaxFileLength), notDone.GetString()));
+      continue;
+    }
+    if (g.cause == TransferOutcome::kNoLink) {
+      texts.push_back(CString::Formatted("%s: %s %s: %s.", device.GetString(), list.GetString(),
+                                         notDone.GetString(),
+                                         lineProblem.IsEmpty() ? "there is no connection to the network"
+                                                               : lineProblem.GetString()));
+      continue;
+    }
+    if (g.cause == TransferOutcome::kWrongLength) {
+      texts.push_back(CString::Formatted("The blocks %s sent of %s did not add up to the lengths it announced: "
+                                         "they %s, and nothing of them was kept.",
+                                         device.GetString(), list.GetString(), notDone.GetString()));
+      continue;
+    }
     texts.push_back(CString::Formatted(g.data ? "%s stopped answering during the transfers: %s %s."
                                               : "%s did not answer: %s %s.",
                                        device.GetString(), list.GetString(), notDone.GetString()) +

@@ -17,15 +17,25 @@ struct TransferNotice {
 // for a code without a type name.
 CString TransferDeviceName(int deviceCode, int box);
 
+// What an operation was to do, with its device: "PAGE0001PAG_ of Touch Panel Box 2".
+CString TransferWhat(const TransferOutcome& outcome);
+
 // The notice of an ended operation. lineProblem, when not empty, says why
 // nothing answered (the serial line is gone) and replaces "did not answer".
 TransferNotice DescribeTransferOutcome(const TransferOutcome& outcome,
                                        const CString& lineProblem = CString());
 
-// The messages for operations that ended because their device did not answer
-// (failed without a status, before the close): one per device and phase,
-// naming every file that was not done, for one box at the end of a batch.
-std::vector<CString> DescribeSilentFailures(const std::vector<TransferOutcome>& outcomes);
+// Whether an ended operation is told with the rest of its batch, in one
+// sentence with the others of its device and cause: its device did not
+// answer (failed without a status, before the close), the length its reply
+// announced was too long or not what its blocks held, or the link was gone.
+bool IsToldWithItsBatch(const TransferOutcome& outcome);
+
+// The messages for the operations told with their batch: one per device,
+// phase and cause, naming every file that was not done, for one box at the
+// end of a batch. lineProblem says why the link was gone.
+std::vector<CString> DescribeSilentFailures(const std::vector<TransferOutcome>& outcomes,
+                                           const CString& lineProblem = CString());
 
 // The status bar's line while the queue works: the running operation and
 // what waits behind it ("Touch Panel Box 2: reading PAGE0001PAG_ (2 more

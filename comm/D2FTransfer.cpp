@@ -257,6 +257,8 @@ bool CD2FTransfer::Launch(int firstState, StoppedRun* stopped) {
   m_startOperation = m_operation;
   m_endStatus = TransferOutcome::kNoStatus;
   m_failPhase = TransferOutcome::kPhaseRequest;
+  m_announced = 0;
+  m_received = 0;
   if (!StartThread()) {
     TransferOutcome refused = MakeOutcome(TransferOutcome::kNotStarted);
     refused.status = TransferOutcome::kNoLink;
@@ -456,6 +458,8 @@ bool CD2FTransfer::SendCustomPacket(int deviceCode, int box, const BYTE packet[8
     m_startOperation = m_operation;
     m_endStatus = TransferOutcome::kNoStatus;
     m_failPhase = TransferOutcome::kPhaseRequest;
+    m_announced = 0;
+    m_received = 0;
     m_state = DFTREADCLOSE;
     sender = m_sender;
     if (!sender && m_serial) {
@@ -568,11 +572,13 @@ bool CD2FTransfer::Send(IBaseVarnetPacketSender* sender, const BYTE* packet) {
 
 namespace {
 
-// A sender whose server was lost: nothing it is given reaches a device.
-bool LinkLost(IBaseVarnetPacketSender* sender) {
+// A sender whose server was lost, or whose serial line is gone: nothing it is
+// given reaches a device.
+bool LinkLost(IBaseVarnetPacketSender* sender, const CVarnet* serial) {
   const auto* packets = dynamic_cast<CVarnetPacketSender*>(sender);
   const CSX32Connection* connection = packets ? packets->GetConnection() : nullptr;
-  return connection && connection->IsLost();
+  if (connection && (connection->IsLost() || connection->LineGone())) return true;
+  return !sender && serial && !serial->LineProblem().IsEmpty();
 }
 
 }  // namespace
@@ -614,7 +620,11 @@ void CD2FTransfer::StepFor(IBaseVarnetPacketSender* sender, const ThreadRun* run
     if (!IsActiveState(m_state)) NotifyActivity();
   }
   // Sent outside the lock, so that a reply arriving meanwhile reaches the handlers.
-  if (!send || Send(sender, message) || !LinkLost(sender)) return;
+  if (!send) return;
+  // A serial line takes every packet into its queue, gone or not: a failed
+  // send is not the only sign of a link that is gone.
+  static_cast<void>(Send(sender, message));
+  if (!LinkLost(sender, m_serial)) return;
   // No device can answer what never left: the operation ends now instead of
   // after its tries, and the queue's next request meets the same at once.
   MutexLock guard(m_lock);
@@ -622,6 +632,20 @@ void CD2FTransfer::StepFor(IBaseVarnetPacketSender* sender, const ThreadRun* run
   m_endStatus = TransferOutcome::kNoLink;
   m_state = DFTFAILED;
   NotifyActivity();
+}
+
+bool CD2FTransfer::EndIfLinkLost() {
+  {
+    MutexLock guard(m_lock);
+    if (!IsActiveState(m_state)) return false;
+  }
+  if (!LinkLost(m_sender, m_serial)) return false;
+  MutexLock guard(m_lock);
+  if (!IsActiveState(m_state)) return false;
+  m_endStatus = TransferOutcome::kNoLink;
+  m_state = DFTFAILED;
+  NotifyActivity();
+  return true;
 }
 
 void CD2FTransfer::Finish(bool withResult) {
@@ -999,6 +1023,7 @@ void CD2FTransfer::OnRequestReply(const BYTE* p) {
         m_tries = 0;
         if (m_data.empty()) {
           DWORD announced = GetBig(p + 12, 3);
+          m_announced = announced;
           if (announced == 0) {
             Finish(true);
             return;
@@ -1132,6 +1157,16 @@ void CD2FTransfer::OnDataReply(const BYTE* p) {
           return;
         }
         unsigned long long at = static_cast<unsigned long long>(block - 1) * static_cast<unsigned>(payload);
+        // Every block but the last is full, and the last ends where the
+        // announced length does: a file that ends before it, or goes on past
+        // it, is not the one announced, and nothing of it is kept.
+        const unsigned long long end = at + static_cast<unsigned>(count);
+        if (end > length || (end < length && count != payload)) {
+          m_failPhase = TransferOutcome::kPhaseData;
+          m_received = static_cast<DWORD>(end);
+          EndWith(TransferOutcome::kWrongLength);
+          return;
+        }
         for (int i = 0; i < count; ++i) {
           if (at + i < length) m_data[at + i] = p[14 + i];
         }
@@ -1426,6 +1461,8 @@ TransferOutcome CD2FTransfer::MakeOutcome(TransferOutcome::Result result) {
   o.status = m_endStatus;
   o.phase = m_failPhase;
   o.length = static_cast<DWORD>(m_data.size());
+  o.announced = m_announced;
+  o.received = m_received;
   const BYTE* image = m_data.data();
   DWORD imageLength = o.length;
   if (m_startOperation == DFTOPFWRANGESEARCH || m_startOperation == DFTOPFWRANGESEARCHD1) {

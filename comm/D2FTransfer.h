@@ -157,6 +157,10 @@ class CD2FTransfer : public CSXRunnable {
   // device is left as an abandoned transfer leaves it. An operation that had
   // already ended keeps its own outcome; false when the worker was idle.
   bool Stop() EXCLUDES(m_lock);
+  // Ends the running operation as failed for want of a link when its server
+  // was lost or its serial line is gone, without waiting for its next try;
+  // true when it did.
+  bool EndIfLinkLost() EXCLUDES(m_lock);
 
   // The clock of the worker thread's waits; the real one by default.
   void SetClock(std::shared_ptr<ITransferClock> clock) EXCLUDES(m_lock);
@@ -301,6 +305,8 @@ class CD2FTransfer : public CSXRunnable {
   int m_startOperation GUARDED_BY(m_lock) = 0;
   int m_endStatus GUARDED_BY(m_lock) = TransferOutcome::kNoStatus;
   TransferOutcome::Phase m_failPhase GUARDED_BY(m_lock) = TransferOutcome::kPhaseRequest;
+  DWORD m_announced GUARDED_BY(m_lock) = 0;  // the length a read's reply announced
+  DWORD m_received GUARDED_BY(m_lock) = 0;   // what its blocks held, when they did not add up
   int m_rangeFirst GUARDED_BY(m_lock) = 0;
   int m_rangeAnswered GUARDED_BY(m_lock) = 0;
   int m_rangeUpdates GUARDED_BY(m_lock) = 0;

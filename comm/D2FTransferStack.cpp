@@ -468,6 +468,9 @@ bool CD2FTransferStack::OnPacket(int mode, const BYTE* packet, int* progress) {
     QueueFirmwareUpdates();
     return false;
   }
+  // A link that is gone ends the running operation on this poll, not after
+  // its tries; the requests after it meet the same at their first step.
+  m_worker->EndIfLinkLost();
   const bool ok = m_worker->Poll(0, nullptr, progress);
   QueueFirmwareUpdates();
   if (IsIdle()) {

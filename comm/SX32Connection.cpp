@@ -7,7 +7,10 @@
 
 namespace {
 
-bool IsLoss(HRESULT error) { return error == RPC_E_DISCONNECTED || error == RPC_E_TIMEOUT; }
+// Only a connection that is over ends the link; a server that did not answer
+// in time is asked again by the next command.
+bool IsLoss(HRESULT error) { return error == RPC_E_DISCONNECTED; }
+bool IsStall(HRESULT error) { return error == RPC_E_TIMEOUT; }
 
 // "The communications server did not answer in time." as part of a sentence.
 CString InSentence(CString text) {
@@ -77,6 +80,7 @@ bool CSX32Connection::Connect() {
           if (SUCCEEDED(error)) {
             m_ownClientId = id;
             m_lossReported = false;
+            m_stallReported = false;
             m_lossText.Empty();
             return true;
           }
@@ -139,6 +143,7 @@ bool CSX32Connection::SendPacket(const BYTE* bytes, BYTE lead) {
   if (!PacketToBstr(&string, bytes, lead)) return false;
   try {
     HRESULT result = target->Send(clientId, 1, string);
+    ServerAnswered();
     return SUCCEEDED(result);
   } catch (const CServerError& e) {
     ReportServerError(e);
@@ -150,7 +155,18 @@ void CSX32Connection::ReportServerError(const CServerError& error) {
   CString text = error.ErrorMessage();
   {
     CCriticalSectionLock lock(m_lock);
-    if (IsLoss(error.Error())) {
+    if (IsStall(error.Error())) {
+      // Told once while the server keeps silent; an answer ends the stall.
+      if (m_lossReported || m_stallReported) return;
+      m_stallReported = true;
+      m_stallText = InSentence(error.ErrorMessage());
+      ++m_lossReports;
+      const CString where = m_main ? m_main->Where() : CString();
+      text.AppendFormat(
+          "\n\nWhat was being sent through %s%s%s%s did not reach the network, and the transfers that need it "
+          "fail while it keeps silent.\n\nThe next command asks the server again.",
+          kOutsideServerClass, where.IsEmpty() ? "" : " (", where.GetString(), where.IsEmpty() ? "" : ")");
+    } else if (IsLoss(error.Error())) {
       if (m_lossReported) return;
       m_lossReported = true;
       m_lossText = InSentence(error.ErrorMessage());
@@ -175,14 +191,23 @@ void CSX32Connection::ReportServerError(const CServerError& error) {
   PostMessageBox(nullptr, text, GetMessageBoxAppName(), MB_OK | MB_ICONEXCLAMATION);
 }
 
+void CSX32Connection::ServerAnswered() {
+  CCriticalSectionLock lock(m_lock);
+  m_stallReported = false;
+  m_stallText.Empty();
+}
+
 bool CSX32Connection::IsLost() const {
   CCriticalSectionLock lock(m_lock);
   return m_lossReported;
 }
 
+bool CSX32Connection::LineGone() const { return m_serial && !m_serial->LineProblem().IsEmpty(); }
+
 CString CSX32Connection::LinkProblem() const {
   CCriticalSectionLock lock(m_lock);
-  return m_lossReported ? m_lossText : CString();
+  if (m_lossReported) return m_lossText;
+  return m_stallReported ? m_stallText : CString();
 }
 
 int CSX32Connection::LossReports() const {

@@ -36,15 +36,22 @@ class CSX32Connection {
   void SetThreadInterface(IServerSender* sender);
   int GetMode() const;
   // Shows a server error's text in a box, from any thread and under any lock
-  // (PostMessageBox). A server that closed the connection or did not answer
-  // in time is lost: one box names it and what to do, and every send after it
-  // fails at once without a word, until a connection succeeds again.
+  // (PostMessageBox). A server whose connection is over (closed, or given up
+  // on data that are not of its protocol) is lost: one box names it and what
+  // to do, and every send after it fails at once without a word, until a
+  // connection succeeds again. A server that did not answer in time is told
+  // once while it keeps silent, and asked again by the next command.
   void ReportServerError(const CServerError& error);
-  // Whether the server was lost, and why in a few words for a sentence
-  // ("the communications server did not answer in time"); empty while it works.
+  // A call went through: a silence told before is over.
+  void ServerAnswered();
+  // Whether the server was lost, and what is wrong with it in a few words
+  // for a sentence ("the communications server closed the connection", or
+  // while it keeps silent "... did not answer in time"); empty while it works.
   bool IsLost() const;
   CString LinkProblem() const;
-  // How many times a loss was reported in a box.
+  // Whether the serial line of a direct link is gone (hung up, failing).
+  bool LineGone() const;
+  // How many times a loss or a silence was reported in a box.
   int LossReports() const;
   // Between these, on the calling thread, the texts of server errors wait
   // instead of being shown: a caller holds a lock around its call (the
@@ -66,6 +73,8 @@ class CSX32Connection {
   // A lost server is reported once, not on every send after it.
   bool m_lossReported GUARDED_BY(m_lock) = false;
   CString m_lossText GUARDED_BY(m_lock);
+  bool m_stallReported GUARDED_BY(m_lock) = false;  // told, and no answer since
+  CString m_stallText GUARDED_BY(m_lock);
   int m_lossReports GUARDED_BY(m_lock) = 0;
   DWORD m_holdingThread GUARDED_BY(m_lock) = 0;
   int m_holdDepth GUARDED_BY(m_lock) = 0;

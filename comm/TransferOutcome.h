@@ -25,6 +25,9 @@ struct TransferOutcome {
   static constexpr int kTooLong = 0x101;   // a file longer than the project can hold
   static constexpr int kNoMemory = 0x102;  // no room for the data on this side
   static constexpr int kNoLink = 0x103;    // nowhere to send it
+  // A read whose blocks do not add up to the length its reply announced:
+  // the device holds more, or its file ended before it.
+  static constexpr int kWrongLength = 0x104;
 
   int requestId = -1;  // the queue's id of a queued request; -1 for one started at once
   int operation = 0;   // the operation as it was started (DFTOP...)
@@ -37,6 +40,10 @@ struct TransferOutcome {
   int status = kNoStatus;
   Phase phase = kPhaseRequest;
   DWORD length = 0;  // bytes of the file or image
+  // A read that ended on its length (kTooLong, kWrongLength): the length its
+  // reply announced, and the bytes its blocks held (at least, when more came).
+  DWORD announced = 0;
+  DWORD received = 0;
   // The image's own header, for firmware: device code, version and build (-1 without one).
   int imageDevice = -1;
   int imageVersion = 0;

@@ -66,6 +66,7 @@ bool CVarnetPacketSender::CallServer(int method, const std::vector<LONG>& args, 
   if (!main || m_connection->IsLost()) return false;
   try {
     main->Request(method, args, out1, out2);
+    m_connection->ServerAnswered();
     return true;
   } catch (const CServerError& e) {
     // The channel-area request reads the description and carries on.

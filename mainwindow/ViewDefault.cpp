@@ -130,12 +130,14 @@ unsigned CViewDefault::DeveloperFlags() {
 int CViewDefault::DisplayTypeFor(const CSelObj* selection, const CFFile* file, int viewMode, unsigned tba) {
   if (IsNoSelection(selection)) return kDisplayNoSelection;
   if (selection->GetKind() & kSelIRModel) return kDisplayIrModelCodes;
-  if (!file) return kDisplayDevice;
+  // A file or image the device lists but the project has not read (no copy,
+  // or one without data) says so, and how to read it.
+  const bool fileSelected = (selection->GetKind() & (kSelFlashFile | kSelEeprom)) != 0;
+  if (!file) return fileSelected ? kDisplayNotUploaded : kDisplayDevice;
   const int type = file->GetFileType();
   if (type == kFileIrComponents) return kDisplayIrComponents;
   if (type == kFileIrModels) return kDisplayIrModels;
-  if (file->GetDataLength() == 0)
-    return (selection->GetKind() & (kSelFlashFile | kSelEeprom)) ? kDisplayNotUploaded : kDisplayDevice;
+  if (file->GetDataLength() == 0) return fileSelected ? kDisplayNotUploaded : kDisplayDevice;
   if (viewMode == kViewHex) return (tba & kTbaHexEditor) ? kDisplayHexEditor : kDisplayHexDump;
   const bool text = viewMode == kViewText;
   switch (type) {

@@ -35,6 +35,12 @@ enum : BYTE {
 constexpr const char* kGoneText = "The communications server closed the connection.";
 constexpr const char* kTimeoutText = "The communications server did not answer in time.";
 
+// A frame the protocol does not allow, in the words of a sentence's end.
+CString MalformedText(const CString& what) {
+  return "The communications server sent data that are not of its protocol (" + what +
+         "), so the program gave up its connection to it.";
+}
+
 void Put16(std::vector<BYTE>& out, unsigned v) {
   out.push_back(static_cast<BYTE>(v));
   out.push_back(static_cast<BYTE>(v >> 8));
@@ -142,14 +148,14 @@ std::shared_ptr<CServerSocketClient> CServerSocketClient::Connect(const CString&
   client->m_path = path;
   std::vector<BYTE> hello;
   Put16(hello, kProtocolVersion);
-  if (!client->WriteFrame(kHello, hello)) return fail(RPC_E_DISCONNECTED, kGoneText);
+  if (!client->WriteFrame(kHello, hello)) return fail(RPC_E_DISCONNECTED, client->GoneText());
   UniqueMutexLock lock(client->m_lock);
   bool answered = client->m_answered.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&]() REQUIRES(client->m_lock) {
     return client->m_welcomed || client->m_disconnected;
   });
   if (!client->m_welcomed) {
     lock.Unlock();
-    return fail(answered ? RPC_E_DISCONNECTED : RPC_E_TIMEOUT, answered ? kGoneText : kTimeoutText);
+    return fail(answered ? RPC_E_DISCONNECTED : RPC_E_TIMEOUT, answered ? client->GoneText() : CString(kTimeoutText));
   }
   return client;
 }
@@ -164,7 +170,13 @@ CServerSocketClient::~CServerSocketClient() {
   m_sinks.clear();
 }
 
-bool CServerSocketClient::WriteFrame(BYTE type, const std::vector<BYTE>& payload) {
+CString CServerSocketClient::GoneText() {
+  MutexLock lock(m_lock);
+  return m_goneText.IsEmpty() ? CString(kGoneText) : m_goneText;
+}
+
+bool CServerSocketClient::WriteFrame(BYTE type, const std::vector<BYTE>& payload, bool* timedOut) {
+  if (timedOut) *timedOut = false;
   if (payload.size() > kMaxPayload) return false;
   std::vector<BYTE> frame;
   frame.reserve(payload.size() + 3);
@@ -178,6 +190,12 @@ bool CServerSocketClient::WriteFrame(BYTE type, const std::vector<BYTE>& payload
     // No SIGPIPE when the server has gone: the write fails instead.
     ssize_t n = ::send(m_fd, frame.data() + done, frame.size() - done, MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && done == 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && timedOut) {
+      // A server that reads nothing for a while: nothing of the frame left,
+      // so the stream is whole and the next call may find it reading again.
+      *timedOut = true;
+      return false;
+    }
     if (n <= 0) {
       // A frame cut short leaves the stream unusable.
       shutdown(m_fd, SHUT_RDWR);
@@ -192,24 +210,36 @@ CServerSocketClient::Answer CServerSocketClient::Call(BYTE type, std::vector<BYT
   DWORD seq;
   {
     MutexLock lock(m_lock);
-    if (m_disconnected) throw CServerError(RPC_E_DISCONNECTED, kGoneText);
+    if (m_disconnected) throw CServerError(RPC_E_DISCONNECTED, m_goneText.IsEmpty() ? CString(kGoneText) : m_goneText);
+    // A server that has not answered since a call timed out is not asked
+    // again until it says something (the late answer to that call at the
+    // latest): every caller would wait out the time-out in turn.
+    if (m_stalled) throw CServerError(RPC_E_TIMEOUT, kTimeoutText);
     seq = m_nextSeq++;
     m_answers[seq] = Answer();
   }
   std::vector<BYTE> framed;
   Put32(framed, seq);
   framed.insert(framed.end(), payload.begin(), payload.end());
-  if (!WriteFrame(type, framed)) {
+  bool writeTimedOut = false;
+  if (!WriteFrame(type, framed, &writeTimedOut)) {
     MutexLock lock(m_lock);
     m_answers.erase(seq);
-    throw CServerError(RPC_E_DISCONNECTED, kGoneText);
+    if (writeTimedOut) {
+      m_stalled = true;
+      throw CServerError(RPC_E_TIMEOUT, kTimeoutText);
+    }
+    throw CServerError(RPC_E_DISCONNECTED, m_goneText.IsEmpty() ? CString(kGoneText) : m_goneText);
   }
   UniqueMutexLock lock(m_lock);
   bool done = m_answered.wait_for(lock, std::chrono::milliseconds(m_timeoutMs.load()),
                                   [&]() REQUIRES(m_lock) { return m_answers[seq].done || m_disconnected; });
   Answer answer = m_answers[seq];
   m_answers.erase(seq);
-  if (!answer.done) throw CServerError(done ? RPC_E_DISCONNECTED : RPC_E_TIMEOUT, done ? kGoneText : kTimeoutText);
+  if (!answer.done && !done) m_stalled = true;
+  if (!answer.done)
+    throw CServerError(done ? RPC_E_DISCONNECTED : RPC_E_TIMEOUT,
+                       done ? (m_goneText.IsEmpty() ? CString(kGoneText) : m_goneText) : CString(kTimeoutText));
   if (answer.error) throw CServerError(answer.result, answer.text, answer.description);
   return answer;
 }
@@ -311,33 +341,51 @@ HRESULT CServerSocketClient::Unadvise(DWORD cookie) {
 }
 
 void CServerSocketClient::ReadLoop() {
+  CString malformed;
   for (;;) {
     BYTE head[3];
     if (!ReadFully(m_fd, head, sizeof head)) break;
     size_t length = static_cast<size_t>(head[1] | (head[2] << 8));
-    if (length > kMaxPayload) break;  // not our protocol: give the connection up
+    if (length > kMaxPayload) {
+      // Not our protocol: the stream cannot be followed any further.
+      malformed = MalformedText(CString::Formatted("a frame of type 0x%02X announcing %u bytes, more than %u",
+                                                   head[0], static_cast<unsigned>(length),
+                                                   static_cast<unsigned>(kMaxPayload)));
+      break;
+    }
     std::vector<BYTE> payload(length);
     if (length && !ReadFully(m_fd, payload.data(), length)) break;
-    HandleFrame(head[0], payload);
+    {
+      // Whatever it says, the server answers again.
+      MutexLock lock(m_lock);
+      m_stalled = false;
+    }
+    if (!HandleFrame(head[0], payload)) {
+      malformed = MalformedText(CString::Formatted("a frame of type 0x%02X whose %u bytes do not hold its fields",
+                                                   head[0], static_cast<unsigned>(length)));
+      break;
+    }
   }
-  Disconnected();
+  if (!malformed.IsEmpty()) shutdown(m_fd, SHUT_RDWR);
+  Disconnected(malformed);
 }
 
-void CServerSocketClient::Disconnected() {
+void CServerSocketClient::Disconnected(const CString& why) {
   {
     MutexLock lock(m_lock);
     m_disconnected = true;
+    m_goneText = why;
   }
   m_answered.notify_all();
 }
 
-void CServerSocketClient::HandleFrame(BYTE type, const std::vector<BYTE>& payload) {
+bool CServerSocketClient::HandleFrame(BYTE type, const std::vector<BYTE>& payload) {
   Reader in(payload);
   switch (type) {
     case kWelcome: {
       WORD version;
       LONG id;
-      if (!in.U16(&version) || !in.I32(&id)) return;
+      if (!in.U16(&version) || !in.I32(&id)) return false;
       MutexLock lock(m_lock);
       m_clientId = id;
       m_welcomed = true;
@@ -349,22 +397,22 @@ void CServerSocketClient::HandleFrame(BYTE type, const std::vector<BYTE>& payloa
       Answer answer;
       answer.done = true;
       answer.error = type == kError;
-      if (!in.U32(&seq) || !in.I32(&answer.result)) return;
+      if (!in.U32(&seq) || !in.I32(&answer.result)) return false;
       if (type == kResult) {
-        if (!in.I32(&answer.out1) || !in.I32(&answer.out2)) return;
+        if (!in.I32(&answer.out1) || !in.I32(&answer.out2)) return false;
       } else if (!in.Text(&answer.text) || !in.Text(&answer.description)) {
-        return;
+        return false;
       }
       MutexLock lock(m_lock);
       auto it = m_answers.find(seq);
-      if (it == m_answers.end()) return;  // its caller gave up waiting
+      if (it == m_answers.end()) return true;  // its caller gave up waiting
       it->second = answer;
       break;
     }
     case kEvent: {
       LONG number;
       CPacketString packet;
-      if (!in.I32(&number) || !in.Units(&packet)) return;
+      if (!in.I32(&number) || !in.Units(&packet)) return false;
       MutexLock lock(m_sinkLock);
       for (auto& [cookie, sink] : m_sinks) {
         IServerEvents* events = sink.events;
@@ -373,10 +421,11 @@ void CServerSocketClient::HandleFrame(BYTE type, const std::vector<BYTE>& payloa
           events->VarnetMessageReceived(number, &copy);
         });
       }
-      return;
+      return true;
     }
     default:
-      return;  // unknown frames are skipped
+      return true;  // unknown frames are skipped
   }
   m_answered.notify_all();
+  return true;
 }

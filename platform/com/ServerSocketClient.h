@@ -54,6 +54,12 @@ class CServerSocketClient : public IServerMain, public std::enable_shared_from_t
   // How long a call waits for its answer.
   void SetCallTimeout(DWORD ms) { m_timeoutMs = ms; }
   bool IsConnected() const { return !m_disconnected; }
+  // A call timed out and nothing came from the server since: calls fail at
+  // once with the time-out until something comes.
+  bool IsStalled() EXCLUDES(m_lock) {
+    MutexLock lock(m_lock);
+    return m_stalled;
+  }
 
  private:
   struct Answer {
@@ -73,10 +79,16 @@ class CServerSocketClient : public IServerMain, public std::enable_shared_from_t
   explicit CServerSocketClient(int fd);
   // Sends a call frame and waits for its answer; raises CServerError.
   Answer Call(BYTE type, std::vector<BYTE> payload);
-  bool WriteFrame(BYTE type, const std::vector<BYTE>& payload);
+  // False when the frame did not go; timedOut (when given) says that none of
+  // it went because the server read nothing in time, which leaves the stream whole.
+  bool WriteFrame(BYTE type, const std::vector<BYTE>& payload, bool* timedOut = nullptr);
   void ReadLoop();
-  void HandleFrame(BYTE type, const std::vector<BYTE>& payload);
-  void Disconnected();
+  // False for a frame of a known type whose payload does not hold its fields.
+  bool HandleFrame(BYTE type, const std::vector<BYTE>& payload);
+  // The connection is over; why: empty when the server closed it.
+  void Disconnected(const CString& why);
+  // The text of the connection's end: closed by the server, or given up on a malformed frame.
+  CString GoneText();
 
   int m_fd;
   CString m_path;
@@ -88,6 +100,9 @@ class CServerSocketClient : public IServerMain, public std::enable_shared_from_t
   std::map<DWORD, Answer> m_answers GUARDED_BY(m_lock);
   DWORD m_nextSeq GUARDED_BY(m_lock) = 1;
   bool m_welcomed GUARDED_BY(m_lock) = false;
+  // A call timed out and nothing came from the server since.
+  bool m_stalled GUARDED_BY(m_lock) = false;
+  CString m_goneText GUARDED_BY(m_lock);  // empty: the server closed the connection
   LONG m_clientId GUARDED_BY(m_lock) = 0;
   Mutex m_sinkLock;
   std::map<DWORD, Sink> m_sinks GUARDED_BY(m_sinkLock);

@@ -192,6 +192,70 @@ TEST(TransferNotice, SilentFailuresOfABatchAreToldTogetherNamingEveryFile) {
   EXPECT_TRUE(DescribeSilentFailures({}).empty());
 }
 
+O Length(const char* name, int status, DWORD announced, DWORD received, int operation = DFTOPREAD) {
+  O o = Outcome(operation, name, 207, 2, O::kRefused, status, O::kPhaseData);
+  o.announced = announced;
+  o.received = received;
+  return o;
+}
+
+// A device whose reply announced a length the read could not take did send:
+// it is told as what it is, never as a refusal.
+TEST(TransferNotice, ALengthTheReadCouldNotTakeIsNoRefusal) {
+  const struct {
+    O outcome;
+    const char* problem;
+  } cases[] = {
+      {Length("ARROW_DNBMP_", O::kTooLong, 0xFFFFFF, 0),
+       "Touch Panel Box 2 announced ARROW_DNBMP_ as 16777215 bytes, more than a project file can hold (131072 "
+       "bytes): it was not read."},
+      {Length("ARROW_DNBMP_", O::kWrongLength, 64, 108),
+       "Touch Panel Box 2 sent more of ARROW_DNBMP_ than the 64 bytes it announced: it was not read, and nothing "
+       "of it was kept."},
+      {Length("ARROW_DNBMP_", O::kWrongLength, 1000, 700),
+       "Touch Panel Box 2 announced ARROW_DNBMP_ as 1000 bytes, but its blocks ended after 700: it was not read, "
+       "and nothing of it was kept."},
+      {Length("directory", O::kWrongLength, 64, 400, DFTOPDIR),
+       "Touch Panel Box 2 sent more of the file list than the 64 bytes it announced: it was not read, and nothing "
+       "of it was kept."},
+  };
+  for (const auto& c : cases) {
+    const TransferNotice n = DescribeTransferOutcome(c.outcome);
+    EXPECT_EQ(n.problem.str(), c.problem);
+    EXPECT_EQ(n.status.str(), c.problem);
+    EXPECT_TRUE(IsToldWithItsBatch(c.outcome));
+  }
+}
+
+// The files of one device that ended on the same cause are named together;
+// a link that is gone names every transfer it ended, with the line's problem.
+TEST(TransferNotice, ABatchNamesEveryFileByItsCause) {
+  std::vector<O> batch = {
+      Length("ARROW_DNBMP_", O::kTooLong, 0xFFFFFF, 0),
+      Length("ARROW_UPBMP_", O::kTooLong, 0xFFFFFF, 0),
+      Length("PAGE0001PAG_", O::kWrongLength, 64, 108),
+      Outcome(DFTOPREAD, "LAMP____BMP_", 207, 2, O::kFailed, O::kNoLink, O::kPhaseData),
+      Outcome(DFTOPREAD, "PAGE0002PAG_", 207, 2, O::kFailed, O::kNoLink, O::kPhaseRequest),
+      Outcome(DFTOPEEIMAGEREAD, "readee", 207, 2, O::kFailed, O::kNoLink, O::kPhaseRequest),
+  };
+  for (const O& o : batch) EXPECT_TRUE(IsToldWithItsBatch(o));
+  const char line[] = "the serial port COM1 (/dev/pts/4) stopped working: the line hung up";
+  const std::vector<CString> texts = DescribeSilentFailures(batch, line);
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0].str(),
+            "Touch Panel Box 2 announced ARROW_DNBMP_ and ARROW_UPBMP_ as longer than a project file can hold "
+            "(131072 bytes): they were not read.");
+  EXPECT_EQ(texts[1].str(),
+            "Touch Panel Box 2 sent more of PAGE0001PAG_ than the 64 bytes it announced: it was not read, and "
+            "nothing of it was kept.");
+  EXPECT_EQ(texts[2].str(), "Touch Panel Box 2: LAMP____BMP_, PAGE0002PAG_ and the EEPROM image were not read: " +
+                                std::string(line) + ".");
+  // Refusals and endings at the close keep their own messages.
+  EXPECT_FALSE(IsToldWithItsBatch(Outcome(DFTOPREAD, "PAGE0001PAG_", 207, 2, O::kRefused, 0x85)));
+  EXPECT_FALSE(IsToldWithItsBatch(Outcome(DFTOPREAD, "PAGE0001PAG_", 207, 2, O::kFailed, O::kNoStatus,
+                                          O::kPhaseClose)));
+}
+
 TEST(TransferNotice, TheRunningOperationAndTheQueueBehindIt) {
   O reading = Outcome(DFTOPREAD, "PAGE0001PAG_", 207, 2, O::kDone);
   reading.waiting = 2;

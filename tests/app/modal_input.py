@@ -25,9 +25,22 @@ program then answers clicks: its File menu opens under the pointer.
 The communications server of the next cases is a faulty one of the tests'
 own (tests/support/fault_server.py) in front of the simulated network's:
 server-stall: it hangs in the middle of a frame while the panel's files are
-loaded: one box says that the server did not answer and what to do, no
-message blames the panel, the loading ends in the status bar, and the first
-click on the menu bar and Alt+V after the box each open their menu.
+loaded: one box says that the server did not answer and that the next
+command asks it again, no message blames the panel, the loading ends in the
+status bar, and the first click on the menu bar and Alt+V after the box each
+open their menu.
+server-pause: it stops for a while (reads and sends nothing) while the files
+are loaded: one box says that it did not answer; once it goes on, the next
+Load All reaches it and ends with every transfer done, without a box.
+server-garbage: it sends what is no frame of its protocol: the box says so,
+and not that the server closed the connection.
+announced-long: every file the panel sends is announced as longer than a
+project file can hold: one box names every file not read and the true cause,
+no refusal; a file the panel lists and the project did not read shows the
+page that says so and how to read it.
+announced-short: every file is announced as 64 bytes, less than it holds:
+one box names every file, none is told or kept as read; a file list announced
+short is not taken either.
 server-closes: it closes the connection while the files are loaded: one box
 says so; a Read From Device after it says once, in one box, that nothing was
 done because the server was lost, and blames no device.
@@ -424,11 +437,11 @@ def menu_opens(args, x, program, how, name):
     check(wait_until(lambda: menu not in program.windows(), 10), "Escape closes the menu")
 
 
-def one_loss_box(args, x, program, since, status, text, name):
+def one_loss_box(args, x, program, since, status, text, name, advice="Start Kestrune again"):
     box = wait_until(lambda: boxes_of(x, program), 30)
     check(box, "a box says that the server was lost")
     message = said(program, re.escape(text), since, 20)
-    check("Start Kestrune again" in message and "faulty.sock" in message,
+    check(advice in message and "faulty.sock" in message,
           "the box names the server and what to do: %r" % message)
     x.wait_still(box[0])
     shot(args, x, name)
@@ -451,7 +464,9 @@ def case_server_stall(args, x):
     since, status = len(program.told.messages), len(program.told.status)
     proxy.stall()
     load_all(x, program)
-    one_loss_box(args, x, program, since, status, STALLED, "server-stall-told")
+    # A server that hangs is not taken as gone: the next command asks it again.
+    one_loss_box(args, x, program, since, status, STALLED, "server-stall-told",
+                 advice="The next command asks the server again.")
     check(any(re.search("communications server did not answer in time", s) for s in program.told.status[status:]),
           "the status bar names the server: %r" % program.told.status[status:])
     # The first click on the menu bar after the box, and Alt+V, each open their menu.
@@ -473,7 +488,7 @@ def case_server_closes(args, x):
     load_all(x, program)
     box = wait_until(lambda: boxes_of(x, program), 30)
     check(box, "a box says why the later loading did nothing")
-    said(program, r"transfers? (was|were) not done: the communications server closed the connection\..*"
+    said(program, r"transfers? (was|were) not done \(.*\): the communications server closed the connection\..*"
                   r"Start Kestrune again", since, 10)
     x.wait_still(box[0])
     shot(args, x, "server-closes-later")
@@ -502,6 +517,149 @@ def case_device_stops(args, x):
     shot(args, x, "device-stops-told")
     close_box(x, program, box[0])
     no_more_boxes(x, program, since, 1, blamed=True)
+    leave(program, x)
+    proxy.stop()
+
+
+def panel_files(state):
+    return sorted(os.listdir(os.path.join(state, PANEL.replace(":", "-"), "files")))
+
+
+def ink(x, program):
+    """The width and height of what is drawn in the middle of the main view, where its messages stand."""
+    left, top, width, height = view_area(x, program.window)
+    left, top = left + width // 2 - 350, top + height // 2 - 70
+    width, height = 700, 140
+    picture = x.pixels(left, top, width, height)
+    xs, ys = set(), set()
+    for i in range(0, len(picture), 4):
+        if picture[i] < 160 and picture[i + 1] < 160 and picture[i + 2] < 160:
+            xs.add((i // 4) % width)
+            ys.add((i // 4) // width)
+    return (max(xs) - min(xs) + 1, max(ys) - min(ys) + 1) if xs else (0, 0)
+
+
+def shows_not_read(x, program):
+    """The view shows the two wide lines of the page of a file not read, not a device's one short name."""
+    w, h = ink(x, program)
+    return w > 150 and h > 14
+
+
+def case_announced_long(args, x):
+    proxy, program, state = start_faulty(args, x, {"RetryDelay": 100, "Retries": 2})
+    files = panel_files(state)
+    since, status = len(program.told.messages), len(program.told.status)
+    # Every file the panel sends is announced as longer than a project file can hold.
+    proxy.announce(0xFFFFFF)
+    load_all(x, program)
+    box = wait_until(lambda: boxes_of(x, program), 120)
+    check(box, "a box says which files were not read")
+    program.told.pump(0.5)
+    check(any(re.search("transfers not done", s) for s in program.told.status[status:]),
+          "the box comes when the loading has ended: %r" % program.told.status[status:])
+    message = said(program, r"^Touch Panel Box 2 announced .* as longer than a project file can hold "
+                            r"\(131072 bytes\): they were not read\.", since, 10)
+    missing = [f for f in files if f not in message]
+    check(len(files) > 2 and not missing, "the box names every file not read: %r, %r" % (missing, message))
+    check("refused" not in message and "more transfers" not in message, "no refusal is told: %r" % message)
+    x.wait_still(box[0])
+    shot(args, x, "announced-long-told")
+    close_box(x, program, box[0])
+    no_more_boxes(x, program, since, 1, blamed=True)
+    # A file the panel lists and the project did not read says so, and how to read it.
+    x.click(*at(x, program, TREE_PANEL))
+    check(wait_until(lambda: selected_rows(x, program), 10), "the panel is selected in the tree")
+    check(not shows_not_read(x, program), "the panel's own page is no file's: %r" % (ink(x, program),))
+    # Its rows open with the Right key; the file is typed.
+    x.key("Right")
+    x.wait_still(program.window)
+    row = select_by_name(x, program, files[0])
+    check(row > TREE_PANEL[1] + 5, "the row selected is below the panel's: %r" % row)
+    check(wait_until(lambda: shows_not_read(x, program), 10),
+          "%s shows the page of a file not read: %r" % (files[0], ink(x, program)))
+    x.wait_still(program.window)
+    shot(args, x, "announced-long-not-read")
+    leave(program, x)
+    proxy.stop()
+
+
+def case_announced_short(args, x):
+    proxy, program, state = start_faulty(args, x, {"RetryDelay": 100, "Retries": 2})
+    files = panel_files(state)
+    since, status = len(program.told.messages), len(program.told.status)
+    # Every file the panel sends is announced as 64 bytes: more comes than announced.
+    proxy.announce(0x40)
+    load_all(x, program)
+    box = wait_until(lambda: boxes_of(x, program), 120)
+    check(box, "a box says which files were not read")
+    message = said(program, r"^The blocks Touch Panel Box 2 sent of .* did not add up to the lengths it announced: "
+                            r"they were not read, and nothing of them was kept\.", since, 10)
+    missing = [f for f in files if f not in message]
+    check(len(files) > 2 and not missing, "the box names every file not read: %r, %r" % (missing, message))
+    program.told.pump(0.5)
+    told = program.told.status[status:]
+    check(not any(re.search(r"^Read [A-Z0-9_]{12} from|All \d+ transfers done", s) for s in told),
+          "no file is told as read: %r" % told)
+    x.wait_still(box[0])
+    shot(args, x, "announced-short-told")
+    close_box(x, program, box[0])
+    no_more_boxes(x, program, since, 1, blamed=True)
+    # The list announced short too: the file list is not taken, and says so.
+    proxy.announce(0x40, lists=True)
+    since = len(program.told.messages)
+    load_all(x, program)
+    box = wait_until(lambda: boxes_of(x, program), 60)
+    check(box, "a box says that the file list was not read")
+    said(program, r"^Touch Panel Box 2 sent more of the file list than the 64 bytes it announced: it was not read, "
+                  r"and nothing of it was kept\.", since, 10)
+    x.wait_still(box[0])
+    shot(args, x, "announced-short-list")
+    close_box(x, program, box[0])
+    leave(program, x)
+    proxy.stop()
+
+
+def case_server_pause(args, x):
+    proxy, program, _ = start_faulty(args, x)
+    since, status = len(program.told.messages), len(program.told.status)
+    # The server stops for a while, keeping its connection.
+    proxy.pause()
+    load_all(x, program)
+    box = wait_until(lambda: boxes_of(x, program), 60)
+    check(box, "a box says that the server did not answer")
+    message = said(program, re.escape(STALLED), since, 20)
+    check("The next command asks the server again." in message and "Start Kestrune again" not in message,
+          "the box says that the next command asks again: %r" % message)
+    x.wait_still(box[0])
+    shot(args, x, "server-pause-told")
+    close_box(x, program, box[0])
+    program.told.wait_status(r"not (done|read)", 120, status)
+    no_more_boxes(x, program, since, 1)
+    # The server goes on: the next command reaches it, and the panel's files come.
+    proxy.resume()
+    since, status = len(program.told.messages), len(program.told.status)
+    load_all(x, program)
+    program.told.wait_status(r"  All \d+ transfers done\.$", 120, status)
+    no_more_boxes(x, program, since, 0)
+    leave(program, x)
+    proxy.stop()
+
+
+def case_server_garbage(args, x):
+    proxy, program, _ = start_faulty(args, x)
+    since = len(program.told.messages)
+    # What the server sends is no frame of its protocol; the program tells so when it next sends.
+    proxy.garbage()
+    load_all(x, program)
+    box = wait_until(lambda: boxes_of(x, program), 60)
+    check(box, "a box says what the server sent")
+    message = said(program, r"^The communications server sent data that are not of its protocol \(a frame of type "
+                            r"0x84 announcing 65535 bytes", since, 20)
+    check("closed the connection" not in message and "Start Kestrune again" in message,
+          "the box does not say that the server closed the connection: %r" % message)
+    x.wait_still(box[0])
+    shot(args, x, "server-garbage-told")
+    close_box(x, program, box[0])
     leave(program, x)
     proxy.stop()
 
@@ -666,7 +824,9 @@ def case_log_full(args, x):
 
 CASES = {"log-full": case_log_full, "page-sheet": case_page_sheet, "server-gone": case_server_gone, "server-stall": case_server_stall,
          "server-closes": case_server_closes, "device-stops": case_device_stops, "exit-stops": case_exit_stops,
-         "diagnostics": case_diagnostics}
+         "diagnostics": case_diagnostics, "announced-long": case_announced_long,
+         "announced-short": case_announced_short, "server-pause": case_server_pause,
+         "server-garbage": case_server_garbage}
 
 
 def main():

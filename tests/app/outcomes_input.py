@@ -557,15 +557,59 @@ def exit_during_update(args, x):
     stop_process(s.network.process)
 
 
+def hang_up(args, x):
+    """The serial line hangs up while Load All reads the panel's files: one box, soon after, names every
+    transfer the hang-up ended, and the port; the transfers do not wait out their tries one by one."""
+    # Long waits for a device that does not answer: a transfer that ended by its tries would take minutes.
+    s = start(args, x, {"Options": {"RetryDelay": 2000, "Retries": 10}})
+    s.network.keep_reading()
+    for i in range(1, 5):
+        s.network.fill("FILL%04dDAT_" % i, 60000)
+    read_panel(s)
+    names = sorted(s.network.state()["files"])
+    s.select_row(ci.DEVICE_ROW)
+    since = s.mark()
+    s.menu("d", "l")
+    s.status(r": reading FILL0001DAT_ \(\d+ more waiting\)", since, 30)
+    # The panel holds up its blocks: the read under way waits on them when the line goes.
+    s.network.process.stdin.write(b"stall 100000\n")
+    s.network.process.stdin.flush()
+    s.network.wait_state(lambda st: 0 < st["stall"] < 100000, "the panel holds up a block")
+    s.told.pump(0.2)
+    reading = [re.search(r": reading ([A-Z0-9_]{12})", t) for t in s.told.status[since[0]:]]
+    current = [m.group(1) for m in reading if m][-1]
+    s.network.process.kill()
+    s.network.process.wait()
+    hung_up = time.monotonic()
+    # Told well before the first of these transfers could have ended by its tries (2 s, growing, 10 times).
+    s.message(r"^Touch Panel Box 2: .* were not read: the serial port COM1 \(/dev/pts/\d+\) stopped working: the line "
+              r"hung up\.$", "outcome-hang-up", since, timeout=15)
+    print("told %.1f s after the hang-up" % (time.monotonic() - hung_up))
+    told = [m for m in s.told.messages[since[1]:]]
+    check(len(told) == 1, "one message: %r" % told)
+    ended = names[names.index(current):]
+    missing = [n for n in ended if n not in told[0]]
+    check(len(ended) > 1 and not missing, "the message names every transfer ended: %r, %r" % (missing, told[0]))
+    s.status(r"  \d+ of \d+ transfers not done\.$", since, 10)
+    s.no_message((since[0], since[1] + 1))
+    stop_process(s.program.process)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--kestrune", required=True)
     parser.add_argument("--sim", required=True)
     parser.add_argument("--shots")
+    parser.add_argument("case", nargs="?", help="hang-up: only the serial line hanging up during Load All")
     args = parser.parse_args()
     with XSession(window_manager=True) as x:
         step = "start"
         try:
+            if args.case == "hang-up":
+                step = "hang-up"
+                hang_up(args, x)
+                print("passed")
+                return 0
             s = start(args, x)
             for step, run in (("read the panel", read_panel), ("all files", all_files),
                               ("hex view", hex_view_follows_lcd_settings), ("files", files),

@@ -96,6 +96,30 @@ TEST(MainViewDisplayType, FollowsSelectionFileTypeDataModeAndDeveloperFlag) {
   }
 }
 
+// A name the device lists that the project holds no copy of (a read that
+// failed, a file deleted from the project only) is a file not read, never
+// the device's own page.
+TEST(MainViewDisplayType, AListedFileWithoutACopyIsAFileNotRead) {
+  const struct {
+    const char* what;
+    int kind;
+    int mode;
+    int expected;
+  } cases[] = {
+      {"a listed file", SELKIND_FLASHFILE, kViewGraphic, kDisplayNotUploaded},
+      {"a listed file in hex mode", SELKIND_FLASHFILE, kViewHex, kDisplayNotUploaded},
+      {"an EEPROM image", SELKIND_EEPROM, kViewGraphic, kDisplayNotUploaded},
+      {"the device itself", SELKIND_DEVICE, kViewGraphic, kDisplayDevice},
+  };
+  for (const auto& c : cases) {
+    CSelObj sel;
+    sel.SetDevice(kPanel, kBox);
+    sel.SetKind(c.kind);
+    sel.SetName("PAGE0004PAG_");
+    EXPECT_EQ(CViewDefault::DisplayTypeFor(&sel, nullptr, c.mode, 0), c.expected) << c.what;
+  }
+}
+
 TEST(MainViewDisplayType, EveryTypeButTheEditorHasItsPage) {
   CSelObj sel;
   sel.SetIndex(3);

@@ -10,7 +10,14 @@ passes every frame on both ways, and on the test's word
     drop_blocks() keeps answering the program's calls but passes on no block
                   of a file that a device was asked to send (a device that
                   announced a long file and then stops sending it; file
-                  lists still come whole), until pass_blocks().
+                  lists still come whole), until pass_blocks();
+    announce(n)   passes on every reply that opens a file read (and, with
+                  lists=True, a file list read) as announcing n bytes,
+                  whatever the device announced, until announce(None);
+    pause()       reads nothing more from either side and sends nothing,
+                  keeping the connections open (a server that is stopped),
+                  until resume(), after which all that waited goes on;
+    garbage()     sends the program bytes that are no frame of the protocol.
 
 Frames are those of the server socket: type (1 byte), payload length (2
 bytes, little endian), payload; an event (type 0x84) carries number (4
@@ -24,6 +31,7 @@ runs it alone: SIGUSR1 stalls, SIGUSR2 closes.
 
 import argparse
 import os
+import select
 import selectors
 import signal
 import socket
@@ -36,6 +44,7 @@ FILE_REQUEST = 0x90  # the program asks for a file (byte 9: 0x11 a file, 0x10 th
 FILE_REPLY = 0x91    # the device opens it (byte 10: the transfer's handle)
 BLOCK_DATA = 0x93    # a block of it (byte 9: the handle)
 READ_FILE = 0x11
+READ_LIST = 0x10
 
 
 def packet_of(kind, payload):
@@ -47,6 +56,23 @@ def packet_of(kind, payload):
     count = min(count, (len(payload) - at - 2) // 2, 13)
     units = struct.unpack_from("<%dH" % count, payload, at + 2)
     return bytes(u & 0xFF for u in units[1:])
+
+
+def announcing(frame, length):
+    """The event frame with its file reply's length (bytes 12-14) replaced, its checksums made again."""
+    payload = bytearray(frame[3:])
+    count = struct.unpack_from("<H", payload, 4)[0]
+    units = list(struct.unpack_from("<%dH" % count, payload, 6))
+    packet = bytearray(u & 0xFF for u in units[1:])
+    packet[12:15] = bytes([(length >> 16) & 0xFF, (length >> 8) & 0xFF, length & 0xFF])
+    total = running = 0
+    for b in packet[:-2]:
+        total = (total + b) & 0xFF
+        running = (running + total) & 0xFF
+    packet[-2], packet[-1] = running, total
+    units[1:] = list(packet)
+    struct.pack_into("<%dH" % count, payload, 6, *units)
+    return frame[:3] + bytes(payload)
 
 
 class FaultServer:
@@ -62,6 +88,11 @@ class FaultServer:
         self.dropped = 0
         self.reading_file = False  # the last file request asked for a file, not the list
         self.muted = set()         # handles of the files whose blocks are dropped
+        self.announced = None      # the length every read's reply announces (None: as the device said)
+        self.announce_lists = False
+        self.reading_list = False  # the last file request asked for the list
+        self.paused = False
+        self.garbage_next = False
         self.done = False
         if os.path.exists(listen):
             os.unlink(listen)
@@ -92,6 +123,26 @@ class FaultServer:
             self.dropping = False
             self.muted.clear()
 
+    def announce(self, length, lists=False):
+        with self.lock:
+            self.announced = length
+            self.announce_lists = lists
+
+    def pause(self):
+        with self.lock:
+            self.paused = True
+        os.write(self.wake_w, b"p")
+
+    def resume(self):
+        with self.lock:
+            self.paused = False
+        os.write(self.wake_w, b"r")
+
+    def garbage(self):
+        with self.lock:
+            self.garbage_next = True
+        os.write(self.wake_w, b"g")
+
     def stop(self):
         self.done = True
         os.write(self.wake_w, b"q")
@@ -107,6 +158,14 @@ class FaultServer:
         pairs = {}  # socket -> [peer, buffer, to_program]
         programs = []
         while not self.done:
+            with self.lock:
+                paused = self.paused
+            if paused:
+                # A stopped server: only the test's word is heard.
+                ready, _, _ = select.select([self.wake_r], [], [], 0.5)
+                if ready:
+                    os.read(self.wake_r, 64)
+                continue
             for key, _ in selector.select(0.5):
                 if key.data == "accept":
                     program, _ = self.server.accept()
@@ -122,6 +181,11 @@ class FaultServer:
                     os.read(self.wake_r, 64)
                     with self.lock:
                         closing, self.close_now = self.close_now, False
+                        garbage, self.garbage_next = self.garbage_next, False
+                    if garbage:
+                        for program in programs:
+                            # An event frame announcing more than any frame may hold.
+                            program.sendall(bytes([EVENT, 0xFF, 0xFF]) + bytes(range(64)))
                     if closing:
                         for program in programs:
                             upstream = pairs[program][0]
@@ -163,6 +227,7 @@ class FaultServer:
             if not to_program and packet and len(packet) > 9 and packet[0] == 0xAC and packet[2] == FILE_REQUEST:
                 with self.lock:
                     self.reading_file = packet[9] == READ_FILE
+                    self.reading_list = packet[9] == READ_LIST
             if to_program and packet and len(packet) > 10 and packet[0] == 0xAC:
                 with self.lock:
                     if packet[2] == FILE_REPLY and self.dropping and self.reading_file:
@@ -171,6 +236,14 @@ class FaultServer:
                 if mute:
                     self.dropped += 1
                     continue
+            if to_program and packet and len(packet) > 10 and packet[0] == 0xAC and packet[2] == FILE_REPLY \
+                    and packet[9] == 1:
+                with self.lock:
+                    length = self.announced
+                    if not (self.reading_file or (self.announce_lists and self.reading_list)):
+                        length = None
+                if length is not None:
+                    frame = announcing(frame, length)
             if to_program:
                 with self.lock:
                     stall, self.stall_next = self.stall_next, False

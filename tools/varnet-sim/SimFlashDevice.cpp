@@ -302,9 +302,12 @@ std::vector<Bytes> SimFlashDevice::AnswerFile(const Bytes& p) {
     case 0x11:
     case 0x13: {
       if (faults.refuseOpens) return {FileReply(p, static_cast<std::uint8_t>(faults.refuseOpens), 0, 0)};
+      // What the reply announces; the blocks carry the file as it is.
+      auto announced = [&](std::size_t size) {
+        return static_cast<std::uint32_t>(faults.announcedLength >= 0 ? faults.announcedLength : static_cast<long>(size));
+      };
       if (int again = openAgain(true)) {
-        return {FileReply(p, 1, static_cast<std::uint8_t>(again),
-                          static_cast<std::uint32_t>(m_transfers[again].data.size()))};
+        return {FileReply(p, 1, static_cast<std::uint8_t>(again), announced(m_transfers[again].data.size()))};
       }
       Transfer t;
       t.sending = true;
@@ -322,7 +325,7 @@ std::vector<Bytes> SimFlashDevice::AnswerFile(const Bytes& p) {
       int handle = m_nextHandle++ & 0xFF;
       if (handle == 0) handle = m_nextHandle++ & 0xFF;
       m_transfers[handle] = t;
-      return {FileReply(p, 1, static_cast<std::uint8_t>(handle), static_cast<std::uint32_t>(t.data.size()))};
+      return {FileReply(p, 1, static_cast<std::uint8_t>(handle), announced(t.data.size()))};
     }
     case 0x01:
     case 0x0F: {

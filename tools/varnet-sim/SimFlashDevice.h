@@ -25,6 +25,7 @@ struct DeviceFaults {
   bool refuseMemoryWrites = false;  // every memory write is refused with an error status
   int closeStatus = -1;             // answer closes with this status (-1: by the checksum)
   bool switchedOff = false;         // the device is on the list but powered down: it answers nothing
+  long announcedLength = -1;        // every file or list it sends is announced as this many bytes (-1: as long as it is)
 };
 
 class SimFlashDevice : public SimDevice {

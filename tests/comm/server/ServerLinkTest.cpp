@@ -361,14 +361,19 @@ TEST_F(ServerLink, AVanishingServerTurnsIntoErrorsNotHangs) {
   EXPECT_NE(text.find("again to connect to the server"), std::string::npos) << text;
 }
 
-// A server that takes a packet and never answers: the send gives up after its
-// time-out and the loss is told in one box; the sends and requests after it
-// fail at once instead of each waiting out the time-out again.
-TEST_F(ServerLink, AServerThatStopsAnsweringIsToldOnceAndAskedNoMore) {
+// A server that takes a packet and does not answer for a while: the send
+// gives up after its time-out and the silence is told in one box; the sends
+// and requests after it fail at once instead of each waiting out the
+// time-out again, without a box of their own. The link is not over: once the
+// server answers again (its late answer to the call that timed out), the next
+// send goes through, and a later silence is told again.
+TEST_F(ServerLink, AServerThatStopsAnsweringIsToldOnceAndAskedAgainWhenItAnswers) {
   ScriptedMessageBox boxes;
   std::atomic<bool> hung{false};
   std::atomic<int> takenWhileHung{0};
+  std::atomic<int> taken{0};
   m_server->SetPacketHandler([&](int, const std::vector<std::uint8_t>&) {
+    ++taken;
     if (hung.load()) ++takenWhileHung;
     while (hung.load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   });
@@ -385,9 +390,10 @@ TEST_F(ServerLink, AServerThatStopsAnsweringIsToldOnceAndAskedNoMore) {
   EXPECT_FALSE(sender.GetConnection()->IsLost());
   hung = true;
   EXPECT_FALSE(sender.SendPacket(p, 0));
-  // Asked no more: nothing after the lost send reaches the server. Failing at
-  // once, the ten calls take far less than the 3 s their time-outs would:
-  // the bound is half that, so that a busy machine's delays never reach it.
+  // Asked no more while it keeps silent: nothing after the timed-out send
+  // reaches the server. Failing at once, the ten calls take far less than the
+  // 3 s their time-outs would: the bound is half that, so that a busy
+  // machine's delays never reach it.
   const auto start = Clock::now();
   for (int i = 0; i < 5; ++i) {
     EXPECT_FALSE(sender.SendPacket(p, 0));
@@ -400,8 +406,86 @@ TEST_F(ServerLink, AServerThatStopsAnsweringIsToldOnceAndAskedNoMore) {
   const std::string told = boxes.Last().text.str();
   EXPECT_EQ(told.rfind("The communications server did not answer in time.\n\n", 0), 0u) << told;
   EXPECT_NE(told.find(m_path), std::string::npos) << told;
+  EXPECT_NE(told.find("The next command asks the server again."), std::string::npos) << told;
+  EXPECT_EQ(told.find("again to connect"), std::string::npos) << told;
   EXPECT_EQ(sender.GetConnection()->LinkProblem(), "the communications server did not answer in time");
+  EXPECT_FALSE(sender.GetConnection()->IsLost());
   EXPECT_EQ(sender.GetConnection()->LossReports(), 1);
+  // The server answers again: the late answer comes, and the next send and
+  // request go through, with no word.
+  const int before = taken.load();
+  hung = false;
+  ASSERT_TRUE(PumpUntil([&] { return sender.SendPacket(p, 0); }, 10000));
+  EXPECT_TRUE(sender.LockPanel(1, 2, 0));
+  EXPECT_GT(taken.load(), before);
+  EXPECT_EQ(sender.GetConnection()->LinkProblem(), "");
+  // A later silence is a new one, told again.
+  hung = true;
+  EXPECT_FALSE(sender.SendPacket(p, 0));
+  PumpUntil([&] { return boxes.Count() > 1; }, 3000);
+  EXPECT_EQ(boxes.Count(), 2u);
+  hung = false;
+}
+
+// A server that sends what is not a frame of its protocol has not closed the
+// connection: the box says what came, and that the program gave the
+// connection up.
+TEST_F(ServerLink, DataThatAreNotOfTheProtocolAreNamedAsSuch) {
+  m_server.reset();
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, m_path.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(fd, 1), 0);
+  struct Garbage {
+    const char* what;
+    std::vector<BYTE> frame;
+    const char* named;
+  } cases[] = {
+      {"a frame longer than any", {0x84, 0xFF, 0xFF, 1, 2, 3}, "a frame of type 0x84 announcing 65535 bytes"},
+      {"an answer too short for its fields", {0x82, 0x02, 0x00, 1, 0}, "a frame of type 0x82 whose 2 bytes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedMessageBox boxes;
+    std::thread server([&] {
+      int peer = accept(fd, nullptr, nullptr);
+      if (peer < 0) return;
+      BYTE hello[5];
+      if (recv(peer, hello, sizeof hello, MSG_WAITALL) == sizeof hello) {
+        const BYTE welcome[] = {0x81, 6, 0, 1, 0, 7, 0, 0, 0};
+        send(peer, welcome, sizeof welcome, MSG_NOSIGNAL);
+        send(peer, c.frame.data(), c.frame.size(), MSG_NOSIGNAL);
+        // Held open: the program, not this end, ends the connection.
+        BYTE rest[64];
+        while (recv(peer, rest, sizeof rest, 0) > 0) {
+        }
+      }
+      close(peer);
+    });
+    HRESULT error = S_OK;
+    CString text;
+    auto client = CServerSocketClient::Connect(m_path.c_str(), &error, &text, 2000);
+    if (client) {
+      CVarnetPacketSender sender(client, client->GetSender(), 7, nullptr);
+      BYTE p[128] = {0x5C, 1};
+      ASSERT_TRUE(PumpUntil([&] { return !client->IsConnected(); }, 10000));
+      EXPECT_FALSE(sender.SendPacket(p, 0));
+      ASSERT_TRUE(PumpUntil([&] { return boxes.Count() > 0; }));
+      const std::string told = boxes.Last().text.str();
+      EXPECT_EQ(told.rfind("The communications server sent data that are not of its protocol (", 0), 0u) << told;
+      EXPECT_NE(told.find(c.named), std::string::npos) << told;
+      EXPECT_EQ(told.find("closed the connection"), std::string::npos) << told;
+      EXPECT_TRUE(sender.GetConnection()->IsLost());
+    } else {
+      ADD_FAILURE() << text.GetString();
+    }
+    client.reset();
+    server.join();
+  }
+  close(fd);
+  unlink(m_path.c_str());
 }
 
 TEST_F(ServerLink, DroppedClientsGetErrorsWhileTheServerListensOn) {
@@ -442,8 +526,10 @@ TEST_F(ServerLink, ASilentServerTimesOut) {
   } catch (const CServerError& e) {
     EXPECT_EQ(e.Error(), RPC_E_TIMEOUT);
   }
+  EXPECT_TRUE(client->IsStalled());
   answer = true;
-  // A late answer is thrown away; the next call gets its own.
+  // The late answer is thrown away, and ends the stall; the next call gets its own.
+  ASSERT_TRUE(PumpUntil([&] { return !client->IsStalled(); }, 10000));
   client->SetCallTimeout(30000);
   EXPECT_EQ(client->Request(84, {1, 1, 2, 3}, nullptr, nullptr), S_OK);
   EXPECT_EQ(calls.load(), 2);

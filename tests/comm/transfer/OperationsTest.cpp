@@ -764,6 +764,65 @@ TEST_F(Operations, EveryEndingIsToldWithItsReason) {
   EXPECT_STREQ(seen.front().name, "PAGE00000001");
 }
 
+// A read's blocks add up to the length its reply announced, or nothing of it
+// is kept: a device that announces less than it holds, or more, or more than
+// a project file can hold, ends the read with that cause, for a file and for
+// the file list alike.
+TEST_F(Operations, AReadWhoseBlocksDoNotAddUpToItsAnnouncedLengthIsNotKept) {
+  using O = TransferOutcome;
+  const Bytes data = Pattern(700, 5);
+  struct Case {
+    const char* what;
+    long announced;  // -1: as long as it is
+    bool list;       // the file list, not a file
+    O::Result result;
+    int status;
+    DWORD received;  // what the blocks held when they did not add up
+  };
+  const Case cases[] = {
+      {"a file announced as it is", -1, false, O::kDone, O::kNoStatus, 0},
+      {"a file announced shorter (its first block goes on past it)", 0x40, false, O::kRefused, O::kWrongLength, 108},
+      {"a file announced one block shorter", 700 - 108, false, O::kRefused, O::kWrongLength, 648},
+      {"a file announced longer (its last block ends early)", 1000, false, O::kRefused, O::kWrongLength, 700},
+      {"a file announced a byte longer", 701, false, O::kRefused, O::kWrongLength, 700},
+      {"a file announced longer than a project file", 0xFFFFFF, false, O::kRefused, O::kTooLong, 0},
+      {"a file list announced shorter", 0x08, true, O::kRefused, O::kWrongLength, 0},
+      {"a file list announced as it is", -1, true, O::kDone, O::kNoStatus, 0},
+  };
+  std::vector<TransferOutcome> seen;
+  std::uint16_t box = 40;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto& device = net.Add(207, box);
+    net.Inspect([&] {
+      device.files["PAGE00000001"] = data;
+      device.files["PAGE00000002"] = Pattern(30, 1);
+      device.faults.announcedLength = c.announced;
+    });
+    if (c.list) {
+      stack->RequestDirectory(207, box);
+    } else {
+      stack->RequestRead("PAGE00000001", 207, box);
+    }
+    ASSERT_TRUE(Idle(20000));
+    const TransferOutcome o = LastOutcome(seen, *stack);
+    EXPECT_EQ(o.operation, c.list ? DFTOPDIR : DFTOPREAD);
+    EXPECT_EQ(o.result, c.result);
+    EXPECT_EQ(o.status, c.status);
+    auto kept = TakeFinished(*stack, c.list ? "directory" : "PAGE00000001", 207, box);
+    if (c.result == O::kDone) {
+      ASSERT_NE(kept, nullptr);
+      if (!c.list) EXPECT_EQ(kept->Data(), data);
+    } else {
+      EXPECT_EQ(kept, nullptr) << "nothing of it is kept";
+      EXPECT_EQ(o.announced, static_cast<DWORD>(c.announced));
+      if (c.received != 0) EXPECT_EQ(o.received, c.received);
+      if (c.list) EXPECT_GT(o.received, o.announced);
+    }
+    ++box;
+  }
+}
+
 // A file or EEPROM image write that ended as asked tells the bytes the device
 // took, whether it started at once or waited in the queue; no other ending
 // does, and no read.

@@ -184,13 +184,15 @@ TEST_F(WorkerSequence, ReceivedBlocksAreCheckedAndProgressCounts) {
   EXPECT_EQ(data[0], 1);
   EXPECT_EQ(data[323], 3);
   EXPECT_EQ(data[324], 0);
-  Feed(block(4, 20, 30 - 20));  // count 20 in a 44-byte packet: fits
+  // Every block before the last is full (a short one would end the file
+  // before its announced length).
+  Feed(block(4, 108, 30));
   EXPECT_EQ(worker.GetState(), DFTREADDATA);
   Feed(block(5, 40, 8));  // count 40 in a 36-byte packet: refused
   EXPECT_EQ(worker.GetState(), DFTENDED);
   EXPECT_EQ(data[324], 4);
-  EXPECT_EQ(data[343], 4);
-  EXPECT_EQ(data[344], 0);  // nothing of the refused block was stored
+  EXPECT_EQ(data[431], 4);
+  EXPECT_EQ(data[432], 0);  // nothing of the refused block was stored
 }
 
 TEST_F(WorkerSequence, BlockCountAbovePayloadIsRefusedAndLeavesTheData) {
