@@ -795,6 +795,37 @@ def case_options_wheel(args, x):
           "three notches up and one down took 6 to 8: %r" % read_dword(program.config, "Options", "Retries"))
 
 
+def case_options_requester(args, x):
+    """The Requester page's two-line check box, reached by Ctrl+Tab: its text lies wholly inside the dotted
+    rectangle the keyboard's focus draws round it (the rectangle runs above and below the text, not through
+    it), and the tick's box stands by its first line."""
+    program = Program(x, args)
+    sheet = open_options(x, program)
+    x.key("ctrl+Tab", "ctrl+Tab")
+    x.wait_still(sheet)
+    shot(args, x, "options-requester-focused")
+    gx, gy, w, h = x.geometry(sheet)
+    # The page's upper part: the check box, apart from the tabs and the buttons below.
+    top = 32
+    focused = grab(x, gx, gy + top, w, h // 2 - top)
+    # Shift+Tab takes the keyboard back to the tab strip: what changes in the page is the focus rectangle.
+    x.key("shift+Tab")
+    check(wait_until(lambda: grab(x, gx, gy + top, w, h // 2 - top) != focused, 10),
+          "Shift+Tab takes the focus off the check box")
+    x.wait_still(sheet)
+    plain = grab(x, gx, gy + top, w, h // 2 - top)
+    ring = [y for y, (a, b) in enumerate(zip(focused, plain)) if a != b]
+    ink = [y for y, row in enumerate(plain) if any(max(p) < 80 for p in row[40:w - 20])]
+    check(ring and ink, "the page shows the check box's text and its focus: %r %r" % (ring, ink))
+    check(min(ring) < min(ink) and max(ink) < max(ring),
+          "the text (rows %d to %d) lies inside its focus rectangle (rows %d to %d)"
+          % (min(ink), max(ink), min(ring), max(ring)))
+    x.key("Escape")
+    check(wait_until(lambda: sheet not in program.windows(), 10), "Escape closes the sheet")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+
+
 def case_options_keys(args, x):
     """The Options sheet from the keyboard alone: Tab goes round the page's controls, OK, Cancel, Apply
     (while it is live) and the tab strip, Shift+Tab the other way; Right on the strip, Ctrl+Page Down,
@@ -1970,6 +2001,7 @@ CASES = {
     "toolbar-chevron": case_toolbar_chevron,
     "options-retries": case_options_retries,
     "options-wheel": case_options_wheel,
+    "options-requester": case_options_requester,
     "options-keys": case_options_keys,
     "options-default-button": case_options_default_button,
     "hot-key": case_hot_key,
