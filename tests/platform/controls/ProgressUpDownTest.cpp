@@ -234,10 +234,8 @@ TEST_F(UpDownTest, TheWheelStepsOnceANotchOverTheSpinAndOverItsBuddy) {
       EXPECT_EQ(GetWindowTextString(p.edit), CString(c.shown)) << c.what << " style " << style;
       // The parent hears of each step and of its end, as from the arrows.
       const bool stepped = CString(c.shown) != CString("10");
-      EXPECT_EQ(std::any_of(notices.begin(), notices.end(),
-                            [](const Notice& n) { return n.message == WM_VSCROLL && LOWORD(n.wParam) == SB_ENDSCROLL; }),
-                stepped)
-          << c.what;
+      const auto ended = [](const Notice& n) { return n.message == WM_VSCROLL && LOWORD(n.wParam) == SB_ENDSCROLL; };
+      EXPECT_EQ(std::any_of(notices.begin(), notices.end(), ended), stepped) << c.what;
       DestroyWindow(p.spin);
       DestroyWindow(p.edit);
     }
