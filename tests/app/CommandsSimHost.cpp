@@ -2,8 +2,8 @@
 // the real program, reporting what the devices hold: a touch panel (207,
 // box 2) with two files, an IR device (172, box 1) and a twelve-channel
 // dimmer (72, box 3) with its channels at 255, 200, 0, 128, 0 ... It prints the port's
-// path, then every packet it hears ("<- " and hex), every answer of a device
-// ("-> " and hex) and, whenever a device's
+// path, then every packet it hears ("<- " and hex), the identity answers of
+// the devices (Varnet2 device replies, "-> " and hex) and, whenever a device's
 // storage changes, a state line:
 //
 //   state CODE:BOX files=NAME:LENGTH:SUM,... eeprom0=LENGTH:SUM formats=N resets=N firmware=N power=on|off stall=N
@@ -112,7 +112,10 @@ int main() {
     std::fflush(stdout);
   };
   bus.onReceived = [&print](const varnetsim::Bytes& p) { print("<- ", p); };
-  bus.onReplied = [&print](const varnetsim::Bytes& p) { print("-> ", p); };
+  // Only the identity answers: every answer would fill the pipe while a test waits on the program.
+  bus.onReplied = [&print](const varnetsim::Bytes& p) {
+    if (p.size() > 2 && p[0] == 0xAC && p[2] == 0x81) print("-> ", p);
+  };
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   bus.Start();
