@@ -280,7 +280,7 @@ void TemporaryFilter() {
   i.push_back(Label("Port 1 &File", 7, 140, 44));
   i.push_back(DialogItem(WC_EDIT, IDC_TPF_FILE1, "", kEdit | WS_GROUP, 52, 138, 196, 12));
   i.push_back(DialogItem(WC_BUTTON, IDC_TPF_BROWSE1, "&Browse...", kButton, 253, 137, 50, 14));
-  i.push_back(Label("Port 2 F&ile", 7, 158, 44));
+  i.push_back(Label("P&ort 2 File", 7, 158, 44));
   i.push_back(DialogItem(WC_EDIT, IDC_TPF_FILE2, "", kEdit | WS_GROUP, 52, 156, 196, 12));
   i.push_back(DialogItem(WC_BUTTON, IDC_TPF_BROWSE2, "Bro&wse...", kButton, 253, 155, 50, 14));
   OkCancel(i, 303, 184);
@@ -292,7 +292,7 @@ void Translation() {
   DialogTemplate t = Template("Varnet 1-2 translation", kPage, 300, 150);
   Items& i = t.items;
   i.push_back(Group("Translation", 7, 4, 286, 60));
-  const char* checks[6] = {"&Enable translation",    "&Processes",           "Physical &messages",
+  const char* checks[6] = {"Enable &translation",    "&Processes",           "Physical &messages",
                            "Varnet 1 &Logical (1c)", "Varnet 1 Ph&ysical (5c)", "Varnet 1 &Block (6c)"};
   for (int c = 0; c < 6; ++c)
     i.push_back(DialogItem(WC_BUTTON, IDC_XLT_ENABLE + c, checks[c], kCheck | (c == 0 ? WS_GROUP : 0),

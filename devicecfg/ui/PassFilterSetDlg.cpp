@@ -215,6 +215,10 @@ void CPassFilterSetDlg::OnBoxChanged() {
 void CPassFilterSetDlg::Browse(int port) {
   CPCFile& file = PortFile(port);
   file.SetFileKind(kPCFileBridgeFilter);
+  // The file dialog starts in the folder of the path the port's field holds.
+  const CString shown = GetDlgItemText(port == 0 ? IDC_TPF_FILE1 : IDC_TPF_FILE2);
+  const int slash = shown.ReverseFind('/');
+  if (slash > 0) file.SetFolder(shown.GetString(), slash);
   if (!file.LoadFromDisk()) return;
   (port == 0 ? m_strPath1 : m_strPath2) = file.GetText();
   SetDlgItemText(port == 0 ? IDC_TPF_FILE1 : IDC_TPF_FILE2, file.GetText());

@@ -124,6 +124,8 @@ void CUpdateFWDlg::OnPathChanged() {
 }
 
 void CUpdateFWDlg::OnBrowse() {
+  // The path as the field holds it now, typed or not: the dialog starts from it.
+  m_strPath = GetDlgItemText(IDC_FW_PATH);
   CString name;
   if (!ExtractShortFileName(m_strPath, &name)) name.Empty();
   if (!name.IsEmpty()) m_file.SetName(name);

@@ -327,7 +327,15 @@ bool CPCFile::LoadFromDisk() {
   CFileDialog dialog(TRUE, nullptr, nameBuffer,
                      OFN_EXPLORER | OFN_ENABLESIZING | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
                      LoadFilterOf(m_nFileKind));
+  // The folder given, else the folder of the path the file was last taken
+  // from (the path the caller's field holds); without either the dialog
+  // opens where the last one of its kind was.
   dialog.m_request.initialDir = m_strFolder;
+  if (m_strFolder.IsEmpty()) {
+    const CString path = GetText();
+    const int slash = path.ReverseFind('/');
+    if (slash >= 0) dialog.m_request.initialDir = slash == 0 ? CString("/") : path.Left(slash);
+  }
   dialog.m_request.filterIndex = m_nFileKind == kPCFilePanel ? 4 : 1;
   if (m_strLoadExt.IsEmpty()) {
     const CProfile* profile = AfxGetProfile();

@@ -153,10 +153,31 @@ void Paint(HWND hwnd, ButtonState* s, HDC dc) {
       DrawFocusRect(dc, &f);
     }
   } else {
-    // Check box or radio button: the mark beside the text.
+    // Check box or radio button: the mark beside the text, level with its
+    // first line (BS_TOP), its last (BS_BOTTOM) or its middle. The text
+    // keeps a pixel from the top and bottom for the focus rectangle.
     FillRect(dc, &client, back);
     const bool leftText = style & BS_LEFTTEXT;
-    const int markY = (client.top + client.bottom - kBoxSize) / 2;
+    RECT t = client;
+    InflateRect(&t, 0, -1);
+    if (leftText)
+      t.right -= kBoxSize + 4;
+    else
+      t.left += kBoxSize + 4;
+    UINT format = HorizontalFormat(style, DT_LEFT) | VerticalFormat(style) |
+                  ((style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE);
+    // Where the text's lines lie.
+    RECT calc = t;
+    DrawText(dc, text, text.GetLength(), &calc, (format & ~(DT_VCENTER | DT_BOTTOM)) | DT_CALCRECT);
+    const int textH = std::min<int>(calc.bottom - calc.top, RectHeight(t));
+    const int textW = calc.right - calc.left;
+    const int textTop = (format & DT_BOTTOM)   ? t.bottom - textH
+                        : (format & DT_VCENTER) ? (t.top + t.bottom - textH) / 2
+                                                : t.top;
+    const int line = std::min<int>(LineHeight(FontOf(s)), std::max(textH, 1));
+    const int markY = (format & DT_BOTTOM)   ? textTop + textH - line + (line - kBoxSize) / 2
+                      : (format & DT_VCENTER) ? (client.top + client.bottom - kBoxSize) / 2
+                                              : textTop + (line - kBoxSize) / 2;
     const int markX = leftText ? client.right - kBoxSize : client.left;
     if (IsRadio(type)) {
       StylePainter::RadioButton(dc, markX, markY + 1, s->check == BST_CHECKED, disabled || s->pushed);
@@ -167,21 +188,15 @@ void Paint(HWND hwnd, ButtonState* s, HDC dc) {
       if (disabled || s->pushed || s->check == BST_INDETERMINATE) state |= DFCS_INACTIVE;
       DrawFrameControl(dc, &box, DFC_BUTTON, state);
     }
-    RECT t = client;
-    if (leftText)
-      t.right -= kBoxSize + 4;
-    else
-      t.left += kBoxSize + 4;
-    UINT format = HorizontalFormat(style, DT_LEFT) | VerticalFormat(style) |
-                  ((style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE);
     SetTextColor(dc, textColor);
-    DrawLabel(dc, text, t, format, disabled);
+    // The lines go where they were measured to lie: text drawn broken into
+    // lines is not placed vertically by DrawText.
+    RECT lines{t.left, textTop, t.right, textTop + textH};
+    DrawLabel(dc, text, lines, (format & ~(DT_VCENTER | DT_BOTTOM)) | DT_TOP, disabled);
     if (s->focused && !text.IsEmpty()) {
-      RECT calc = t;
-      DrawText(dc, text, text.GetLength(), &calc, (format & ~(DT_VCENTER | DT_BOTTOM)) | DT_CALCRECT);
-      const int h = calc.bottom - calc.top, w = calc.right - calc.left;
-      RECT f{t.left - 1, (t.top + t.bottom - h) / 2 - 1, t.left + w + 1, (t.top + t.bottom - h) / 2 + h + 1};
-      if ((format & DT_RIGHT) == DT_RIGHT) OffsetRect(&f, RectWidth(t) - w, 0);
+      // Round the text where it is drawn.
+      RECT f{t.left - 1, textTop - 1, t.left + textW + 1, textTop + textH + 1};
+      if ((format & DT_RIGHT) == DT_RIGHT) OffsetRect(&f, RectWidth(t) - textW, 0);
       IntersectRect(&f, &f, &client);
       DrawFocusRect(dc, &f);
     }

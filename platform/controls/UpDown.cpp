@@ -1,14 +1,17 @@
 // Up-down controls: a position in a 16- or 32-bit range moved by two arrow
-// buttons (or the arrow keys of the buddy), shown in a buddy edit when asked.
+// buttons (or the arrow keys of the buddy, or the wheel over either), shown
+// in a buddy edit when asked.
 // Reading the position reads the buddy's text and reports an error when that
 // text is no number of the range.
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/base/Time.h"
 #include "platform/controls/ControlsInternal.h"
+#include "platform/window/Wheel.h"
 
 namespace controls {
 namespace {
@@ -158,16 +161,34 @@ void EndScroll(HWND hwnd) {
                 reinterpret_cast<LPARAM>(hwnd));
 }
 
-// The buddy's arrow keys step the up-down control.
+// The wheel steps the control one step a notch, turned away from the user
+// up (or right); parts of a notch wait for the rest of it. False when the
+// control is disabled, so that the wheel goes on to the parent.
+bool WheelStep(HWND hwnd, UpDownState* s, WPARAM wParam) {
+  if (!IsWindowEnabled(hwnd)) return false;
+  // The spin and its buddy are one control to the wheel: the remainder is kept under the spin.
+  const WheelSteps steps = TakeWheelSteps(hwnd, SB_VERT, WM_MOUSEWHEEL, wParam, 1);
+  if (steps.count == 0) return true;
+  for (int i = std::abs(steps.count); i > 0 && IsWindow(hwnd); --i) Step(hwnd, s, steps.count < 0 ? 1 : -1);
+  if (IsWindow(hwnd)) EndScroll(hwnd);
+  return true;
+}
+
+// The buddy's arrow keys (with UDS_ARROWKEYS) and the wheel over the buddy
+// step the up-down control.
 LRESULT BuddyProc(HWND buddy, UINT message, WPARAM wParam, LPARAM lParam) {
   auto original = reinterpret_cast<WNDPROC>(GetProp(buddy, kBuddyProcProp));
   HWND updown = static_cast<HWND>(GetProp(buddy, kBuddyOwnerProp));
-  if (message == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN) && updown && IsWindow(updown)) {
+  if (message == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN) && updown && IsWindow(updown) &&
+      (StyleOf(updown) & UDS_ARROWKEYS)) {
     if (auto* s = StateOf<UpDownState>(updown)) {
       Step(updown, s, wParam == VK_UP ? 1 : -1);
       EndScroll(updown);
       return 0;
     }
+  }
+  if (message == WM_MOUSEWHEEL && updown && IsWindow(updown)) {
+    if (auto* s = StateOf<UpDownState>(updown); s && WheelStep(updown, s, wParam)) return 0;
   }
   if (message == WM_NCDESTROY) {
     RemoveProp(buddy, kBuddyProcProp);
@@ -203,7 +224,7 @@ HWND SetBuddy(HWND hwnd, UpDownState* s, HWND buddy) {
   HWND old = s->buddy;
   if (old && IsWindow(old) && GetProp(old, kBuddyOwnerProp) == hwnd) SetProp(old, kBuddyOwnerProp, nullptr);
   s->buddy = buddy;
-  if (buddy && (StyleOf(hwnd) & UDS_ARROWKEYS)) {
+  if (buddy) {
     if (!GetProp(buddy, kBuddyProcProp)) {
       auto original = reinterpret_cast<WNDPROC>(GetWindowLong(buddy, GWL_WNDPROC));
       SetProp(buddy, kBuddyProcProp, reinterpret_cast<HANDLE>(original));
@@ -274,6 +295,9 @@ LRESULT Handle(HWND hwnd, UpDownState* s, UINT message, WPARAM wParam, LPARAM lP
         EndScroll(hwnd);
       }
       return 0;
+    case WM_MOUSEWHEEL:
+      if (WheelStep(hwnd, s, wParam)) return 0;
+      break;
     case WM_KEYDOWN:
       if ((StyleOf(hwnd) & UDS_ARROWKEYS) && (wParam == VK_UP || wParam == VK_DOWN)) {
         Step(hwnd, s, wParam == VK_UP ? 1 : -1);

@@ -2,7 +2,8 @@
 // the real program, reporting what the devices hold: a touch panel (207,
 // box 2) with two files, an IR device (172, box 1) and a twelve-channel
 // dimmer (72, box 3) with its channels at 255, 200, 0, 128, 0 ... It prints the port's
-// path, then every packet it hears ("<- " and hex) and, whenever a device's
+// path, then every packet it hears ("<- " and hex), the identity answers of
+// the devices (Varnet2 device replies, "-> " and hex) and, whenever a device's
 // storage changes, a state line:
 //
 //   state CODE:BOX files=NAME:LENGTH:SUM,... eeprom0=LENGTH:SUM formats=N resets=N firmware=N power=on|off stall=N
@@ -99,8 +100,8 @@ int main() {
   bus.AddDevice(std::move(dimmer));
 
   std::mutex outLock;
-  bus.onReceived = [&](const varnetsim::Bytes& p) {
-    std::string line = "<- ";
+  auto print = [&outLock](const char* way, const varnetsim::Bytes& p) {
+    std::string line = way;
     char hex[4];
     for (std::uint8_t b : p) {
       std::snprintf(hex, sizeof hex, "%02x ", b);
@@ -109,6 +110,11 @@ int main() {
     std::lock_guard<std::mutex> guard(outLock);
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
+  };
+  bus.onReceived = [&print](const varnetsim::Bytes& p) { print("<- ", p); };
+  // Only the identity answers: every answer would fill the pipe while a test waits on the program.
+  bus.onReplied = [&print](const varnetsim::Bytes& p) {
+    if (p.size() > 2 && p[0] == 0xAC && p[2] == 0x81) print("-> ", p);
   };
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);

@@ -40,6 +40,7 @@ class Network:
         self.path = self.reader.line(10)
         check(self.path and self.path.startswith("/dev/"), "the simulated network has a pseudo-terminal: %r" % self.path)
         self.packets = []
+        self.replies = []
         self.states = {}
         # One reader at a time: the test's own, or the one keep_reading starts.
         self.lock = threading.Lock()
@@ -56,6 +57,8 @@ class Network:
                 return
             if line.startswith("<- "):
                 self.packets.append(line[3:].strip().upper())
+            elif line.startswith("-> "):
+                self.replies.append(line[3:].strip().upper())
             elif line.startswith("state "):
                 parts = line.split()
                 fields = dict(p.split("=", 1) for p in parts[2:])
@@ -597,10 +600,20 @@ def near(shown, expected, slack=2):
 def open_levels_sheet(args, x, network, program):
     """Device > Read From Device... puts the dimmer in the project; chosen in the device tree, its right-click
     menu's Channel Levels opens its sheet."""
+    add_dimmer(x, program)
+    return levels_sheet_from_tree(args, x, program)
+
+
+def add_dimmer(x, program):
+    """Device > Read From Device... puts the dimmer in the project."""
     empty = frame_pixels(x, program, TREE_AREA)
     dialog = menu(x, program, "d", "r", dialog="Search-List devices")
     answer(x, program, dialog)
     check(wait_until(lambda: frame_pixels(x, program, TREE_AREA) != empty, 15), "the dimmer shows in the device tree")
+
+
+def levels_sheet_from_tree(args, x, program):
+    """The dimmer's right-click menu in the device tree: Channel Levels opens its sheet."""
     # A click selects it, a right click opens its menu; Channel Levels is the third item from the end.
     select_row(x, program, DEVICE_ROW)
     gx, gy, _, _ = x.geometry(program.window)
@@ -1848,6 +1861,135 @@ def case_translation_apply(args, x):
     finish(x, program)
 
 
+def level_percent(level):
+    """The percent the channel level page shows for a level byte."""
+    return min(100, -(-2 * level // 5))
+
+
+def thumb_offsets(x, window):
+    """The level sliders' thumbs, left to right, as their top's distance from the window's top."""
+    _, gy, _, _ = x.geometry(window)
+    return [t[1] - gy for t in slider_thumbs(x, window)]
+
+
+def case_preset_recall(args, x):
+    """Presets > Message 1 (a Varnet1 preset message to area 1, where the dimmer's channels are) sets the
+    dimmer's channels to their levels in preset 1, and its Channel Levels sheet reads them back; with
+    "Varnet 2 Preset Messages" ticked in the Presets dialog, Message 3 (a Varnet2 logical preset) sets them
+    to preset 3 (full), read back the same way."""
+    network, program = start_with_dimmer(args, x)
+    since = len(network.packets)
+    menu(x, program, "r", "1")
+    check(network.heard("1C 01 64 00 00 00 FF", 10, since), "preset 1 goes out: %r" % network.packets[since:])
+    network.wait_state(lambda st: st["levels"] == PRESETS, "the dimmer's channels take preset 1's levels", 20,
+                       device=DIMMER)
+    sheet = open_levels_sheet(args, x, network, program)
+    expected = [level_percent(level) for level in PRESETS]
+
+    def percents():
+        # Channel 3 is full in preset 1 and channel 9 at nothing: the scale of the others.
+        offsets = thumb_offsets(x, sheet)
+        if len(offsets) != 12 or offsets[8] - offsets[2] < 50:
+            return None
+        return [round(100.0 * (offsets[8] - o) / (offsets[8] - offsets[2])) for o in offsets]
+    check(wait_until(lambda: near(percents(), expected), 20),
+          "the sliders show preset 1's levels %r: %r" % (expected, percents()))
+    x.wait_still(sheet)
+    shot(args, x, "preset-recall-levels-1")
+    full, nothing = thumb_offsets(x, sheet)[2], thumb_offsets(x, sheet)[8]
+    answer(x, program, sheet, "Escape")
+    # The Presets dialog from the menu: the Varnet2 box ticked by its key.
+    dialog = menu(x, program, "r", "p", dialog="Presets")
+    x.key("alt+v")
+    x.wait_still(dialog)
+    shot(args, x, "preset-recall-varnet2")
+    answer(x, program, dialog)
+    since = len(network.packets)
+    menu(x, program, "r", "3")
+    check(network.heard_match(r"^AC 03 01 .. 00 01 00 01 FF 00 03 00 00 C8", 10, since),
+          "preset 3 goes out as a Varnet2 logical preset: %r" % network.packets[since:])
+    network.wait_state(lambda st: st["levels"] == [255] * 12, "the dimmer's channels take preset 3 (full)", 20,
+                       device=DIMMER)
+    sheet = levels_sheet_from_tree(args, x, program)
+    check(wait_until(lambda: thumb_offsets(x, sheet) == [full] * 12, 20),
+          "every slider shows full (%d, nothing at %d): %r" % (full, nothing, thumb_offsets(x, sheet)))
+    x.wait_still(sheet)
+    shot(args, x, "preset-recall-levels-3")
+    answer(x, program, sheet, "Escape")
+    finish(x, program)
+
+
+def firmware_image(code, version, build, size=300):
+    """A firmware file's bytes as the device's own header has them: the device code at 2, the version
+    at 3-4 and the build at 22-23 (after the program's 32-byte download header: 34, 35-36 and 54-55)."""
+    firmware = bytearray((i * 29 + 5) & 0xFF for i in range(size))
+    firmware[0:5] = bytes([ord("B"), 2, code, version >> 8, version & 0xFF])
+    firmware[22:24] = bytes([build >> 8, build & 0xFF])
+    return bytes(firmware)
+
+
+def case_firmware_build(args, x):
+    """Device > Update Firmware... on the dimmer with an image of version 1.06, build 7: afterwards the
+    dimmer's Engineering page asks for its version and build, and the dimmer answers with the new ones."""
+    network, program = start_with_dimmer(args, x)
+    add_dimmer(x, program)
+    sheet = open_device_config(x, program, network)
+    x.wait_still(sheet)
+    shot(args, x, "firmware-build-before")
+    answer(x, program, sheet, "Escape")
+    path = os.path.join(x.tmp, "dimmer.s19")
+    write_s1_records(path, firmware_image(72, 0x0106, 7))
+    dialog = menu(x, program, "d", "u", dialog="Update Device Firmware")
+    x.key("alt+f")
+    x.type_text(path)
+    told = program.status.mark()
+    answer(x, program, dialog)
+    program.status.wait_done(told, "the firmware goes to the dimmer", 120)
+    since = len(network.replies)
+    sheet = open_device_config(x, program, network)
+    # The version (item 1) and build (item 6) the dimmer gives: 1.06 and 7.
+    check(wait_until(lambda: (network.pump(0.1), any(
+        re.match(r"^AC .. 81 48 00 03 .. .. .. 01 00 .. 01 06", r) for r in network.replies[since:]))[1], 15),
+          "the dimmer says version 1.06: %r" % network.replies[since:])
+    check(wait_until(lambda: (network.pump(0.1), any(
+        re.match(r"^AC .. 81 48 00 03 .. .. .. 06 06 .. 00 07", r) for r in network.replies[since:]))[1], 15),
+          "the dimmer says build 7: %r" % network.replies[since:])
+    x.wait_still(sheet)
+    shot(args, x, "firmware-build-after")
+    answer(x, program, sheet, "Escape")
+    finish(x, program)
+
+
+def case_firmware_browse(args, x):
+    """Device > Update Firmware... with a path typed into Filename: Browse opens the file dialog in that
+    path's folder with its name chosen, so Enter takes the file; the firmware filters read as the program
+    names them."""
+    network, program = start_with_panel(args, x)
+    select_row(x, program, DEVICE_ROW)
+    folder = os.path.join(x.tmp, "site", "firmware")
+    os.makedirs(folder)
+    path = os.path.join(folder, "panel.s19")
+    write_s1_records(path, firmware_image(207, 0x0401, 3))
+    dialog = menu(x, program, "d", "u", dialog="Update Device Firmware")
+    x.key("alt+f", "ctrl+a")
+    x.type_text(path)
+    before = program.windows()
+    x.key("alt+b")
+    chooser = new_window(x, program, before, 10, name="Open")
+    check(chooser, "Browse opens the file dialog: %r" % [x.name_of(w) for w in program.windows()])
+    shown(x, chooser)
+    shot(args, x, "firmware-browse-dialog")
+    # Enter takes the name it shows: only in the typed path's folder is there such a file.
+    x.key("Return")
+    check(wait_until(lambda: chooser not in program.windows(), 10),
+          "the file dialog opened in %s and took panel.s19 from there" % folder)
+    check(not boxes(x, program, before), "the file loads without a message: %r" % program.status.messages[-2:])
+    x.wait_still(dialog)
+    shot(args, x, "firmware-browse-loaded")
+    answer(x, program, dialog, "Escape")
+    finish(x, program)
+
+
 CASES = {
     "capture-import": case_capture_import,
     "channel-levels": case_channel_levels,
@@ -1859,12 +2001,15 @@ CASES = {
     "eeprom-edits-kept": case_eeprom_edits_kept,
     "eeprom-read-asks": case_eeprom_read_asks,
     "firmware": case_firmware,
+    "firmware-build": case_firmware_build,
+    "firmware-browse": case_firmware_browse,
     "firmware-oversized": case_firmware_oversized,
     "hex-rows": case_hex_rows,
     "ir-identify": case_ir_identify,
     "leave-during-load": case_leave_during_load,
     "new-page": case_new_page,
     "presets": case_presets,
+    "preset-recall": case_preset_recall,
     "print": case_print,
     "print-preview": case_print_preview,
     "print-setup": case_print_setup,

@@ -751,6 +751,81 @@ def case_options_retries(args, x):
     check(read_dword(program.config, "Options", "RetryDelay") == 400, "the retry delay kept its default")
 
 
+def selection_box(x, window):
+    """The box (left, top, right, bottom, on the screen) of the selected text's dark blue in the window."""
+    gx, gy, w, h = x.geometry(window)
+    rows = grab(x, gx, gy, w, h)
+    spots = [(i, y) for y, row in enumerate(rows) for i, (r, g, b) in enumerate(row) if b > 100 and g < 80 and r < 80]
+    if not spots:
+        return None
+    xs, ys = [p[0] for p in spots], [p[1] for p in spots]
+    return gx + min(xs), gy + min(ys), gx + max(xs), gy + max(ys)
+
+
+def case_options_wheel(args, x):
+    """The wheel over a spin box: on the Timing page, three notches up over the Retries spin's arrows and one
+    down over its edit take the count from 6 to 8, a step a notch, as Enter keeps it."""
+    program = Program(x, args)
+    sheet = open_options(x, program)
+    x.key("ctrl+Tab")
+    x.wait_still(sheet)
+    # Alt+R puts the keyboard on the count, Ctrl+A selects it: its blue shows where the edit is.
+    x.key("alt+r", "ctrl+a")
+    x.wait_still(sheet)
+    found = selection_box(x, sheet)
+    check(found, "the retry count is selected")
+    left, top, right, bottom = found
+    middle = (top + bottom) // 2
+    # The spin sits at the edit's right end: the first pixel after the count that is not the edit's white.
+    gx, _, w, _ = x.geometry(sheet)
+    row = grab(x, right + 1, middle, gx + w - right - 1, 1)[0]
+    edge = next((i for i, p in enumerate(row) if p != (255, 255, 255)), None)
+    check(edge is not None and edge < 120, "the spin follows the edit: %r" % (row[:40],))
+    x.move_mouse(right + 1 + edge + 5, middle)
+    x.xdo("click", "--repeat", 3, "--delay", 50, 4)
+    x.move_mouse((left + right) // 2, middle)
+    x.xdo("click", 5)
+    x.wait_still(sheet)
+    shot(args, x, "options-timing-wheel")
+    x.key("Return")
+    check(wait_until(lambda: sheet not in program.windows(), 10), "Enter confirms the sheet")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+    check(read_dword(program.config, "Options", "Retries") == 8,
+          "three notches up and one down took 6 to 8: %r" % read_dword(program.config, "Options", "Retries"))
+
+
+def case_options_requester(args, x):
+    """The Requester page's two-line check box, reached by Ctrl+Tab: its text lies wholly inside the dotted
+    rectangle the keyboard's focus draws round it (the rectangle runs above and below the text, not through
+    it), and the tick's box stands by its first line."""
+    program = Program(x, args)
+    sheet = open_options(x, program)
+    x.key("ctrl+Tab", "ctrl+Tab")
+    x.wait_still(sheet)
+    shot(args, x, "options-requester-focused")
+    gx, gy, w, h = x.geometry(sheet)
+    # The page's upper part: the check box, apart from the tabs and the buttons below.
+    top = 32
+    focused = grab(x, gx, gy + top, w, h // 2 - top)
+    # Shift+Tab takes the keyboard back to the tab strip: what changes in the page is the focus rectangle.
+    x.key("shift+Tab")
+    check(wait_until(lambda: grab(x, gx, gy + top, w, h // 2 - top) != focused, 10),
+          "Shift+Tab takes the focus off the check box")
+    x.wait_still(sheet)
+    plain = grab(x, gx, gy + top, w, h // 2 - top)
+    ring = [y for y, (a, b) in enumerate(zip(focused, plain)) if a != b]
+    ink = [y for y, row in enumerate(plain) if any(max(p) < 80 for p in row[40:w - 20])]
+    check(ring and ink, "the page shows the check box's text and its focus: %r %r" % (ring, ink))
+    check(min(ring) < min(ink) and max(ink) < max(ring),
+          "the text (rows %d to %d) lies inside its focus rectangle (rows %d to %d)"
+          % (min(ink), max(ink), min(ring), max(ring)))
+    x.key("Escape")
+    check(wait_until(lambda: sheet not in program.windows(), 10), "Escape closes the sheet")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+
+
 def case_options_keys(args, x):
     """The Options sheet from the keyboard alone: Tab goes round the page's controls, OK, Cancel, Apply
     (while it is live) and the tab strip, Shift+Tab the other way; Right on the strip, Ctrl+Page Down,
@@ -1925,6 +2000,8 @@ CASES = {
     "menu-keys": case_menu_keys,
     "toolbar-chevron": case_toolbar_chevron,
     "options-retries": case_options_retries,
+    "options-wheel": case_options_wheel,
+    "options-requester": case_options_requester,
     "options-keys": case_options_keys,
     "options-default-button": case_options_default_button,
     "hot-key": case_hot_key,

@@ -150,6 +150,32 @@ TEST_F(PCFileTest, DialogTakesNameFolderAndFilterAndCancelChangesNothing) {
   EXPECT_EQ(file.GetFolder(nullptr), m_files.Path().GetLength());
 }
 
+TEST_F(PCFileTest, TheDialogOpensInTheFolderGivenElseInThatOfThePathTheFileHolds) {
+  struct Case {
+    const char* what;
+    const char* folder;  // the file's own folder (empty: none)
+    const char* text;    // the path the file holds
+    const char* initialDir;
+  };
+  const Case cases[] = {
+      {"the folder given wins", "/srv/images", "/home/tech/fw/panel.s19", "/srv/images"},
+      {"the folder of the path held", "", "/home/tech/fw/panel.s19", "/home/tech/fw"},
+      {"a path in the root", "", "/panel.s19", "/"},
+      {"a bare name leaves it to the dialog", "", "panel.s19", ""},
+      {"nothing held leaves it to the dialog", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    CPCFile file;
+    file.SetFileKind(kPCFileFirmware);
+    if (*c.folder) ASSERT_TRUE(file.SetFolder(c.folder, static_cast<int>(std::strlen(c.folder))));
+    file.SetText(c.text, static_cast<int>(std::strlen(c.text)));
+    m_dialogs.Answer({""});
+    EXPECT_FALSE(file.LoadFromDisk()) << c.what;
+    ASSERT_FALSE(m_dialogs.m_fileRequests.empty());
+    EXPECT_EQ(m_dialogs.m_fileRequests.back().initialDir, c.initialDir) << c.what;
+  }
+}
+
 TEST_F(PCFileTest, LastExtensionIsRememberedShortenedToItsEnd) {
   TempDir::WriteBytes(Path("notes.backup"), {1, 2, 3});
   CPCFile file;

@@ -1,6 +1,7 @@
 #include "tools/varnet-sim/SimDimmer.h"
 
 #include <cstdio>
+#include <string>
 
 namespace varnetsim {
 
@@ -16,6 +17,9 @@ constexpr int kEntityButtons = 7;
 constexpr int kEntityBatteryTest = 14;
 constexpr int kBoxNumber = 0;
 constexpr int kMaxChannel = 9;
+constexpr int kMaxPreset = 34;
+constexpr int kLogicalArea = 0;
+constexpr int kJoin = 3;  // the channel's non-volatile join
 constexpr int kInstances = 8;  // motion sensors, PE cells and buttons of one device
 constexpr int kClearPortStatus = 5;
 constexpr int kReplyValueRoom = 128 - 16 - 2;  // a 0x86 reply's value bytes at most
@@ -144,7 +148,9 @@ void SimDimmer::Set(int entity, int parameter, int index, std::uint32_t value, i
 }
 
 std::vector<Bytes> SimDimmer::Answer(const Bytes& packet) {
-  if (faults.switchedOff || !IsAddressed(packet)) return {};
+  if (faults.switchedOff) return {};
+  if (AreaPreset(packet)) return {};
+  if (!IsAddressed(packet)) return {};
   std::vector<Bytes> replies;
   if (packet[0] == 0xAC) {
     if (!V2SumOk(packet)) return {};
@@ -182,6 +188,36 @@ std::vector<Bytes> SimDimmer::Answer(const Bytes& packet) {
   }
   if (withholdReplies) return {};
   return replies;
+}
+
+bool SimDimmer::AreaPreset(const Bytes& packet) {
+  if (packet.size() == 16 && packet[0] == 0xAC && packet[1] == 3 && packet[2] == 0x01) {
+    // Logical preset: area in 6-7, join in 8, preset in 9-10, fade in 11-13.
+    if (V2SumOk(packet) && RecallPreset(Word(packet, 6), packet[8], Word(packet, 9))) Remember(packet);
+    return true;
+  }
+  if (packet.size() == 8 && packet[0] == 0x1C && (packet[3] <= 3 || (packet[3] >= 10 && packet[3] <= 13))) {
+    // 1C area fade-low opcode fade-high bank join: opcodes 0-3 are presets
+    // 1-4 of the bank, 10-13 presets 5-8.
+    const int inBank = packet[3] <= 3 ? packet[3] : packet[3] - 6;
+    if (V1SumOk(packet) && RecallPreset(packet[1], packet[6], inBank + 1 + 8 * packet[5])) Remember(packet);
+    return true;
+  }
+  return false;
+}
+
+bool SimDimmer::RecallPreset(int area, int join, int preset) {
+  if (preset < 1 || preset > static_cast<int>(Get(kEntityBox, kMaxPreset, 0))) return false;
+  // The fade is not played out: the channels stand at the preset's levels at once.
+  bool taken = false;
+  for (int c = 1; c <= m_channels; ++c) {
+    if (static_cast<int>(Get(kEntityChannel, kLogicalArea, c)) != area) continue;
+    if ((Get(kEntityChannel, kJoin, c) & static_cast<std::uint32_t>(join)) == 0) continue;
+    SetLevel(c, static_cast<std::uint8_t>(Get(kEntityPresets, 3, c, preset)));
+    taken = true;
+  }
+  if (taken) Note("recalled preset " + std::to_string(preset) + " in area " + std::to_string(area));
+  return taken;
 }
 
 std::vector<Bytes> SimDimmer::ParameterRequest(const Bytes& packet) {

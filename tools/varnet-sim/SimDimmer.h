@@ -3,7 +3,10 @@
 // its own, read with the parameter request (0x84) and written with the
 // parameter configure (0x85); its levels read with the status request (0x82)
 // and set with the physical channel level command (0xA0), in both Varnet2
-// and Varnet1 forms. Box parameters (its box number among them: written, the
+// and Varnet1 forms. It recalls its presets on the area preset messages
+// (Varnet2 logical preset, Varnet1 preset opcodes): each channel of the
+// area whose join meets the message's takes its level in that preset.
+// Box parameters (its box number among them: written, the
 // device answers at the new box), the communications delay, and the
 // parameter blocks of motion sensors, PE cells and buttons (instances 1..8)
 // and of the PE start-up live in the same store. Knobs withhold the replies.
@@ -78,6 +81,10 @@ class SimDimmer : public SimFlashDevice {
   void ParameterConfigure(const Bytes& packet);
   std::vector<Bytes> StatusRequest(const Bytes& packet);
   std::vector<Bytes> Varnet1(const Bytes& packet);
+  // An area preset message, Varnet2 or Varnet1; false when it is none.
+  bool AreaPreset(const Bytes& packet);
+  // True when a channel took the preset.
+  bool RecallPreset(int area, int join, int preset);
   bool IsChannel(int index) const { return index >= 1 && index <= m_channels; }
 
   // Which indexes a parameter of the entity has: channels, instances 1..8 or

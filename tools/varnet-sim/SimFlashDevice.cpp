@@ -268,7 +268,9 @@ std::vector<Bytes> SimFlashDevice::AnswerFile(const Bytes& p) {
           if (t.firmware) {
             firmwareSlot = t.data;
             ++firmwareWrites;
+            // The new firmware's own header names its version and build.
             boards[0].version = static_cast<std::uint16_t>((t.data[35] << 8) | t.data[36]);
+            boards[0].build = static_cast<std::uint16_t>((t.data[54] << 8) | t.data[55]);
             bootLoaderReady = false;
             Note("took firmware");
           } else {

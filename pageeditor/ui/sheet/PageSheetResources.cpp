@@ -243,7 +243,7 @@ DialogTemplate WidgetFunction() {
   t.items.push_back(DialogItem(WC_BUTTON, IDC_WF_RADIO2, "", BS_AUTORADIOBUTTON, 100, 143, 104, 10));
   t.items.push_back(DialogItem(WC_BUTTON, IDC_WF_RADIO3, "", BS_AUTORADIOBUTTON, 100, 155, 104, 10));
   t.items.push_back(DialogItem(WC_BUTTON, IDC_WF_PROGRAM_LEVEL, "&Program Level", kCheck | WS_GROUP, 214, 131, 99, 10));
-  t.items.push_back(DialogItem(WC_BUTTON, IDC_WF_RAMPING, "Ram&ping", kCheck, 214, 143, 99, 10));
+  t.items.push_back(DialogItem(WC_BUTTON, IDC_WF_RAMPING, "Ramp&ing", kCheck, 214, 143, 99, 10));
   return t;
 }
 

@@ -105,7 +105,7 @@ DialogTemplate EditScenePage() {
   AddRows(items, kDMXEditRows, 18, 92, 100);
   const short x = 236;
   const short w = 84;
-  const char* texts[] = {"Recall Fa&der Levels", "Recall &Scene", "N&ew Scene", "&Copy",
+  const char* texts[] = {"Recall Fader &Levels", "Recall &Scene", "N&ew Scene", "&Copy",
                          "Makup Scn", "&Delete Scene", "E&xport Scene", "Capture"};
   const int ids[] = {IDC_DMX_RECALLFADERS, IDC_DMX_RECALLSCENE, IDC_DMX_NEWSCENE, IDC_DMX_COPY,
                      IDC_DMX_MAKEUP,       IDC_DMX_DELETE,      IDC_DMX_EXPORT,   IDC_DMX_CAPTURE};

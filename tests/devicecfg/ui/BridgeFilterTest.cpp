@@ -19,6 +19,7 @@
 #include "devicecfg/ui/PassFilterSetDlg.h"
 #include "devicecfg/ui/TranslateSettingsSh.h"
 #include "platform/controls/Controls.h"
+#include "platform/framework/CommonDialogs.h"
 #include "platform/qt/QtHost.h"
 #include "project/DeviceData.h"
 #include "project/SelObj.h"
@@ -669,6 +670,36 @@ TEST_F(TemporaryFilterTest, AFilterReachesTheBridgeAndRevertIsSent) {
     EXPECT_FALSE(sim->usingTemporary[1]);
     return true;
   });
+}
+
+// The file dialogs asked for, each cancelled.
+class CancelledDialogs : public ICommonDialogService {
+ public:
+  FileDialogResult ShowFileDialog(const FileDialogRequest& request) override {
+    requests.push_back(request);
+    return {};
+  }
+  FolderDialogResult ShowFolderDialog(const FolderDialogRequest&) override { return {}; }
+  std::vector<FileDialogRequest> requests;
+};
+
+TEST_F(TemporaryFilterTest, BrowseOpensInTheFolderOfThePathTheFieldHolds) {
+  CancelledDialogs dialogs;
+  ICommonDialogService* before = SetCommonDialogService(&dialogs);
+  Run(
+      [&](CPassFilterSetDlg* d) {
+        HWND w = d->m_hWnd;
+        // Typed, as the technician may: the folder need not exist yet for the dialog to be told it.
+        ::SetWindowText(::GetDlgItem(w, IDC_TPF_FILE1), "/srv/filters/site.kpf");
+        ::SetWindowText(::GetDlgItem(w, IDC_TPF_FILE2), "/srv/other/port2.kpf");
+        Click(w, IDC_TPF_BROWSE1);
+        Click(w, IDC_TPF_BROWSE2);
+      },
+      IDCANCEL);
+  SetCommonDialogService(before);
+  ASSERT_EQ(dialogs.requests.size(), 2u);
+  EXPECT_EQ(dialogs.requests[0].initialDir.str(), "/srv/filters");
+  EXPECT_EQ(dialogs.requests[1].initialDir.str(), "/srv/other");
 }
 
 TEST_F(TemporaryFilterTest, TheCommandTargetsTheSelectedDevice) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "ControlTestSupport.h"
 #include "platform/gdi/SystemTables.h"
 
@@ -151,6 +154,56 @@ TEST_F(ButtonTest, CheckBoxShowsItsTickOnlyWhenChecked) {
   EXPECT_EQ(darkInBox(), 0);
   SendMessage(c, BM_SETCHECK, BST_CHECKED, 0);
   EXPECT_GT(darkInBox(), 10);
+}
+
+TEST_F(ButtonTest, AMultiLineCheckBoxKeepsItsTextWithinItsFocusAndItsMarkByItsLines) {
+  struct Case {
+    const char* what;
+    DWORD align;
+    int markHalf;  // -1 the mark by the upper half of the text, 1 the lower, 0 either
+  };
+  const Case cases[] = {{"top", BS_TOP, -1}, {"middle", 0, 0}, {"bottom", BS_BOTTOM, 1}};
+  const COLORREF face = GetSysColor(COLOR_3DFACE);
+  for (const Case& c : cases) {
+    HWND box = Create(WC_BUTTON, "Request settings for devices when opened", BS_AUTOCHECKBOX | BS_MULTILINE | c.align,
+                      10, 10, 150, 44, 1);
+    PaintNow(box);
+    const int w = 150, h = 44;
+    std::vector<COLORREF> plain;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) plain.push_back(Pixel(box, x, y));
+    SetFocus(box);
+    PaintNow(box);
+    // The focus rectangle is what focus changed; the text is the ink right of the mark.
+    int focusTop = h, focusBottom = -1, inkTop = h, inkBottom = -1, markTop = h, markBottom = -1;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const COLORREF before = plain[static_cast<size_t>(y * w + x)];
+        if (Pixel(box, x, y) != before) {
+          focusTop = std::min(focusTop, y);
+          focusBottom = std::max(focusBottom, y);
+        }
+        if (before == face) continue;
+        if (x >= 17) {
+          inkTop = std::min(inkTop, y);
+          inkBottom = std::max(inkBottom, y);
+        } else if (x < 13) {
+          markTop = std::min(markTop, y);
+          markBottom = std::max(markBottom, y);
+        }
+      }
+    }
+    ASSERT_LE(inkTop, inkBottom) << c.what;
+    EXPECT_GT(inkBottom - inkTop, 16) << c.what << ": two lines";
+    EXPECT_LT(focusTop, inkTop) << c.what << ": the focus rectangle runs above the text, not through it";
+    EXPECT_GT(focusBottom, inkBottom) << c.what << ": and below it";
+    const int markMiddle = (markTop + markBottom) / 2, inkMiddle = (inkTop + inkBottom) / 2;
+    EXPECT_GE(markMiddle, inkTop) << c.what;
+    EXPECT_LE(markMiddle, inkBottom) << c.what;
+    if (c.markHalf < 0) EXPECT_LT(markMiddle, inkMiddle) << c.what << ": the mark by the first line";
+    if (c.markHalf > 0) EXPECT_GT(markMiddle, inkMiddle) << c.what << ": the mark by the last line";
+    DestroyWindow(box);
+  }
 }
 
 TEST_F(ButtonTest, GroupBoxLetsClicksInsideReachItsContents) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "ControlTestSupport.h"
 #include "platform/gdi/SystemTables.h"
 
@@ -200,3 +203,49 @@ TEST_F(UpDownTest, HexBaseShowsAndReadsHex) {
 }
 
 }  // namespace
+
+TEST_F(UpDownTest, TheWheelStepsOnceANotchOverTheSpinAndOverItsBuddy) {
+  // Turned away from the user the wheel steps up; parts of a notch wait for the rest of it.
+  struct WheelCase {
+    const char* what;
+    bool overBuddy;
+    std::vector<int> deltas;
+    const char* shown;
+  };
+  const WheelCase cases[] = {
+      {"one notch up over the spin", false, {120}, "11"},
+      {"one notch down over the buddy", true, {-120}, "9"},
+      {"three notches up over the buddy", true, {360}, "13"},
+      {"two halves make a step", false, {60, 60}, "11"},
+      {"a half alone makes none", true, {60}, "10"},
+      {"a half back starts afresh", false, {60, -60, -60}, "9"},
+      {"the top of the range holds", false, {120 * 20}, "15"},
+      {"the bottom of the range holds", true, {-120 * 20}, "5"},
+  };
+  for (const WheelCase& c : cases) {
+    for (DWORD style : {DWORD{0}, DWORD{UDS_ARROWKEYS}}) {
+      Pair p = MakePair(*this, parent, style);
+      SendMessage(p.spin, UDM_SETRANGE32, 5, 15);
+      SendMessage(p.spin, UDM_SETPOS32, 0, 10);
+      ClearNotices();
+      for (int delta : c.deltas)
+        SendMessage(c.overBuddy ? p.edit : p.spin, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)),
+                    MAKELPARAM(20, 20));
+      EXPECT_EQ(GetWindowTextString(p.edit), CString(c.shown)) << c.what << " style " << style;
+      // The parent hears of each step and of its end, as from the arrows.
+      const bool stepped = CString(c.shown) != CString("10");
+      const auto ended = [](const Notice& n) { return n.message == WM_VSCROLL && LOWORD(n.wParam) == SB_ENDSCROLL; };
+      EXPECT_EQ(std::any_of(notices.begin(), notices.end(), ended), stepped) << c.what;
+      DestroyWindow(p.spin);
+      DestroyWindow(p.edit);
+    }
+  }
+  // A disabled spin leaves its value to the wheel's next taker.
+  Pair p = MakePair(*this, parent, 0);
+  SendMessage(p.spin, UDM_SETRANGE32, 5, 15);
+  SendMessage(p.spin, UDM_SETPOS32, 0, 10);
+  EnableWindow(p.spin, FALSE);
+  SendMessage(p.edit, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+  SendMessage(p.spin, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+  EXPECT_EQ(GetWindowTextString(p.edit), CString("10"));
+}
