@@ -1,12 +1,12 @@
 #include "mainwindow/ViewDeviceTreeMenus.h"
 
-#include <cstring>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/resources/Resources.h"
 #include "project/DeviceFeatures.h"
 #include "project/FFile.h"
+#include "project/document/KestruneDoc.h"
 #include "resources/CommandIds.h"
 
 namespace {
@@ -332,23 +332,15 @@ void PrepareDeviceMenu(HMENU popup, const DeviceMenuFacts& f) {
 void PrepareFileMenu(HMENU popup, const FileMenuFacts& f) {
   if (!popup) return;
   const bool eeprom = (f.kind & 4) != 0;
-  const bool projectFile = (f.kind & 2) != 0;
   const bool model = (f.kind & 8) != 0;
   Grey(popup, ID_FILE_WRITE_ALL);
   Grey(popup, ID_FILE_READ_ALL);
   if (eeprom) Grey(popup, ID_FILE_REMOVE);
   if (f.code == 172) {
-    // The dataset compares on its twelve bytes, the terminator included.
-    const bool dataset = f.name && std::strcmp(f.name, "default.qds") == 0;
-    if (projectFile && !dataset) {
-      for (UINT id : {ID_FILE_WRITE, ID_FILE_READ, ID_FILE_REMOVE, ID_DEVICE_IMPORT_FILE, ID_FILE_EXPORT})
-        Remove(popup, id);
-    }
-    if (projectFile) Remove(popup, ID_FILE_SETTINGS);
-    if (model) {
-      for (UINT id : {ID_FILE_WRITE, ID_FILE_READ, ID_FILE_REMOVE, ID_DEVICE_IMPORT_FILE, ID_FILE_EXPORT,
-                      ID_FILE_SETTINGS})
-        Remove(popup, id);
+    // The commands the document refuses for the item are not offered.
+    for (UINT id :
+         {ID_FILE_WRITE, ID_FILE_READ, ID_FILE_REMOVE, ID_DEVICE_IMPORT_FILE, ID_FILE_EXPORT, ID_FILE_SETTINGS}) {
+      if (!CKestruneDoc::TakesFileCommand(id, f.code, f.kind, f.name)) Remove(popup, id);
     }
     if (eeprom) Remove(popup, ID_IR_PLAY_CODES);
     if (!model) {

@@ -427,8 +427,10 @@ TEST_F(DeviceTreeTest, SelectionHintsAloneChangeNothingAndModifiedRefreshesOnlyV
   const CSelObj page = SelectionOf(Child(one, "PAGE0001PAG_"));
   CFFile* a = doc->GetSelectedFile(&page);
   ASSERT_NE(a, nullptr);
-  a->SetModified(true);
-  doc->FindDevice(207, 2)->GetFlashFiles()->GetFile(0)->SetModified(true);
+  // Both copies are edited: their bytes change.
+  const BYTE edited[] = {7, 7, 7};
+  a->SetData(edited, 3);
+  doc->FindDevice(207, 2)->GetFlashFiles()->GetFile(0)->SetData(edited, 3);
   for (LPARAM hint : {kHintSelection, kHintViewMode, kHintNewPage}) {
     doc->UpdateAllViews(nullptr, hint, nullptr);
     EXPECT_EQ(ChildImages(one), std::vector<int>{20}) << hint;
