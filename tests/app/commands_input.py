@@ -938,9 +938,10 @@ def case_eeprom_read_asks(args, x):
     check(wait_until(lambda: any(line.endswith("Touch Panel Box 2: nothing read; the project keeps its changed "
                                                "EEPROM image.") for line in program.status.lines[told:]), 10),
           "No: the status bar says the image was kept: %r" % program.status.lines[told:])
-    no_image_read(x, program, told, "No to the question")
+    no_image_read(x, program, program.status.mark(), "No to the question")
     check(view() == edited, "No: the hex view keeps the edit")
     # Yes: the panel's image replaces the edit.
+    told = program.status.mark()
     dialog = menu(x, program, "l", "r", dialog="Read EEPROM Image from Device")
     before = program.windows()
     answer(x, program, dialog, "Return")
@@ -1326,6 +1327,18 @@ def case_new_ir_device(args, x):
     x.key("Down", "Down", "Down")
     x.wait_still(tree_area(x, program))
     shot(args, x, "ir-components-selected")
+    # The tree's menu of Components offers neither Read nor Save.
+    gx, gy, _, _ = x.geometry(program.window)
+    components_row = IR_ROW + 3 * 16
+    before = program.windows()
+    x.click(gx + TREE_X + 16, gy + components_row, button=3)
+    opened = popup(x, program, before, "a right click opens the Components item's menu")
+    x.wait_still(opened)
+    shot(args, x, "ir-components-tree-menu")
+    entries = menu_entries(x, opened)
+    check(len(entries) == 2, "the menu offers Play IR Codes and Identify IR Channels only: %r" % entries)
+    x.key("Escape")
+    check(wait_until(lambda: opened not in program.windows(), 10), "Escape closes the menu")
     files = network.state("172:1")["files"]
     told = program.status.mark()
     before = program.windows()
@@ -1347,18 +1360,6 @@ def case_new_ir_device(args, x):
     check(not any("Wrote" in line for line in program.status.lines[told:]),
           "nothing is said to be written: %r" % program.status.lines[told:])
     check(network.state("172:1")["files"] == files, "the IR device's files are as they were")
-    # The tree's menu of Components offers neither Read nor Save.
-    gx, gy, _, _ = x.geometry(program.window)
-    components_row = IR_ROW + 3 * 16
-    before = program.windows()
-    x.click(gx + TREE_X + 16, gy + components_row, button=3)
-    opened = popup(x, program, before, "a right click opens the Components item's menu")
-    x.wait_still(opened)
-    shot(args, x, "ir-components-tree-menu")
-    entries = menu_entries(x, opened)
-    check(len(entries) == 2, "the menu offers Play IR Codes and Identify IR Channels only: %r" % entries)
-    x.key("Escape")
-    check(wait_until(lambda: opened not in program.windows(), 10), "Escape closes the menu")
     finish(x, program)
 
 
