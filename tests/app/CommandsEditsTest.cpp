@@ -599,4 +599,79 @@ TEST_F(EditsTest, EveryCommandThatReplacesOrDropsAnEditedCopyAsksFirstNamingItAn
   ASSERT_TRUE(Settle(30000));
 }
 
+// A part of the EEPROM image written to the device (as the IR commands write
+// theirs) is the device's once it took it: an image edited only there no
+// longer counts as edited; one edited elsewhere too still does.
+TEST_F(EditsTest, APartOfTheImageTheDeviceTookNoLongerCountsAsEdited) {
+  varnetsim::SimFlashDevice* panel = AddSimDevice(kPanel, kBox);
+  StartOnBus();
+  Bytes stored;
+  bus.Inspect([&] { stored = panel->eeprom[0]; });
+  ASSERT_GT(stored.size(), 0x100u);
+  constexpr unsigned kStart = 0x40, kLength = 16;
+  for (const bool elsewhereToo : {false, true}) {
+    SCOPED_TRACE(elsewhereToo ? "edited elsewhere too" : "edited only in the part");
+    Doc()->DeleteDevice(kPanel, kBox);
+    auto* image = new CFFile;
+    image->SetDevice(kPanel, kBox);
+    image->SetName("readee");
+    image->SetData(stored.data(), static_cast<DWORD>(stored.size()));
+    image->SetDeviceBaseline();
+    ASSERT_TRUE(Doc()->AddFile(image, true));
+    std::vector<BYTE> edit(stored.begin(), stored.end());
+    for (unsigned i = 0; i < kLength; ++i) edit[kStart + i] = static_cast<BYTE>(edit[kStart + i] ^ 0xA5);
+    if (elsewhereToo) edit[0x100] = static_cast<BYTE>(edit[0x100] ^ 0xFF);
+    ASSERT_TRUE(image->SetData(edit.data(), static_cast<DWORD>(edit.size())));
+    ASSERT_TRUE(CKestruneDoc::HoldsEdits(image));
+    ASSERT_TRUE(m_app->GetTransferStack()->RequestWriteEERange(kPanel, kBox, 0, kStart, kStart + kLength,
+                                                               edit.data() + kStart, 8, "part"));
+    ASSERT_TRUE(Settle(30000));
+    Bytes now;
+    bus.Inspect([&] { now = panel->eeprom[0]; });
+    ASSERT_EQ(Bytes(now.begin() + kStart, now.begin() + kStart + kLength),
+              Bytes(edit.begin() + kStart, edit.begin() + kStart + kLength))
+        << "the panel took the part";
+    EXPECT_EQ(CKestruneDoc::HoldsEdits(Doc()->FindEepromFile(kPanel, kBox, 0)), elsewhereToo);
+    bus.Inspect([&] { panel->eeprom[0] = stored; });
+  }
+}
+
+// The IR device keeps its components and models in its database: its other
+// files take no read, save, export, deletion or import of their own, however
+// the command comes (the menus do not offer them), while the database does.
+TEST_F(EditsTest, TheIRDevicesFilesBesideItsDatabaseTakeNoCommandOfTheirOwn) {
+  AddSimDevice(172, 1);
+  StartOnBus();
+  for (const char* name : {"default.qds", "IR_COMP_ICP_", "IR_MODL_IMO_"})
+    ASSERT_NE(AddProjectFile(172, 1, name, Pattern(20, 3)), nullptr) << name;
+  for (const char* name : {"IR_COMP_ICP_", "IR_MODL_IMO_", "default.qds"}) {
+    const bool database = std::string(name) == "default.qds";
+    for (UINT id : {ID_FILE_READ, ID_FILE_WRITE, ID_FILE_EXPORT, ID_FILE_REMOVE, ID_DEVICE_IMPORT_FILE}) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(id));
+      EXPECT_EQ(CKestruneDoc::TakesFileCommand(id, 172, kSelFlashFile, name), database);
+      Select(172, 1, kSelFlashFile, name);
+      EXPECT_EQ(Doc()->TakesFileCommand(id), database);
+      if (database) continue;
+      ScriptedCommonDialogs files;
+      m_boxes->Clear();
+      OnDialogs({});
+      const size_t sent = bus.Received().size();
+      Command(id);
+      EXPECT_EQ(m_boxes->Count(), 0u);
+      EXPECT_EQ(DialogsSeen(), 0u);
+      EXPECT_TRUE(files.m_fileRequests.empty());
+      EXPECT_FALSE(m_app->GetTransferStack()->HasWork());
+      EXPECT_EQ(bus.Received().size(), sent) << ReceivedDump();
+      EXPECT_NE(Doc()->FindDevice(172, 1)->GetFlashFiles()->GetCount(), 0);
+    }
+  }
+  // The database's Save to device asks, as any file's does.
+  Select(172, 1, kSelFlashFile, "default.qds");
+  m_boxes->Clear();
+  m_boxes->Answer({IDCANCEL});
+  Command(ID_FILE_WRITE);
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  EXPECT_EQ(m_boxes->Last().text.str().find("Over write existing data?"), 0u);
+}
+
 }  // namespace edited_copies
