@@ -73,6 +73,18 @@ void Remove(HMENU menu, UINT id) {
 void Grey(HMENU menu, UINT id) {
   ::EnableMenuItem(menu, id, MF_BYCOMMAND | MF_GRAYED);
 }
+bool IsSeparator(HMENU menu, int position) {
+  const UINT state = ::GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION);
+  return state != static_cast<UINT>(-1) && (state & MF_POPUP) == 0 && (state & MF_SEPARATOR) != 0;
+}
+// With entries removed, a separator that no longer stands between two entries goes too.
+void DropLooseSeparators(HMENU menu) {
+  for (int i = ::GetMenuItemCount(menu) - 1; i >= 0; --i) {
+    const int count = ::GetMenuItemCount(menu);
+    if (IsSeparator(menu, i) && (i == 0 || i == count - 1 || IsSeparator(menu, i + 1)))
+      ::RemoveMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
+  }
+}
 
 // ---- Images --------------------------------------------------------------------------------
 
@@ -363,6 +375,7 @@ void PrepareFileMenu(HMENU popup, const FileMenuFacts& f) {
     Remove(popup, ID_FILE_EXPORT);
   }
   for (UINT id : {ID_FILE_WRITE_ALL, ID_FILE_READ_ALL, ID_FILE_RENAME, ID_FILE_LOAD}) Remove(popup, id);
+  DropLooseSeparators(popup);
 }
 
 std::vector<UINT> GreyedEntries(HMENU popup) {
