@@ -267,9 +267,10 @@ void CKestruneApp::ReadSelection() {
     CString image("The EEPROM image");
     if (board != 0) image.AppendFormat(" of board %d", board);
     CString text;
-    text.Format("%s of %s in the project has changes that are not on the device.\r\n\r\nRead the device's image "
-                "and replace the changed one?",
-                image.GetString(), device.GetString());
+    text.Format(
+        "%s of %s in the project has changes that are not on the device.\r\n\r\nRead the device's image "
+        "and replace the changed one?",
+        image.GetString(), device.GetString());
     if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) != IDYES) {
       ShowStatus(device + ": nothing read; the project keeps its changed EEPROM image.");
       return;
@@ -376,7 +377,8 @@ void CKestruneApp::RemoveSelectedFile() {
   text.Format("Delete File\r\n%s\r\nfrom Kestrune", name.GetString());
   if (AfxMessageBox(text, MB_OKCANCEL) != IDOK) return;
   // Looked up again: the timer work runs while the boxes are up.
-  if (!MayLoseEdits(code, box, {doc->GetSelectedFile(&selection)}, "Deleting " + name + " from the project")) return;
+  if (!MayLoseEdits(code, box, {doc->GetSelectedFile(&selection)}, "Deleting " + name + " from the project"))
+    return;
   doc->DeleteSelectedFile(&selection);
 }
 
@@ -657,12 +659,18 @@ void CKestruneApp::FormatFlash() {
   if (m_pTransferStack) m_pTransferStack->RequestFormat(code, box);
 }
 
-bool CKestruneApp::MayLoseEdits(int code, int box, const std::vector<const CFFile*>& copies, const CString& action) {
+bool CKestruneApp::MayLoseEdits(int code, int box, const std::vector<const CFFile*>& copies,
+                                const CString& action) {
   std::vector<CString> names;
   for (const CFFile* copy : copies) {
     if (!CKestruneDoc::HoldsEdits(copy)) continue;
-    const CString name = copy->GetName();
-    names.push_back(name == kKeywordReadEE ? CString("EEPROM image") : name);
+    CString name = copy->GetName();
+    // The images are named as the questions before a read name them.
+    if (name.Left(static_cast<int>(std::strlen(kKeywordReadEE))) == kKeywordReadEE) {
+      name = "EEPROM image";
+      if (copy->GetBoard() != 0) name.AppendFormat(" of board %d", copy->GetBoard());
+    }
+    names.push_back(name);
   }
   if (names.empty()) return true;
   constexpr size_t kNamesShown = 8;
@@ -672,14 +680,15 @@ bool CKestruneApp::MayLoseEdits(int code, int box, const std::vector<const CFFil
   if (one) {
     text.Format("1 file in the project has changes that are not on %s:\r\n", device.GetString());
   } else {
-    text.Format("%u files in the project have changes that are not on %s:\r\n", static_cast<unsigned>(names.size()),
-                device.GetString());
+    text.Format("%u files in the project have changes that are not on %s:\r\n",
+                static_cast<unsigned>(names.size()), device.GetString());
   }
   for (size_t i = 0; i < names.size() && i < kNamesShown; ++i) text += names[i] + "\r\n";
   if (names.size() > kNamesShown)
     text.AppendFormat("and %u more\r\n", static_cast<unsigned>(names.size() - kNamesShown));
   text += "\r\n" + action + (one ? " loses the changes.\r\n" : " loses their changes.\r\n");
-  text += one ? "Yes: go on and lose them.  No: keep the changed file." : "Yes: go on and lose them.  No: keep the changed files.";
+  text += one ? "Yes: go on and lose them.  No: keep the changed file."
+              : "Yes: go on and lose them.  No: keep the changed files.";
   if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES) return true;
   CString kept;
   for (const CString& name : names) kept += (kept.IsEmpty() ? "" : ", ") + name;
@@ -809,7 +818,8 @@ void CKestruneApp::ImportPcFile(int deviceCode, int box, const char* extension) 
   const CFFile* older = nullptr;
   if (const CDeviceData* device = doc->FindDevice(code, target)) {
     int index = -1;
-    if (device->GetFlashFiles()->FindByName(file->GetName(), &index)) older = device->GetFlashFiles()->GetFile(index);
+    if (device->GetFlashFiles()->FindByName(file->GetName(), &index))
+      older = device->GetFlashFiles()->GetFile(index);
   }
   if (!MayLoseEdits(code, target, {older}, "Importing it over the project's copy")) return;
   if (doc->AddFile(file.get(), true)) file.release();

@@ -191,9 +191,10 @@ void CKestruneApp::TakeWriteOutcomes(const std::vector<TransferOutcome>& outcome
     if (outcome.operation == DFTOPEERANGEWRITE) {
       // Part of the device's EEPROM now holds what was written there: the
       // project's image is compared with that.
-      CFFile* copy = doc && outcome.result == TransferOutcome::kDone && outcome.written
-                         ? FindCopy(CopiesInTransfer::ImageKey(outcome.deviceCode, outcome.box, outcome.board))
-                         : nullptr;
+      CFFile* copy =
+          doc && outcome.result == TransferOutcome::kDone && outcome.written
+              ? FindCopy(CopiesInTransfer::ImageKey(outcome.deviceCode, outcome.box, outcome.board))
+              : nullptr;
       if (!copy) continue;
       const bool edited = CKestruneDoc::HoldsEdits(copy);
       copy->SetDeviceRange(outcome.start, FileBytes(outcome.written->data(), outcome.written->size()));

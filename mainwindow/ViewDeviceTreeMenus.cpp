@@ -350,8 +350,8 @@ void PrepareFileMenu(HMENU popup, const FileMenuFacts& f) {
   if (eeprom) Grey(popup, ID_FILE_REMOVE);
   if (f.code == 172) {
     // The commands the document refuses for the item are not offered.
-    for (UINT id :
-         {ID_FILE_WRITE, ID_FILE_READ, ID_FILE_REMOVE, ID_DEVICE_IMPORT_FILE, ID_FILE_EXPORT, ID_FILE_SETTINGS}) {
+    for (UINT id : {ID_FILE_WRITE, ID_FILE_READ, ID_FILE_REMOVE, ID_DEVICE_IMPORT_FILE, ID_FILE_EXPORT,
+                    ID_FILE_SETTINGS}) {
       if (!CKestruneDoc::TakesFileCommand(id, f.code, f.kind, f.name)) Remove(popup, id);
     }
     if (eeprom) Remove(popup, ID_IR_PLAY_CODES);

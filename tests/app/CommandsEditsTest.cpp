@@ -523,19 +523,31 @@ TEST_F(EditsTest, EveryCommandThatReplacesOrDropsAnEditedCopyAsksFirstNamingItAn
   TempDir::WriteBytes(pcFile, std::vector<BYTE>(areas.begin(), areas.end()));
   struct Case {
     const char* what;
-    bool image;       // the edited copy is the EEPROM image, else the page
-    int kind;         // what is selected
+    bool image;  // the edited copy is the EEPROM image, else the page
+    int kind;    // what is selected
     UINT command;
     std::vector<std::function<void(CWnd*)>> dialogs;
     std::initializer_list<int> answers;  // the edits question's No last
-    const char* named;  // the question names it
+    const char* named;                   // the question names it
   };
   auto ok = [](CWnd* d) { PressButton(d, IDOK); };
   const Case cases[] = {
       {"Flash > Read from device, a file", false, kSelFlashFile, ID_FILE_READ, {}, {IDNO}, kPage},
-      {"Flash > Read from device, the EEPROM image", true, kSelEeprom, ID_FILE_READ, {ok}, {IDNO}, "EEPROM image"},
+      {"Flash > Read from device, the EEPROM image",
+       true,
+       kSelEeprom,
+       ID_FILE_READ,
+       {ok},
+       {IDNO},
+       "EEPROM image"},
       {"Load All Files from Device", false, kSelDevice, ID_DEVICE_READ_ALL, {}, {IDNO}, kPage},
-      {"Read From Device with the image", true, kSelDevice, ID_DEVICE_READ_DIRECTORY, {ok}, {IDNO}, "EEPROM image"},
+      {"Read From Device with the image",
+       true,
+       kSelDevice,
+       ID_DEVICE_READ_DIRECTORY,
+       {ok},
+       {IDNO},
+       "EEPROM image"},
       {"Import File over the copy", false, kSelDevice, ID_DEVICE_IMPORT_FILE, {}, {IDNO}, kAreas},
       {"Delete File from the project", false, kSelFlashFile, ID_FILE_REMOVE, {}, {IDNO, IDOK, IDNO}, kPage},
       {"Delete device", false, kSelDevice, ID_DEVICE_REMOVE, {}, {IDNO}, kPage},
@@ -592,7 +604,8 @@ TEST_F(EditsTest, EveryCommandThatReplacesOrDropsAnEditedCopyAsksFirstNamingItAn
   ASSERT_NE(ir, nullptr);
   ASSERT_EQ(ir->GetFlashFiles()->GetCount(), 3);
   for (INT_PTR i = 0; i < ir->GetFlashFiles()->GetCount(); ++i)
-    EXPECT_FALSE(CKestruneDoc::HoldsEdits(ir->GetFlashFiles()->GetFile(i))) << ir->GetFlashFiles()->GetFile(i)->GetName();
+    EXPECT_FALSE(CKestruneDoc::HoldsEdits(ir->GetFlashFiles()->GetFile(i)))
+        << ir->GetFlashFiles()->GetFile(i)->GetName();
   Select(172, 1, kSelDevice);
   Command(ID_DEVICE_READ_ALL);
   EXPECT_EQ(m_boxes->Count(), 0u) << (m_boxes->Count() ? m_boxes->Last().text.str() : "");

@@ -783,8 +783,8 @@ TEST_F(Operations, OnlyAWriteThatEndedAsAskedTellsTheBytesTheDeviceTook) {
   const Case cases[] = {
       {"a file write", [](auto&) {}, false, [&](auto& s, int box) { s.RequestWrite(write(box).get(), 1); },
        O::kDone, &data},
-      {"a file write that waited", [](auto&) {}, true, [&](auto& s, int box) { s.RequestWrite(write(box).get(), 1); },
-       O::kDone, &data},
+      {"a file write that waited", [](auto&) {}, true,
+       [&](auto& s, int box) { s.RequestWrite(write(box).get(), 1); }, O::kDone, &data},
       {"a file write refused", [&](auto& d) { d.files["PAGE00000001"] = data; }, false,
        [&](auto& s, int box) { s.RequestWrite(write(box).get(), 0); }, O::kRefused, nullptr},
       {"a file write discarded at its close", [](auto& d) { d.faults.closeStatus = 0x86; }, false,
@@ -794,14 +794,19 @@ TEST_F(Operations, OnlyAWriteThatEndedAsAskedTellsTheBytesTheDeviceTook) {
       {"an EEPROM image write", [](auto&) {}, false,
        [&](auto& s, int box) { s.RequestWriteEE(MakeFile("x", 207, box, image).get()); }, O::kDone, &image},
       {"an EEPROM image the device will not take", [](auto& d) { d.faults.refuseMemoryWrites = true; }, false,
-       [&](auto& s, int box) { s.RequestWriteEE(MakeFile("x", 207, box, image).get()); }, O::kFailed, nullptr},
+       [&](auto& s, int box) { s.RequestWriteEE(MakeFile("x", 207, box, image).get()); }, O::kFailed,
+       nullptr},
       {"a file read", [&](auto& d) { d.files["PAGE00000001"] = data; }, false,
        [](auto& s, int box) { s.RequestRead("PAGE00000001", 207, box); }, O::kDone, nullptr},
       {"an EEPROM range write", [](auto&) {}, false,
-       [&](auto& s, int box) { s.RequestWriteEERange(207, box, 0, kRangeStart, kRangeStart + 40, range.data(), 8, "x"); },
+       [&](auto& s, int box) {
+         s.RequestWriteEERange(207, box, 0, kRangeStart, kRangeStart + 40, range.data(), 8, "x");
+       },
        O::kDone, &range},
       {"an EEPROM range the device will not take", [](auto& d) { d.faults.refuseMemoryWrites = true; }, false,
-       [&](auto& s, int box) { s.RequestWriteEERange(207, box, 0, kRangeStart, kRangeStart + 40, range.data(), 8, "x"); },
+       [&](auto& s, int box) {
+         s.RequestWriteEERange(207, box, 0, kRangeStart, kRangeStart + 40, range.data(), 8, "x");
+       },
        O::kFailed, nullptr},
   };
   std::vector<TransferOutcome> seen;

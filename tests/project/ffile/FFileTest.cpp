@@ -543,7 +543,7 @@ TEST(FFileDeviceBytes, APartWrittenIsRecordedAsTheDevicesAndAMadeCopyIsUnedited)
   const std::vector<BYTE> device = {1, 2, 3, 4, 5, 6};
   struct Case {
     const char* what;
-    int state;  // 0: never on the device, 1: read, 2: made by the program
+    int state;               // 0: never on the device, 1: read, 2: made by the program
     std::vector<BYTE> edit;  // the copy's bytes afterwards (empty: unchanged)
     std::size_t start;
     std::vector<BYTE> written;  // the part written (empty: no write)
