@@ -261,6 +261,21 @@ void CKestruneApp::ReadSelection() {
   if (dialog.DoModal() != IDOK) return;
   int board = dialog.GetBoard();
   if (board < 0) board = 0;
+  // The device's image would replace the project's: a changed one is asked about first.
+  if (CKestruneDoc::HoldsEdits(doc->FindEepromFile(code, box, board))) {
+    const CString device = TransferDeviceName(code, box);
+    CString image("The EEPROM image");
+    if (board != 0) image.AppendFormat(" of board %d", board);
+    CString text;
+    text.Format(
+        "%s of %s in the project has changes that are not on the device.\r\n\r\nRead the device's image "
+        "and replace the changed one?",
+        image.GetString(), device.GetString());
+    if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+      ShowStatus(device + ": nothing read; the project keeps its changed EEPROM image.");
+      return;
+    }
+  }
   {
     MutexLock guard(m_linkLock);
     if (!m_pTransferStack || !m_pTransferStack->RequestReadEE(code, box, board)) return;
@@ -360,7 +375,11 @@ void CKestruneApp::RemoveSelectedFile() {
     if (m_pTransferStack) m_pTransferStack->RequestDeleteByName(name, code, box);
   }
   text.Format("Delete File\r\n%s\r\nfrom Kestrune", name.GetString());
-  if (AfxMessageBox(text, MB_OKCANCEL) == IDOK) doc->DeleteSelectedFile(&selection);
+  if (AfxMessageBox(text, MB_OKCANCEL) != IDOK) return;
+  // Looked up again: the timer work runs while the boxes are up.
+  if (!MayLoseEdits(code, box, {doc->GetSelectedFile(&selection)}, "Deleting " + name + " from the project"))
+    return;
+  doc->DeleteSelectedFile(&selection);
 }
 
 void CKestruneApp::FileSettings(UINT id) {
@@ -640,11 +659,56 @@ void CKestruneApp::FormatFlash() {
   if (m_pTransferStack) m_pTransferStack->RequestFormat(code, box);
 }
 
+bool CKestruneApp::MayLoseEdits(int code, int box, const std::vector<const CFFile*>& copies,
+                                const CString& action) {
+  std::vector<CString> names;
+  for (const CFFile* copy : copies) {
+    if (!CKestruneDoc::HoldsEdits(copy)) continue;
+    CString name = copy->GetName();
+    // The images are named as the questions before a read name them.
+    if (name.Left(static_cast<int>(std::strlen(kKeywordReadEE))) == kKeywordReadEE) {
+      name = "EEPROM image";
+      if (copy->GetBoard() != 0) name.AppendFormat(" of board %d", copy->GetBoard());
+    }
+    names.push_back(name);
+  }
+  if (names.empty()) return true;
+  constexpr size_t kNamesShown = 8;
+  const CString device = TransferDeviceName(code, box);
+  const bool one = names.size() == 1;
+  CString text;
+  if (one) {
+    text.Format("1 file in the project has changes that are not on %s:\r\n", device.GetString());
+  } else {
+    text.Format("%u files in the project have changes that are not on %s:\r\n",
+                static_cast<unsigned>(names.size()), device.GetString());
+  }
+  for (size_t i = 0; i < names.size() && i < kNamesShown; ++i) text += names[i] + "\r\n";
+  if (names.size() > kNamesShown)
+    text.AppendFormat("and %u more\r\n", static_cast<unsigned>(names.size() - kNamesShown));
+  text += "\r\n" + action + (one ? " loses the changes.\r\n" : " loses their changes.\r\n");
+  text += one ? "Yes: go on and lose them.  No: keep the changed file."
+              : "Yes: go on and lose them.  No: keep the changed files.";
+  if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES) return true;
+  CString kept;
+  for (const CString& name : names) kept += (kept.IsEmpty() ? "" : ", ") + name;
+  ShowStatus(device + ": nothing done; the project keeps its changed " + kept + ".");
+  return false;
+}
+
 void CKestruneApp::RemoveDevice() {
   CKestruneDoc* doc = GetDocument();
   if (!doc) return;
   int code = 0, box = 0;
   doc->GetSelection()->GetDevice(&code, &box);
+  const CDeviceData* device = doc->FindDevice(code, box);
+  if (!device) return;
+  std::vector<const CFFile*> copies;
+  for (int board = 0; board <= 4; ++board) copies.push_back(device->FindEepromFile(board));
+  const CFFiles* files = device->GetFlashFiles();
+  for (INT_PTR i = 0; i < files->GetCount(); ++i) copies.push_back(files->GetFile(i));
+  if (!MayLoseEdits(code, box, copies, "Deleting the device from the project")) return;
+  // The project may have changed while the question was open.
   if (!doc->FindDevice(code, box)) return;
   CString text;
   text.Format("Delete\r\n%s\r\nfrom the project?", GetDeviceTypeNameString(code, 1, box).GetString());
@@ -748,6 +812,16 @@ void CKestruneApp::ImportPcFile(int deviceCode, int box, const char* extension) 
   auto file = std::make_unique<CFFile>();
   if (!file->CopyFrom(&pcFile, true)) return;
   file->SetModified(true);
+  // The imported file takes the place of the project's copy of that name.
+  int code = 0, target = 0;
+  file->GetDevice(&code, &target);
+  const CFFile* older = nullptr;
+  if (const CDeviceData* device = doc->FindDevice(code, target)) {
+    int index = -1;
+    if (device->GetFlashFiles()->FindByName(file->GetName(), &index))
+      older = device->GetFlashFiles()->GetFile(index);
+  }
+  if (!MayLoseEdits(code, target, {older}, "Importing it over the project's copy")) return;
   if (doc->AddFile(file.get(), true)) file.release();
 }
 

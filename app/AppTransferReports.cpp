@@ -208,6 +208,19 @@ void CKestruneApp::TakeWriteOutcomes(const std::vector<TransferOutcome>& outcome
   CKestruneDoc* doc = GetDocument();
   bool cleared = false;
   for (const TransferOutcome& outcome : outcomes) {
+    if (outcome.operation == DFTOPEERANGEWRITE) {
+      // Part of the device's EEPROM now holds what was written there: the
+      // project's image is compared with that.
+      CFFile* copy =
+          doc && outcome.result == TransferOutcome::kDone && outcome.written
+              ? FindCopy(CopiesInTransfer::ImageKey(outcome.deviceCode, outcome.box, outcome.board))
+              : nullptr;
+      if (!copy) continue;
+      const bool edited = CKestruneDoc::HoldsEdits(copy);
+      copy->SetDeviceRange(outcome.start, FileBytes(outcome.written->data(), outcome.written->size()));
+      cleared = cleared || edited != CKestruneDoc::HoldsEdits(copy);
+      continue;
+    }
     const bool image = outcome.operation == DFTOPEEIMAGEWRITE;
     if (outcome.operation != DFTOPWRITE && !image) continue;
     const CopiesInTransfer::Key key =

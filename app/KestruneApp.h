@@ -249,6 +249,12 @@ class CKestruneApp : public CWinApp,
   void ReadOrWriteAllFiles(UINT id);
   void FormatFlash();
   void RemoveDevice();
+  // Before a command drops or replaces project copies of the device: those
+  // that hold edits (CKestruneDoc::HoldsEdits) are named, and the user is
+  // asked whether what the command does (e.g. "Deleting the device") may lose
+  // them. True when none holds edits or the answer is Yes; No leaves them,
+  // and the status bar says so.
+  bool MayLoseEdits(int code, int box, const std::vector<const CFFile*>& copies, const CString& action);
   void RunSerialNumberDialog();
   void ExportSelectedFile();
   // Files an empty main-board image for a device the project lacks, which creates it.

@@ -1489,7 +1489,9 @@ void CD2FTransfer::AddOutcome(const TransferOutcome& outcome) {
   // What a write that ended as asked gave the device: the application tells
   // by it whether its copy is what the device now holds.
   TransferOutcome& kept = m_outcomes.back();
-  const bool written = kept.operation == DFTOPWRITE || kept.operation == DFTOPEEIMAGEWRITE;
+  const bool written = kept.operation == DFTOPWRITE || kept.operation == DFTOPEEIMAGEWRITE ||
+                       kept.operation == DFTOPEERANGEWRITE;
+  if (kept.operation == DFTOPEERANGEWRITE) kept.start = m_startAddress;
   if (written && kept.result == TransferOutcome::kDone && !m_data.empty()) {
     try {
       kept.written = std::make_shared<const std::vector<BYTE>>(m_data);

@@ -57,7 +57,9 @@ struct TransferOutcome {
   // Running: progress in tenths of a percent, and requests waiting behind it.
   int progress = 0;
   int waiting = 0;
-  // A flash file or EEPROM image write that ended as asked: the bytes the
-  // device took (null for every other outcome).
+  // A flash file, EEPROM image or EEPROM range write that ended as asked: the
+  // bytes the device took (null for every other outcome), and for a range
+  // where in the EEPROM they went.
   std::shared_ptr<const std::vector<BYTE>> written;
+  DWORD start = 0;
 };

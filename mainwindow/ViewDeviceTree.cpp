@@ -662,7 +662,8 @@ void CViewDeviceTree::RefreshItemState(CSXItemData* record) {
   if (!file || file->GetDataLength() == 0) {
     record->SetState(kItemAbsent);
   } else {
-    record->SetState(file->IsModified() ? kItemModified : kItemPresent);
+    // Marked as the questions before a read or a load decide.
+    record->SetState(CKestruneDoc::HoldsEdits(file) ? kItemModified : kItemPresent);
   }
   if (file) {
     record->SetCategory(CategoryOfType(file->GetFileType()));

@@ -1,12 +1,12 @@
 #include "mainwindow/ViewDeviceTreeMenus.h"
 
-#include <cstring>
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
 #include "platform/resources/Resources.h"
 #include "project/DeviceFeatures.h"
 #include "project/FFile.h"
+#include "project/document/KestruneDoc.h"
 #include "resources/CommandIds.h"
 
 namespace {
@@ -72,6 +72,18 @@ void Remove(HMENU menu, UINT id) {
 }
 void Grey(HMENU menu, UINT id) {
   ::EnableMenuItem(menu, id, MF_BYCOMMAND | MF_GRAYED);
+}
+bool IsSeparator(HMENU menu, int position) {
+  const UINT state = ::GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION);
+  return state != static_cast<UINT>(-1) && (state & MF_POPUP) == 0 && (state & MF_SEPARATOR) != 0;
+}
+// With entries removed, a separator that no longer stands between two entries goes too.
+void DropLooseSeparators(HMENU menu) {
+  for (int i = ::GetMenuItemCount(menu) - 1; i >= 0; --i) {
+    const int count = ::GetMenuItemCount(menu);
+    if (IsSeparator(menu, i) && (i == 0 || i == count - 1 || IsSeparator(menu, i + 1)))
+      ::RemoveMenu(menu, static_cast<UINT>(i), MF_BYPOSITION);
+  }
 }
 
 // ---- Images --------------------------------------------------------------------------------
@@ -332,23 +344,15 @@ void PrepareDeviceMenu(HMENU popup, const DeviceMenuFacts& f) {
 void PrepareFileMenu(HMENU popup, const FileMenuFacts& f) {
   if (!popup) return;
   const bool eeprom = (f.kind & 4) != 0;
-  const bool projectFile = (f.kind & 2) != 0;
   const bool model = (f.kind & 8) != 0;
   Grey(popup, ID_FILE_WRITE_ALL);
   Grey(popup, ID_FILE_READ_ALL);
   if (eeprom) Grey(popup, ID_FILE_REMOVE);
   if (f.code == 172) {
-    // The dataset compares on its twelve bytes, the terminator included.
-    const bool dataset = f.name && std::strcmp(f.name, "default.qds") == 0;
-    if (projectFile && !dataset) {
-      for (UINT id : {ID_FILE_WRITE, ID_FILE_READ, ID_FILE_REMOVE, ID_DEVICE_IMPORT_FILE, ID_FILE_EXPORT})
-        Remove(popup, id);
-    }
-    if (projectFile) Remove(popup, ID_FILE_SETTINGS);
-    if (model) {
-      for (UINT id : {ID_FILE_WRITE, ID_FILE_READ, ID_FILE_REMOVE, ID_DEVICE_IMPORT_FILE, ID_FILE_EXPORT,
-                      ID_FILE_SETTINGS})
-        Remove(popup, id);
+    // The commands the document refuses for the item are not offered.
+    for (UINT id : {ID_FILE_WRITE, ID_FILE_READ, ID_FILE_REMOVE, ID_DEVICE_IMPORT_FILE, ID_FILE_EXPORT,
+                    ID_FILE_SETTINGS}) {
+      if (!CKestruneDoc::TakesFileCommand(id, f.code, f.kind, f.name)) Remove(popup, id);
     }
     if (eeprom) Remove(popup, ID_IR_PLAY_CODES);
     if (!model) {
@@ -371,6 +375,7 @@ void PrepareFileMenu(HMENU popup, const FileMenuFacts& f) {
     Remove(popup, ID_FILE_EXPORT);
   }
   for (UINT id : {ID_FILE_WRITE_ALL, ID_FILE_READ_ALL, ID_FILE_RENAME, ID_FILE_LOAD}) Remove(popup, id);
+  DropLooseSeparators(popup);
 }
 
 std::vector<UINT> GreyedEntries(HMENU popup) {

@@ -233,6 +233,32 @@ void CFFile::SetDeviceBaseline(const FileBytes& onDevice) {
   HoldDeviceBytes(onDevice);
 }
 
+void CFFile::SetDeviceRange(std::size_t start, const FileBytes& written) {
+  if (m_deviceState == DeviceBytes::kUnknown || written.size() == 0) return;
+  const std::size_t known = m_deviceState == DeviceBytes::kData ? DataLength() : m_deviceBytes->size();
+  if (start > known || written.size() > known - start) return;
+  std::vector<BYTE> onDevice;
+  try {
+    if (m_deviceState == DeviceBytes::kData) {
+      onDevice.assign(Data().begin(), Data().end());
+    } else {
+      onDevice = *m_deviceBytes;
+    }
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  // Only where the copy holds what was written does the record change: there
+  // the device has the copy's bytes. Elsewhere the copy stays compared with
+  // what it was, so a write of the device's own (a code it learnt) makes no
+  // copy count as edited.
+  const FileBytes data = Data();
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    const std::size_t at = start + i;
+    if (at < data.size() && data[at] == written[i]) onDevice[at] = written[i];
+  }
+  SetDeviceBaseline(FileBytes(onDevice.data(), onDevice.size()));
+}
+
 void CFFile::InheritDeviceBaseline(CFFile& older) {
   if (&older == this || m_deviceState != DeviceBytes::kUnknown) return;
   switch (older.m_deviceState) {

@@ -130,14 +130,23 @@ class CFFile : public CObject {
   bool IsModified() const { return m_modified; }
 
   // Whether the data are other than the bytes last read from the device or
-  // confirmed written to it; true for a copy the device was never known to
-  // hold. Decided by the bytes, so no editor has to say that it changed them.
+  // confirmed written to it, or those the program made the copy with; true
+  // for any other copy the device was never known to hold. Decided by the
+  // bytes, so no editor has to say that it changed them.
   bool DiffersFromDevice() const;
   // The device holds the data as they are now: they were read from it, or a
   // write of them was confirmed.
   void SetDeviceBaseline();
   // The device holds these bytes (a confirmed write; the data may have changed since).
   void SetDeviceBaseline(const FileBytes& onDevice);
+  // The program made the data (a new device's default files): nobody has
+  // changed them, so they count as what the device holds until they change.
+  void SetMadeBaseline() { SetDeviceBaseline(); }
+  // A write of part of an image was confirmed: the device holds written at
+  // start. Where the data hold the same bytes they no longer count as edited;
+  // nothing else changes, and nothing at all when the rest of the device's
+  // bytes is not known or the part lies beyond them.
+  void SetDeviceRange(std::size_t start, const FileBytes& written);
   // A copy that takes older's place in the project, without device bytes of
   // its own, is compared with what older knew of the device.
   void InheritDeviceBaseline(CFFile& older);

@@ -212,10 +212,8 @@ bool CTPDMXDimChs::NewDimmerFile(const CDeviceInfo& device) {
   m_strDeviceName = LongDeviceName(device);
   IProjectFiles* project = GetProjectFiles();
   if (!project) return false;
-  if (FindProjectFile(device.m_nDeviceCode, device.m_nBox, kFileName) &&
-      AfxMessageBox("Replace existing Dimmer Data File?", MB_YESNO) != IDYES) {
-    return false;
-  }
+  const bool replacing = FindProjectFile(device.m_nDeviceCode, device.m_nBox, kFileName) != nullptr;
+  if (replacing && AfxMessageBox("Replace existing Dimmer Data File?", MB_YESNO) != IDYES) return false;
   RemoveAll();
   for (int i = 1; i <= m_nChannels; ++i) {
     auto* ch = new CTPDMXDimCh;
@@ -230,6 +228,9 @@ bool CTPDMXDimChs::NewDimmerFile(const CDeviceInfo& device) {
   if (image.empty() || !file->SetName(kFileName) || !file->SetData(image.data(), static_cast<DWORD>(image.size()))) {
     return false;
   }
+  // A first dimmer file is the program's default and holds no edits; one that
+  // replaces a copy is compared with what the device held of that one.
+  if (!replacing) file->SetMadeBaseline();
   if (!project->AddFile(file.get(), true)) return false;
   file.release();
   return true;

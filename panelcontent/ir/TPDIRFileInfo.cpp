@@ -666,9 +666,18 @@ void CTPDIRFileInfo::CreateFiles(const CDeviceInfo& device) {
   if (project->GetProjectFile(device.m_nDeviceCode, device.m_nBox, kIRModelsName) ||
       project->GetProjectFile(device.m_nDeviceCode, device.m_nBox, kIRComponentsName))
     return;
+  // A database the project already held was someone's: its copy keeps what it was.
+  const bool hadDataset =
+      project->GetProjectFile(device.m_nDeviceCode, device.m_nBox, kIRDatasetName) != nullptr;
   Clear();
   m_nModelId = m_nComponentId = m_nOperationId = 0;
-  Save(TRUE);
+  if (!Save(TRUE)) return;
+  // The program made these copies: until someone changes them they hold no edits.
+  for (const char* name : {kIRDatasetName, kIRComponentsName, kIRModelsName}) {
+    if (hadDataset && name == kIRDatasetName) continue;
+    if (CFFile* made = project->GetProjectFile(device.m_nDeviceCode, device.m_nBox, name))
+      made->SetMadeBaseline();
+  }
 }
 
 bool CTPDIRFileInfo::ImportModels(const CObArray& models) {

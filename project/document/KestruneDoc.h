@@ -127,6 +127,13 @@ class CKestruneDoc : public CDocument {
   // data the device was never known to hold). Every question before a read
   // replaces copies asks this, whatever the copy's modified flag says.
   static bool HoldsEdits(const CFFile* copy);
+  // Whether a file command acts on an item of the device: the IR device keeps
+  // its components and models in its database ("default.qds"), so its other
+  // files and its models are not read, saved, exported, deleted or imported
+  // one by one, and none of its files has properties. Every other command
+  // and item: true. The menus, the command update and the command itself ask this.
+  static bool TakesFileCommand(UINT id, int code, int kind, const char* name);
+  bool TakesFileCommand(UINT id) const;
   bool DeleteSelectedFile(const CSelObj* selection);
   bool RenameFile(const CSelObj* oldSelection, const CSelObj* newSelection);
 
@@ -153,6 +160,8 @@ class CKestruneDoc : public CDocument {
   // Delete File is offered for a flash file only: an EEPROM image is no file
   // to delete, and a device or an IR model names none.
   void OnUpdateRemoveFile(CCmdUI* ui);
+  // Read, Save, Export, Import and Properties: offered where the selection takes them.
+  void OnUpdateFileCommand(CCmdUI* ui);
   void OnUserButton(UINT id);
   void OnIRCommand(UINT id);
   IKestruneDocHost* Host() const;

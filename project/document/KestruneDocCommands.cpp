@@ -3,19 +3,25 @@
 // files on disk is the application's, so nearly every command is handed on.
 #include "project/document/KestruneDoc.h"
 
+#include <cstring>
+
 #include "platform/framework/CmdTarget.h"
 #include "platform/window/Window.h"
 #include "resources/CommandIds.h"
 
 namespace {
 constexpr int kIRDeviceCode = 172;
+constexpr char kIRDatabaseName[] = "default.qds";
 }  // namespace
 
 void CKestruneDoc::OnFileCommand(UINT id) {
+  // A command the selection does not take (see OnUpdateFileCommand) does nothing, however it came.
+  if (!TakesFileCommand(id)) return;
   if (IKestruneDocHost* host = Host()) host->OnFileCommand(id);
 }
 
 void CKestruneDoc::OnDeviceCommand(UINT id) {
+  if (!TakesFileCommand(id)) return;
   if (IKestruneDocHost* host = Host()) host->OnDeviceCommand(id);
 }
 
@@ -33,7 +39,30 @@ void CKestruneDoc::OnUpdateCodeUpgrade(CCmdUI* ui) {
 
 void CKestruneDoc::OnUpdateRemoveFile(CCmdUI* ui) {
   const int kind = m_selection.GetKind();
-  ui->Enable((kind & kSelFlashFile) != 0 && (kind & kSelEeprom) == 0 && !m_selection.GetNameString().IsEmpty());
+  ui->Enable((kind & kSelFlashFile) != 0 && (kind & kSelEeprom) == 0 && !m_selection.GetNameString().IsEmpty() &&
+             TakesFileCommand(ui->m_nID));
+}
+
+void CKestruneDoc::OnUpdateFileCommand(CCmdUI* ui) { ui->Enable(TakesFileCommand(ui->m_nID)); }
+
+bool CKestruneDoc::TakesFileCommand(UINT id, int code, int kind, const char* name) {
+  if (code != kIRDeviceCode) return true;
+  const bool projectFile = (kind & kSelFlashFile) != 0 && (kind & kSelEeprom) == 0;
+  const bool model = (kind & kSelIRModel) != 0;
+  if (id == ID_FILE_SETTINGS) return !projectFile && !model;
+  const bool oneByOne = id == ID_FILE_READ || id == ID_FILE_WRITE || id == ID_FILE_EXPORT || id == ID_FILE_REMOVE ||
+                        id == ID_DEVICE_IMPORT_FILE;
+  if (!oneByOne) return true;
+  // The database compares on its twelve bytes, the terminator included.
+  const bool database = name && std::strcmp(name, kIRDatabaseName) == 0;
+  return !model && !(projectFile && !database);
+}
+
+bool CKestruneDoc::TakesFileCommand(UINT id) const {
+  int code = 0, box = 0;
+  m_selection.GetDevice(&code, &box);
+  const CString name = m_selection.GetNameString();
+  return TakesFileCommand(id, code, m_selection.GetKind(), name.GetString());
 }
 
 void CKestruneDoc::OnUserButton(UINT id) {

@@ -12,6 +12,8 @@
 
 #include "CommandsFixture.h"
 #include "app/dialogs/ListSearchDlg.h"
+#include "app/dialogs/TPNew.h"
+#include "tests/platform/framework/FrameworkTestSupport.h"
 #include "tests/support/TestDevices.h"
 
 // Named: the tests of this program are compiled in batches.
@@ -265,12 +267,15 @@ TEST_F(EditsTest, ImageAndLoadAllReadsAskAboutChangesMadeWhileTheyRan) {
   image->SetDevice(kPanel, kBox);
   image->SetName("readee");
   image->SetData(stored.data(), static_cast<DWORD>(stored.size()));
+  // As read from the panel: the read asks nothing when it starts.
+  image->SetDeviceBaseline();
   ASSERT_TRUE(Doc()->AddFile(image, true));
   Select(kPanel, kBox, kSelEeprom, "readee");
   OnDialogs({[](CWnd* d) { PressButton(d, IDOK); }});
   m_boxes->Clear();
   m_boxes->Answer({IDNO});
   Command(ID_FILE_READ);
+  ASSERT_EQ(m_boxes->Count(), 0u);
   ASSERT_EQ(DialogsSeen(), 1u);
   ASSERT_TRUE(image->SetData(edit.data(), static_cast<DWORD>(edit.size())));
   image->SetModified(true);
@@ -495,6 +500,191 @@ TEST_F(EditsTest, ReadFromDeviceAsksBeforeItsImageReplacesAnEditedOne) {
     EXPECT_EQ(now->IsModified(), c.edited && !c.imageRead);
     if (c.status) EXPECT_TRUE(EndsWith(IdleText(), c.status)) << IdleText();
   }
+}
+
+// Every command that replaces or drops project copies asks first when one of
+// them holds edits, naming it, and No keeps the copy as it was: a read of the
+// file or of the EEPROM image, Load All Files, Read From Device with the
+// image, a file imported over it, Delete File from the project and Delete
+// device. A copy the program made with a new device holds no edits: Load All
+// Files on that device asks nothing.
+TEST_F(EditsTest, EveryCommandThatReplacesOrDropsAnEditedCopyAsksFirstNamingItAndNoKeepsIt) {
+  varnetsim::SimFlashDevice* panel = AddSimDevice(kPanel, kBox);
+  bus.Inspect([&] { panel->files[kPage] = Bytes(30, 1); });
+  AddSimDevice(172, 1);
+  StartOnBus();
+  Bytes stored;
+  bus.Inspect([&] { stored = panel->eeprom[0]; });
+  const std::vector<BYTE> edit = Pattern(50, 0x31), imageEdit = Pattern(stored.size(), 0x44);
+  // A PC file of the name of a project copy, other than the copy.
+  const char kAreas[] = "areas.anm";
+  const std::string areas = "Area names from the PC";
+  const CString pcFile = m_dir.File(kAreas);
+  TempDir::WriteBytes(pcFile, std::vector<BYTE>(areas.begin(), areas.end()));
+  struct Case {
+    const char* what;
+    bool image;  // the edited copy is the EEPROM image, else the page
+    int kind;    // what is selected
+    UINT command;
+    std::vector<std::function<void(CWnd*)>> dialogs;
+    std::initializer_list<int> answers;  // the edits question's No last
+    const char* named;                   // the question names it
+  };
+  auto ok = [](CWnd* d) { PressButton(d, IDOK); };
+  const Case cases[] = {
+      {"Flash > Read from device, a file", false, kSelFlashFile, ID_FILE_READ, {}, {IDNO}, kPage},
+      {"Flash > Read from device, the EEPROM image",
+       true,
+       kSelEeprom,
+       ID_FILE_READ,
+       {ok},
+       {IDNO},
+       "EEPROM image"},
+      {"Load All Files from Device", false, kSelDevice, ID_DEVICE_READ_ALL, {}, {IDNO}, kPage},
+      {"Read From Device with the image",
+       true,
+       kSelDevice,
+       ID_DEVICE_READ_DIRECTORY,
+       {ok},
+       {IDNO},
+       "EEPROM image"},
+      {"Import File over the copy", false, kSelDevice, ID_DEVICE_IMPORT_FILE, {}, {IDNO}, kAreas},
+      {"Delete File from the project", false, kSelFlashFile, ID_FILE_REMOVE, {}, {IDNO, IDOK, IDNO}, kPage},
+      {"Delete device", false, kSelDevice, ID_DEVICE_REMOVE, {}, {IDNO}, kPage},
+      {"Delete device, the image", true, kSelDevice, ID_DEVICE_REMOVE, {}, {IDNO}, "EEPROM image"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Doc()->DeleteDevice(kPanel, kBox);
+    ASSERT_NE(AddProjectFile(kPanel, kBox, kPage, Pattern(30, 0x70)), nullptr);
+    ASSERT_NE(AddProjectFile(kPanel, kBox, kAreas, Pattern(30, 0x72)), nullptr);
+    auto* image = new CFFile;
+    image->SetDevice(kPanel, kBox);
+    image->SetName("readee");
+    image->SetData(stored.data(), static_cast<DWORD>(stored.size()));
+    image->SetDeviceBaseline();
+    ASSERT_TRUE(Doc()->AddFile(image, true));
+    CFFile* edited = image;
+    if (c.image) {
+      ASSERT_TRUE(image->SetData(imageEdit.data(), static_cast<DWORD>(imageEdit.size())));
+    } else {
+      edited = Copy(c.named);
+      ASSERT_TRUE(edited->SetData(edit.data(), static_cast<DWORD>(edit.size())));
+    }
+    ASSERT_TRUE(CKestruneDoc::HoldsEdits(edited));
+    const std::vector<BYTE> held = edited->Data();
+    ScriptedCommonDialogs files;
+    files.Answer({pcFile.GetString()});
+    Select(kPanel, kBox, c.kind, c.kind == kSelDevice ? "" : (c.image ? "readee" : c.named));
+    m_boxes->Clear();
+    m_boxes->Answer(c.answers);
+    OnDialogs(c.dialogs);
+    Command(c.command);
+    const std::vector<CString> texts = BoxTexts();
+    ASSERT_EQ(texts.size(), c.answers.size());
+    const std::string question = texts.back().str();
+    EXPECT_NE(question.find("changes that are not on"), std::string::npos) << question;
+    EXPECT_NE(question.find("Touch Panel Box 3"), std::string::npos) << question;
+    EXPECT_NE(question.find(c.named), std::string::npos) << question;
+    ASSERT_TRUE(Settle(30000));
+    ASSERT_NE(Doc()->FindDevice(kPanel, kBox), nullptr);
+    CFFile* now = c.image ? Doc()->FindEepromFile(kPanel, kBox, 0) : Copy(c.named);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->Data(), held);
+    EXPECT_TRUE(CKestruneDoc::HoldsEdits(now));
+  }
+
+  // A new IR device: its database, components and models are the program's
+  // and hold no edits, so Load All asks nothing about them.
+  m_boxes->Clear();
+  Select(kPanel, kBox, kSelDevice);
+  OnDialogs({[](CWnd* d) { ChooseNewRow(d, RowOfDevice(172)); }, [](CWnd* d) { PressButton(d, IDOK); }});
+  Command(ID_DEVICE_ADD);
+  CDeviceData* ir = Doc()->FindDevice(172, 1);
+  ASSERT_NE(ir, nullptr);
+  ASSERT_EQ(ir->GetFlashFiles()->GetCount(), 3);
+  for (INT_PTR i = 0; i < ir->GetFlashFiles()->GetCount(); ++i)
+    EXPECT_FALSE(CKestruneDoc::HoldsEdits(ir->GetFlashFiles()->GetFile(i)))
+        << ir->GetFlashFiles()->GetFile(i)->GetName();
+  Select(172, 1, kSelDevice);
+  Command(ID_DEVICE_READ_ALL);
+  EXPECT_EQ(m_boxes->Count(), 0u) << (m_boxes->Count() ? m_boxes->Last().text.str() : "");
+  ASSERT_TRUE(Settle(30000));
+}
+
+// A part of the EEPROM image written to the device (as the IR commands write
+// theirs) is the device's once it took it: an image edited only there no
+// longer counts as edited; one edited elsewhere too still does.
+TEST_F(EditsTest, APartOfTheImageTheDeviceTookNoLongerCountsAsEdited) {
+  varnetsim::SimFlashDevice* panel = AddSimDevice(kPanel, kBox);
+  StartOnBus();
+  Bytes stored;
+  bus.Inspect([&] { stored = panel->eeprom[0]; });
+  ASSERT_GT(stored.size(), 0x100u);
+  constexpr unsigned kStart = 0x40, kLength = 16;
+  for (const bool elsewhereToo : {false, true}) {
+    SCOPED_TRACE(elsewhereToo ? "edited elsewhere too" : "edited only in the part");
+    Doc()->DeleteDevice(kPanel, kBox);
+    auto* image = new CFFile;
+    image->SetDevice(kPanel, kBox);
+    image->SetName("readee");
+    image->SetData(stored.data(), static_cast<DWORD>(stored.size()));
+    image->SetDeviceBaseline();
+    ASSERT_TRUE(Doc()->AddFile(image, true));
+    std::vector<BYTE> edit(stored.begin(), stored.end());
+    for (unsigned i = 0; i < kLength; ++i) edit[kStart + i] = static_cast<BYTE>(edit[kStart + i] ^ 0xA5);
+    if (elsewhereToo) edit[0x100] = static_cast<BYTE>(edit[0x100] ^ 0xFF);
+    ASSERT_TRUE(image->SetData(edit.data(), static_cast<DWORD>(edit.size())));
+    ASSERT_TRUE(CKestruneDoc::HoldsEdits(image));
+    ASSERT_TRUE(m_app->GetTransferStack()->RequestWriteEERange(kPanel, kBox, 0, kStart, kStart + kLength,
+                                                               edit.data() + kStart, 8, "part"));
+    ASSERT_TRUE(Settle(30000));
+    Bytes now;
+    bus.Inspect([&] { now = panel->eeprom[0]; });
+    ASSERT_EQ(Bytes(now.begin() + kStart, now.begin() + kStart + kLength),
+              Bytes(edit.begin() + kStart, edit.begin() + kStart + kLength))
+        << "the panel took the part";
+    EXPECT_EQ(CKestruneDoc::HoldsEdits(Doc()->FindEepromFile(kPanel, kBox, 0)), elsewhereToo);
+    bus.Inspect([&] { panel->eeprom[0] = stored; });
+  }
+}
+
+// The IR device keeps its components and models in its database: its other
+// files take no read, save, export, deletion or import of their own, however
+// the command comes (the menus do not offer them), while the database does.
+TEST_F(EditsTest, TheIRDevicesFilesBesideItsDatabaseTakeNoCommandOfTheirOwn) {
+  AddSimDevice(172, 1);
+  StartOnBus();
+  for (const char* name : {"default.qds", "IR_COMP_ICP_", "IR_MODL_IMO_"})
+    ASSERT_NE(AddProjectFile(172, 1, name, Pattern(20, 3)), nullptr) << name;
+  for (const char* name : {"IR_COMP_ICP_", "IR_MODL_IMO_", "default.qds"}) {
+    const bool database = std::string(name) == "default.qds";
+    for (UINT id : {ID_FILE_READ, ID_FILE_WRITE, ID_FILE_EXPORT, ID_FILE_REMOVE, ID_DEVICE_IMPORT_FILE}) {
+      SCOPED_TRACE(std::string(name) + " " + std::to_string(id));
+      EXPECT_EQ(CKestruneDoc::TakesFileCommand(id, 172, kSelFlashFile, name), database);
+      Select(172, 1, kSelFlashFile, name);
+      EXPECT_EQ(Doc()->TakesFileCommand(id), database);
+      if (database) continue;
+      ScriptedCommonDialogs files;
+      m_boxes->Clear();
+      OnDialogs({});
+      const size_t sent = bus.Received().size();
+      Command(id);
+      EXPECT_EQ(m_boxes->Count(), 0u);
+      EXPECT_EQ(DialogsSeen(), 0u);
+      EXPECT_TRUE(files.m_fileRequests.empty());
+      EXPECT_FALSE(m_app->GetTransferStack()->HasWork());
+      EXPECT_EQ(bus.Received().size(), sent) << ReceivedDump();
+      EXPECT_NE(Doc()->FindDevice(172, 1)->GetFlashFiles()->GetCount(), 0);
+    }
+  }
+  // The database's Save to device asks, as any file's does.
+  Select(172, 1, kSelFlashFile, "default.qds");
+  m_boxes->Clear();
+  m_boxes->Answer({IDCANCEL});
+  Command(ID_FILE_WRITE);
+  ASSERT_EQ(m_boxes->Count(), 1u);
+  EXPECT_EQ(m_boxes->Last().text.str().find("Over write existing data?"), 0u);
 }
 
 }  // namespace edited_copies

@@ -895,7 +895,8 @@ def no_image_read(x, program, told, what):
 def case_eeprom_read_asks(args, x):
     """The panel's EEPROM image changed by Device > LCD Settings, its item clicked again: each way of
     reading an image asks first (Flash > Read from device, the tree's menu, Device > Read From
-    Device...), Escape reads nothing and the hex view keeps the edit; OK reads the panel's image."""
+    Device...), Escape reads nothing and the hex view keeps the edit; OK in Flash > Read's dialog asks
+    before the panel's image replaces the edit: No keeps it, Yes reads the panel's image."""
     network, program = start_with_panel(args, x)
     expand_panel(x, program)
     select_row(x, program, EEPROM_ROW)
@@ -937,9 +938,28 @@ def case_eeprom_read_asks(args, x):
     answer(x, program, dialog, "Escape")
     no_image_read(x, program, told, "Escape in the device search")
     check(view() == edited, "the hex view still keeps the edit")
-    # OK: the panel's image replaces the edit.
+    # OK: the panel's image would replace the edit, so it asks first, naming the image and the panel; No
+    # reads nothing and keeps the edit.
     dialog = menu(x, program, "l", "r", dialog="Read EEPROM Image from Device")
+    before = program.windows()
     answer(x, program, dialog, "Return")
+    box = expect_box(args, x, program, before, "eeprom-read-asks-before-replacing",
+                     "OK in Flash > Read's dialog asks before the panel's image replaces the edit")
+    check(said(program, "The EEPROM image of Touch Panel Box 2 in the project has changes that are not on the "
+                        "device."), "the question names the image and the panel: %r" % program.status.messages[-1:])
+    answer(x, program, box, "n")
+    check(wait_until(lambda: any(line.endswith("Touch Panel Box 2: nothing read; the project keeps its changed "
+                                               "EEPROM image.") for line in program.status.lines[told:]), 10),
+          "No: the status bar says the image was kept: %r" % program.status.lines[told:])
+    no_image_read(x, program, program.status.mark(), "No to the question")
+    check(view() == edited, "No: the hex view keeps the edit")
+    # Yes: the panel's image replaces the edit.
+    told = program.status.mark()
+    dialog = menu(x, program, "l", "r", dialog="Read EEPROM Image from Device")
+    before = program.windows()
+    answer(x, program, dialog, "Return")
+    box = expect_box(args, x, program, before, "eeprom-read-asks-again", "asked again")
+    answer(x, program, box, "y")
     program.status.wait_done(told, "the image is read")
     check(any(line.startswith("Read the EEPROM image from Touch Panel Box 2.") for line in program.status.lines[told:]),
           "the status bar says the image was read: %r" % program.status.lines[told:])
@@ -1278,6 +1298,81 @@ def case_eeprom_edits_kept(args, x):
     answer(x, program, box, "y")
     program.status.wait_done(told, "the image is read")
     check(wait_until(lambda: view() == device_image, 10), "the hex view shows the panel's image again")
+    finish(x, program)
+
+
+IR_ROW = 181  # the IR device's row, below the (closed) panel's
+
+
+def case_new_ir_device(args, x):
+    """Device > New device, IR Device, box 1: the database, components and models the program made with it
+    are nobody's edits, so Device > Load All Files from Device asks nothing about them. Its Components
+    item: the Flash menu shows Read from device and Save to device greyed, and Save's letter asks and writes
+    nothing; the tree's menu of the item offers neither."""
+    network, program = start_with_panel(args, x)
+    select_row(x, program, DEVICE_ROW)
+    chooser = menu(x, program, "d", "w", dialog="New")
+    x.type_text("IR")
+    x.wait_still(chooser)
+    shot(args, x, "new-ir-device-chosen")
+    before = program.windows()
+    x.key("Return")
+    search = new_window(x, program, before, 10, name="Search-List devices")
+    check(search, "the IR device's box is asked for: %r" % [x.name_of(w) for w in program.windows()])
+    shown(x, search)
+    answer(x, program, search, "Return")
+    check(wait_until(lambda: inked(x.pixels(*row_strip(x, program, IR_ROW))), 10), "the IR device joins the tree")
+    select_row(x, program, IR_ROW)
+    x.key("KP_Add")
+    x.wait_still(tree_area(x, program))
+    shot(args, x, "new-ir-device-tree")
+    # Load All: no question about the copies the program made.
+    said_from = len(program.status.messages)
+    told = program.status.mark()
+    before = program.windows()
+    menu(x, program, "d", "l")
+    program.status.wait_done(told, "Load All on the new IR device ends")
+    check(not boxes(x, program, before) and not program.status.messages[said_from:],
+          "Load All asks nothing about the program's own copies: %r" % program.status.messages[said_from:])
+    x.wait_still(tree_area(x, program))
+    shot(args, x, "new-ir-device-loaded")
+    # The Components item: the EEPROM image, the database, then Components.
+    x.key("Down", "Down", "Down")
+    x.wait_still(tree_area(x, program))
+    shot(args, x, "ir-components-selected")
+    # The tree's menu of Components offers neither Read nor Save.
+    gx, gy, _, _ = x.geometry(program.window)
+    components_row = IR_ROW + 3 * 16
+    before = program.windows()
+    x.click(gx + TREE_X + 16, gy + components_row, button=3)
+    opened = popup(x, program, before, "a right click opens the Components item's menu")
+    x.wait_still(opened)
+    shot(args, x, "ir-components-tree-menu")
+    entries = menu_entries(x, opened)
+    check(len(entries) == 2, "the menu offers Play IR Codes and Identify IR Channels only: %r" % entries)
+    x.key("Escape")
+    check(wait_until(lambda: opened not in program.windows(), 10), "Escape closes the menu")
+    files = network.state("172:1")["files"]
+    told = program.status.mark()
+    before = program.windows()
+    x.activate(program.window)
+    x.key("alt+l")
+    flash = popup(x, program, before, "Alt+L opens the Flash menu")
+    x.wait_still(flash)
+    shot(args, x, "ir-components-flash-menu")
+    # Read from device, Save to device, Import, Export, Delete, Learn, Play, Identify IR Channels ...
+    check(flash_entry_greyed(x, flash, 0, 7), "Read from device is greyed for Components: %r" % menu_entries(x, flash))
+    check(flash_entry_greyed(x, flash, 1, 7), "Save to device is greyed for Components: %r" % menu_entries(x, flash))
+    x.key("s")
+    time.sleep(1.5)
+    check(not boxes(x, program, before), "Save to device asks nothing: %r" % program.status.messages[-1:])
+    check(flash in program.windows(), "the greyed entry leaves the menu open")
+    x.key("Escape")
+    check(wait_until(lambda: flash not in program.windows(), 10), "Escape closes the menu")
+    time.sleep(1.0)
+    check(not any("Wrote" in line for line in program.status.lines[told:]),
+          "nothing is said to be written: %r" % program.status.lines[told:])
+    check(network.state("172:1")["files"] == files, "the IR device's files are as they were")
     finish(x, program)
 
 
@@ -2000,6 +2095,7 @@ CASES = {
     "eeprom-format": case_eeprom_format,
     "eeprom-edits-kept": case_eeprom_edits_kept,
     "eeprom-read-asks": case_eeprom_read_asks,
+    "new-ir-device": case_new_ir_device,
     "firmware": case_firmware,
     "firmware-build": case_firmware_build,
     "firmware-browse": case_firmware_browse,

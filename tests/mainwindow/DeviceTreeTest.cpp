@@ -427,8 +427,10 @@ TEST_F(DeviceTreeTest, SelectionHintsAloneChangeNothingAndModifiedRefreshesOnlyV
   const CSelObj page = SelectionOf(Child(one, "PAGE0001PAG_"));
   CFFile* a = doc->GetSelectedFile(&page);
   ASSERT_NE(a, nullptr);
-  a->SetModified(true);
-  doc->FindDevice(207, 2)->GetFlashFiles()->GetFile(0)->SetModified(true);
+  // Both copies are edited: their bytes change.
+  const BYTE edited[] = {7, 7, 7};
+  a->SetData(edited, 3);
+  doc->FindDevice(207, 2)->GetFlashFiles()->GetFile(0)->SetData(edited, 3);
   for (LPARAM hint : {kHintSelection, kHintViewMode, kHintNewPage}) {
     doc->UpdateAllViews(nullptr, hint, nullptr);
     EXPECT_EQ(ChildImages(one), std::vector<int>{20}) << hint;
@@ -877,6 +879,7 @@ TEST_F(DeviceTreeTest, FileMenusFollowTheItemAndTheDevice) {
       {kSelFlashFile, 172, "default.qds", true, false, {32806, 32807, 32823, 32811, 32812, 32914, 32916}, {}},
       // Its other files only play and identify.
       {kSelFlashFile, 172, "IR_MODL_IMO_", true, false, {32914, 32916}, {}},
+      {kSelFlashFile, 172, "IR_COMP_ICP_", true, false, {32914, 32916}, {}},
       // A model learns, plays, identifies and tests.
       {kSelIRModel, 172, "TV set", false, false, {32913, 32914, 32916, 32915}, {}},
   };
@@ -899,6 +902,15 @@ TEST_F(DeviceTreeTest, FileMenusFollowTheItemAndTheDevice) {
     const std::vector<UINT> ids = AllIds(entries);
     EXPECT_EQ(ids, c.shown) << c.name << " kind " << c.kind;
     EXPECT_EQ(Ids(entries, true), c.grey) << c.name << " kind " << c.kind;
+    // No separator is left at either end or beside another.
+    HMENU popup = ::GetSubMenu(menu, 0);
+    const int count = ::GetMenuItemCount(popup);
+    for (int i = 0; i < count; ++i) {
+      if ((::GetMenuState(popup, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR) == 0) continue;
+      EXPECT_TRUE(i > 0 && i < count - 1) << c.name << " a separator at an end";
+      if (i + 1 < count)
+        EXPECT_FALSE(::GetMenuState(popup, static_cast<UINT>(i + 1), MF_BYPOSITION) & MF_SEPARATOR) << c.name;
+    }
     ::DestroyMenu(menu);
   }
 }

@@ -20,6 +20,8 @@ inline CFFile* NewFile(const char* name, int code, int box, std::vector<BYTE> da
   f->SetDevice(code, box);
   if (!data.empty()) f->SetData(data.data(), static_cast<DWORD>(data.size()));
   f->SetModified(modified);
+  // An unmodified copy is one as read from its device; a modified one holds edits.
+  if (!modified) f->SetDeviceBaseline();
   return f;
 }
 

@@ -823,12 +823,13 @@ TEST_F(Operations, AReadWhoseBlocksDoNotAddUpToItsAnnouncedLengthIsNotKept) {
   }
 }
 
-// A file or EEPROM image write that ended as asked tells the bytes the device
-// took, whether it started at once or waited in the queue; no other ending
-// does, and no read.
+// A file, EEPROM image or EEPROM range write that ended as asked tells the
+// bytes the device took (a range, where they went), whether it started at
+// once or waited in the queue; no other ending does, and no read.
 TEST_F(Operations, OnlyAWriteThatEndedAsAskedTellsTheBytesTheDeviceTook) {
   using O = TransferOutcome;
-  const Bytes data = Pattern(300, 21), image = Pattern(8192, 5);
+  const Bytes data = Pattern(300, 21), image = Pattern(8192, 5), range = Pattern(40, 9);
+  constexpr unsigned kRangeStart = 0x120;
   struct Case {
     const char* what;
     std::function<void(varnetsim::SimFlashDevice&)> setUp;
@@ -841,8 +842,8 @@ TEST_F(Operations, OnlyAWriteThatEndedAsAskedTellsTheBytesTheDeviceTook) {
   const Case cases[] = {
       {"a file write", [](auto&) {}, false, [&](auto& s, int box) { s.RequestWrite(write(box).get(), 1); },
        O::kDone, &data},
-      {"a file write that waited", [](auto&) {}, true, [&](auto& s, int box) { s.RequestWrite(write(box).get(), 1); },
-       O::kDone, &data},
+      {"a file write that waited", [](auto&) {}, true,
+       [&](auto& s, int box) { s.RequestWrite(write(box).get(), 1); }, O::kDone, &data},
       {"a file write refused", [&](auto& d) { d.files["PAGE00000001"] = data; }, false,
        [&](auto& s, int box) { s.RequestWrite(write(box).get(), 0); }, O::kRefused, nullptr},
       {"a file write discarded at its close", [](auto& d) { d.faults.closeStatus = 0x86; }, false,
@@ -852,9 +853,20 @@ TEST_F(Operations, OnlyAWriteThatEndedAsAskedTellsTheBytesTheDeviceTook) {
       {"an EEPROM image write", [](auto&) {}, false,
        [&](auto& s, int box) { s.RequestWriteEE(MakeFile("x", 207, box, image).get()); }, O::kDone, &image},
       {"an EEPROM image the device will not take", [](auto& d) { d.faults.refuseMemoryWrites = true; }, false,
-       [&](auto& s, int box) { s.RequestWriteEE(MakeFile("x", 207, box, image).get()); }, O::kFailed, nullptr},
+       [&](auto& s, int box) { s.RequestWriteEE(MakeFile("x", 207, box, image).get()); }, O::kFailed,
+       nullptr},
       {"a file read", [&](auto& d) { d.files["PAGE00000001"] = data; }, false,
        [](auto& s, int box) { s.RequestRead("PAGE00000001", 207, box); }, O::kDone, nullptr},
+      {"an EEPROM range write", [](auto&) {}, false,
+       [&](auto& s, int box) {
+         s.RequestWriteEERange(207, box, 0, kRangeStart, kRangeStart + 40, range.data(), 8, "x");
+       },
+       O::kDone, &range},
+      {"an EEPROM range the device will not take", [](auto& d) { d.faults.refuseMemoryWrites = true; }, false,
+       [&](auto& s, int box) {
+         s.RequestWriteEERange(207, box, 0, kRangeStart, kRangeStart + 40, range.data(), 8, "x");
+       },
+       O::kFailed, nullptr},
   };
   std::vector<TransferOutcome> seen;
   std::uint16_t box = 40;
@@ -874,6 +886,8 @@ TEST_F(Operations, OnlyAWriteThatEndedAsAskedTellsTheBytesTheDeviceTook) {
     if (c.written) {
       ASSERT_NE(o.written, nullptr);
       EXPECT_EQ(*o.written, *c.written);
+      // A range tells where in the EEPROM it went.
+      EXPECT_EQ(o.start, c.written == &range ? kRangeStart : 0u);
     } else {
       EXPECT_EQ(o.written, nullptr);
     }

@@ -532,6 +532,46 @@ TEST(FFileDeviceBytes, AReplacingCopyTakesWhatTheOlderKnewOfTheDevice) {
   }
 }
 
+// A confirmed write of part of an image records those bytes as the device's
+// where the copy holds them: an image edited there and written there no
+// longer differs, one edited elsewhere still does, a part the device took of
+// its own (a learnt code the copy lacks) makes no copy count as edited, and
+// nothing is recorded where the rest of the device's bytes is not known or
+// the part does not fit. A copy the program made holds no edits until its
+// bytes change.
+TEST(FFileDeviceBytes, APartWrittenIsRecordedAsTheDevicesAndAMadeCopyIsUnedited) {
+  const std::vector<BYTE> device = {1, 2, 3, 4, 5, 6};
+  struct Case {
+    const char* what;
+    int state;               // 0: never on the device, 1: read, 2: made by the program
+    std::vector<BYTE> edit;  // the copy's bytes afterwards (empty: unchanged)
+    std::size_t start;
+    std::vector<BYTE> written;  // the part written (empty: no write)
+    bool differs;
+  };
+  const Case cases[] = {
+      {"read, untouched", 1, {}, 0, {}, false},
+      {"made, untouched", 2, {}, 0, {}, false},
+      {"made, then changed", 2, {1, 2, 9, 4, 5, 6}, 0, {}, true},
+      {"read, edited in the part written, the part written", 1, {1, 2, 9, 9, 5, 6}, 2, {9, 9}, false},
+      {"read, edited at its end, the end written", 1, {1, 2, 3, 4, 5, 7}, 5, {7}, false},
+      {"read, edited in two places, one written", 1, {8, 2, 9, 9, 5, 6}, 2, {9, 9}, true},
+      {"read, unedited, a part written that the copy lacks", 1, {}, 1, {7}, false},
+      {"read, edited there, another part written there", 1, {1, 8, 3, 4, 5, 6}, 1, {7}, true},
+      {"never on the device, the edit written", 0, {1, 2, 9, 9, 5, 6}, 2, {9, 9}, true},
+      {"read, edited, a part that runs past the end", 1, {1, 2, 3, 4, 9, 9}, 4, {9, 9, 9}, true},
+      {"read, edited, a part that starts past the end", 1, {1, 2, 3, 4, 5, 9}, 7, {9}, true},
+  };
+  for (const Case& c : cases) {
+    auto copy = MakeFile("readee", 207, 2, device);
+    if (c.state == 1) copy->SetDeviceBaseline();
+    if (c.state == 2) copy->SetMadeBaseline();
+    if (!c.edit.empty()) copy->SetData(c.edit.data(), static_cast<DWORD>(c.edit.size()));
+    if (!c.written.empty()) copy->SetDeviceRange(c.start, FileBytes(c.written.data(), c.written.size()));
+    EXPECT_EQ(copy->DiffersFromDevice(), c.differs) << c.what;
+  }
+}
+
 // The project file's flag is whether the copy holds edits its device lacks;
 // reopened, a copy stored flagged holds edits and one stored unflagged is
 // taken as the device's.
