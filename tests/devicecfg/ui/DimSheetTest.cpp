@@ -4,6 +4,7 @@
 // that stops answering; replies that are not the page's; closing mid-read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <tuple>
@@ -984,3 +985,81 @@ TEST_F(DimSheetTest, PagesByKindAndTheImageMarkedAfterClosing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Types into an edit as the keyboard does: everything selected, then the characters.
+void TypeInto(HWND edit, const char* text) {
+  ::SetFocus(edit);
+  ::SendMessage(edit, EM_SETSEL, 0, -1);
+  for (const char* c = text; *c; ++c) ::SendMessage(edit, WM_CHAR, static_cast<WPARAM>(*c), 0);
+}
+
+}  // namespace
+
+// A reply to a request sent before the technician typed into a field does not
+// replace what was typed, which then counts as not written; "Request ..."
+// pressed after the typing asks again, and that answer replaces it.
+TEST_F(DimSheetTest, ALateReplyLeavesWhatWasTypedAndARequestAfterwardsReplacesIt) {
+  struct Case {
+    const char* name;
+    int kind;
+    int page;
+    int edit;
+    int entity;
+    int parameter;
+    int request;
+    const char* typed;
+    const char* device;  // what the device's answer shows
+  };
+  const Case cases[] = {
+      {"preset level", CDim::kLevels, 1, IDC_PRL_LEVEL_FIRST, 3, 3, IDC_PRL_REQUEST_ALL, "5%", "100%"},
+      {"logical area", CDim::kLevels, 2, IDC_CFG_AREA_FIRST, 1, 0, IDC_CFG_REQUEST_ALL, "7", "1"},
+      {"start delay", CDim::kSettings, 1, IDC_ENG_START_DELAY, 0, 13, IDC_ENG_REQUEST, "42", "17"},
+  };
+  auto& dimmer = net.AddDimmer(kDimmer, kBox, 12);
+  dimmer.Set(0, 13, 0, 17);
+  ASSERT_TRUE(net.Open());
+  ASSERT_NE(dim_test::AddProjectDevice(doc, kDimmer, kBox), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes asked;
+    auto page = [&] { return dim.GetSheet()->GetPage(c.page); };
+    auto edit = [&] { return ::GetDlgItem(page()->m_hWnd, c.edit); };
+    auto unwritten = [&] {
+      const std::vector<int> ids = dynamic_cast<CDimPage*>(page())->UnwrittenControls();
+      return std::find(ids.begin(), ids.end(), c.edit) != ids.end();
+    };
+    size_t before = 0;
+    auto askedNow = [&] {
+      const std::vector<Bytes> received = net.bus.Received();
+      for (size_t i = before; i < received.size(); ++i)
+        if (const Bytes& p = received[i]; p.size() > 14 && p[0] == 0xAC && p[2] == 0x84 && p[6] == kDimmer && p[9] == c.entity &&
+            p[10] == c.parameter)
+          asked = p;
+      return !asked.empty();
+    };
+    net.Inspect([&] { return dimmer.withholdReplies = true; });
+    before = net.bus.Received().size();
+    ASSERT_TRUE(Run(kDimmer, kBox, c.kind,
+                    {{"open", nullptr, [&] { dim.GetSheet()->SetActivePage(c.page); }},
+                     {"asked", askedNow, [&] { TypeInto(edit(), c.typed); }},
+                     {"late reply", nullptr,
+                      [&] {
+                        std::vector<Bytes> replies = net.Inspect([&] {
+                          dimmer.withholdReplies = false;
+                          return dimmer.Answer(asked);
+                        });
+                        ASSERT_EQ(replies.size(), 1u);
+                        replies[0].resize(256, 0);
+                        dim.OnPacket(replies[0].data());
+                        EXPECT_EQ(Text(edit()), c.typed);
+                        EXPECT_TRUE(unwritten());
+                        ::SendMessage(::GetDlgItem(page()->m_hWnd, c.request), BM_CLICK, 0, 0);
+                      }},
+                     {"asked again", [&] { return Text(edit()) == c.device; },
+                      [&] { EXPECT_FALSE(unwritten()); }},
+                     Close()}))
+        << failed;
+  }
+}
