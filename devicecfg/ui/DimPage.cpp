@@ -84,6 +84,7 @@ void CDimPage::TakePacket(const BYTE* packet) {
       if (GetWindowTextString(t.item) == t.text) continue;
       ::SetWindowText(t.item, t.text);
       ::SendMessage(t.item, EM_SETMODIFY, TRUE, 0);
+      ::InvalidateRect(t.item, nullptr, TRUE);
     } else if (::SendMessage(t.item, t.combo ? CB_GETCURSEL : BM_GETCHECK, 0, 0) != t.state) {
       ::SendMessage(t.item, t.combo ? CB_SETCURSEL : BM_SETCHECK, static_cast<WPARAM>(t.state), 0);
     }

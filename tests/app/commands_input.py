@@ -1896,11 +1896,11 @@ def case_late_reply(args, x):
     since = len(network.packets)
     x.key("ctrl+Tab", "ctrl+a")
     x.type_text("5%")
-    typed = x.wait_still(sheet)
-    shot(args, x, "late-reply-typed")
     asked = r"^AC .. .. .. .. .. 48 00 03 03 03 00 01 00 0C"
     check(not any(re.search(asked, p) for p in network.packets[since:]),
           "the page had not asked yet when the level was typed: %r" % network.packets[since:])
+    typed = x.wait_still(sheet)
+    shot(args, x, "late-reply-typed")
     check(network.heard_match(asked, 15, since), "the page asks for the preset's levels")
     # The answer fills the other cells: the picture changes, then holds.
     check(wait_until(lambda: x.pixels(*x.geometry(sheet)) != typed, 15), "the answer shows")

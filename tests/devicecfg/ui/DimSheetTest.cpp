@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <tuple>
@@ -641,6 +642,58 @@ TEST_F(DimSheetTest, LampRuntimesAreReadWrittenAndReadAgain) {
       << failed;
   EXPECT_EQ(store(), (std::vector<std::uint32_t>{6000, 200, 125, 59}));
   EXPECT_EQ(net.Inspect([&] { return dimmer.writesTaken; }), writes);
+}
+
+// Runtimes typed across the whole 24-bit range, written and read again on the
+// page, show as typed; the device holds the minutes they name.
+TEST_F(DimSheetTest, LampRuntimesReadBackAsTypedAcrossTheRange) {
+  auto& dimmer = net.AddDimmer(145, kBox, 4);
+  COptKRN::SetLastCfgSettings(0);
+  ASSERT_TRUE(net.Open());
+  dim_test::AddProjectDevice(doc, 145, kBox);
+  const std::vector<std::uint32_t> minutes = {0,     1,     59,      60,      61,      599,
+                                              6000,  65535, 65536,   1000000, 16777214, 16777215};
+  auto page = [this] { return dim.LampRuntimePage()->m_hWnd; };
+  auto text = [&](int c) { return Text(::GetDlgItem(page(), IDC_LRT_RUNTIME_FIRST + c - 1)); };
+  auto typed = [&](size_t i) {
+    char t[32];
+    std::snprintf(t, sizeof t, "%u:%02u", minutes[i] / 60, minutes[i] % 60);
+    return std::string(t);
+  };
+  auto click = [&](int id) { ::SendMessage(::GetDlgItem(page(), id), BM_CLICK, 0, 0); };
+  std::vector<Step> steps = {{"open", nullptr, [&] { dim.GetSheet()->SetActivePage(dim.LampRuntimePage()); }},
+                             {"read", [&] { return !dim.LampRuntimePage()->IsStepping(); }, nullptr}};
+  for (size_t first = 0; first < minutes.size(); first += 4) {
+    steps.push_back({"typed", nullptr, [&, first] {
+                       for (int c = 1; c <= 4; ++c)
+                         ::SetWindowText(::GetDlgItem(page(), IDC_LRT_RUNTIME_FIRST + c - 1),
+                                         typed(first + static_cast<size_t>(c - 1)).c_str());
+                       click(IDC_LRT_WRITE_ALL);
+                     }});
+    steps.push_back({"written",
+                     [&, first] {
+                       return !dim.LampRuntimePage()->IsStepping() && net.Inspect([&] {
+                         for (int c = 1; c <= 4; ++c)
+                           if (dimmer.Get(1, 18, c) != minutes[first + static_cast<size_t>(c - 1)]) return false;
+                         return true;
+                       });
+                     },
+                     [&] {
+                       for (int c = 1; c <= 4; ++c)
+                         ::SetWindowText(::GetDlgItem(page(), IDC_LRT_RUNTIME_FIRST + c - 1), "");
+                       click(IDC_LRT_REQUEST_ALL);
+                     }});
+    steps.push_back({"read back",
+                     [&, first] {
+                       if (dim.LampRuntimePage()->IsStepping()) return false;
+                       for (int c = 1; c <= 4; ++c)
+                         if (text(c) != typed(first + static_cast<size_t>(c - 1))) return false;
+                       return true;
+                     },
+                     nullptr});
+  }
+  steps.push_back(Close());
+  ASSERT_TRUE(Run(145, kBox, CDim::kSettings, steps)) << failed;
 }
 
 TEST(LoadCurrentText, AmperesWithThreeDecimals) {
