@@ -152,31 +152,24 @@ bool CDim::ShowSettings(int deviceCode, int box, int kind) {
 }
 
 void CDim::MoveProjectDevice(int deviceCode, int box, int newBox) {
-  CDeviceData* device = m_doc->FindDevice(deviceCode, box);
-  // Another project device already at that box keeps it: two devices of the
-  // project never share an address.
-  if (!device || newBox == box || m_doc->FindDevice(deviceCode, newBox)) return;
-  if (!device->SetDevice(deviceCode, newBox, device->GetVersion())) return;
-  for (CFFiles* files : {device->GetFlashFiles(), device->GetEepromFiles()})
-    for (INT_PTR i = 0; i < files->GetCount(); ++i)
-      if (CFFile* file = files->GetFile(i)) file->SetDevice(deviceCode, newBox);
-  m_doc->SetModifiedFlag(TRUE);
-  m_doc->UpdateAllViews(nullptr);
+  // Another project device already at that box keeps it: the document refuses.
+  m_doc->MoveDevice(deviceCode, box, newBox);
 }
 
 void CDim::OnPacket(const BYTE* packet) {
   if (!packet) return;
   if (m_sheet) m_sheet->Watch().OnReceived(packet);
   // The pages in their fixed order; the panel, PEIR enable and IR pages hear nothing.
-  m_diags.OnPacket(packet);
-  if (m_motion) m_motion->OnPacket(packet);
-  if (m_peEng) m_peEng->OnPacket(packet);
-  if (m_buttons) m_buttons->OnPacket(packet);
-  if (m_presetLev) m_presetLev->OnPacket(packet);
-  m_eng.OnPacket(packet);
-  m_config.OnPacket(packet);
-  m_chLevel.OnPacket(packet);
-  if (m_lampRuntime) m_lampRuntime->OnPacket(packet);
-  if (m_loadCurrent) m_loadCurrent->OnPacket(packet);
-  if (m_battery) m_battery->OnPacket(packet);
+  // Each takes it through the one door that keeps what the technician typed.
+  m_diags.TakePacket(packet);
+  if (m_motion) m_motion->TakePacket(packet);
+  if (m_peEng) m_peEng->TakePacket(packet);
+  if (m_buttons) m_buttons->TakePacket(packet);
+  if (m_presetLev) m_presetLev->TakePacket(packet);
+  m_eng.TakePacket(packet);
+  m_config.TakePacket(packet);
+  m_chLevel.TakePacket(packet);
+  if (m_lampRuntime) m_lampRuntime->TakePacket(packet);
+  if (m_loadCurrent) m_loadCurrent->TakePacket(packet);
+  if (m_battery) m_battery->TakePacket(packet);
 }

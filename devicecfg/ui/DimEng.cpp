@@ -6,6 +6,7 @@
 #include "devicecfg/ui/DimSetupDialogIds.h"
 #include "platform/base/MessageBox.h"
 #include "platform/controls/Controls.h"
+#include "project/DeviceTypeName.h"
 
 namespace {
 constexpr int kBoxEntity = 0;
@@ -75,6 +76,7 @@ BOOL CDimEng::OnInitDialog() {
   CDimPage::OnInitDialog();
   m_movedBox = -1;
   m_pendingBox = -1;
+  m_boxSent = false;
   m_write = false;
   Send(m_hWnd, IDC_ENG_BOX_SPIN, UDM_SETRANGE32, 0, 65535);
   m_info = CDeviceInfo();
@@ -136,10 +138,12 @@ void CDimEng::RunStep(int step, const CDeviceInfo& device) {
   if (m_write) {
     switch (step) {
       case 0:
-        if (SpinValue(IDC_ENG_BOX_SPIN, &value) && sender->SetBoxNumber(&device, &value)) {
-          if (value != device.m_nBox) m_pendingBox = value;
-          // The device does not say its box back: the write is all there is to go by.
-          KeepAsDeviceValue(IDC_ENG_BOX);
+        // A new box goes last, once the other settings have reached the device where it is now.
+        if (SpinValue(IDC_ENG_BOX_SPIN, &value)) {
+          if (value != device.m_nBox)
+            m_pendingBox = value;
+          else if (sender->SetBoxNumber(&device, &value))
+            KeepAsDeviceValue(IDC_ENG_BOX);
         }
         break;
       case 1:
@@ -160,6 +164,21 @@ void CDimEng::RunStep(int step, const CDeviceInfo& device) {
       case 5:
         if (SpinValue(IDC_ENG_COMMS_DELAY_SPIN, &value) && sender->SetCommsDelay(&device, value))
           KeepAsWritten(IDC_ENG_COMMS_DELAY);
+        break;
+      case 6:
+        value = m_pendingBox;
+        if (m_pendingBox >= 0 && sender->SetBoxNumber(&device, &value)) {
+          KeepAsWritten(IDC_ENG_BOX);
+          m_boxSent = true;
+        }
+        break;
+      case 7:
+        // Only the device's answer from its new box says that it took it.
+        if (m_boxSent) {
+          CDeviceInfo moved = device;
+          moved.m_nBox = m_pendingBox;
+          sender->RequestBoxNumber(&moved);
+        }
         break;
       default:
         break;
@@ -212,22 +231,44 @@ void CDimEng::Finish() {
   EnableItem(IDC_ENG_WRITE, true);
   EnableItem(IDC_ENG_CANCEL, false);
   m_write = false;
-  // The device answers at its new box from now on: so does the sheet, or
-  // every later request would go where nobody listens.
-  if (m_pendingBox >= 0) {
-    int code = 0, box = 0;
-    if (CDimSetSh* sheet = Sheet(); sheet && sheet->GetDevice(&code, &box) && sheet->SetDevice(code, m_pendingBox)) {
-      m_info.m_nBox = m_pendingBox;
-      m_movedBox = m_pendingBox;
-    }
-    m_pendingBox = -1;
-  }
+  if (m_pendingBox >= 0) NotMoved(wrote);
   if (!m_closing) return;
   // A write on closing is read back, for the sheet to see what the device took.
   if (wrote)
     Start(false);
   else
     m_closing = false;
+}
+
+void CDimEng::Moved() {
+  // The device answers at its new box from now on: so does the sheet, or
+  // every later request would go where nobody listens.
+  int code = 0, box = 0;
+  if (CDimSetSh* sheet = Sheet(); sheet && sheet->GetDevice(&code, &box) && sheet->SetDevice(code, m_pendingBox)) {
+    m_info.m_nBox = m_pendingBox;
+    m_movedBox = m_pendingBox;
+    KeepAsDeviceValue(IDC_ENG_BOX);
+  }
+  m_pendingBox = -1;
+  m_boxSent = false;
+}
+
+void CDimEng::NotMoved(bool wrote) {
+  const int asked = m_pendingBox;
+  const bool sent = m_boxSent;
+  m_pendingBox = -1;
+  m_boxSent = false;
+  // The box typed is still to be written: the device, and the project, keep the old one.
+  CString old;
+  old.Format("%d", m_info.m_nBox);
+  ForgetWrite(IDC_ENG_BOX, old);
+  // On closing the sheet says what the device did not confirm.
+  if (!wrote || !sent || m_closing) return;
+  CString text;
+  text.Format("%s did not answer at box %d: the new box number was sent, but the device did not confirm it. "
+              "The project keeps it at box %d.",
+              GetDeviceTypeNameString(m_info.m_nDeviceCode, 2, m_info.m_nBox).GetString(), asked, m_info.m_nBox);
+  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool CDimEng::WriteUnwritten() {
@@ -289,7 +330,17 @@ void CDimEng::OnStop() {
 void CDimEng::OnPacket(const BYTE* packet) {
   if (!m_hWnd || !packet) return;
   int code = 0, box = 0;
-  if (!GetSheetDevice(&code, &box) || !devicereply::IsFrom(packet, code, box)) return;
+  if (!GetSheetDevice(&code, &box)) return;
+  if (m_boxSent && devicereply::IsFrom(packet, code, m_pendingBox)) {
+    devicereply::Head head;
+    unsigned told = 0;
+    if (devicereply::ReadHead(packet, &head) && head.opcode == devicereply::kParameterReply && head.status == 2 &&
+        head.entity == kBoxEntity && head.parameter == 0 && head.first == 0 && head.last == 0 &&
+        devicereply::ReadValue(packet, devicereply::kValues, 2, &told) && static_cast<int>(told) == m_pendingBox)
+      Moved();
+    return;
+  }
+  if (!devicereply::IsFrom(packet, code, box)) return;
   unsigned a = 0, b = 0;
   if (packet[2] == kDeviceReply) {
     // Item in bits 0-4 of byte 9, values from byte 11; kept as the main board's.

@@ -11,6 +11,86 @@
 
 CDimPage::CDimPage(UINT templateId) : CPropertyPage(templateId) {}
 
+BOOL CDimPage::OnInitDialog() {
+  m_inputCount = 0;
+  m_askedAt = 0;
+  m_changedAt.clear();
+  return CPropertyPage::OnInitDialog();
+}
+
+BOOL CDimPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+  HWND control = reinterpret_cast<HWND>(lParam);
+  const int id = LOWORD(wParam);
+  if (control && m_hWnd && ::GetParent(control) == m_hWnd) {
+    switch (HIWORD(wParam)) {
+      case EN_CHANGE:
+        // Text set by the program clears the edit's modified flag; typing sets it.
+        if (::SendMessage(control, EM_GETMODIFY, 0, 0)) m_changedAt[id] = ++m_inputCount;
+        break;
+      case CBN_SELCHANGE:
+        m_changedAt[id] = ++m_inputCount;
+        break;
+      case BN_CLICKED:
+        switch (::GetWindowLong(control, GWL_STYLE) & BS_TYPEMASK) {
+          case BS_PUSHBUTTON:
+          case BS_DEFPUSHBUTTON:
+            m_askedAt = ++m_inputCount;
+            break;
+          default:
+            m_changedAt[id] = ++m_inputCount;
+            break;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return CPropertyPage::OnCommand(wParam, lParam);
+}
+
+BOOL CDimPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  // A spin's arrows change its buddy's number.
+  const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+  if (header && header->code == UDN_DELTAPOS && m_hWnd)
+    if (HWND buddy = reinterpret_cast<HWND>(::SendMessage(header->hwndFrom, UDM_GETBUDDY, 0, 0)))
+      m_changedAt[::GetDlgCtrlID(buddy)] = ++m_inputCount;
+  return CPropertyPage::OnNotify(wParam, lParam, result);
+}
+
+void CDimPage::TakePacket(const BYTE* packet) {
+  struct Typed {
+    HWND item;
+    bool edit;
+    bool combo;
+    CString text;
+    LRESULT state;
+  };
+  std::vector<Typed> typed;
+  for (const auto& [id, at] : m_changedAt) {
+    HWND item = m_hWnd && at > m_askedAt ? ::GetDlgItem(m_hWnd, id) : nullptr;
+    if (!item) continue;
+    char cls[32] = {};
+    ::GetClassName(item, cls, sizeof cls);
+    Typed t{item, CString(cls).CompareNoCase(WC_EDIT) == 0, CString(cls).CompareNoCase(WC_COMBOBOX) == 0, {}, 0};
+    if (t.edit)
+      t.text = GetWindowTextString(item);
+    else
+      t.state = ::SendMessage(item, t.combo ? CB_GETCURSEL : BM_GETCHECK, 0, 0);
+    typed.push_back(t);
+  }
+  OnPacket(packet);
+  for (const Typed& t : typed) {
+    if (t.edit) {
+      if (GetWindowTextString(t.item) == t.text) continue;
+      ::SetWindowText(t.item, t.text);
+      ::SendMessage(t.item, EM_SETMODIFY, TRUE, 0);
+      ::InvalidateRect(t.item, nullptr, TRUE);
+    } else if (::SendMessage(t.item, t.combo ? CB_GETCURSEL : BM_GETCHECK, 0, 0) != t.state) {
+      ::SendMessage(t.item, t.combo ? CB_SETCURSEL : BM_SETCHECK, static_cast<WPARAM>(t.state), 0);
+    }
+  }
+}
+
 CDimSetSh* CDimPage::Sheet() const { return m_hWnd ? dynamic_cast<CDimSetSh*>(GetSheet()) : nullptr; }
 
 CVarnetPacketSender* CDimPage::Sender() { return GetDeviceSettingsSender(); }
@@ -117,12 +197,21 @@ void CDimPage::KeepAsWritten(int id) {
   m_written[id] = it->second;
 }
 
+void CDimPage::ForgetWrite(int id, const CString& deviceValue) {
+  auto it = m_deviceValues.find(id);
+  if (it == m_deviceValues.end()) return;
+  it->second = deviceValue;
+  m_written.erase(id);
+}
+
 void CDimPage::ForgetWrites() {
   m_written.clear();
   m_notTaken.clear();
 }
 
 void CDimPage::ExpectWrites() {
+  // What is written now is read back: the replies to that may replace it.
+  m_askedAt = ++m_inputCount;
   for (int id : UnwrittenControls()) m_written[id] = ShownValue(id);
 }
 

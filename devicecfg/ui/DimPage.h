@@ -29,6 +29,12 @@ class CDimPage : public CPropertyPage {
   virtual int GetConnectionType() const;
   // A received packet, on the user-interface thread.
   virtual void OnPacket(const BYTE* packet) { (void)packet; }
+  // How the controller hands the page a packet: OnPacket, except that a
+  // field the technician changed since the page last asked the device (a
+  // push button of the page, or the sheet's write on closing) keeps what was
+  // typed, and so counts as not written. A reply to an older request is late
+  // for it.
+  void TakePacket(const BYTE* packet);
   bool IsStepping() const { return m_timer != 0; }
 
   // What the sheet asks each page before it closes. The controls whose value
@@ -53,6 +59,11 @@ class CDimPage : public CPropertyPage {
   virtual bool IsBusy() const { return IsStepping(); }
 
  protected:
+  BOOL OnInitDialog() override;
+  // Notes what the technician changes and asks.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
   CDimSetSh* Sheet() const;
   static CVarnetPacketSender* Sender();
   // The sheet device's channels (0 without a device).
@@ -74,6 +85,9 @@ class CDimPage : public CPropertyPage {
   void KeepAsDeviceValue(int id);
   // The control's value was just sent to the device.
   void KeepAsWritten(int id);
+  // What was sent was not taken: the device still holds deviceValue, and the
+  // control's value counts as not written.
+  void ForgetWrite(int id, const CString& deviceValue);
   // An edit's text as a number when it reads as one, else the text; a box's check state.
   CString ShownValue(int id) const;
 
@@ -85,4 +99,9 @@ class CDimPage : public CPropertyPage {
   std::map<int, CString> m_deviceValues;
   std::map<int, CString> m_written;  // sent, not yet read back
   std::vector<int> m_notTaken;       // read back as something else than sent
+  // The technician's input, in order: when each field was last changed and
+  // when the page was last asked to go to the device.
+  unsigned m_inputCount = 0;
+  unsigned m_askedAt = 0;
+  std::map<int, unsigned> m_changedAt;
 };

@@ -67,11 +67,14 @@ BOOL CDimPresetLev::OnInitDialog() {
     EnableItem(IDC_PRL_CANCEL, false);
   else
     StartStepTimer(static_cast<UINT>(GetStepInterval()));
+  std::vector<int> edits;
   for (int row = 0; row < count && row < kDimRows; ++row) {
     m_deviceLevel[row] = -1;
     m_shownText[row] = "100%";
     SetDlgItemText(IDC_PRL_LEVEL_FIRST + row, m_shownText[row]);
+    edits.push_back(IDC_PRL_LEVEL_FIRST + row);
   }
+  TrackDeviceValues(edits);
   return TRUE;
 }
 
@@ -122,9 +125,13 @@ std::vector<int> CDimPresetLev::UnwrittenChannels() const {
 }
 
 bool CDimPresetLev::LevelToWrite(int channel, int* level, CString* why) const {
-  const CString text = GetDlgItemText(IDC_PRL_LEVEL_FIRST + channel - 1);
+  const int id = IDC_PRL_LEVEL_FIRST + channel - 1;
+  const CString text = GetDlgItemText(id);
   const int known = m_deviceLevel[channel - 1];
-  if (known >= 0 && text == m_shownText[channel - 1]) {
+  // Left as shown, the level goes back as the device holds it; typed (even
+  // the same text again), it is the percent typed.
+  const bool typed = ::SendMessage(::GetDlgItem(m_hWnd, id), EM_GETMODIFY, 0, 0) != 0;
+  if (known >= 0 && !typed && text == m_shownText[channel - 1]) {
     *level = known;
     return true;
   }
@@ -133,7 +140,7 @@ bool CDimPresetLev::LevelToWrite(int channel, int* level, CString* why) const {
     why->Format("Channel %d: \"%s\" is not a level.\n", channel, text.GetString());
     return false;
   }
-  *level = LevelKeepingPercent(known, percent);
+  *level = PercentToLevel(percent);
   return true;
 }
 
@@ -165,6 +172,48 @@ void CDimPresetLev::ShowDeviceLevel(int channel, int level) {
   SetDlgItemText(IDC_PRL_LEVEL_FIRST + channel - 1, m_shownText[channel - 1]);
 }
 
+bool CDimPresetLev::LevelsToWrite(std::vector<int>* levels, std::vector<int>* refused, CString* why) const {
+  const int count = std::min(ChannelCount(), kDimRows);
+  for (int channel = 1; channel <= count; ++channel) {
+    int level = 0;
+    CString reason;
+    if (LevelToWrite(channel, &level, &reason)) {
+      levels->push_back(level);
+    } else {
+      refused->push_back(channel);
+      *why += reason;
+    }
+  }
+  return refused->empty();
+}
+
+bool CDimPresetLev::CanWriteUnwritten() {
+  if (!m_hWnd) return false;
+  std::vector<int> levels, refused;
+  CString why;
+  if (LevelsToWrite(&levels, &refused, &why)) return true;
+  RefuseWrite(refused, why);
+  return false;
+}
+
+bool CDimPresetLev::WriteUnwritten() {
+  int code = 0, box = 0;
+  CVarnetPacketSender* sender = Sender();
+  if (!m_hWnd || !sender || !GetSheetDevice(&code, &box)) return false;
+  std::vector<int> levels, refused;
+  CString why;
+  if (!LevelsToWrite(&levels, &refused, &why) || levels.empty()) return false;
+  const int count = static_cast<int>(levels.size());
+  if (!SendLevels(sender, code, box, 1, count, levels.data())) return false;
+  for (int channel = 1; channel <= count; ++channel) {
+    ShowDeviceLevel(channel, levels[static_cast<size_t>(channel - 1)]);
+    KeepAsWritten(IDC_PRL_LEVEL_FIRST + channel - 1);
+  }
+  // Read back, for the sheet to see what the device took.
+  sender->RequestPresetLevels(code, box, 1, count, m_preset.GetPos32(), nullptr, GetConnectionType());
+  return true;
+}
+
 void CDimPresetLev::OnRequestSelected() {
   int code = 0, box = 0;
   CVarnetPacketSender* sender = Sender();
@@ -194,6 +243,7 @@ void CDimPresetLev::OnWriteSelected() {
   }
   if (!SendLevels(sender, code, box, channel, channel, &level)) return;
   ShowDeviceLevel(channel, level);
+  KeepAsWritten(IDC_PRL_LEVEL_FIRST + channel - 1);
 }
 
 void CDimPresetLev::OnWriteAll() {
@@ -204,25 +254,17 @@ void CDimPresetLev::OnWriteAll() {
   std::vector<int> levels;
   std::vector<int> refused;
   CString why;
-  for (int channel = 1; channel <= count; ++channel) {
-    int level = 0;
-    CString reason;
-    if (LevelToWrite(channel, &level, &reason)) {
-      levels.push_back(level);
-    } else {
-      refused.push_back(channel);
-      why += reason;
-    }
-  }
   // One edit that holds no level stops the whole write: nothing goes out.
-  if (!refused.empty()) {
+  if (!LevelsToWrite(&levels, &refused, &why)) {
     RefuseWrite(refused, why);
     return;
   }
   if (levels.empty()) return;
   if (!SendLevels(sender, code, box, 1, count, levels.data())) return;
-  for (int channel = 1; channel <= count; ++channel)
+  for (int channel = 1; channel <= count; ++channel) {
     ShowDeviceLevel(channel, levels[static_cast<size_t>(channel - 1)]);
+    KeepAsWritten(IDC_PRL_LEVEL_FIRST + channel - 1);
+  }
 }
 
 void CDimPresetLev::OnMaxRequest() {
@@ -250,6 +292,7 @@ void CDimPresetLev::OnPacket(const BYTE* packet) {
       unsigned level = 0;
       if (!devicereply::ReadValue(packet, devicereply::kValues + 2 + channel - head.first, 1, &level)) break;
       ShowDeviceLevel(channel, static_cast<int>(level));
+      KeepAsDeviceValue(IDC_PRL_LEVEL_FIRST + channel - 1);
     }
   } else if (head.entity == kEntityBox && head.parameter == kMaximumPreset) {
     unsigned value = 0;

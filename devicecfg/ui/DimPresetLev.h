@@ -18,6 +18,10 @@ class CDimPresetLev : public CDimPage {
   void OnPacket(const BYTE* packet) override;
   // The channels whose level edit holds something typed and not written.
   std::vector<int> UnwrittenChannels() const;
+  // The sheet's write on closing: every level typed and not written, as
+  // "Write All Channels" sends them, then read back.
+  bool CanWriteUnwritten() override;
+  bool WriteUnwritten() override;
 
  protected:
   BOOL OnInitDialog() override;
@@ -44,6 +48,8 @@ class CDimPresetLev : public CDimPage {
   bool SendLevels(CVarnetPacketSender* sender, int code, int box, int first, int last, const int* levels);
   // The device holds that level for the channel: the edit shows it.
   void ShowDeviceLevel(int channel, int level);
+  // Reads every channel's level; false with the channels and the reasons when one holds no level.
+  bool LevelsToWrite(std::vector<int>* levels, std::vector<int>* refused, CString* why) const;
 
   CSpinButtonCtrl m_selected;
   CSpinButtonCtrl m_preset;

@@ -36,7 +36,10 @@ CDimSetSh::~CDimSetSh() = default;
 
 bool CDimSetSh::SetDevice(int code, int box) {
   if (code < 0 || code > 255 || box < 0 || box > 0xFFFF) return false;
-  return m_image.SetDevice(code, box);
+  if (!m_image.SetDevice(code, box)) return false;
+  // Once it runs, the sheet listens for the device where it now is.
+  if (m_hWnd) m_watch.SetDevice(code, box);
+  return true;
 }
 
 bool CDimSetSh::GetDevice(int* code, int* box) const {

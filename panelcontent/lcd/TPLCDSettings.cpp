@@ -70,15 +70,23 @@ bool CTPLCDSettings::Encode(CFFile* image) const {
   return Encode(data, length);
 }
 
-int CTPLCDSettings::GetContrastPercent() const {
-  const int raw = std::clamp(m_nContrast, kContrastFull, kContrastNone);
-  return 100 + (kContrastFull - raw) * 100 / (kContrastNone - kContrastFull);
+int CTPLCDSettings::ContrastRaw(int percent) {
+  percent = std::clamp(percent, 0, 100);
+  return (100 - percent) * (kContrastNone - kContrastFull) / 100 + kContrastFull;
 }
 
-void CTPLCDSettings::SetContrastPercent(int percent) {
-  percent = std::clamp(percent, 0, 100);
-  m_nContrast = (100 - percent) * (kContrastNone - kContrastFull) / 100 + kContrastFull;
+// Up to three percents store the same raw value: the highest of them is the
+// one shown, so that whatever is shown stores that raw value again.
+int CTPLCDSettings::ContrastPercent(int raw) {
+  raw = std::clamp(raw, kContrastFull, kContrastNone);
+  for (int percent = 100; percent > 0; --percent)
+    if (ContrastRaw(percent) == raw) return percent;
+  return 0;
 }
+
+int CTPLCDSettings::GetContrastPercent() const { return ContrastPercent(m_nContrast); }
+
+void CTPLCDSettings::SetContrastPercent(int percent) { m_nContrast = ContrastRaw(percent); }
 
 void CTPLCDSettings::SetBrightness(int percent) { m_nBrightness = std::clamp(percent, 0, 100); }
 

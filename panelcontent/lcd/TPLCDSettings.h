@@ -53,10 +53,15 @@ class CTPLCDSettings {
   bool Decode(const BYTE* data, size_t length);
   bool Encode(BYTE* data, size_t length) const;
 
-  // 90 (100 %) .. 137 (0 %); the raw value is clamped first, and the
-  // arithmetic truncates, so the two conversions are not each other's inverse.
+  // 90 (100 %) .. 137 (0 %). Setting a percent (clamped to 0..100) stores
+  // (100 - percent) * 47 / 100 + 90, truncated; a raw value (clamped to
+  // 90..137) shows as the highest percent that stores it, so a percent that
+  // is shown reads back as shown. Percents that share a raw value with a
+  // higher one cannot be kept: ContrastPercent(ContrastRaw(p)) is what they become.
   int GetContrastPercent() const;
   void SetContrastPercent(int percent);
+  static int ContrastRaw(int percent);
+  static int ContrastPercent(int raw);
   int GetContrast() const { return m_nContrast; }
   void SetContrast(int raw) { m_nContrast = raw; }
   int GetBrightness() const { return m_nBrightness; }

@@ -339,6 +339,29 @@ bool CKestruneDoc::DeleteDevice(int code, int box) {
   return true;
 }
 
+bool CKestruneDoc::MoveDevice(int code, int box, int newBox) {
+  CDeviceData* device = FindDevice(code, box);
+  // Two devices of the project never share an address.
+  if (!device || newBox == box || FindDevice(code, newBox)) return false;
+  if (!device->SetDevice(code, newBox, device->GetVersion())) return false;
+  for (CFFiles* files : {device->GetFlashFiles(), device->GetEepromFiles()})
+    for (INT_PTR i = 0; i < files->GetCount(); ++i)
+      if (CFFile* file = files->GetFile(i)) file->SetDevice(code, newBox);
+  int selectedCode = 0, selectedBox = 0;
+  const bool selected =
+      m_selection.GetDevice(&selectedCode, &selectedBox) && selectedCode == code && selectedBox == box;
+  if (selected) m_selection.SetDevice(code, newBox);
+  // The views show the device at the new address, then drop what they showed at the old one.
+  UpdateAllViews(nullptr);
+  CSelObj gone;
+  gone.SetDevice(code, box);
+  gone.SetKind(kSelDevice);
+  UpdateAllViews(nullptr, kHintDeviceDeleted, &gone);
+  if (selected) UpdateAllViews(nullptr, kHintSelection, nullptr);
+  SetModifiedFlag(TRUE);
+  return true;
+}
+
 bool CKestruneDoc::RenameSelectedDevice(const CSelObj* selection) {
   if (!selection) return false;
   int code = 0, box = 0;

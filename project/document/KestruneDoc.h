@@ -118,6 +118,10 @@ class CKestruneDoc : public CDocument {
   CDeviceData* GetDevice(int index) const;
   CDeviceData* FindDevice(int code, int box) const;
   bool DeleteDevice(int code, int box);
+  // The device at (code, box) now answers at newBox: it, its files and a
+  // selection naming it move there, and the views show it there. False, and
+  // nothing changes, when there is no such device or another holds newBox.
+  bool MoveDevice(int code, int box, int newBox);
   bool RenameSelectedDevice(const CSelObj* selection);
   CFFile* GetSelectedFile(const CSelObj* selection) const;
   CFFile* FindEepromFile(int code, int box, int board) const;

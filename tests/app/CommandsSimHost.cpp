@@ -7,8 +7,9 @@
 // storage changes, a state line:
 //
 //   state CODE:BOX files=NAME:LENGTH:SUM,... eeprom0=LENGTH:SUM formats=N resets=N firmware=N power=on|off stall=N
+//         box=N start-delay=N contrast=N
 //
-// and, for the IR device, " ir-mode=transmit|learn|indicate" at its end;
+// (CODE:BOX the device's first address; box= where it answers now) and, for the IR device, " ir-mode=transmit|learn|indicate" at its end;
 // for the dimmer:
 //
 //   state 72:3 levels=L1,L2,...,L12 presets=P1,P2,...,P12 writes=N comms-delay=N areas=A1,A2,...,A12
@@ -59,6 +60,10 @@ std::string State(const varnetsim::SimFlashDevice& d, int code, int box) {
        " firmware=" + std::to_string(d.firmwareWrites);
   s += std::string(" power=") + (d.faults.switchedOff ? "off" : "on") +
        " stall=" + std::to_string(d.faults.silentBlocks);
+  // The box it answers at now, its start delay (box parameter 13) and the
+  // LCD contrast its EEPROM holds (byte 96).
+  s += " box=" + std::to_string(d.Box()) + " start-delay=" + std::to_string(d.PanelSetting(0, 13)) +
+       " contrast=" + std::to_string(d.eeprom[0].size() > 96 ? d.eeprom[0][96] : -1);
   return s;
 }
 

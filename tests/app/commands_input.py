@@ -15,6 +15,7 @@ import argparse
 import os
 import re
 import signal
+import struct
 import subprocess
 import sys
 import threading
@@ -76,7 +77,9 @@ class Network:
                 self.states[parts[1]] = {"files": files, "eeprom0": fields["eeprom0"],
                                          "formats": int(fields["formats"]), "resets": int(fields["resets"]),
                                          "firmware": int(fields["firmware"]), "ir-mode": fields.get("ir-mode"),
-                                         "power": fields.get("power"), "stall": int(fields.get("stall", 0))}
+                                         "power": fields.get("power"), "stall": int(fields.get("stall", 0)),
+                                         "box": int(fields.get("box", -1)),
+                                         "contrast": int(fields.get("contrast", -1))}
 
     def state(self, device=PANEL):
         self.pump()
@@ -800,7 +803,13 @@ def case_preset_levels(args, x):
                   p.split()[2] == "85"), "nothing goes out: %r" % network.packets[sent:])
     check(network.state(DIMMER)["presets"] == [100] + PRESETS[1:], "the dimmer keeps its presets: %r"
           % network.state(DIMMER))
-    answer(x, program, sheet, "Escape")
+    # The cell still holds what was typed and not written: Escape asks, No closes.
+    before = program.windows()
+    x.activate(sheet)
+    x.key("Escape")
+    box = sheet_question(args, x, program, before, "preset-levels-question")
+    answer(x, program, box, "n")
+    check(wait_until(lambda: sheet not in program.windows(), 10), "No closes the sheet")
     finish(x, program)
 
 
@@ -1898,6 +1907,227 @@ def case_device_sheet_question(args, x):
     finish(x, program)
 
 
+def contrast_raw(percent):
+    """The panel's contrast byte for a percent: (100 - percent) * 47 / 100 + 90, truncated."""
+    return (100 - percent) * 47 // 100 + 90
+
+
+def contrast_shown(raw):
+    """The percent the sheet shows for a contrast byte: the highest percent that stores it."""
+    return max(p for p in range(101) if contrast_raw(p) == raw)
+
+
+def panel_image_byte(path, offset):
+    """A byte of the simulated panel's EEPROM image as a saved project holds it (found by the pattern the
+    panel's image starts with, bytes 7 to 40), or None."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pattern = bytes(((i * 7 + 207) & 0xFF) for i in range(7, 41))
+    at = data.find(pattern)
+    if at < 7 or at - 7 + offset >= len(data):
+        return None
+    return data[at - 7 + offset]
+
+
+def open_lcd_contrast(x, program):
+    """Device > LCD Settings, its LCD Display page (the tab strip by Shift+Tab, Right twice), the
+    keyboard on the Contrast slider (Alt+C)."""
+    sheet = menu(x, program, "d", "i", dialog="LCD Settings")
+    x.key("shift+Tab", "Right", "Right")
+    x.wait_still(sheet)
+    x.key("alt+c")
+    return sheet
+
+
+def case_contrast_round_trip(args, x):
+    """The panel's LCD contrast set by the keys of its slider reads back as it was shown: each Down stops
+    at a percent the panel keeps, OK stores the byte for it (the saved project holds it), and the sheet
+    opened again shows the very same picture."""
+    network, program = start_with_panel(args, x)
+    expand_panel(x, program)
+    select_row(x, program, EEPROM_ROW)
+    sheet = open_lcd_contrast(x, program)
+    # Home is 100 %; each Down goes to the next value the panel keeps: sixteen of them from the top.
+    x.key("Home", *(["Down"] * 16))
+    set_picture = x.wait_still(sheet)
+    shot(args, x, "contrast-set")
+    check(set_picture, "the sheet is drawn")
+    answer(x, program, sheet, "Return")
+    project = os.path.join(x.tmp, "contrast.qnp")
+    save_as(x, program, project)
+    raw = panel_image_byte(project, 96)
+    check(raw == 106, "the contrast 16 stops down is stored as byte 106 (%s %%): %r" % (contrast_shown(106), raw))
+    # Opened again: the same picture, the slider and its value as they were left.
+    sheet = open_lcd_contrast(x, program)
+    again = x.wait_still(sheet)
+    shot(args, x, "contrast-reopened")
+    check(again == set_picture, "the contrast reads back as it was shown")
+    answer(x, program, sheet, "Escape")
+    finish(x, program)
+
+
+def case_preset_full(args, x):
+    """"100%" typed into a preset cell that shows 100 % for the dimmer's level 255 is written as 254, the
+    level 100 % gives; the cells left alone go back byte for byte."""
+    network, program = start_with_dimmer(args, x)
+    sheet = open_levels_sheet(args, x, network, program)
+    since = len(network.packets)
+    x.key("ctrl+Tab")
+    check(network.heard_match(r"^AC .. .. .. .. .. 48 00 03 03 03 00 01 00 0C", 10, since),
+          "the page asks for the preset's levels: %r" % network.packets[since:])
+    x.wait_still(sheet)
+    # Round the pages back to this one: channel 1's cell has the keyboard, Tab twice takes it to channel 3's
+    # (255, shown as 100%).
+    x.key("ctrl+Tab", "ctrl+Tab", "ctrl+Tab")
+    x.wait_still(sheet)
+    x.key("Tab", "Tab", "ctrl+a")
+    x.type_text("100%")
+    x.wait_still(sheet)
+    shot(args, x, "preset-full-typed")
+    write_all_presets(x, network, "100% typed")
+    check(network.state(DIMMER)["presets"] == PRESETS[:2] + [254] + PRESETS[3:],
+          "100%% is written as 254, the others as they were: %r" % network.state(DIMMER))
+    answer(x, program, sheet, "Escape")
+    finish(x, program)
+
+
+def case_late_reply(args, x):
+    """With a long step (Retry Delay 2000 ms), "5%" typed into channel 1 of Preset Levels before the page's
+    read is answered: the answer fills the other cells, not this one; Cancel asks whether to write it, and
+    Yes writes 5 % (level 12) and nothing else."""
+    network = Network(x, args)
+    program = start(x, args, network, {"Options": {"D2Features": 1, "RetryDelay": 2000},
+                                       "Loader": {"DeviceCode": 72, "Box": 3, "ReadEECfg": 0, "LoadFileData": 0}})
+    network.keep_reading()
+    sheet = open_levels_sheet(args, x, network, program)
+    x.wait_still(sheet)
+    since = len(network.packets)
+    x.key("ctrl+Tab", "ctrl+a")
+    x.type_text("5%")
+    asked = r"^AC .. .. .. .. .. 48 00 03 03 03 00 01 00 0C"
+    check(not any(re.search(asked, p) for p in network.packets[since:]),
+          "the page had not asked yet when the level was typed: %r" % network.packets[since:])
+    typed = x.wait_still(sheet)
+    shot(args, x, "late-reply-typed")
+    check(network.heard_match(asked, 15, since), "the page asks for the preset's levels")
+    # The answer fills the other cells: the picture changes, then holds.
+    check(wait_until(lambda: x.pixels(*x.geometry(sheet)) != typed, 15), "the answer shows")
+    x.wait_still(sheet)
+    shot(args, x, "late-reply-answered")
+    before = program.windows()
+    x.key("Escape")
+    box = sheet_question(args, x, program, before, "late-reply-question")
+    told = len(program.status.messages)
+    answer(x, program, box, "y")
+    network.wait_state(lambda st: st["presets"][0] == 12, "Yes writes 5 % to channel 1", 20, device=DIMMER)
+    check(network.state(DIMMER)["presets"][1:] == PRESETS[1:], "the others are as they were: %r"
+          % network.state(DIMMER))
+    check(wait_until(lambda: "Wrote the changes to 12 Channel Dimmer Box 3." in program.status.messages[told:], 30),
+          "the outcome is said: %r" % program.status.messages[told:])
+    done = expect_box(args, x, program, before, "late-reply-written", "the outcome is on the screen")
+    answer(x, program, done)
+    check(wait_until(lambda: sheet not in program.windows(), 10), "the sheet closes")
+    finish(x, program)
+
+
+PANEL_SHEET = "Controller Settings Touch Panel Box %d"
+
+
+def open_panel_engineering(x, program, network, box):
+    """Device > Network-Electrical for the panel: its sheet, on the Engineering page once that has read every
+    item (the last request: the boot loader build, item 7)."""
+    select_row(x, program, DEVICE_ROW)
+    since = len(network.packets)
+    sheet = menu(x, program, "d", "o", dialog=PANEL_SHEET % box)
+    check(network.heard_match(r"^AC .. 80 .. .. .. CF %02X %02X 07" % (box >> 8, box & 0xFF), 15, since),
+          "the Engineering page reads the panel: %r" % network.packets[since:])
+    x.wait_still(sheet)
+    return sheet
+
+
+def type_box_number(x, box):
+    x.key("alt+b", "End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace")
+    x.type_text(str(box))
+
+
+def saved_panel_boxes(x, program, path):
+    """The boxes at which the project holds the panel once saved: every device identity in it (the code and
+    the box, each a 32-bit little-endian number) of code 207. The first save by Ctrl+S and its Save As
+    dialog, later ones by Ctrl+S alone, once the file has changed."""
+    def read():
+        with open(path, "rb") as f:
+            return f.read()
+    x.activate(program.window)
+    check(x.wait_active(program.window, 10), "the main window has the keyboard")
+    if not os.path.exists(path):
+        save_as(x, program, path)
+    else:
+        before = read()
+        x.key("ctrl+s")
+        check(wait_until(lambda: read() != before, 10), "Ctrl+S saves the changed project")
+    data = read()
+    return {box for box in (2, 8) if struct.pack("<ii", 207, box) in data}
+
+
+def case_box_number(args, x):
+    """The panel's Engineering page given box 8, OK, Yes. Switched off, the panel never confirms it: the
+    message says so, Cancel asks again (No closes), the panel and the project keep box 2. Switched on, the
+    panel answers at box 8: the outcome is said, and the panel, the saved project and the sheet's title
+    follow it there."""
+    network, program = start_with_panel(args, x)
+    network.keep_reading()
+    project = os.path.join(x.tmp, "moved.qnp")
+    sheet = open_panel_engineering(x, program, network, 2)
+    network.power(False)
+    type_box_number(x, 8)
+    x.wait_still(sheet)
+    shot(args, x, "box-number-typed")
+    before = program.windows()
+    x.key("Return")
+    box = expect_box(args, x, program, before, "box-number-question", "the sheet asks before it closes")
+    check(program.status.messages[-1:] == ["Write the changes to Touch Panel Box 2?"],
+          "the question names the panel: %r" % program.status.messages[-2:])
+    told = len(program.status.messages)
+    answer(x, program, box, "y")
+    box = expect_box(args, x, program, before, "box-number-silent", "the write's outcome is said", 30)
+    check(any(m.startswith("Touch Panel Box 2 did not answer") for m in program.status.messages[told:]),
+          "the message says the panel did not answer: %r" % program.status.messages[told:])
+    answer(x, program, box)
+    check(sheet in program.windows(), "the sheet stays, with the box typed")
+    before = program.windows()
+    x.activate(sheet)
+    x.key("Escape")
+    box = expect_box(args, x, program, before, "box-number-asked-again", "Cancel asks again")
+    check(program.status.messages[-1:] == ["Write the changes to Touch Panel Box 2?"],
+          "the box typed is still not written: %r" % program.status.messages[-2:])
+    answer(x, program, box, "n")
+    check(wait_until(lambda: sheet not in program.windows(), 10), "No closes the sheet")
+    check(network.state()["box"] == 2, "the panel keeps box 2: %r" % network.state())
+    boxes_saved = saved_panel_boxes(x, program, project)
+    check(boxes_saved == {2}, "the saved project keeps the panel at box 2: %r" % boxes_saved)
+    # Switched on: the same write is confirmed.
+    network.power(True)
+    sheet = open_panel_engineering(x, program, network, 2)
+    type_box_number(x, 8)
+    before = program.windows()
+    x.key("Return")
+    box = expect_box(args, x, program, before, "box-number-question-on", "the sheet asks before it closes")
+    told = len(program.status.messages)
+    answer(x, program, box, "y")
+    network.wait_state(lambda st: st["box"] == 8, "the panel takes box 8", 30)
+    check(wait_until(lambda: "Wrote the changes to Touch Panel Box 8." in program.status.messages[told:], 30),
+          "the outcome names the panel at its new box: %r" % program.status.messages[told:])
+    done = expect_box(args, x, program, before, "box-number-written", "the outcome is on the screen")
+    answer(x, program, done)
+    check(wait_until(lambda: sheet not in program.windows(), 10), "the sheet closes")
+    boxes_saved = saved_panel_boxes(x, program, project)
+    check(boxes_saved == {8}, "the saved project follows the panel to box 8: %r" % boxes_saved)
+    shot(args, x, "box-number-moved")
+    sheet = open_panel_engineering(x, program, network, 8)
+    answer(x, program, sheet, "Escape")
+    finish(x, program)
+
+
 def translation_area_offset(path):
     """The Area Offset of the translation settings in a saved project: the word after the 18-byte file's
     "D1D2xl" mark and its version, at bytes 12-13 (None without such a file)."""
@@ -2108,6 +2338,10 @@ CASES = {
     "preset-recall": case_preset_recall,
     "print": case_print,
     "print-preview": case_print_preview,
+    "box-number": case_box_number,
+    "contrast-round-trip": case_contrast_round_trip,
+    "late-reply": case_late_reply,
+    "preset-full": case_preset_full,
     "print-setup": case_print_setup,
     "sheet-keys": case_sheet_keys,
     "read-edited-asks": case_read_edited_asks,

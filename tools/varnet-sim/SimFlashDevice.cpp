@@ -179,7 +179,11 @@ std::vector<Bytes> SimFlashDevice::Answer(const Bytes& packet) {
       case 0x9C:
         return AnswerMemoryWrite(packet);
       case 0x82:
+        return AnswerPortStatus(packet);
+      case 0x84:
+        return AnswerPanelSettings(packet);
       case 0x85:
+        if (packet[9] == 0 || (packet[9] == 2 && packet[10] == 0)) return AnswerPanelSettings(packet);
         return AnswerPortStatus(packet);
       default:
         return {};
@@ -573,6 +577,61 @@ std::vector<Bytes> SimFlashDevice::AnswerPortStatus(const Bytes& p) {
     for (int shift = 8 * (width - 1); shift >= 0; shift -= 8) body.push_back(static_cast<std::uint8_t>(value >> shift));
   }
   return {V2Reply(0x83, p, body)};
+}
+
+
+// The touch panels' own settings, read with the parameter request and set
+// with the parameter configure (which the panel does not answer): of the
+// device itself (entity 0) its box number (parameter 0, two bytes: the panel
+// answers at the new box at once), sign-on (3), Varnet2 native mode (12) and
+// start delay (13), a byte each; of its communications port (entity 2) the
+// delay (parameter 0, a byte). Other parameters are not the panel's: no answer.
+int SimFlashDevice::PanelSettingWidth(int entity, int parameter) {
+  if (entity == 2) return parameter == 0 ? 1 : 0;
+  if (entity != 0) return 0;
+  switch (parameter) {
+    case 0:
+      return 2;
+    case 3:
+    case 12:
+    case 13:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+std::uint32_t SimFlashDevice::PanelSetting(int entity, int parameter) const {
+  if (entity == 0 && parameter == 0) return Box();
+  if (entity == 0 && parameter == 3) return signOnEnabled ? 1 : 0;
+  auto it = panelSettings.find({entity, parameter});
+  return it == panelSettings.end() ? 0 : it->second;
+}
+
+std::vector<Bytes> SimFlashDevice::AnswerPanelSettings(const Bytes& p) {
+  if (Code() != 207 && Code() != 243) return {};
+  const int entity = p[9], parameter = p[10];
+  const int first = (p[11] << 8) | p[12], last = (p[13] << 8) | p[14];
+  const int width = PanelSettingWidth(entity, parameter);
+  if (width == 0 || first != 0 || last != 0) return {};
+  if (p[2] == 0x85) {
+    // The value from byte 15, before the two checksum bytes.
+    if (p.size() < 15 + static_cast<std::size_t>(width) + 2) return {};
+    std::uint32_t value = 0;
+    for (int i = 0; i < width; ++i) value = (value << 8) | p[15 + static_cast<std::size_t>(i)];
+    if (entity == 0 && parameter == 0)
+      SetBox(static_cast<std::uint16_t>(value));
+    else if (entity == 0 && parameter == 3)
+      signOnEnabled = value != 0;
+    else
+      panelSettings[{entity, parameter}] = value;
+    ++settingsWrites;
+    return {};
+  }
+  Bytes body = {2, static_cast<std::uint8_t>(entity), static_cast<std::uint8_t>(parameter), 0, 0, 0, 0};
+  const std::uint32_t value = PanelSetting(entity, parameter);
+  for (int shift = 8 * (width - 1); shift >= 0; shift -= 8) body.push_back(static_cast<std::uint8_t>(value >> shift));
+  return {V2Reply(0x86, p, body)};
 }
 
 }  // namespace varnetsim

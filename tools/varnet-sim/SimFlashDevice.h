@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "tools/varnet-sim/SimDevice.h"
 
@@ -62,6 +63,12 @@ class SimFlashDevice : public SimDevice {
   // 1) and the error status of each.
   int connectedPort = 0;
   std::uint16_t portErrors[2] = {0, 0};
+  // The touch panels' own settings other than their box and sign-on, by
+  // entity and parameter (start delay, Varnet2 native mode, communications
+  // delay), and how many setting writes they took.
+  std::map<std::pair<int, int>, std::uint32_t> panelSettings;
+  int settingsWrites = 0;
+  std::uint32_t PanelSetting(int entity, int parameter) const;
 
   // What the device did that its user would notice ("read NAME", "wrote
   // NAME", "deleted NAME", "renamed A to B", "formatted", "read its EEPROM",
@@ -106,6 +113,8 @@ class SimFlashDevice : public SimDevice {
   std::vector<Bytes> AnswerDevice(const Bytes& p);
   std::vector<Bytes> AnswerV1Storage(const Bytes& p);
   std::vector<Bytes> AnswerPortStatus(const Bytes& p);
+  std::vector<Bytes> AnswerPanelSettings(const Bytes& p);
+  static int PanelSettingWidth(int entity, int parameter);
   Bytes FileReply(const Bytes& request, std::uint8_t status, std::uint8_t handle, std::uint32_t length);
   Bytes Directory() const;
   Bytes* Memory(int code, int board);

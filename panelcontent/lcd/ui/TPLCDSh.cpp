@@ -129,6 +129,7 @@ BOOL CTPLCDDisplay::OnInitDialog() {
   // What the sliders show (a raw value above 100 shows at the top).
   m_initialBrightness = m_brightness.GetPos();
   m_initialContrast = m_contrast.GetPos();
+  m_shownContrast = kSliderMax - m_initialContrast;
   m_initialInactive = m_inactive.GetPos();
   for (int id : {IDC_LCD_BRIGHTNESS, IDC_LCD_CONTRAST, IDC_LCD_INACTIVE}) ShowValue(id);
   return TRUE;
@@ -141,13 +142,33 @@ void CTPLCDDisplay::ShowValue(int slider) {
   const int edit = slider == IDC_LCD_BRIGHTNESS ? IDC_LCD_BRIGHTNESS_VALUE
                    : slider == IDC_LCD_CONTRAST ? IDC_LCD_CONTRAST_VALUE
                                                 : IDC_LCD_INACTIVE_VALUE;
-  SetDlgItemInt(edit, kSliderMax - control->GetPos());
+  const int value = kSliderMax - control->GetPos();
+  // A contrast thumb still being dragged shows the value it will stop at.
+  SetDlgItemInt(edit, slider == IDC_LCD_CONTRAST ? CTPLCDSettings::ContrastPercent(CTPLCDSettings::ContrastRaw(value))
+                                                 : value);
 }
 
-void CTPLCDDisplay::OnVScroll(UINT /*code*/, UINT /*pos*/, CWnd* bar) {
+void CTPLCDDisplay::OnVScroll(UINT code, UINT /*pos*/, CWnd* bar) {
   if (!bar) return;
   const int id = bar->GetDlgCtrlID();
+  if (id == IDC_LCD_CONTRAST) KeepContrastShown(code);
   if (id == IDC_LCD_BRIGHTNESS || id == IDC_LCD_CONTRAST || id == IDC_LCD_INACTIVE) ShowValue(id);
+}
+
+// The panel keeps fewer contrast values than the slider has positions: the
+// slider stops only where a value is kept, so that what it shows is what the
+// panel reads back. A step down that would land on the same value goes on to
+// the next lower one; a thumb being dragged settles when it is let go.
+void CTPLCDDisplay::KeepContrastShown(UINT code) {
+  if (code == TB_THUMBTRACK) return;
+  const int wanted = kSliderMax - m_contrast.GetPos();
+  int raw = CTPLCDSettings::ContrastRaw(wanted);
+  int kept = CTPLCDSettings::ContrastPercent(raw);
+  const bool down = code == TB_LINEDOWN || code == TB_PAGEDOWN;
+  if (down && kept > wanted && kept >= m_shownContrast && raw < CTPLCDSettings::kContrastNone)
+    kept = CTPLCDSettings::ContrastPercent(++raw);
+  m_shownContrast = kept;
+  if (kept != wanted) m_contrast.SetPos(kSliderMax - kept);
 }
 
 void CTPLCDDisplay::OnOK() {

@@ -66,6 +66,7 @@ class CTPLCDDisplay : public CPropertyPage {
  private:
   CTPLCDSh* Sheet() const;
   void ShowValue(int slider);
+  void KeepContrastShown(UINT code);
 
   CSliderCtrl m_brightness;
   CSliderCtrl m_contrast;
@@ -73,6 +74,7 @@ class CTPLCDDisplay : public CPropertyPage {
   bool m_initialNormal = false;
   int m_initialBrightness = 0;
   int m_initialContrast = 0;
+  int m_shownContrast = 0;  // the contrast percent the slider last stopped at
   int m_initialInactive = 0;
 
   DECLARE_MESSAGE_MAP()

@@ -23,6 +23,7 @@
 #include "platform/framework/Dialog.h"
 #include "platform/qt/QtHost.h"
 #include "tests/devicecfg/ui/DimTestSupport.h"
+#include "tools/varnet-sim/SimFlashDevice.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "comm/VarnetPacketSender.h"
 
@@ -246,7 +247,7 @@ TEST_F(DimSetupTest, ABoxNumberWrittenMovesTheDeviceAndTheProjectFollows) {
                    Close()}))
       << failed;
   EXPECT_EQ(dim.EngineeringPage().GetMovedBox(), 40);
-  // The settings written after the box in the same run went to the old box: nothing else changed.
+  // The other settings of the run went out before the box, as they were read: nothing else changed.
   net.Inspect([&] {
     EXPECT_EQ(dimmer.Get(0, 3, 0), 1u);
     EXPECT_EQ(dimmer.Get(0, 13, 0), 17u);
@@ -282,6 +283,71 @@ TEST_F(DimSetupTest, ABoxNumberWrittenMovesTheDeviceAndTheProjectFollows) {
       << failed;
   EXPECT_EQ(doc.FindDevice(kDimmer, 40), device);
   EXPECT_EQ(doc.FindDevice(kDimmer, 5), bystander);
+}
+
+// A touch panel given a new box number by its Engineering page: when the
+// panel answers from there the sheet and the project follow it; when no
+// answer comes (the panel switched off after the read), nothing moves, the
+// technician is told so, and the box typed counts as not written.
+TEST_F(DimSetupTest, APanelMovesOnlyWhenItAnswersAtItsNewBox) {
+  struct Case {
+    const char* name;
+    bool answers;
+  };
+  for (const Case c : {Case{"answers", true}, Case{"switched off", false}}) {
+    SCOPED_TRACE(c.name);
+    Network network{100};
+    auto panel = std::make_unique<varnetsim::SimFlashDevice>(kPanel, 2);
+    varnetsim::SimFlashDevice& sim = *panel;
+    network.bus.AddDevice(std::move(panel));
+    ASSERT_TRUE(network.Open());
+    CKestruneDoc project;
+    CDim settings{&project};
+    CDeviceData* device = dim_test::AddProjectDevice(project, kPanel, 2, std::vector<BYTE>(300, 0));
+    ASSERT_NE(device, nullptr);
+    boxes.Clear();
+    Script script(network.inbox, &settings,
+                  {{"open", nullptr, [&] { settings.GetSheet()->SetActivePage(&settings.EngineeringPage()); }},
+                   {"read",
+                    [&] {
+                      return !settings.EngineeringPage().IsStepping() &&
+                             network.Inspect([&] { return static_cast<int>(sim.seen.size()); }) >= 10;
+                    },
+                    [&] {
+                      network.Inspect([&] { return sim.faults.switchedOff = !c.answers; });
+                      ::SetWindowText(::GetDlgItem(settings.EngineeringPage().m_hWnd, IDC_ENG_BOX), "8");
+                      Click(::GetDlgItem(settings.EngineeringPage().m_hWnd, IDC_ENG_WRITE));
+                    }},
+                   {"written", [&] { return !settings.EngineeringPage().IsStepping(); },
+                    [&] {
+                      int code = 0, box = 0;
+                      EXPECT_TRUE(settings.GetSheet()->GetDevice(&code, &box));
+                      EXPECT_EQ(box, c.answers ? 8 : 2);
+                      const std::vector<int> unwritten = settings.EngineeringPage().UnwrittenControls();
+                      EXPECT_EQ(std::count(unwritten.begin(), unwritten.end(), IDC_ENG_BOX), c.answers ? 0 : 1);
+                      boxes.Answer({IDNO});
+                      settings.GetSheet()->SendMessage(WM_COMMAND, IDCANCEL, 0);
+                    }}});
+    SetModalIdleHook([&](CWnd* d) {
+      if (d == settings.GetSheet()) script.Tick(d);
+    });
+    settings.ShowSettings(kPanel, 2, CDim::kNetworkElectrical);
+    SetModalIdleHook(nullptr);
+    EXPECT_TRUE(script.Finished() && script.failed.empty()) << script.failed;
+    EXPECT_EQ(network.Inspect([&] { return static_cast<int>(sim.Box()); }), c.answers ? 8 : 2);
+    EXPECT_EQ(project.FindDevice(kPanel, 8), c.answers ? device : nullptr);
+    EXPECT_EQ(project.FindDevice(kPanel, 2), c.answers ? nullptr : device);
+    const std::vector<MessageBoxRequest> said = boxes.Shown();
+    if (c.answers) {
+      EXPECT_TRUE(said.empty());
+    } else {
+      // Told at the end of the write, then asked on Cancel: the box typed is still to be written.
+      ASSERT_EQ(said.size(), 2u);
+      EXPECT_STREQ(said[0].text, "Touch Panel Box 2 did not answer at box 8: the new box number was sent, but the "
+                                 "device did not confirm it. The project keeps it at box 2.");
+      EXPECT_STREQ(said[1].text, "Write the changes to Touch Panel Box 2?");
+    }
+  }
 }
 
 // Device replies whose announced length does not cover the bytes a field

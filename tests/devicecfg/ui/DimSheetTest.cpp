@@ -4,6 +4,8 @@
 // that stops answering; replies that are not the page's; closing mid-read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <tuple>
@@ -642,6 +644,58 @@ TEST_F(DimSheetTest, LampRuntimesAreReadWrittenAndReadAgain) {
   EXPECT_EQ(net.Inspect([&] { return dimmer.writesTaken; }), writes);
 }
 
+// Runtimes typed across the whole 24-bit range, written and read again on the
+// page, show as typed; the device holds the minutes they name.
+TEST_F(DimSheetTest, LampRuntimesReadBackAsTypedAcrossTheRange) {
+  auto& dimmer = net.AddDimmer(145, kBox, 4);
+  COptKRN::SetLastCfgSettings(0);
+  ASSERT_TRUE(net.Open());
+  dim_test::AddProjectDevice(doc, 145, kBox);
+  const std::vector<std::uint32_t> minutes = {0,     1,     59,      60,      61,      599,
+                                              6000,  65535, 65536,   1000000, 16777214, 16777215};
+  auto page = [this] { return dim.LampRuntimePage()->m_hWnd; };
+  auto text = [&](int c) { return Text(::GetDlgItem(page(), IDC_LRT_RUNTIME_FIRST + c - 1)); };
+  auto typed = [&](size_t i) {
+    char t[32];
+    std::snprintf(t, sizeof t, "%u:%02u", minutes[i] / 60, minutes[i] % 60);
+    return std::string(t);
+  };
+  auto click = [&](int id) { ::SendMessage(::GetDlgItem(page(), id), BM_CLICK, 0, 0); };
+  std::vector<Step> steps = {{"open", nullptr, [&] { dim.GetSheet()->SetActivePage(dim.LampRuntimePage()); }},
+                             {"read", [&] { return !dim.LampRuntimePage()->IsStepping(); }, nullptr}};
+  for (size_t first = 0; first < minutes.size(); first += 4) {
+    steps.push_back({"typed", nullptr, [&, first] {
+                       for (int c = 1; c <= 4; ++c)
+                         ::SetWindowText(::GetDlgItem(page(), IDC_LRT_RUNTIME_FIRST + c - 1),
+                                         typed(first + static_cast<size_t>(c - 1)).c_str());
+                       click(IDC_LRT_WRITE_ALL);
+                     }});
+    steps.push_back({"written",
+                     [&, first] {
+                       return !dim.LampRuntimePage()->IsStepping() && net.Inspect([&] {
+                         for (int c = 1; c <= 4; ++c)
+                           if (dimmer.Get(1, 18, c) != minutes[first + static_cast<size_t>(c - 1)]) return false;
+                         return true;
+                       });
+                     },
+                     [&] {
+                       for (int c = 1; c <= 4; ++c)
+                         ::SetWindowText(::GetDlgItem(page(), IDC_LRT_RUNTIME_FIRST + c - 1), "");
+                       click(IDC_LRT_REQUEST_ALL);
+                     }});
+    steps.push_back({"read back",
+                     [&, first] {
+                       if (dim.LampRuntimePage()->IsStepping()) return false;
+                       for (int c = 1; c <= 4; ++c)
+                         if (text(c) != typed(first + static_cast<size_t>(c - 1))) return false;
+                       return true;
+                     },
+                     nullptr});
+  }
+  steps.push_back(Close());
+  ASSERT_TRUE(Run(145, kBox, CDim::kSettings, steps)) << failed;
+}
+
 TEST(LoadCurrentText, AmperesWithThreeDecimals) {
   for (auto [mA, text] : {std::pair{2005u, "2.005"}, {2500u, "2.500"}, {0u, "0.000"}, {999u, "0.999"}, {65535u, "65.535"}})
     EXPECT_EQ(std::string(CDimLoadCurr::FormatCurrent(mA).GetString()), text) << mA;
@@ -984,3 +1038,81 @@ TEST_F(DimSheetTest, PagesByKindAndTheImageMarkedAfterClosing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Types into an edit as the keyboard does: everything selected, then the characters.
+void TypeInto(HWND edit, const char* text) {
+  ::SetFocus(edit);
+  ::SendMessage(edit, EM_SETSEL, 0, -1);
+  for (const char* c = text; *c; ++c) ::SendMessage(edit, WM_CHAR, static_cast<WPARAM>(*c), 0);
+}
+
+}  // namespace
+
+// A reply to a request sent before the technician typed into a field does not
+// replace what was typed, which then counts as not written; "Request ..."
+// pressed after the typing asks again, and that answer replaces it.
+TEST_F(DimSheetTest, ALateReplyLeavesWhatWasTypedAndARequestAfterwardsReplacesIt) {
+  struct Case {
+    const char* name;
+    int kind;
+    int page;
+    int edit;
+    int entity;
+    int parameter;
+    int request;
+    const char* typed;
+    const char* device;  // what the device's answer shows
+  };
+  const Case cases[] = {
+      {"preset level", CDim::kLevels, 1, IDC_PRL_LEVEL_FIRST, 3, 3, IDC_PRL_REQUEST_ALL, "5%", "100%"},
+      {"logical area", CDim::kLevels, 2, IDC_CFG_AREA_FIRST, 1, 0, IDC_CFG_REQUEST_ALL, "7", "1"},
+      {"start delay", CDim::kSettings, 1, IDC_ENG_START_DELAY, 0, 13, IDC_ENG_REQUEST, "42", "17"},
+  };
+  auto& dimmer = net.AddDimmer(kDimmer, kBox, 12);
+  dimmer.Set(0, 13, 0, 17);
+  ASSERT_TRUE(net.Open());
+  ASSERT_NE(dim_test::AddProjectDevice(doc, kDimmer, kBox), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes asked;
+    auto page = [&] { return dim.GetSheet()->GetPage(c.page); };
+    auto edit = [&] { return ::GetDlgItem(page()->m_hWnd, c.edit); };
+    auto unwritten = [&] {
+      const std::vector<int> ids = dynamic_cast<CDimPage*>(page())->UnwrittenControls();
+      return std::find(ids.begin(), ids.end(), c.edit) != ids.end();
+    };
+    size_t before = 0;
+    auto askedNow = [&] {
+      const std::vector<Bytes> received = net.bus.Received();
+      for (size_t i = before; i < received.size(); ++i)
+        if (const Bytes& p = received[i]; p.size() > 14 && p[0] == 0xAC && p[2] == 0x84 && p[6] == kDimmer && p[9] == c.entity &&
+            p[10] == c.parameter)
+          asked = p;
+      return !asked.empty();
+    };
+    net.Inspect([&] { return dimmer.withholdReplies = true; });
+    before = net.bus.Received().size();
+    ASSERT_TRUE(Run(kDimmer, kBox, c.kind,
+                    {{"open", nullptr, [&] { dim.GetSheet()->SetActivePage(c.page); }},
+                     {"asked", askedNow, [&] { TypeInto(edit(), c.typed); }},
+                     {"late reply", nullptr,
+                      [&] {
+                        std::vector<Bytes> replies = net.Inspect([&] {
+                          dimmer.withholdReplies = false;
+                          return dimmer.Answer(asked);
+                        });
+                        ASSERT_EQ(replies.size(), 1u);
+                        replies[0].resize(256, 0);
+                        dim.OnPacket(replies[0].data());
+                        EXPECT_EQ(Text(edit()), c.typed);
+                        EXPECT_TRUE(unwritten());
+                        ::SendMessage(::GetDlgItem(page()->m_hWnd, c.request), BM_CLICK, 0, 0);
+                      }},
+                     {"asked again", [&] { return Text(edit()) == c.device; },
+                      [&] { EXPECT_FALSE(unwritten()); }},
+                     Close()}))
+        << failed;
+  }
+}

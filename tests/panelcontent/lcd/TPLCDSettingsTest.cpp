@@ -35,7 +35,8 @@ TEST(LCDSettingsCodec, DecodesEveryField) {
   EXPECT_TRUE(s.IsBeepEnabled());
   EXPECT_TRUE(s.IsRotationNormal());
   EXPECT_EQ(s.GetContrast(), 113);
-  EXPECT_EQ(s.GetContrastPercent(), 52);
+  // 49, 50 and 51 % all store 113: it shows as the highest of them.
+  EXPECT_EQ(s.GetContrastPercent(), 51);
   EXPECT_EQ(s.GetBrightness(), 80);
   EXPECT_EQ(s.GetInactiveBrightness(), 20);
   EXPECT_EQ(s.GetStartPage(), 12);
@@ -97,7 +98,8 @@ TEST(LCDSettingsCodec, ContrastConversionTruncatesAndClamps) {
     int raw;
     int percent;
   };
-  for (const Case c : {Case{90, 100}, {91, 98}, {113, 52}, {136, 3}, {137, 0}, {0, 100}, {89, 100}, {200, 0}}) {
+  for (const Case c : {Case{90, 100}, {91, 97}, {112, 53}, {113, 51}, {136, 2}, {137, 0}, {0, 100}, {89, 100},
+                       {200, 0}}) {
     CTPLCDSettings s;
     s.SetContrast(c.raw);
     EXPECT_EQ(s.GetContrastPercent(), c.percent) << c.raw;
@@ -106,6 +108,28 @@ TEST(LCDSettingsCodec, ContrastConversionTruncatesAndClamps) {
     CTPLCDSettings s;
     s.SetContrastPercent(c.percent);
     EXPECT_EQ(s.GetContrast(), c.raw) << c.percent;
+  }
+}
+
+// Whatever percent is set, what it reads back as stores the same raw value and
+// reads back as itself; every raw value the panel can hold goes back unchanged.
+TEST(LCDSettingsCodec, ContrastReadsBackAsShown) {
+  for (int percent = 0; percent <= 100; ++percent) {
+    CTPLCDSettings s;
+    s.SetContrastPercent(percent);
+    const int raw = s.GetContrast();
+    const int shown = s.GetContrastPercent();
+    EXPECT_GE(shown, percent) << percent;
+    EXPECT_LE(shown - percent, 2) << percent;
+    s.SetContrastPercent(shown);
+    EXPECT_EQ(s.GetContrast(), raw) << percent;
+    EXPECT_EQ(s.GetContrastPercent(), shown) << percent;
+  }
+  for (int raw = CTPLCDSettings::kContrastFull; raw <= CTPLCDSettings::kContrastNone; ++raw) {
+    CTPLCDSettings s;
+    s.SetContrast(raw);
+    s.SetContrastPercent(s.GetContrastPercent());
+    EXPECT_EQ(s.GetContrast(), raw) << raw;
   }
 }
 

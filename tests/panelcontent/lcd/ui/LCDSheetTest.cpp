@@ -117,7 +117,7 @@ TEST_F(LCDSheetTest, OpensWithThreePagesShowingTheImage) {
     const HWND page = sheet->GetPage(kDisplay)->m_hWnd;
     EXPECT_EQ(IsDlgButtonChecked(page, IDC_LCD_NORMAL), BST_CHECKED);
     EXPECT_EQ(Text(::GetDlgItem(page, IDC_LCD_BRIGHTNESS_VALUE)), "80");
-    EXPECT_EQ(Text(::GetDlgItem(page, IDC_LCD_CONTRAST_VALUE)), "52");
+    EXPECT_EQ(Text(::GetDlgItem(page, IDC_LCD_CONTRAST_VALUE)), "51");  // 113: the highest percent that stores it
     EXPECT_EQ(Text(::GetDlgItem(page, IDC_LCD_INACTIVE_VALUE)), "20");
     EXPECT_EQ(::SendMessage(::GetDlgItem(page, IDC_LCD_BRIGHTNESS), TBM_GETPOS, 0, 0), 20);
     return IDCANCEL;
@@ -223,7 +223,9 @@ TEST_F(LCDSheetTest, NeverTimeoutDisablesTheTimeAndASliderShowsItsValue) {
     Click(never);
     EXPECT_TRUE(::IsWindowEnabled(Item(sheet, kGlobal, IDC_LCD_TIMEOUT)));
     Slide(sheet, IDC_LCD_CONTRAST, 25);
-    EXPECT_EQ(Text(Item(sheet, kDisplay, IDC_LCD_CONTRAST_VALUE)), "75");
+    // 75 % and 76 % store the same contrast: the slider stops at 76.
+    EXPECT_EQ(Text(Item(sheet, kDisplay, IDC_LCD_CONTRAST_VALUE)), "76");
+    EXPECT_EQ(::SendMessage(Item(sheet, kDisplay, IDC_LCD_CONTRAST), TBM_GETPOS, 0, 0), 24);
     return IDCANCEL;
   });
   // A stored time-out of 0 opens with "Never Timout" checked and the time disabled.
@@ -235,6 +237,68 @@ TEST_F(LCDSheetTest, NeverTimeoutDisablesTheTimeAndASliderShowsItsValue) {
     EXPECT_FALSE(::IsWindowEnabled(Item(sheet, kGlobal, IDC_LCD_TIMEOUT)));
     return IDCANCEL;
   });
+}
+
+// Each percent the contrast slider can be left at, by a drag or by its keys,
+// is what the sheet shows when it is opened again; each step of the keys
+// moves it. Brightness is stored as shown.
+TEST_F(LCDSheetTest, EverySliderValueReadsBackAsShown) {
+  struct Shown {
+    int contrast = -1;
+    int brightness = -1;
+  };
+  auto shownOn = [&](CFFile* image) {
+    Shown shown;
+    Run(image, [&](CTPLCDSh* sheet) {
+      shown.contrast = std::atoi(Text(Item(sheet, kDisplay, IDC_LCD_CONTRAST_VALUE)).c_str());
+      shown.brightness = std::atoi(Text(Item(sheet, kDisplay, IDC_LCD_BRIGHTNESS_VALUE)).c_str());
+      EXPECT_EQ(::SendMessage(Item(sheet, kDisplay, IDC_LCD_CONTRAST), TBM_GETPOS, 0, 0), 100 - shown.contrast);
+      return IDCANCEL;
+    });
+    return shown;
+  };
+  for (int wanted = 0; wanted <= 100; ++wanted) {
+    auto image = Image(PanelImage());
+    Shown set;
+    Run(image.get(), [&](CTPLCDSh* sheet) {
+      Slide(sheet, IDC_LCD_CONTRAST, 100 - wanted);
+      Slide(sheet, IDC_LCD_BRIGHTNESS, 100 - wanted);
+      set.contrast = std::atoi(Text(Item(sheet, kDisplay, IDC_LCD_CONTRAST_VALUE)).c_str());
+      set.brightness = std::atoi(Text(Item(sheet, kDisplay, IDC_LCD_BRIGHTNESS_VALUE)).c_str());
+      return IDOK;
+    });
+    const Shown back = shownOn(image.get());
+    EXPECT_EQ(back.contrast, set.contrast) << "dragged to " << wanted;
+    EXPECT_EQ(back.brightness, wanted) << "dragged to " << wanted;
+  }
+  // Down from the top, a key press at a time: every stop reads back as shown.
+  for (const UINT key : {VK_DOWN, VK_UP}) {
+    auto image = Image(PanelImage());
+    std::vector<int> stops;
+    Run(image.get(), [&](CTPLCDSh* sheet) {
+      HWND slider = Item(sheet, kDisplay, IDC_LCD_CONTRAST);
+      ::SendMessage(slider, WM_KEYDOWN, key == VK_DOWN ? VK_HOME : VK_END, 0);
+      ::SendMessage(slider, WM_KEYUP, key == VK_DOWN ? VK_HOME : VK_END, 0);
+      for (int i = 0; i < 60; ++i) {
+        stops.push_back(std::atoi(Text(Item(sheet, kDisplay, IDC_LCD_CONTRAST_VALUE)).c_str()));
+        ::SendMessage(slider, WM_KEYDOWN, key, 0);
+        ::SendMessage(slider, WM_KEYUP, key, 0);
+      }
+      return IDCANCEL;
+    });
+    ASSERT_FALSE(stops.empty());
+    EXPECT_EQ(stops.front(), key == VK_DOWN ? 100 : 0);
+    EXPECT_EQ(stops.back(), key == VK_DOWN ? 0 : 100);
+    for (size_t i = 1; i < stops.size(); ++i) {
+      if (stops[i] == stops[i - 1]) {
+        EXPECT_EQ(stops[i], key == VK_DOWN ? 0 : 100) << "a key press that does not move, after " << stops[i - 1];
+        continue;
+      }
+      CTPLCDSettings s;
+      s.SetContrastPercent(stops[i]);
+      EXPECT_EQ(s.GetContrastPercent(), stops[i]) << "a stop that cannot be kept";
+    }
+  }
 }
 
 TEST_F(LCDSheetTest, CancelKeepsTheImage) {
@@ -358,7 +422,7 @@ TEST(TPGeneralPage, ShowsTheDecodedValuesReadOnly) {
     const HWND p = page.m_hWnd;
     EXPECT_EQ(Text(::GetDlgItem(p, IDC_GEN_STARTPAGE)), "12");
     EXPECT_EQ(Text(::GetDlgItem(p, IDC_GEN_BRIGHTNESS)), "80");
-    EXPECT_EQ(Text(::GetDlgItem(p, IDC_GEN_CONTRAST)), "52");
+    EXPECT_EQ(Text(::GetDlgItem(p, IDC_GEN_CONTRAST)), "51");
     EXPECT_EQ(Text(::GetDlgItem(p, IDC_GEN_INACTIVE)), "20");
     for (int id : {IDC_GEN_STARTPAGE, IDC_GEN_BRIGHTNESS, IDC_GEN_CONTRAST, IDC_GEN_INACTIVE})
       EXPECT_TRUE(::GetWindowLong(::GetDlgItem(p, id), GWL_STYLE) & ES_READONLY) << id;
