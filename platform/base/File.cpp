@@ -609,7 +609,9 @@ void RemoveStaleTemporaries(const CString& target) {
   }
   ::closedir(dir);
   for (const std::string& name : stale) {
-    const std::string path = system + (system.back() == '/' ? "" : "/") + name;
+    std::string path = system;
+    if (path.back() != '/') path += '/';
+    path += name;
     // Only plain files, and only those whose writer is gone: a save still
     // running holds its lock until it has renamed the file.
     int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
