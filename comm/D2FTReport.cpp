@@ -32,7 +32,7 @@ void CD2FTReport::WriteLine(const char* text) {
   CString why;
   if (IsFileReadOnly(m_path)) {
     why = "the file is read-only";
-  } else if (std::FILE* file = std::fopen(m_path, "ab")) {
+  } else if (std::FILE* file = std::fopen(SystemPath(m_path).c_str(), "ab")) {
     const size_t length = std::strlen(text);
     bool written = std::fwrite(text, 1, length, file) == length && std::fputc('\n', file) != EOF;
     int err = errno;
@@ -40,9 +40,9 @@ void CD2FTReport::WriteLine(const char* text) {
       written = false;
       err = errno;
     }
-    if (!written) why = CString::FromUtf8(std::strerror(err));
+    if (!written) why = DescribeFileError(err, m_path);
   } else {
-    why = CString::FromUtf8(std::strerror(errno));
+    why = DescribeFileError(errno, m_path);
   }
   if (why.IsEmpty()) {
     m_failing = false;

@@ -227,11 +227,7 @@ bool CPacketLog::OpenFile(int* osError) {
 CString CPacketLog::WhyNotWritten(const CString& path, int osError, const CString& fallback) {
   // What is wrong with the folder itself comes before the file's own error.
   const CString folder = PathFolder(path).IsEmpty() ? CString(".") : PathFolder(path);
-  struct stat st {};
-  if (::stat(folder.GetString(), &st) != 0)
-    return errno == ENOENT ? CString("the folder does not exist") : CString::FromUtf8(std::strerror(errno));
-  if (!S_ISDIR(st.st_mode)) return "it is not a folder";
-  if (osError == EACCES || osError == EPERM || osError == EROFS) return "the folder is read-only";
+  if (CString problem = DescribeFolderProblem(folder); !problem.IsEmpty()) return problem;
   if (osError == ENOSPC || osError == EDQUOT) return "the disk is full";
   return osError ? CString::FromUtf8(std::strerror(osError)) : fallback;
 }

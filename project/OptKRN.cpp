@@ -94,7 +94,7 @@ CString COpt::GetDefaultLogFolder() {
     base = std::string(home && *home ? home : ".") + "/.local/state";
   }
   if (base.back() != '/') base += '/';
-  return CString(base + "kestrune/log/");
+  return PathFromSystem(base + "kestrune/log/");
 }
 
 void COpt::PrepareLogFolder(const CString& folder) {

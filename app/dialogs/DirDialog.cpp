@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "platform/base/File.h"
 #include "platform/framework/CommonDialogs.h"
 #include "platform/framework/Wnd.h"
 
@@ -9,7 +10,7 @@ namespace {
 
 bool IsFolder(const CString& path) {
   struct stat st;
-  return ::stat(path.GetString(), &st) == 0 && S_ISDIR(st.st_mode);
+  return ::stat(SystemPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // One trailing separator goes, so the browser is opened on the folder

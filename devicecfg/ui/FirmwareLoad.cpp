@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "devicecfg/UpdateFW.h"
+#include "platform/base/File.h"
 #include "project/DeviceTypeName.h"
 
 namespace {
@@ -23,13 +24,14 @@ bool LoadFirmwareInto(CPCFile* file, const CString& path, int board, CString* re
   if (!file || path.IsEmpty()) return false;
   const std::string& whole = path.str();
   struct stat st {};
-  if (::stat(whole.c_str(), &st) != 0) {
+  if (::stat(SystemPath(path).c_str(), &st) != 0) {
     if (errno != ENOENT && errno != ENOTDIR)
-      Refuse(refusal, CString::Formatted("%s\ncannot be read: %s", path.GetString(), std::strerror(errno)));
+      Refuse(refusal, CString::Formatted("%s\ncannot be read: %s", path.GetString(),
+                                         DescribeFileError(errno, path).GetString()));
     return false;
   }
   if (!S_ISREG(st.st_mode)) {
-    Refuse(refusal, CString::Formatted("%s\nis a folder or a device, not a firmware file", path.GetString()));
+    Refuse(refusal, CString::Formatted("%s\ncannot be read: %s", path.GetString(), WhyNotAFile(path).GetString()));
     return false;
   }
   // The format tests only ask for an extension to be there.

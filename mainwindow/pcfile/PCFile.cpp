@@ -1,6 +1,5 @@
 #include "mainwindow/pcfile/PCFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -216,42 +215,41 @@ bool ReadDiskBytes(const char* path, DWORD limit, std::vector<BYTE>* bytes, CStr
     *problem = "No file was named";
     return false;
   }
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    *problem = std::strerror(errno);
+  // Through the one place files are opened for reading: a folder, a device
+  // or a pipe is refused there, before anything can wait on it.
+  CFile file;
+  CFileException error;
+  if (!file.Open(path, CFile::modeRead | CFile::typeBinary | CFile::shareDenyNone, &error)) {
+    *problem = error.m_strReason.IsEmpty() ? DescribeFileError(error.m_lOsError, path) : error.m_strReason;
+    // The message's own lines begin with a capital.
+    if (!problem->IsEmpty() && (*problem)[0] >= 'a' && (*problem)[0] <= 'z')
+      problem->SetAt(0, static_cast<char>((*problem)[0] - 'a' + 'A'));
     return false;
   }
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st;
-  // A folder, a device or a pipe is not a file to load.
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    *problem = "It is a folder or a device, not a file";
+  ULONGLONG size = 0;
+  try {
+    size = file.GetLength();
+  } catch (const CFileException& e) {
+    *problem = e.GetErrorMessage();
     return false;
   }
-  if (st.st_size <= 0) {
+  if (size == 0) {
     *problem = "The file is empty";
     return false;
   }
-  if (static_cast<unsigned long long>(st.st_size) >= limit) {
-    problem->Format("The file is %lld bytes long\nFile should be no greater than %u bytes",
-                    static_cast<long long>(st.st_size), static_cast<unsigned>(limit - 1));
-    if (tooLong) *tooLong = static_cast<long long>(st.st_size);
+  if (size >= limit) {
+    problem->Format("The file is %lld bytes long\nFile should be no greater than %u bytes", static_cast<long long>(size),
+                    static_cast<unsigned>(limit - 1));
+    if (tooLong) *tooLong = static_cast<long long>(size);
     return false;
   }
-  std::vector<BYTE> read(static_cast<size_t>(st.st_size));
+  std::vector<BYTE> read(static_cast<size_t>(size));
   size_t got = 0;
-  while (got < read.size()) {
-    const ssize_t n = ::read(fd, read.data() + got, read.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      *problem = std::strerror(errno);
-      return false;
-    }
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
+  try {
+    got = file.Read(read.data(), static_cast<UINT>(read.size()));
+  } catch (const CFileException& e) {
+    *problem = e.GetErrorMessage();
+    return false;
   }
   if (got == 0) {
     *problem = "The file is empty";
@@ -292,7 +290,7 @@ int CPCFile::GetDiskFileSize() const {
   const CString path = GetText();
   if (path.IsEmpty()) return 0;
   struct stat st;
-  if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  if (::stat(SystemPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
   return st.st_size > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(st.st_size);
 }
 

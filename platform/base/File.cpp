@@ -49,13 +49,130 @@ CString CFileException::GetErrorMessage() const {
   } else if (m_cause == lockViolation) {
     why = "it is in use by another program";
   } else if (m_lOsError) {
-    why = CString::FromUtf8(std::strerror(m_lOsError));
+    why = DescribeFileError(m_lOsError, m_strFileName);
   } else {
     why = "an unexpected error occurred";
   }
   CString text;
   text.Format("Cannot %s \"%s\": %s.", m_strAction, m_strFileName, why);
   return text;
+}
+
+// ---------------------------------------------------------------- paths and causes
+
+std::string SystemPath(const char* path) { return path ? CString(path).ToUtf8() : std::string(); }
+
+bool PathFromSystem(std::string_view bytes, CString* text) {
+  *text = CString::FromUtf8(bytes);
+  return text->ToUtf8() == bytes;
+}
+
+CString PathFromSystem(std::string_view bytes) {
+  CString text;
+  PathFromSystem(bytes, &text);
+  return text;
+}
+
+namespace {
+
+// What a thing that is not a plain file is, as the reason a file cannot be
+// opened; null for a plain file.
+const char* KindOfNonFile(mode_t mode) {
+  if (S_ISREG(mode)) return nullptr;
+  if (S_ISDIR(mode)) return "it is a folder, not a file";
+  if (S_ISFIFO(mode)) return "it is a named pipe, not a file";
+  if (S_ISSOCK(mode)) return "it is a socket, not a file";
+  return "it is a device, not a file";
+}
+
+const char* NotAFile(const char* path) {
+  struct stat st {};
+  return ::stat(SystemPath(path).c_str(), &st) == 0 ? KindOfNonFile(st.st_mode) : nullptr;
+}
+
+// The closest folder above path that exists, with what it is; empty when none.
+CString ExistingAncestor(const CString& path, struct stat* st) {
+  CString at = PathFolder(path);
+  while (!at.IsEmpty()) {
+    if (::stat(SystemPath(at).c_str(), st) == 0) return at;
+    if (at == "/") break;
+    at = PathFolder(at);
+  }
+  return CString();
+}
+
+CString InWords(int err) {
+  switch (err) {
+    case EACCES:
+    case EPERM: return "permission is denied";
+    case EROFS: return "the file system is read-only";
+    case EISDIR: return "it is a folder, not a file";
+    case ENOSPC: return "the disk is full";
+    case EDQUOT: return "the disk quota is used up";
+    case ENAMETOOLONG: return "the name is too long";
+    case ELOOP: return "its links go round in a circle";
+    case EMFILE:
+    case ENFILE: return "too many files are open";
+    case EIO: return "the disk could not be read or written";
+    default: return CString::FromUtf8(std::strerror(err));
+  }
+}
+
+// Why nothing can be made in folder (which exists): empty when it can.
+CString WhyNotWritable(const CString& folder, const struct stat& st) {
+  if (::faccessat(AT_FDCWD, SystemPath(folder).c_str(), W_OK, AT_EACCESS) == 0) return CString();
+  const int err = errno;
+  if ((err == EACCES || err == EPERM) && (st.st_mode & 0222) == 0) return "the folder is read-only";
+  return InWords(err);
+}
+
+}  // namespace
+
+CString DescribeFileError(int err, const char* path) {
+  const CString name = path ? path : "";
+  if (err == ENOENT || err == ENOTDIR) {
+    // The file itself, or a folder on its way: the first missing or wrong part.
+    struct stat st {};
+    const CString folder = PathFolder(name);
+    if (err == ENOTDIR || (!folder.IsEmpty() && ::stat(SystemPath(folder).c_str(), &st) != 0)) {
+      const CString above = ExistingAncestor(name, &st);
+      if (!above.IsEmpty() && !S_ISDIR(st.st_mode)) return "\"" + above + "\" is not a folder";
+      return "the folder does not exist";
+    }
+    return "the file does not exist";
+  }
+  if (err == EACCES || err == EPERM || err == EROFS) {
+    // Whether it is the file or its folder that may not be written.
+    struct stat st {};
+    if (err == EROFS || ::stat(SystemPath(name).c_str(), &st) != 0) return InWords(err);
+    // A file that can be read but has no write permission at all refused a write.
+    if (S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0 &&
+        ::faccessat(AT_FDCWD, SystemPath(name).c_str(), R_OK, AT_EACCESS) == 0)
+      return "the file is read-only";
+  }
+  return InWords(err);
+}
+
+CString WhyNotAFile(const char* path) {
+  const char* kind = path ? NotAFile(path) : nullptr;
+  return kind ? CString(kind) : CString();
+}
+
+CString DescribeFolderProblem(const char* folder) {
+  const CString path = folder && *folder ? folder : ".";
+  struct stat st {};
+  if (::stat(SystemPath(path).c_str(), &st) == 0) {
+    if (!S_ISDIR(st.st_mode)) return "it is not a folder";
+    return WhyNotWritable(path, st);
+  }
+  if (errno != ENOENT && errno != ENOTDIR) return InWords(errno);
+  // Missing, or a file on its way: say why it cannot be made, when it cannot.
+  const CString above = ExistingAncestor(path, &st);
+  if (above.IsEmpty()) return "the folder does not exist";
+  if (!S_ISDIR(st.st_mode)) return "the folder cannot be created: \"" + above + "\" is not a folder";
+  const CString why = WhyNotWritable(above, st);
+  if (!why.IsEmpty()) return "the folder does not exist and cannot be created in \"" + above + "\": " + why;
+  return "the folder does not exist";
 }
 
 // ---------------------------------------------------------------- CFile
@@ -83,14 +200,23 @@ bool CFile::Open(const char* path, UINT flags, CFileException* error) {
   }
   // Truncation waits until the lock below is held, so a file in use elsewhere is never emptied.
   const bool truncate = (flags & modeCreate) && !(flags & modeNoTruncate);
-  int fd = ::open(m_path.GetString(), oflags, 0666);
+  // Without waiting: a named pipe would hold the open until something writes
+  // to it. Anything but a plain file is refused below, before any read.
+  int fd = ::open(SystemPath(m_path).c_str(), oflags | O_NONBLOCK, 0666);
   int err = errno;
+  const char* notAFile = nullptr;
+  if (fd < 0 && err == ENXIO) notAFile = NotAFile(m_path);  // a pipe nobody reads, a missing device
   if (fd >= 0) {
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+      err = errno;
       ::close(fd);
       fd = -1;
-      err = EISDIR;
+    } else if (!S_ISREG(st.st_mode)) {
+      ::close(fd);
+      fd = -1;
+      err = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+      notAFile = KindOfNonFile(st.st_mode);
     } else if ((flags & 3) != modeRead && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) {
       // A file nobody may write stays as it is, for root too, whom the system
       // would let write it: its permissions say what its owner meant.
@@ -117,10 +243,12 @@ bool CFile::Open(const char* path, UINT flags, CFileException* error) {
     ::close(fd);
     fd = -1;
   }
+  if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   if (fd < 0) {
     if (error) {
       *error = CFileException(CFileException::CauseFromErrno(err), err, m_path);
       error->m_strAction = "open";
+      if (notAFile) error->m_strReason = notAFile;
     }
     return false;
   }
@@ -222,11 +350,11 @@ std::vector<BYTE> CFile::ReadAll(const char* path) {
 
 bool CFile::Exists(const char* path) {
   struct stat st {};
-  return path && ::stat(path, &st) == 0;
+  return path && ::stat(SystemPath(path).c_str(), &st) == 0;
 }
 
 bool CFile::Remove(const char* path, CFileException* error) {
-  if (::unlink(path) == 0) return true;
+  if (::unlink(SystemPath(path).c_str()) == 0) return true;
   if (error) {
     *error = CFileException(CFileException::CauseFromErrno(errno), errno, path);
     error->m_strAction = "remove";
@@ -235,7 +363,7 @@ bool CFile::Remove(const char* path, CFileException* error) {
 }
 
 bool CFile::Rename(const char* from, const char* to, CFileException* error) {
-  if (::rename(from, to) == 0) return true;
+  if (::rename(SystemPath(from).c_str(), SystemPath(to).c_str()) == 0) return true;
   if (error) {
     *error = CFileException(CFileException::CauseFromErrno(errno), errno, from);
     error->m_strAction = "rename";
@@ -397,7 +525,7 @@ FileIdentity IdentityOf(const struct stat& st) {
 
 FileIdentity FileIdentity::OfPath(const char* path) {
   struct stat st {};
-  if (!path || ::stat(path, &st) != 0) return {};
+  if (!path || ::stat(SystemPath(path).c_str(), &st) != 0) return {};
   return IdentityOf(st);
 }
 
@@ -409,11 +537,12 @@ FileIdentity FileIdentity::OfDescriptor(int fd) {
 
 bool IsFileReadOnly(const char* path) {
   struct stat st {};
-  if (!path || ::stat(path, &st) != 0) return false;  // a missing file is made anew
+  if (!path || ::stat(SystemPath(path).c_str(), &st) != 0) return false;  // a missing file is made anew
   // Root may write anything: the file's own permissions say what its owner meant.
   if ((st.st_mode & 0222) == 0) return true;
-  if (::faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0) return false;
-  return errno == EACCES || errno == EPERM || errno == EROFS;
+  if (::faccessat(AT_FDCWD, SystemPath(path).c_str(), W_OK, AT_EACCESS) == 0) return false;
+  // A read-only file system is not the file's doing: the write fails with its own cause.
+  return errno == EACCES || errno == EPERM;
 }
 
 // ---------------------------------------------------------------- CAtomicFile
@@ -439,9 +568,13 @@ bool IsTemporaryNameOf(const std::string& name, const std::string& target) {
   return true;
 }
 
-// Whether path still names the file open on fd.
-bool StillNames(const char* path, int fd) {
-  return FileIdentity::OfDescriptor(fd).SameFile(FileIdentity::OfPath(path));
+// Whether path (in the file system's bytes) still names the file open on fd.
+bool StillNames(const std::string& path, int fd) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  const FileIdentity named = FileIdentity::OfDescriptor(fd);
+  return named.exists && named.device == static_cast<ULONGLONG>(st.st_dev) &&
+         named.inode == static_cast<ULONGLONG>(st.st_ino);
 }
 
 [[noreturn]] void ThrowFor(const CString& target, int err, const char* action = "write") {
@@ -463,10 +596,12 @@ bool LockWithin(int fd, int waitMs) {
 }  // namespace
 
 void RemoveStaleTemporaries(const CString& target) {
+  // In the file system's own names throughout.
   CString folder = PathFolder(target);
   if (folder.IsEmpty()) folder = ".";
-  const std::string base = PathFileName(target).str();
-  DIR* dir = ::opendir(folder.GetString());
+  const std::string system = SystemPath(folder);
+  const std::string base = SystemPath(PathFileName(target));
+  DIR* dir = ::opendir(system.c_str());
   if (!dir) return;
   std::vector<std::string> stale;
   while (dirent* entry = ::readdir(dir)) {
@@ -474,17 +609,19 @@ void RemoveStaleTemporaries(const CString& target) {
   }
   ::closedir(dir);
   for (const std::string& name : stale) {
-    const CString path = PathJoin(folder, CString(name));
+    std::string path = system;
+    if (path.back() != '/') path += '/';
+    path += name;
     // Only plain files, and only those whose writer is gone: a save still
     // running holds its lock until it has renamed the file.
-    int fd = ::open(path.GetString(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       // The name may have gone to another file meanwhile (renamed, then made again).
       struct stat now {};
-      if (::lstat(path.GetString(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino)
-        ::unlink(path.GetString());
+      if (::lstat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino)
+        ::unlink(path.c_str());
     }
     ::close(fd);
   }
@@ -511,10 +648,15 @@ bool CAtomicFile::Open(const char* path, UINT flags, CFileException* error) {
   // Another save's sweep may take a temporary between its making and its
   // lock, and remove it: then another is made.
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    name = m_target.str() + "." + std::string(kTemporaryLetters, 'X') + kTemporarySuffix;
+    name = SystemPath(m_target) + "." + std::string(kTemporaryLetters, 'X') + kTemporarySuffix;
     fd = ::mkostemps(name.data(), static_cast<int>(sizeof kTemporarySuffix - 1), O_CLOEXEC);
-    if (fd < 0) return fail(errno, nullptr);
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !StillNames(name.c_str(), fd)) {
+    if (fd < 0) {
+      // The temporary is made in the target's folder: a refusal there is the folder's.
+      const int err = errno;
+      const CString folder = DescribeFolderProblem(PathFolder(m_target).IsEmpty() ? CString(".") : PathFolder(m_target));
+      return fail(err, (err == EACCES || err == EPERM || err == EROFS) && !folder.IsEmpty() ? folder.GetString() : nullptr);
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !StillNames(name, fd)) {
       ::close(fd);
       fd = -1;
     }
@@ -522,10 +664,10 @@ bool CAtomicFile::Open(const char* path, UINT flags, CFileException* error) {
   if (fd < 0) return fail(EBUSY, nullptr);
   // Keep the permissions of the file being replaced, else the usual ones.
   struct stat st {};
-  mode_t mode = ::stat(m_target.GetString(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+  mode_t mode = ::stat(SystemPath(m_target).c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
   ::fchmod(fd, mode);
   m_fd = fd;
-  m_temporary = CString(name);
+  m_temporary = name;
   return true;
 }
 
@@ -546,7 +688,7 @@ bool CAtomicFile::Replace(const FileIdentity* expected) {
   int turn = -1;
   if (expected) {
     for (;;) {
-      turn = ::open(m_target.GetString(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      turn = ::open(SystemPath(m_target).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
       if (turn < 0) break;  // gone (nothing to lose) or unreadable: the check alone
       if (!LockWithin(turn, kTurnWaitMs)) {
         ::close(turn);
@@ -555,7 +697,7 @@ bool CAtomicFile::Replace(const FileIdentity* expected) {
         e.m_strAction = "write";
         throw e;
       }
-      if (StillNames(m_target, turn)) break;
+      if (StillNames(SystemPath(m_target), turn)) break;
       ::close(turn);  // replaced while this save waited: lock the new one
     }
     const FileIdentity now = FileIdentity::OfPath(m_target);
@@ -566,7 +708,7 @@ bool CAtomicFile::Replace(const FileIdentity* expected) {
   }
   // The temporary stays open, and locked, until it has its new name: no sweep
   // can take it for one whose writer is gone.
-  const int renamed = ::rename(m_temporary.GetString(), m_target.GetString());
+  const int renamed = ::rename(m_temporary.c_str(), SystemPath(m_target).c_str());
   const int err = errno;
   if (turn >= 0) ::close(turn);
   if (renamed != 0) {
@@ -575,7 +717,7 @@ bool CAtomicFile::Replace(const FileIdentity* expected) {
   }
   ::close(m_fd);
   m_fd = -1;
-  m_temporary.Empty();
+  m_temporary.clear();
   m_committed = written;
   // Saves killed halfway left their temporaries; this one succeeded.
   RemoveStaleTemporaries(m_target);
@@ -585,10 +727,10 @@ bool CAtomicFile::Replace(const FileIdentity* expected) {
 void CAtomicFile::Abort() {
   if (m_fd >= 0) {
     // Removed while still locked, so no sweep meets it half gone.
-    ::unlink(m_temporary.GetString());
+    ::unlink(m_temporary.c_str());
     ::close(m_fd);
     m_fd = -1;
-    m_temporary.Empty();
+    m_temporary.clear();
   }
 }
 
@@ -611,7 +753,7 @@ CString PathFileName(const CString& path) { return path.Mid(path.ReverseFind('/'
 
 bool MakeDirectories(const CString& folder) {
   if (folder.IsEmpty()) return true;
-  std::string p = folder.str();
+  std::string p = SystemPath(folder);
   for (size_t i = 1; i <= p.size(); ++i) {
     if (i == p.size() || p[i] == '/') {
       std::string part = p.substr(0, i);

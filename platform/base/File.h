@@ -4,6 +4,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/Exception.h"
@@ -205,7 +207,7 @@ class CAtomicFile : public CFile {
   bool Replace(const FileIdentity* expected);
 
   CString m_target;
-  CString m_temporary;
+  std::string m_temporary;  // the file system's name of the temporary
   FileIdentity m_committed;
 };
 
@@ -215,8 +217,34 @@ class CAtomicFile : public CFile {
 // A successful Commit calls it.
 void RemoveStaleTemporaries(const CString& target);
 
+// A path is text like all the program's text (Windows-1252, as the user typed
+// it, shown in titles, menus and messages and kept in the settings); the file
+// system names files in UTF-8. The conversion happens here, where a path is
+// handed to the system or taken from it, and nowhere else.
+std::string SystemPath(const char* path);
+// The text of a path the system gives (a dialog's choice, the command line,
+// the environment). False when the text cannot name the same file: the name
+// holds characters outside the program's character set, or bytes that are not
+// UTF-8; *text then has '?' for them.
+bool PathFromSystem(std::string_view bytes, CString* text);
+CString PathFromSystem(std::string_view bytes);
+
+// The cause of a failed file or folder operation in words, as messages give
+// it after the name ("the folder does not exist", "the file system is
+// read-only", "it is not a folder" ...). path is what the operation was given;
+// a missing or unwritable folder on its way is named as the cause.
+CString DescribeFileError(int err, const char* path);
+// Why path cannot be opened as a file when it names something else ("it is
+// a folder, not a file", "it is a named pipe, not a file" ...); empty for a
+// plain file or a path that names nothing.
+CString WhyNotAFile(const char* path);
+// Why a folder cannot be used to keep files in, or empty when it can (it
+// exists or can be made, and is writable).
+CString DescribeFolderProblem(const char* folder);
+
 // Path helpers for '/'-separated paths.
 CString PathJoin(const CString& folder, const CString& name);
 CString PathFolder(const CString& path);    // without the last component and its '/'
 CString PathFileName(const CString& path);  // the last component
+// Makes the folder and those above it; false, with errno set, when it cannot.
 bool MakeDirectories(const CString& folder);

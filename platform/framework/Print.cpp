@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/base/File.h"
 #include "platform/controls/Controls.h"
 
 extern char** environ;
@@ -183,10 +184,10 @@ bool SendToPrintSystem(const CString& pdfPath, const CString& printer, int copie
   args.emplace_back(std::to_string(std::clamp(copies, 1, 999)));
   if (!title.IsEmpty()) {
     args.emplace_back("-t");
-    args.emplace_back(title.GetString());
+    args.emplace_back(title.ToUtf8());
   }
   args.emplace_back("--");
-  args.emplace_back(pdfPath.GetString());
+  args.emplace_back(SystemPath(pdfPath));
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
   for (auto& a : args) argv.push_back(a.data());

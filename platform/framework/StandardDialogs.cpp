@@ -33,7 +33,7 @@ bool MatchOne(const char* pattern, const char* name) {
 
 bool IsFolder(const CString& path) {
   struct stat st;
-  return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+  return ::stat(SystemPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 CString Parent(const CString& folder) {
@@ -44,7 +44,7 @@ CString Parent(const CString& folder) {
 
 CString CurrentFolder() {
   char buffer[4096];
-  return ::getcwd(buffer, sizeof buffer) ? CString(buffer) : CString("/");
+  return ::getcwd(buffer, sizeof buffer) ? PathFromSystem(buffer) : CString("/");
 }
 
 }  // namespace
@@ -131,9 +131,11 @@ std::vector<CString> CFileDialogBox::ListedEntries() const {
   CString patterns = "*";
   if (!m_folderOnly && m_filterIndex >= 1 && m_filterIndex <= static_cast<int>(m_request.filters.size()))
     patterns = m_request.filters[static_cast<size_t>(m_filterIndex - 1)].second;
-  if (DIR* dir = ::opendir(m_folder)) {
+  if (DIR* dir = ::opendir(SystemPath(m_folder).c_str())) {
     while (dirent* e = ::readdir(dir)) {
-      CString name = e->d_name;
+      CString name;
+      // A name the program's text cannot hold could not be opened by it.
+      if (!PathFromSystem(e->d_name, &name)) continue;
       if (name == "." || name == ".." || name[0] == '.') continue;  // hidden entries stay hidden
       if (IsFolder(PathJoin(m_folder, name)))
         folders.push_back(name);

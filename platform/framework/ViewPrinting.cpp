@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/base/File.h"
 #include "platform/base/MessageBox.h"
 #include "platform/framework/CommonDialogs.h"
 #include "platform/framework/Document.h"
@@ -37,7 +38,7 @@ CString TemporaryPdf() {
   const int fd = mkstemps(path.data(), 4);
   if (fd < 0) return CString();
   close(fd);
-  return CString(path.c_str());
+  return PathFromSystem(path);
 }
 
 }  // namespace
@@ -150,12 +151,13 @@ BOOL CView::PrintJob(CPrintInfo* info) {
     const CString target = info->m_strOutputFile;
     const CString part = target + ".part";
     bool ok = PrintToPdf(info, part, &reason) != FALSE;
-    if (ok && std::rename(part, target) != 0) {
-      reason = CString("Could not write ") + target + ": " + std::strerror(errno);
+    CFileException error;
+    if (ok && !CFile::Rename(part, target, &error)) {
+      reason = CString("Could not write ") + target + ": " + DescribeFileError(error.m_lOsError, target) + ".";
       ok = false;
     }
     if (!ok) {
-      std::remove(part);
+      CFile::Remove(part);
       AfxMessageBox(CString("The pages were not printed.\r\n") + reason, MB_OK | MB_ICONEXCLAMATION);
       return FALSE;
     }
@@ -166,7 +168,7 @@ BOOL CView::PrintJob(CPrintInfo* info) {
   if (!ok) reason = CString("Could not make a temporary file: ") + std::strerror(errno);
   if (ok) ok = PrintToPdf(info, pdf, &reason) != FALSE;
   if (ok) ok = SendToPrintSystem(pdf, info->m_setup.printer, info->m_nCopies, JobTitle(*this), &reason);
-  if (!pdf.IsEmpty()) std::remove(pdf);
+  if (!pdf.IsEmpty()) CFile::Remove(pdf);
   if (!ok) {
     const CString printer = info->m_setup.printer.IsEmpty() ? CString("the default printer") : info->m_setup.printer;
     AfxMessageBox(CString("The pages were not printed on ") + printer + ".\r\n" + reason, MB_OK | MB_ICONEXCLAMATION);

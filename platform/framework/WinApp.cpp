@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/base/File.h"
 #include "platform/base/MessageBox.h"
 #include "platform/framework/CommonDialogs.h"
 #include "platform/framework/FrameWnd.h"
@@ -24,6 +25,20 @@ void AfxSetApp(CWinApp* app) {
 }
 
 // ---- CRecentFileList -------------------------------------------------------------
+
+namespace {
+
+// Older builds stored a path's file-system bytes as if they were text, so that
+// "Bühne" came back as "BÃ¼hne". Such a path that names no file, read as
+// those bytes, names the file it was stored for; it is kept in today's form.
+CString StoredPath(const CString& value) {
+  CString decoded;
+  if (value.IsEmpty() || CFile::Exists(value) || !PathFromSystem(value.str(), &decoded) || decoded == value)
+    return value;
+  return CFile::Exists(decoded) ? decoded : value;
+}
+
+}  // namespace
 
 CRecentFileList::CRecentFileList(UINT start, const char* section, const char* entryFormat, int size,
                                  int maxDisplayLength)
@@ -50,7 +65,7 @@ void CRecentFileList::ReadList(const CProfile& profile) {
   for (int i = 0; i < m_nSize; ++i) {
     CString entry;
     entry.Format(m_strEntryFormat, i + 1);
-    CString value = profile.GetProfileString(m_strSectionName, entry, "");
+    CString value = StoredPath(profile.GetProfileString(m_strSectionName, entry, ""));
     if (!value.IsEmpty() && std::find(m_names.begin(), m_names.end(), value) == m_names.end())
       m_names.push_back(value);
   }
@@ -158,7 +173,15 @@ CWinApp::~CWinApp() {
 
 int CWinApp::ExitInstance() {
   SaveStdProfileSettings();
+  // The last chance to hear that the settings were not saved.
+  TellSettingsNotSaved();
   return m_exitCode;
+}
+
+void CWinApp::TellSettingsNotSaved() {
+  // Taken once per failure: the box is not shown again until a save has
+  // succeeded and another fails. No lock is held while it is open.
+  if (const CString report = RegTakeWriteReport(); !report.IsEmpty()) AfxMessageBox(report, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CWinApp::AddDocTemplate(CDocTemplate* tmpl) { m_templates.emplace_back(tmpl); }
@@ -215,7 +238,9 @@ BOOL CWinApp::DoPromptFileName(CString& fileName, UINT titleId, DWORD flags, BOO
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
   for (int i = 1; i < m_argc; ++i) {
-    const char* p = m_argv[i];
+    // Names of files come as the file system's bytes.
+    const CString arg = PathFromSystem(m_argv[i]);
+    const char* p = arg.GetString();
     // Only '-' starts a flag here: '/' starts absolute paths.
     bool flag = p[0] == '-' && p[1] != '\0';
     if (flag) {
@@ -300,6 +325,7 @@ BOOL CWinApp::IsIdleMessage(const MSG* msg) {
 
 BOOL CWinApp::OnIdle(LONG count) {
   if (count <= 0) {
+    TellSettingsNotSaved();
     // Menus, bars and panes take their state from the update handlers.
     if (m_pMainWnd && m_pMainWnd->m_hWnd && IsWindowVisible(m_pMainWnd->m_hWnd)) {
       AfxCallWndProc(m_pMainWnd, m_pMainWnd->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);

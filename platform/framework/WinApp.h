@@ -76,6 +76,9 @@ class CWinApp : public CCmdTarget, public CProfile {
   virtual void AddToRecentFileList(const char* path);
   void LoadStdProfileSettings(UINT maxMru = 4);
   void SaveStdProfileSettings();
+  // Shows, once, why the settings could not be saved, if they could not
+  // (OnIdle and ExitInstance call it).
+  void TellSettingsNotSaved();
   virtual BOOL SaveAllModified();
   void CloseAllDocuments(BOOL endSession);
   // Asks the file dialog for a name; false when the user cancels.

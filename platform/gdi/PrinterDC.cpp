@@ -71,7 +71,7 @@ bool SavePrinterPagePng(HDC hdc, const char* path) {
   Dc* dc = PrinterDc(hdc);
   if (!dc || !path) return false;
   EndPainter(*dc);
-  return dc->page.save(QString::fromUtf8(path), "PNG");
+  return dc->page.save(QString::fromStdU16String(CString(path).ToUtf16()), "PNG");
 }
 
 struct CPdfPageWriter::Impl {
@@ -88,14 +88,15 @@ CPdfPageWriter::~CPdfPageWriter() {
 
 bool CPdfPageWriter::Open(const char* path, double widthMm, double heightMm, const char* title) {
   if (!path || widthMm <= 0 || heightMm <= 0 || m_impl->writer) return false;
-  m_impl->path = QString::fromUtf8(path);
+  // A path is the program's text; Qt takes it as Unicode.
+  m_impl->path = QString::fromStdU16String(CString(path).ToUtf16());
   m_impl->writer = std::make_unique<QPdfWriter>(m_impl->path);
   const bool landscape = widthMm > heightMm;
   const QPageSize size(QSizeF(std::min(widthMm, heightMm), std::max(widthMm, heightMm)), QPageSize::Millimeter);
   m_impl->writer->setPageLayout(QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                             QMarginsF(0, 0, 0, 0)));
   m_impl->writer->setCreator(QStringLiteral("Kestrune"));
-  if (title) m_impl->writer->setTitle(QString::fromUtf8(title));
+  if (title) m_impl->writer->setTitle(QString::fromStdU16String(CString(title).ToUtf16()));
   m_pages = 0;
   return true;
 }

@@ -7,7 +7,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGridLayout>
@@ -22,6 +21,7 @@
 #include <optional>
 
 #include "platform/base/File.h"
+#include "platform/base/MessageBox.h"
 #include "platform/base/Sync.h"
 #include "platform/qt/QtHost.h"
 #include "platform/registry/Registry.h"
@@ -34,22 +34,40 @@ namespace {
 // program's settings.
 constexpr const char* kLastFoldersKey = "Software\\Common Dialogs\\Last Folders";
 
-// Paths are the file system's bytes on both sides.
-QString FromPath(const CString& path) { return QFile::decodeName(QByteArray(path.GetString(), path.GetLength())); }
-CString ToPath(const QString& path) { return CString(QFile::encodeName(path).constData()); }
-
 QString FromText(const CString& text) { return QString::fromStdU16String(text.ToUtf16()); }
+
+// A path is the program's text on this side and Qt's Unicode on the other.
+QString FromPath(const CString& path) { return FromText(path); }
+// False when the choice has characters the program's text cannot hold.
+bool ToPath(const QString& chosen, CString* path) {
+  *path = CString::FromUtf16(chosen.toStdU16String());
+  return FromText(*path) == chosen;
+}
+CString ToPath(const QString& chosen) {
+  CString path;
+  ToPath(chosen, &path);
+  return path;
+}
 
 bool IsFolder(const CString& path) {
   struct stat st {};
-  return !path.IsEmpty() && path[0] == '/' && ::stat(path.GetString(), &st) == 0 && S_ISDIR(st.st_mode);
+  return !path.IsEmpty() && path[0] == '/' && ::stat(SystemPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 CString HomeFolder() {
   const char* home = std::getenv("HOME");
-  if (home && *home) return home;
+  if (home && *home) return PathFromSystem(home);
   const passwd* entry = getpwuid(getuid());
-  return entry && entry->pw_dir ? CString(entry->pw_dir) : CString("/");
+  return entry && entry->pw_dir ? PathFromSystem(entry->pw_dir) : CString("/");
+}
+
+// A name the program cannot keep is refused with its reason, not changed
+// into one that names another file or none.
+void RefuseUnkeptName(const QString& chosen) {
+  AfxMessageBox("The name \"" + ToPath(chosen) +
+                    "\" has characters that Kestrune cannot use in a file name (shown here as \"?\").\n\nRename "
+                    "the file or its folder and choose it again.",
+                MB_OK | MB_ICONEXCLAMATION);
 }
 
 CString RememberedFolder(const CString& kind) {
@@ -141,12 +159,18 @@ class FolderPicker : public QFileDialog {
     if (auto* files = findChild<QFileSystemModel*>())
       connect(files, &QFileSystemModel::directoryLoaded, this, [this] { Judge(); });
   }
-  CString Chosen() const {
+  QString ChosenName() const {
     const QStringList chosen = selectedFiles();
-    return ToPath(chosen.isEmpty() ? directory().absolutePath() : chosen.first());
+    return chosen.isEmpty() ? directory().absolutePath() : chosen.first();
   }
+  CString Chosen() const { return ToPath(ChosenName()); }
   void accept() override {
-    if (!Allowed(Chosen())) return;
+    CString path;
+    if (!ToPath(ChosenName(), &path)) {
+      RefuseUnkeptName(ChosenName());
+      return;
+    }
+    if (!Allowed(path)) return;
     QFileDialog::accept();
   }
   // Asks the owner about the folder OK would choose; Qt sets the button's
@@ -276,11 +300,15 @@ FileDialogResult QtCommonDialogs::ShowFileDialog(const FileDialogRequest& reques
   dialog.setDirectory(FromPath(FirstFolderOf(request)));
   const CString name = PathFileName(request.fileName);
   if (!name.IsEmpty()) dialog.selectFile(FromPath(name));
-  if (!RunModal(&dialog, owner)) return result;
-  const QStringList chosen = dialog.selectedFiles();
-  if (chosen.isEmpty()) return result;
+  QStringList chosen;
+  for (;;) {
+    if (!RunModal(&dialog, owner)) return result;
+    chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return result;
+    if (ToPath(chosen.first(), &result.path)) break;
+    RefuseUnkeptName(chosen.first());
+  }
   result.ok = true;
-  result.path = ToPath(chosen.first());
   result.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
   if (result.filterIndex < 1) result.filterIndex = index;
   RememberFolderOf(request, result.path);

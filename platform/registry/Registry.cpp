@@ -19,6 +19,13 @@ namespace {
 constexpr const char* kFileName = "user.reg";
 constexpr std::string_view kSoftware = "Software";
 
+// A file error's cause alone, for a sentence that names the file itself.
+CString CauseOf(const CFileException& e) {
+  if (!e.m_strReason.IsEmpty()) return e.m_strReason;
+  if (e.m_lOsError) return DescribeFileError(e.m_lOsError, e.m_strFileName);
+  return e.GetErrorMessage();
+}
+
 // The whole tree, its file and the open handles, behind one lock.
 class Store {
  public:
@@ -43,17 +50,17 @@ class Store {
 
   CString Folder() const {
     if (m_folder) return *m_folder;
-    if (const char* env = std::getenv("KESTRUNE_CONFIG_DIR"); env && *env) return env;
+    if (const char* env = std::getenv("KESTRUNE_CONFIG_DIR"); env && *env) return PathFromSystem(env);
     CString base;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
-      base = xdg;
+      base = PathFromSystem(xdg);
     } else {
       const char* home = std::getenv("HOME");
       if (!home || !*home) {
         const passwd* pw = ::getpwuid(::getuid());
         home = pw && pw->pw_dir ? pw->pw_dir : "/tmp";
       }
-      base = PathJoin(home, ".config");
+      base = PathJoin(PathFromSystem(home), ".config");
     }
     return PathJoin(PathJoin(base, "Orvelion"), "Kestrune");
   }
@@ -123,13 +130,13 @@ class Store {
     CString path = FilePath();
     std::string text = RegWriteText(*m_root);
     if (!MakeDirectories(folder)) {
-      ReportWriteFailure(std::strerror(errno));
+      ReportWriteFailure("the folder \"" + folder + "\" cannot be used (" + DescribeFolderProblem(folder) + ")");
       return false;
     }
     CAtomicFile file;
     CFileException error;
     if (!file.Open(path, CFile::modeWrite | CFile::typeBinary, &error)) {
-      ReportWriteFailure(error.GetErrorMessage());
+      ReportWriteFailure(CauseOf(error));
       return false;
     }
     try {
@@ -137,7 +144,7 @@ class Store {
       file.Commit();
     } catch (const CFileException& e) {
       file.Abort();
-      ReportWriteFailure(e.GetErrorMessage());
+      ReportWriteFailure(CauseOf(e));
       return false;
     }
     m_dirty = false;
@@ -153,6 +160,12 @@ class Store {
     return report;
   }
 
+  CString TakeWriteReport() {
+    CString report = m_writeReport;
+    m_writeReport.Empty();
+    return report;
+  }
+
  private:
   Store() = default;
 
@@ -163,6 +176,7 @@ class Store {
     m_dirty = false;
     m_writeFailureReported = false;
     m_loadReport.Empty();
+    m_writeReport.Empty();
   }
 
   void Load() {
@@ -191,11 +205,11 @@ class Store {
       CString backup = path + ".damaged";
       if (n > 0) backup.AppendFormat(".%d", n);
       // link() never replaces an existing backup.
-      if (::link(path.GetString(), backup.GetString()) == 0) {
-        ::unlink(path.GetString());
+      if (::link(SystemPath(path).c_str(), SystemPath(backup).c_str()) == 0) {
+        ::unlink(SystemPath(path).c_str());
       } else if (errno == EEXIST) {
         continue;
-      } else if (CFile::Exists(backup) || ::rename(path.GetString(), backup.GetString()) != 0) {
+      } else if (CFile::Exists(backup) || !CFile::Rename(path, backup)) {
         break;
       }
       std::fprintf(stderr,
@@ -218,10 +232,13 @@ class Store {
         path.GetString(), where.GetString(), error.reason.GetString());
   }
 
+  // Once, until a write succeeds again: on stderr, and for the user through
+  // TakeWriteReport.
   void ReportWriteFailure(const char* why) {
     if (m_writeFailureReported) return;
     m_writeFailureReported = true;
-    std::fprintf(stderr, "Kestrune: the settings could not be saved to \"%s\": %s\n", FilePath().GetString(), why);
+    m_writeReport = CString::Formatted("The settings could not be saved to \"%s\": %s.", FilePath().GetString(), why);
+    std::fprintf(stderr, "Kestrune: %s\n", m_writeReport.ToUtf8().c_str());
   }
 
   std::mutex m_mutex;
@@ -233,7 +250,8 @@ class Store {
   bool m_dirty = false;
   int m_batches = 0;  // open CRegistryBatch scopes
   bool m_writeFailureReported = false;
-  CString m_loadReport;  // what the last load found wrong, until taken
+  CString m_loadReport;   // what the last load found wrong, until taken
+  CString m_writeReport;  // why the settings could not be saved, until taken
 };
 
 // Splits "a\b\c" into names; one trailing backslash is allowed.
@@ -537,6 +555,12 @@ CString RegTakeLoadReport() {
   std::lock_guard lock(store.Mutex());
   store.Root();  // loads the file if nothing has yet
   return store.TakeLoadReport();
+}
+
+CString RegTakeWriteReport() {
+  Store& store = Store::Instance();
+  std::lock_guard lock(store.Mutex());
+  return store.TakeWriteReport();
 }
 
 CString RegGetStorePath() {

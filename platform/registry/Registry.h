@@ -123,3 +123,7 @@ CString RegGetStorePath();  // the folder plus "user.reg"
 // first call after that load returns the text for the user, later calls an
 // empty string. Loads the store if it is not loaded yet.
 CString RegTakeLoadReport();
+// Why the settings could not be saved ("The settings could not be saved to
+// "<file>": <cause>."), once: the first call after a failed write returns it,
+// later calls an empty string, until a write has succeeded and another fails.
+CString RegTakeWriteReport();

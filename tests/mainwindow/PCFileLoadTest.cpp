@@ -360,12 +360,14 @@ TEST_F(PCFileTest, BadFilesGetAClearMessageAndChangeNothing) {
   TempDir::WriteBytes(Path("far.bmp"), farPixels);
   TempDir::WriteBytes(Path("header.bmp"), std::vector<BYTE>(good.begin(), good.begin() + 30));
   ASSERT_EQ(::mkdir(Path("folder.bmp"), 0755), 0);
+  ASSERT_EQ(::mkfifo(Path("pipe.bmp"), 0644), 0);  // opened for reading, it would wait for a writer
   TempDir::WriteBytes(Path("empty.txt"), {});
   TempDir::WriteBytes(Path("huge.bin_"), std::vector<BYTE>(131072, 0x55));
 
   const char* unsuitable = "Bitmap not suitable for conversion\nLoad without conversion?\n\nFile cannot be displayed.";
   // The message names the file and says what is wrong with it.
-  const std::string folderText = "Error reading file\n" + Path("folder.bmp").str() + "\nIt is a folder or a device, not a file";
+  const std::string folderText = "Error reading file\n" + Path("folder.bmp").str() + "\nIt is a folder, not a file";
+  const std::string pipeText = "Error reading file\n" + Path("pipe.bmp").str() + "\nIt is a named pipe, not a file";
   const std::string emptyText = "Error reading file\n" + Path("empty.txt").str() + "\nThe file is empty";
   const std::string hugeText = "Error reading file\n" + Path("huge.bin_").str() +
                                "\nThe file is 131072 bytes long\nFile should be no greater than 131071 bytes";
@@ -381,6 +383,7 @@ TEST_F(PCFileTest, BadFilesGetAClearMessageAndChangeNothing) {
       {"far.bmp", {unsuitable}},
       {"header.bmp", {unsuitable}},
       {"folder.bmp", {folderText.c_str()}},
+      {"pipe.bmp", {pipeText.c_str()}},
       {"empty.txt", {emptyText.c_str()}},
       {"missing.bmp", {"missing.bmp\nFile not found.\nCheck the file name and try again."}},
       {"huge.bin_", {hugeText.c_str()}},

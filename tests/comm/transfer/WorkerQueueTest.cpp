@@ -539,8 +539,8 @@ TEST_F(Report, AFileThatCannotTakeALineSaysSoOnceNamingItAndWhy) {
     const char* cause;
   } cases[] = {
       {"read-only", "read-only.txt", 0444, "the file is read-only"},
-      {"in a missing folder", "missing/report.txt", 0, "No such file or directory"},
-      {"a folder", "folder", 0, "Is a directory"},
+      {"in a missing folder", "missing/report.txt", 0, "the folder does not exist"},
+      {"a folder", "folder", 0, "it is a folder, not a file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

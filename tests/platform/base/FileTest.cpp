@@ -42,7 +42,7 @@ TEST(CFile, ErrorsSayWhichFileAndWhy) {
   EXPECT_FALSE(f.Open(missing, CFile::modeRead, &e));
   EXPECT_EQ(e.m_cause, CFileException::fileNotFound);
   EXPECT_NE(e.GetErrorMessage().Find("missing.qnp"), -1) << e.GetErrorMessage().GetString();
-  EXPECT_NE(e.GetErrorMessage().Find("No such file"), -1) << e.GetErrorMessage().GetString();
+  EXPECT_NE(e.GetErrorMessage().Find("the file does not exist"), -1) << e.GetErrorMessage().GetString();
   EXPECT_THROW(CFile(missing, CFile::modeRead), CFileException);
 
   EXPECT_FALSE(f.Open(dir.Path(), CFile::modeRead, &e));  // a folder is not a file
@@ -426,4 +426,159 @@ TEST(Paths, JoinFolderAndName) {
   TempDir dir;
   EXPECT_TRUE(MakeDirectories(dir.File("x/y/z")));
   EXPECT_TRUE(CFile::Exists(dir.File("x/y/z")));
+}
+
+// Each failure is told with its true cause, whichever path led to it: the
+// file or a folder on its way missing, a file standing where a folder should,
+// a file without write permission, a read-only file system.
+TEST(FileErrors, EachCauseIsToldAsItIs) {
+  TempDir dir;
+  const CString file = dir.File("plain.txt");
+  TempDir::WriteBytes(file, {'x'});
+  const CString locked = dir.File("locked.txt");
+  TempDir::WriteBytes(locked, {'x'});
+  ASSERT_EQ(chmod(locked, 0444), 0);
+  const struct {
+    const char* what;
+    CString path;
+    UINT mode;
+    CString told;
+  } cases[] = {
+      {"a missing file", dir.File("missing.qnp"), CFile::modeRead, "the file does not exist"},
+      {"a file in a missing folder", dir.File("gone/a.qnp"), CFile::modeRead, "the folder does not exist"},
+      {"a new file in a missing folder", dir.File("gone/a.qnp"), CFile::modeCreate | CFile::modeWrite,
+       "the folder does not exist"},
+      {"a file where a folder should be", PathJoin(file, "a.qnp"), CFile::modeRead,
+       "\"" + file + "\" is not a folder"},
+      {"a file without write permission", locked, CFile::modeWrite, "the file is read-only"},
+      {"a folder", dir.Path(), CFile::modeRead, "it is a folder, not a file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CFile f;
+    CFileException e;
+    ASSERT_FALSE(f.Open(c.path, c.mode, &e));
+    EXPECT_EQ(e.GetErrorMessage(), "Cannot open \"" + c.path + "\": " + c.told + ".");
+  }
+  // A save in a missing folder says the same.
+  CAtomicFile save;
+  CFileException e;
+  ASSERT_FALSE(save.Open(dir.File("gone/a.qnp"), CFile::modeWrite, &e));
+  EXPECT_EQ(e.GetErrorMessage(), "Cannot write \"" + dir.File("gone/a.qnp") + "\": the folder does not exist.");
+  // Causes that a test cannot bring about, from the system's own numbers.
+  EXPECT_EQ(DescribeFileError(EROFS, file), "the file system is read-only");
+  EXPECT_EQ(DescribeFileError(EROFS, locked), "the file system is read-only") << "not the file's doing";
+  EXPECT_EQ(DescribeFileError(ENOSPC, file), "the disk is full");
+  EXPECT_EQ(DescribeFileError(EACCES, file), "permission is denied");
+}
+
+TEST(FileErrors, AFolderThatCannotBeUsedSaysWhy) {
+  TempDir dir;
+  const CString file = dir.File("plain.txt");
+  TempDir::WriteBytes(file, {'x'});
+  const struct {
+    const char* what;
+    CString folder;
+    CString told;
+  } cases[] = {
+      {"a writable folder", dir.Path(), ""},
+      {"a missing folder that can be made", dir.File("new/deeper"), "the folder does not exist"},
+      {"a file", file, "it is not a folder"},
+      {"a missing folder under a file", PathJoin(file, "logs"),
+       "the folder cannot be created: \"" + file + "\" is not a folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(DescribeFolderProblem(c.folder), c.told);
+  }
+  // Folders nobody may write (root may, so only others see these rows).
+  if (geteuid() != 0) {
+    const CString fixed = dir.File("fixed");
+    ASSERT_EQ(mkdir(fixed, 0555), 0);
+    EXPECT_EQ(DescribeFolderProblem(fixed), "the folder is read-only");
+    EXPECT_EQ(DescribeFolderProblem(PathJoin(fixed, "logs")),
+              "the folder does not exist and cannot be created in \"" + fixed + "\": the folder is read-only");
+  }
+}
+
+// A named pipe, a device or a folder is refused at once, naming what it is:
+// opening a pipe for reading would otherwise wait until something writes to it.
+TEST(CFile, WhatIsNotAPlainFileIsRefusedBeforeItCanBlock) {
+  TempDir dir;
+  const CString pipe = dir.File("pipe.qnp");
+  ASSERT_EQ(mkfifo(pipe, 0644), 0);
+  const struct {
+    CString path;
+    UINT mode;
+    const char* told;
+  } cases[] = {
+      {pipe, CFile::modeRead, "it is a named pipe, not a file"},
+      {pipe, CFile::modeRead | CFile::shareDenyNone, "it is a named pipe, not a file"},
+      {pipe, CFile::modeWrite, "it is a named pipe, not a file"},
+      {"/dev/null", CFile::modeRead, "it is a device, not a file"},
+      {"/dev/zero", CFile::modeRead, "it is a device, not a file"},
+      {dir.Path(), CFile::modeRead, "it is a folder, not a file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.GetString());
+    CFile f;
+    CFileException e;
+    ASSERT_FALSE(f.Open(c.path, c.mode, &e));
+    EXPECT_EQ(e.GetErrorMessage(), "Cannot open \"" + c.path + "\": " + c.told + ".");
+    EXPECT_EQ(WhyNotAFile(c.path), c.told);
+    try {
+      CFile::ReadAll(c.path);
+      ADD_FAILURE() << "read";
+    } catch (const CFileException& thrown) {
+      EXPECT_EQ(thrown.GetErrorMessage(), e.GetErrorMessage());
+    }
+  }
+  EXPECT_EQ(WhyNotAFile(dir.File("missing")), "");
+}
+
+// A path is the user's text: it names the file whose name the file system
+// holds in UTF-8, and a name the text cannot hold is told, not changed.
+TEST(Paths, APathIsTheUsersTextAndTheFileSystemNamesItInUtf8) {
+  TempDir dir;
+  const CString folder = dir.File("B\xFChne S\xFC" "d \xF1");  // "Bühne Süd ñ"
+  const CString path = PathJoin(folder, "projekt \xE4 \xF6.qnp");
+  ASSERT_TRUE(MakeDirectories(folder));
+  {
+    CAtomicFile save;
+    ASSERT_TRUE(save.Open(path, CFile::modeWrite));
+    save.Write("kept", 4);
+    save.Commit();
+  }
+  // On disk: the names in UTF-8, and nothing else beside the file.
+  std::set<std::string> names;
+  for (const std::string& where : {dir.Path().str(), SystemPath(folder)}) {
+    DIR* d = opendir(where.c_str());
+    ASSERT_NE(d, nullptr) << where;
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') names.insert(e->d_name);
+    closedir(d);
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"B\u00fchne S\u00fcd \u00f1", "projekt \u00e4 \u00f6.qnp"}));
+  EXPECT_TRUE(CFile::Exists(path));
+  EXPECT_EQ(CFile::ReadAll(path), (std::vector<BYTE>{'k', 'e', 'p', 't'}));
+  EXPECT_EQ(PathFromSystem(SystemPath(path)), path);
+
+  const struct {
+    const char* what;
+    std::string system;
+    bool kept;
+    CString text;
+  } cases[] = {
+      {"plain letters", "/home/a/b.qnp", true, "/home/a/b.qnp"},
+      {"accented letters", "/B\u00fchne/\u00e4 \u00f6 \u00f1 \u20ac.qnp", true, "/B\xFChne/\xE4 \xF6 \xF1 \x80.qnp"},
+      {"a letter outside the character set", "/\u0141\u00f3d\u017a", false, "/?\xF3" "d?"},
+      {"a byte that is not UTF-8", "/a\xE4.qnp", false, "/a?.qnp"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CString text;
+    EXPECT_EQ(PathFromSystem(c.system, &text), c.kept);
+    EXPECT_EQ(text, c.text);
+    if (c.kept) EXPECT_EQ(SystemPath(text), c.system);
+  }
 }

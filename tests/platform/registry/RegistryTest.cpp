@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -372,6 +374,49 @@ TEST_F(RegistryTest, AFailedWriteKeepsTheValuesAndIsReportedOnce) {
   TestKey reopened("Software\\Kept");
   EXPECT_EQ(Query(reopened, "A").data, (std::vector<BYTE>{7, 0, 0, 0}));
   EXPECT_EQ(Query(reopened, "B").data, (std::vector<BYTE>{7, 0, 0, 0}));
+}
+
+// The user hears why the settings were not saved once per failure, with the
+// file and the true cause; a save that succeeds again ends it, and the next
+// failure is told again.
+TEST_F(RegistryTest, ASettingsFileThatCannotBeSavedIsToldOnceWithItsCause) {
+  const CString blocker = m_dir.File("blocker");
+  TempDir::WriteBytes(blocker, {'x'});
+  const CString store = PathJoin(blocker, "store");
+  RegSetStoreFolder(store);
+  testing::internal::CaptureStderr();
+  TestKey key("Software\\Told");
+  const BYTE data[4] = {1, 0, 0, 0};
+  RegSetValueEx(key, "A", 0, REG_DWORD, data, 4);
+  const CString told = "The settings could not be saved to \"" + PathJoin(store, "user.reg") +
+                       "\": the folder \"" + store + "\" cannot be used (the folder cannot be created: \"" + blocker +
+                       "\" is not a folder).";
+  EXPECT_EQ(RegTakeWriteReport(), told);
+  RegSetValueEx(key, "B", 0, REG_DWORD, data, 4);
+  EXPECT_EQ(RegFlushKey(key), ERROR_CANTWRITE);
+  EXPECT_EQ(RegTakeWriteReport(), "") << "once";
+  // Saved again, then failing again: told again.
+  ASSERT_TRUE(CFile::Remove(blocker));
+  EXPECT_EQ(RegFlushKey(key), ERROR_SUCCESS);
+  EXPECT_EQ(RegTakeWriteReport(), "");
+  ASSERT_TRUE(CFile::Remove(PathJoin(store, "user.reg")));
+  ASSERT_EQ(rmdir(store), 0);
+  TempDir::WriteBytes(store, {'x'});
+  RegSetValueEx(key, "C", 0, REG_DWORD, data, 4);
+  EXPECT_EQ(RegTakeWriteReport(), "The settings could not be saved to \"" + PathJoin(store, "user.reg") +
+                                      "\": the folder \"" + store + "\" cannot be used (it is not a folder).");
+  // A folder nobody may write (root may, so only others see this row).
+  if (geteuid() != 0) {
+    ASSERT_TRUE(CFile::Remove(store));
+    ASSERT_EQ(mkdir(store, 0555), 0);
+    RegSetValueEx(key, "D", 0, REG_DWORD, data, 4);
+    EXPECT_EQ(RegTakeWriteReport(),
+              "The settings could not be saved to \"" + PathJoin(store, "user.reg") + "\": the folder is read-only.");
+    ASSERT_EQ(rmdir(store), 0);
+    TempDir::WriteBytes(store, {'x'});
+  }
+  testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(CFile::Remove(store));
 }
 
 class ScopedEnv {
