@@ -61,6 +61,11 @@ struct Loop {
   UINT id = 0;
   int barHot = -1;
   bool barDropped = false;  // the lit bar item's pop-up is down (or would be: it may have no items)
+  // Where the pointer was when the menu opened, and whether a button went down
+  // since: the release of the press that opened a menu under the pointer
+  // chooses nothing.
+  POINT startPointer{};
+  bool pressed = false;
 };
 
 thread_local Loop* t_loop = nullptr;
@@ -441,7 +446,9 @@ void LightBarItem(Loop* loop, int index) {
   loop->barHot = index;
   loop->barDropped = false;
   PaintMenuBar(loop->req.owner, index, false);
-  SetCapture(loop->req.owner);
+  // No capture: a click elsewhere ends the menu and goes on to its window,
+  // addressed as the host routes it.
+  if (GetCapture() == loop->req.owner) ReleaseCapture();
   if (!changed) return;
   const MenuItem& it = bar[static_cast<size_t>(index)];
   const UINT flags = (it.state & (MF_GRAYED | MF_DISABLED)) | (it.sub ? MF_POPUP : 0) | MF_HILITE;
@@ -521,10 +528,19 @@ void Mouse(Loop* loop, const MSG& msg) {
     return;
   }
   if (!onLevel) {
-    if (down) loop->done = true;
+    if (down) {
+      loop->done = true;
+      // Only a lit bar item shows (the keyboard lit it, or Escape closed its
+      // pop-up): to the user the menu is closed, and the click is the
+      // window's where it was made. The lit item holds no capture, so the
+      // click is addressed there already.
+      if (loop->levels.empty() && !loop->barDropped) PutBackMessage(msg);
+    }
     return;
   }
   Level* level = loop->levels[levelIndex].get();
+  if (down) loop->pressed = true;
+  if (up && !loop->pressed && screen.x == loop->startPointer.x && screen.y == loop->startPointer.y) return;
   if (item < 0) return;
   if (move) {
     PointAt(loop, levelIndex, item);
@@ -702,6 +718,7 @@ UINT RunMenuLoop(const LoopRequest& request, bool* shown) {
   Loop loop;
   loop.req = request;
   loop.notify = !(request.flags & TPM_NONOTIFY);
+  GetCursorPos(&loop.startPointer);
   t_loop = &loop;
   // An Alt that comes up while the menu is open (or that closes it) is the menu's.
   ForgetAltAlone();

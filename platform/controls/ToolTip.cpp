@@ -3,7 +3,10 @@
 // with TTF_SUBCLASS), waits the initial delay, asks for callback text with
 // TTN_GETDISPINFO and shows the text in a small pop-up below the pointer
 // until the pointer leaves the tool, a button is pressed or the pop-up
-// delay ends. Tracking tools are shown where TTM_TRACKPOSITION puts them.
+// delay ends. A tip that shows watches the pointer itself as well: it goes
+// when the pointer is no longer over its tool's window (the tool's window
+// relays no moves made elsewhere) or a menu opens. Tracking tools are shown
+// where TTM_TRACKPOSITION puts them.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -12,6 +15,7 @@
 // Resources.h before the rest: it declares MAKEINTRESOURCE as a function.
 #include "platform/base/Time.h"
 #include "platform/controls/ControlsInternal.h"
+#include "platform/controls/Menu.h"
 #include "platform/window/WindowHost.h"
 
 namespace controls {
@@ -19,6 +23,8 @@ namespace {
 
 constexpr UINT_PTR kShowTimer = 1;
 constexpr UINT_PTR kPopTimer = 2;
+constexpr UINT_PTR kWatchTimer = 3;
+constexpr UINT kWatchMs = 100;
 constexpr const char* kRelayProcProp = "Kestrune.ToolTipRelayProc";
 constexpr const char* kRelayTipProp = "Kestrune.ToolTipOfTool";
 
@@ -150,6 +156,7 @@ CString TextOf(HWND tip, TipState* s, int index) {
 void Pop(HWND hwnd, TipState* s) {
   KillTimer(hwnd, kShowTimer);
   KillTimer(hwnd, kPopTimer);
+  KillTimer(hwnd, kWatchTimer);
   if (!s->shown) return;
   s->shown = false;
   s->lastPop = GetTickCount();
@@ -197,6 +204,21 @@ void Show(HWND hwnd, TipState* s, POINT at) {
   hdr.code = TTN_SHOW;
   if (IsWindow(t.hwnd)) SendMessage(t.hwnd, WM_NOTIFY, t.id, reinterpret_cast<LPARAM>(&hdr));
   if (!s->tracking && s->autopop > 0) SetTimer(hwnd, kPopTimer, static_cast<UINT>(s->autopop), nullptr);
+  if (!s->tracking) SetTimer(hwnd, kWatchTimer, kWatchMs, nullptr);
+}
+
+// Whether the tip that shows still belongs where the pointer is: over its
+// tool, in its tool's window (not a window in front of it, not another
+// program's), with no menu open.
+bool StillWanted(HWND hwnd, TipState* s) {
+  if (s->current < 0 || s->current >= static_cast<int>(s->tools.size())) return false;
+  if (GetOpenMenuWindow() || !IsPointerOverProgram()) return false;
+  POINT p;
+  GetCursorPos(&p);
+  if (ToolAt(s, p) != s->current) return false;
+  const HWND tool = ToolWindow(s->tools[static_cast<size_t>(s->current)]);
+  const HWND under = WindowFromPoint(p);
+  return under == hwnd || under == tool || (under && IsChild(tool, under));
 }
 
 POINT BelowPointer() {
@@ -322,6 +344,10 @@ LRESULT Handle(HWND hwnd, TipState* s, UINT message, WPARAM wParam, LPARAM lPara
           s->current = -1;
       } else if (wParam == kPopTimer) {
         Pop(hwnd, s);
+      } else if (wParam == kWatchTimer && s->shown && !StillWanted(hwnd, s)) {
+        // Moved on, the next move over the tool brings the tip after the delay again.
+        Pop(hwnd, s);
+        s->current = -1;
       }
       return 0;
     case TTM_ACTIVATE:

@@ -141,11 +141,19 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const char* path, BOOL makeVisib
     }
   } else {
     if (!doc->OnOpenDocument(path)) {
-      // The frame stays with an empty document, as it was before the open.
-      if (created && frame) frame->DestroyWindow();
-      else if (!created) {
-        SetDefaultTitle(doc);
-        doc->OnNewDocument();
+      // The frame stays with an empty document, as it was before the open;
+      // the first frame of the run, made for this open, stays too, so that
+      // the program goes on after a file it could not open (one named on
+      // its command line) as it starts without one.
+      SetDefaultTitle(doc);
+      if (!doc->OnNewDocument()) {
+        if (created && frame) frame->DestroyWindow();
+        return nullptr;
+      }
+      if (created) {
+        CWinApp* app = AfxGetApp();
+        if (app && !app->m_pMainWnd) app->m_pMainWnd = frame;
+        InitialUpdateFrame(frame, doc, makeVisible);
       }
       return nullptr;
     }

@@ -111,6 +111,9 @@ INT_PTR CMessageBoxDialog::DoModal() {
 }
 
 BOOL CMessageBoxDialog::OnInitDialog() {
+  // Only its answer closes a box: not the going of the window it was shown
+  // over (a splash screen, a page, a dialog that closed meanwhile).
+  SetOutlivesOwner(m_hWnd);
   const int defIndex = std::min(static_cast<int>((m_request.type & MB_DEFMASK) >> 8), m_count - 1);
   SetDefID(static_cast<UINT>(m_buttons[defIndex]));
   GotoDlgCtrl(::GetDlgItem(m_hWnd, m_buttons[defIndex]));

@@ -56,7 +56,10 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* request) {
   return TRUE;
 }
 
-void NoteMouseLeft() { PostMouseLeave(); }
+void NoteMouseLeft() {
+  NotePointerAway();
+  PostMouseLeave();
+}
 
 void PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screenPoint, DWORD ch) {
   StoreCursorPos(screenPoint);
@@ -230,6 +233,8 @@ BOOL GetCursorPos(POINT* pt) {
   *pt = CursorPos();
   return TRUE;
 }
+
+BOOL IsPointerOverProgram() { return PointerAway() ? FALSE : TRUE; }
 
 BOOL SetCursorPos(int x, int y) {
   StoreCursorPos(POINT{x, y});

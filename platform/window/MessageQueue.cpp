@@ -542,6 +542,12 @@ BOOL TranslateMessage(const MSG* msg) {
   return TRUE;
 }
 
+void PutBackMessage(const MSG& msg) {
+  ThreadQueue* q = CurrentQueue();
+  MutexLock lock(q->m);
+  q->posted.push_front(msg);
+}
+
 namespace {
 std::atomic<ThreadMessageHandler> g_threadMessageHandler{nullptr};
 }

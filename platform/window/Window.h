@@ -49,6 +49,10 @@ inline HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x
   return CreateWindowEx(0, className, windowName, style, x, y, width, height, parent, menuOrId, instance, param);
 }
 BOOL DestroyWindow(HWND hwnd);
+// A window that waits for the user (a message box) does not go with its
+// owner: when the owner is destroyed it passes to the owner's own owner, or
+// stands alone, and stays until it is answered.
+void SetOutlivesOwner(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
 
@@ -78,6 +82,10 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax);
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessage(const MSG* msg);
+// Puts a message this thread took from its queue back at the queue's head,
+// to be taken again before any other: a loop that a message ended (a menu a
+// click closed) leaves that message to the loop it returns to.
+void PutBackMessage(const MSG& msg);
 // Thread messages (no window) reach DispatchMessage when a modal loop (a
 // message box, a dialog, a menu, a drag) takes them from the queue instead of
 // the program's own loop. They go to this handler rather than being dropped,
@@ -141,6 +149,10 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam);
 BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM lParam);
 BOOL EnumThreadWindows(DWORD threadId, WNDENUMPROC proc, LPARAM lParam);
 HWND WindowFromPoint(POINT screenPoint);
+// Whether the pointer is over a window of the program: false once it went on
+// to another program's window or the desktop (GetCursorPos then tells where
+// it left), true again with its next move over one of ours.
+BOOL IsPointerOverProgram();
 constexpr UINT CWP_ALL = 0;
 constexpr UINT CWP_SKIPINVISIBLE = 1;
 constexpr UINT CWP_SKIPDISABLED = 2;

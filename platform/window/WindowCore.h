@@ -76,6 +76,7 @@ struct Wnd {
   std::vector<HWND> children;  // z-order, top first
   DWORD threadId = 0;
   std::atomic<bool> destroying{false};
+  std::atomic<bool> outlivesOwner{false};
   std::atomic<bool> redrawOff{false};
   bool hasUpdate GUARDED_BY(g_mutex) = false;
   bool erase GUARDED_BY(g_mutex) = false;
@@ -162,6 +163,8 @@ extern HCURSOR g_cursor;
 // Written by the host as input arrives, read by any thread that posts.
 POINT CursorPos();
 void StoreCursorPos(POINT p);
+void NotePointerAway();
+bool PointerAway();
 extern std::atomic<BYTE> g_asyncKeys[256];
 extern const Clock::time_point g_start;
 extern const HWND g_desktop;

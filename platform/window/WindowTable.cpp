@@ -22,7 +22,13 @@ std::atomic<BYTE> g_asyncKeys[256] = {};
 namespace {
 // Both coordinates in one word, so a reader never sees half of a move.
 std::atomic<std::uint64_t> g_cursorPos{0};
+// The pointer went on to a window of another program (or the desktop).
+std::atomic<bool> g_pointerAway{false};
 }  // namespace
+
+void NotePointerAway() { g_pointerAway.store(true, std::memory_order_relaxed); }
+
+bool PointerAway() { return g_pointerAway.load(std::memory_order_relaxed); }
 
 POINT CursorPos() {
   const std::uint64_t v = g_cursorPos.load(std::memory_order_relaxed);
@@ -31,6 +37,7 @@ POINT CursorPos() {
 }
 
 void StoreCursorPos(POINT p) {
+  g_pointerAway.store(false, std::memory_order_relaxed);
   g_cursorPos.store((static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.x)) << 32) |
                         static_cast<std::uint32_t>(p.y),
                     std::memory_order_relaxed);
@@ -403,14 +410,30 @@ BOOL DestroyWindow(HWND hwnd) {
     return FALSE;
   }
   if (CallHooks(WH_CBT, HCBT_DESTROYWND, reinterpret_cast<WPARAM>(hwnd), 0) != 0) return FALSE;
-  // Owned windows go first.
-  std::vector<HWND> owned;
-  {
-    LockGuard lock(g_mutex);
-    for (auto& [h, o] : g_windows)
-      if (o->owner == hwnd && !o->destroying) owned.push_back(o->hwnd);
+  // Owned windows go first, but for those that outlive their owner: they
+  // pass to this window's owner (the nearest one that stays), or to none.
+  // Those passed to this window while its owned windows go are passed on again.
+  for (;;) {
+    std::vector<HWND> owned, kept;
+    {
+      LockGuard lock(g_mutex);
+      HWND heir = w->owner;
+      for (auto x = heir ? Find(heir) : nullptr; x && x->destroying; x = x->owner ? Find(x->owner) : nullptr)
+        heir = x->owner;
+      for (auto& [h, o] : g_windows) {
+        if (o->owner != hwnd || o->destroying) continue;
+        if (o->outlivesOwner) {
+          o->owner = heir;
+          kept.push_back(o->hwnd);
+        } else {
+          owned.push_back(o->hwnd);
+        }
+      }
+    }
+    for (HWND k : kept) NotifyHost(k, kChangeParent);
+    for (HWND o : owned) DestroyWindow(o);
+    if (owned.empty()) break;
   }
-  for (HWND o : owned) DestroyWindow(o);
   if (IsChildStyle(*w) && !(w->exStyle & WS_EX_NOPARENTNOTIFY) && Find(w->parent))
     SendMessage(w->parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_DESTROY, static_cast<unsigned>(w->id)),
                 reinterpret_cast<LPARAM>(hwnd));
@@ -455,6 +478,10 @@ BOOL DestroyWindow(HWND hwnd) {
     RefuseSendsFor(h, x->threadId);
   }
   return TRUE;
+}
+
+void SetOutlivesOwner(HWND hwnd) {
+  if (auto w = FindOrFail(hwnd)) w->outlivesOwner = true;
 }
 
 BOOL IsWindow(HWND hwnd) {

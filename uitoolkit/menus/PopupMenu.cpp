@@ -6,6 +6,15 @@
 #include "uitoolkit/menus/MenuState.h"
 #include "uitoolkit/menus/MenuWndHook.h"
 
+namespace {
+
+bool IsUserInput(UINT message) {
+  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+         (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK);
+}
+
+}  // namespace
+
 CKTPopupMenu::CKTPopupMenu() {
   ktPopupMenuActive = TRUE;
 }
@@ -73,6 +82,10 @@ UINT CKTPopupMenu::TrackPopupMenuEx(UINT flags, int x, int y, HWND owner, TPMPAR
     CWinApp* app = AfxGetApp();
     for (int turn = 0; turn < 1000 && PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE); ++turn) {
       if (msg.message == WM_QUIT) break;
+      // The user's input from here on is the menu's: the release of the
+      // button whose press opens it must not reach the window as a click of
+      // its own (a right button's release would ask for a second menu).
+      if (IsUserInput(msg.message)) break;
       if (app) {
         if (!app->PumpMessage()) break;
       } else if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {

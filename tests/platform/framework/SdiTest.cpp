@@ -577,3 +577,37 @@ TEST(CommandLine, FileAndFlags) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file named on the command line that cannot be opened (as a file manager
+// passes it on a double click): a box says so, and the program starts
+// with a new document in its main window, as it starts without a file.
+TEST_F(SdiTest, AFileOnTheCommandLineThatCannotBeOpenedStartsANewDocument) {
+  m_app->CloseAllDocuments(FALSE);
+  m_app->ExitInstance();
+  m_app.reset();
+  DrainMessages();
+  const CString bad = m_files.File("bad.smp");
+  TempDir::WriteBytes(bad, {'S', 'M', 'P'});
+  std::string program = "sample", path = bad.GetString();
+  char* argv[] = {program.data(), path.data(), nullptr};
+  m_app = std::make_unique<CSampleApp>();
+  m_app->m_argc = 2;
+  m_app->m_argv = argv;
+  m_boxes.Clear();
+  ASSERT_TRUE(m_app->InitInstance());
+  DrainMessages();
+  ASSERT_EQ(m_boxes.Count(), 1u);
+  EXPECT_EQ(m_boxes.Last().text, "Unexpected file format.");
+  ASSERT_NE(m_app->Frame(), nullptr);
+  EXPECT_TRUE(::IsWindow(m_app->Frame()->m_hWnd));
+  ASSERT_NE(Doc(), nullptr);
+  EXPECT_TRUE(Doc()->GetPathName().IsEmpty());
+  EXPECT_EQ(Doc()->m_count, 0);
+  EXPECT_FALSE(Doc()->IsModified());
+  m_app->m_argc = 0;
+  m_app->m_argv = nullptr;
+}
+
+}  // namespace

@@ -270,3 +270,33 @@ TEST_F(WindowOps, DeferredPositionsApplyTogether) {
 }
 
 }  // namespace
+
+// A destroyed window takes its owned windows with it, but for one that waits
+// for the user: that one passes to the nearest owner that stays, or to none.
+TEST_F(WindowOps, AWindowThatOutlivesItsOwnerPassesToTheOwnersOwner) {
+  struct Case {
+    const char* what;
+    bool outlives;
+    bool destroyMiddleFirst;  // the middle window goes (its owner, the top, stays)
+    bool expectLives;
+    int expectOwner;  // 0 none, 1 the top window
+  } cases[] = {
+      {"an owned window goes with its owner", false, true, false, 0},
+      {"a waiting one passes to its owner's owner", true, true, true, 1},
+      {"with the whole chain gone it stands alone", true, false, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND top = Make(WS_POPUP, nullptr, RECT{0, 0, 300, 300});
+    HWND middle = Make(WS_POPUP, top, RECT{10, 10, 200, 200});
+    HWND box = Make(WS_POPUP, middle, RECT{20, 20, 100, 100});
+    ASSERT_EQ(GetWindow(box, GW_OWNER), middle);
+    if (c.outlives) SetOutlivesOwner(box);
+    DestroyWindow(c.destroyMiddleFirst ? middle : top);
+    EXPECT_FALSE(IsWindow(middle));
+    EXPECT_EQ(IsWindow(box) != FALSE, c.expectLives);
+    if (c.expectLives) EXPECT_EQ(GetWindow(box, GW_OWNER), c.expectOwner ? top : nullptr);
+    for (HWND h : {box, top})
+      if (IsWindow(h)) DestroyWindow(h);
+  }
+}

@@ -1,0 +1,278 @@
+#!/usr/bin/env python3
+"""What the hand meets, in the real program under a virtual X display with a
+window manager, driven by real key and mouse events (XTEST, through xdotool).
+
+    hand_input.py --kestrune PATH --sim PATH --project-tool PATH CASE [--shots DIR]
+
+damaged-start: a damaged project given on the command line (as a file manager
+does on a double click), one kind of damage after the other. The box that
+names the problem comes over the splash screen and is still there, unanswered,
+5 s later, after the splash went; moving the activation to another program
+does not close it either. Enter answers it, and the program goes on with a new
+project in its main window, with no other box.
+
+click-after-menu: after a menu closes, by Escape, by a choice or by a click
+elsewhere, the next click selects a widget on the page and the next
+right-click opens the page's popup menu, each at once.
+
+tip-goes: a widget's tip goes when the pointer leaves the window, and when a
+menu opens over it.
+"""
+
+import argparse
+import os
+import random
+import struct
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+from editors_input import WINDOW, at, show_file  # noqa: E402
+from page_view_input import BUTTONS, PageView, around, inside  # noqa: E402
+from real_input import Program, check, new_window, run_case, shot, write_profile  # noqa: E402
+from xsession import stop_process, wait_until  # noqa: E402
+
+# ---- damaged projects on the command line --------------------------------------------------------
+
+# Where the project file's first fields lie: the title (a length byte and 24
+# characters), the format version, the devices line and the device count.
+TITLE, VERSION, DEVICE_COUNT = 1, 25, 49
+
+
+def put32(data, offset, value):
+    return data[:offset] + struct.pack("<I", value) + data[offset + 4:]
+
+
+# Each kind of damage: its name and what it does to a good project's bytes.
+DAMAGE = [
+    ("empty", lambda good: b""),
+    ("cut to half", lambda good: good[:len(good) // 2]),
+    ("cut by one byte", lambda good: good[:-1]),
+    ("title only", lambda good: good[:VERSION]),
+    ("title length 255", lambda good: b"\xff" + good[TITLE:]),
+    ("version 0", lambda good: put32(good, VERSION, 0)),
+    ("version from the future", lambda good: put32(good, VERSION, 99)),
+    ("device count 0xFFFFFFFF", lambda good: put32(good, DEVICE_COUNT, 0xFFFFFFFF)),
+    ("device count 70000", lambda good: put32(good, DEVICE_COUNT, 70000)),
+    ("random bytes", lambda good: bytes(random.Random(7).randrange(256) for _ in good)),
+    ("all zeros", lambda good: bytes(len(good))),
+    ("trailing bytes", lambda good: good + b"\x01\x02\x03\x04" * 16),
+]
+
+
+def start_with(x, args, project, config):
+    """The program started on a project, with its own profile and the simulated network, as Program
+    starts it; returned before any window of it shows."""
+    socket = os.path.join(x.tmp, "server.sock")
+    if not any(p.args[0] == args.sim for p in x.processes):
+        x.start_devices([args.sim, "--server", socket, "--quiet"], stdout=subprocess.PIPE)
+        check(wait_until(lambda: os.path.exists(socket), 10), "the simulated network serves")
+    folder = os.path.join(x.tmp, config)
+    os.makedirs(folder, exist_ok=True)
+    write_profile(folder, {"Options": {"Connection": 0, "LogFilePath": x.tmp}})
+    env = {"KESTRUNE_CONFIG_DIR": folder, "KESTRUNE_SERVER": socket, "HOME": x.tmp, "XDG_RUNTIME_DIR": x.tmp}
+    return x.start([args.kestrune, project], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+
+
+def splash_of(x, process):
+    return [w for w in x.windows(pid=process.pid) if x.geometry(w)[2:] == (320, 150)]
+
+
+def case_damaged_start(args, x):
+    good_path = os.path.join(x.tmp, "good.qnp")
+    r = subprocess.run([args.project_tool, "page", good_path], capture_output=True, text=True)
+    check(r.returncode == 0, "the good project is made: %s" % r.stderr.strip())
+    with open(good_path, "rb") as f:
+        good = f.read()
+    check(good[0] == 24 and good[TITLE:VERSION] == b"Kestrune Project File v6"
+          and good[DEVICE_COUNT - 20:DEVICE_COUNT] == b"\x13Number of devices=1",
+          "the project starts as the table of fields says: %r" % good[:DEVICE_COUNT + 4])
+    other = x.start(["xmessage", "-name", "other", "another program"])
+    other_window = x.wait_window("other", 10)
+    check(other_window, "another program shows a window")
+    for n, (kind, damage) in enumerate(DAMAGE):
+        print("damage: %s" % kind)
+        project = os.path.join(x.tmp, "damaged-%d.qnp" % n)
+        with open(project, "wb") as f:
+            f.write(damage(good))
+        process = start_with(x, args, project, "config-%d" % n)
+        box = wait_until(lambda: x.windows("^Kestrune$", pid=process.pid), 30)
+        check(box, "%s: a box tells of the damaged project" % kind)
+        box = box[0]
+        # The splash it came over goes by itself; the box stays unanswered.
+        check(wait_until(lambda: not splash_of(x, process), 20), "%s: the splash goes" % kind)
+        if n == 0:
+            # Another program takes the activation while the box waits.
+            x.activate(other_window)
+        time.sleep(5.0)  # what is checked is that nothing happens in this time
+        check(process.poll() is None, "%s: the program still runs 5 s after the splash went" % kind)
+        check(box in x.windows(pid=process.pid), "%s: the box is still there, unanswered" % kind)
+        check(not x.windows(" - Kestrune$", pid=process.pid), "%s: no main window shows before the answer" % kind)
+        if n == 0:
+            shot(args, x, "damaged-start-box")
+        x.activate(box)
+        check(x.wait_active(box), "%s: the box takes the keyboard" % kind)
+        x.key("Return")
+        main = x.wait_window("^Untitled - Kestrune$", 30, pid=process.pid)
+        check(main, "%s: answered, the program goes on with a new project" % kind)
+        check(box not in x.windows(pid=process.pid), "%s: Enter closed the box" % kind)
+        x.wait_still(main)
+        if n == 0:
+            shot(args, x, "damaged-start-answered")
+        others = [w for w in x.windows(pid=process.pid) if w != main and x.name_of(w) == "Kestrune"]
+        check(not others, "%s: no other box" % kind)
+        stop_process(process)
+        check(process.wait(10) == 0, "%s: the program ends when asked" % kind)
+    stop_process(other)
+
+
+# ---- the click after a menu -----------------------------------------------------------------------
+
+EDIT_TITLE = (48, 10)    # the Edit menu's title on the menu bar, from the window's client top left
+EMPTY_SPOT = (150, 150)  # a place on the page (page pixels) where no widget lies
+ELSEWHERE = (700, 700)   # the main view below the page (window coordinates)
+
+
+def open_page(args, x):
+    project = os.path.join(x.tmp, "views.qnp")
+    r = subprocess.run([args.project_tool, "views", project], capture_output=True, text=True)
+    check(r.returncode == 0, "the project is made: %s" % r.stderr.strip())
+    program = Program(x, args, profile={"View": {"Zoom": 1000}}, arguments=[project])
+    check(program.wait_title(r"^views(\.qnp)? - Kestrune$"), "the project opens: %r" % program.title())
+    x.xdo("windowsize", "--sync", program.window, WINDOW[2], WINDOW[3])
+    x.xdo("windowmove", "--sync", program.window, WINDOW[0], WINDOW[1])
+    x.wait_placed(program.window)
+    x.activate(program.window)
+    x.wait_still(program.window)
+    show_file(x, program, 2)
+    return program, PageView(args, x, program)
+
+
+def open_menu_by_click(x, program, view, how):
+    """Opens the Edit menu by a click on its title, or the page's popup menu by a right-click on the page."""
+    before = program.windows()
+    if how == "bar":
+        x.click(*at(x, program, EDIT_TITLE))
+    else:
+        x.click(*view.screen(EMPTY_SPOT), button=3)
+    menu = new_window(x, program, before, 10)
+    check(menu, "the %s menu opens" % how)
+    x.wait_still(menu)
+    return menu
+
+
+# How a menu is closed: which menu, and what closes it.
+CLOSERS = [
+    ("the Edit menu by Escape", "bar", lambda x, program, view: x.key("Escape")),
+    ("the Edit menu by a click elsewhere", "bar", lambda x, program, view: x.click(*at(x, program, ELSEWHERE))),
+    ("the popup by Escape", "popup", lambda x, program, view: x.key("Escape")),
+    ("the popup by a click elsewhere", "popup", lambda x, program, view: x.click(*at(x, program, ELSEWHERE))),
+    # Snap to Grid, by its mnemonic: a choice that changes nothing on the page.
+    ("the popup by a choice", "popup", lambda x, program, view: x.key("s")),
+]
+
+
+def case_click_after_menu(args, x):
+    program, view = open_page(args, x)
+    for n, (closed, how, close) in enumerate(CLOSERS):
+        for then in ("click", "right-click"):
+            # Nothing selected to begin with: a click beside the page.
+            x.click(*at(x, program, ELSEWHERE))
+            plain = view.picture()
+            menu = open_menu_by_click(x, program, view, how)
+            close(x, program, view)
+            check(wait_until(lambda: menu not in program.windows(), 10), "%s: it closes" % closed)
+            if then == "click":
+                button = BUTTONS[n % len(BUTTONS)]
+                x.click(*view.screen((button[0] + 40, button[1] + 12)))
+                framed = wait_until(lambda: view.changes(plain, view.picture()), 5)
+                check(framed and inside(framed, around(*button)),
+                      "after %s, the first click selects the button at %r: changes %r" % (closed, button, framed))
+            else:
+                before = program.windows()
+                x.click(*view.screen(EMPTY_SPOT), button=3)
+                popup = new_window(x, program, before, 5)
+                check(popup, "after %s, the first right-click opens the popup menu" % closed)
+                x.wait_still(popup)
+                if n == 0:
+                    shot(args, x, "click-after-menu-popup")
+                x.key("Escape")
+                check(wait_until(lambda: popup not in program.windows(), 10), "Escape closes the popup")
+            print("after %s: the %s acts" % (closed, then))
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+
+
+# ---- a tip that goes ------------------------------------------------------------------------------
+
+def status_strip(x, program):
+    """The status bar's panes right of its message pane (the position pane follows the pointer)."""
+    gx, gy, gw, gh = x.geometry(program.window)
+    return gx + gw // 2, gy + gh - 22, gw // 2 - 20, 18
+
+
+def show_tip(x, program, view, button):
+    """Rests the pointer on a button until its tip shows; returns the tip's window. The first move onto
+    the button readies the tip, the next one (sent once the position pane showed the first was taken)
+    brings it up."""
+    before = program.windows()
+    rest = view.screen((button[0] + 40, button[1] + 12))
+    strip = status_strip(x, program)
+    last = x.wait_still(strip)
+    x.move_mouse(rest[0] - 3, rest[1])
+    check(wait_until(lambda: x.pixels(*strip) != last, 10), "the position pane follows the pointer onto the button")
+    x.move_mouse(*rest)
+    tip = new_window(x, program, before, 15)
+    check(tip, "the button's tip shows")
+    x.wait_still(tip)
+    return tip
+
+
+# Where the pointer goes, or what opens, after a tip showed.
+AWAY = [
+    ("the pointer moves onto the menu bar", lambda x, program: x.move_mouse(*at(x, program, EDIT_TITLE))),
+    ("the pointer leaves for the desktop", lambda x, program: x.move_mouse(x.size[0] - 5, x.size[1] - 5)),
+    ("a menu opens by its key, the pointer kept on the button", lambda x, program: x.key("alt+v")),
+]
+
+
+def case_tip_goes(args, x):
+    program, view = open_page(args, x)
+    for n, (what, away) in enumerate(AWAY):
+        tip = show_tip(x, program, view, BUTTONS[n % len(BUTTONS)])
+        if n == 0:
+            shot(args, x, "tip-goes-shown")
+        before = [w for w in program.windows() if w != tip]
+        away(x, program)
+        check(wait_until(lambda: tip not in program.windows(), 5), "the tip goes when %s" % what)
+        print("the tip goes when %s" % what)
+        menus = [w for w in program.windows() if w not in before]
+        if menus:
+            shot(args, x, "tip-goes-menu")
+            x.key("Escape", "Escape")
+            check(wait_until(lambda: not [w for w in program.windows() if w in menus], 10), "Escape closes the menu")
+        x.move_mouse(*at(x, program, ELSEWHERE))
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+
+
+CASES = {
+    "damaged-start": case_damaged_start,
+    "click-after-menu": case_click_after_menu,
+    "tip-goes": case_tip_goes,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--kestrune", required=True)
+    parser.add_argument("--sim", required=True)
+    parser.add_argument("--project-tool", required=True)
+    return run_case(parser, CASES)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
