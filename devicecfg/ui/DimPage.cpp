@@ -1,5 +1,6 @@
 #include "devicecfg/ui/DimPage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -10,6 +11,17 @@
 #include "project/OptKRN.h"
 
 CDimPage::CDimPage(UINT templateId) : CPropertyPage(templateId) {}
+
+BOOL CDimPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  if (HIWORD(wParam) == BN_CLICKED && std::find(m_writeButtons.begin(), m_writeButtons.end(), id) != m_writeButtons.end()) {
+    m_checkingButton = id;
+    const BOOL fine = CheckFields();
+    m_checkingButton = 0;
+    if (!fine) return TRUE;
+  }
+  return CPropertyPage::OnCommand(wParam, lParam);
+}
 
 CDimSetSh* CDimPage::Sheet() const { return m_hWnd ? dynamic_cast<CDimSetSh*>(GetSheet()) : nullptr; }
 
