@@ -1,11 +1,14 @@
 #include "app/dialogs/TPUserButtonPropSh.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/base/Beep.h"
 #include "platform/controls/Controls.h"
 #include "platform/framework/Document.h"
+#include "platform/framework/FieldCheck.h"
 #include "platform/resources/Resources.h"
 
 namespace {
@@ -118,7 +121,47 @@ void CTPUserButtonPropAction::ParseAction() {
   if (error) Beep(3000, 10);
 }
 
+bool CTPUserButtonPropAction::FindRefusedField(FieldRefusal* refusal) {
+  if (CPropertyPage::FindRefusedField(refusal)) return true;
+  HWND edit = ::GetDlgItem(m_hWnd, IDC_USER_BUTTON_TEXT);
+  const CString text = GetWindowTextString(edit);
+  int number = 0;
+  for (const char* p = text; *p;) {
+    const char* end = std::strchr(p, ',');
+    const size_t length = end ? static_cast<size_t>(end - p) : std::strlen(p);
+    CString piece(p, static_cast<int>(length));
+    piece.Trim();
+    if (!piece.IsEmpty()) {
+      ++number;
+      char* rest = nullptr;
+      errno = 0;
+      const long value = std::strtol(piece, &rest, m_bHex ? 16 : 10);
+      // A byte is all there is room for: a wider number is refused, never cut
+      // down to its low byte. (Text that is no number beeps and keeps its byte.)
+      if (rest != piece.GetString() && *rest == '\0' && (errno != 0 || value < 0 || value > 0xFF)) {
+        if (refusal) {
+          *refusal = FieldRefusal();
+          refusal->control = edit;
+          refusal->field = CString::Formatted("byte %d", number);
+          refusal->text = piece;
+          refusal->takes = m_bHex ? "00 to ff" : "0 to 255";
+        }
+        return true;
+      }
+    }
+    if (!end) break;
+    p = end + 1;
+  }
+  return false;
+}
+
 void CTPUserButtonPropAction::OnHex() {
+  // A byte that cannot be taken stays as typed, in the base it was typed in.
+  if (FindRefusedField(nullptr)) {
+    ::SendMessage(::GetDlgItem(m_hWnd, IDC_USER_BUTTON_HEX), BM_SETCHECK, m_bHex ? BST_CHECKED : BST_UNCHECKED, 0);
+    CheckFields();
+    return;
+  }
   // What the user typed is taken first, in the base it was typed in.
   m_strText = GetWindowTextString(::GetDlgItem(m_hWnd, IDC_USER_BUTTON_TEXT));
   ParseAction();

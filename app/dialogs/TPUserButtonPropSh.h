@@ -29,6 +29,8 @@ class CTPUserButtonPropAction : public CPropertyPage {
   int GetKind() const { return m_nKind; }
   const CD2Task& GetTask() const { return m_task; }
   const CString& GetText() const { return m_strText; }
+  // Each number of the text must be a byte, in the page's base.
+  bool FindRefusedField(FieldRefusal* refusal) override;
 
  protected:
   BOOL OnInitDialog() override;

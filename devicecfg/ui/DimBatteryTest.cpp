@@ -11,6 +11,7 @@
 #include "devicecfg/ui/DimSetupDialogIds.h"
 #include "platform/base/MessageBox.h"
 #include "platform/controls/Controls.h"
+#include "platform/framework/FieldCheck.h"
 
 namespace {
 const int kBatteryConnectionIds[] = {IDC_BAT_MESSAGES, IDC_BAT_CACHE, IDC_BAT_BASE_INTERFACE, IDC_BAT_CONNECTION_GROUP};
@@ -42,6 +43,7 @@ END_MESSAGE_MAP()
 CDimBatteryTest::CDimBatteryTest() : CDimPage((RegisterDimSetupDialogResources(), IDD_DIM_BATTERYTEST)) {
   m_messagesId = IDC_BAT_MESSAGES;
   m_cacheId = IDC_BAT_CACHE;
+  m_writeButtons = {IDC_BAT_WRITE_SELECTED, IDC_BAT_WRITE_ALL};
 }
 
 CDimBatteryTest::~CDimBatteryTest() = default;
@@ -165,6 +167,22 @@ bool CDimBatteryTest::ReadSensor(int channel, int* value) const {
   if (*end != '\0' || v > 0xFFFF) return false;
   if (value) *value = static_cast<int>(v);
   return true;
+}
+
+bool CDimBatteryTest::FindRefusedField(FieldRefusal* refusal) {
+  if (CDimPage::FindRefusedField(refusal)) return true;
+  const bool one = CheckingButton() == IDC_BAT_WRITE_SELECTED;
+  for (int channel = 1; channel <= Count(); ++channel) {
+    if ((one && channel != m_selected.GetPos32()) || ReadSensor(channel, nullptr)) continue;
+    if (refusal) {
+      *refusal = FieldRefusal();
+      refusal->control = ::GetDlgItem(m_hWnd, IDC_BAT_SENSOR_FIRST + channel - 1);
+      refusal->field = CString::Formatted("Sensor Assign of channel %d", channel);
+      refusal->takes = "0 to 65535";
+    }
+    return true;
+  }
+  return false;
 }
 
 void CDimBatteryTest::OnRequestSelected() {

@@ -12,6 +12,8 @@ class CDimBatteryTest : public CDimPage {
   ~CDimBatteryTest() override;
 
   void OnPacket(const BYTE* packet) override;
+  // Besides the spins, every channel's Sensor Assign.
+  bool FindRefusedField(FieldRefusal* refusal) override;
   // "hours:minutes" with minutes below 60, as minutes that fit the test
   // command's 16 bits; false for anything else.
   static bool ParseTestTime(const char* text, int* minutes);

@@ -10,6 +10,7 @@
 #include "devicecfg/ui/DimDialogIds.h"
 #include "platform/base/MessageBox.h"
 #include "platform/controls/Controls.h"
+#include "platform/framework/FieldCheck.h"
 #include "project/OptKRN.h"
 
 namespace {
@@ -43,6 +44,7 @@ END_MESSAGE_MAP()
 CDimConfig::CDimConfig() : CDimPage((RegisterDimDialogResources(), IDD_DIM_CONFIG)) {
   m_messagesId = IDC_CFG_MESSAGES;
   m_cacheId = IDC_CFG_CACHE;
+  m_writeButtons = {IDC_CFG_WRITE_SELECTED, IDC_CFG_WRITE_ALL};
 }
 
 CDimConfig::~CDimConfig() = default;
@@ -178,10 +180,10 @@ bool CDimConfig::ReadValue(int column, int channel, int* value) const {
   errno = 0;
   const long number = std::strtol(begin, &end, 10);
   if (end == begin || *end != '\0' || errno != 0) return false;
-  // The shown form of a 16-bit value is signed; anything wider than the
-  // parameter is not a value of it.
+  // The shown form of a 16-bit value is signed, that of a byte is not;
+  // anything wider than the parameter is not a value of it.
   const long high = (1L << (8 * c.width)) - 1;
-  const long low = -(1L << (8 * c.width - 1));
+  const long low = c.width == 2 ? -(1L << 15) : 0;
   if (number < low || number > high) return false;
   *value = static_cast<int>(number & high);
   return true;
@@ -224,42 +226,60 @@ bool CDimConfig::Write(int column, int first, int last) {
   return sent;
 }
 
-bool CDimConfig::CanWriteUnwritten() { return UnwrittenColumns(true) >= 0; }
+bool CDimConfig::FindRefusedField(FieldRefusal* refusal) {
+  if (CDimPage::FindRefusedField(refusal)) return true;
+  static const char* const kNames[kColumns] = {"Logical Area", "Logical Channel", "Base Link Area",
+                                               "Join",         "Non dim",         "Duplicate"};
+  const int count = std::min(ChannelCount(), kDimRows);
+  // A Write button sends the ticked columns, Write Selected Channel only its
+  // row; closing sends whole each column that holds a cell typed and not written.
+  const int button = CheckingButton();
+  int typed = 0;
+  if (!button)
+    for (int id : UnwrittenControls())
+      for (int column = 0; column < kColumns; ++column)
+        if (id >= kColumnTable[column].first && id < kColumnTable[column].first + kDimRows) typed |= 1 << column;
+  for (int column = 0; column < kColumns; ++column) {
+    const Column& c = kColumnTable[column];
+    if (button ? !IsSelected(column) : !(typed & (1 << column))) continue;
+    for (int channel = 1; channel <= count && !c.box; ++channel) {
+      int value = 0;
+      if ((button == IDC_CFG_WRITE_SELECTED && channel != m_selected.GetPos32()) ||
+          ReadValue(column, channel, &value))
+        continue;
+      if (refusal) {
+        *refusal = FieldRefusal();
+        refusal->control = ::GetDlgItem(m_hWnd, c.first + channel - 1);
+        refusal->field = CString::Formatted("%s of channel %d", kNames[column], channel);
+        refusal->takes = c.width == 2 ? "-32768 to 65535" : "0 to 255";
+      }
+      return true;
+    }
+  }
+  return false;
+}
 
 bool CDimConfig::WriteUnwritten() {
-  const int columns = UnwrittenColumns(false);
+  const int columns = UnwrittenColumns();
   if (columns <= 0) return false;
   m_closeColumns = columns;
   StartSequence(true);
   return true;
 }
 
-int CDimConfig::UnwrittenColumns(bool say) {
+int CDimConfig::UnwrittenColumns() {
   if (!m_hWnd) return 0;
   int columns = 0;
   for (int id : UnwrittenControls())
     for (int column = 0; column < kColumns; ++column)
       if (id >= kColumnTable[column].first && id < kColumnTable[column].first + kDimRows) columns |= 1 << column;
   // A column goes out whole: every row of it must read.
-  static const char* const kNames[kColumns] = {"Logical Area", "Logical Channel", "Base Link Area",
-                                               "Join",         "Non dim",         "Duplicate"};
   const int count = std::min(ChannelCount(), kDimRows);
   for (int column = 0; column < kColumns; ++column) {
     if (!(columns & (1 << column))) continue;
-    const Column& c = kColumnTable[column];
     for (int channel = 1; channel <= count; ++channel) {
       int value = 0;
-      if (ReadValue(column, channel, &value)) continue;
-      if (!say) return -1;
-      const int id = c.first + channel - 1;
-      CString text;
-      text.Format("Device Config: the %s of channel %d, \"%s\", is not a number it can take (%s). Nothing was "
-                  "written.",
-                  kNames[column], channel, GetDlgItemText(id).GetString(),
-                  c.width == 2 ? "-32768 to 65535" : "0 to 255");
-      AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-      if (HWND item = ::GetDlgItem(m_hWnd, id)) GotoDlgCtrl(item);
-      return -1;
+      if (!ReadValue(column, channel, &value)) return -1;
     }
   }
   return columns;

@@ -29,8 +29,9 @@ class CDimConfig : public CDimPage {
   void OnPacket(const BYTE* packet) override;
   // Writes the columns that hold typed values, whatever the select boxes say,
   // and reads them back.
-  bool CanWriteUnwritten() override;
   bool WriteUnwritten() override;
+  // Besides the spins, every row of a column of numbers.
+  bool FindRefusedField(FieldRefusal* refusal) override;
 
  protected:
   BOOL OnInitDialog() override;
@@ -69,8 +70,8 @@ class CDimConfig : public CDimPage {
   int m_counter = 0;
   bool m_write = false;
   bool m_userStarted = false;
-  // The columns that hold values not written; -1 (and said) when one of them does not read.
-  int UnwrittenColumns(bool say);
+  // The columns that hold values not written; -1 when one of them does not read.
+  int UnwrittenColumns();
 
   int m_closeColumns = 0;  // bits of the columns a write on closing covers; 0 otherwise
 

@@ -4,7 +4,6 @@
 #include "devicecfg/DeviceReply.h"
 #include "devicecfg/ui/DimSetSh.h"
 #include "devicecfg/ui/DimSetupDialogIds.h"
-#include "platform/base/MessageBox.h"
 #include "platform/controls/Controls.h"
 #include "project/DeviceTypeName.h"
 
@@ -30,7 +29,9 @@ ON_BN_CLICKED(IDC_ENG_WRITE, &CDimEng::OnWrite)
 ON_BN_CLICKED(IDC_ENG_CANCEL, &CDimEng::OnStop)
 END_MESSAGE_MAP()
 
-CDimEng::CDimEng() : CDimPage((RegisterDimSetupDialogResources(), IDD_DIM_ENGINEERING)) {}
+CDimEng::CDimEng() : CDimPage((RegisterDimSetupDialogResources(), IDD_DIM_ENGINEERING)) {
+  m_writeButtons = {IDC_ENG_WRITE};
+}
 
 CDimEng::~CDimEng() = default;
 
@@ -276,34 +277,6 @@ bool CDimEng::WriteUnwritten() {
   StopStepTimer();
   m_closing = true;
   Start(true);
-  return true;
-}
-
-bool CDimEng::CanWriteUnwritten() {
-  if (!m_hWnd) return false;
-  struct Field {
-    int spin;
-    int edit;
-    const char* name;
-    const char* range;
-  };
-  static const Field kFields[] = {
-      {IDC_ENG_BOX_SPIN, IDC_ENG_BOX, "Box Number", "0 to 65535"},
-      {IDC_ENG_START_DELAY_SPIN, IDC_ENG_START_DELAY, "Start Delay", "0 to 255"},
-      {IDC_ENG_START_PRESET_SPIN, IDC_ENG_START_PRESET, "Start Preset", "0 to 65535"},
-      {IDC_ENG_COMMS_DELAY_SPIN, IDC_ENG_COMMS_DELAY, "Comms Delay", "0 to 255"},
-  };
-  for (const Field& f : kFields) {
-    if (f.spin == IDC_ENG_START_PRESET_SPIN && !m_startPreset) continue;
-    int value = 0;
-    if (SpinValue(f.spin, &value)) continue;
-    CString text;
-    text.Format("Engineering: the %s \"%s\" is not a number it can take (%s). Nothing was written.", f.name,
-                GetDlgItemText(f.edit).GetString(), f.range);
-    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-    if (HWND item = ::GetDlgItem(m_hWnd, f.edit)) GotoDlgCtrl(item);
-    return false;
-  }
   return true;
 }
 

@@ -16,7 +16,6 @@ class CDimEng : public CDimPage {
 
   void OnPacket(const BYTE* packet) override;
   // Writes every item as "Write Data" does, then reads them back.
-  bool CanWriteUnwritten() override;
   bool WriteUnwritten() override;
   // Set by the controller before the sheet runs: the device has a start preset.
   void SetStartPresetEnabled(bool enabled) { m_startPreset = enabled; }

@@ -50,7 +50,9 @@ ON_BN_CLICKED(IDC_IRE_DEFAULTS, &CDimIREng::OnDefaults)
 ON_BN_CLICKED(IDC_IRE_UPDATE, &CDimIREng::OnUpdate)
 END_MESSAGE_MAP()
 
-CDimIREng::CDimIREng() : CDimPage((RegisterDimSetupDialogResources(), IDD_DIM_IRPROPERTIES)) {}
+CDimIREng::CDimIREng() : CDimPage((RegisterDimSetupDialogResources(), IDD_DIM_IRPROPERTIES)) {
+  m_writeButtons = {IDC_IRE_UPDATE};
+}
 
 CDimIREng::~CDimIREng() = default;
 

@@ -7,8 +7,8 @@
 #include "comm/VarnetPacketSender.h"
 #include "devicecfg/DeviceReply.h"
 #include "devicecfg/ui/DimDialogIds.h"
-#include "platform/base/MessageBox.h"
 #include "platform/controls/Controls.h"
+#include "platform/framework/FieldCheck.h"
 
 namespace {
 const int kLampConnectionIds[] = {IDC_LRT_MESSAGES, IDC_LRT_CACHE, IDC_LRT_BASE_INTERFACE, IDC_LRT_CONNECTION_GROUP};
@@ -27,6 +27,7 @@ END_MESSAGE_MAP()
 CDimLampRuntime::CDimLampRuntime() : CDimPage((RegisterDimDialogResources(), IDD_DIM_LAMPRUNTIME)) {
   m_messagesId = IDC_LRT_MESSAGES;
   m_cacheId = IDC_LRT_CACHE;
+  m_writeButtons = {IDC_LRT_WRITE_SELECTED, IDC_LRT_WRITE_ALL};
 }
 
 CDimLampRuntime::~CDimLampRuntime() = default;
@@ -74,20 +75,23 @@ BOOL CDimLampRuntime::OnInitDialog() {
   return TRUE;
 }
 
-bool CDimLampRuntime::CanWriteUnwritten() {
+bool CDimLampRuntime::FindRefusedField(FieldRefusal* refusal) {
+  if (CDimPage::FindRefusedField(refusal)) return true;
   const int count = std::min(ChannelCount(), kDimRows);
+  const bool one = CheckingButton() == IDC_LRT_WRITE_SELECTED;
   for (int channel = 1; channel <= count; ++channel) {
     int minutes = 0;
-    if (ReadRuntime(channel, &minutes)) continue;
-    CString text;
-    text.Format("Lamp Runtime: the runtime of channel %d, \"%s\", is not hours:minutes (up to %d:59). Nothing was "
-                "written.",
-                channel, GetDlgItemText(IDC_LRT_RUNTIME_FIRST + channel - 1).GetString(), kMaxMinutes / 60);
-    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-    if (HWND item = ::GetDlgItem(m_hWnd, IDC_LRT_RUNTIME_FIRST + channel - 1)) GotoDlgCtrl(item);
-    return false;
+    if ((one && channel != m_selected.GetPos32()) || ReadRuntime(channel, &minutes)) continue;
+    if (refusal) {
+      *refusal = FieldRefusal();
+      refusal->control = ::GetDlgItem(m_hWnd, IDC_LRT_RUNTIME_FIRST + channel - 1);
+      refusal->field = CString::Formatted("runtime of channel %d", channel);
+      refusal->form = "hours:minutes it can take";
+      refusal->takes = CString::Formatted("0:00 to %d:%02d", kMaxMinutes / 60, kMaxMinutes % 60);
+    }
+    return true;
   }
-  return true;
+  return false;
 }
 
 bool CDimLampRuntime::WriteUnwritten() {

@@ -11,7 +11,8 @@ class CDimLampRuntime : public CDimPage {
   ~CDimLampRuntime() override;
 
   void OnPacket(const BYTE* packet) override;
-  bool CanWriteUnwritten() override;
+  // Besides the spins, every channel's runtime.
+  bool FindRefusedField(FieldRefusal* refusal) override;
   // Writes every runtime as "Write All Channels" does, then reads them back.
   bool WriteUnwritten() override;
   // "hours:minutes" with minutes below 60, as minutes that fit in 24 bits.

@@ -22,6 +22,7 @@ END_MESSAGE_MAP()
 CDimPEIREnable::CDimPEIREnable() : CDimPage((RegisterDimSetupDialogResources(), IDD_DIM_PEIRENABLE)) {
   m_messagesId = IDC_PIR_MESSAGES;
   m_cacheId = IDC_PIR_CACHE;
+  m_writeButtons = {IDC_PIR_WRITE_MOTION, IDC_PIR_WRITE_PE};
 }
 
 CDimPEIREnable::~CDimPEIREnable() = default;

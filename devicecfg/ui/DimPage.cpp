@@ -1,5 +1,6 @@
 #include "devicecfg/ui/DimPage.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -21,6 +22,13 @@ BOOL CDimPage::OnInitDialog() {
 BOOL CDimPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   HWND control = reinterpret_cast<HWND>(lParam);
   const int id = LOWORD(wParam);
+  // A write button sends nothing while a field holds a value it cannot take.
+  if (HIWORD(wParam) == BN_CLICKED && std::find(m_writeButtons.begin(), m_writeButtons.end(), id) != m_writeButtons.end()) {
+    m_checkingButton = id;
+    const BOOL fine = CheckFields();
+    m_checkingButton = 0;
+    if (!fine) return TRUE;
+  }
   if (control && m_hWnd && ::GetParent(control) == m_hWnd) {
     switch (HIWORD(wParam)) {
       case EN_CHANGE:

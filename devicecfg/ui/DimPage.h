@@ -49,14 +49,20 @@ class CDimPage : public CPropertyPage {
   // The values not written now wait to be confirmed by reading them back.
   void ExpectWrites();
   // Whether every value not written can be sent; when not, the page says
-  // which and why.
-  virtual bool CanWriteUnwritten() { return true; }
+  // which field holds what it cannot take, and the focus is left on it.
+  bool CanWriteUnwritten() { return CheckFields() != FALSE; }
   // Writes them as the page's own Write button does, then reads them back so
   // that UnconfirmedControls says whether the device took them. False when
   // the page has nothing it can send.
   virtual bool WriteUnwritten() { return false; }
   // While a write or its reading back still goes on.
   virtual bool IsBusy() const { return IsStepping(); }
+
+  // A page stores nothing when it is left: its values go to the device only
+  // through its Write buttons and the sheet's close question, which check them.
+  BOOL OnKillActive() override { return TRUE; }
+  bool StoresFieldsOnApply() const override { return false; }
+  CString FieldRefusalOutcome() const override { return "Nothing was written."; }
 
  protected:
   BOOL OnInitDialog() override;
@@ -91,11 +97,20 @@ class CDimPage : public CPropertyPage {
   // An edit's text as a number when it reads as one, else the text; a box's check state.
   CString ShownValue(int id) const;
 
+  // A Write button sends nothing while a field it sends holds what it cannot take.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // While the fields of a Write button are checked, its id: a page whose
+  // rows that button does not all send checks only the rows it sends. 0 when
+  // everything the page holds is to be written (on closing).
+  int CheckingButton() const { return m_checkingButton; }
+
   int m_messagesId = 0;
   int m_cacheId = 0;
+  std::vector<int> m_writeButtons;  // the page's Write buttons
 
  private:
   UINT_PTR m_timer = 0;
+  int m_checkingButton = 0;
   std::map<int, CString> m_deviceValues;
   std::map<int, CString> m_written;  // sent, not yet read back
   std::vector<int> m_notTaken;       // read back as something else than sent

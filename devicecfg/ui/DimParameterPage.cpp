@@ -21,7 +21,9 @@ ON_BN_CLICKED(IDC_MOT_WRITE, &CDimParameterPage::OnWrite)
 END_MESSAGE_MAP()
 
 CDimParameterPage::CDimParameterPage(UINT templateId, const DimTablePage* layout)
-    : CDimPage((RegisterDimSetupDialogResources(), templateId)), m_layout(layout) {}
+    : CDimPage((RegisterDimSetupDialogResources(), templateId)), m_layout(layout) {
+  m_writeButtons = {IDC_MOT_WRITE};
+}
 
 CDimParameterPage::~CDimParameterPage() = default;
 

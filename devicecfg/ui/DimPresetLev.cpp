@@ -32,6 +32,7 @@ END_MESSAGE_MAP()
 CDimPresetLev::CDimPresetLev() : CDimPage((RegisterDimDialogResources(), IDD_DIM_PRESETLEV)) {
   m_messagesId = IDC_PRL_MESSAGES;
   m_cacheId = IDC_PRL_CACHE;
+  m_writeButtons = {IDC_PRL_WRITE_SELECTED, IDC_PRL_WRITE_ALL, IDC_PRL_MAX_WRITE};
 }
 
 CDimPresetLev::~CDimPresetLev() = default;

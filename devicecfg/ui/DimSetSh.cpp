@@ -130,17 +130,18 @@ void CDimSetSh::EnableClosing(bool enable) {
 }
 
 void CDimSetSh::BeginWriteOnClose(const std::vector<CDimPage*>& pages, int result) {
+  // Every page is checked before anything counts as being written: the
+  // reply timer must not take the page's message as the wait for an answer.
+  for (CDimPage* page : pages) {
+    if (!page->FindRefusedField(nullptr)) continue;
+    // The page says why; what was typed stays there to be mended.
+    SetActivePage(page);
+    page->CanWriteUnwritten();
+    return;
+  }
   m_closing = true;
   m_closeResult = result;
   m_repliesBefore = m_watch.Replies();
-  for (CDimPage* page : pages) {
-    if (!page->CanWriteUnwritten()) {
-      // The page said why; what it typed stays for the technician to mend.
-      m_closing = false;
-      SetActivePage(page);
-      return;
-    }
-  }
   EnableClosing(false);
   for (CDimPage* page : pages) {
     page->ForgetWrites();

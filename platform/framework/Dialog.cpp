@@ -9,6 +9,7 @@
 
 #include "platform/base/MessageBox.h"
 #include "platform/controls/Controls.h"
+#include "platform/framework/FieldCheck.h"
 #include "platform/framework/FrameworkStrings.h"
 #include "platform/framework/WinApp.h"
 #include "platform/gdi/SystemTables.h"
@@ -244,7 +245,20 @@ DWORD CDialog::GetDefID() const { return MAKELONG(m_defId, DC_HASDEFID); }
 
 void CDialog::MapDialogRect(RECT* rect) const { *rect = DialogUnitsToPixels(*rect, m_base); }
 
+bool CDialog::FindRefusedField(FieldRefusal* refusal) { return FindRefusedSpinField(m_hWnd, refusal); }
+
+CString CDialog::FieldPlace() const { return m_hWnd ? GetWindowText() : CString(); }
+
+BOOL CDialog::CheckFields() {
+  FieldRefusal refusal;
+  if (!m_hWnd || !FindRefusedField(&refusal)) return TRUE;
+  AfxMessageBox(FieldRefusalText(FieldPlace(), refusal, FieldRefusalOutcome()), MB_OK | MB_ICONEXCLAMATION);
+  if (refusal.control && ::IsWindow(refusal.control)) GotoDlgCtrl(refusal.control);
+  return FALSE;
+}
+
 BOOL CDialog::UpdateData(BOOL saveAndValidate) {
+  if (saveAndValidate && !CheckFields()) return FALSE;
   CDataExchange dx(this, saveAndValidate);
   try {
     DoDataExchange(&dx);

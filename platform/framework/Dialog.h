@@ -14,6 +14,7 @@
 #include "platform/resources/Resources.h"
 
 class CDataExchange;
+struct FieldRefusal;
 
 class CDialog : public CWnd {
   DECLARE_DYNAMIC(CDialog)
@@ -36,8 +37,20 @@ class CDialog : public CWnd {
   virtual void OnCancel();
   // Moves values between the controls and the members.
   virtual void DoDataExchange(CDataExchange* dx) { (void)dx; }
-  // false when a check failed (the dialog stays as it is).
+  // false when a check failed (the dialog stays as it is). Saving checks the
+  // fields first (CheckFields).
   BOOL UpdateData(BOOL saveAndValidate = TRUE);
+  // The first field whose text it cannot take (see FieldCheck.h): the edits
+  // of the up-down controls, then what a dialog adds for fields of its own
+  // forms. False when every field holds what it takes.
+  virtual bool FindRefusedField(FieldRefusal* refusal);
+  // FALSE when a field holds what it cannot take: the message says which,
+  // what it holds and what it takes, and the focus is left on the field.
+  BOOL CheckFields();
+  // What the message names first: the dialog's title.
+  virtual CString FieldPlace() const;
+  // What the message ends with: what did not happen.
+  virtual CString FieldRefusalOutcome() const { return "Nothing was changed."; }
 
   // The keyboard of dialog boxes: Tab and Shift+Tab, Enter, Escape. True
   // when the message was used.
@@ -75,7 +88,9 @@ class CDialog : public CWnd {
   LRESULT OnSetDefId(WPARAM, LPARAM);
   void OnSetFocus(CWnd* old);
   void OnActivate(UINT state, CWnd* other, BOOL minimized);
-  void OnOKCommand() { OnOK(); }
+  void OnOKCommand() {
+    if (CheckFields()) OnOK();
+  }
   void OnCancelCommand() { OnCancel(); }
   void PostNcDestroy() override {}
 

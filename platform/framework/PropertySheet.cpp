@@ -448,6 +448,17 @@ LRESULT CPropertySheet::OnPageUnchanged(WPARAM wParam, LPARAM) {
 }
 
 BOOL CPropertySheet::ApplyPages(BOOL onlyModified) {
+  // Nothing is stored while a field of any page holds what it cannot take:
+  // that page is shown with the field named.
+  for (int i = 0; i < GetPageCount(); ++i) {
+    CPropertyPage* page = m_pages[static_cast<size_t>(i)];
+    if (!page->m_hWnd || (onlyModified && !page->IsModified()) || !page->StoresFieldsOnApply() ||
+        !page->FindRefusedField(nullptr))
+      continue;
+    SetActivePage(i);
+    page->CheckFields();
+    return FALSE;
+  }
   for (int i = 0; i < GetPageCount(); ++i) {
     CPropertyPage* page = m_pages[static_cast<size_t>(i)];
     if (!page->m_hWnd) continue;  // a page never shown has nothing to store

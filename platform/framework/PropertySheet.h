@@ -42,6 +42,10 @@ class CPropertyPage : public CDialog {
   // The sheet handles the keyboard for its pages.
   BOOL PreTranslateMessage(MSG*) override { return FALSE; }
   virtual void OnReset() {}
+  // A refused field is named after the page's tab.
+  CString FieldPlace() const override { return GetCaption(); }
+  // Whether OK and Apply store the page's fields (and so check them first).
+  virtual bool StoresFieldsOnApply() const { return true; }
   void SetModified(BOOL changed = TRUE);
   BOOL IsModified() const { return m_bModified; }
   BOOL IsCreated() const { return m_hWnd != nullptr; }

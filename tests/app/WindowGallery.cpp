@@ -10,6 +10,13 @@
 // of each window is written there; for a window that differs, both
 // pictures are written beside the data. Exit codes: 0 all the same, 1 a
 // window differs or did not show, 77 no X display.
+//   app_window_gallery --fields DATA_FOLDER
+// Opens the same windows and, in each, every number field that an up-down
+// control reads (its edit visible and enabled): prints "field NAME|LABEL|RANGE"
+// with the range the live control has, after typing into the field its
+// least and greatest number, one past each end and a text: the dialog must
+// take the first two and refuse the other three by this field's name.
+// Prints "FIELD NAME|LABEL: why" for a field where it does not.
 //   app_window_gallery --modal DATA_FOLDER
 // Opens the same windows in front of a frame like the main window (its
 // tree, its view, two floating toolbars) and, with real X input, clicks the
@@ -24,6 +31,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +86,7 @@
 #include "platform/controls/Controls.h"
 #include "platform/controls/ToolbarCustomize.h"
 #include "platform/framework/Dialog.h"
+#include "platform/framework/FieldCheck.h"
 #include "platform/framework/FrameworkIds.h"
 #include "platform/framework/MessageBoxDialog.h"
 #include "platform/framework/FrameWnd.h"
@@ -119,6 +128,8 @@ std::string g_data;
 std::string g_pictures;
 int g_compared = 0;
 std::vector<std::string> g_problems;
+bool g_fields = false;
+int g_fieldCount = 0;
 
 // ---- comparing -----------------------------------------------------------------------------
 
@@ -409,7 +420,13 @@ void CheckModal(HWND modal, const std::string& name) {
 // Compares the window on the screen with what the program drew. A window
 // that has just been shown or changed may not have reached the screen yet:
 // the two are read again for a while before they are called different.
+void CheckFieldsOf(HWND hwnd, const std::string& name);
+
 void Compare(HWND hwnd, const std::string& name) {
+  if (g_fields) {
+    CheckFieldsOf(hwnd, name);
+    return;
+  }
   if (g_modal) {
     CheckModal(hwnd, name);
     return;
@@ -454,6 +471,110 @@ void Compare(HWND hwnd, const std::string& name) {
   if (!shown.isNull()) shown.save(QString::fromStdString(g_data + "/differs-" + slug + "-screen.png"));
 }
 
+// ---- number fields -------------------------------------------------------------------------
+
+bool IsClassOf(HWND hwnd, const char* name) {
+  char buffer[64] = {};
+  return GetClassName(hwnd, buffer, static_cast<int>(sizeof buffer)) > 0 && CString(buffer).CompareNoCase(name) == 0;
+}
+
+bool IsLiveHere(HWND hwnd) {
+  for (HWND h = hwnd; h; h = ::GetParent(h)) {
+    const auto style = static_cast<DWORD>(::GetWindowLong(h, GWL_STYLE));
+    if (!(style & WS_VISIBLE) || (style & WS_DISABLED)) return false;
+    if (!(style & WS_CHILD)) break;
+  }
+  return true;
+}
+
+void FieldsBelow(HWND window, std::vector<HWND>* spins) {
+  for (HWND c = ::GetWindow(window, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    if (IsClassOf(c, UPDOWN_CLASS) && (::GetWindowLong(c, GWL_STYLE) & UDS_SETBUDDYINT)) spins->push_back(c);
+    FieldsBelow(c, spins);
+  }
+}
+
+// The dialog a field belongs to: the nearest window above it that is one.
+CDialog* DialogOf(HWND control) {
+  for (HWND h = ::GetParent(control); h; h = ::GetParent(h))
+    if (auto* dialog = dynamic_cast<CDialog*>(CWnd::FromHandlePermanent(h))) return dialog;
+  return nullptr;
+}
+
+void CheckFieldsOf(HWND hwnd, const std::string& name) {
+  std::vector<HWND> spins;
+  FieldsBelow(hwnd, &spins);
+  // A page not read from its device yet shows empty fields: each starts from
+  // a number it takes, so that the one typed into is the only one refused.
+  std::vector<std::pair<HWND, CString>> shown;
+  for (HWND spin : spins) {
+    auto* buddy = reinterpret_cast<HWND>(::SendMessage(spin, UDM_GETBUDDY, 0, 0));
+    BOOL error = FALSE;
+    ::SendMessage(spin, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&error));
+    if (!buddy || !error) continue;
+    shown.emplace_back(buddy, GetWindowTextString(buddy));
+    int lower = 0, upper = 0;
+    ::SendMessage(spin, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower), reinterpret_cast<LPARAM>(&upper));
+    ::SetWindowText(buddy, ::SendMessage(spin, UDM_GETBASE, 0, 0) == 16
+                               ? CString::Formatted("%X", static_cast<unsigned>(std::min(lower, upper)))
+                               : CString::Formatted("%d", std::min(lower, upper)));
+  }
+  for (HWND spin : spins) {
+    auto* buddy = reinterpret_cast<HWND>(::SendMessage(spin, UDM_GETBUDDY, 0, 0));
+    if (!buddy || !IsLiveHere(buddy) || (::GetWindowLong(buddy, GWL_STYLE) & ES_READONLY)) continue;
+    CDialog* dialog = DialogOf(buddy);
+    const std::string label = FieldLabel(buddy).GetString();
+    const std::string range = SpinRangeText(spin).GetString();
+    const std::string field = name + "|" + label;
+    ++g_fieldCount;
+    if (!dialog) {
+      std::printf("FIELD %s: in no dialog\n", field.c_str());
+      g_problems.push_back(field);
+      continue;
+    }
+    int lower = 0, upper = 0;
+    ::SendMessage(spin, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower), reinterpret_cast<LPARAM>(&upper));
+    const long long low = std::min(lower, upper), high = std::max(lower, upper);
+    const bool hex = ::SendMessage(spin, UDM_GETBASE, 0, 0) == 16;
+    auto text = [&](long long v) {
+      return hex && v >= 0 ? CString::Formatted("%llX", v) : CString::Formatted("%lld", v);
+    };
+    const CString before = GetWindowTextString(buddy);
+    struct Typed {
+      CString text;
+      bool taken;
+    };
+    const Typed typed[] = {{text(low), true}, {text(high), true}, {text(low - 1), false}, {text(high + 1), false},
+                           {"x1", false}};
+    std::string why;
+    for (const Typed& t : typed) {
+      ::SetWindowText(buddy, t.text);
+      FieldRefusal refusal;
+      const bool refused = dialog->FindRefusedField(&refusal) && refusal.control == buddy;
+      // A field that puts what it holds into its range as it is typed shows what is kept.
+      BOOL error = FALSE;
+      ::SendMessage(spin, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&error));
+      const bool shownAsKept = !t.taken && !error && GetWindowTextString(buddy) != t.text;
+      if (refused == t.taken && !shownAsKept) {
+        why += std::string(why.empty() ? "" : "; ") + "\"" + t.text.GetString() + "\" " +
+               (t.taken ? "refused" : "taken");
+      } else if (refused && (refusal.field.GetString() != label || refusal.takes.GetString() != range)) {
+        why += std::string(why.empty() ? "" : "; ") + "named " + refusal.field.GetString() + " (" +
+               refusal.takes.GetString() + ")";
+      }
+    }
+    ::SetWindowText(buddy, before);
+    if (label.empty()) why += std::string(why.empty() ? "" : "; ") + "no label";
+    if (why.empty()) {
+      std::printf("field %s|%s\n", field.c_str(), range.c_str());
+    } else {
+      std::printf("FIELD %s: %s\n", field.c_str(), why.c_str());
+      g_problems.push_back(field);
+    }
+  }
+  for (const auto& [buddy, text] : shown) ::SetWindowText(buddy, text);
+}
+
 void NotShown(const std::string& what) {
   std::printf("DIFFERS %s: did not show\n", what.c_str());
   g_problems.push_back(what);
@@ -488,7 +609,7 @@ class OnModal {
 // given keeps its distance to the window's right and bottom edges, and the
 // window on the screen is still what the program drew. It is restored after.
 void CompareMaximised(HWND hwnd, const std::string& name, int follower) {
-  if (g_modal) return;
+  if (g_modal || g_fields) return;
   QWidget* w = WidgetOfWindow(hwnd);
   HWND control = ::GetDlgItem(hwnd, follower);
   RECT before{}, controlBefore{};
@@ -1250,6 +1371,10 @@ int main(int argc, char** argv) {
     g_modal = true;
     --argc;
     ++argv;
+  } else if (argc > 1 && std::string(argv[1]) == "--fields") {
+    g_fields = true;
+    --argc;
+    ++argv;
   }
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s [--modal] DATA_FOLDER [PICTURE_FOLDER]\n", argv[0]);
@@ -1289,6 +1414,11 @@ int main(int argc, char** argv) {
     StopQtHost();
     std::printf("checked %d modal windows, %zu not modal\n", g_modalChecked, g_problems.size());
     for (const std::string& p : g_problems) std::printf("  %s\n", p.c_str());
+    return g_problems.empty() ? 0 : 1;
+  }
+  if (g_fields) {
+    StopQtHost();
+    std::printf("checked %d number fields, %zu wrong\n", g_fieldCount, g_problems.size());
     return g_problems.empty() ? 0 : 1;
   }
   StopQtHost();

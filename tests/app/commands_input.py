@@ -2128,6 +2128,73 @@ def case_box_number(args, x):
     finish(x, program)
 
 
+def case_number_refused(args, x):
+    """A Comms Delay of 300 on the dimmer's Engineering page (it takes 0 to 255): Write Data sends nothing and
+    says which field holds what, with its range, and leaves the keyboard on the field, so that the next digit
+    typed replaces the refused text and is written. Closed with 300 typed and Yes to the question, the sheet
+    says the one true reason, and no other box: nothing was written, nothing unanswered."""
+    network = Network(x, args)
+    program = start(x, args, network, {"Options": {"D2Features": 1, "RetryDelay": 100},
+                                       "Loader": {"DeviceCode": 72, "Box": 3, "ReadEECfg": 0, "LoadFileData": 0}})
+    network.keep_reading()
+    empty = frame_pixels(x, program, TREE_AREA)
+    dialog = menu(x, program, "d", "r", dialog="Search-List devices")
+    answer(x, program, dialog)
+    check(wait_until(lambda: frame_pixels(x, program, TREE_AREA) != empty, 15), "the dimmer shows in the device tree")
+    refusal = ('Engineering: the Comms Delay "300" is not a number it can take (0 to 255). Nothing was written.')
+
+    sheet = open_device_config(x, program, network)
+    writes = network.state(DIMMER)["writes"]
+    type_comms_delay(x, 300)
+    x.wait_still(sheet)
+    since = len(network.packets)
+    told = len(program.status.messages)
+    before = program.windows()
+    x.key("alt+w")
+    box = expect_box(args, x, program, before, "number-refused-write", "Write Data says why it sends nothing")
+    check(program.status.messages[told:] == [refusal], "the box names the field, its text and its range: %r"
+          % program.status.messages[told:])
+    answer(x, program, box)
+    check(not any(re.match(r"^AC .. 85 ", p) for p in network.packets[since:]),
+          "nothing is written: %r" % network.packets[since:])
+    # The keyboard is on the refused text, selected: a digit typed replaces it, and is written.
+    x.key("5")
+    x.key("alt+w")
+    network.wait_state(lambda st: st["comms-delay"] == 5, "the mended value is written", 20, device=DIMMER)
+    check(network.state(DIMMER)["writes"] > writes, "the dimmer took the write: %r" % network.state(DIMMER))
+    x.wait_still(sheet)
+
+    # OK with 300 typed, Yes to the question: one box, the true one, and the sheet stays with the text.
+    type_comms_delay(x, 300)
+    x.wait_still(sheet)
+    before = program.windows()
+    x.key("Return")
+    question = sheet_question(args, x, program, before, "number-refused-question")
+    told = len(program.status.messages)
+    since = len(network.packets)
+    answer(x, program, question, "y")
+    box = expect_box(args, x, program, before, "number-refused-close", "Yes says why nothing is written")
+    check(len(boxes(x, program, before)) == 1, "one box: %r" % [x.name_of(w) for w in boxes(x, program, before)])
+    check(program.status.messages[told:] == [refusal], "the one box tells the true reason: %r"
+          % program.status.messages[told:])
+    answer(x, program, box)
+    check(sheet in program.windows() and not boxes(x, program, before), "the sheet stays, and no other box comes")
+    check(not any(re.match(r"^AC .. 85 ", p) for p in network.packets[since:]),
+          "nothing is written: %r" % network.packets[since:])
+    x.key("6")
+    x.key("Return")
+    question = sheet_question(args, x, program, before, "number-refused-question-mended")
+    answer(x, program, question, "y")
+    network.wait_state(lambda st: st["comms-delay"] == 6, "the mended value is written on closing", 20,
+                       device=DIMMER)
+    done = expect_box(args, x, program, before, "number-refused-written", "the outcome is on the screen")
+    answer(x, program, done)
+    check(wait_until(lambda: sheet not in program.windows(), 10), "the sheet closes once the write is read back")
+    check(not any("did not answer" in m for m in program.status.messages),
+          "no failure that did not happen is told: %r" % program.status.messages)
+    finish(x, program)
+
+
 def translation_area_offset(path):
     """The Area Offset of the translation settings in a saved project: the word after the 18-byte file's
     "D1D2xl" mark and its version, at bytes 12-13 (None without such a file)."""
@@ -2334,6 +2401,7 @@ CASES = {
     "ir-identify": case_ir_identify,
     "leave-during-load": case_leave_during_load,
     "new-page": case_new_page,
+    "number-refused": case_number_refused,
     "presets": case_presets,
     "preset-recall": case_preset_recall,
     "print": case_print,

@@ -21,12 +21,14 @@ import argparse
 import os
 import subprocess
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from real_input import Failure, Program, check, open_menu, selected_at, shot, run_one  # noqa: E402
 from xsession import LineReader, XSession, stop_process, wait_until  # noqa: E402
+from outcomes_input import Told  # noqa: E402
 
 PANEL, BOX = 207, 2
 # Where things sit in the main window (1200 x 900, placed at 10, 30), in its own coordinates.
@@ -91,6 +93,17 @@ def scene_levels(data, number):
     return None
 
 
+def scene_fields(data):
+    """{scene number: (area, preset)} of a scene data file (see scene_levels)."""
+    count = int.from_bytes(data[10:12], "big")
+    out = {}
+    for i in range(count):
+        p = int.from_bytes(data[12 + 2 * i:14 + 2 * i], "big")
+        out[int.from_bytes(data[p:p + 3], "big")] = (int.from_bytes(data[p + 3:p + 5], "big"),
+                                                      int.from_bytes(data[p + 5:p + 7], "big"))
+    return out
+
+
 class Network:
     """The simulated devices behind the server's socket, with every packet they hear."""
 
@@ -115,7 +128,13 @@ class Network:
 
 def start(args, x, project):
     program = Program(x, args, profile={"Options": {"ReloadProjectOnStart": 1},
-                                        "Recent File List": {"File1": project}})
+                                        "Recent File List": {"File1": project}}, env={"KESTRUNE_DEBUG": "1"})
+    program.told = Told(program)
+
+    def drain():  # the error output is read all along, so that the program never waits on a full pipe
+        while program.process.poll() is None:
+            program.told.pump(0.2)
+    threading.Thread(target=drain, daemon=True).start()
     check(program.wait_title(r"^editors(\.qnp)? - Kestrune$"), "the project opens: %r" % program.title())
     x.xdo("windowsize", "--sync", program.window, WINDOW[2], WINDOW[3])
     x.xdo("windowmove", "--sync", program.window, WINDOW[0], WINDOW[1])
@@ -331,6 +350,49 @@ def move_slider(args, x, program, network, project, confirm):
     return levels[-1]
 
 
+def refused(x, program, told, sheet, keys, text, what):
+    """Keys typed into a field of the sheet, then Return (OK): one box says the text, and the sheet stays with
+    the keyboard on the field."""
+    since = len(told.messages)
+    before = program.windows()
+    x.key(*keys[:-1])
+    x.type_text(keys[-1])
+    x.key("Return")
+    box = wait_until(lambda: [w for w in program.windows() if w not in before and x.name_of(w) == "Kestrune"], 10)
+    check(box, what + ": a box says why")
+    check(wait_until(lambda: told.messages[since:] == [text], 5),
+          "%s: the box says %r, not %r" % (what, text, told.messages[since:]))
+    x.activate(box[0])
+    x.key("Return")
+    check(wait_until(lambda: box[0] not in program.windows(), 10), what + ": the box closes")
+    check(sheet in program.windows() and x.wait_active(sheet, 10), what + ": the sheet stays")
+
+
+def refuse_scene_fields(args, x, program, project, told):
+    """Edit Scene: an Area of 70000 and a Preset of 0 (the spins take 1 to 65535) are refused by name on OK,
+    the keyboard left on each; what is then typed over them is what the saved scene holds."""
+    before = scene_fields(file_bytes(args, project, "SCENE001SCN_"))
+    sheet = open_scene_editor(x, program)
+    x.key("ctrl+Tab")  # from Levels, where the last OK left the sheet, to Edit Scene
+    x.wait_still(sheet)
+    refused(x, program, told, sheet, ["alt+a", "70000"],
+            'Edit Scene: the Area "70000" is not a number it can take (1 to 65535). Nothing was changed.',
+            "Area 70000")
+    shot(args, x, "editors-scene-area-refused")
+    x.type_text("7")
+    refused(x, program, told, sheet, ["alt+r", "0"],
+            'Edit Scene: the Preset "0" is not a number it can take (1 to 65535). Nothing was changed.',
+            "Preset 0")
+    x.type_text("9")
+    x.key("Return")
+    check(wait_until(lambda: sheet not in program.windows(), 10), "OK closes the sheet once every field reads")
+    save(x, program, project)
+    after = scene_fields(file_bytes(args, project, "SCENE001SCN_"))
+    changed = {n: v for n, v in after.items() if before.get(n) != v}
+    check(list(changed.values()) == [(7, 9)], "the shown scene holds what the fields showed, no other scene "
+          "changed: %r (before %r)" % (changed, before))
+
+
 def run(args, x):
     socket = os.path.join(x.tmp, "server.sock")
     network = Network(x, args, socket)
@@ -342,6 +404,7 @@ def run(args, x):
     edit_ir_operations(args, x, program, project)
     move_slider(args, x, program, network, project, confirm=False)
     move_slider(args, x, program, network, project, confirm=True)
+    refuse_scene_fields(args, x, program, project, program.told)
     stop_process(program.process)
     check(program.wait_exit() == 0, "the program ends")
 

@@ -7,6 +7,7 @@ program (app_window_gallery), which opens the windows one after the other.
 
     windows_on_x.py --gallery PATH --out DIR [--pictures]
     windows_on_x.py --gallery PATH --out DIR --modal
+    windows_on_x.py --gallery PATH --out DIR --fields TABLE
 
 Prints how many windows were compared; names every window that differs (its
 two pictures are left in DIR) and every title the window manager cuts. With
@@ -14,7 +15,10 @@ two pictures are left in DIR) and every title the window manager cuts. With
 each modal one is checked with real input instead: clicks on the frame, its
 tree and its floating bars change nothing, and a key reaches the modal window.
 Pictures of the screen taken while the first window, and each of the first
-windows that fail, are checked are left in DIR.
+windows that fail, are checked are left in DIR. With --fields every number
+field of those windows is typed into (its least and greatest number, one past
+each end, a text): the first two must be taken, the others refused by the
+field's name, and the fields with their ranges must be those of TABLE.
 """
 
 import argparse
@@ -40,6 +44,13 @@ TITLE_ROOM = 129
 # Windows whose size is given with them, and why their title may not fit.
 TITLE_SIZE_GIVEN = {
     "Test IR model": "186 x 90 dialog units, given with the dialog; its title carries the model's name",
+}
+
+
+# Fields whose check is still open, and why: each is named in the output.
+FIELDS_OPEN = {
+    "Widget sheet (area link): Function|Base Link Area":
+        "its range follows the area as the text changes, and a text that does not read turns the link off",
 }
 
 
@@ -70,11 +81,14 @@ def main():
     parser.add_argument("--out", required=True)
     parser.add_argument("--pictures", action="store_true", help="also keep the X server's picture of every window")
     parser.add_argument("--modal", action="store_true", help="check that every modal window blocks the frame behind")
+    parser.add_argument("--fields", help="the table of every number field (WINDOW|LABEL|RANGE a line)")
     args = parser.parse_args()
     shutil.rmtree(args.out, ignore_errors=True)
     os.makedirs(args.out)
     if args.modal:
         return modal(args)
+    if args.fields:
+        return fields(args)
     command = [args.gallery, args.out]
     if args.pictures:
         pictures = os.path.join(args.out, "screen")
@@ -116,6 +130,40 @@ def main():
     for name, title, width, need in cut:
         print("TITLE CUT %s: %r needs a window %d pixels wide, it is %d" % (name, title, need, width))
     return 1 if cut else 0
+
+
+def fields(args):
+    with open(args.fields, encoding="utf-8") as f:
+        table = [line.rstrip("\n") for line in f if line.strip() and not line.startswith("#")]
+    with XSession(window_manager=True, size="1600x1200") as x:
+        run = subprocess.run([args.gallery, "--fields", args.out], env=dict(x.env, HOME=x.tmp, XDG_RUNTIME_DIR=x.tmp),
+                             capture_output=True, text=True, timeout=280)
+    with open(os.path.join(args.out, "fields.txt"), "w", encoding="utf-8") as f:
+        f.write(run.stdout)
+    if run.returncode == 77:
+        print("skipped: " + run.stderr.strip())
+        return 77
+    if not re.search(r"^checked (\d+) number fields, (\d+) wrong$", run.stdout, re.M):
+        print("the gallery did not finish (status %d):\n%s" % (run.returncode, run.stderr[-2000:]))
+        return 1
+    wrong = [line for line in run.stdout.splitlines() if line.startswith("FIELD ") and
+             not any(line.startswith("FIELD " + known) for known in FIELDS_OPEN)]
+    for line in run.stdout.splitlines():
+        if line.startswith("FIELD ") and line not in wrong:
+            print("open: " + line)
+    for line in wrong:
+        print(line)
+    found = [line[len("field "):] for line in run.stdout.splitlines() if line.startswith("field ")]
+    # A window shown twice (a sheet opened on two objects) lists its fields again: each counts once.
+    seen = list(dict.fromkeys(found))
+    missing = [f for f in table if f not in seen]
+    extra = [f for f in seen if f not in table]
+    for f in missing:
+        print("NOT FOUND (or another range): " + f)
+    for f in extra:
+        print("NOT IN THE TABLE: " + f)
+    print("%d number fields checked, %d in the table" % (len(seen), len(table)))
+    return 1 if wrong or missing or extra else 0
 
 
 def modal(args):

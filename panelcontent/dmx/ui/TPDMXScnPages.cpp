@@ -324,6 +324,8 @@ BOOL CTPDMXScnRowsPage::OnSetActive() {
 }
 
 BOOL CTPDMXScnRowsPage::OnKillActive() {
+  // A field holding what it cannot take keeps the page, before anything of it is stored.
+  if (!CheckFields()) return FALSE;
   StoreScene();
   if (CTPDMXScnSh* sheet = Sheet(); sheet && m_list.GetSelectedScene() >= 0)
     sheet->SetActiveScene(m_list.GetSelectedScene());
@@ -417,8 +419,13 @@ void CTPDMXScnEdit::ShowSceneFields(const CTPDMXScene& scene) {
 }
 
 void CTPDMXScnEdit::StoreSceneFields(CTPDMXScene& scene) {
-  scene.SetArea(m_area.GetPos32());
-  scene.SetPreset(m_preset.GetPos32());
+  // What the spins cannot take is never stored (OK and Apply name it): the
+  // scene keeps what it had.
+  BOOL error = FALSE;
+  const int area = m_area.CSpinButtonCtrl::GetPos32(&error);
+  if (!error) scene.SetArea(area);
+  const int preset = m_preset.CSpinButtonCtrl::GetPos32(&error);
+  if (!error) scene.SetPreset(preset);
   scene.SetName(GetDlgItemText(IDC_DMX_NAME));
 }
 
@@ -490,7 +497,7 @@ void CTPDMXScnEdit::RecallFaderLevels() {
 
 void CTPDMXScnEdit::RecallScene() {
   CTPDMXScene* scene = ShownScene();
-  if (!scene || Checked(IDC_DMX_MUTE)) return;
+  if (!scene || Checked(IDC_DMX_MUTE) || !CheckFields()) return;
   StoreScene();
   SendDMXPreset(scene->GetArea(), m_fade.GetPos32(), scene->GetPreset(), Checked(IDC_DMX_VARNET2));
 }

@@ -228,16 +228,25 @@ TEST_F(OptionsSheetTest, ConnectionChoicesAsTheStartupLinkHasThem) {
 
 TEST_F(OptionsSheetTest, BadNumbersAreRefusedAsThePagesSay) {
   m_profile.WriteProfileInt("Options", "RetryDelay", 500);
-  // A retry delay out of range is refused silently; the sheet closes.
+  // A retry delay out of range is refused by name; the sheet stays on its
+  // page and nothing is stored, of any page.
   Run([](CPropertySheet* sheet) {
+    Click(PageItem(sheet, kGeneral, IDC_OPT_RELOAD));
     ::SetWindowText(PageItem(sheet, kTiming, IDC_OPT_RETRY_DELAY), "5000");
     ::SetWindowText(PageItem(sheet, kTiming, IDC_OPT_RETRIES), "0");
     return IDOK;
   });
-  EXPECT_FALSE(stayedOpen);
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(stayedOnPage, kTiming);
   EXPECT_EQ(Int("Options", "RetryDelay"), 500U);
-  EXPECT_EQ(Int("Options", "Retries"), 6U);
-  EXPECT_EQ(boxes.Count(), 0U);
+  EXPECT_EQ(Int("Options", "Retries"), 0x5A5AU) << "nothing stored";
+  EXPECT_EQ(Int("Options", "ReloadProjectOnStart"), 0x5A5AU) << "no other page stored either";
+  ASSERT_EQ(boxes.Count(), 1U);
+  int low = 0, high = 0;
+  COpt::GetRetryDelayLimits(&low, &high);
+  EXPECT_EQ(boxes.Last().text, CString::Formatted("Timing: the Retry Delay \"5000\" is not a number it can take (%d to "
+                                                  "%d). Nothing was changed.",
+                                                  low, high));
   // An IR time-out of 300 gives the range message and keeps the sheet on the page.
   Run([](CPropertySheet* sheet) {
     ::SetWindowText(PageItem(sheet, kIR, IDC_OPT_IR_TIMEOUT), "300");
@@ -245,9 +254,10 @@ TEST_F(OptionsSheetTest, BadNumbersAreRefusedAsThePagesSay) {
   });
   EXPECT_TRUE(stayedOpen);
   EXPECT_EQ(stayedOnPage, kIR);
-  ASSERT_EQ(boxes.Count(), 1U);
-  EXPECT_EQ(boxes.Last().text, "Please enter an integer between 2 and 255.");
-  EXPECT_EQ(Int("DIRSettings", "LearnAcqTimeout"), 5U) << "the page stored nothing";
+  ASSERT_EQ(boxes.Count(), 2U);
+  EXPECT_EQ(boxes.Last().text, "IR Options: the Acquisition Timeout (sec) * \"300\" is not a number it can take (2 to "
+                               "255). Nothing was changed.");
+  EXPECT_EQ(Int("DIRSettings", "LearnAcqTimeout"), 0x5A5AU) << "the page stored nothing";
 }
 
 TEST_F(OptionsSheetTest, DeveloperPagesKeepTheBitsTheyDoNotShow) {

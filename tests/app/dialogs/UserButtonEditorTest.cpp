@@ -8,6 +8,7 @@
 #include "platform/base/Beep.h"
 #include "platform/controls/Controls.h"
 #include "platform/window/Window.h"
+#include "tests/support/ScriptedMessageBox.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ class UserButtonEditorTest : public DialogHostTest {
   static void ClickHex(HWND page) { ::SendMessage(::GetDlgItem(page, IDC_USER_BUTTON_HEX), BM_CLICK, 0, 0); }
 
   std::vector<std::pair<DWORD, DWORD>> beeps;
+  ScriptedMessageBox dialogs;
   BeepHandler m_previousBeep = nullptr;
 };
 
@@ -165,6 +167,45 @@ TEST_F(UserButtonEditorTest, UnreadableTextBeepsAndKeepsItsBytes) {
   });
   EXPECT_EQ(beeps.size(), 1U);
   EXPECT_EQ(PacketOf(longer).size(), 16U);
+}
+
+TEST_F(UserButtonEditorTest, ANumberWiderThanAByteIsRefusedByName) {
+  // Decimal 300 and hexadecimal 100 do not fit a byte: OK and the Hex box refuse
+  // them, naming the byte, and the button keeps its packet; nothing is cut to 0x2c.
+  struct Case {
+    bool hex;
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {false, "92,72,0,3,144,300,0",
+       "Varnet Message: the byte 6 \"300\" is not a number it can take (0 to 255). Nothing was changed."},
+      {false, "172,3,1,211,0,1,0,1,255,0,1,0,0,-1",
+       "Varnet Message: the byte 14 \"-1\" is not a number it can take (0 to 255). Nothing was changed."},
+      {true, "ac,03,01,d3,00,01,00,01,100,00,01,00,00,c8",
+       "Varnet Message: the byte 9 \"100\" is not a number it can take (00 to ff). Nothing was changed."},
+  };
+  for (const Case& c : cases) {
+    CTPUserButton button;
+    const Bytes before = PacketOf(button);
+    int stayed = 0;
+    Edit(button, [&](HWND page) {
+      if (!c.hex) ClickHex(page);
+      Type(page, c.typed);
+      dialogs.Clear();
+      ClickHex(page);  // shown in the other base: refused, the text and the box stay as they were
+      EXPECT_EQ(Text(page), c.typed);
+      EXPECT_EQ(::SendMessage(::GetDlgItem(page, IDC_USER_BUTTON_HEX), BM_GETCHECK, 0, 0) == BST_CHECKED, c.hex);
+      ::SendMessage(::GetParent(page), WM_COMMAND, IDOK, 0);
+      stayed = ::IsWindow(page) && ::IsWindowVisible(page);
+      EXPECT_EQ(::GetFocus(), ::GetDlgItem(page, IDC_USER_BUTTON_TEXT));
+      return IDCANCEL;
+    });
+    EXPECT_TRUE(stayed) << c.typed;
+    ASSERT_EQ(dialogs.Count(), 2u) << c.typed;
+    EXPECT_EQ(dialogs.Shown()[0].text, CString(c.message));
+    EXPECT_EQ(dialogs.Last().text, CString(c.message));
+    EXPECT_EQ(PacketOf(button), before) << c.typed;
+  }
 }
 
 TEST_F(UserButtonEditorTest, TheFirstByteDecidesTheKind) {

@@ -478,10 +478,15 @@ TEST_F(DimSetupTest, BatteryTestAssignsSensorsStartsTestsAndShowsResults) {
                     [&] {
                       writes = net.Inspect([&] { return dimmer.writesTaken; });
                       // A row that does not read, or does not fit 16 bits, stops the whole write.
+                      boxes.Clear();
                       ::SetWindowText(Bat(IDC_BAT_SENSOR_FIRST + 2), "abc");
                       Click(Bat(IDC_BAT_WRITE_ALL));
                       ::SetWindowText(Bat(IDC_BAT_SENSOR_FIRST + 2), "65536");
                       Click(Bat(IDC_BAT_WRITE_ALL));
+                      ASSERT_EQ(boxes.Count(), 2u);
+                      EXPECT_EQ(boxes.Last().text, CString("Battery Test: the Sensor Assign of channel 3 \"65536\" is "
+                                                           "not a number it can take (0 to 65535). Nothing was "
+                                                           "written."));
                       // The selected channel alone.
                       ::SetWindowText(Bat(IDC_BAT_SELECTED), "5");
                       ::SetWindowText(Bat(IDC_BAT_SENSOR_FIRST + 4), "4242");
@@ -528,7 +533,7 @@ TEST_F(DimSetupTest, BatteryTestAssignsSensorsStartsTestsAndShowsResults) {
   EXPECT_EQ(tests[0].command, 0);
   EXPECT_EQ(tests[0].first, 7);
   EXPECT_EQ(tests[0].second, 90);
-  ASSERT_EQ(boxes.Count(), 3u);
+  ASSERT_EQ(boxes.Count(), 5u);  // the two refused sensors, then the three times
   EXPECT_EQ(std::string(boxes.Last().text.GetString()), "Error in time string\r\nShould be hours:minutes");
 }
 

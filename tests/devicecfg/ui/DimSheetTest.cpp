@@ -434,15 +434,28 @@ TEST_F(DimSheetTest, DeviceConfigWritesOnlyColumnsWhoseRowsRead) {
                         ::SetWindowText(::GetDlgItem(page(), IDC_CFG_JOIN_FIRST + c - 1), c == 2 ? "" : "3");
                       }
                       EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(page(), IDC_CFG_REQUEST_SELECTED)));  // two ticked
+                      // A ticked column whose row does not read stops the whole write, and says so.
+                      click(IDC_CFG_WRITE_ALL);
+                      EXPECT_FALSE(dim.ConfigPage().IsStepping());
+                      ASSERT_EQ(boxes.Count(), 1u);
+                      EXPECT_EQ(boxes.Last().text, CString("Device Config: the Join of channel 2 \"\" is not a number "
+                                                           "it can take (0 to 255). Nothing was written."));
+                      EXPECT_EQ(::GetFocus(), ::GetDlgItem(page(), IDC_CFG_JOIN_FIRST + 1));
+                      click(IDC_CFG_SELECT_JOIN);
                       click(IDC_CFG_WRITE_ALL);
                     }},
                    {"done", [&] { return !dim.ConfigPage().IsStepping(); },
                     [&] {
                       // A join of 300 does not fit its byte: nothing is sent for it.
                       click(IDC_CFG_SELECT_AREA);
+                      click(IDC_CFG_SELECT_JOIN);
                       ::SetWindowText(::GetDlgItem(page(), IDC_CFG_JOIN_FIRST), "300");
                       ::SetWindowText(::GetDlgItem(page(), IDC_CFG_SELECTED), "1");
                       click(IDC_CFG_WRITE_SELECTED);
+                      EXPECT_EQ(boxes.Count(), 2u);
+                      EXPECT_EQ(boxes.Last().text, CString("Device Config: the Join of channel 1 \"300\" is not a "
+                                                           "number it can take (0 to 255). Nothing was written."));
+                      // Write Selected Channel sends one row: the rows it does not send may hold anything.
                       ::SetWindowText(::GetDlgItem(page(), IDC_CFG_JOIN_FIRST + 2), "9");
                       ::SetWindowText(::GetDlgItem(page(), IDC_CFG_SELECTED), "3");
                       click(IDC_CFG_WRITE_SELECTED);
@@ -544,8 +557,9 @@ TEST_F(DimSheetTest, AWriteOnClosingThatCannotBeSentOrIsNotConfirmedIsSaid) {
                       boxes.Answer({IDYES, IDOK});
                       Close().act();
                       ASSERT_EQ(boxes.Count(), 2u);
-                      EXPECT_NE(boxes.Last().text.Find("Logical Area of channel 2, \"seven\""), -1)
-                          << boxes.Last().text.GetString();
+                      EXPECT_EQ(boxes.Last().text, CString("Device Config: the Logical Area of channel 2 \"seven\" is "
+                                                           "not a number it can take (-32768 to 65535). Nothing was "
+                                                           "written."));
                       EXPECT_FALSE(dim.GetSheet()->IsWritingOnClose());
                       ::SetWindowText(area(2), "7");
                       // It takes writes but says nothing.
@@ -624,8 +638,18 @@ TEST_F(DimSheetTest, LampRuntimesAreReadWrittenAndReadAgain) {
                       // A text that does not read sends nothing.
                       setText(3, "1:75");
                       ::SetWindowText(::GetDlgItem(page(), IDC_LRT_SELECTED), "3");
+                      boxes.Clear();
                       click(IDC_LRT_WRITE_SELECTED);
+                      setText(3, "279620:16");  // one minute past what 24 bits hold
                       click(IDC_LRT_WRITE_ALL);
+                      ASSERT_EQ(boxes.Count(), 2u);
+                      EXPECT_EQ(boxes.Shown()[0].text,
+                                CString("Lamp Runtime: the runtime of channel 3 \"1:75\" is not hours:minutes it can "
+                                        "take (0:00 to 279620:15). Nothing was written."));
+                      EXPECT_EQ(boxes.Shown()[1].text,
+                                CString("Lamp Runtime: the runtime of channel 3 \"279620:16\" is not hours:minutes it "
+                                        "can take (0:00 to 279620:15). Nothing was written."));
+                      EXPECT_FALSE(dim.LampRuntimePage()->IsStepping());
                     }},
                    {"refused", [&] { return !dim.LampRuntimePage()->IsStepping(); },
                     [&] {
