@@ -469,6 +469,11 @@ void CKestruneApp::OnRawPacket(VarnetRawPacket* packet) {
   if (m_pOpenDialog) m_pOpenDialog->OnPacket(packet);
 }
 
+void CKestruneApp::OnRecordsLost(unsigned long count, const SYSTEMTIME& last) {
+  m_packetLog.CountMissed(count, last);
+  TellPacketLogProblem();
+}
+
 void CKestruneApp::AnswerPCNode() {
   // Only the first query is answered, whichever thread races here.
   if (m_bPCNodeAnswered.exchange(true)) return;

@@ -70,6 +70,8 @@ class CKestruneApp : public CWinApp,
 
   // Received packets: every record from either link ends here.
   void OnRawPacket(VarnetRawPacket* packet) override;
+  // Records a link could not keep: the packet log says how many, where they came.
+  void OnRecordsLost(unsigned long count, const SYSTEMTIME& last) override;
   void DispatchPacket(const BYTE* packet);
   void DispatchPacketOnUiThread() override;
   // Runs call on the user-interface thread and returns when it has run: at

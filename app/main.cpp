@@ -37,6 +37,9 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
+  // A file that reaches the size limit of the process (ulimit -f) fails its
+  // write with EFBIG, told as any write error, instead of ending the program.
+  signal(SIGXFSZ, SIG_IGN);
   // Blocked before any thread starts, so that only the watcher takes them.
   sigset_t quitSignals;
   sigemptyset(&quitSignals);

@@ -20,3 +20,7 @@ void CClientEventSinkPrimitive::VarnetMessageReceived(LONG /*number*/, CPacketSt
   ClearPacketRecord(&record);
   if (SetFromBytes(&record, bytes, length)) m_listener->OnRawPacket(&record);
 }
+
+void CClientEventSinkPrimitive::EventsLost(unsigned long count, const SYSTEMTIME& last) {
+  if (m_listener) m_listener->OnRecordsLost(count, last);
+}

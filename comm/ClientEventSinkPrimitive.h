@@ -10,6 +10,7 @@ class CClientEventSinkPrimitive : public IServerEvents {
   explicit CClientEventSinkPrimitive(IClientEventSinkPrimitiveListener* listener) : m_listener(listener) {}
   // Dispatch id 1 of the server's event interface; the number is not used.
   void VarnetMessageReceived(LONG number, CPacketString* packet) override;
+  void EventsLost(unsigned long count, const SYSTEMTIME& last) override;
 
  private:
   IClientEventSinkPrimitiveListener* m_listener;  // not owned

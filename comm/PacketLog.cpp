@@ -12,6 +12,7 @@
 
 #include "comm/TextFormat.h"
 #include "comm/VarnetString.h"
+#include "platform/base/Heap.h"
 
 using comm_text::Append;
 using comm_text::Format;
@@ -21,6 +22,9 @@ namespace {
 const char* const kHeaderLine = "\r\nDate,Time,Pkt Delay,Message,From,To,Data,XData\r\n";
 const char* const kFirstDelay = "00 00 00.000";
 constexpr int kGatherMs = 3;
+constexpr size_t kLinesPerWrite = 256;
+// A batch of this many lines or more was a backlog.
+constexpr size_t kLargeBatch = 1024;
 
 // English abbreviations: the 7-bit packing holds no other characters.
 const char* MonthName(int month) {
@@ -116,11 +120,24 @@ void CPacketLog::WriterLoop() {
       m_writerWaiting = false;
       if (m_queue.empty()) return;  // stopping, and everything is written
       batch.swap(m_queue);
+      // The records refused came after every one in the batch and before any queued from now on.
+      if (m_missed.missed != 0) batch.push_back(std::exchange(m_missed, PendingLine()));
       m_batchInHand = true;
     }
     const bool busy = batch.size() > 1;
+    const bool large = batch.size() >= kLargeBatch;
     WriteBatch(batch);
     batch.clear();
+    if (large) {
+      // A backlog that is gone leaves its memory free: it goes back to the
+      // system once no more lines wait, rather than staying the size of the burst.
+      bool drained;
+      {
+        MutexLock q(m_queueLock);
+        drained = m_queue.empty();
+      }
+      if (drained) CompactHeap();
+    }
     // While packets keep coming, lines are gathered for a few milliseconds
     // so that each open and write of the file carries many of them.
     if (busy) std::this_thread::sleep_for(std::chrono::milliseconds(kGatherMs));
@@ -131,6 +148,14 @@ void CPacketLog::Queue(PendingLine&& line) {
   bool wake;
   {
     MutexLock q(m_queueLock);
+    if (m_queue.size() >= kBacklogLimit) {
+      // The disk or the writer is slower than the packets: the newest are
+      // counted instead of held, so that memory stays bounded.
+      m_missed.missed += line.missed != 0 ? line.missed : 1;
+      m_missed.path = std::move(line.path);
+      m_missed.record.receiveTime = line.record.receiveTime;
+      return;
+    }
     m_queue.push_back(std::move(line));
     wake = m_writerWaiting;
   }
@@ -154,19 +179,25 @@ void CPacketLog::WriteBatch(std::deque<PendingLine>& batch) {
     bool written = false;
     if (m_file.Open(batch[i].path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite |
                                         CFile::typeBinary, &error)) {
-      pieces.clear();
-      for (size_t k = i; k < end; ++k) {
-        if (batch[k].text) {
-          pieces.emplace_back(batch[k].text);
-        } else {
-          AddLinePieces(batch[k].record, pieces);
+      // A few hundred lines a write keep the formatted text small however long the batch.
+      written = true;
+      for (size_t from = i; from < end && written; from += kLinesPerWrite) {
+        pieces.clear();
+        for (size_t k = from; k < end && k < from + kLinesPerWrite; ++k) {
+          if (batch[k].text) {
+            pieces.emplace_back(batch[k].text);
+          } else if (batch[k].missed != 0) {
+            AddMissedPieces(batch[k].missed, batch[k].record.receiveTime, pieces);
+          } else {
+            AddLinePieces(batch[k].record, pieces);
+          }
         }
-      }
-      try {
-        WritePieces(pieces, headerSource);
-        written = true;
-      } catch (const CFileException& e) {
-        error = e;
+        try {
+          WritePieces(pieces, headerSource);
+        } catch (const CFileException& e) {
+          error = e;
+          written = false;
+        }
       }
       m_file.Abort();
     }
@@ -355,21 +386,43 @@ std::vector<std::string> CPacketLog::LineFields(const VarnetRawPacket& record, c
 void CPacketLog::LogPacket(const VarnetRawPacket& record) {
   CCriticalSectionLock guard(m_lock);
   if (!m_enabled) return;
+  PendingLine line;
+  line.path = PathForNow();
+  line.record = record;
   if (m_background) {
-    PendingLine line;
-    line.path = PathForNow();
-    line.record = record;
     Queue(std::move(line));
-    return;
+  } else {
+    WriteAtOnce(line);
   }
+}
+
+void CPacketLog::CountMissed(unsigned long count, const SYSTEMTIME& last) {
+  CCriticalSectionLock guard(m_lock);
+  if (!m_enabled || count == 0) return;
+  PendingLine line;
+  line.path = PathForNow();
+  line.record.receiveTime = last;
+  line.missed = count;
+  if (m_background) {
+    Queue(std::move(line));
+  } else {
+    WriteAtOnce(line);
+  }
+}
+
+void CPacketLog::WriteAtOnce(const PendingLine& line) {
   MutexLock fileGuard(m_fileLock);
   int osError = 0;
   if (!OpenFile(&osError)) {
-    NoteWritten(PathForNow(), false, osError);
+    NoteWritten(line.path, false, osError);
     return;
   }
   std::vector<std::string> pieces;
-  AddLinePieces(record, pieces);
+  if (line.missed != 0) {
+    AddMissedPieces(line.missed, line.record.receiveTime, pieces);
+  } else {
+    AddLinePieces(line.record, pieces);
+  }
   bool written = true;
   try {
     WritePieces(pieces, m_headerSource);
@@ -378,7 +431,7 @@ void CPacketLog::LogPacket(const VarnetRawPacket& record) {
     osError = e.m_lOsError;
   }
   m_file.Abort();
-  NoteWritten(PathForNow(), written, osError);
+  NoteWritten(line.path, written, osError);
 }
 
 void CPacketLog::AddLinePieces(const VarnetRawPacket& record, std::vector<std::string>& pieces) {
@@ -397,6 +450,24 @@ void CPacketLog::AddLinePieces(const VarnetRawPacket& record, std::vector<std::s
   for (const std::string& field : LineFields(record, delay)) {
     pieces.insert(pieces.end(), {"\"", field, "\"", ","});
   }
+  pieces.push_back("\r\n");
+}
+
+void CPacketLog::AddMissedPieces(unsigned long count, const SYSTEMTIME& last, std::vector<std::string>& pieces) {
+  const SYSTEMTIME& t = last;
+  const std::vector<std::string> fields = {
+      Format("%02d %s %02d", t.wDay, MonthName(t.wMonth), t.wYear % 100),
+      Format("%2d %02d %02d.%03d", t.wHour, t.wMinute, t.wSecond, t.wMilliseconds),
+      "",
+      Format("%lu packets not logged: they came faster than they could be kept", count),
+      "",
+      "",
+      "",
+      "."};
+  // The next line's delay counts from the last packet received, logged or not.
+  m_previous = last;
+  m_hasPrevious = true;
+  for (const std::string& field : fields) pieces.insert(pieces.end(), {"\"", field, "\"", ","});
   pieces.push_back("\r\n");
 }
 

@@ -38,7 +38,11 @@ class CPacketLog {
   // With background writing on, LogPacket only queues the record: a thread of
   // the log's own formats the lines and writes them, so that the receive
   // path never waits for the disk. The files get the same bytes either way.
+  // At most kBacklogLimit records wait: past it a record is not logged but
+  // counted, and the log says how many it missed in a line of its own, where
+  // they would have been.
   void SetBackgroundWriting(bool on);
+  static constexpr size_t kBacklogLimit = 16384;
   // Waits until every line logged so far is in its file.
   void Flush();
 
@@ -54,6 +58,9 @@ class CPacketLog {
   CString TakeWriteProblem();
   // Writes one line for a received record, good or bad.
   void LogPacket(const VarnetRawPacket& record);
+  // Writes the line that says how many records were lost before they reached
+  // the log (the last of them received at last), in their place among the others.
+  void CountMissed(unsigned long count, const SYSTEMTIME& last);
 
   // The file that a call made now would write to.
   CString CurrentFilePath() const;
@@ -87,18 +94,24 @@ class CPacketLog {
   void WritePieces(const std::vector<std::string>& pieces, const HeaderSource& headerSource);
   void AppendPieces(const std::vector<std::string>& pieces, const HeaderSource& headerSource);
 
-  // A line waiting for the writer: the record, or the header text, and the
-  // file it goes to (the one current when it was logged).
+  // A line waiting for the writer: the record, or the header text, or the
+  // count of records that were not logged, and the file it goes to (the one
+  // current when it was logged).
   struct PendingLine {
     CString path;
     VarnetRawPacket record;
     const char* text = nullptr;
+    unsigned long missed = 0;
   };
   void WriterLoop();
   void Queue(PendingLine&& line);
+  // Without background writing: the line goes into its file now.
+  void WriteAtOnce(const PendingLine& line) REQUIRES(m_lock);
   void WriteBatch(std::deque<PendingLine>& batch);
   // Formats the line of one record into pieces, advancing the delay's clock.
   void AddLinePieces(const VarnetRawPacket& record, std::vector<std::string>& pieces);
+  // The line that stands for records that were not logged, the last of them received at last.
+  void AddMissedPieces(unsigned long count, const SYSTEMTIME& last, std::vector<std::string>& pieces);
   void StopWriter();
 
   mutable CCriticalSection m_lock;
@@ -106,6 +119,9 @@ class CPacketLog {
   Mutex m_queueLock;
   CondVar m_queueChanged;
   std::deque<PendingLine> m_queue;
+  // The records refused since the writer last took the queue: their count,
+  // the last one's receive time and its file.
+  PendingLine m_missed;
   bool m_batchInHand = false;
   bool m_writerWaiting = false;
   bool m_stopWriter = false;

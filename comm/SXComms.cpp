@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "platform/base/Debug.h"
 #include "platform/base/Time.h"
@@ -94,8 +95,18 @@ int SXComms::StoreReceived(VarnetRawPacket* record) {
   CheckPacket(record);  // adds the cause bits; the record is kept either way
   try {
     MutexLock guard(m_ringLock);
+    if (m_received.size() >= kReceiveLimit) {
+      ++m_receivedLost;
+      m_lastLost = record->receiveTime;
+      m_lastLostAt = record->storeTime;
+      return 0;
+    }
     m_received.push_back(*record);
   } catch (const std::bad_alloc&) {
+    MutexLock guard(m_ringLock);
+    ++m_receivedLost;
+    m_lastLost = record->receiveTime;
+    m_lastLostAt = record->storeTime;
     return 0;
   }
   if (m_packetReady) SetEvent(m_packetReady);
@@ -109,6 +120,13 @@ bool SXComms::PopReceived(VarnetRawPacket* record) {
   CopyPacketRecord(&m_received.front(), record);
   m_received.pop_front();
   return true;
+}
+
+unsigned long SXComms::TakeReceivedLost(LONGLONG storedAt, SYSTEMTIME* last) {
+  MutexLock guard(m_ringLock);
+  if (m_receivedLost == 0 || m_lastLostAt >= storedAt) return 0;
+  if (last) *last = m_lastLost;
+  return std::exchange(m_receivedLost, 0UL);
 }
 
 size_t SXComms::ReceivedWaiting() const {

@@ -1,9 +1,10 @@
 // The serial driver of the direct link: a reader thread that cuts the byte
 // stream into packet records and queues them for the dispatch, and a writer
 // thread that sends one packet at a time from a single transmit slot with DTR
-// dropped around the transmission. The receive queue grows as it must: a
-// record is never dropped while there is memory for it, since a packet lost
-// here is data lost to the program.
+// dropped around the transmission. The receive queue holds many seconds of
+// a fast line, so that a dispatch held up for a while loses nothing; past
+// that bound (a line that sends faster than anything can take) the newest
+// records are counted instead of held, so that memory stays bounded.
 #pragma once
 
 #include <atomic>
@@ -46,11 +47,17 @@ class SXComms {
   CString LineProblem() const;
   // Tests drive the modem lines through a recorder; null restores the real lines.
   void SetLineControl(ILineControl* lines) { m_serial.SetLineControl(lines); }
-  // Stores a record in the receive queue as the reader does; 0 only when
+  // Stores a record in the receive queue as the reader does; 0 when the
+  // queue holds kReceiveLimit records (the record is counted, not stored) or
   // there is no memory for it.
   int StoreReceived(VarnetRawPacket* record);
   // Records stored and not yet taken.
   size_t ReceivedWaiting() const;
+  // Records not stored, when the last of them came before a record stored at
+  // storedAt (a performance-counter time): their count, and the last one's
+  // receive time; 0 when there are none or they came later.
+  unsigned long TakeReceivedLost(LONGLONG storedAt, SYSTEMTIME* last);
+  static constexpr size_t kReceiveLimit = 32768;
 
  private:
   static DWORD ReaderThreadProc(void* self);
@@ -66,6 +73,9 @@ class SXComms {
   HANDLE m_writerThread = nullptr;
   mutable Mutex m_ringLock;  // the received records
   std::deque<VarnetRawPacket> m_received GUARDED_BY(m_ringLock);
+  unsigned long m_receivedLost GUARDED_BY(m_ringLock) = 0;
+  SYSTEMTIME m_lastLost GUARDED_BY(m_ringLock);
+  LONGLONG m_lastLostAt GUARDED_BY(m_ringLock) = 0;
   VarnetRawPacket m_transmitSlot;
   std::atomic<DWORD> m_transmitBusy{0};  // the slot's occupied bit, published after its contents
   DWORD m_baud = 0;

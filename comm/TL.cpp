@@ -155,3 +155,8 @@ bool CTL::PopReceived(VarnetRawPacket* record) {
   MutexLock guard(m_driverLock);
   return m_driver && m_driver->PopReceived(record);
 }
+
+unsigned long CTL::TakeReceivedLost(LONGLONG storedAt, SYSTEMTIME* last) {
+  MutexLock guard(m_driverLock);
+  return m_driver ? m_driver->TakeReceivedLost(storedAt, last) : 0;
+}

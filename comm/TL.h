@@ -39,6 +39,8 @@ class CTL {
   // A record is waiting to be handed to the driver.
   bool HasWaiting() const;
   bool PopReceived(VarnetRawPacket* record);
+  // Records the driver could not keep (see SXComms::TakeReceivedLost).
+  unsigned long TakeReceivedLost(LONGLONG storedAt, SYSTEMTIME* last);
 
   bool HasDriver() const;
   CString LastOpenError() const;

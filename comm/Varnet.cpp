@@ -1,5 +1,7 @@
 #include "comm/Varnet.h"
 
+#include <climits>
+
 #include "platform/registry/Profile.h"
 
 namespace {
@@ -84,7 +86,12 @@ void CVarnet::DispatchLoop() {
 bool CVarnet::DeliverReceived() {
   VarnetRawPacket record;
   ClearPacketRecord(&record);
-  if (!m_transport->PopReceived(&record)) return false;
+  const bool popped = m_transport->PopReceived(&record);
+  // Records the driver could not keep are told before the first that came after them.
+  SYSTEMTIME last;
+  const unsigned long lost = m_transport->TakeReceivedLost(popped ? record.storeTime : LLONG_MAX, &last);
+  if (lost != 0 && m_listener) m_listener->OnRecordsLost(lost, last);
+  if (!popped) return false;
   if (m_listener) m_listener->OnRawPacket(&record);
   SetEvent(m_packetReady);  // come straight back for the next record
   return true;

@@ -55,6 +55,7 @@ else
   run "$b/app/fanout_bench" --mix --seconds 3 --baud 256000 --busy --runs 5
   run "$b/app/fanout_bench" --rate 14400 --seconds 2 --baud 256000 --runs 5
 fi
+run "$b/app/flood_bench" $q
 run "$b/app/idle_bench" $q
 run "$b/app/read_all_bench" $q
 run "$b/app/project_open_bench" $q

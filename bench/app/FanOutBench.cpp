@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "bench/support/BenchSupport.h"
+#include "bench/support/PacketLogText.h"
 #include "comm/PacketLog.h"
 #include "comm/VarnetRawPacket.h"
 #include "platform/base/File.h"
@@ -91,52 +92,21 @@ std::string DataText(const Packet& p) {
   return s;
 }
 
-// The text of a log file (header line included), unscrambled.
-std::string DecodeLog(const std::string& path) {
-  std::vector<BYTE> bytes = CFile::ReadAll(path.c_str());
-  if (bytes.size() < kLogHeaderSize) return {};
-  const unsigned step = CPacketLog::kStepTable[bytes[3] % 6];
-  const unsigned k0 = bytes[4] % 20;
-  std::string text;
-  for (size_t p = kLogHeaderSize; p < bytes.size(); p += 7) {
-    BYTE group[7] = {};
-    for (size_t j = 0; j < 7 && p + j < bytes.size(); ++j)
-      group[j] = bytes[p + j] ^ CPacketLog::kKeyTable[(k0 + step * (p + j)) % 20];
-    char chars[8];
-    CPacketLog::Unpack7(group, chars);
-    for (char c : chars)
-      if (c != 0) text += c;
-  }
-  return text;
-}
-
 // The Data field (the seventh) of every packet line of every log in the folder, in file order.
 std::vector<std::string> LoggedData(const std::string& folder) {
-  std::vector<std::string> paths;
-  for (const auto& entry : fs::directory_iterator(folder))
-    if (entry.path().extension() == ".elg") paths.push_back(entry.path().string());
-  std::sort(paths.begin(), paths.end());
   std::vector<std::string> data;
-  for (const std::string& path : paths) {
-    const std::string text = DecodeLog(path);
-    size_t at = 0;
-    while (at < text.size()) {
-      size_t end = text.find("\r\n", at);
-      if (end == std::string::npos) end = text.size();
-      const std::string line = text.substr(at, end - at);
-      at = end + 2;
-      if (line.empty() || line[0] != '"') continue;
-      // Fields are "text", one after another; the seventh is the data.
-      size_t pos = 0;
-      std::string field;
-      for (int f = 0; f < 7 && pos < line.size(); ++f) {
-        size_t open = line.find('"', pos);
-        size_t close = open == std::string::npos ? std::string::npos : line.find("\",", open + 1);
-        if (close == std::string::npos) break;
-        field = line.substr(open + 1, close - open - 1);
-        pos = close + 2;
-        if (f == 6) data.push_back(field);
-      }
+  for (const std::string& line : bench::LoggedLines(folder)) {
+    if (line.empty() || line[0] != '"') continue;
+    // Fields are "text", one after another; the seventh is the data.
+    size_t pos = 0;
+    std::string field;
+    for (int f = 0; f < 7 && pos < line.size(); ++f) {
+      size_t open = line.find('"', pos);
+      size_t close = open == std::string::npos ? std::string::npos : line.find("\",", open + 1);
+      if (close == std::string::npos) break;
+      field = line.substr(open + 1, close - open - 1);
+      pos = close + 2;
+      if (f == 6) data.push_back(field);
     }
   }
   return data;

@@ -40,12 +40,12 @@ CApartmentQueue::~CApartmentQueue() {
 
 bool CApartmentQueue::Post(std::function<void()> call) {
   std::lock_guard lock(m_state->lock);
-  if (m_state->closed || !m_state->window) return false;
+  if (m_state->closed || !m_state->window || m_state->calls.size() >= kCallLimit) return false;
   m_state->calls.push_back(std::move(call));
   // One wake-up message covers every call queued before it is handled.
   if (!m_state->wakePending) {
-    m_state->wakePending = true;
-    PostMessage(m_state->window, kRunCallsMessage, 0, 0);
+    // A thread whose message queue is full gets its wake-up with the next call.
+    m_state->wakePending = PostMessage(m_state->window, kRunCallsMessage, 0, 0) != FALSE;
   }
   return true;
 }

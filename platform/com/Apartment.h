@@ -20,8 +20,10 @@ class CApartmentQueue {
   CApartmentQueue(const CApartmentQueue&) = delete;
   CApartmentQueue& operator=(const CApartmentQueue&) = delete;
 
-  // Any thread; false once the queue is closed.
+  // Any thread; false once the queue is closed, or while kCallLimit calls
+  // wait (a thread that does not keep up does not make it grow without end).
   bool Post(std::function<void()> call);
+  static constexpr size_t kCallLimit = 32768;
   DWORD ThreadId() const { return m_threadId; }
   bool IsValid() const { return m_state && m_state->window != nullptr; }
 

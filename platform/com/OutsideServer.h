@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/base/String.h"
+#include "platform/base/Time.h"
 #include "platform/base/Types.h"
 
 // Result codes: negative is failure.
@@ -58,6 +59,10 @@ class IServerEvents {
  public:
   virtual ~IServerEvents() = default;
   virtual void VarnetMessageReceived(LONG number, CPacketString* packet) = 0;
+  // Events that could not be delivered because they came faster than the
+  // sink's thread took them: their count and when the last one came. Told
+  // before the next event delivered.
+  virtual void EventsLost(unsigned long /*count*/, const SYSTEMTIME& /*last*/) {}
 };
 
 // The sender interface: Send(client id, 1, packet string); a non-negative

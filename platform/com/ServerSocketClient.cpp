@@ -311,7 +311,7 @@ HRESULT CServerSocketClient::Advise(IServerEvents* sink, DWORD* cookie) {
     MutexLock lock(m_sinkLock);
     first = m_sinks.empty();
     *cookie = m_nextCookie++;
-    m_sinks[*cookie] = Sink{sink, std::move(queue)};
+    m_sinks[*cookie] = Sink{sink, std::move(queue), 0, SYSTEMTIME{}};
   }
   if (first && !WriteFrame(kAdvise, {})) {
     std::unique_ptr<CApartmentQueue> drop;
@@ -416,10 +416,20 @@ bool CServerSocketClient::HandleFrame(BYTE type, const std::vector<BYTE>& payloa
       MutexLock lock(m_sinkLock);
       for (auto& [cookie, sink] : m_sinks) {
         IServerEvents* events = sink.events;
-        sink.queue->Post([events, number, packet] {
+        // The events lost before this one are told first, in their place.
+        if (sink.lost != 0 && sink.queue->Post([events, lost = sink.lost, last = sink.lastLost] {
+              events->EventsLost(lost, last);
+            })) {
+          sink.lost = 0;
+        }
+        const bool posted = sink.lost == 0 && sink.queue->Post([events, number, packet] {
           CPacketString copy = packet;
           events->VarnetMessageReceived(number, &copy);
         });
+        if (!posted) {
+          ++sink.lost;
+          GetLocalTime(&sink.lastLost);
+        }
       }
       return true;
     }

@@ -74,6 +74,9 @@ class CServerSocketClient : public IServerMain, public std::enable_shared_from_t
   struct Sink {
     IServerEvents* events;
     std::unique_ptr<CApartmentQueue> queue;
+    // Events its queue could not take since the last it took, and when the last of them came.
+    unsigned long lost = 0;
+    SYSTEMTIME lastLost;
   };
 
   explicit CServerSocketClient(int fd);

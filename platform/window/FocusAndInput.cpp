@@ -83,11 +83,7 @@ void PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POI
   HWND focus = GetFocus();
   if (message >= WM_KEYDOWN && message <= WM_SYSKEYUP && (hwnd == focus || (!focus && hwnd == GetActiveWindow())))
     m.lPrivate |= kToFocus;
-  {
-    MutexLock lock(q->m);
-    q->posted.push_back(m);
-  }
-  WakeQueue(q.get());
+  QueuePosted(q.get(), m);
 }
 
 void SetAsyncKeyDown(int vk, bool down) {

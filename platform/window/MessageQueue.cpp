@@ -438,6 +438,20 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return s->result;
 }
 
+bool wincore::QueuePosted(ThreadQueue* q, const MSG& m) {
+  {
+    MutexLock lock(q->m);
+    if (q->closed) return false;
+    if (q->posted.size() >= kPostedLimit) {
+      SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+      return false;
+    }
+    q->posted.push_back(m);
+  }
+  WakeQueue(q);
+  return true;
+}
+
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!hwnd) return PostThreadMessage(GetCurrentThreadId(), message, wParam, lParam);
   auto w = FindOrFail(hwnd);
@@ -451,13 +465,7 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   m.lParam = lParam;
   m.time = TickNow();
   m.pt = CursorPos();
-  {
-    MutexLock lock(q->m);
-    if (q->closed) return FALSE;
-    q->posted.push_back(m);
-  }
-  WakeQueue(q.get());
-  return TRUE;
+  return QueuePosted(q.get(), m) ? TRUE : FALSE;
 }
 
 BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -470,13 +478,7 @@ BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPara
   m.lParam = lParam;
   m.time = TickNow();
   m.pt = CursorPos();
-  {
-    MutexLock lock(q->m);
-    if (q->closed) return FALSE;
-    q->posted.push_back(m);
-  }
-  WakeQueue(q.get());
-  return TRUE;
+  return QueuePosted(q.get(), m) ? TRUE : FALSE;
 }
 
 void PostQuitMessage(int exitCode) {

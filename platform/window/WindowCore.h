@@ -203,6 +203,12 @@ ThreadQueue* CurrentQueue();
 std::shared_ptr<ThreadQueue> CurrentQueueShared();
 std::shared_ptr<ThreadQueue> QueueOf(DWORD threadId);
 void WakeQueue(ThreadQueue* q);
+// How many posted messages a thread's queue holds at most: past it a post
+// fails (ERROR_NOT_ENOUGH_QUOTA), so that a thread that stops taking its
+// messages does not grow its queue without end.
+constexpr size_t kPostedLimit = 10000;
+// Queues a posted message and wakes the thread; false when the queue is closed or full.
+bool QueuePosted(ThreadQueue* q, const MSG& m) EXCLUDES(q->m);
 void PushCurrent(ThreadQueue* q, const MSG& m);
 void PopCurrent(ThreadQueue* q);
 LRESULT CallProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

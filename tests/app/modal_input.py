@@ -55,7 +55,7 @@ diagnostics: Device > Diagnostics of the panel reads its port status; the
 panel answers, so no box says that it did not answer.
 log-full: packets are logged into a folder that fills up (the program runs
 with a limit on the size of the files it writes, the way a full disk refuses
-the next bytes): one box names the folder and the cause, the log file holds
+the next bytes, and the limit's signal left as it ends a process): one box names the folder and the cause, the log file holds
 only whole lines, more packets bring no other box; with room again the log
 takes up again, and when it fills once more one box says so again.
 """
@@ -770,7 +770,7 @@ def case_log_full(args, x):
     # The program's files may grow to 3000 bytes: the log reaches that while the panel is read.
     wrapper = os.path.join(x.tmp, "limited-kestrune")
     with open(wrapper, "w") as f:
-        f.write("#!/bin/sh\ntrap '' XFSZ\nexec prlimit --fsize=3000:unlimited -- %s \"$@\"\n" % args.kestrune)
+        f.write("#!/bin/sh\nexec prlimit --fsize=3000:unlimited -- %s \"$@\"\n" % args.kestrune)
     os.chmod(wrapper, 0o755)
     limited = argparse.Namespace(**vars(args))
     limited.kestrune = wrapper

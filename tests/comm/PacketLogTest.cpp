@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <future>
 #include <regex>
 #include <string>
 #include <thread>
@@ -386,6 +387,68 @@ TEST_F(PacketLogTest, BackgroundWritingLosesNoLineOfConcurrentLoggersAndEndsWrit
   size_t lines = 0;
   for (size_t p = text.find(",\r\n"); p != std::string::npos; p = text.find(",\r\n", p + 1)) ++lines;
   EXPECT_EQ(lines, 4000u);
+}
+
+// The disk stops taking lines (the writer hangs in its first write) while
+// packets keep coming: no more than the bound of records wait in memory, the
+// rest are counted, and once the writer goes on the log holds every record
+// that waited, in order, then one line saying how many were not logged, where
+// they came; the next packet's delay counts from the last of them.
+TEST_F(PacketLogTest, ABacklogPastItsBoundIsCountedAndTheLogSaysHowMany) {
+  constexpr size_t kMissed = 700;
+  const std::string path = dir.File("Kestrune Log m03d05h10.elg").GetString();
+  auto record = [](size_t i) {
+    return Record({0x1C, static_cast<BYTE>(i), static_cast<BYTE>(i >> 8), 5, 0, 0, 0, 0},
+                  kPacketReceived, Time(10, static_cast<int>(i / 60000), static_cast<int>(i / 1000 % 60),
+                                        static_cast<int>(i % 1000)));
+  };
+  std::promise<void> entered, release;
+  std::shared_future<void> released = release.get_future().share();
+  bool first = true;
+  {
+    CPacketLog background;
+    background.SetEnabled(true);
+    background.SetPath(dir.Path());
+    background.SetHeaderSource([&](BYTE h[7]) {
+      std::memcpy(h, kHeader, 7);
+      if (!std::exchange(first, false)) return;
+      entered.set_value();
+      released.wait();
+    });
+    background.SetBackgroundWriting(true);
+    background.LogPacket(record(0));
+    entered.get_future().wait();  // the writer holds record 0 and waits for the disk
+    const size_t total = 1 + CPacketLog::kBacklogLimit + kMissed;
+    for (size_t i = 1; i < total; ++i) background.LogPacket(record(i));
+    release.set_value();
+    background.Flush();
+    // The writer is free again: the next packet is queued and logged.
+    background.LogPacket(record(total + 1000));
+  }  // the log ends: what it held is written first
+  const std::string text = elg::ReadFile(path);
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  const size_t kept = 1 + CPacketLog::kBacklogLimit;
+  ASSERT_EQ(lines.size(), kept + 2);
+  // Every record that waited is there, in order.
+  for (size_t i = 0; i < kept; ++i) {
+    char data[32];
+    std::snprintf(data, sizeof data, "\"1c,%02x,%02x,05,", static_cast<unsigned>(i & 0xFF),
+                  static_cast<unsigned>((i >> 8) & 0xFF));
+    ASSERT_NE(lines[i].find(data), std::string::npos) << i << ": " << lines[i];
+  }
+  // The last one missed came at 10:00:17.084 (record 17084).
+  const size_t last = kept + kMissed - 1;
+  ASSERT_EQ(last, 17084u);
+  EXPECT_EQ(lines[kept], "\"05 Mar 26\",\"10 00 17.084\",\"\",\"700 packets not logged: they came faster than they could be kept\","
+                         "\"\",\"\",\"\",\".\",");
+  // Record 18085, 1.001 s after the last one missed.
+  EXPECT_EQ(lines[kept + 1].substr(0, 42), "\"05 Mar 26\",\"10 00 18.085\",\" 0 00 01.001\",");
 }
 
 }  // namespace

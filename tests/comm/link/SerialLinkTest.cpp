@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -255,27 +256,44 @@ TEST(SerialDriver, ALineThatGoesAwayIsLookedAtOncePerQuietWait) {
   EXPECT_FALSE(driver.PopReceived(&r));  // the cut packet was dropped with the line, not delivered
 }
 
-TEST(SerialDriver, TheReceiveQueueKeepsEveryRecordInOrder) {
-  // However long the dispatch is held up, nothing received is dropped: the
-  // queue grows for as long as there is memory.
+TEST(SerialDriver, TheReceiveQueueKeepsEveryRecordInOrderUpToItsBound) {
+  // However long the dispatch is held up, nothing received is dropped until
+  // the queue holds its bound of records; past it the newest are counted, not
+  // stored, and the count is taken at the first record stored after them.
   SXComms driver(nullptr, nullptr);
   VarnetRawPacket r;
   Bytes good = V1({0x5C, 1, 2, 3, 4, 5, 6});
   std::copy(good.begin(), good.end(), r.bytes);
   r.receivedCount = r.announcedLength = 8;
-  for (int i = 0; i < 20000; ++i) {
+  const int limit = static_cast<int>(SXComms::kReceiveLimit);
+  ASSERT_GE(limit, 20000);
+  for (int i = 0; i < limit; ++i) {
     r.bytes[1] = static_cast<BYTE>(i);
     r.bytes[2] = static_cast<BYTE>(i >> 8);
     ASSERT_EQ(driver.StoreReceived(&r), 1) << i;
   }
-  EXPECT_EQ(driver.ReceivedWaiting(), 20000u);
+  EXPECT_EQ(driver.ReceivedWaiting(), SXComms::kReceiveLimit);
+  for (int i = 0; i < 3; ++i) {
+    r.receiveTime.wMilliseconds = static_cast<WORD>(100 + i);
+    EXPECT_EQ(driver.StoreReceived(&r), 0) << i;
+  }
+  EXPECT_EQ(driver.ReceivedWaiting(), SXComms::kReceiveLimit);
   VarnetRawPacket out;
-  for (int i = 0; i < 20000; ++i) {
+  SYSTEMTIME last{};
+  for (int i = 0; i < limit; ++i) {
     ASSERT_TRUE(driver.PopReceived(&out)) << i;
     ASSERT_EQ(out.bytes[1] | out.bytes[2] << 8, i & 0xFFFF);
+    // Every record waiting came before the ones lost.
+    ASSERT_EQ(driver.TakeReceivedLost(out.storeTime, &last), 0u) << i;
   }
   EXPECT_FALSE(driver.PopReceived(&out));
+  r.bytes[1] = 0xAA;
   EXPECT_EQ(driver.StoreReceived(&r), 1);
+  ASSERT_TRUE(driver.PopReceived(&out));
+  EXPECT_EQ(out.bytes[1], 0xAA);
+  EXPECT_EQ(driver.TakeReceivedLost(out.storeTime, &last), 3u);
+  EXPECT_EQ(last.wMilliseconds, 102);
+  EXPECT_EQ(driver.TakeReceivedLost(LLONG_MAX, &last), 0u) << "taken once";
 }
 
 TEST(SerialDriver, OpenRefusesBadPortsAndUnknownRatesBecome9600) {

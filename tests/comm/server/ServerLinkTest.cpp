@@ -18,6 +18,7 @@
 
 #include "comm/ClientEventSinkPrimitive.h"
 #include "comm/VarnetPacketSender.h"
+#include "platform/com/Apartment.h"
 #include "platform/com/ServerSocketClient.h"
 #include "platform/window/Window.h"
 #include "project/DeviceInfo.h"
@@ -336,6 +337,45 @@ TEST_F(ServerLink, DevicesAnswerThroughEventsOnTheAdvisingThread) {
   m_server->Deliver(damaged, 8);
   PumpUntil([] { return false; }, 100);
   EXPECT_EQ(listener.records.size(), 3u);
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
+// Events come faster than the advising thread takes them: the queue of its
+// calls holds its bound, the events past it are counted, and the count is
+// told before the first event after them, in its place.
+TEST_F(ServerLink, EventsPastTheBoundOfTheQueueAreCountedAndToldInTheirPlace) {
+  struct Counting : IClientEventSinkPrimitiveListener {
+    std::vector<long> seen;  // a record's number, or minus the count of records lost
+    void OnRawPacket(VarnetRawPacket* p) override { seen.push_back(p->bytes[1] | p->bytes[2] << 8 | p->bytes[3] << 16); }
+    void OnRecordsLost(unsigned long count, const SYSTEMTIME&) override { seen.push_back(-static_cast<long>(count)); }
+  };
+  ScriptedMessageBox boxes;
+  Counting listener;
+  CClientEventSinkPrimitive sink(&listener);
+  HRESULT error;
+  CString text;
+  auto main = CreateServerInstance(kOutsideServerClass, &error, &text);
+  ASSERT_TRUE(main);
+  DWORD cookie = 0;
+  ASSERT_EQ(main->Advise(&sink, &cookie), S_OK);
+  ASSERT_TRUE(PumpUntil([&] { return m_server->AdvisedCount() == 1; }));
+  auto deliver = [&](long number) {
+    const std::uint8_t packet[8] = {0x1C, static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(number >> 8),
+                                    static_cast<std::uint8_t>(number >> 16), 0, 0, 0, 0};
+    m_server->Deliver(packet, 8);
+  };
+  const long limit = static_cast<long>(CApartmentQueue::kCallLimit);
+  for (long i = 0; i < limit + 50; ++i) deliver(i);
+  // The answer comes after every event sent before it: the link has read them all.
+  LONG id = 0;
+  ASSERT_EQ(main->GetClientId(&id), S_OK);
+  ASSERT_TRUE(PumpUntil([&] { return listener.seen.size() == static_cast<size_t>(limit); }));
+  deliver(900000);
+  ASSERT_TRUE(PumpUntil([&] { return listener.seen.size() == static_cast<size_t>(limit) + 2; }));
+  for (long i = 0; i < limit; ++i) ASSERT_EQ(listener.seen[static_cast<size_t>(i)], i);
+  EXPECT_EQ(listener.seen[static_cast<size_t>(limit)], -50);
+  EXPECT_EQ(listener.seen[static_cast<size_t>(limit) + 1], 900000);
+  EXPECT_EQ(main->Unadvise(cookie), S_OK);
   EXPECT_EQ(boxes.Count(), 0u);
 }
 

@@ -173,6 +173,26 @@ TEST_F(MessageCore, QuitComesAfterPostedMessagesAndEndsGetMessage) {
   EXPECT_EQ(m.wParam, 7u);
 }
 
+TEST_F(MessageCore, APostedQueueHoldsTenThousandMessagesAndRefusesMoreUntilOneIsTaken) {
+  HWND h = Make(WS_POPUP);
+  for (WPARAM i = 0; i < 10000; ++i) ASSERT_TRUE(PostMessage(h, WM_USER, i, 0)) << i;
+  SetLastError(0);
+  EXPECT_FALSE(PostMessage(h, WM_USER, 10000, 0));
+  EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_QUOTA);
+  EXPECT_FALSE(PostThreadMessage(GetCurrentThreadId(), WM_USER, 10000, 0));
+  MSG m;
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.wParam, 0u);
+  EXPECT_TRUE(PostMessage(h, WM_USER, 10001, 0));
+  // Nothing refused came in later: the rest are in order, the last one posted last.
+  WPARAM expected = 1;
+  while (PeekMessage(&m, nullptr, WM_USER, WM_USER, PM_REMOVE)) {
+    ASSERT_EQ(m.wParam, expected);
+    expected = expected == 9999 ? 10001 : expected + 1;
+  }
+  EXPECT_EQ(expected, 10002u);
+}
+
 TEST_F(MessageCore, PaintIsGeneratedOnlyWhenNoPostedMessagesRemain) {
   HWND h = Make(WS_POPUP | WS_VISIBLE);
   MSG m;
