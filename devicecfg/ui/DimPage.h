@@ -50,7 +50,7 @@ class CDimPage : public CPropertyPage {
   void ExpectWrites();
   // Whether every value not written can be sent; when not, the page says
   // which field holds what it cannot take, and the focus is left on it.
-  bool CanWriteUnwritten() { return CheckFields() != FALSE; }
+  virtual bool CanWriteUnwritten() { return CheckFields() != FALSE; }
   // Writes them as the page's own Write button does, then reads them back so
   // that UnconfirmedControls says whether the device took them. False when
   // the page has nothing it can send.
@@ -66,7 +66,8 @@ class CDimPage : public CPropertyPage {
 
  protected:
   BOOL OnInitDialog() override;
-  // Notes what the technician changes and asks.
+  // Notes what the technician changes and asks; a Write button sends nothing
+  // while a field it sends holds what it cannot take.
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
@@ -97,8 +98,6 @@ class CDimPage : public CPropertyPage {
   // An edit's text as a number when it reads as one, else the text; a box's check state.
   CString ShownValue(int id) const;
 
-  // A Write button sends nothing while a field it sends holds what it cannot take.
-  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   // While the fields of a Write button are checked, its id: a page whose
   // rows that button does not all send checks only the rows it sends. 0 when
   // everything the page holds is to be written (on closing).

@@ -189,7 +189,7 @@ bool CDimPresetLev::LevelsToWrite(std::vector<int>* levels, std::vector<int>* re
 }
 
 bool CDimPresetLev::CanWriteUnwritten() {
-  if (!m_hWnd) return false;
+  if (!m_hWnd || !CDimPage::CanWriteUnwritten()) return false;
   std::vector<int> levels, refused;
   CString why;
   if (LevelsToWrite(&levels, &refused, &why)) return true;
