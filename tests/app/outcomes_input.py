@@ -582,8 +582,10 @@ def hang_up(args, x):
     s.network.process.wait()
     hung_up = time.monotonic()
     # Told well before the first of these transfers could have ended by its tries (2 s, growing, 10 times).
-    s.message(r"^Touch Panel Box 2: .* were not read: the serial port COM1 \(/dev/pts/\d+\) stopped working: the line "
-              r"hung up\.$", "outcome-hang-up", since, timeout=15)
+    # A read of a terminal whose other end went fails with EIO, or finds the line hung up, as the kernel
+    # has it at that moment: either is the cause.
+    s.message(r"^Touch Panel Box 2: .* were not read: the serial port COM1 \(/dev/pts/\d+\) stopped working: "
+              r"(the line hung up|Input/output error)\.$", "outcome-hang-up", since, timeout=15)
     print("told %.1f s after the hang-up" % (time.monotonic() - hung_up))
     told = [m for m in s.told.messages[since[1]:]]
     check(len(told) == 1, "one message: %r" % told)
