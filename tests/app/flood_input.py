@@ -191,8 +191,16 @@ def case_flood(args, x):
         text = "".join(log_text(f) for f in files)
         missed = [int(m) for m in re.findall(r'"(\d+) packets not logged: they came faster than they could be kept"',
                                             text)]
-        check(missed and sum(missed) > 0, "the log says how many packets it did not log")
         lines = [line for line in text.split("\r\n") if line.startswith('"')]
+        # Whether the log kept up depends on the machine: every packet sent is either logged or counted
+        # among those not logged, but for what the socket may still have held when the program ended.
+        frame = len(server.blob) // 20000
+        packets = server.sent // frame
+        unread = (1 << 20) // frame
+        accounted = len(lines) + sum(missed)
+        print("%d packets sent, %d lines logged, %d counted as not logged" % (packets, len(lines), sum(missed)))
+        check(accounted >= packets - unread,
+              "every packet is logged or counted: %d sent, %d lines, %d counted" % (packets, len(lines), sum(missed)))
         # The lines around each count, where a line cut short would be.
         near = {i + d for i, line in enumerate(lines) if "packets not logged" in line for d in (-1, 0, 1)}
         for i in sorted(near & set(range(len(lines)))) + [len(lines) - 1]:
