@@ -105,12 +105,12 @@ std::vector<CString> EditedCopiesToLoad(const CDeviceData& device, bool flashFil
   return names;
 }
 
-// Load All Files' question about the edited copies it would replace.
-CString LoadAllQuestion(const std::vector<CString>& names, const CString& device) {
+// The start of every question about edited copies: how many, on which device, and their names
+// (the first eight, then how many more).
+CString EditedCopiesText(const std::vector<CString>& names, const CString& device) {
   constexpr size_t kNamesShown = 8;
-  const bool one = names.size() == 1;
   CString text;
-  if (one) {
+  if (names.size() == 1) {
     text.Format("1 file in the project has changes that are not on %s:\r\n", device.GetString());
   } else {
     text.Format("%u files in the project have changes that are not on %s:\r\n",
@@ -119,6 +119,13 @@ CString LoadAllQuestion(const std::vector<CString>& names, const CString& device
   for (size_t i = 0; i < names.size() && i < kNamesShown; ++i) text += names[i] + "\r\n";
   if (names.size() > kNamesShown)
     text.AppendFormat("and %u more\r\n", static_cast<unsigned>(names.size() - kNamesShown));
+  return text;
+}
+
+// Load All Files' question about the edited copies it would replace.
+CString LoadAllQuestion(const std::vector<CString>& names, const CString& device) {
+  const bool one = names.size() == 1;
+  CString text = EditedCopiesText(names, device);
   text += one ? "\r\nLoad All Files would replace it with the device's copy.\r\n"
                 "Yes: replace it.  No: load the other files and keep it.  Cancel: load nothing."
               : "\r\nLoad All Files would replace them with the device's copies.\r\n"
@@ -673,19 +680,9 @@ bool CKestruneApp::MayLoseEdits(int code, int box, const std::vector<const CFFil
     names.push_back(name);
   }
   if (names.empty()) return true;
-  constexpr size_t kNamesShown = 8;
-  const CString device = TransferDeviceName(code, box);
   const bool one = names.size() == 1;
-  CString text;
-  if (one) {
-    text.Format("1 file in the project has changes that are not on %s:\r\n", device.GetString());
-  } else {
-    text.Format("%u files in the project have changes that are not on %s:\r\n",
-                static_cast<unsigned>(names.size()), device.GetString());
-  }
-  for (size_t i = 0; i < names.size() && i < kNamesShown; ++i) text += names[i] + "\r\n";
-  if (names.size() > kNamesShown)
-    text.AppendFormat("and %u more\r\n", static_cast<unsigned>(names.size() - kNamesShown));
+  const CString device = TransferDeviceName(code, box);
+  CString text = EditedCopiesText(names, device);
   text += "\r\n" + action + (one ? " loses the changes.\r\n" : " loses their changes.\r\n");
   text += one ? "Yes: go on and lose them.  No: keep the changed file."
               : "Yes: go on and lose them.  No: keep the changed files.";
