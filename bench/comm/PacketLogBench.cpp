@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/PacketLogText.h"
 #include "comm/PacketLog.h"
 #include "platform/base/File.h"
 
@@ -67,20 +68,7 @@ BENCHMARK(BM_LogPacketPlain)->Unit(benchmark::kMicrosecond);
 
 // Lines in a log file, counted through the format's own unpacking.
 size_t CountLines(const std::string& path) {
-  std::vector<BYTE> bytes = CFile::ReadAll(path.c_str());
-  if (bytes.size() < kLogHeaderSize) return 0;
-  const unsigned step = CPacketLog::kStepTable[bytes[3] % 6];
-  const unsigned k0 = bytes[4] % 20;
-  std::string text;
-  for (size_t p = kLogHeaderSize; p < bytes.size(); p += 7) {
-    BYTE group[7] = {};
-    for (size_t j = 0; j < 7 && p + j < bytes.size(); ++j)
-      group[j] = bytes[p + j] ^ CPacketLog::kKeyTable[(k0 + step * (p + j)) % 20];
-    char chars[8];
-    CPacketLog::Unpack7(group, chars);
-    for (char c : chars)
-      if (c != 0) text += c;
-  }
+  const std::string text = bench::DecodeLog(path);
   size_t lines = 0;
   for (size_t at = text.find(",\r\n"); at != std::string::npos; at = text.find(",\r\n", at + 1)) ++lines;
   return lines;
