@@ -22,12 +22,12 @@ MenuTemplate ViewPopup() {
                            MenuPopup("&Zoom", {MenuCommand(ID_ZOOM_1, "&One times"), MenuCommand(ID_ZOOM_2, "T&wo Times"),
                                                MenuCommand(ID_ZOOM_3, "T&hree Times"), MenuCommand(ID_ZOOM_4, "&Four Times")}),
                            MenuCommand(ID_SHOW_GRID, "View &Grid"), MenuCommand(ID_SNAP_TO_GRID, "&Snap to Grid"),
-                           MenuCommand(ID_GRID_SETTINGS, "Grid Se&ttings..."), MenuSeparator(),
-                           MenuCommand(ID_FILE_WRITE, "Save to &Device"), MenuCommand(ID_FILE_EXPORT, "Save to dis&k..."),
+                           MenuCommand(ID_GRID_SETTINGS, "Grid Se&ttings"), MenuSeparator(),
+                           MenuCommand(ID_FILE_WRITE, "Save to &Device"), MenuCommand(ID_FILE_EXPORT, "Save to dis&k"),
                            MenuSeparator(), MenuPopup("&Insert", insert), MenuCommand(ID_ADD_ROW, "Add &Row"),
-                           MenuCommand(ID_NEW_PAGE, "Add &Page..."), MenuCommand(ID_DELETE_WIDGET, "D&elete"),
+                           MenuCommand(ID_NEW_PAGE, "Add &Page"), MenuCommand(ID_DELETE_WIDGET, "D&elete"),
                            MenuCommand(ID_DELETE_ROW, "De&lete Row"), MenuSeparator(),
-                           MenuCommand(ID_EDIT_PROPERTIES, "Pr&operties...")})};
+                           MenuCommand(ID_EDIT_PROPERTIES, "Pr&operties")})};
   return menu;
 }
 

@@ -26,6 +26,8 @@ constexpr int kHexEditHeadroom = 4096;
 constexpr int kMinGridSpacing = 2;
 constexpr int kMaxGridSpacing = 239;
 constexpr int kMaxRefreshDepth = 1000;
+// Tips break only where their text has a line break.
+constexpr int kTipMaxWidth = 0x7FFF;
 
 // Counts the nesting of a call while it lives.
 class DepthGuard {
@@ -389,7 +391,7 @@ void CViewDefault::OnInitialUpdate() {
   m_tracker.SetPageOrigin(kPageOrigin, kPageOrigin);
   if (!m_toolTip.m_hWnd && m_toolTip.Create(this, TTS_ALWAYSTIP)) {
     m_toolTip.AddTool(this, "");
-    m_toolTip.SetMaxTipWidth(300);
+    m_toolTip.SetMaxTipWidth(kTipMaxWidth);
     m_toolTip.SetDelayTime(TTDT_AUTOPOP, 0x7FFF);
     m_toolTip.SetDelayTime(TTDT_INITIAL, 200);
     m_toolTip.SetDelayTime(TTDT_RESHOW, 200);

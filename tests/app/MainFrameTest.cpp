@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -24,6 +25,7 @@
 #include "platform/base/Beep.h"
 #include "platform/controls/Controls.h"
 #include "platform/framework/Dialog.h"
+#include "platform/gdi/Surface.h"
 #include "platform/resources/Resources.h"
 #include "platform/window/WindowHost.h"
 #include "project/DeviceTypeName.h"
@@ -384,6 +386,30 @@ TEST_F(MainFrameTest, TheUserBarHoldsTenTextButtonsInOrder) {
     bar->GetItemRect(i, &r);
     EXPECT_GT(r.right - r.left, 16) << "the text has room: " << texts[i];
   }
+  // Text buttons keep no room for images: the bar is as high as the bars
+  // with images, and each text stands in the middle of its button.
+  CRect userBar, mainBar;
+  bar->GetWindowRect(&userBar);
+  Frame()->GetMainBar()->GetWindowRect(&mainBar);
+  EXPECT_EQ(userBar.Height(), mainBar.Height());
+  RECT userItem{}, mainItem{};
+  bar->GetItemRect(0, &userItem);
+  Frame()->GetMainBar()->GetItemRect(0, &mainItem);
+  EXPECT_EQ(userItem.bottom - userItem.top, mainItem.bottom - mainItem.top);
+  ::RedrawWindow(bar->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  const QImage picture = ComposeWindow(bar->m_hWnd);
+  const COLORREF face = bar->GetBackColor();
+  int top = -1, bottom = -1;
+  for (int y = userItem.top; y < userItem.bottom; ++y)
+    for (int x = userItem.left; x < userItem.right; ++x)
+      if (PixelToColor(picture.pixel(x, y) & 0xFFFFFF) != face) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+  ASSERT_GE(top, 0) << "the text is drawn";
+  const int above = top - userItem.top, below = userItem.bottom - 1 - bottom;
+  EXPECT_LE(std::abs(above - below), 2) << "text rows " << top << ".." << bottom << " in " << userItem.top << ".."
+                                        << userItem.bottom;
 }
 
 // A touch panel with a page, the page chosen in the device tree.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "mainwindow/ContentPage.h"
 #include "mainwindow/PageEditMenu.h"
@@ -547,6 +548,11 @@ TEST_F(PageEditTest, MouseMovesShowThePositionAndTheWidgetTip) {
   SelectFile("PAGE0001PAG_");
   CTPToolTipCtrl& tip = View()->GetToolTip();
   ASSERT_NE(tip.m_hWnd, nullptr);
+  // Lines break where the text breaks them, never by width; the tip stays up.
+  EXPECT_EQ(tip.SendMessage(TTM_GETMAXTIPWIDTH, 0, 0), 0x7FFF);
+  EXPECT_EQ(tip.SendMessage(TTM_GETDELAYTIME, TTDT_AUTOPOP, 0), 0x7FFF);
+  EXPECT_EQ(tip.SendMessage(TTM_GETDELAYTIME, TTDT_INITIAL, 0), 200);
+  EXPECT_EQ(tip.SendMessage(TTM_GETDELAYTIME, TTDT_RESHOW, 0), 200);
   struct Case {
     POINT client;
     const char* position;
@@ -645,6 +651,33 @@ TEST(PageEditPopup, EntriesFollowModeSelectionContentAndDevice) {
     EXPECT_EQ(Greyed(popup, ID_NEW_PAGE), c.addPage) << c.what;
     ::DestroyMenu(menu);
   }
+}
+
+// The popup's entries in order, as the menu shows them (without the access keys' marks).
+TEST(PageEditPopup, OffersItsEntriesInOrderUnderTheirNames) {
+  RegisterPageEditResources();
+  HMENU menu = ::LoadMenu(nullptr, MAKEINTRESOURCE(IDR_VIEW_POPUP));
+  ASSERT_NE(menu, nullptr);
+  HMENU popup = ::GetSubMenu(menu, 0);
+  auto texts = [](HMENU m) {
+    std::vector<std::string> out;
+    for (int i = 0; i < ::GetMenuItemCount(m); ++i) {
+      char text[64] = {};
+      ::GetMenuString(m, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+      std::string shown;
+      for (const char* c = text; *c; ++c)
+        if (*c != '&') shown.push_back(*c);
+      out.push_back(shown);
+    }
+    return out;
+  };
+  EXPECT_EQ(texts(popup), (std::vector<std::string>{"View", "Zoom", "View Grid", "Snap to Grid", "Grid Settings", "",
+                                                    "Save to Device", "Save to disk", "", "Insert", "Add Row",
+                                                    "Add Page", "Delete", "Delete Row", "", "Properties"}));
+  EXPECT_EQ(texts(::GetSubMenu(popup, 0)), (std::vector<std::string>{"Hex Data", "Graphics", "Text"}));
+  EXPECT_EQ(texts(::GetSubMenu(popup, 1)),
+            (std::vector<std::string>{"One times", "Two Times", "Three Times", "Four Times"}));
+  ::DestroyMenu(menu);
 }
 
 TEST(PageEditPopup, RemovesAndChecksItsEntries) {
