@@ -28,14 +28,13 @@ void RegisterLCDDialogResources() {
   static const bool registered = [] {
     DialogTemplate global = Page("Global");
     global.items = {
-        DialogItem(WC_BUTTON, kStatic, "Inactivity Timeout", BS_GROUPBOX, 7, 7, 186, 48),
-        DialogItem(WC_STATIC, kStatic, "&Time", SS_LEFT, 15, 22, 24, 8),
-        DialogItem(WC_EDIT, IDC_LCD_TIMEOUT, "", ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP, 42,
-                   20, 50, 12),
-        DialogItem(UPDOWN_CLASS, IDC_LCD_TIMEOUT_SPIN, "", kSpin, 92, 20, 10, 12),
-        DialogItem(WC_STATIC, kStatic, "Seconds", SS_LEFT, 98, 22, 40, 8),
-        DialogItem(WC_BUTTON, IDC_LCD_NEVER, "&Never Timout", BS_AUTOCHECKBOX | WS_TABSTOP, 15, 38, 100, 10),
-        DialogItem(WC_BUTTON, IDC_LCD_BEEP, "Enable &Budgie (Beep)", BS_AUTOCHECKBOX | WS_TABSTOP, 7, 64, 120, 10),
+        DialogItem(WC_STATIC, kStatic, "&Time", SS_LEFT, 7, 9, 24, 8),
+        DialogItem(WC_EDIT, IDC_LCD_TIMEOUT, "", ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP | WS_GROUP, 34,
+                   7, 50, 12),
+        DialogItem(UPDOWN_CLASS, IDC_LCD_TIMEOUT_SPIN, "", kSpin, 84, 7, 10, 12),
+        DialogItem(WC_STATIC, kStatic, "Seconds", SS_LEFT, 96, 9, 40, 8),
+        DialogItem(WC_BUTTON, IDC_LCD_NEVER, "&Never Timout", BS_AUTOCHECKBOX | WS_TABSTOP, 7, 25, 100, 10),
+        DialogItem(WC_BUTTON, IDC_LCD_BEEP, "Enable &Budgie (Beep)", BS_AUTOCHECKBOX | WS_TABSTOP, 7, 41, 120, 10),
     };
     AddDialogResource(IDD_TPLCD_GLOBAL, global);
 

@@ -127,6 +127,28 @@ TEST_F(LCDSheetTest, OpensWithThreePagesShowingTheImage) {
   EXPECT_EQ(pages, 3);
 }
 
+// The Global page says what the panel's own page says, and nothing more.
+TEST_F(LCDSheetTest, TheGlobalPageNamesItsControlsAsThePanelDoes) {
+  auto image = Image(PanelImage());
+  Run(image.get(), [](CTPLCDSh* sheet) {
+    sheet->SetActivePage(kGlobal);
+    std::vector<std::string> texts;
+    for (HWND child = ::GetWindow(sheet->GetPage(kGlobal)->m_hWnd, GW_CHILD); child;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+      char kind[32] = {};
+      ::GetClassName(child, kind, sizeof kind);
+      if (std::string(kind) != WC_STATIC && std::string(kind) != WC_BUTTON) continue;
+      std::string shown;
+      for (char c : Text(child))
+        if (c != '&') shown.push_back(c);
+      texts.push_back(shown);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"Time", "Seconds", "Never Timout", "Enable Budgie (Beep)"}));
+    return IDCANCEL;
+  });
+  EXPECT_TRUE(opened);
+}
+
 // Values the controls cannot show as stored (time-out 0, contrast that does
 // not convert back, a start page the picker lacks, rotation bits 0 or 3,
 // brightness above 100) survive an unchanged OK, whichever pages were seen.
