@@ -5,10 +5,6 @@
 namespace {
 const char* const kTexts[kUserButtonCount] = {"B 1 ", "B 2 ", "B 3 ", "B 4 ", "B 5 ",
                                               "B 6 ", "B 7 ", "B 8 ", "B 9 ", "B 10"};
-// The other bars' buttons: 16 x 16 images in buttons 23 pixels high.
-constexpr int kListButtonWidth = 7;
-constexpr int kListButtonHeight = 23;
-constexpr int kListImageHeight = 16;
 }  // namespace
 
 CTPUserBar::~CTPUserBar() = default;
@@ -18,11 +14,6 @@ const char* CTPUserBar::ButtonText(int index) {
 }
 
 void CTPUserBar::CreateButtons() {
-  // Text buttons without images: the text stands beside an image space of no
-  // width, so the bar is as high as the bars with images instead of
-  // reserving an empty image band above each text.
-  ModifyStyle(0, TBSTYLE_LIST);
-  SetSizes(SIZE{kListButtonWidth, kListButtonHeight}, SIZE{0, kListImageHeight});
   for (int i = 0; i < kUserButtonCount; ++i) {
     TBBUTTON button;
     button.iBitmap = -1;

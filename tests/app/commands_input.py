@@ -257,7 +257,7 @@ def read_from_device(args, x, program, network):
 
 # Rows of the device tree, from the main window's top left (the panel's node first).
 TREE_X = 95
-DEVICE_ROW, EEPROM_ROW, AREA_ROW, PAGE_ROW = 153, 169, 185, 201
+DEVICE_ROW, EEPROM_ROW, AREA_ROW, PAGE_ROW = 165, 181, 197, 213
 
 
 def start_with_panel(args, x, profile=None):
@@ -438,7 +438,7 @@ def case_eeprom_format(args, x):
 
 
 # Where the main view shows a file, in the main window's client area.
-VIEW_AREA = (200, 138, 390, 300)
+VIEW_AREA = (200, 150, 390, 300)
 
 
 def case_sheet_keys(args, x):
@@ -891,7 +891,7 @@ def case_firmware(args, x):
 
 
 # The main view, without its scroll bar (from the main window's top left).
-VIEW_AREA = (200, 138, 390, 300)
+VIEW_AREA = (200, 150, 390, 300)
 
 
 def no_image_read(x, program, told, what):
@@ -1006,8 +1006,8 @@ def case_tree_menu_greys(args, x):
 
 # The first byte of the hex editor's first row (from the main window's top left), and its characters'
 # column (the caret blinks in the bytes' column).
-HEX_FIRST_BYTE = (245, 128)
-HEX_ROWS = (570, 120, 170, 44)
+HEX_FIRST_BYTE = (245, 140)
+HEX_ROWS = (570, 132, 170, 44)
 
 
 def hex_rows(x, program):
@@ -1310,7 +1310,7 @@ def case_eeprom_edits_kept(args, x):
     finish(x, program)
 
 
-IR_ROW = 169  # the IR device's row, below the (closed) panel's
+IR_ROW = 181  # the IR device's row, below the (closed) panel's
 
 
 def case_new_ir_device(args, x):

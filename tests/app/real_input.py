@@ -1144,11 +1144,11 @@ def main_window_step_1(args, x, network, profile=None):
 
 # Where things are in the frame, from its top left corner (the default
 # layout: four toolbar rows, the Project bar on the left, the status bar).
-TREE_AREA = (8, 138, 180, 250)        # left, top, width, height of the device tree
-TREE_FIRST_ITEM = (85, 153)           # the label of the first root item
+TREE_AREA = (8, 150, 180, 250)        # left, top, width, height of the device tree
+TREE_FIRST_ITEM = (85, 165)           # the label of the first root item
 TREE_ICONS = (22, 16)                 # the column of the items' images: left, width
-VIEW_AREA = (200, 138, 390, 300)      # the main view, without its scroll bar
-USER_BUTTON_1 = (17, 81)              # "B 1" on the user toolbar
+VIEW_AREA = (200, 150, 390, 300)      # the main view, without its scroll bar
+USER_BUTTON_1 = (17, 93)              # "B 1" on the user toolbar
 
 
 
@@ -1260,7 +1260,7 @@ def main_window_step_4(args, x, program, network):
     gx, gy, _, _ = x.geometry(w)
     before = program.windows()
     for _ in range(3):  # a busy machine may miss a drag: the floating frame is a window of its own
-        x.drag(gx + 4, gy + 105, gx + 420, gy + 260)
+        x.drag(gx + 4, gy + 117, gx + 420, gy + 260)
         if wait_until(lambda: [v for v in program.windows() if v not in before], 3):
             break
     check([v for v in program.windows() if v not in before], "the Controls bar floats in a window of its own")
@@ -1439,10 +1439,10 @@ def case_display(args, x):
     check(program.wait_title(title_of_project(page)), "the file chosen in the list opens: %r" % program.title())
 
     # The page in the main view: a click on its second button and Delete remove that button.
-    check(wait_until(lambda: ink_at(x, program, (40, 153)), 10), "the tree shows the project's touch panel")
-    x.click(gx + 12, gy + 153)   # the touch panel's expander
-    check(wait_until(lambda: ink_at(x, program, (100, 168)), 10), "the expander shows the panel's page")
-    x.click(gx + 100, gy + 168)  # its page
+    check(wait_until(lambda: ink_at(x, program, (40, 165)), 10), "the tree shows the project's touch panel")
+    x.click(gx + 12, gy + 165)   # the touch panel's expander
+    check(wait_until(lambda: ink_at(x, program, (100, 180)), 10), "the expander shows the panel's page")
+    x.click(gx + 100, gy + 180)  # its page
     origin = wait_until(lambda: page_origin(x, program), 5)
     check(origin, "the main view shows the page")
     button = (origin[0] + 121, origin[1] + 41, 80, 25)  # the second button, 100 pixels right of the first
@@ -1552,7 +1552,7 @@ def case_killed_save(args, x):
 
 # ---- saves that lose nothing --------------------------------------------------------------------
 
-PANEL_ROW = (95, 153)  # the touch panel's row in the device tree (from the frame's top left)
+PANEL_ROW = (95, 165)  # the touch panel's row in the device tree (from the frame's top left)
 
 
 def page_project(args, x, name):
@@ -1847,10 +1847,10 @@ def side_by_side(args, x, project):
     return programs
 
 
-PANEL_EXPANDER = (12, 153)  # the touch panel row's [+] in the device tree (from the frame's top left)
-BELOW_PANEL_ROW = (60, 173)  # where the panel's first file shows once the row is expanded
+PANEL_EXPANDER = (12, 165)  # the touch panel row's [+] in the device tree (from the frame's top left)
+BELOW_PANEL_ROW = (60, 185)  # where the panel's first file shows once the row is expanded
 MAIN_BAR_GRIPPER = (4, 32)  # the main toolbar's gripper, where a press drags the bar
-BARS = (0, 20, 320, 118)  # the docked toolbars (left, top, width, height, from the frame's top left)
+BARS = (0, 20, 320, 130)  # the docked toolbars (left, top, width, height, from the frame's top left)
 
 
 def pressed_save_then(x, first, busy, then):

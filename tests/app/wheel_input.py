@@ -53,8 +53,8 @@ LISTING_LINE = 15    # a line of the text listings
 # middle column of the vertical one from its top to its foot (without and
 # with the horizontal bar below it) and the middle row of the horizontal one
 # from its left to its right.
-V_BAR = (1188, 122, 879)
-V_BAR_ABOVE_H = (1188, 122, 860)
+V_BAR = (1188, 134, 879)
+V_BAR_ABOVE_H = (1188, 134, 860)
 H_BAR = (868, 196, 1180)
 
 # The scene editor's Levels page, in the sheet's own coordinates: the band of
