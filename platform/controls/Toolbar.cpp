@@ -28,8 +28,8 @@ SIZE ButtonSize(const LayoutInput& in, const std::vector<LayoutItem>& items) {
   const bool text = maxText > 0 && in.textRows > 0;
   SIZE size{in.bitmap.cx + in.pad.cx, in.bitmap.cy + in.pad.cy};
   if (text) {
-    // Text buttons of a toolbar without images keep no empty room for one.
-    const SIZE bitmap = in.images ? in.bitmap : SIZE{0, 0};
+    // Text under the image place: a toolbar without images keeps no empty band above its texts.
+    const SIZE bitmap = (in.images || (in.style & TBSTYLE_LIST)) ? in.bitmap : SIZE{0, 0};
     if (in.style & TBSTYLE_LIST) {
       size.cx = bitmap.cx + in.pad.cx + maxText + 4;
       size.cy = std::max<LONG>(bitmap.cy, in.lineHeight) + in.pad.cy;
@@ -50,7 +50,7 @@ int ItemWidth(const LayoutInput& in, const LayoutItem& item, SIZE button) {
   int width = button.cx;
   if (item.style & TBSTYLE_AUTOSIZE) {
     const bool text = item.textWidth > 0 && in.textRows > 0;
-    const int bitmap = (text && !in.images) ? 0 : static_cast<int>(in.bitmap.cx);
+    const int bitmap = (text && !in.images && !(in.style & TBSTYLE_LIST)) ? 0 : static_cast<int>(in.bitmap.cx);
     if (in.style & TBSTYLE_LIST)
       width = bitmap + in.pad.cx + (text ? item.textWidth + 4 : 0);
     else
@@ -481,11 +481,11 @@ void PaintButton(HWND hwnd, ToolbarState* s, HDC dc, int index) {
       ImageList_Draw(s->images, b.tb.iBitmap, dc, imageX + shift, imageY + shift, ILD_TRANSPARENT);
   }
   if (!showText) return;
-  // Without images the text has the whole button, as the layout gave it no image room.
-  const bool textOnly = !s->images;
+  // Without images the text has the whole button, as the layout gave it no image room above it.
+  const bool textOnly = !s->images && !list;
   RECT tr = face;
   if (list) {
-    tr.left = textOnly ? face.left + toolbar::kPadX / 2 : imageX + s->bitmap.cx + 2;
+    tr.left = imageX + s->bitmap.cx + 2;
   } else {
     if (!textOnly) tr.top = imageY + s->bitmap.cy + 1;
     InflateRect(&tr, -2, 0);
@@ -494,8 +494,8 @@ void PaintButton(HWND hwnd, ToolbarState* s, HDC dc, int index) {
   OffsetRect(&tr, shift, shift);
   HGDIOBJ oldFont = SelectObject(dc, FontOf(s));
   SetBkMode(dc, TRANSPARENT);
-  UINT format = DT_END_ELLIPSIS | (list || textOnly ? DT_VCENTER | DT_SINGLELINE : DT_SINGLELINE) |
-                (list ? DT_LEFT : DT_CENTER);
+  UINT format = DT_END_ELLIPSIS | (list ? DT_LEFT | DT_VCENTER | DT_SINGLELINE : DT_CENTER | DT_SINGLELINE);
+  if (textOnly) format |= DT_VCENTER;
   if (b.tb.fsStyle & TBSTYLE_NOPREFIX) format |= DT_NOPREFIX;
   format = (format & ~s->drawTextMask) | (s->drawTextFlags & s->drawTextMask);
   if (look.disabled) {

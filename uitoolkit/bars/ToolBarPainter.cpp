@@ -186,12 +186,12 @@ BOOL CKTToolBarPainter::DrawToolBarButton(CDC* dc, CKTToolBar* bar, int index) {
   } else {
     CRect box;
     UINT format = 0;
-    if (!bar->GetImageList()) {
-      // A bar without images keeps no image room (its buttons are only as high as the others):
-      // the text has the button, between the same side margins as under an image.
+    if (!bar->GetImageList() && !(bar->GetStyle() & TBSTYLE_LIST)) {
+      // A bar without images keeps no image place above its texts (its buttons are only as high as
+      // the others'): the text has the button, between the same side margins as under an image.
       const int right = rect.right - 3 - (arrow ? kArrowWidth + 3 : 0);
       box = CRect(rect.left + 3, rect.top + 1, right, rect.bottom - 1);
-      format = DT_SINGLELINE | DT_VCENTER | ((bar->GetStyle() & TBSTYLE_LIST) ? 0 : DT_CENTER);
+      format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
     } else if (bar->GetStyle() & TBSTYLE_LIST) {
       at.x = rect.left + (buttonSize.cx - image.cx) / 2 + 2;
       at.y = (rect.top + rect.bottom - image.cy) / 2;

@@ -47,7 +47,7 @@ TEST(ToolbarLayout, ButtonSizeFollowsBitmapTextAndSetSize) {
       // A toolbar without an image list keeps no empty room for images above or beside its texts.
       {"text only", 0, {0, 0}, 40, 1, {47, 7 + 13 + 1}, true},
       {"text only in the set size", 0, {23, 22}, 20, 1, {27, 22}, true},
-      {"list text only", TBSTYLE_LIST, {0, 0}, 40, 1, {7 + 40 + 4, 20}, true},
+      {"list text beside the image place", TBSTYLE_LIST, {0, 0}, 40, 1, {16 + 7 + 40 + 4, 22}, true},
       {"no image list, no text", 0, {0, 0}, 0, 1, {23, 22}, true},
   };
   for (const Case& c : cases) {
@@ -150,9 +150,11 @@ TEST(ToolbarLayout, AutosizeButtonsTakeTheirOwnWidth) {
   EXPECT_EQ(controls::toolbar::ItemWidth(in, Btn(TBSTYLE_AUTOSIZE, TBSTATE_ENABLED, 30), button),
             16 + 7 + 30 + 4);
   EXPECT_EQ(controls::toolbar::ItemWidth(in, Btn(TBSTYLE_AUTOSIZE), button), 23);
-  // Without an image list a text button is as wide as its text and the padding.
+  // Without an image list a text under the image place is as wide as itself and the padding; a text
+  // beside it keeps the place.
   in.images = false;
-  EXPECT_EQ(controls::toolbar::ItemWidth(in, Btn(TBSTYLE_AUTOSIZE, TBSTATE_ENABLED, 30), button), 7 + 30 + 4);
+  EXPECT_EQ(controls::toolbar::ItemWidth(in, Btn(TBSTYLE_AUTOSIZE, TBSTATE_ENABLED, 30), button),
+            16 + 7 + 30 + 4);
   in.style = 0;
   EXPECT_EQ(controls::toolbar::ItemWidth(in, Btn(TBSTYLE_AUTOSIZE, TBSTATE_ENABLED, 12), button), 12 + 7);
 }
