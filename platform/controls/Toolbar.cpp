@@ -28,12 +28,14 @@ SIZE ButtonSize(const LayoutInput& in, const std::vector<LayoutItem>& items) {
   const bool text = maxText > 0 && in.textRows > 0;
   SIZE size{in.bitmap.cx + in.pad.cx, in.bitmap.cy + in.pad.cy};
   if (text) {
+    // Text under the image place: a toolbar without images keeps no empty band above its texts.
+    const SIZE bitmap = (in.images || (in.style & TBSTYLE_LIST)) ? in.bitmap : SIZE{0, 0};
     if (in.style & TBSTYLE_LIST) {
-      size.cx = in.bitmap.cx + in.pad.cx + maxText + 4;
-      size.cy = std::max(in.bitmap.cy, in.lineHeight) + in.pad.cy;
+      size.cx = bitmap.cx + in.pad.cx + maxText + 4;
+      size.cy = std::max<LONG>(bitmap.cy, in.lineHeight) + in.pad.cy;
     } else {
-      size.cx = std::max(size.cx, maxText + in.pad.cx);
-      size.cy = in.bitmap.cy + in.pad.cy + in.lineHeight * in.textRows + 1;
+      size.cx = std::max<LONG>(bitmap.cx + in.pad.cx, maxText + in.pad.cx);
+      size.cy = bitmap.cy + in.pad.cy + in.lineHeight * in.textRows + 1;
     }
   }
   // A size set by TB_SETBUTTONSIZE is kept where the contents fit in it.
@@ -48,10 +50,11 @@ int ItemWidth(const LayoutInput& in, const LayoutItem& item, SIZE button) {
   int width = button.cx;
   if (item.style & TBSTYLE_AUTOSIZE) {
     const bool text = item.textWidth > 0 && in.textRows > 0;
+    const int bitmap = (text && !in.images && !(in.style & TBSTYLE_LIST)) ? 0 : static_cast<int>(in.bitmap.cx);
     if (in.style & TBSTYLE_LIST)
-      width = in.bitmap.cx + in.pad.cx + (text ? item.textWidth + 4 : 0);
+      width = bitmap + in.pad.cx + (text ? item.textWidth + 4 : 0);
     else
-      width = std::max(in.bitmap.cx, text ? item.textWidth : 0) + in.pad.cx;
+      width = std::max(bitmap, text ? item.textWidth : 0) + in.pad.cx;
   }
   if (in.minWidth > 0) width = std::max(width, in.minWidth);
   if (in.maxWidth > 0) width = std::min(width, in.maxWidth);
@@ -226,6 +229,7 @@ LayoutInput InputOf(HWND hwnd, const ToolbarState* s) {
   in.style = StyleOf(hwnd);
   in.exStyle = s->exStyle;
   in.bitmap = s->bitmap;
+  in.images = s->images != nullptr;
   in.button = s->button;
   in.lineHeight = LineHeight(FontOf(s));
   in.textRows = s->textRows;
@@ -477,18 +481,21 @@ void PaintButton(HWND hwnd, ToolbarState* s, HDC dc, int index) {
       ImageList_Draw(s->images, b.tb.iBitmap, dc, imageX + shift, imageY + shift, ILD_TRANSPARENT);
   }
   if (!showText) return;
+  // Without images the text has the whole button, as the layout gave it no image room above it.
+  const bool textOnly = !s->images && !list;
   RECT tr = face;
   if (list) {
     tr.left = imageX + s->bitmap.cx + 2;
   } else {
-    tr.top = imageY + s->bitmap.cy + 1;
+    if (!textOnly) tr.top = imageY + s->bitmap.cy + 1;
     InflateRect(&tr, -2, 0);
   }
-  tr.bottom -= 2;
+  if (list || !textOnly) tr.bottom -= 2;
   OffsetRect(&tr, shift, shift);
   HGDIOBJ oldFont = SelectObject(dc, FontOf(s));
   SetBkMode(dc, TRANSPARENT);
   UINT format = DT_END_ELLIPSIS | (list ? DT_LEFT | DT_VCENTER | DT_SINGLELINE : DT_CENTER | DT_SINGLELINE);
+  if (textOnly) format |= DT_VCENTER;
   if (b.tb.fsStyle & TBSTYLE_NOPREFIX) format |= DT_NOPREFIX;
   format = (format & ~s->drawTextMask) | (s->drawTextFlags & s->drawTextMask);
   if (look.disabled) {

@@ -606,6 +606,22 @@ def dark_pixels(rows):
     return [(x_, y) for y, row in enumerate(rows) for x_, p in enumerate(row) if max(p) < 60]
 
 
+def toolbar_rows(x, program):
+    """The docked toolbar rows under the menu, from their grippers' dotted lines down the frame's left
+    edge: (top, bottom) of each line, frame coordinates."""
+    gx, gy, _, _ = x.geometry(program.window)
+    first = 15
+    runs = []
+    for y, row in enumerate(grab(x, gx + 4, gy + first, 1, 100)):
+        p = row[0]
+        if 120 < min(p) and max(p) < 180 and max(p) - min(p) < 24:  # a grey dot of a gripper
+            if runs and first + y - runs[-1][1] <= 3:
+                runs[-1][1] = first + y
+            else:
+                runs.append([first + y, first + y])
+    return [tuple(r) for r in runs]
+
+
 def chevron_at(x, program):
     """The middle of the chevron glyph at the end of the first toolbar row (screen), or None."""
     gx, gy, gw, _ = x.geometry(program.window)
@@ -625,6 +641,19 @@ def case_toolbar_chevron(args, x):
     x.wait_still(w)
     gx, gy, gw, _ = x.geometry(w)
     check(chevron_at(x, program) is None, "no chevron while every row has room")
+    # The four bars in rows of one height: the user bar's text buttons keep no room for images,
+    # and their texts stand in the middle of their row.
+    rows = toolbar_rows(x, program)
+    check(len(rows) == 4, "four toolbar rows: %r" % rows)
+    steps = [b[0] - a[0] for a, b in zip(rows, rows[1:])]
+    check(max(steps) - min(steps) <= 2, "the toolbar rows are equally high: %r" % rows)
+    user_top, user_bottom = rows[2][0] - 4, rows[3][0] - 4
+    texts = dark_pixels(grab(x, gx + 8, gy + user_top, 280, user_bottom - user_top))
+    check(texts, "the user bar shows its texts")
+    middle = user_top + sum(p[1] for p in texts) / len(texts)
+    check(abs(middle - (rows[2][0] + rows[2][1]) / 2) <= 3,
+          "the user bar's texts stand in the middle of their row: %.1f in %r" % (middle, rows[2]))
+    shot(args, x, "toolbar-chevron-0-rows")
     top, bottom = MAIN_ROW
 
     def main_beside_panel():
@@ -1144,11 +1173,11 @@ def main_window_step_1(args, x, network, profile=None):
 
 # Where things are in the frame, from its top left corner (the default
 # layout: four toolbar rows, the Project bar on the left, the status bar).
-TREE_AREA = (8, 150, 180, 250)        # left, top, width, height of the device tree
-TREE_FIRST_ITEM = (85, 165)           # the label of the first root item
+TREE_AREA = (8, 137, 180, 250)        # left, top, width, height of the device tree
+TREE_FIRST_ITEM = (85, 152)           # the label of the first root item
 TREE_ICONS = (22, 16)                 # the column of the items' images: left, width
-VIEW_AREA = (200, 150, 390, 300)      # the main view, without its scroll bar
-USER_BUTTON_1 = (17, 93)              # "B 1" on the user toolbar
+VIEW_AREA = (200, 137, 390, 300)      # the main view, without its scroll bar
+USER_BUTTON_1 = (17, 80)              # "B 1" on the user toolbar
 
 
 
@@ -1260,7 +1289,7 @@ def main_window_step_4(args, x, program, network):
     gx, gy, _, _ = x.geometry(w)
     before = program.windows()
     for _ in range(3):  # a busy machine may miss a drag: the floating frame is a window of its own
-        x.drag(gx + 4, gy + 117, gx + 420, gy + 260)
+        x.drag(gx + 4, gy + 104, gx + 420, gy + 260)
         if wait_until(lambda: [v for v in program.windows() if v not in before], 3):
             break
     check([v for v in program.windows() if v not in before], "the Controls bar floats in a window of its own")
@@ -1439,10 +1468,10 @@ def case_display(args, x):
     check(program.wait_title(title_of_project(page)), "the file chosen in the list opens: %r" % program.title())
 
     # The page in the main view: a click on its second button and Delete remove that button.
-    check(wait_until(lambda: ink_at(x, program, (40, 165)), 10), "the tree shows the project's touch panel")
-    x.click(gx + 12, gy + 165)   # the touch panel's expander
-    check(wait_until(lambda: ink_at(x, program, (100, 180)), 10), "the expander shows the panel's page")
-    x.click(gx + 100, gy + 180)  # its page
+    check(wait_until(lambda: ink_at(x, program, (40, 152)), 10), "the tree shows the project's touch panel")
+    x.click(gx + 12, gy + 152)   # the touch panel's expander
+    check(wait_until(lambda: ink_at(x, program, (100, 167)), 10), "the expander shows the panel's page")
+    x.click(gx + 100, gy + 167)  # its page
     origin = wait_until(lambda: page_origin(x, program), 5)
     check(origin, "the main view shows the page")
     button = (origin[0] + 121, origin[1] + 41, 80, 25)  # the second button, 100 pixels right of the first
@@ -1552,7 +1581,7 @@ def case_killed_save(args, x):
 
 # ---- saves that lose nothing --------------------------------------------------------------------
 
-PANEL_ROW = (95, 165)  # the touch panel's row in the device tree (from the frame's top left)
+PANEL_ROW = (95, 152)  # the touch panel's row in the device tree (from the frame's top left)
 
 
 def page_project(args, x, name):
@@ -1847,10 +1876,10 @@ def side_by_side(args, x, project):
     return programs
 
 
-PANEL_EXPANDER = (12, 165)  # the touch panel row's [+] in the device tree (from the frame's top left)
-BELOW_PANEL_ROW = (60, 185)  # where the panel's first file shows once the row is expanded
+PANEL_EXPANDER = (12, 152)  # the touch panel row's [+] in the device tree (from the frame's top left)
+BELOW_PANEL_ROW = (60, 172)  # where the panel's first file shows once the row is expanded
 MAIN_BAR_GRIPPER = (4, 32)  # the main toolbar's gripper, where a press drags the bar
-BARS = (0, 20, 320, 130)  # the docked toolbars (left, top, width, height, from the frame's top left)
+BARS = (0, 20, 320, 117)  # the docked toolbars (left, top, width, height, from the frame's top left)
 
 
 def pressed_save_then(x, first, busy, then):

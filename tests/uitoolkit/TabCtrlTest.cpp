@@ -243,6 +243,11 @@ TEST_F(KTTabCtrlTest, LabelsShortenWidestFirstDownToTheirLimit) {
     EXPECT_TRUE(s == "Files" || s.substr(s.size() - 3) == "...");
   }
   EXPECT_NE(Shown(1), "...");  // six average characters stay
+  // A control with no room at all (not laid out yet) keeps the labels it shows.
+  const std::string narrow = Shown(1);
+  m_tab->MoveWindow(CRect(0, 0, 0, 200));
+  m_tab->CondenseLabels();
+  EXPECT_EQ(Shown(1), narrow);
   // Switching it off brings the full labels back.
   m_tab->SetAutoCondense(FALSE);
   EXPECT_EQ(Shown(1), "A rather long label for a tab");

@@ -417,7 +417,12 @@ void CKTTabBehavior::CondenseLabels() {
   m_pTabWnd->GetClientRect(&client);
   const DWORD style = m_pTabWnd->GetStyle();
   const int available = (style & TCS_VERTICAL) ? client.Height() : client.Width();
-  if (available != 0 && m_bAutoCondense) {
+  // A control with no room yet keeps its shortened labels (switched off, the full ones still come back).
+  if (available == 0 && m_bAutoCondense) {
+    dc.SelectObject(oldFont);
+    return;
+  }
+  if (m_bAutoCondense) {
     int total = sum + (((style & TCS_VERTICAL) || (style & TCS_MULTILINE)) ? 5 : 4);
     std::vector<bool> finished(static_cast<size_t>(count), false);
     while (total > available) {

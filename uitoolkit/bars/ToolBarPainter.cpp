@@ -186,7 +186,13 @@ BOOL CKTToolBarPainter::DrawToolBarButton(CDC* dc, CKTToolBar* bar, int index) {
   } else {
     CRect box;
     UINT format = 0;
-    if (bar->GetStyle() & TBSTYLE_LIST) {
+    if (!bar->GetImageList() && !(bar->GetStyle() & TBSTYLE_LIST)) {
+      // A bar without images keeps no image place above its texts (its buttons are only as high as
+      // the others'): the text has the button, between the same side margins as under an image.
+      const int right = rect.right - 3 - (arrow ? kArrowWidth + 3 : 0);
+      box = CRect(rect.left + 3, rect.top + 1, right, rect.bottom - 1);
+      format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+    } else if (bar->GetStyle() & TBSTYLE_LIST) {
       at.x = rect.left + (buttonSize.cx - image.cx) / 2 + 2;
       at.y = (rect.top + rect.bottom - image.cy) / 2;
       const int x = at.x + image.cx + 3;
@@ -209,16 +215,34 @@ BOOL CKTToolBarPainter::DrawToolBarButton(CDC* dc, CKTToolBar* bar, int index) {
   }
 
   if (button.iBitmap >= 0) {
+    const auto listOf = [bar](UINT message) { return reinterpret_cast<HIMAGELIST>(bar->SendMessage(message)); };
+    HIMAGELIST normal = listOf(TB_GETIMAGELIST);
+    HIMAGELIST disabledList = listOf(TB_GETDISABLEDIMAGELIST);
+    HIMAGELIST hotList = listOf(TB_GETHOTIMAGELIST);
+    HIMAGELIST chosen = normal;
+    if (disabled && disabledList)
+      chosen = disabledList;
+    else if (look == Look::kHot && hotList)
+      chosen = hotList;
     CImageList images;
-    images.Attach(bar->GetImageList());
+    images.Attach(chosen);
     if (images.GetSafeHandle() && button.iBitmap < images.GetImageCount()) {
       const int x = at.x + offset;
       const int y = at.y + offset;
-      if (disabled) {
+      if (disabled && !disabledList) {
         images.DrawSilhouette(dc, button.iBitmap, POINT{x, y}, g.m_clrBtnShadow);
       } else {
-        if (look == Look::kHot && !checked)
-          images.DrawSilhouette(dc, button.iBitmap, POINT{x + 2, y + 2}, g.m_clrBtnShadow);
+        if (look == Look::kHot && !checked) {
+          if (disabledList) {
+            CImageList shadow;
+            shadow.Attach(disabledList);
+            if (button.iBitmap < shadow.GetImageCount())
+              shadow.Draw(dc, button.iBitmap, POINT{x + 2, y + 2}, ILD_TRANSPARENT);
+            shadow.Detach();
+          } else {
+            images.DrawSilhouette(dc, button.iBitmap, POINT{x + 2, y + 2}, g.m_clrBtnShadow);
+          }
+        }
         images.Draw(dc, button.iBitmap, POINT{x, y}, ILD_TRANSPARENT);
       }
     }

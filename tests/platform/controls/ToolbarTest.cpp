@@ -34,6 +34,7 @@ TEST(ToolbarLayout, ButtonSizeFollowsBitmapTextAndSetSize) {
     int text;
     int rows;
     SIZE expected;
+    bool noImageList = false;
   };
   const Case cases[] = {
       {"images only", 0, {0, 0}, 0, 1, {23, 22}},
@@ -43,9 +44,15 @@ TEST(ToolbarLayout, ButtonSizeFollowsBitmapTextAndSetSize) {
       {"short text below", 0, {0, 0}, 5, 1, {23, 15 + 7 + 13 + 1}},
       {"text hidden in tips", 0, {0, 0}, 40, 0, {23, 22}},
       {"list text", TBSTYLE_LIST, {0, 0}, 40, 1, {16 + 7 + 40 + 4, 22}},
+      // A toolbar without an image list keeps no empty room for images above or beside its texts.
+      {"text only", 0, {0, 0}, 40, 1, {47, 7 + 13 + 1}, true},
+      {"text only in the set size", 0, {23, 22}, 20, 1, {27, 22}, true},
+      {"list text beside the image place", TBSTYLE_LIST, {0, 0}, 40, 1, {16 + 7 + 40 + 4, 22}, true},
+      {"no image list, no text", 0, {0, 0}, 0, 1, {23, 22}, true},
   };
   for (const Case& c : cases) {
     LayoutInput in;
+    in.images = !c.noImageList;
     in.style = c.style;
     in.button = c.set;
     in.lineHeight = 13;
@@ -143,6 +150,13 @@ TEST(ToolbarLayout, AutosizeButtonsTakeTheirOwnWidth) {
   EXPECT_EQ(controls::toolbar::ItemWidth(in, Btn(TBSTYLE_AUTOSIZE, TBSTATE_ENABLED, 30), button),
             16 + 7 + 30 + 4);
   EXPECT_EQ(controls::toolbar::ItemWidth(in, Btn(TBSTYLE_AUTOSIZE), button), 23);
+  // Without an image list a text under the image place is as wide as itself and the padding; a text
+  // beside it keeps the place.
+  in.images = false;
+  EXPECT_EQ(controls::toolbar::ItemWidth(in, Btn(TBSTYLE_AUTOSIZE, TBSTATE_ENABLED, 30), button),
+            16 + 7 + 30 + 4);
+  in.style = 0;
+  EXPECT_EQ(controls::toolbar::ItemWidth(in, Btn(TBSTYLE_AUTOSIZE, TBSTATE_ENABLED, 12), button), 12 + 7);
 }
 
 TEST(ToolbarLayout, WrapForRowsSpreadsTheButtons) {

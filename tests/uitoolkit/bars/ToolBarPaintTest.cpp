@@ -2,10 +2,13 @@
 // the flat button's borders; and the chevron's popup with the hidden buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "platform/framework/FrameworkIds.h"
+#include "platform/gdi/ImageList.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/resources/Resources.h"
 #include "tests/uitoolkit/ToolkitHost.h"
@@ -175,6 +178,127 @@ TEST_F(FlatPaintTest, SeparatorsAreAThinLineThreePixelsIn) {
   EXPECT_EQ(s.At(sep.left + 3, sep.bottom - 3), g.m_clrFlatFaceDark);
   EXPECT_EQ(s.At(sep.left + 3, sep.bottom - 2), m_bar.GetBackColor());
   EXPECT_EQ(s.At(sep.left + 2, sep.top + 5), m_bar.GetBackColor());
+}
+
+// A bar whose control has a disabled and a hot image list besides the normal one.
+class ListsToolBar : public CKTToolBar {
+ public:
+  HIMAGELIST m_disabled = nullptr;
+  HIMAGELIST m_hot = nullptr;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == TB_GETDISABLEDIMAGELIST) return reinterpret_cast<LRESULT>(m_disabled);
+    if (message == TB_GETHOTIMAGELIST) return reinterpret_cast<LRESULT>(m_hot);
+    return CKTToolBar::WindowProc(message, wParam, lParam);
+  }
+};
+
+// Five 16 x 15 images, each all one colour.
+HIMAGELIST SolidImages(COLORREF colour) {
+  HIMAGELIST list = ImageList_Create(16, 15, ILC_COLOR24, 5, 1);
+  Surface strip(16 * 5, 15, colour);
+  CBitmap picture;
+  picture.CreateBitmap(16 * 5, 15, 1, 32, nullptr);
+  CDC copy;
+  copy.CreateCompatibleDC(nullptr);
+  CBitmap* old = copy.SelectObject(&picture);
+  copy.BitBlt(0, 0, 16 * 5, 15, strip.dc(), 0, 0, SRCCOPY);
+  copy.SelectObject(old);
+  ImageList_Add(list, static_cast<HBITMAP>(picture.GetSafeHandle()), nullptr);
+  return list;
+}
+
+TEST_F(FlatPaintTest, DisabledAndHotButtonsTakeTheirImagesFromTheirOwnListsWhenTheBarHasThem) {
+  const CKTGlobalData& g = KTGlobalData();
+  ListsToolBar bar;
+  ASSERT_TRUE(bar.CreateEx(m_frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_SIZE_DYNAMIC,
+                           CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR + 6));
+  ASSERT_TRUE(bar.LoadToolBar(kStates));
+  const SIZE size = bar.CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
+  bar.MoveWindow(RECT{0, 0, size.cx, size.cy});
+  const COLORREF grey = RGB(90, 90, 90);
+  const COLORREF gold = RGB(230, 180, 20);
+  bar.m_disabled = SolidImages(grey);
+  bar.m_hot = SolidImages(gold);
+  CRect r;
+  bar.GetItemRect(0, &r);
+  const int imageX = r.left + (r.Width() - 16) / 2;
+  const int imageY = r.top + 3;
+  const auto paint = [&bar](int index) {
+    auto s = std::make_unique<Surface>(200, 40, RGB(1, 2, 3));
+    GetTheme()->GetToolBarPainter()->DrawToolBarButton(s->dc(), &bar, index);
+    return s;
+  };
+
+  // Disabled: the disabled list's image, drawn as it is (no silhouette).
+  bar.SetButtonStyle(0, TBBS_DISABLED);
+  auto disabled = paint(0);
+  EXPECT_EQ(disabled->At(imageX, imageY), grey);
+  EXPECT_EQ(disabled->At(imageX + 15, imageY + 14), grey);
+
+  // Hot: the hot list's image one pixel up and left, over the disabled list's image two pixels lower right.
+  bar.SetButtonStyle(0, 0);
+  bar.SendMessage(TB_SETHOTITEM, 0);
+  POINT over{r.left + 2, r.top + 2};
+  ::ClientToScreen(bar.m_hWnd, &over);
+  SetCursorPos(over.x, over.y);
+  auto hot = paint(0);
+  EXPECT_EQ(hot->At(imageX - 1, imageY - 1), gold);
+  EXPECT_EQ(hot->At(imageX + 16, imageY + 15), grey) << "the shadow comes from the disabled list";
+  EXPECT_NE(hot->At(imageX + 16, imageY + 15), g.m_clrBtnShadow);
+  SetCursorPos(0, 0);
+
+  bar.DestroyWindow();
+  ImageList_Destroy(bar.m_disabled);
+  ImageList_Destroy(bar.m_hot);
+}
+
+TEST_F(FlatPaintTest, ABarOfTextButtonsWithoutImagesIsAsHighAsAnImageBarAndCentresItsTexts) {
+  // Text buttons made at run time on a bar that has no images at all.
+  CKTToolBar text;
+  ASSERT_TRUE(text.CreateEx(m_frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_SIZE_DYNAMIC,
+                            CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR + 5));
+  const char* const labels[] = {"B 1 ", "B 10"};
+  for (int i = 0; i < 2; ++i) {
+    TBBUTTON b{};
+    b.iBitmap = -1;
+    b.idCommand = 310 + i;
+    b.fsState = TBSTATE_ENABLED;
+    b.fsStyle = BTNS_AUTOSIZE | 0x40;  // shows its text
+    b.iString = -1;
+    text.SendMessage(TB_ADDBUTTONS, 1, reinterpret_cast<LPARAM>(&b));
+    ASSERT_TRUE(text.SetButtonText(i, labels[i]));
+  }
+  const SIZE images = m_bar.CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
+  const SIZE texts = text.CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
+  EXPECT_EQ(texts.cy, images.cy) << "no empty image band above the texts";
+  text.MoveWindow(RECT{0, 0, texts.cx, texts.cy});
+
+  CRect r;
+  text.GetItemRect(1, &r);
+  EXPECT_EQ(r.Height(), Item(0).Height());
+  Surface s(200, 40, RGB(1, 2, 3));
+  ASSERT_TRUE(GetTheme()->GetToolBarPainter()->DrawToolBarButton(s.dc(), &text, 1));
+  // Where the text's pixels are: inside the button, its middle near the button's.
+  const COLORREF ink = KTGlobalData().m_clrMenuText;
+  int top = 1000, bottom = -1, left = 1000, right = -1;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 200; ++x)
+      if (s.At(x, y) == ink) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  ASSERT_GE(bottom, 0) << "the text is drawn";
+  EXPECT_GE(top, r.top);
+  EXPECT_LT(bottom, r.bottom);
+  EXPECT_GE(left, r.left + 3);
+  EXPECT_LE(right, r.right - 3);
+  EXPECT_LE(std::abs((top + bottom) - (r.top + r.bottom - 1)), 3) << top << ".." << bottom << " in " << r.top
+                                                                   << ".." << r.bottom;
+  text.DestroyWindow();
 }
 
 TEST_F(FlatPaintTest, ThePopupShowsExactlyTheHiddenButtonsAndRunsTheirCommands) {
