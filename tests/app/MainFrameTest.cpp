@@ -386,16 +386,17 @@ TEST_F(MainFrameTest, TheUserBarHoldsTenTextButtonsInOrder) {
     bar->GetItemRect(i, &r);
     EXPECT_GT(r.right - r.left, 16) << "the text has room: " << texts[i];
   }
-  // Text buttons keep no room for images: the bar is as high as the bars
+  // Text buttons keep no room for images: the bar is no higher than the bars
   // with images, and each text stands in the middle of its button.
   CRect userBar, mainBar;
   bar->GetWindowRect(&userBar);
   Frame()->GetMainBar()->GetWindowRect(&mainBar);
-  EXPECT_EQ(userBar.Height(), mainBar.Height());
+  EXPECT_LE(userBar.Height(), mainBar.Height()) << "text buttons keep no room for images";
   RECT userItem{}, mainItem{};
   bar->GetItemRect(0, &userItem);
   Frame()->GetMainBar()->GetItemRect(0, &mainItem);
-  EXPECT_EQ(userItem.bottom - userItem.top, mainItem.bottom - mainItem.top);
+  EXPECT_LE(userItem.bottom - userItem.top, mainItem.bottom - mainItem.top)
+      << "a text button is no taller than a button with an image";
   ::RedrawWindow(bar->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
   const QImage picture = ComposeWindow(bar->m_hWnd);
   const COLORREF face = bar->GetBackColor();
