@@ -247,7 +247,7 @@ void AddDialogs(HINSTANCE module) {
   assignments.cy = 192;
   assignments.items = {
       DialogItem(WC_STATIC, IDC_KT_HEADING, "", SS_LEFT | SS_NOPREFIX, 7, 7, 266, 16),
-      DialogItem(WC_STATIC, -1, "&Category:", SS_LEFT, 7, 30, 40, 8),
+      DialogItem(WC_STATIC, -1, "Category:", SS_LEFT, 7, 30, 40, 8),
       DialogItem(WC_COMBOBOX, IDC_KT_CATEGORY, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 50, 28, 120, 100),
       DialogItem(WC_BUTTON, IDC_KT_EXPORT, "Export...", BS_PUSHBUTTON | WS_TABSTOP, 223, 28, 50, 14),
       DialogItem(WC_LISTVIEW, IDC_KT_COMMANDLIST, "",
@@ -263,14 +263,14 @@ void AddDialogs(HINSTANCE module) {
   configure.cy = 192;
   configure.items = {
       DialogItem(WC_STATIC, IDC_KT_HEADING, "", SS_LEFT | SS_NOPREFIX, 7, 7, 266, 16),
-      DialogItem(WC_STATIC, -1, "&Category:", SS_LEFT, 7, 30, 40, 8),
+      DialogItem(WC_STATIC, -1, "Category:", SS_LEFT, 7, 30, 40, 8),
       DialogItem(WC_COMBOBOX, IDC_KT_CATEGORY, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 50, 28, 110, 100),
-      DialogItem(WC_STATIC, -1, "C&ommands:", SS_LEFT, 7, 46, 100, 8),
+      DialogItem(WC_STATIC, -1, "Commands:", SS_LEFT, 7, 46, 100, 8),
       DialogItem(WC_LISTBOX, IDC_KT_COMMANDS, "", LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 56, 153, 98),
-      DialogItem(WC_STATIC, IDC_KT_ASSIGNLABEL, "C&urrent Assignments:", SS_LEFT, 168, 46, 105, 8),
+      DialogItem(WC_STATIC, IDC_KT_ASSIGNLABEL, "Current Assignments:", SS_LEFT, 168, 46, 105, 8),
       DialogItem(WC_LISTBOX, IDC_KT_ASSIGNMENTS, "", LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 168,
                  56, 105, 40),
-      DialogItem(WC_STATIC, IDC_KT_KEYLABEL, "&Press new shortcut key:", SS_LEFT, 168, 100, 105, 8),
+      DialogItem(WC_STATIC, IDC_KT_KEYLABEL, "Press new shortcut key:", SS_LEFT, 168, 100, 105, 8),
       DialogItem(WC_EDIT, IDC_KT_KEYEDIT, "", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 168, 110, 105, 13),
       DialogItem(WC_BUTTON, IDC_KT_ASSIGN, "&Assign", BS_PUSHBUTTON | WS_TABSTOP, 168, 128, 50, 14),
       DialogItem(WC_BUTTON, IDC_KT_REMOVE, "&Remove", BS_PUSHBUTTON | WS_TABSTOP, 223, 128, 50, 14),

@@ -50,7 +50,9 @@ void CKTSizeLayout::InitLayout() {
   m_grip.GetWindowRect(&grip);
   m_grip.SetWindowPos(nullptr, client.right - (grip.right - grip.left), client.bottom - (grip.bottom - grip.top), 0,
                       0, SWP_NOSIZE | SWP_NOACTIVATE);
-  ::SetWindowPos(m_grip.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+  // Beneath its siblings: a button reaching into the corner (a sheet's Apply) stays whole,
+  // and the grip's ridges, in the corner's lower right, stay clear of it.
+  ::SetWindowPos(m_grip.m_hWnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
   AddControl(kGripId, m_grip.m_hWnd, KTLayoutProportions{1, 1, 1, 1});
 }
 

@@ -882,12 +882,14 @@ void CKTCoolMenu::DrawCheckMark(CDC* dc, CRect rect, BOOL selected, BOOL disable
   }
   const int x = rect.left, y = rect.top;
   if (bitmap) {
-    // A radio dot, drawn in the mark colour.
+    // A radio dot: five short rows drawn with the pen the DC holds.
     const struct {
       int from, to, dy;
     } rows[] = {{8, 10, 8}, {7, 11, 9}, {7, 11, 10}, {7, 11, 11}, {8, 10, 12}};
-    for (const auto& row : rows)
-      for (int i = row.from; i <= row.to; ++i) SetPixel(hdc, x + i, y + row.dy, mark);
+    for (const auto& row : rows) {
+      MoveToEx(hdc, x + row.from, y + row.dy, nullptr);
+      LineTo(hdc, x + row.to + 1, y + row.dy);
+    }
     return;
   }
   for (int i = 0; i < 3; ++i) {

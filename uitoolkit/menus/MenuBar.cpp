@@ -5,6 +5,7 @@
 
 #include "platform/controls/Controls.h"
 #include "platform/framework/DockBar.h"
+#include "platform/framework/DockContext.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/gdi/Icon.h"
 #include "platform/gdi/SystemTables.h"
@@ -475,10 +476,13 @@ SIZE CKTMenuBar::CalcLayout(DWORD mode, int length) {
       LayoutItems(TRUE);
       content = GetExtent();
       horz = TRUE;
+      // While the bar is dragged over a top or bottom dock bar it takes the whole row.
+      if (!floating && !dockedVert && Dragging()) content.cx = GetRowLength(TRUE);
     } else if (mode & LM_VERTDOCK) {
       LayoutItems(FALSE);
       content = GetExtent();
       horz = FALSE;
+      if (!floating && !dockedHorz && Dragging()) content.cy = GetRowLength(FALSE);
     } else if (length != -1) {
       horz = !(mode & LM_LENGTHY);
       CRect inset(0, 0, 0, 0);
@@ -511,6 +515,10 @@ SIZE CKTMenuBar::CalcLayout(DWORD mode, int length) {
   result.cx = std::max(result.cx, least.cx);
   result.cy = std::max(result.cy, least.cy);
   return result;
+}
+
+BOOL CKTMenuBar::Dragging() const {
+  return m_pDockContext && m_pDockContext->m_bDragging;
 }
 
 SIZE CKTMenuBar::CalcDynamicLayout(int length, DWORD mode) {
@@ -656,20 +664,23 @@ void CKTMenuBar::DrawItem(CDC* dc, int item) {
   CString label = button->m_strText;
   const bool showMnemonics = m_bKeyboardCues || ktShowMnemonics;
   if (horizontal) {
+    // Horizontal text keeps to the item's own rectangle, pressed or not.
     SelectObject(hdc, static_cast<HFONT>(g.m_font));
     if (!showMnemonics) StripMenuMnemonics(label);
-    RECT tr = open && !g.m_bFlatLook ? text : r;
+    RECT tr = r;
     DrawText(hdc, label, label.GetLength(), &tr, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   } else {
+    // Rotated text follows the pressed button's move.
+    const CRect at = text;
     SelectObject(hdc, static_cast<HFONT>(g.m_fontVert270));
     CString plain = label;
     StripMenuMnemonics(plain);
     SIZE size{};
     GetTextExtentPoint32(hdc, plain, plain.GetLength(), &size);
-    int mx = (r.Width() - size.cy) / 2, my = (r.Height() - size.cx) / 2;
+    int mx = (at.Width() - size.cy) / 2, my = (at.Height() - size.cx) / 2;
     if (mx < 0) mx = 1;
     if (my < 0) my = 1;
-    RECT tr{r.right, r.top + my, r.right + r.Width() - 2 * mx, r.bottom - my};
+    RECT tr{at.right, at.top + my, at.right + at.Width() - 2 * mx, at.bottom - my};
     DrawText(hdc, plain, plain.GetLength(), &tr, DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
     const int amp = label.Find('&');
     if (showMnemonics && button->m_cMnemonic && amp >= 0) {
@@ -679,7 +690,7 @@ void CKTMenuBar::DrawItem(CDC* dc, int item) {
       GetTextExtentPoint32(hdc, before, before.GetLength(), &lead);
       const char mnemonic[2] = {button->m_cMnemonic, 0};
       GetTextExtentPoint32(hdc, mnemonic, 1, &letter);
-      FillSolidRect(hdc, r.right + 1 - size.cy, r.top + my + lead.cx, 1, letter.cx,
+      FillSolidRect(hdc, at.right + 1 - size.cy, at.top + my + lead.cx, 1, letter.cx,
                     m_bFrameActive ? g.m_clrMenuText : g.m_clrGrayText);
     }
   }

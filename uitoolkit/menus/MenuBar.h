@@ -79,6 +79,8 @@ class CKTMenuBar : public CKTControlBar {
   void SizeToLength(int length, BOOL horz);
   SIZE CalcLayout(DWORD mode, int length);
   int GetRowLength(BOOL horz) const;
+  // TRUE while the bar is being dragged to another place.
+  BOOL Dragging() const;
   SIZE GetExtent() const;
   // The layout refresh after a change of the menu or the state.
   void RefreshLayout();

@@ -445,6 +445,15 @@ LRESULT CKTMenuBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETTINGCHANGE: {
       const LRESULT r = CKTControlBar::WindowProc(message, wParam, lParam);
       SetMDIMenu(m_hMenu, m_hWindowMenu);
+      // The top-level frame is made a pixel larger and given its size back, so
+      // that every bar lays itself out again with the new settings.
+      if (CWnd* top = GetTopLevelFrame(); top && top->m_hWnd) {
+        RECT w;
+        ::GetWindowRect(top->m_hWnd, &w);
+        const UINT flags = SWP_NOMOVE | SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOACTIVATE;
+        ::SetWindowPos(top->m_hWnd, nullptr, 0, 0, w.right - w.left + 1, w.bottom - w.top + 1, flags);
+        ::SetWindowPos(top->m_hWnd, nullptr, 0, 0, w.right - w.left, w.bottom - w.top, flags);
+      }
       return r;
     }
     default:

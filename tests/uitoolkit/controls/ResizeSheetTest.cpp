@@ -99,6 +99,22 @@ TEST_F(ResizeSheetTest, AWiderSheetMovesItsButtonsAndWidensTheTabsAndEveryPage) 
     s->GetClientRect(&client);
     EXPECT_EQ(grip.right, client.right);
     EXPECT_EQ(grip.bottom, client.bottom);
+    // A button reaching into the grip's corner lies above the grip, so it shows whole.
+    HWND gripWindow = ::GetDlgItem(s->m_hWnd, static_cast<int>(CKTSizeLayout::kGripId));
+    bool gripSeen = false, overlapped = false;
+    for (HWND child = ::GetWindow(s->m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      if (child == gripWindow) {
+        gripSeen = true;
+        continue;
+      }
+      RECT r, both;
+      ::GetWindowRect(child, &r);
+      ::MapWindowPoints(nullptr, s->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+      if (!::IntersectRect(&both, &r, &grip)) continue;
+      overlapped = true;
+      EXPECT_FALSE(gripSeen) << "control " << ::GetDlgCtrlID(child) << " lies beneath the grip";
+    }
+    EXPECT_TRUE(overlapped) << "the Apply button reaches into the grip's corner";
     Grow(s->m_hWnd, 50, 0);
     for (size_t i = 0; i < before.size(); ++i) {
       const RECT now = ChildRectIn(s->m_hWnd, ids[i]);

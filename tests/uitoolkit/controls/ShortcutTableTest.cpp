@@ -502,4 +502,50 @@ TEST_F(ShortcutSheetTest, TheSheetReopensAtTheSizeItWasLeftAt) {
   table->SetSaveOnDestroy(FALSE);
 }
 
+TEST_F(ShortcutSheetTest, TheSheetAndItsPagesShowTheirTextsAsWritten) {
+  auto table = MakeTable();
+  // Every text a page shows, in the order of its controls; only the buttons carry access keys.
+  const struct {
+    int page;
+    std::vector<std::string> texts;
+  } pages[] = {
+      {0, {"Category:", "Export..."}},
+      {1,
+       {"Category:", "Commands:", "Current Assignments:", "Press new shortcut key:", "&Assign", "&Remove",
+        "Re&set All", "Description:"}},
+  };
+  CString caption, tab0, tab1;
+  std::vector<std::vector<std::string>> seen(2);
+  ModalSteps steps;
+  steps.Then([&](CWnd* s) {
+    auto* sheet = static_cast<CKTAccelPropertySheet*>(s);
+    char buffer[256] = {};
+    ::GetWindowText(s->m_hWnd, buffer, 256);
+    caption = buffer;
+    sheet->SetActivePage(1);
+    for (int page = 0; page < 2; ++page) {
+      HWND h = page == 0 ? sheet->GetPage1().m_hWnd : sheet->GetPage2().m_hWnd;
+      ::GetWindowText(h, buffer, 256);
+      (page == 0 ? tab0 : tab1) = buffer;
+      for (HWND child = ::GetWindow(h, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        char cls[32] = {};
+        ::GetClassName(child, cls, 32);
+        if (CString(cls).CompareNoCase(WC_STATIC) != 0 && CString(cls).CompareNoCase(WC_BUTTON) != 0) continue;
+        // The heading (the table's title) and the description are values, not labels.
+        const int id = ::GetDlgCtrlID(child);
+        if (id == IDC_KT_HEADING || id == IDC_KT_DESCRIPTION) continue;
+        ::GetWindowText(child, buffer, 256);
+        if (buffer[0]) seen[static_cast<size_t>(page)].emplace_back(buffer);
+      }
+    }
+    PressButton(s->m_hWnd, IDCANCEL);
+  });
+  table->ShowShortcutSheet(&m_frame);
+  EXPECT_EQ(caption, CString("Manage Keyboard Shortcuts"));
+  EXPECT_EQ(tab0, CString("Shortcut Assignments"));
+  EXPECT_EQ(tab1, CString("Configure Shortcuts"));
+  for (const auto& p : pages) EXPECT_EQ(seen[static_cast<size_t>(p.page)], p.texts) << "page " << p.page;
+  table->SetSaveOnDestroy(FALSE);
+}
+
 }  // namespace

@@ -14,7 +14,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
-from xsession import LineReader, XSession, stop_process  # noqa: E402
+from xsession import LineReader, XSession, stop_process, wait_until  # noqa: E402
 
 
 class Failure(Exception):
@@ -79,6 +79,15 @@ def main():
         check(not host.expect("command count", 1.0), "Ctrl+Shift+K runs nothing before it is assigned")
         x.key("F2")
         host.controls(0)
+        # The size grip in the sheet's corner, beneath the buttons, still takes the mouse:
+        # dragged 60 by 40 pixels, it makes the sheet that much larger.
+        sheet = x.wait_window("^Manage Keyboard Shortcuts$", 10, pid=host.process.pid)
+        check(sheet, "the sheet is on the screen")
+        left, top, width, height = x.geometry(sheet)
+        x.drag(left + width - 3, top + height - 3, left + width + 57, top + height + 37)
+        grown = (width + 60, height + 40)
+        check(wait_until(lambda: x.geometry(sheet)[2:] == grown, 5), "the grip makes the sheet larger: %s, not %s"
+              % (x.geometry(sheet)[2:], grown))
         x.key("ctrl+Tab")
         page = host.controls(1)
         # "Count" is the last command of "[All Commands]".
@@ -102,6 +111,9 @@ def main():
         check(host.expect("command count"), "the shortcut works after a restart")
         x.key("F2")
         host.controls(0)
+        sheet = x.wait_window("^Manage Keyboard Shortcuts$", 10, pid=host.process.pid)
+        check(sheet and wait_until(lambda: x.geometry(sheet)[2:] == grown, 5),
+              "the sheet opens again at the size it was left at")
         x.key("ctrl+Tab")
         page = host.controls(1)
         host.click(page["resetall"])

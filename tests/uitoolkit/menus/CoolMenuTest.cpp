@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "platform/framework/DC.h"
@@ -216,13 +217,28 @@ TEST_F(MarkPixels, TickRadioDotAndChevronAreDrawnPixelByPixel) {
   }
   EXPECT_EQ(GetPixel(dc, 12, 7), mark);
   EXPECT_EQ(GetPixel(dc, 13, 7), ktAfxData->m_clrBtnHilite);  // the classic look's highlight when selected
-  // A radio item shows a dot five rows high instead.
-  FillSolidRect(dc, 0, 0, 40, 40, kPaper);
-  cool.DrawCheckMark(&dc, CRect(0, 0, 20, 20), FALSE, FALSE, reinterpret_cast<HBITMAP>(1));
-  EXPECT_EQ(GetPixel(dc, 7, 10), mark);
-  EXPECT_EQ(GetPixel(dc, 11, 11), mark);
-  EXPECT_NE(GetPixel(dc, 7, 8), mark);
-  EXPECT_NE(GetPixel(dc, 6, 9 + 0), mark);
+  // A radio item shows a dot five rows high instead, drawn with the pen the DC holds
+  // (here one of a colour nothing else uses), in either look and state.
+  const COLORREF pen = RGB(200, 30, 90);
+  HPEN dotPen = CreatePen(PS_SOLID, 1, pen);
+  HGDIOBJ oldPen = SelectObject(dc, dotPen);
+  for (const BOOL flat : {FALSE, TRUE})
+    for (const BOOL disabled : {FALSE, TRUE}) {
+      ktAfxData->m_bFlatLook = flat;
+      FillSolidRect(dc, 0, 0, 40, 40, kPaper);
+      cool.DrawCheckMark(&dc, CRect(0, 0, 20, 20), FALSE, disabled, reinterpret_cast<HBITMAP>(1));
+      const int d = flat ? 2 : 0;  // the flat look's mark sits two pixels in
+      const std::pair<int, int> dot[] = {{8, 8}, {10, 8}, {7, 9}, {11, 10}, {7, 11}, {8, 12}, {10, 12}};
+      for (const auto& [px, py] : dot)
+        EXPECT_EQ(GetPixel(dc, px + d, py + d), pen) << flat << disabled << " " << px << "," << py;
+      EXPECT_NE(GetPixel(dc, 7 + d, 8 + d), pen);
+      EXPECT_NE(GetPixel(dc, 11 + d, 12 + d), pen);
+      EXPECT_NE(GetPixel(dc, 12 + d, 10 + d), pen);
+      EXPECT_NE(GetPixel(dc, 6 + d, 9 + d), pen);
+    }
+  ktAfxData->m_bFlatLook = FALSE;
+  SelectObject(dc, oldPen);
+  DeleteObject(dotPen);
   // The expand item's two chevrons: a "v" five pixels wide, two thick, four apart.
   FillSolidRect(dc, 0, 0, 40, 40, kPaper);
   cool.DrawChevron(&dc, CRect(0, 0, 25, 13), FALSE);

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/framework/DockContext.h"
 #include "platform/framework/FrameWnd.h"
 #include "tests/uitoolkit/menus/MenuTestSupport.h"
 #include "uitoolkit/bars/ControlBar.h"
@@ -411,6 +413,110 @@ TEST_F(MenuBarTest, TheBarDocksOnEverySideAndFloatsWithItsItemsAlongIt) {
     EXPECT_EQ(g_opened, std::vector<int>{2});
     Give(WM_KEYDOWN, VK_ESCAPE);
   }
+}
+
+// The pixels of an item's button drawn in the text colour, as the bar draws it.
+std::vector<std::pair<int, int>> TextPixels(CKTMenuBar* bar, int item) {
+  const CRect r = bar->GetItemRect(item);
+  HBITMAP bitmap = CreateBitmap(r.right + 8, r.bottom + 8, 1, 32, nullptr);
+  CDC dc;
+  dc.Attach(CreateCompatibleDC(nullptr));
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  FillSolidRect(dc, 0, 0, r.right + 8, r.bottom + 8, ktAfxData->m_clrBtnFace);
+  bar->DrawItem(&dc, item);
+  std::vector<std::pair<int, int>> ink;
+  for (int y = r.top; y < r.bottom + 8; ++y)
+    for (int x = r.left; x < r.right + 8; ++x)
+      if (GetPixel(dc, x, y) == ktAfxData->m_clrMenuText) ink.emplace_back(x, y);
+  SelectObject(dc, old);
+  DeleteDC(dc.Detach());
+  DeleteObject(bitmap);
+  return ink;
+}
+
+TEST_F(MenuBarTest, APressedButtonsTextStaysInItsRectangleUnlessItIsRotated) {
+  // The classic look: a hot button is raised, and sunken while its popup is open.
+  const BOOL flat = ktAfxData->m_bFlatLook;
+  ktAfxData->m_bFlatLook = FALSE;
+  HMENU popup = ::GetSubMenu(bar->m_hMenu, 0);
+  const struct {
+    UINT dockBar;
+    int dx, dy;  // how far the text moves when the button is pressed
+  } cases[] = {{AFX_IDW_DOCKBAR_TOP, 0, 0}, {AFX_IDW_DOCKBAR_BOTTOM, 0, 0}, {AFX_IDW_DOCKBAR_LEFT, 1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dockBar);
+    frame->DockControlBar(bar, c.dockBar);
+    frame->RecalcLayout();
+    DrainToolkitMessages();
+    bar->m_bFrameActive = TRUE;
+    bar->m_nHotItem = 1;
+    bar->m_nOpenItem = -1;
+    bar->m_hOpenPopup = nullptr;
+    const auto raised = TextPixels(bar, 1);
+    bar->m_nOpenItem = 1;
+    bar->m_hOpenPopup = popup;
+    const auto sunken = TextPixels(bar, 1);
+    ASSERT_FALSE(raised.empty());
+    std::vector<std::pair<int, int>> moved;
+    for (const auto& [x, y] : raised) moved.emplace_back(x + c.dx, y + c.dy);
+    EXPECT_EQ(sunken, moved);
+  }
+  bar->m_nHotItem = bar->m_nOpenItem = -1;
+  bar->m_hOpenPopup = nullptr;
+  ktAfxData->m_bFlatLook = flat;
+}
+
+TEST_F(MenuBarTest, DraggedOverADockBarTheBarTakesTheWholeRowOrColumn) {
+  ASSERT_NE(bar->m_pDockContext, nullptr);
+  const struct {
+    UINT dockBar;
+    DWORD mode;
+    bool horizontal;
+  } cases[] = {{AFX_IDW_DOCKBAR_TOP, LM_HORZDOCK | LM_HORZ, true}, {AFX_IDW_DOCKBAR_LEFT, LM_VERTDOCK, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dockBar);
+    frame->DockControlBar(bar, c.dockBar);
+    frame->RecalcLayout();
+    DrainToolkitMessages();
+    CRect inset(0, 0, 0, 0);
+    bar->CalcInsideRect(inset, c.horizontal);
+    const int whole = bar->GetRowLength(c.horizontal) +
+                      (c.horizontal ? inset.left - inset.right : inset.top - inset.bottom);
+    auto along = [&](SIZE s) { return c.horizontal ? s.cx : s.cy; };
+    bar->m_pDockContext->m_bDragging = FALSE;
+    EXPECT_LT(along(bar->CalcLayout(c.mode, -1)), whole) << "at rest the bar is as long as its items";
+    bar->m_pDockContext->m_bDragging = TRUE;
+    EXPECT_EQ(along(bar->CalcLayout(c.mode, -1)), whole);
+    bar->m_pDockContext->m_bDragging = FALSE;
+  }
+}
+
+TEST_F(MenuBarTest, ASettingChangeLaysTheWholeFrameOutAgainAndKeepsItsSize) {
+  class Sizes : public CKTWndHook {
+   public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+      if (message == WM_WINDOWPOSCHANGED) {
+        const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+        if (!(pos->flags & SWP_NOSIZE)) sizes.push_back(SIZE{pos->cx, pos->cy});
+      }
+      return CKTWndHook::WindowProc(message, wParam, lParam);
+    }
+    std::vector<SIZE> sizes;
+  } sizes;
+  RECT before;
+  ::GetWindowRect(frame->m_hWnd, &before);
+  sizes.HookWindow(frame->m_hWnd);
+  ::SendMessage(bar->m_hWnd, WM_SETTINGCHANGE, 0, 0);
+  sizes.HookWindow(static_cast<HWND>(nullptr));
+  const int w = before.right - before.left, h = before.bottom - before.top;
+  ASSERT_EQ(sizes.sizes.size(), 2u);
+  EXPECT_EQ(sizes.sizes[0].cx, w + 1);
+  EXPECT_EQ(sizes.sizes[0].cy, h + 1);
+  EXPECT_EQ(sizes.sizes[1].cx, w);
+  EXPECT_EQ(sizes.sizes[1].cy, h);
+  RECT after;
+  ::GetWindowRect(frame->m_hWnd, &after);
+  EXPECT_TRUE(EqualRect(&before, &after));
 }
 
 }  // namespace
