@@ -35,8 +35,8 @@ DIMMER = "72:3"
 class Network:
     """The simulated devices: every packet they hear, and their storage as they report it."""
 
-    def __init__(self, x, args):
-        self.process = x.start_devices([args.sim], stdout=subprocess.PIPE, stdin=subprocess.PIPE)
+    def __init__(self, x, args, options=()):
+        self.process = x.start_devices([args.sim, *options], stdout=subprocess.PIPE, stdin=subprocess.PIPE)
         self.reader = LineReader(self.process.stdout)
         self.path = self.reader.line(10)
         check(self.path and self.path.startswith("/dev/"), "the simulated network has a pseudo-terminal: %r" % self.path)
@@ -63,6 +63,11 @@ class Network:
             elif line.startswith("state "):
                 parts = line.split()
                 fields = dict(p.split("=", 1) for p in parts[2:])
+                if "pe1" in fields:
+                    self.states[parts[1]] = {"pe1": bytes.fromhex(fields["pe1"]),
+                                             "startup": bytes.fromhex(fields["startup"]),
+                                             "writes": int(fields["writes"])}
+                    continue
                 if "levels" in fields:
                     self.states[parts[1]] = {"levels": [int(v) for v in fields["levels"].split(",")],
                                              "presets": [int(v) for v in fields["presets"].split(",")],
@@ -1035,7 +1040,8 @@ def read_and_edit_page(x, program):
 def case_read_edited_asks(args, x):
     """A page read from the panel and changed in the developer's hex editor: Flash > Read from device asks
     first, naming the page and the panel, and No keeps the change; Device > Load All Files asks once and No
-    loads the other files and keeps the page (the status bar says so); Yes to Flash > Read reads the page."""
+    loads the other files and keeps the page (the status bar says so); Flash > Delete File asks about the
+    project once, naming the change, and Cancel keeps it; Yes to Flash > Read reads the page."""
     network, program = start_with_panel(args, x, {"Options": {"TBA": 0x100}})
     original, edited = read_and_edit_page(x, program)
     shot(args, x, "page-edited")
@@ -1071,6 +1077,23 @@ def case_read_edited_asks(args, x):
     select_row(x, program, PAGE_ROW)
     check(x.wait_still(hex_rows(x, program)) == edited, "the page keeps the change")
     shot(args, x, "load-all-kept-the-page")
+    # Flash > Delete File: No for the device; then one question names the file and the change it would lose,
+    # and Cancel keeps both.
+    told = program.status.mark()
+    before = program.windows()
+    menu(x, program, "l", "d")
+    box = expect_box(args, x, program, before, "delete-edited-device", "Delete File asks about the device")
+    answer(x, program, box, "n")
+    box = expect_box(args, x, program, before, "delete-edited-project", "then about the project")
+    question = "Delete File | PAGE0001PAG_ | from Kestrune |  | 1 file in the project has changes that are not " \
+               "on Touch Panel Box 2: | PAGE0001PAG_ |  | Deleting PAGE0001PAG_ from the project loses the changes."
+    check(said(program, question), "one question names the file and its change: %r" % program.status.messages[-1:])
+    answer(x, program, box, "Escape")
+    check(wait_until(lambda: any(line.endswith("nothing done; the project keeps its changed PAGE0001PAG_.")
+                                 for line in program.status.lines[told:]), 5),
+          "Cancel keeps the page: %r" % program.status.lines[told:])
+    check(not boxes(x, program, before), "Cancel asks nothing more: %r" % program.status.messages[-1:])
+    check(x.wait_still(hex_rows(x, program)) == edited, "the page keeps the change after Delete File")
     # Yes to Flash > Read from device: the panel's page replaces the change.
     told = program.status.mark()
     before = program.windows()
@@ -1244,7 +1267,8 @@ def case_eeprom_edits_kept(args, x):
     """The panel's EEPROM image selected: the Flash menu shows Delete File greyed, and its letter asks and
     deletes nothing. The image changed by Device > LCD Settings: Device > Read From Device asks, after its
     search dialog, before the panel's image replaces the change; No reads the file list and keeps the
-    change, Cancel reads nothing, Yes reads the panel's image."""
+    change, Cancel reads nothing; Delete device asks one question naming the change, and No keeps it;
+    Yes reads the panel's image."""
     network, program = start_with_panel(args, x)
     expand_panel(x, program)
     select_row(x, program, EEPROM_ROW)
@@ -1298,6 +1322,22 @@ def case_eeprom_edits_kept(args, x):
               "%s reads no image: %r" % (what, program.status.lines[told:]))
         x.wait_still(view_area)
         check(view() == edited, "%s: the hex view keeps the change" % what)
+    # Device > Delete device: one question names the device and the change it would lose; No keeps both.
+    told = program.status.mark()
+    before = program.windows()
+    menu(x, program, "d", "d")
+    box = expect_box(args, x, program, before, "delete-device-edited", "Delete device asks")
+    question = "Delete | Touch Panel | from the project? |  | 1 file in the project has changes that are not " \
+               "on Touch Panel Box 2: | EEPROM image |  | Deleting the device from the project loses the changes."
+    check(said(program, question), "one question names the device and its changed image: %r"
+          % program.status.messages[-1:])
+    answer(x, program, box, "n")
+    check(wait_until(lambda: any(line.endswith("nothing done; the project keeps its changed EEPROM image.")
+                                 for line in program.status.lines[told:]), 5),
+          "No keeps the device: %r" % program.status.lines[told:])
+    check(not boxes(x, program, before), "No asks nothing more: %r" % program.status.messages[-1:])
+    x.wait_still(view_area)
+    check(view() == edited, "the hex view still shows the changed image")
     # Yes: the panel's image replaces the change.
     told = program.status.mark()
     before = program.windows()
