@@ -1957,12 +1957,12 @@ def contrast_shown(raw):
     return max(p for p in range(101) if contrast_raw(p) == raw)
 
 
-def panel_image_byte(path, offset):
-    """A byte of the simulated panel's EEPROM image as a saved project holds it (found by the pattern the
-    panel's image starts with, bytes 7 to 40), or None."""
+def panel_image_byte(path, offset, code=207):
+    """A byte of the simulated panel's (or another device's) EEPROM image as a saved project holds it (found
+    by the pattern the image starts with, bytes 7 to 40), or None."""
     with open(path, "rb") as f:
         data = f.read()
-    pattern = bytes(((i * 7 + 207) & 0xFF) for i in range(7, 41))
+    pattern = bytes(((i * 7 + code) & 0xFF) for i in range(7, 41))
     at = data.find(pattern)
     if at < 7 or at - 7 + offset >= len(data):
         return None
@@ -2422,6 +2422,124 @@ def case_firmware_browse(args, x):
     finish(x, program)
 
 
+SENSOR = "177:4"
+SENSOR_SHEET = "Controller Settings Motion Sensor Box 4"
+
+
+def case_sensor_sheet_question(args, x):
+    """A motion and PE sensor's Device Config sheet: on its "PE" page (PE cell 1, read when it opens) a
+    Motion timeout typed and the sheet closed asks whether to write it; Yes writes the cell, reads it back
+    and says so, and the sensor holds the value. Its Engineering sheet: a Motion Enable box ticked on the
+    "PEIR Enable" page asks the same; Yes sends the suspend and resume messages and says that no device
+    answers them, so that they are sent, not confirmed."""
+    network = Network(x, args, ["--sensor"])
+    program = start(x, args, network, {"Options": {"D2Features": 1, "RetryDelay": 100},
+                                       "Loader": {"DeviceCode": 177, "Box": 4, "ReadEECfg": 0, "LoadFileData": 0}})
+    network.keep_reading()
+    empty = frame_pixels(x, program, TREE_AREA)
+    dialog = menu(x, program, "d", "r", dialog="Search-List devices")
+    answer(x, program, dialog)
+    check(wait_until(lambda: frame_pixels(x, program, TREE_AREA) != empty, 15), "the sensor shows in the device tree")
+    select_row(x, program, DEVICE_ROW)
+    # Device > Device Config: the "PE" page reads PE cell 1 (entity 4, parameter 1, index 1).
+    since = len(network.packets)
+    sheet = menu(x, program, "d", "o", dialog=SENSOR_SHEET)
+    check(network.heard_match(r"^AC .. 84 .. .. .. B1 00 04 04 01 00 01 00 01", 15, since),
+          "the PE page reads PE cell 1: %r" % network.packets[since:])
+    x.wait_still(sheet)
+    # The instance, the two actions, then Motion timeout.
+    x.key("Tab", "Tab", "Tab", "End", *(["BackSpace"] * 6))
+    x.type_text("1234")
+    x.wait_still(sheet)
+    shot(args, x, "sensor-sheet-typed")
+    before = program.windows()
+    told = len(program.status.messages)
+    x.key("Escape")
+    box = expect_box(args, x, program, before, "sensor-sheet-question", "the sensor's sheet asks before it closes")
+    check(said(program, "Write the changes to Motion Sensor Box 4?"), "the question names the sensor: %r"
+          % program.status.messages[told:])
+    answer(x, program, box, "y")
+    network.wait_state(lambda st: st["pe1"][4:6] == bytes([0x04, 0xD2]), "Yes writes the Motion timeout to the sensor",
+                       20, device=SENSOR)
+    check(wait_until(lambda: "Wrote the changes to Motion Sensor Box 4." in program.status.messages[told:], 20),
+          "the outcome is said once the cell is read back: %r" % program.status.messages[told:])
+    done = expect_box(args, x, program, before, "sensor-sheet-written", "the outcome is on the screen")
+    answer(x, program, done)
+    check(wait_until(lambda: sheet not in program.windows(), 10), "the sheet closes")
+
+    # Device > Engineering..., its "PEIR Enable" page: Motion Enable of preset 1 ticked.
+    sheet = menu(x, program, "d", "n", dialog=SENSOR_SHEET)
+    x.wait_still(sheet)
+    x.key("ctrl+shift+Tab")
+    x.wait_still(sheet)
+    # The area, then preset 1's Motion Enable box.
+    x.key("Tab", "space")
+    x.wait_still(sheet)
+    shot(args, x, "peir-ticked")
+    since = len(network.packets)
+    before = program.windows()
+    told = len(program.status.messages)
+    x.key("Escape")
+    box = expect_box(args, x, program, before, "peir-question", "the PEIR page asks before the sheet closes")
+    check(said(program, "Write the changes to Motion Sensor Box 4?"), "the question names the sensor: %r"
+          % program.status.messages[told:])
+    answer(x, program, box, "y")
+    # Suspend for presets 2..8 (mask 0xFE) and resume for preset 1, to area 1.
+    check(network.heard_match(r" 00 01 FF .* FE ", 10, since) and network.heard_match(r" 00 01 FF .* 01 ", 10, since),
+          "Yes sends the suspend and resume messages: %r" % network.packets[since:])
+    outcome = ('The changes on "PEIR Enable" were sent to area 1 as messages that no device answers: whether the '
+               'devices took them cannot be confirmed.')
+    check(wait_until(lambda: outcome in program.status.messages[told:], 20),
+          "the outcome says they were sent, not confirmed: %r" % program.status.messages[told:])
+    check(not any("Wrote the changes" in m for m in program.status.messages[told:]),
+          "nothing claims they were written: %r" % program.status.messages[told:])
+    done = expect_box(args, x, program, before, "peir-sent", "the outcome is on the screen")
+    answer(x, program, done)
+    check(wait_until(lambda: sheet not in program.windows(), 10), "the sheet closes")
+    finish(x, program)
+
+
+def case_ir_properties_question(args, x):
+    """The IR device's Engineering sheet, its "IR Properties" page: the beep box changed by its access key
+    and the sheet closed asks whether to write the change; Yes stores it in the project's copy of the
+    device's EEPROM image and says so (not that the device has it), and the saved project holds it."""
+    network, program = start_with_panel(args, x, {"Options": {"D2Features": 1, "RetryDelay": 100},
+                                                  "Loader": {"DeviceCode": 172, "Box": 1, "ReadEECfg": 1}})
+    select_row(x, program, DEVICE_ROW)
+    project = os.path.join(x.tmp, "ir-before.qnp")
+    save_as(x, program, project)
+    beep = panel_image_byte(project, 6, 172)
+    check(beep is not None, "the saved project holds the IR device's image")
+    before = program.windows()
+    sheet = menu(x, program, "d", "n", dialog="Controller Settings IR Device Box 1")
+    x.wait_still(sheet)
+    x.key("ctrl+shift+Tab")
+    # The image's acquisition time-out may differ from the program's: the page says so first.
+    told = len(program.status.messages)
+    if wait_until(lambda: boxes(x, program, before + [sheet]), 3):
+        answer(x, program, boxes(x, program, before + [sheet])[0], "Return")
+    x.wait_still(sheet)
+    x.key("alt+p")
+    x.wait_still(sheet)
+    shot(args, x, "ir-properties-changed")
+    x.key("Escape")
+    box = expect_box(args, x, program, before + [sheet], "ir-properties-question", "the sheet asks before it closes")
+    check(said(program, "Write the changes to IR Device Box 1?"), "the question names the IR device: %r"
+          % program.status.messages[told:])
+    answer(x, program, box, "y")
+    outcome = ('The changes on "IR Properties" are stored in the project\'s copy of the EEPROM image of IR Device '
+               'Box 1; they reach the device when the image is written to it.')
+    check(wait_until(lambda: outcome in program.status.messages[told:], 10),
+          "the outcome says where the change is: %r" % program.status.messages[told:])
+    done = expect_box(args, x, program, before + [sheet], "ir-properties-stored", "the outcome is on the screen")
+    answer(x, program, done)
+    check(wait_until(lambda: sheet not in program.windows(), 10), "the sheet closes")
+    x.key("ctrl+s")
+    check(wait_until(lambda: panel_image_byte(project, 6, 172) == beep ^ 0x04, 10),
+          "the saved image's beep bit is changed: %r, was %r" % (panel_image_byte(project, 6, 172), beep))
+    finish(x, program)
+
+
 CASES = {
     "capture-import": case_capture_import,
     "channel-levels": case_channel_levels,
@@ -2457,6 +2575,8 @@ CASES = {
     "translation-apply": case_translation_apply,
     "tree-menu-greys": case_tree_menu_greys,
     "unchanged-asks-nothing": case_unchanged_asks_nothing,
+    "sensor-sheet-question": case_sensor_sheet_question,
+    "ir-properties-question": case_ir_properties_question,
 }
 
 
