@@ -52,6 +52,7 @@ BOOL CDimPEIREnable::OnInitDialog() {
 
 std::vector<int> CDimPEIREnable::Row(int firstId) {
   std::vector<int> ids;
+  ids.reserve(kPresets);
   for (int preset = 0; preset < kPresets; ++preset) ids.push_back(firstId + 2 * preset);
   return ids;
 }

@@ -1,5 +1,6 @@
 #include "devicecfg/ui/DimParameterPage.h"
 
+#include <algorithm>
 #include <array>
 
 #include "comm/VarnetPacketSender.h"
@@ -73,6 +74,7 @@ void CDimParameterPage::OnRequest() {
 
 std::vector<int> CDimParameterPage::TableControls() const {
   std::vector<int> ids;
+  ids.reserve(static_cast<size_t>(std::max(m_layout->table->count, 0)));
   for (int r = 0; r < m_layout->table->count; ++r) ids.push_back(m_layout->table->rows[r].id);
   return ids;
 }
