@@ -133,6 +133,29 @@ CString LoadAllQuestion(const std::vector<CString>& names, const CString& device
   return text;
 }
 
+// The copies among these that hold edits, by the names the questions give them.
+std::vector<CString> EditedCopyNames(const std::vector<const CFFile*>& copies) {
+  std::vector<CString> names;
+  for (const CFFile* copy : copies) {
+    if (!CKestruneDoc::HoldsEdits(copy)) continue;
+    CString name = copy->GetName();
+    // The images are named as the questions before a read name them.
+    if (name.Left(static_cast<int>(std::strlen(kKeywordReadEE))) == kKeywordReadEE) {
+      name = "EEPROM image";
+      if (copy->GetBoard() != 0) name.AppendFormat(" of board %d", copy->GetBoard());
+    }
+    names.push_back(name);
+  }
+  return names;
+}
+
+// What an action would lose: the edited copies, named.
+CString LossText(const std::vector<CString>& names, const CString& device, const CString& action) {
+  CString text = EditedCopiesText(names, device);
+  text += "\r\n" + action + (names.size() == 1 ? " loses the changes." : " loses their changes.");
+  return text;
+}
+
 // Hands task packets to the application's packet sender.
 class TaskSender : public ITaskPacketSender {
  public:
@@ -381,11 +404,15 @@ void CKestruneApp::RemoveSelectedFile() {
     MutexLock guard(m_linkLock);
     if (m_pTransferStack) m_pTransferStack->RequestDeleteByName(name, code, box);
   }
-  text.Format("Delete File\r\n%s\r\nfrom Kestrune", name.GetString());
-  if (AfxMessageBox(text, MB_OKCANCEL) != IDOK) return;
+  // One question: the file, and the changes that would be lost with it.
   // Looked up again: the timer work runs while the boxes are up.
-  if (!MayLoseEdits(code, box, {doc->GetSelectedFile(&selection)}, "Deleting " + name + " from the project"))
+  const std::vector<CString> names = EditedCopyNames({doc->GetSelectedFile(&selection)});
+  text.Format("Delete File\r\n%s\r\nfrom Kestrune", name.GetString());
+  if (!names.empty()) text += "\r\n\r\n" + LossText(names, TransferDeviceName(code, box), "Deleting " + name + " from the project");
+  if (AfxMessageBox(text, names.empty() ? MB_OKCANCEL : MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
+    if (!names.empty()) KeptEdits(code, box, names);
     return;
+  }
   doc->DeleteSelectedFile(&selection);
 }
 
@@ -666,30 +693,21 @@ void CKestruneApp::FormatFlash() {
   if (m_pTransferStack) m_pTransferStack->RequestFormat(code, box);
 }
 
-bool CKestruneApp::MayLoseEdits(int code, int box, const std::vector<const CFFile*>& copies,
-                                const CString& action) {
-  std::vector<CString> names;
-  for (const CFFile* copy : copies) {
-    if (!CKestruneDoc::HoldsEdits(copy)) continue;
-    CString name = copy->GetName();
-    // The images are named as the questions before a read name them.
-    if (name.Left(static_cast<int>(std::strlen(kKeywordReadEE))) == kKeywordReadEE) {
-      name = "EEPROM image";
-      if (copy->GetBoard() != 0) name.AppendFormat(" of board %d", copy->GetBoard());
-    }
-    names.push_back(name);
-  }
-  if (names.empty()) return true;
-  const bool one = names.size() == 1;
-  const CString device = TransferDeviceName(code, box);
-  CString text = EditedCopiesText(names, device);
-  text += "\r\n" + action + (one ? " loses the changes.\r\n" : " loses their changes.\r\n");
-  text += one ? "Yes: go on and lose them.  No: keep the changed file."
-              : "Yes: go on and lose them.  No: keep the changed files.";
-  if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES) return true;
+void CKestruneApp::KeptEdits(int code, int box, const std::vector<CString>& names) {
   CString kept;
   for (const CString& name : names) kept += (kept.IsEmpty() ? "" : ", ") + name;
-  ShowStatus(device + ": nothing done; the project keeps its changed " + kept + ".");
+  ShowStatus(TransferDeviceName(code, box) + ": nothing done; the project keeps its changed " + kept + ".");
+}
+
+bool CKestruneApp::MayLoseEdits(int code, int box, const std::vector<const CFFile*>& copies,
+                                const CString& action) {
+  const std::vector<CString> names = EditedCopyNames(copies);
+  if (names.empty()) return true;
+  CString text = LossText(names, TransferDeviceName(code, box), action) + "\r\n";
+  text += names.size() == 1 ? "Yes: go on and lose them.  No: keep the changed file."
+                            : "Yes: go on and lose them.  No: keep the changed files.";
+  if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES) return true;
+  KeptEdits(code, box, names);
   return false;
 }
 
@@ -704,12 +722,18 @@ void CKestruneApp::RemoveDevice() {
   for (int board = 0; board <= 4; ++board) copies.push_back(device->FindEepromFile(board));
   const CFFiles* files = device->GetFlashFiles();
   for (INT_PTR i = 0; i < files->GetCount(); ++i) copies.push_back(files->GetFile(i));
-  if (!MayLoseEdits(code, box, copies, "Deleting the device from the project")) return;
-  // The project may have changed while the question was open.
-  if (!doc->FindDevice(code, box)) return;
+  // One question: what is deleted, and the changes that would be lost with it.
+  const std::vector<CString> names = EditedCopyNames(copies);
   CString text;
   text.Format("Delete\r\n%s\r\nfrom the project?", GetDeviceTypeNameString(code, 1, box).GetString());
-  if (AfxMessageBox(text, MB_YESNO) == IDYES) doc->DeleteDevice(code, box);
+  if (!names.empty())
+    text += "\r\n\r\n" + LossText(names, TransferDeviceName(code, box), "Deleting the device from the project");
+  if (AfxMessageBox(text, names.empty() ? MB_YESNO : MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    if (!names.empty()) KeptEdits(code, box, names);
+    return;
+  }
+  // The project may have changed while the question was open.
+  if (doc->FindDevice(code, box)) doc->DeleteDevice(code, box);
 }
 
 void CKestruneApp::RunSerialNumberDialog() {

@@ -257,6 +257,8 @@ class CKestruneApp : public CWinApp,
   // them. True when none holds edits or the answer is Yes; No leaves them,
   // and the status bar says so.
   bool MayLoseEdits(int code, int box, const std::vector<const CFFile*>& copies, const CString& action);
+  // Says that the project keeps these changed copies of the device.
+  void KeptEdits(int code, int box, const std::vector<CString>& names);
   void RunSerialNumberDialog();
   void ExportSelectedFile();
   // Files an empty main-board image for a device the project lacks, which creates it.

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "devicecfg/ui/DimSetupDialogIds.h"
 #include "platform/base/MessageBox.h"
@@ -37,6 +38,11 @@ const Item kSyncModes[] = {{"Immediate", 0},
 const Item kLedColours[] = {{"Red", 1}, {"Green", 2}, {"Amber", 3}};
 
 const char kNotUpdated[] = "\r\nEEPROM file has not been updated.";
+
+// The fields that the image holds (the time-out shown is the application's).
+std::vector<int> ImageFields() {
+  return {IDC_IRE_VECTOR0, IDC_IRE_VECTOR1, IDC_IRE_SYNC_MODE, IDC_IRE_LED_COLOUR, IDC_IRE_END_TIME_SPIN, IDC_IRE_BEEP};
+}
 
 int AcquisitionTimeout() {
   const COptKRN* options = GetAppOptions();
@@ -104,6 +110,8 @@ BOOL CDimIREng::OnInitDialog() {
   ::SendMessage(::GetDlgItem(m_hWnd, IDC_IRE_VECTOR0), EM_LIMITTEXT, 4, 0);
   ::SendMessage(::GetDlgItem(m_hWnd, IDC_IRE_VECTOR1), EM_LIMITTEXT, 4, 0);
   m_loaded = Load();
+  // What the image holds is the base against which typing counts as not yet stored.
+  if (m_loaded) TrackDeviceValues(ImageFields());
   EnableItem(IDC_IRE_UPDATE, m_loaded);
   EnableItem(IDC_IRE_DEFAULTS, m_loaded);
   return TRUE;
@@ -224,4 +232,11 @@ void CDimIREng::OnUpdate() {
     data[kBeepByte] = static_cast<BYTE>(data[kBeepByte] | kBeepBit);
   else
     data[kBeepByte] = static_cast<BYTE>(data[kBeepByte] & ~kBeepBit);
+  KeepAsDeviceValues(ImageFields());
+}
+
+bool CDimIREng::WriteUnwritten() {
+  if (!m_hWnd || !m_loaded) return false;
+  OnUpdate();
+  return UnwrittenControls().empty();
 }

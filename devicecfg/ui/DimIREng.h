@@ -23,6 +23,10 @@ class CDimIREng : public CDimPage {
   // Up to four characters as hexadecimal digits; any other character counts as 0.
   static int ReadVector(const char* text);
 
+  // On closing: "Update EEPROM file"; true when the image took every value.
+  bool WriteUnwritten() override;
+  WriteProof HowWritesAreProven() const override { return WriteProof::kAtOnce; }
+
  protected:
   BOOL OnInitDialog() override;
   void OnDefaults();

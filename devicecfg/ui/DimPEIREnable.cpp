@@ -42,7 +42,34 @@ BOOL CDimPEIREnable::OnInitDialog() {
   m_area.SubclassDlgItem(IDC_PIR_AREA_SPIN, this);
   m_area.SetRange32(0, 65535);
   m_area.SetPos32(1);
+  // What the devices hold is not known: the boxes as shown are the base.
+  std::vector<int> boxes = Row(IDC_PIR_MOTION_FIRST);
+  const std::vector<int> pe = Row(IDC_PIR_PE_FIRST);
+  boxes.insert(boxes.end(), pe.begin(), pe.end());
+  TrackDeviceValues(boxes);
   return TRUE;
+}
+
+std::vector<int> CDimPEIREnable::Row(int firstId) {
+  std::vector<int> ids;
+  ids.reserve(kPresets);
+  for (int preset = 0; preset < kPresets; ++preset) ids.push_back(firstId + 2 * preset);
+  return ids;
+}
+
+bool CDimPEIREnable::WriteUnwritten() {
+  int area = 0;
+  if (!m_hWnd || !Sender() || !Area(&area)) return false;
+  if (!UnwrittenAmong(Row(IDC_PIR_MOTION_FIRST)).empty()) OnWriteMotion();
+  if (!UnwrittenAmong(Row(IDC_PIR_PE_FIRST)).empty()) OnWritePE();
+  return true;
+}
+
+CString CDimPEIREnable::UnansweredDestination() const {
+  int area = 0;
+  CString text;
+  if (Area(&area)) text.Format("to area %d", area);
+  return text;
 }
 
 int CDimPEIREnable::PresetMask(int firstId) const {
@@ -67,8 +94,9 @@ void CDimPEIREnable::OnWriteMotion() {
   CVarnetPacketSender* sender = Sender();
   if (!sender || !Area(&area)) return;
   const int mask = PresetMask(IDC_PIR_MOTION_FIRST);
-  sender->SuspendMotion(area, kJoin, mask ^ 0xFF, 0, GetConnectionType());
-  sender->ResumeMotion(area, kJoin, mask, 0, GetConnectionType());
+  if (sender->SuspendMotion(area, kJoin, mask ^ 0xFF, 0, GetConnectionType()) &&
+      sender->ResumeMotion(area, kJoin, mask, 0, GetConnectionType()))
+    KeepAsDeviceValues(Row(IDC_PIR_MOTION_FIRST));
 }
 
 void CDimPEIREnable::OnWritePE() {
@@ -76,8 +104,9 @@ void CDimPEIREnable::OnWritePE() {
   CVarnetPacketSender* sender = Sender();
   if (!sender || !Area(&area)) return;
   const int mask = PresetMask(IDC_PIR_PE_FIRST);
-  sender->SuspendPE(area, kJoin, mask ^ 0xFF, 0, GetConnectionType());
-  sender->ResumePE(area, kJoin, mask, 0, GetConnectionType());
+  if (sender->SuspendPE(area, kJoin, mask ^ 0xFF, 0, GetConnectionType()) &&
+      sender->ResumePE(area, kJoin, mask, 0, GetConnectionType()))
+    KeepAsDeviceValues(Row(IDC_PIR_PE_FIRST));
 }
 
 void CDimPEIREnable::OnPanic() {

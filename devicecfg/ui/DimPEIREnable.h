@@ -16,6 +16,12 @@ class CDimPEIREnable : public CDimPage {
   // Bit i - 1 for each preset i whose box in the row is ticked.
   int PresetMask(int firstId) const;
 
+  // On closing: Write Motion and Write PE for the rows that changed. No
+  // device answers these messages, so they are sent, never confirmed.
+  bool WriteUnwritten() override;
+  WriteProof HowWritesAreProven() const override { return WriteProof::kNone; }
+  CString UnansweredDestination() const override;
+
  protected:
   BOOL OnInitDialog() override;
   void OnWriteMotion();
@@ -28,6 +34,8 @@ class CDimPEIREnable : public CDimPage {
  private:
   // The area; false when its text does not read as one, or the sheet has no device.
   bool Area(int* area) const;
+  // The row's eight boxes, presets 1..8.
+  static std::vector<int> Row(int firstId);
 
   CSpinButtonCtrl m_area;
 

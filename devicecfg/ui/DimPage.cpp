@@ -170,6 +170,10 @@ CString CDimPage::ShownValue(int id) const {
   char cls[32] = {};
   ::GetClassName(item, cls, sizeof cls);
   if (CString(cls).CompareNoCase(WC_BUTTON) == 0) return IsChecked(id) ? "1" : "0";
+  if (CString(cls).CompareNoCase(UPDOWN_CLASS) == 0) {
+    HWND buddy = reinterpret_cast<HWND>(::SendMessage(item, UDM_GETBUDDY, 0, 0));
+    return buddy ? ShownValue(::GetDlgCtrlID(buddy)) : CString();
+  }
   CString text = GetDlgItemText(id);
   text.Trim();
   const char* begin = text.GetString();
@@ -203,6 +207,17 @@ void CDimPage::KeepAsWritten(int id) {
   if (it == m_deviceValues.end()) return;
   it->second = ShownValue(id);
   m_written[id] = it->second;
+}
+
+void CDimPage::KeepAsDeviceValues(const std::vector<int>& ids) {
+  for (int id : ids) KeepAsDeviceValue(id);
+}
+
+std::vector<int> CDimPage::UnwrittenAmong(const std::vector<int>& ids) const {
+  std::vector<int> among;
+  for (int id : UnwrittenControls())
+    if (std::find(ids.begin(), ids.end(), id) != ids.end()) among.push_back(id);
+  return among;
 }
 
 void CDimPage::ForgetWrite(int id, const CString& deviceValue) {

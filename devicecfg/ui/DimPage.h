@@ -57,6 +57,14 @@ class CDimPage : public CPropertyPage {
   virtual bool WriteUnwritten() { return false; }
   // While a write or its reading back still goes on.
   virtual bool IsBusy() const { return IsStepping(); }
+  // How the page learns that what it wrote was taken: the device's answer to
+  // a reading back, at once (the page stores into the project's copy), or
+  // never (messages that no device answers).
+  enum class WriteProof { kReadBack, kAtOnce, kNone };
+  virtual WriteProof HowWritesAreProven() const { return WriteProof::kReadBack; }
+  // For a page whose writes get no answer: where they went, as the
+  // technician is told after the sheet sent them ("to area 1").
+  virtual CString UnansweredDestination() const { return {}; }
 
   // A page stores nothing when it is left: its values go to the device only
   // through its Write buttons and the sheet's close question, which check them.
@@ -92,10 +100,16 @@ class CDimPage : public CPropertyPage {
   void KeepAsDeviceValue(int id);
   // The control's value was just sent to the device.
   void KeepAsWritten(int id);
+  // Each of the controls now shows what the device holds, or, for a page
+  // whose writes get no answer, what was last sent.
+  void KeepAsDeviceValues(const std::vector<int>& ids);
+  // The controls among ids whose values are typed but not written.
+  std::vector<int> UnwrittenAmong(const std::vector<int>& ids) const;
   // What was sent was not taken: the device still holds deviceValue, and the
   // control's value counts as not written.
   void ForgetWrite(int id, const CString& deviceValue);
-  // An edit's text as a number when it reads as one, else the text; a box's check state.
+  // An edit's text as a number when it reads as one, else the text; a box's
+  // check state; a spin's buddy's text.
   CString ShownValue(int id) const;
 
   // While the fields of a Write button are checked, its id: a page whose

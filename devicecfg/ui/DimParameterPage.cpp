@@ -1,5 +1,6 @@
 #include "devicecfg/ui/DimParameterPage.h"
 
+#include <algorithm>
 #include <array>
 
 #include "comm/VarnetPacketSender.h"
@@ -44,6 +45,7 @@ BOOL CDimParameterPage::OnInitDialog() {
     m_instance.SetPos32(1);
   }
   InitTableControls(this, m_layout->table);
+  TrackDeviceValues(TableControls());
   m_step = -1;
   if (IsAutoRead()) StartStepTimer(static_cast<UINT>(GetStepInterval()));
   return TRUE;
@@ -70,6 +72,13 @@ void CDimParameterPage::OnRequest() {
   if (Sender() && GetSheetDevice(&code, &box)) SendRequest(Sender(), code, box);
 }
 
+std::vector<int> CDimParameterPage::TableControls() const {
+  std::vector<int> ids;
+  ids.reserve(static_cast<size_t>(std::max(m_layout->table->count, 0)));
+  for (int r = 0; r < m_layout->table->count; ++r) ids.push_back(m_layout->table->rows[r].id);
+  return ids;
+}
+
 bool CDimParameterPage::GatherParameter(EntityParameterRecord* record) {
   if (!record || !record->data) return false;
   const DimControlTable* table = m_layout->table;
@@ -92,7 +101,16 @@ void CDimParameterPage::OnWrite() {
   std::array<BYTE, 128> data{};
   EntityParameterRecord record;
   record.data = data.data();
-  if (GatherParameter(&record)) sender->WriteEntityParameter(code, box, &record);
+  if (GatherParameter(&record) && sender->WriteEntityParameter(code, box, &record))
+    for (int id : TableControls()) KeepAsWritten(id);
+}
+
+bool CDimParameterPage::WriteUnwritten() {
+  int code = 0, box = 0;
+  if (!m_hWnd || !Sender() || !GetSheetDevice(&code, &box)) return false;
+  OnWrite();
+  OnRequest();
+  return true;
 }
 
 void CDimParameterPage::OnPacket(const BYTE* packet) {
@@ -103,4 +121,5 @@ void CDimParameterPage::OnPacket(const BYTE* packet) {
     return;
   FillFieldList(&m_list, packet);
   SetControlsFromReply(this, m_layout->table, packet);
+  KeepAsDeviceValues(TableControls());
 }

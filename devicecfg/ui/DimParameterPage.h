@@ -22,6 +22,8 @@ class CDimParameterPage : public CDimPage {
   // The controls' values as "Write Data" sends them; false when a spin's
   // text does not read as a number its bytes can hold (nothing is sent then).
   bool GatherParameter(EntityParameterRecord* record);
+  // On closing: "Write Data", then "Request Data" to read the values back.
+  bool WriteUnwritten() override;
 
  protected:
   BOOL OnInitDialog() override;
@@ -38,6 +40,8 @@ class CDimParameterPage : public CDimPage {
   // Whether a reply's parameter is the page's.
   virtual bool IsParameter(int parameter) const { return parameter == m_layout->parameter; }
   virtual bool SendRequest(CVarnetPacketSender* sender, int code, int box) = 0;
+  // The table's controls, whose values the device holds.
+  std::vector<int> TableControls() const;
 
  private:
   const DimTablePage* m_layout;

@@ -139,14 +139,37 @@ void CDimSetSh::BeginWriteOnClose(const std::vector<CDimPage*>& pages, int resul
     page->CanWriteUnwritten();
     return;
   }
+  using Proof = CDimPage::WriteProof;
+  std::vector<CDimPage*> stored;
+  // What is stored at once goes first: when it cannot be, the page has said
+  // why, and nothing has gone to the network.
+  for (CDimPage* page : pages) {
+    if (page->HowWritesAreProven() != Proof::kAtOnce) continue;
+    page->ForgetWrites();
+    page->ExpectWrites();
+    if (!page->WriteUnwritten()) {
+      SetActivePage(page);
+      return;
+    }
+    stored.push_back(page);
+  }
   m_closing = true;
   m_closeResult = result;
   m_repliesBefore = m_watch.Replies();
+  m_readBack = false;
+  m_unanswered.clear();
+  m_stored = stored;
   EnableClosing(false);
   for (CDimPage* page : pages) {
+    const Proof proof = page->HowWritesAreProven();
+    if (proof == Proof::kAtOnce) continue;
     page->ForgetWrites();
     page->ExpectWrites();
-    page->WriteUnwritten();
+    const bool sent = page->WriteUnwritten();
+    if (proof == Proof::kReadBack)
+      m_readBack = true;
+    else if (sent)
+      m_unanswered.push_back(page);
   }
 }
 
@@ -155,7 +178,8 @@ void CDimSetSh::CheckWriteOnClose() {
     if (auto* page = dynamic_cast<CDimPage*>(GetPage(i)); page && page->IsCreated() && page->IsBusy()) return;
   // The last reading back is answered, or the device stays silent.
   if (m_watch.IsWaiting() && !m_watch.TakeSilence(GetTickCount())) return;
-  const bool heard = m_watch.Replies() != m_repliesBefore && !m_watch.IsWaiting();
+  // Only a reading back needs the device's answer.
+  const bool heard = !m_readBack || (m_watch.Replies() != m_repliesBefore && !m_watch.IsWaiting());
   const std::vector<CDimPage*> left = PagesWithUnwritten(true);
   CString text;
   if (!heard) {
@@ -174,7 +198,27 @@ void CDimSetSh::CheckWriteOnClose() {
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     return;
   }
-  text.Format("Wrote the changes to %s.", DeviceName().GetString());
+  // Each kind of write is told as what it is: read back from the device,
+  // stored in the project's copy, or sent without an answer to be had.
+  std::vector<CString> lines;
+  if (m_readBack) {
+    text.Format("Wrote the changes to %s.", DeviceName().GetString());
+    lines.push_back(text);
+  }
+  for (CDimPage* page : m_stored) {
+    text.Format("The changes on \"%s\" are stored in the project's copy of the EEPROM image of %s; they reach "
+                "the device when the image is written to it.",
+                page->GetCaption().GetString(), DeviceName().GetString());
+    lines.push_back(text);
+  }
+  for (CDimPage* page : m_unanswered) {
+    text.Format("The changes on \"%s\" were sent %s as messages that no device answers: whether the devices "
+                "took them cannot be confirmed.",
+                page->GetCaption().GetString(), page->UnansweredDestination().GetString());
+    lines.push_back(text);
+  }
+  text.Empty();
+  for (const CString& line : lines) text += (text.IsEmpty() ? "" : "\n\n") + line;
   EndWriteOnClose(true);
   AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
 }

@@ -69,6 +69,9 @@ class CDimSetSh : public CPropertySheet {
   bool m_closing = false;
   int m_closeResult = 0;
   unsigned m_repliesBefore = 0;
+  bool m_readBack = false;                // a page's write waits for its reading back
+  std::vector<CDimPage*> m_stored;        // pages stored into the project's copy
+  std::vector<CDimPage*> m_unanswered;    // pages whose messages get no answer
   bool m_autoRead = false;
   int m_stepInterval = 100;
   CTabSettings m_tabs;

@@ -549,7 +549,7 @@ TEST_F(EditsTest, EveryCommandThatReplacesOrDropsAnEditedCopyAsksFirstNamingItAn
        {IDNO},
        "EEPROM image"},
       {"Import File over the copy", false, kSelDevice, ID_DEVICE_IMPORT_FILE, {}, {IDNO}, kAreas},
-      {"Delete File from the project", false, kSelFlashFile, ID_FILE_REMOVE, {}, {IDNO, IDOK, IDNO}, kPage},
+      {"Delete File from the project", false, kSelFlashFile, ID_FILE_REMOVE, {}, {IDNO, IDCANCEL}, kPage},
       {"Delete device", false, kSelDevice, ID_DEVICE_REMOVE, {}, {IDNO}, kPage},
       {"Delete device, the image", true, kSelDevice, ID_DEVICE_REMOVE, {}, {IDNO}, "EEPROM image"},
   };

@@ -17,7 +17,12 @@
 // (presets: the channels' levels in preset 1, which start at 63, 153, 255, 1,
 // 128, 200, 7, 254, 0, 100, 250, 3; writes: the parameter writes it took)
 //
-// (SUM is the sum of the bytes). A line "poke" on its input changes a byte
+// (SUM is the sum of the bytes). Started with "--sensor", the network has a
+// motion and PE sensor (177, box 4) too, reported as
+//
+//   state 177:4 pe1=HEX startup=HEX writes=N
+//
+// (the bytes of its PE cell 1's parameter 1 and of its PE start-up block). A line "poke" on its input changes a byte
 // of the panel's EEPROM, "drop NAME" removes a file of the panel, as the
 // device itself might, and "fill NAME SIZE" gives it a file of that many
 // bytes. "off" and "on" switch the panel's power, as a technician does on
@@ -81,7 +86,8 @@ std::string State(const varnetsim::SimDimmer& d, int code, int box) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool withSensor = argc > 1 && std::string(argv[1]) == "--sensor";
   varnetsim::SimBus bus;
   if (!bus.IsValid()) {
     std::fprintf(stderr, "commands sim: cannot create a pseudo-terminal\n");
@@ -103,6 +109,12 @@ int main() {
   const std::uint32_t presets[] = {63, 153, 255, 1, 128, 200, 7, 254, 0, 100, 250, 3};
   for (int c = 1; c <= 12; ++c) dimmer->Set(3, 3, c, presets[c - 1], 1);
   bus.AddDevice(std::move(dimmer));
+  varnetsim::SimDimmer* sensorRaw = nullptr;
+  if (withSensor) {
+    auto sensor = std::make_unique<varnetsim::SimDimmer>(177, 4, 0);
+    sensorRaw = sensor.get();
+    bus.AddDevice(std::move(sensor));
+  }
 
   std::mutex outLock;
   auto print = [&outLock](const char* way, const varnetsim::Bytes& p) {
@@ -165,6 +177,20 @@ int main() {
       static const char* const kModes[] = {"transmit", "learn", "indicate"};
       now.emplace_back("172:1", State(*irRaw, 172, 1) + " ir-mode=" + kModes[static_cast<int>(irRaw->mode)]);
       now.emplace_back("72:3", State(*dimmerRaw, 72, 3));
+      if (sensorRaw) {
+        auto hex = [](const varnetsim::Bytes& bytes) {
+          std::string text;
+          char two[3];
+          for (std::uint8_t b : bytes) {
+            std::snprintf(two, sizeof two, "%02x", b);
+            text += two;
+          }
+          return text;
+        };
+        now.emplace_back("177:4", "state 177:4 pe1=" + hex(sensorRaw->Block(4, 1, 1)) +
+                                      " startup=" + hex(sensorRaw->Block(0, 5, 0)) +
+                                      " writes=" + std::to_string(sensorRaw->writesTaken));
+      }
     });
     for (const auto& [key, line] : now) {
       if (shown[key] == line) continue;

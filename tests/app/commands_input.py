@@ -35,8 +35,8 @@ DIMMER = "72:3"
 class Network:
     """The simulated devices: every packet they hear, and their storage as they report it."""
 
-    def __init__(self, x, args):
-        self.process = x.start_devices([args.sim], stdout=subprocess.PIPE, stdin=subprocess.PIPE)
+    def __init__(self, x, args, options=()):
+        self.process = x.start_devices([args.sim, *options], stdout=subprocess.PIPE, stdin=subprocess.PIPE)
         self.reader = LineReader(self.process.stdout)
         self.path = self.reader.line(10)
         check(self.path and self.path.startswith("/dev/"), "the simulated network has a pseudo-terminal: %r" % self.path)
@@ -63,6 +63,11 @@ class Network:
             elif line.startswith("state "):
                 parts = line.split()
                 fields = dict(p.split("=", 1) for p in parts[2:])
+                if "pe1" in fields:
+                    self.states[parts[1]] = {"pe1": bytes.fromhex(fields["pe1"]),
+                                             "startup": bytes.fromhex(fields["startup"]),
+                                             "writes": int(fields["writes"])}
+                    continue
                 if "levels" in fields:
                     self.states[parts[1]] = {"levels": [int(v) for v in fields["levels"].split(",")],
                                              "presets": [int(v) for v in fields["presets"].split(",")],
@@ -1035,7 +1040,8 @@ def read_and_edit_page(x, program):
 def case_read_edited_asks(args, x):
     """A page read from the panel and changed in the developer's hex editor: Flash > Read from device asks
     first, naming the page and the panel, and No keeps the change; Device > Load All Files asks once and No
-    loads the other files and keeps the page (the status bar says so); Yes to Flash > Read reads the page."""
+    loads the other files and keeps the page (the status bar says so); Flash > Delete File asks about the
+    project once, naming the change, and Cancel keeps it; Yes to Flash > Read reads the page."""
     network, program = start_with_panel(args, x, {"Options": {"TBA": 0x100}})
     original, edited = read_and_edit_page(x, program)
     shot(args, x, "page-edited")
@@ -1071,6 +1077,23 @@ def case_read_edited_asks(args, x):
     select_row(x, program, PAGE_ROW)
     check(x.wait_still(hex_rows(x, program)) == edited, "the page keeps the change")
     shot(args, x, "load-all-kept-the-page")
+    # Flash > Delete File: No for the device; then one question names the file and the change it would lose,
+    # and Cancel keeps both.
+    told = program.status.mark()
+    before = program.windows()
+    menu(x, program, "l", "d")
+    box = expect_box(args, x, program, before, "delete-edited-device", "Delete File asks about the device")
+    answer(x, program, box, "n")
+    box = expect_box(args, x, program, before, "delete-edited-project", "then about the project")
+    question = "Delete File | PAGE0001PAG_ | from Kestrune |  | 1 file in the project has changes that are not " \
+               "on Touch Panel Box 2: | PAGE0001PAG_ |  | Deleting PAGE0001PAG_ from the project loses the changes."
+    check(said(program, question), "one question names the file and its change: %r" % program.status.messages[-1:])
+    answer(x, program, box, "Escape")
+    check(wait_until(lambda: any(line.endswith("nothing done; the project keeps its changed PAGE0001PAG_.")
+                                 for line in program.status.lines[told:]), 5),
+          "Cancel keeps the page: %r" % program.status.lines[told:])
+    check(not boxes(x, program, before), "Cancel asks nothing more: %r" % program.status.messages[-1:])
+    check(x.wait_still(hex_rows(x, program)) == edited, "the page keeps the change after Delete File")
     # Yes to Flash > Read from device: the panel's page replaces the change.
     told = program.status.mark()
     before = program.windows()
@@ -1244,7 +1267,8 @@ def case_eeprom_edits_kept(args, x):
     """The panel's EEPROM image selected: the Flash menu shows Delete File greyed, and its letter asks and
     deletes nothing. The image changed by Device > LCD Settings: Device > Read From Device asks, after its
     search dialog, before the panel's image replaces the change; No reads the file list and keeps the
-    change, Cancel reads nothing, Yes reads the panel's image."""
+    change, Cancel reads nothing; Delete device asks one question naming the change, and No keeps it;
+    Yes reads the panel's image."""
     network, program = start_with_panel(args, x)
     expand_panel(x, program)
     select_row(x, program, EEPROM_ROW)
@@ -1298,6 +1322,22 @@ def case_eeprom_edits_kept(args, x):
               "%s reads no image: %r" % (what, program.status.lines[told:]))
         x.wait_still(view_area)
         check(view() == edited, "%s: the hex view keeps the change" % what)
+    # Device > Delete device: one question names the device and the change it would lose; No keeps both.
+    told = program.status.mark()
+    before = program.windows()
+    menu(x, program, "d", "d")
+    box = expect_box(args, x, program, before, "delete-device-edited", "Delete device asks")
+    question = "Delete | Touch Panel | from the project? |  | 1 file in the project has changes that are not " \
+               "on Touch Panel Box 2: | EEPROM image |  | Deleting the device from the project loses the changes."
+    check(said(program, question), "one question names the device and its changed image: %r"
+          % program.status.messages[-1:])
+    answer(x, program, box, "n")
+    check(wait_until(lambda: any(line.endswith("nothing done; the project keeps its changed EEPROM image.")
+                                 for line in program.status.lines[told:]), 5),
+          "No keeps the device: %r" % program.status.lines[told:])
+    check(not boxes(x, program, before), "No asks nothing more: %r" % program.status.messages[-1:])
+    x.wait_still(view_area)
+    check(view() == edited, "the hex view still shows the changed image")
     # Yes: the panel's image replaces the change.
     told = program.status.mark()
     before = program.windows()
@@ -1917,12 +1957,12 @@ def contrast_shown(raw):
     return max(p for p in range(101) if contrast_raw(p) == raw)
 
 
-def panel_image_byte(path, offset):
-    """A byte of the simulated panel's EEPROM image as a saved project holds it (found by the pattern the
-    panel's image starts with, bytes 7 to 40), or None."""
+def panel_image_byte(path, offset, code=207):
+    """A byte of the simulated panel's (or another device's) EEPROM image as a saved project holds it (found
+    by the pattern the image starts with, bytes 7 to 40), or None."""
     with open(path, "rb") as f:
         data = f.read()
-    pattern = bytes(((i * 7 + 207) & 0xFF) for i in range(7, 41))
+    pattern = bytes(((i * 7 + code) & 0xFF) for i in range(7, 41))
     at = data.find(pattern)
     if at < 7 or at - 7 + offset >= len(data):
         return None
@@ -2382,6 +2422,124 @@ def case_firmware_browse(args, x):
     finish(x, program)
 
 
+SENSOR = "177:4"
+SENSOR_SHEET = "Controller Settings Motion Sensor Box 4"
+
+
+def case_sensor_sheet_question(args, x):
+    """A motion and PE sensor's Device Config sheet: on its "PE" page (PE cell 1, read when it opens) a
+    Motion timeout typed and the sheet closed asks whether to write it; Yes writes the cell, reads it back
+    and says so, and the sensor holds the value. Its Engineering sheet: a Motion Enable box ticked on the
+    "PEIR Enable" page asks the same; Yes sends the suspend and resume messages and says that no device
+    answers them, so that they are sent, not confirmed."""
+    network = Network(x, args, ["--sensor"])
+    program = start(x, args, network, {"Options": {"D2Features": 1, "RetryDelay": 100},
+                                       "Loader": {"DeviceCode": 177, "Box": 4, "ReadEECfg": 0, "LoadFileData": 0}})
+    network.keep_reading()
+    empty = frame_pixels(x, program, TREE_AREA)
+    dialog = menu(x, program, "d", "r", dialog="Search-List devices")
+    answer(x, program, dialog)
+    check(wait_until(lambda: frame_pixels(x, program, TREE_AREA) != empty, 15), "the sensor shows in the device tree")
+    select_row(x, program, DEVICE_ROW)
+    # Device > Device Config: the "PE" page reads PE cell 1 (entity 4, parameter 1, index 1).
+    since = len(network.packets)
+    sheet = menu(x, program, "d", "o", dialog=SENSOR_SHEET)
+    check(network.heard_match(r"^AC .. 84 .. .. .. B1 00 04 04 01 00 01 00 01", 15, since),
+          "the PE page reads PE cell 1: %r" % network.packets[since:])
+    x.wait_still(sheet)
+    # The instance, the two actions, then Motion timeout.
+    x.key("Tab", "Tab", "Tab", "End", *(["BackSpace"] * 6))
+    x.type_text("1234")
+    x.wait_still(sheet)
+    shot(args, x, "sensor-sheet-typed")
+    before = program.windows()
+    told = len(program.status.messages)
+    x.key("Escape")
+    box = expect_box(args, x, program, before, "sensor-sheet-question", "the sensor's sheet asks before it closes")
+    check(said(program, "Write the changes to Motion Sensor Box 4?"), "the question names the sensor: %r"
+          % program.status.messages[told:])
+    answer(x, program, box, "y")
+    network.wait_state(lambda st: st["pe1"][4:6] == bytes([0x04, 0xD2]), "Yes writes the Motion timeout to the sensor",
+                       20, device=SENSOR)
+    check(wait_until(lambda: "Wrote the changes to Motion Sensor Box 4." in program.status.messages[told:], 20),
+          "the outcome is said once the cell is read back: %r" % program.status.messages[told:])
+    done = expect_box(args, x, program, before, "sensor-sheet-written", "the outcome is on the screen")
+    answer(x, program, done)
+    check(wait_until(lambda: sheet not in program.windows(), 10), "the sheet closes")
+
+    # Device > Engineering..., its "PEIR Enable" page: Motion Enable of preset 1 ticked.
+    sheet = menu(x, program, "d", "n", dialog=SENSOR_SHEET)
+    x.wait_still(sheet)
+    x.key("ctrl+shift+Tab")
+    x.wait_still(sheet)
+    # The area, then preset 1's Motion Enable box.
+    x.key("Tab", "space")
+    x.wait_still(sheet)
+    shot(args, x, "peir-ticked")
+    since = len(network.packets)
+    before = program.windows()
+    told = len(program.status.messages)
+    x.key("Escape")
+    box = expect_box(args, x, program, before, "peir-question", "the PEIR page asks before the sheet closes")
+    check(said(program, "Write the changes to Motion Sensor Box 4?"), "the question names the sensor: %r"
+          % program.status.messages[told:])
+    answer(x, program, box, "y")
+    # Suspend for presets 2..8 (mask 0xFE) and resume for preset 1, to area 1.
+    check(network.heard_match(r" 00 01 FF .* FE ", 10, since) and network.heard_match(r" 00 01 FF .* 01 ", 10, since),
+          "Yes sends the suspend and resume messages: %r" % network.packets[since:])
+    outcome = ('The changes on "PEIR Enable" were sent to area 1 as messages that no device answers: whether the '
+               'devices took them cannot be confirmed.')
+    check(wait_until(lambda: outcome in program.status.messages[told:], 20),
+          "the outcome says they were sent, not confirmed: %r" % program.status.messages[told:])
+    check(not any("Wrote the changes" in m for m in program.status.messages[told:]),
+          "nothing claims they were written: %r" % program.status.messages[told:])
+    done = expect_box(args, x, program, before, "peir-sent", "the outcome is on the screen")
+    answer(x, program, done)
+    check(wait_until(lambda: sheet not in program.windows(), 10), "the sheet closes")
+    finish(x, program)
+
+
+def case_ir_properties_question(args, x):
+    """The IR device's Engineering sheet, its "IR Properties" page: the beep box changed by its access key
+    and the sheet closed asks whether to write the change; Yes stores it in the project's copy of the
+    device's EEPROM image and says so (not that the device has it), and the saved project holds it."""
+    network, program = start_with_panel(args, x, {"Options": {"D2Features": 1, "RetryDelay": 100},
+                                                  "Loader": {"DeviceCode": 172, "Box": 1, "ReadEECfg": 1}})
+    select_row(x, program, DEVICE_ROW)
+    project = os.path.join(x.tmp, "ir-before.qnp")
+    save_as(x, program, project)
+    beep = panel_image_byte(project, 6, 172)
+    check(beep is not None, "the saved project holds the IR device's image")
+    before = program.windows()
+    sheet = menu(x, program, "d", "n", dialog="Controller Settings IR Device Box 1")
+    x.wait_still(sheet)
+    x.key("ctrl+shift+Tab")
+    # The image's acquisition time-out may differ from the program's: the page says so first.
+    told = len(program.status.messages)
+    if wait_until(lambda: boxes(x, program, before + [sheet]), 3):
+        answer(x, program, boxes(x, program, before + [sheet])[0], "Return")
+    x.wait_still(sheet)
+    x.key("alt+p")
+    x.wait_still(sheet)
+    shot(args, x, "ir-properties-changed")
+    x.key("Escape")
+    box = expect_box(args, x, program, before + [sheet], "ir-properties-question", "the sheet asks before it closes")
+    check(said(program, "Write the changes to IR Device Box 1?"), "the question names the IR device: %r"
+          % program.status.messages[told:])
+    answer(x, program, box, "y")
+    outcome = ('The changes on "IR Properties" are stored in the project\'s copy of the EEPROM image of IR Device '
+               'Box 1; they reach the device when the image is written to it.')
+    check(wait_until(lambda: outcome in program.status.messages[told:], 10),
+          "the outcome says where the change is: %r" % program.status.messages[told:])
+    done = expect_box(args, x, program, before + [sheet], "ir-properties-stored", "the outcome is on the screen")
+    answer(x, program, done)
+    check(wait_until(lambda: sheet not in program.windows(), 10), "the sheet closes")
+    x.key("ctrl+s")
+    check(wait_until(lambda: panel_image_byte(project, 6, 172) == beep ^ 0x04, 10),
+          "the saved image's beep bit is changed: %r, was %r" % (panel_image_byte(project, 6, 172), beep))
+    finish(x, program)
+
+
 CASES = {
     "capture-import": case_capture_import,
     "channel-levels": case_channel_levels,
@@ -2417,6 +2575,8 @@ CASES = {
     "translation-apply": case_translation_apply,
     "tree-menu-greys": case_tree_menu_greys,
     "unchanged-asks-nothing": case_unchanged_asks_nothing,
+    "sensor-sheet-question": case_sensor_sheet_question,
+    "ir-properties-question": case_ir_properties_question,
 }
 
 

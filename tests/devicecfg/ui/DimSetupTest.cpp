@@ -606,7 +606,8 @@ TEST_F(DimSetupTest, SensorDevicesGetTheirPages) {
 // Each table page against a simulated device: what it reads is what "Write
 // Data" would send back, byte for byte; every control changed and written
 // lands in the device's bytes at its place; a new read shows the device's
-// new bytes.
+// new bytes. What a table page shows after a read or its own write is no
+// change for the sheet's close question; a control changed since is.
 TEST_F(DimSetupTest, TablePagesReadWriteAndReadBackExactly) {
   struct Case {
     const char* name;
@@ -678,6 +679,8 @@ TEST_F(DimSetupTest, TablePagesReadWriteAndReadBackExactly) {
          {"read", [&] { return gathered() == first && !page->IsStepping(); },
           [&] {
             EXPECT_GT(page->List().GetItemCount(), 0);
+            // Read and left alone: nothing for the sheet's close question.
+            EXPECT_TRUE(page->UnwrittenControls().empty());
             // Every control changed: spins to a value of their width, combos to their last item, boxes flipped.
             expected = first;
             for (int r = 0; r < table.count; ++r) {
@@ -699,7 +702,10 @@ TEST_F(DimSetupTest, TablePagesReadWriteAndReadBackExactly) {
                 expected.at(static_cast<size_t>(row.position) + static_cast<size_t>(i)) =
                     static_cast<std::uint8_t>(value >> (8 * (row.count - 1 - i)));
             }
+            // Changed and not written: the close question would name the page.
+            EXPECT_FALSE(page->UnwrittenControls().empty());
             Click(item(IDC_MOT_WRITE));
+            EXPECT_TRUE(page->UnwrittenControls().empty());
           }},
          {"written", [&] { return stored() == expected; },
           [&] {
@@ -709,7 +715,8 @@ TEST_F(DimSetupTest, TablePagesReadWriteAndReadBackExactly) {
             });
             Click(item(IDC_MOT_REQUEST));
           }},
-         {"read again", [&] { return gathered() == third; }, nullptr},
+         {"read again", [&] { return gathered() == third; },
+          [&] { EXPECT_TRUE(page->UnwrittenControls().empty()); }},
          Close()});
     EXPECT_TRUE(ran) << failed;
     EXPECT_EQ(net.Inspect([&] { return device.Block(c.layout->entity, c.layout->parameter, 2); }), Bytes(first.size(), 0x55));
@@ -832,8 +839,13 @@ TEST_F(DimSetupTest, PEIRPageSendsItsAreaMessages) {
                       Check(::GetDlgItem(page, IDC_PIR_MOTION_FIRST), true);
                       Check(::GetDlgItem(page, IDC_PIR_MOTION_FIRST + 4), true);
                       Check(::GetDlgItem(page, IDC_PIR_PE_FIRST + 14), true);
+                      // Ticked and not sent: the close question would name the page; each
+                      // Write sends its own row only.
+                      EXPECT_EQ(dim.PEIREnablePage()->UnwrittenControls().size(), 3u);
                       click(IDC_PIR_WRITE_MOTION);
+                      EXPECT_EQ(dim.PEIREnablePage()->UnwrittenControls(), std::vector<int>{IDC_PIR_PE_FIRST + 14});
                       click(IDC_PIR_WRITE_PE);
+                      EXPECT_TRUE(dim.PEIREnablePage()->UnwrittenControls().empty());
                       click(IDC_PIR_PANIC);
                       click(IDC_PIR_UNPANIC);
                       click(IDC_PIR_PANEL_ENABLE);
@@ -927,6 +939,8 @@ TEST_F(DimSetupTest, IRPropertiesEditOnlyTheirBytesOfTheImage) {
                         EXPECT_EQ(std::string(boxes.Last().text.GetString()), r.message);
                         EXPECT_EQ(boxes.Last().type & MB_ICONMASK, MB_ICONERROR);
                         EXPECT_EQ(image(), original) << r.vector0 << " " << r.vector1;
+                        // Refused: still typed, not stored, for the close question.
+                        EXPECT_FALSE(dim.IRPropertiesPage()->UnwrittenControls().empty());
                       }
                       // 0100 and 0500 go in, with everything else the page shows.
                       ::SetWindowText(item(IDC_IRE_VECTOR0), "0100");
@@ -946,6 +960,7 @@ TEST_F(DimSetupTest, IRPropertiesEditOnlyTheirBytesOfTheImage) {
                       expected[150] = 0xFF, expected[151] = 0xFF;
                       expected[152] = 3;
                       EXPECT_EQ(image(), expected);
+                      EXPECT_TRUE(dim.IRPropertiesPage()->UnwrittenControls().empty());
                       // Defaults show, and are not stored until the next update.
                       Click(item(IDC_IRE_DEFAULTS));
                       EXPECT_EQ(Text(item(IDC_IRE_VECTOR1)), "0500");
@@ -953,6 +968,7 @@ TEST_F(DimSetupTest, IRPropertiesEditOnlyTheirBytesOfTheImage) {
                       EXPECT_EQ(Text(item(IDC_IRE_LED_COLOUR)), "Amber");
                       EXPECT_EQ(Text(item(IDC_IRE_END_TIME)), "0");
                       EXPECT_EQ(image(), expected);
+                      EXPECT_FALSE(dim.IRPropertiesPage()->UnwrittenControls().empty());
                     }},
                    Close()}))
       << failed;
