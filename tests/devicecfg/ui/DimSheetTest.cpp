@@ -1140,3 +1140,51 @@ TEST_F(DimSheetTest, ALateReplyLeavesWhatWasTypedAndARequestAfterwardsReplacesIt
         << failed;
   }
 }
+
+// A slider sends its level as it moves. The answer to the levels asked for
+// before the slider moved leaves it, and its percent, where the technician put
+// them (the device holds what was sent); the other channels show the answer.
+// "Request All" afterwards asks again, and its answer shows on every slider.
+TEST_F(DimSheetTest, ALateReplyLeavesAMovedSliderWhereItWasPut) {
+  auto& dimmer = net.AddDimmer(kDimmer, kBox, 12);
+  dimmer.SetLevel(1, 63);  // 26 %
+  dimmer.SetLevel(3, 63);
+  ASSERT_TRUE(net.Open());
+  ASSERT_NE(dim_test::AddProjectDevice(doc, kDimmer, kBox), nullptr);
+  Bytes asked;
+  auto askedNow = [&] {
+    for (const Bytes& p : net.bus.Received())
+      if (p.size() > 14 && p[0] == 0xAC && p[2] == 0x82 && p[6] == kDimmer && p[9] == 1 && p[10] == 1) asked = p;
+    return !asked.empty();
+  };
+  auto level3 = [&] { return net.Inspect([&] { return static_cast<int>(dimmer.Level(3)); }); };
+  net.Inspect([&] { return dimmer.withholdReplies = true; });
+  ASSERT_TRUE(Run(kDimmer, kBox, CDim::kLevels,
+                  {{"asked", askedNow, [&] { Slide(3, 100 - 40, TB_ENDTRACK); }},
+                   {"sent", [&] { return level3() == PercentToLevel(40); },
+                    [&] {
+                      // The answer as the device gave it when asked: channel 3 at 63.
+                      std::vector<Bytes> replies = net.Inspect([&] {
+                        dimmer.withholdReplies = false;
+                        const std::uint8_t sent = dimmer.Level(3);
+                        dimmer.SetLevel(3, 63);
+                        std::vector<Bytes> answer = dimmer.Answer(asked);
+                        dimmer.SetLevel(3, sent);
+                        return answer;
+                      });
+                      ASSERT_EQ(replies.size(), 1u);
+                      Bytes late = replies[0];
+                      late.resize(256, 0);
+                      dim.OnPacket(late.data());
+                      EXPECT_EQ(Percent(1), "26");
+                      EXPECT_EQ(SliderPos(3), 60);
+                      EXPECT_EQ(Percent(3), "40");
+                      EXPECT_EQ(LevelPackets(3), 1);
+                      EXPECT_EQ(level3(), PercentToLevel(40));
+                      net.Inspect([&] { return dimmer.SetLevel(3, 0), true; });
+                      ::SendMessage(Item(IDC_CHL_REQUEST_ALL), BM_CLICK, 0, 0);
+                    }},
+                   {"asked again", [&] { return Percent(3) == "0" && SliderPos(3) == 100; }, nullptr},
+                   Close()}))
+      << failed;
+}
