@@ -793,7 +793,7 @@ def case_preset_levels(args, x):
             break
     check(box, "Write All Channels says what it cannot write: %r, the windows %r" % (
         program.status.messages[told:], [x.name_of(w) for w in program.windows()]))
-    check(wait_until(lambda: any("Channel 1: \"abc\" is not a level." in m and "Nothing was written." in m
+    check(wait_until(lambda: any("the level of channel 1 \"abc\" is not a percent it can take (0% to 100%). Nothing was written." in m
                                  for m in program.status.messages[told:]), 10),
           "the message names the cell: %r" % program.status.messages[told:])
     x.wait_still(box)

@@ -226,10 +226,10 @@ TEST_F(DimSheetTest, PresetLevelsAreReadWrittenAndReadAgain) {
   EXPECT_EQ(net.Inspect([&] { return dimmer.writesTaken; }), writes + 2);  // the channel and the maximum
   const std::vector<MessageBoxRequest> said = boxes.Shown();
   ASSERT_EQ(said.size(), 2u);
-  EXPECT_STREQ(said[0].text, "Channel 9: \"abc\" is not a level.\nType a percent from 0 to 100, such as 40%.\n"
-                             "Nothing was written.");
-  EXPECT_STREQ(said[1].text, "Channel 9: \"101%\" is not a level.\nChannel 11: \"4.5%\" is not a level.\n"
-                             "Type a percent from 0 to 100, such as 40%.\nNothing was written.");
+  EXPECT_STREQ(said[0].text, "Preset Levels: the level of channel 9 \"abc\" is not a percent it can take (0% to "
+                             "100%). Nothing was written.");
+  EXPECT_STREQ(said[1].text, "Preset Levels: the level of channel 9 \"101%\" is not a percent it can take (0% to "
+                             "100%). Nothing was written.");
   for (int c = 1; c <= 12; ++c) EXPECT_EQ(net.Inspect([&] { return dimmer.Get(3, 3, c, 2); }), 77u) << c;
 }
 
