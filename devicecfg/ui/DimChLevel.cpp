@@ -130,6 +130,9 @@ void CDimChLevel::ShowLevel(int channel, int level) {
   // Only the rows the device has; anything else in a reply is not ours to show.
   CSliderCtrl* slider = Slider(channel);
   if (!slider || channel > ChannelCount()) return;
+  // A slider moved since the levels were asked for has sent its level: an
+  // answer to that older request does not put it back.
+  if (IsLateFor(IDC_CHL_SLIDER_FIRST + channel - 1)) return;
   // The inverse of what a slider sends: a level set to N % shows N % again.
   m_deviceLevel[channel - 1] = level;
   slider->SetPos(100 - LevelToPercent(level));

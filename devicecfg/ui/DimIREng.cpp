@@ -8,6 +8,7 @@
 #include "devicecfg/ui/DimSetupDialogIds.h"
 #include "platform/base/MessageBox.h"
 #include "platform/controls/Controls.h"
+#include "platform/framework/FieldCheck.h"
 #include "project/OptKRN.h"
 #include "project/document/KestruneDoc.h"
 
@@ -70,6 +71,27 @@ int CDimIREng::ReadVector(const char* text) {
     value = value * 16 + digit;
   }
   return value;
+}
+
+bool CDimIREng::FindRefusedField(FieldRefusal* refusal) {
+  if (CDimPage::FindRefusedField(refusal)) return true;
+  // Without a loaded image the page writes nothing, and its fields are empty.
+  if (!m_hWnd || !m_loaded) return false;
+  for (int id : {IDC_IRE_VECTOR0, IDC_IRE_VECTOR1}) {
+    const CString text = GetDlgItemText(id);
+    bool hex = !text.IsEmpty() && text.GetLength() <= 4;
+    for (int i = 0; hex && i < text.GetLength(); ++i) hex = std::isxdigit(static_cast<unsigned char>(text[i])) != 0;
+    if (hex) continue;
+    if (refusal) {
+      *refusal = FieldRefusal();
+      refusal->control = ::GetDlgItem(m_hWnd, id);
+      refusal->field = FieldLabel(refusal->control);
+      refusal->form = "a hex number it can take";
+      refusal->takes = "0000 to FFFF";
+    }
+    return true;
+  }
+  return false;
 }
 
 void CDimIREng::Fail(const char* text) {

@@ -22,6 +22,10 @@ class CDimIREng : public CDimPage {
   bool IsLoaded() const { return m_loaded; }
   // Up to four characters as hexadecimal digits; any other character counts as 0.
   static int ReadVector(const char* text);
+  // A buffer vector whose text is not one to four hex digits (it would be
+  // read as another address) is refused before anything is checked or stored.
+  bool FindRefusedField(FieldRefusal* refusal) override;
+  CString FieldRefusalOutcome() const override { return "The EEPROM file has not been updated."; }
 
   // On closing: "Update EEPROM file"; true when the image took every value.
   bool WriteUnwritten() override;

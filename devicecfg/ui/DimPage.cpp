@@ -10,6 +10,17 @@
 #include "project/DeviceFeatures.h"
 #include "project/OptKRN.h"
 
+namespace {
+
+// What a control holds that is not text: a combo box's selection, a check
+// box's state, a slider's position.
+UINT StateQuery(bool combo, bool slider) {
+  if (slider) return TBM_GETPOS;
+  return combo ? CB_GETCURSEL : BM_GETCHECK;
+}
+
+}  // namespace
+
 CDimPage::CDimPage(UINT templateId) : CPropertyPage(templateId) {}
 
 BOOL CDimPage::OnInitDialog() {
@@ -65,11 +76,29 @@ BOOL CDimPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
   return CPropertyPage::OnNotify(wParam, lParam, result);
 }
 
+BOOL CDimPage::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  // A slider reports each move of its own; one the program sets reports none.
+  if ((message == WM_VSCROLL || message == WM_HSCROLL) && lParam && m_hWnd) {
+    auto* bar = reinterpret_cast<HWND>(lParam);
+    char cls[32] = {};
+    ::GetClassName(bar, cls, sizeof cls);
+    if (::GetParent(bar) == m_hWnd && CString(cls).CompareNoCase(TRACKBAR_CLASS) == 0)
+      m_changedAt[::GetDlgCtrlID(bar)] = ++m_inputCount;
+  }
+  return CPropertyPage::OnWndMsg(message, wParam, lParam, result);
+}
+
+bool CDimPage::IsLateFor(int id) const {
+  if (!m_taking) return false;
+  const auto it = m_changedAt.find(id);
+  return it != m_changedAt.end() && it->second > m_askedAt;
+}
+
 void CDimPage::TakePacket(const BYTE* packet) {
+  enum class Kind { kEdit, kCombo, kButton, kSlider };
   struct Typed {
     HWND item;
-    bool edit;
-    bool combo;
+    Kind kind;
     CString text;
     LRESULT state;
   };
@@ -79,23 +108,36 @@ void CDimPage::TakePacket(const BYTE* packet) {
     if (!item) continue;
     char cls[32] = {};
     ::GetClassName(item, cls, sizeof cls);
-    Typed t{item, CString(cls).CompareNoCase(WC_EDIT) == 0, CString(cls).CompareNoCase(WC_COMBOBOX) == 0, {}, 0};
-    if (t.edit)
+    const CString name(cls);
+    Typed t{item, Kind::kButton, {}, 0};
+    if (name.CompareNoCase(WC_EDIT) == 0) {
+      t.kind = Kind::kEdit;
       t.text = GetWindowTextString(item);
-    else
-      t.state = ::SendMessage(item, t.combo ? CB_GETCURSEL : BM_GETCHECK, 0, 0);
+    } else {
+      t.kind = name.CompareNoCase(WC_COMBOBOX) == 0 ? Kind::kCombo
+               : name.CompareNoCase(TRACKBAR_CLASS) == 0 ? Kind::kSlider
+                                                         : Kind::kButton;
+      t.state = ::SendMessage(item, StateQuery(t.kind == Kind::kCombo, t.kind == Kind::kSlider), 0, 0);
+    }
     typed.push_back(t);
   }
+  m_taking = true;
   OnPacket(packet);
+  m_taking = false;
   for (const Typed& t : typed) {
-    if (t.edit) {
+    if (t.kind == Kind::kEdit) {
       if (GetWindowTextString(t.item) == t.text) continue;
       ::SetWindowText(t.item, t.text);
       ::SendMessage(t.item, EM_SETMODIFY, TRUE, 0);
       ::InvalidateRect(t.item, nullptr, TRUE);
-    } else if (::SendMessage(t.item, t.combo ? CB_GETCURSEL : BM_GETCHECK, 0, 0) != t.state) {
-      ::SendMessage(t.item, t.combo ? CB_SETCURSEL : BM_SETCHECK, static_cast<WPARAM>(t.state), 0);
+      continue;
     }
+    const bool combo = t.kind == Kind::kCombo, slider = t.kind == Kind::kSlider;
+    if (::SendMessage(t.item, StateQuery(combo, slider), 0, 0) == t.state) continue;
+    if (slider)
+      ::SendMessage(t.item, TBM_SETPOS, TRUE, t.state);
+    else
+      ::SendMessage(t.item, combo ? CB_SETCURSEL : BM_SETCHECK, static_cast<WPARAM>(t.state), 0);
   }
 }
 

@@ -33,7 +33,8 @@ class CDimPage : public CPropertyPage {
   // field the technician changed since the page last asked the device (a
   // push button of the page, or the sheet's write on closing) keeps what was
   // typed, and so counts as not written. A reply to an older request is late
-  // for it.
+  // for it. A slider sends its value as it moves: a late reply keeps it
+  // where it was put, as the device was last given it.
   void TakePacket(const BYTE* packet);
   bool IsStepping() const { return m_timer != 0; }
 
@@ -78,6 +79,8 @@ class CDimPage : public CPropertyPage {
   // while a field it sends holds what it cannot take.
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+  // Notes a slider that the technician moves.
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 
   CDimSetSh* Sheet() const;
   static CVarnetPacketSender* Sender();
@@ -112,6 +115,12 @@ class CDimPage : public CPropertyPage {
   // check state; a spin's buddy's text.
   CString ShownValue(int id) const;
 
+  // While a packet is taken: whether the control was changed since the page
+  // last asked, so that what the packet says for it is late. A page that
+  // shows one value in several controls (a slider and its percent) leaves
+  // them all as they are.
+  bool IsLateFor(int id) const;
+
   // While the fields of a Write button are checked, its id: a page whose
   // rows that button does not all send checks only the rows it sends. 0 when
   // everything the page holds is to be written (on closing).
@@ -132,4 +141,5 @@ class CDimPage : public CPropertyPage {
   unsigned m_inputCount = 0;
   unsigned m_askedAt = 0;
   std::map<int, unsigned> m_changedAt;
+  bool m_taking = false;  // inside TakePacket
 };

@@ -7,6 +7,7 @@
 #include "devicecfg/DeviceReply.h"
 #include "devicecfg/ui/DimDialogIds.h"
 #include "platform/controls/Controls.h"
+#include "platform/framework/FieldCheck.h"
 #include "platform/framework/MessageBoxDialog.h"
 #include "project/LevelConversion.h"
 
@@ -125,7 +126,7 @@ std::vector<int> CDimPresetLev::UnwrittenChannels() const {
   return channels;
 }
 
-bool CDimPresetLev::LevelToWrite(int channel, int* level, CString* why) const {
+bool CDimPresetLev::LevelToWrite(int channel, int* level) const {
   const int id = IDC_PRL_LEVEL_FIRST + channel - 1;
   const CString text = GetDlgItemText(id);
   const int known = m_deviceLevel[channel - 1];
@@ -137,22 +138,33 @@ bool CDimPresetLev::LevelToWrite(int channel, int* level, CString* why) const {
     return true;
   }
   int percent = 0;
-  if (!ReadPercentText(text, &percent)) {
-    why->Format("Channel %d: \"%s\" is not a level.\n", channel, text.GetString());
-    return false;
-  }
+  if (!ReadPercentText(text, &percent)) return false;
   *level = PercentToLevel(percent);
   return true;
 }
 
-void CDimPresetLev::RefuseWrite(const std::vector<int>& channels, const CString& why) {
-  CString text = why;
-  text += "Type a percent from 0 to 100, such as 40%.\nNothing was written.";
-  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
-  if (channels.empty() || !m_hWnd) return;
-  HWND edit = ::GetDlgItem(m_hWnd, IDC_PRL_LEVEL_FIRST + channels.front() - 1);
-  GotoDlgCtrl(edit);
-  ::SendMessage(edit, EM_SETSEL, 0, -1);
+bool CDimPresetLev::FindRefusedField(FieldRefusal* refusal) {
+  if (CDimPage::FindRefusedField(refusal)) return true;
+  if (!m_hWnd) return false;
+  // Write Selected sends the selected channel only; the other buttons and
+  // the sheet's write on closing send every channel.
+  const int checking = CheckingButton();
+  if (checking == IDC_PRL_MAX_WRITE) return false;
+  const int count = std::min(ChannelCount(), kDimRows);
+  for (int channel = 1; channel <= count; ++channel) {
+    int level = 0;
+    if ((checking == IDC_PRL_WRITE_SELECTED && channel != m_selected.GetPos32()) || LevelToWrite(channel, &level))
+      continue;
+    if (refusal) {
+      *refusal = FieldRefusal();
+      refusal->control = ::GetDlgItem(m_hWnd, IDC_PRL_LEVEL_FIRST + channel - 1);
+      refusal->field = CString::Formatted("level of channel %d", channel);
+      refusal->form = "a percent it can take";
+      refusal->takes = "0% to 100%";
+    }
+    return true;
+  }
+  return false;
 }
 
 bool CDimPresetLev::SendLevels(CVarnetPacketSender* sender, int code, int box, int first, int last,
@@ -173,37 +185,22 @@ void CDimPresetLev::ShowDeviceLevel(int channel, int level) {
   SetDlgItemText(IDC_PRL_LEVEL_FIRST + channel - 1, m_shownText[channel - 1]);
 }
 
-bool CDimPresetLev::LevelsToWrite(std::vector<int>* levels, std::vector<int>* refused, CString* why) const {
+bool CDimPresetLev::LevelsToWrite(std::vector<int>* levels) const {
   const int count = std::min(ChannelCount(), kDimRows);
   for (int channel = 1; channel <= count; ++channel) {
     int level = 0;
-    CString reason;
-    if (LevelToWrite(channel, &level, &reason)) {
-      levels->push_back(level);
-    } else {
-      refused->push_back(channel);
-      *why += reason;
-    }
+    if (!LevelToWrite(channel, &level)) return false;
+    levels->push_back(level);
   }
-  return refused->empty();
-}
-
-bool CDimPresetLev::CanWriteUnwritten() {
-  if (!m_hWnd || !CDimPage::CanWriteUnwritten()) return false;
-  std::vector<int> levels, refused;
-  CString why;
-  if (LevelsToWrite(&levels, &refused, &why)) return true;
-  RefuseWrite(refused, why);
-  return false;
+  return true;
 }
 
 bool CDimPresetLev::WriteUnwritten() {
   int code = 0, box = 0;
   CVarnetPacketSender* sender = Sender();
   if (!m_hWnd || !sender || !GetSheetDevice(&code, &box)) return false;
-  std::vector<int> levels, refused;
-  CString why;
-  if (!LevelsToWrite(&levels, &refused, &why) || levels.empty()) return false;
+  std::vector<int> levels;
+  if (!LevelsToWrite(&levels) || levels.empty()) return false;
   const int count = static_cast<int>(levels.size());
   if (!SendLevels(sender, code, box, 1, count, levels.data())) return false;
   for (int channel = 1; channel <= count; ++channel) {
@@ -236,12 +233,9 @@ void CDimPresetLev::OnWriteSelected() {
   if (!GetSheetDevice(&code, &box) || !sender || !IsChecked(IDC_PRL_SELECT_LEVELS)) return;
   const int channel = m_selected.GetPos32();
   if (channel < 1 || channel > std::min(ChannelCount(), kDimRows)) return;
+  // The button's check has refused a level that does not read.
   int level = 0;
-  CString why;
-  if (!LevelToWrite(channel, &level, &why)) {
-    RefuseWrite({channel}, why);
-    return;
-  }
+  if (!LevelToWrite(channel, &level)) return;
   if (!SendLevels(sender, code, box, channel, channel, &level)) return;
   ShowDeviceLevel(channel, level);
   KeepAsWritten(IDC_PRL_LEVEL_FIRST + channel - 1);
@@ -253,14 +247,9 @@ void CDimPresetLev::OnWriteAll() {
   if (!GetSheetDevice(&code, &box) || !sender) return;
   const int count = std::min(ChannelCount(), kDimRows);
   std::vector<int> levels;
-  std::vector<int> refused;
-  CString why;
-  // One edit that holds no level stops the whole write: nothing goes out.
-  if (!LevelsToWrite(&levels, &refused, &why)) {
-    RefuseWrite(refused, why);
-    return;
-  }
-  if (levels.empty()) return;
+  // One edit that holds no level stops the whole write (the button's check
+  // has said which): nothing goes out.
+  if (!LevelsToWrite(&levels) || levels.empty()) return;
   if (!SendLevels(sender, code, box, 1, count, levels.data())) return;
   for (int channel = 1; channel <= count; ++channel) {
     ShowDeviceLevel(channel, levels[static_cast<size_t>(channel - 1)]);

@@ -20,8 +20,10 @@ class CDimPresetLev : public CDimPage {
   std::vector<int> UnwrittenChannels() const;
   // The sheet's write on closing: every level typed and not written, as
   // "Write All Channels" sends them, then read back.
-  bool CanWriteUnwritten() override;
   bool WriteUnwritten() override;
+  // A level edit whose text reads as no percent of 0 to 100 (the channels a
+  // Write button sends).
+  bool FindRefusedField(FieldRefusal* refusal) override;
 
  protected:
   BOOL OnInitDialog() override;
@@ -39,17 +41,15 @@ class CDimPresetLev : public CDimPage {
 
  private:
   // The level to write for a channel: the level read (or last written) while
-  // its edit still shows it, else the typed percent. False with *why saying
-  // what the edit holds when that is no level.
-  bool LevelToWrite(int channel, int* level, CString* why) const;
-  // Tells which edits hold no level, nothing written, and goes to the first.
-  void RefuseWrite(const std::vector<int>& channels, const CString& why);
+  // its edit still shows it, else the typed percent. False when the edit
+  // holds no level.
+  bool LevelToWrite(int channel, int* level) const;
   // Sends the levels of channels first..last; false, said, when they cannot go.
   bool SendLevels(CVarnetPacketSender* sender, int code, int box, int first, int last, const int* levels);
   // The device holds that level for the channel: the edit shows it.
   void ShowDeviceLevel(int channel, int level);
-  // Reads every channel's level; false with the channels and the reasons when one holds no level.
-  bool LevelsToWrite(std::vector<int>* levels, std::vector<int>* refused, CString* why) const;
+  // Reads every channel's level; false when one holds no level.
+  bool LevelsToWrite(std::vector<int>* levels) const;
 
   CSpinButtonCtrl m_selected;
   CSpinButtonCtrl m_preset;

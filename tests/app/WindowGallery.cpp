@@ -39,6 +39,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/PresetsDlg.h"
@@ -501,6 +502,75 @@ CDialog* DialogOf(HWND control) {
   return nullptr;
 }
 
+void EditsBelow(HWND window, std::vector<HWND>* edits) {
+  for (HWND c = ::GetWindow(window, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    if (IsClassOf(c, WC_EDIT)) edits->push_back(c);
+    EditsBelow(c, edits);
+  }
+}
+
+// The fields that no up-down control reads (table cells, percents, times,
+// hex numbers) and that the dialog checks itself: a text is refused by name.
+// Where what the field takes is a range of whole numbers ("0% to 100%"), the
+// ends are taken and one past each end is refused, as for the spin fields.
+void CheckCellsOf(HWND hwnd, const std::string& name, const std::vector<HWND>& spins) {
+  std::vector<HWND> buddies;
+  for (HWND spin : spins) buddies.push_back(reinterpret_cast<HWND>(::SendMessage(spin, UDM_GETBUDDY, 0, 0)));
+  std::vector<HWND> edits;
+  EditsBelow(hwnd, &edits);
+  for (HWND edit : edits) {
+    if (std::find(buddies.begin(), buddies.end(), edit) != buddies.end() || !IsLiveHere(edit) ||
+        (::GetWindowLong(edit, GWL_STYLE) & (ES_READONLY | ES_MULTILINE)))
+      continue;
+    CDialog* dialog = DialogOf(edit);
+    if (!dialog) continue;
+    const CString before = GetWindowTextString(edit);
+    auto refusedAs = [&](const CString& text, FieldRefusal* refusal) {
+      ::SetWindowText(edit, text);
+      return dialog->FindRefusedField(refusal) && refusal->control == edit;
+    };
+    FieldRefusal junk;
+    if (!refusedAs("x1", &junk)) {
+      ::SetWindowText(edit, before);
+      continue;
+    }
+    const std::string field = name + "|" + junk.field.GetString();
+    std::string why;
+    auto expect = [&](const CString& text, bool taken) {
+      FieldRefusal refusal;
+      const bool refused = refusedAs(text, &refusal);
+      if (refused == taken)
+        why += std::string(why.empty() ? "" : "; ") + "\"" + text.GetString() + "\" " + (taken ? "refused" : "taken");
+      else if (refused && (refusal.field != junk.field || refusal.takes != junk.takes))
+        why += std::string(why.empty() ? "" : "; ") + "named " + refusal.field.GetString();
+    };
+    long long low = 0, high = 0;
+    char unit[8] = {}, unit2[8] = {};
+    int end = 0;
+    const char* takes = junk.takes.GetString();
+    const bool units = std::sscanf(takes, "%lld%7[^ 0-9] to %lld%7[^ 0-9]%n", &low, unit, &high, unit2, &end) == 4 &&
+                       std::string(unit) == unit2;
+    if (!units) {
+      unit[0] = '\0';
+      end = 0;
+      if (std::sscanf(takes, "%lld to %lld%n", &low, &high, &end) != 2) end = 0;
+    }
+    if (end > 0 && takes[end] == '\0') {
+      for (const auto& [value, taken] : {std::pair{low, true}, {high, true}, {low - 1, false}, {high + 1, false}})
+        expect(CString::Formatted("%lld%s", value, unit), taken);
+    }
+    if (!before.IsEmpty()) expect(before, true);
+    ::SetWindowText(edit, before);
+    ++g_fieldCount;
+    if (why.empty()) {
+      std::printf("field %s|%s\n", field.c_str(), junk.takes.GetString());
+    } else {
+      std::printf("FIELD %s: %s\n", field.c_str(), why.c_str());
+      g_problems.push_back(field);
+    }
+  }
+}
+
 void CheckFieldsOf(HWND hwnd, const std::string& name) {
   std::vector<HWND> spins;
   FieldsBelow(hwnd, &spins);
@@ -572,6 +642,7 @@ void CheckFieldsOf(HWND hwnd, const std::string& name) {
       g_problems.push_back(field);
     }
   }
+  CheckCellsOf(hwnd, name, spins);
   for (const auto& [buddy, text] : shown) ::SetWindowText(buddy, text);
 }
 
@@ -1149,7 +1220,13 @@ void DeviceSettings() {
   panel[97] = 80;
   panel[117] = 12;
   dim_test::AddProjectDevice(doc, 207, 9, panel);
-  dim_test::AddProjectDevice(doc, 172, 4, std::vector<BYTE>(256, 0));
+  // The IR device's image is factory-set, its buffers at 0100 and 0500, so that its IR Properties load.
+  std::vector<BYTE> ir(256, 0);
+  ir[54] = 0x80;
+  ir[146] = 0x01;
+  ir[148] = 0x05;
+  ir[153] = 5;
+  dim_test::AddProjectDevice(doc, 172, 4, ir);
   CSelObj selection;
   selection.SetDevice(207, 9);
   selection.SetKind(kSelEeprom);

@@ -798,7 +798,7 @@ def case_preset_levels(args, x):
             break
     check(box, "Write All Channels says what it cannot write: %r, the windows %r" % (
         program.status.messages[told:], [x.name_of(w) for w in program.windows()]))
-    check(wait_until(lambda: any("Channel 1: \"abc\" is not a level." in m and "Nothing was written." in m
+    check(wait_until(lambda: any("the level of channel 1 \"abc\" is not a percent it can take (0% to 100%). Nothing was written." in m
                                  for m in program.status.messages[told:]), 10),
           "the message names the cell: %r" % program.status.messages[told:])
     x.wait_still(box)
@@ -2032,7 +2032,8 @@ def case_preset_full(args, x):
 
 
 def case_late_reply(args, x):
-    """With a long step (Retry Delay 2000 ms), "5%" typed into channel 1 of Preset Levels before the page's
+    """Channel Levels: a slider moved after its channel was asked for keeps its place when the answer comes.
+    With a long step (Retry Delay 2000 ms), "5%" typed into channel 1 of Preset Levels before the page's
     read is answered: the answer fills the other cells, not this one; Cancel asks whether to write it, and
     Yes writes 5 % (level 12) and nothing else."""
     network = Network(x, args)
@@ -2040,7 +2041,27 @@ def case_late_reply(args, x):
                                        "Loader": {"DeviceCode": 72, "Box": 3, "ReadEECfg": 0, "LoadFileData": 0}})
     network.keep_reading()
     sheet = open_levels_sheet(args, x, network, program)
+    check(network.heard_match(r"^AC .. 82 .. .. .. 48 00 03 01 01", 15), "the channel levels are read")
     x.wait_still(sheet)
+    # A slider sends its level as it moves. Channel 12 (at 0) set full from the keyboard: from the page's tab,
+    # Tab goes through the sliders to Request Selected Channel, and the slider before it is the twelfth;
+    # moving it selects its channel.
+    x.key(*["Tab"] * 12, "shift+Tab", "Home")
+    network.wait_state(lambda st: st["levels"][11] == 254, "the dimmer takes channel 12 full", 20, device=DIMMER)
+    # The devices stop for a while; channel 12 is asked for (Request Selected Channel, the next in the tab
+    # order), then its slider is moved to 0 %. When they go on,
+    # the answer to the question asked before the move (full) comes after the move: the slider stays at 0 %,
+    # which the dimmer then holds.
+    os.kill(network.process.pid, signal.SIGSTOP)
+    try:
+        x.key("Tab", "space", "shift+Tab", "End")
+        moved = x.wait_still(sheet)
+        shot(args, x, "late-reply-slider-moved")
+    finally:
+        os.kill(network.process.pid, signal.SIGCONT)
+    network.wait_state(lambda st: st["levels"][11] == 0, "the dimmer takes channel 12 at 0", 20, device=DIMMER)
+    check(x.wait_still(sheet) == moved, "the late answer leaves the slider and its percent where they were put")
+    shot(args, x, "late-reply-slider-kept")
     since = len(network.packets)
     x.key("ctrl+Tab", "ctrl+a")
     x.type_text("5%")

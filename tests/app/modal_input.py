@@ -180,6 +180,17 @@ def start_network(args, x):
     return sim, state, log
 
 
+def widget_place(page, title):
+    """The x, y, width and height of the widget record whose title starts with the text: the title starts at
+    byte 46 of a version-1 record and 38 of a version-2 one (after its block head); the place is at 12-19."""
+    at = page.find(title)
+    for start in (at - 46, at - 38):
+        tag = page[start:start + 6] if at >= 0 and start >= 0 else b""
+        if tag[:1] == b"<" and tag[5:6] == b">" and (start == at - 46) == (tag[4:5] != b"2"):
+            return tuple(int.from_bytes(page[start + i:start + i + 2], "big") for i in (12, 14, 16, 18))
+    return None
+
+
 def case_page_sheet(args, x):
     _, state, log = start_network(args, x)
     screen = Screen(x.display)
@@ -216,7 +227,11 @@ def read_panel(x, program, log):
 
 
 def run(args, x, screen, log, state):
-    program = start_program(args, x)
+    program = start_program(args, x, env={"KESTRUNE_DEBUG": "1"})
+    program.told = Told(program)
+    # What the program tells is read all the while: a pipe left unread fills while the files load, and the
+    # program would then wait on it.
+    threading.Thread(target=lambda: [program.told.pump(0.5) for _ in iter(int, 1)], daemon=True).start()
     read_panel(x, program, log)
     # Device > Load All Files from Device, with the panel selected.
     x.click(*at(x, program, TREE_PANEL))
@@ -279,9 +294,43 @@ def run(args, x, screen, log, state):
         check(x.pixels(*view) == view_before, "after %s the main view still shows the first page" % what)
         check(set(program.windows()) == set(before + [sheet]), "after %s no window came or went" % what)
     shot(args, x, "page-sheet-held")
-    # The title retyped in the sheet's General page, and OK.
+    # The title retyped in the sheet's General page.
     x.key("Home", "shift+End")
     x.type_text(NEW_TITLE)
+    seeded = os.path.join(state, PANEL.replace(":", "-"), "files")
+    with open(os.path.join(seeded, "PAGE0001PAG_"), "rb") as f:
+        placed = widget_place(f.read(), b"Cleaning")
+    check(placed, "the panel's first page holds the Cleaning button")
+    # On the Position page an X Position the page cannot take, then OK: the sheet stays, one box names the
+    # field, its text and its range, and the keyboard is back on the field with its text selected, so that
+    # what is typed next replaces it.
+    x.key("ctrl+Tab")
+    x.key("alt+x")
+    for typed in ("999", "70000"):
+        if typed == "999":
+            x.key("End", *["BackSpace"] * 6)
+        x.type_text(typed)
+        x.wait_still(sheet)
+        told = len(program.told.messages)
+        x.key("Return")
+        box = wait_until(lambda: boxes_of(x, program), 15)
+        check(box, "OK with X Position %s brings a box: the windows %r" % (typed, [x.name_of(w) for w in program.windows()]))
+        wanted = 'the X Position "%s" is not a number it can take (0 to 320).' % typed
+
+        def told_it():
+            return any(wanted in m for m in program.told.messages[told:])
+        check(wait_until(told_it, 10), "the box says %r: %r" % (wanted, program.told.messages[told:]))
+        x.wait_still(box[0])
+        shot(args, x, "page-sheet-refused-%s" % typed)
+        check(sheet in program.windows(), "the sheet stays behind the box")
+        x.key("Return")
+        check(wait_until(lambda: box[0] not in program.windows(), 10), "Enter closes the box")
+        check(wait_until(lambda: x.active_window() == sheet, 10), "the sheet has the keyboard again")
+        x.wait_still(sheet)
+    check(len([m for m in program.told.messages if "X Position" in m]) == 2, "one box each time: %r"
+          % program.told.messages)
+    # The place it had, typed back over the selected text, and OK.
+    x.type_text(str(placed[0]))
     x.key("Return")
     check(wait_until(lambda: sheet not in program.windows(), 10), "OK closes the sheet")
     check(wait_until(lambda: x.active_window() == program.window, 10), "the main window has the keyboard again: %r" %
@@ -291,9 +340,10 @@ def run(args, x, screen, log, state):
     project = os.path.join(x.tmp, "site.qnp")
     x.activate(program.window)
     save_as(x, program, project)
-    seeded = os.path.join(state, PANEL.replace(":", "-"), "files")
     first = page_of(args, project, "PAGE0001PAG_")
     check(NEW_TITLE.encode() in first, "the first page holds the new title")
+    check(widget_place(first, NEW_TITLE.encode()) == placed, "the button keeps its place %r: %r"
+          % (placed, widget_place(first, NEW_TITLE.encode())))
     for name, kept in (("PAGE0002PAG_", None), ("PAGE0003PAG_", b"All on")):
         with open(os.path.join(seeded, name), "rb") as f:
             original = f.read()

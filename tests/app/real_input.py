@@ -1331,9 +1331,24 @@ def main_window_step_5(args, x, program, network):
     sheet = new_window(x, program, before, name="Action")
     check(sheet, "Ctrl and a click on B 1 open its editor")
     check(x.wait_active(sheet), "the editor has the keyboard")
-    # The packet typed in hexadecimal: a Varnet1 message to area 5; Enter stores it.
+    # In decimal (Hex off), a byte of 300 has no room in the packet: Enter brings a box that refuses it, the
+    # editor stays, and the packet typed again over the selected text is the one stored.
+    x.key("alt+h")
+    x.key("alt+p", "ctrl+a")
+    x.type_text("92,72,0,3,144,300,0")
+    before = program.windows()
+    x.key("Return")
+    box = wait_until(lambda: boxes_of(x, program), 10)
+    check(box, "a byte of 300 is refused in a box: %r" % [x.name_of(w) for w in program.windows()])
+    x.wait_still(box[0])
+    shot(args, x, "main-window-5-byte-refused")
+    x.key("Return")
+    check(wait_until(lambda: box[0] not in program.windows(), 10), "Enter closes the box")
+    check(sheet in program.windows() and x.wait_active(sheet), "the editor stays, with the keyboard")
+    check(not [w for w in program.windows() if w not in before], "no other window came")
+    # The packet typed in decimal: a Varnet1 message to area 5; Enter stores it.
     x.key("ctrl+a")
-    x.type_text("1C,05,0A,02,00,00,FF")
+    x.type_text("28,5,10,2,0,0,255")
     shot(args, x, "main-window-5-action")
     x.key("Return")
     check(wait_until(lambda: sheet not in program.windows(), 10), "Enter closes the editor")
@@ -1347,6 +1362,10 @@ def main_window_step_5(args, x, program, network):
     x.activate(program.window)
     x.key("ctrl+s")
     check(wait_until(lambda: file_stamp(project) != saved, 10), "Ctrl+S saves the project with the button")
+    with open(project, "rb") as f:
+        kept = f.read()
+    check(b"\x1c\x05\x0a\x02\x00\x00\xff" in kept and b"\x5c\x48\x00\x03\x90" not in kept,
+          "the project keeps the packet typed, and nothing of the refused one")
     return program
 
 

@@ -49,8 +49,6 @@ TITLE_SIZE_GIVEN = {
 
 # Fields whose check is still open, and why: each is named in the output.
 FIELDS_OPEN = {
-    "Widget sheet (area link): Function|Base Link Area":
-        "its range follows the area as the text changes, and a text that does not read turns the link off",
 }
 
 

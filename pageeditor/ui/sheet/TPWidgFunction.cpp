@@ -761,8 +761,27 @@ void CTPWidgFunction::OnEditSettings() {
   LoadValues(false);
 }
 
+bool CTPWidgFunction::FindRefusedField(FieldRefusal* refusal) {
+  const int f = GetSelectedFunction();
+  const bool bounded = f == kFuncAreaLink || f == kFuncOneTouch ||
+                       (m_v2 && (f == kFuncPreset || f == kFuncChannelLevel || f == kFuncSlider));
+  HWND base = ::GetDlgItem(m_hWnd, IDC_WF_EDITS[kBaseRow]);
+  if (bounded && base && ::IsWindowVisible(base) && ::IsWindowEnabled(base)) {
+    BOOL error = FALSE;
+    const auto area = static_cast<int>(
+        ::SendMessage(m_spins[0].m_hWnd, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&error)));
+    if (!error) m_spins[kBaseRow].SetRange32(0, std::max(area - 1, 0));
+  }
+  return CTPPageShPage::FindRefusedField(refusal);
+}
+
 void CTPWidgFunction::OnBaseChange() {
   if (m_loading || !::IsWindowEnabled(::GetDlgItem(m_hWnd, IDC_WF_EDITS[kBaseRow]))) return;
+  // A text that is no area below the widget's own stays as typed, for OK
+  // to refuse by name; nothing is taken from it meanwhile.
+  BOOL error = FALSE;
+  ::SendMessage(m_spins[kBaseRow].m_hWnd, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&error));
+  if (error) return;
   ApplyControls();
   LoadValues(false);
 }

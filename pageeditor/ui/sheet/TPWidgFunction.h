@@ -37,6 +37,9 @@ class CTPWidgFunction : public CTPPageShPage {
 
   int GetSelectedFunction() const;
   bool IsV2Mode() const { return m_v2; }
+  // A linked Base Link Area takes the areas below the widget's area as the
+  // page shows it now, typed or stepped.
+  bool FindRefusedField(FieldRefusal* refusal) override;
 
  protected:
   BOOL OnInitDialog() override;

@@ -911,7 +911,16 @@ TEST_F(DimSetupTest, IRPropertiesEditOnlyTheirBytesOfTheImage) {
       {"0100", "7C00", "Buffer address 1 must be before 7BFF hex.\r\nEEPROM file has not been updated."},
       {"0600", "0500", "Buffer address 1 must be after Buffer address 0.\r\nEEPROM file has not been updated."},
       {"0500", "0500", "Buffer address 1 must be after Buffer address 0.\r\nEEPROM file has not been updated."},
-      {"zz", "0500", "Buffer vectors must be bigger than 00AA hex.\r\nEEPROM file has not been updated."},
+      // Text that is no hex number is refused by name, not read as another address (01Z0 as 0100).
+      {"zz", "0500",
+       "IR Properties: the IR Buffer 0 Vector (hex) \"zz\" is not a hex number it can take (0000 to FFFF). The "
+       "EEPROM file has not been updated."},
+      {"0100", "05 0",
+       "IR Properties: the IR Buffer 1 Vector (hex) \"05 0\" is not a hex number it can take (0000 to FFFF). The "
+       "EEPROM file has not been updated."},
+      {"01Z0", "0500",
+       "IR Properties: the IR Buffer 0 Vector (hex) \"01Z0\" is not a hex number it can take (0000 to FFFF). The "
+       "EEPROM file has not been updated."},
   };
   ASSERT_TRUE(Run(172, 3, CDim::kNetworkElectrical,
                   {{"open", nullptr,
@@ -937,7 +946,9 @@ TEST_F(DimSetupTest, IRPropertiesEditOnlyTheirBytesOfTheImage) {
                         Click(item(IDC_IRE_UPDATE));
                         ASSERT_EQ(boxes.Count(), before + 1) << r.vector0 << " " << r.vector1;
                         EXPECT_EQ(std::string(boxes.Last().text.GetString()), r.message);
-                        EXPECT_EQ(boxes.Last().type & MB_ICONMASK, MB_ICONERROR);
+                        EXPECT_EQ(boxes.Last().type & MB_ICONMASK,
+                                  std::string(r.message).rfind("IR Properties: ", 0) == 0 ? MB_ICONEXCLAMATION
+                                                                                           : MB_ICONERROR);
                         EXPECT_EQ(image(), original) << r.vector0 << " " << r.vector1;
                         // Refused: still typed, not stored, for the close question.
                         EXPECT_FALSE(dim.IRPropertiesPage()->UnwrittenControls().empty());

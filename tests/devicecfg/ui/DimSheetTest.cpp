@@ -226,10 +226,10 @@ TEST_F(DimSheetTest, PresetLevelsAreReadWrittenAndReadAgain) {
   EXPECT_EQ(net.Inspect([&] { return dimmer.writesTaken; }), writes + 2);  // the channel and the maximum
   const std::vector<MessageBoxRequest> said = boxes.Shown();
   ASSERT_EQ(said.size(), 2u);
-  EXPECT_STREQ(said[0].text, "Channel 9: \"abc\" is not a level.\nType a percent from 0 to 100, such as 40%.\n"
-                             "Nothing was written.");
-  EXPECT_STREQ(said[1].text, "Channel 9: \"101%\" is not a level.\nChannel 11: \"4.5%\" is not a level.\n"
-                             "Type a percent from 0 to 100, such as 40%.\nNothing was written.");
+  EXPECT_STREQ(said[0].text, "Preset Levels: the level of channel 9 \"abc\" is not a percent it can take (0% to "
+                             "100%). Nothing was written.");
+  EXPECT_STREQ(said[1].text, "Preset Levels: the level of channel 9 \"101%\" is not a percent it can take (0% to "
+                             "100%). Nothing was written.");
   for (int c = 1; c <= 12; ++c) EXPECT_EQ(net.Inspect([&] { return dimmer.Get(3, 3, c, 2); }), 77u) << c;
 }
 
@@ -1139,4 +1139,52 @@ TEST_F(DimSheetTest, ALateReplyLeavesWhatWasTypedAndARequestAfterwardsReplacesIt
                      Close()}))
         << failed;
   }
+}
+
+// A slider sends its level as it moves. The answer to the levels asked for
+// before the slider moved leaves it, and its percent, where the technician put
+// them (the device holds what was sent); the other channels show the answer.
+// "Request All" afterwards asks again, and its answer shows on every slider.
+TEST_F(DimSheetTest, ALateReplyLeavesAMovedSliderWhereItWasPut) {
+  auto& dimmer = net.AddDimmer(kDimmer, kBox, 12);
+  dimmer.SetLevel(1, 63);  // 26 %
+  dimmer.SetLevel(3, 63);
+  ASSERT_TRUE(net.Open());
+  ASSERT_NE(dim_test::AddProjectDevice(doc, kDimmer, kBox), nullptr);
+  Bytes asked;
+  auto askedNow = [&] {
+    for (const Bytes& p : net.bus.Received())
+      if (p.size() > 14 && p[0] == 0xAC && p[2] == 0x82 && p[6] == kDimmer && p[9] == 1 && p[10] == 1) asked = p;
+    return !asked.empty();
+  };
+  auto level3 = [&] { return net.Inspect([&] { return static_cast<int>(dimmer.Level(3)); }); };
+  net.Inspect([&] { return dimmer.withholdReplies = true; });
+  ASSERT_TRUE(Run(kDimmer, kBox, CDim::kLevels,
+                  {{"asked", askedNow, [&] { Slide(3, 100 - 40, TB_ENDTRACK); }},
+                   {"sent", [&] { return level3() == PercentToLevel(40); },
+                    [&] {
+                      // The answer as the device gave it when asked: channel 3 at 63.
+                      std::vector<Bytes> replies = net.Inspect([&] {
+                        dimmer.withholdReplies = false;
+                        const std::uint8_t sent = dimmer.Level(3);
+                        dimmer.SetLevel(3, 63);
+                        std::vector<Bytes> answer = dimmer.Answer(asked);
+                        dimmer.SetLevel(3, sent);
+                        return answer;
+                      });
+                      ASSERT_EQ(replies.size(), 1u);
+                      Bytes late = replies[0];
+                      late.resize(256, 0);
+                      dim.OnPacket(late.data());
+                      EXPECT_EQ(Percent(1), "26");
+                      EXPECT_EQ(SliderPos(3), 60);
+                      EXPECT_EQ(Percent(3), "40");
+                      EXPECT_EQ(LevelPackets(3), 1);
+                      EXPECT_EQ(level3(), PercentToLevel(40));
+                      net.Inspect([&] { return dimmer.SetLevel(3, 0), true; });
+                      ::SendMessage(Item(IDC_CHL_REQUEST_ALL), BM_CLICK, 0, 0);
+                    }},
+                   {"asked again", [&] { return Percent(3) == "0" && SliderPos(3) == 100; }, nullptr},
+                   Close()}))
+      << failed;
 }

@@ -484,3 +484,37 @@ TEST_F(SceneCreate, WithTheFirst1023NumbersHeldTheNextFreeOneIsProposed) {
 }
 
 }  // namespace
+
+// Capture Properties shows its four fields under their names (no mark after
+// them), "Capture Now", OK and Cancel, and captures nothing: the scenes stay.
+TEST_F(SceneCreate, TheCaptureDialogShowsItsFieldsAndChangesNothing) {
+  CTPDMXIndexData data;
+  AddScene(data, 4, 2, 3, "Four", {1, 2});
+  const std::vector<Held> before = Scenes(data);
+  struct Field {
+    int edit;
+    const char* label;
+  };
+  const Field fields[] = {{IDC_DMX_NUMBER, "Scene &Number"},
+                          {IDC_DMX_NAME, "Scene Na&me"},
+                          {IDC_DMX_AREA, "&Area"},
+                          {IDC_DMX_PRESET, "&Preset"}};
+  std::string title;
+  Steps steps({[&](CWnd* w) {
+    title = GetWindowTextString(w->m_hWnd).GetString();
+    for (const Field& f : fields) {
+      // The label is the static just before its edit.
+      HWND label = ::GetWindow(::GetDlgItem(w->m_hWnd, f.edit), GW_HWNDPREV);
+      EXPECT_EQ(std::string(GetWindowTextString(label).GetString()), f.label);
+    }
+    EXPECT_EQ(std::string(GetWindowTextString(::GetDlgItem(w->m_hWnd, IDC_DMX_RECALLFADERS)).GetString()),
+              "&Capture Now");
+    Press(w, IDC_DMX_RECALLFADERS);
+    Press(w, IDCANCEL);
+  }});
+  CTPDMXCaptureProp dialog(&m_parent);
+  dialog.DoModal();
+  EXPECT_EQ(steps.Done(), 1u);
+  EXPECT_EQ(title, "Capture Properties");
+  EXPECT_EQ(Scenes(data), before);
+}
