@@ -471,6 +471,12 @@ int MulDiv(int number, int numerator, int denominator);
 HBRUSH GetHalftoneBrush();
 void DrawDragRect(HDC hdc, const RECT* rect, SIZE size, const RECT* last, SIZE sizeLast, HBRUSH brush = nullptr,
                   HBRUSH brushLast = nullptr);
+// Feedback shown by a child window of its own over other windows (a dragged
+// sash's band): copies into the window's client DC what the windows beneath
+// it show there, its top-level window's picture without it, so that the
+// feedback can invert that. FALSE for a top-level window or a DC that draws
+// nowhere.
+BOOL CopyWhatLiesBeneath(HWND hwnd, HDC hdc);
 
 // Fonts that can be drawn: the faces of the substitution table. The callback
 // gets the LOGFONT and TEXTMETRIC of a face; returning 0 stops.

@@ -406,7 +406,9 @@ void UncoverReleasedRows() {
 }
 
 namespace {
-void ComposeInto(QPainter& p, HWND hwnd, QPoint at) {
+// The window and its visible descendants drawn at a point, leaving out one
+// window (and what it holds), when one is given.
+void ComposeInto(QPainter& p, HWND hwnd, QPoint at, HWND leftOut = nullptr) {
   // A window of no width or height shows nothing (its surface is kept one pixel wide).
   RECT wr;
   GetWindowRect(hwnd, &wr);
@@ -431,11 +433,11 @@ void ComposeInto(QPainter& p, HWND hwnd, QPoint at) {
   std::vector<HWND> kids;
   for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) kids.push_back(c);
   for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-    if (!(GetWindowLong(*it, GWL_STYLE) & WS_VISIBLE)) continue;
+    if (*it == leftOut || !(GetWindowLong(*it, GWL_STYLE) & WS_VISIBLE)) continue;
     RECT cr, pr;
     GetWindowRect(*it, &cr);
     GetWindowRect(hwnd, &pr);
-    ComposeInto(p, *it, QPoint(at.x() + cr.left - pr.left, at.y() + cr.top - pr.top));
+    ComposeInto(p, *it, QPoint(at.x() + cr.left - pr.left, at.y() + cr.top - pr.top), leftOut);
   }
   p.restore();
 }
@@ -450,6 +452,32 @@ QImage ComposeWindow(HWND hwnd) {
   ComposeInto(p, hwnd, QPoint(0, 0));
   p.end();
   return out;
+}
+
+BOOL CopyWhatLiesBeneath(HWND hwnd, HDC hdc) {
+  Dc* dc = LookupDc(hdc);
+  if (!dc || !IsWindow(hwnd)) return FALSE;
+  HWND top = GetAncestor(hwnd, GA_ROOT);
+  RECT client;
+  GetClientRect(hwnd, &client);
+  if (!top || top == hwnd || client.right <= 0 || client.bottom <= 0) return FALSE;
+  POINT origin{0, 0};
+  ClientToScreen(hwnd, &origin);
+  RECT topRect;
+  GetWindowRect(top, &topRect);
+  // The top-level window as it shows without this one, cut to its client area.
+  QImage beneath(client.right, client.bottom, QImage::Format_RGB32);
+  beneath.fill(0xFFFFFFFFu);
+  {
+    QPainter p(&beneath);
+    ComposeInto(p, top, QPoint(topRect.left - origin.x, topRect.top - origin.y), hwnd);
+  }
+  QPainter* painter = Painter(*dc);
+  if (!painter) return FALSE;
+  const POINT at = ToDevice(*dc, 0, 0);
+  painter->drawImage(QPoint(at.x, at.y), beneath);
+  Touch(*dc);
+  return TRUE;
 }
 
 bool SaveWindowPng(HWND hwnd, const char* path) {

@@ -558,7 +558,11 @@ LRESULT CKTDockWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_WINDOWPOSCHANGING: {
       auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+      // No border strips of the base: a size change repaints the whole window.
+      const DWORD style = m_dwStyle;
+      m_dwStyle &= ~CBRS_BORDER_ANY;
       const LRESULT result = CKTControlBar::WindowProc(message, wParam, lParam);
+      m_dwStyle = (m_dwStyle & ~CBRS_BORDER_ANY) | (style & CBRS_BORDER_ANY);
       if (pos && !(pos->flags & SWP_NOSIZE)) Invalidate(FALSE);
       if (pos && !(pos->flags & SWP_HIDEWINDOW)) {
         if (IsFloating())

@@ -7,6 +7,7 @@
 #include "platform/framework/DockBar.h"
 #include "platform/framework/Document.h"
 #include "platform/resources/Resources.h"
+#include "uitoolkit/bars/ControlBar.h"
 #include "uitoolkit/bars/DockBar.h"
 #include "uitoolkit/bars/DockState.h"
 #include "uitoolkit/bars/DockWindow.h"
@@ -151,7 +152,9 @@ LRESULT CKTFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KTFRAME_CUSTOMIZEBAR: {
       g_waitingToolbar = nullptr;
       if (!wParam) return -1;
-      g_waitingToolbar = reinterpret_cast<CControlBar*>(wParam);
+      // Only a toolbar can be customised; the menu bar is one that cannot.
+      auto* bar = reinterpret_cast<CControlBar*>(wParam);
+      if (KTIsKindOfName(bar, "CKTToolBar") && !KTIsKindOfName(bar, "CKTMenuBar")) g_waitingToolbar = bar;
       return 0;
     }
     case WM_COMMAND:

@@ -9,20 +9,21 @@
 namespace {
 
 // The band a dragged sash shows: a child of the frame above everything in
-// it, filled with the halftone pattern, or white with the flat look.
+// it, showing what lies beneath it inverted through the halftone pattern, or
+// wholly inverted (through white) with the flat look, so that it can be seen
+// over any colour.
 LRESULT FeedbackProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_PAINT) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     RECT r;
     GetClientRect(hwnd, &r);
-    if (GetWindowLong(hwnd, GWL_USERDATA))
-      FillSolidRect(dc, &r, RGB(255, 255, 255));
-    else {
-      HGDIOBJ old = SelectObject(dc, GetHalftoneBrush());
-      PatBlt(dc, 0, 0, r.right, r.bottom, PATCOPY);
-      SelectObject(dc, old);
-    }
+    CopyWhatLiesBeneath(hwnd, dc);
+    HBRUSH brush = GetWindowLong(hwnd, GWL_USERDATA) ? static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))
+                                                    : GetHalftoneBrush();
+    HGDIOBJ old = SelectObject(dc, brush);
+    PatBlt(dc, 0, 0, r.right, r.bottom, PATINVERT);
+    SelectObject(dc, old);
     EndPaint(hwnd, &ps);
     return 0;
   }

@@ -6,7 +6,9 @@
 #include "tests/uitoolkit/bars/BarTestSupport.h"
 #include "tests/uitoolkit/bars/DockFrameTestSupport.h"
 #include "platform/framework/View.h"
+#include "platform/base/MessageBox.h"
 #include "platform/gdi/Icon.h"
+#include "platform/gdi/Surface.h"
 #include "platform/resources/Resources.h"
 #include "platform/window/WindowHost.h"
 #include "uitoolkit/bars/DockContext.h"
@@ -180,6 +182,71 @@ TEST_F(DockFrameTest, AWindowSashResizesItsNeighboursButNoneBelowItsCaption) {
   m_frame->RecalcLayout();
   EXPECT_EQ(Width(FrameRect(b->m_hWnd)), b->GetCaptionSize());
   EXPECT_EQ(Width(FrameRect(a->m_hWnd)), 800 - ktdock::kSashSize - b->GetCaptionSize());
+}
+
+// While a sash is dragged its band shows what lies beneath it inverted:
+// wholly with the flat look, every other pixel (the halftone) without it, so
+// it shows over the white view as over the bars' face.
+TEST_F(DockFrameTest, ADraggedSashsBandIsTheInverseOfWhatLiesBeneathIt) {
+  CKTGlobalData& g = KTGlobalData();
+  const BOOL flat = g.m_bFlatLook;
+  CKTDockWindow* w = AddWindow("Project", SIZE{220, 100}, CBRS_ALIGN_LEFT, 0xE820);
+  m_frame->DockControlBar(w);
+  m_frame->RecalcLayout();
+  DrainToolkitMessages();
+  CKTDockBar* dock = DockBar(AFX_IDW_DOCKBAR_LEFT);
+  ASSERT_EQ(dock->Sashes().size(), 1u);
+  struct Case {
+    BOOL flatLook;
+    int dx;  // over the view (white), or back over the window's caption and face
+  };
+  for (const Case c : {Case{TRUE, 60}, Case{TRUE, -120}, Case{FALSE, 60}, Case{FALSE, -120}}) {
+    SCOPED_TRACE(testing::Message() << "flat " << c.flatLook << ", moved " << c.dx);
+    g.m_bFlatLook = c.flatLook;
+    ::RedrawWindow(m_frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const QImage before = ComposeWindow(m_frame->m_hWnd);
+    const CKTSashTracker& sash = *dock->Sashes()[0];
+    POINT at{(sash.m_rect.left + sash.m_rect.right) / 2, 300};
+    POINT screen = at;
+    ::ClientToScreen(dock->m_hWnd, &screen);
+    ASSERT_EQ(dock->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)), HTBORDER);
+    dock->SendMessage(WM_NCLBUTTONDOWN, HTBORDER, MAKELPARAM(screen.x, screen.y));
+    dock->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(at.x + c.dx, at.y));
+    const QImage during = ComposeWindow(m_frame->m_hWnd);
+    // The band: the tracking rectangle, a pixel thinner on each side across.
+    CRect band = sash.m_rectTrack;
+    ::InflateRect(&band, -1, 0);
+    ASSERT_FALSE(band.IsRectEmpty());
+    int inverted = 0, kept = 0, wrong = 0, colours = 0;
+    const unsigned first = before.pixel(band.left, band.top) & 0xFFFFFFu;
+    // Which colour of the checkerboard the halftone inverts: the one at the band's corner, or the other.
+    const int parity = ((band.left + band.top) & 1) ^ ((during.pixel(band.left, band.top) & 0xFFFFFFu) == first);
+    for (int y = band.top - 2; y < band.bottom + 2; ++y)
+      for (int x = band.left - 2; x < band.right + 2; ++x) {
+        if (x < 0 || y < 0 || x >= before.width() || y >= before.height()) continue;
+        const unsigned under = before.pixel(x, y) & 0xFFFFFFu, shown = during.pixel(x, y) & 0xFFFFFFu;
+        if (!band.PtInRect(POINT{x, y})) {
+          wrong += shown != under;  // nothing changes beside the band
+          continue;
+        }
+        colours += under != first;
+        // The halftone inverts the pixels of one colour of its checkerboard.
+        const bool inverts = c.flatLook || ((x + y) & 1) == parity;
+        if (shown == (~under & 0xFFFFFFu) && inverts)
+          ++inverted;
+        else if (shown == under && !inverts)
+          ++kept;
+        else
+          ++wrong;
+      }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(inverted + kept, band.Width() * band.Height());
+    EXPECT_EQ(kept, c.flatLook ? 0 : band.Width() * band.Height() / 2);
+    if (c.dx < 0) EXPECT_GT(colours, 0) << "the band lies over the caption's lines as well as the face";
+    dock->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(::GetCapture(), nullptr);
+  }
+  g.m_bFlatLook = flat;
 }
 
 TEST_F(DockFrameTest, ARowSashSetsTheRowsThicknessWithinTheRoomLeft) {
@@ -738,6 +805,26 @@ TEST_F(DockFrameTest, ALayoutDuringASashDragLeavesTheDragGoing) {
 }
 
 }  // namespace
+
+// A bars menu names the toolbar its "Customize..." would customise; the
+// frame keeps only a toolbar (not a docking window or another bar) for it.
+TEST_F(DockFrameTest, OnlyAToolbarWaitsForCustomisation) {
+  CKTToolBar bar;
+  ASSERT_TRUE(bar.CreateEx(m_frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(0, 0, 0, 0),
+                           AFX_IDW_TOOLBAR));
+  CKTDockWindow* window = AddWindow("Project", SIZE{200, 100}, CBRS_ALIGN_LEFT, 0xE820);
+  CBlockBar* block = AddBar(100, 20, CBRS_ALIGN_TOP, 0xE810);
+  EXPECT_EQ(m_frame->SendMessage(WM_KTFRAME_CUSTOMIZEBAR, reinterpret_cast<WPARAM>(&bar), 0), 0);
+  EXPECT_EQ(m_frame->GetWaitingToolbar(), &bar);
+  for (CControlBar* other : std::initializer_list<CControlBar*>{window, block}) {
+    m_frame->SendMessage(WM_KTFRAME_CUSTOMIZEBAR, reinterpret_cast<WPARAM>(&bar), 0);
+    EXPECT_EQ(m_frame->SendMessage(WM_KTFRAME_CUSTOMIZEBAR, reinterpret_cast<WPARAM>(other), 0), 0);
+    EXPECT_EQ(m_frame->GetWaitingToolbar(), nullptr) << other->GetWindowText().GetString();
+  }
+  m_frame->SendMessage(WM_KTFRAME_CUSTOMIZEBAR, reinterpret_cast<WPARAM>(&bar), 0);
+  EXPECT_EQ(m_frame->SendMessage(WM_KTFRAME_CUSTOMIZEBAR, 0, 0), -1);
+  EXPECT_EQ(m_frame->GetWaitingToolbar(), nullptr);
+}
 
 // The frame's PreCreateWindow with an icon gives the window a class of its
 // own that carries the icon from the resources (no class style, cursor or
