@@ -37,6 +37,27 @@ CString JoinedNames(const std::vector<CString>& names) {
   return joined;
 }
 
+// Transfers named as "what of device", each device named once after its own:
+// "A, B and C of Touch Panel Box 2; D of IR Device Box 1".
+CString NamesByDevice(const std::vector<CString>& transfers) {
+  std::vector<std::pair<CString, std::vector<CString>>> devices;
+  for (const CString& transfer : transfers) {
+    const size_t at = transfer.str().rfind(" of ");
+    const CString device = at == std::string::npos ? CString() : CString(transfer.str().substr(at + 4));
+    const CString what = at == std::string::npos ? transfer : CString(transfer.str().substr(0, at));
+    auto it = std::find_if(devices.begin(), devices.end(), [&](const auto& d) { return d.first == device; });
+    if (it == devices.end()) it = devices.insert(devices.end(), {device, {}});
+    it->second.push_back(what);
+  }
+  CString text;
+  for (const auto& [device, whats] : devices) {
+    if (!text.IsEmpty()) text += "; ";
+    text += JoinedNames(whats);
+    if (!device.IsEmpty()) text += " of " + device;
+  }
+  return text;
+}
+
 }  // namespace
 
 void CKestruneApp::ShowStatus(const CString& text) {
@@ -186,10 +207,11 @@ void CKestruneApp::ReportTransfers() {
       CString text = std::exchange(m_pendingLoss, CString());
       if (m_batchLinkFailed > 0)
         text += CString::Formatted("\n\n%d transfer%s not done: %s.", m_batchLinkFailed,
-                                   m_batchLinkFailed == 1 ? " was" : "s were", JoinedNames(m_batchLinkNames).GetString());
+                                   m_batchLinkFailed == 1 ? " was" : "s were",
+                                   NamesByDevice(m_batchLinkNames).GetString());
       m_transferProblems.insert(m_transferProblems.begin(), text);
     } else if (m_batchLinkFailed > 0 && lossReports == m_lossReportsSeen) {
-      const CString names = JoinedNames(m_batchLinkNames);
+      const CString names = NamesByDevice(m_batchLinkNames);
       const CString advice =
           ServerIsLost() ? CString::Formatted("Start %s again to connect to the server once it works again.",
                                               GetMessageBoxAppName().GetString())

@@ -487,8 +487,9 @@ def case_server_closes(args, x):
     message = one_loss_box(args, x, program, since, status, GONE, "server-closes-told")
     # The one box names every transfer that the loss left undone.
     undone = re.search(r"(\d+) transfers? (?:was|were) not done: (.*)\.$", message, re.S)
-    check(undone and int(undone.group(1)) > 1 and undone.group(2).count(" of Touch Panel Box 2") == int(undone.group(1)),
-          "the box names every transfer not done: %r" % message)
+    named = re.split(r", | and ", undone.group(2)[:-len(" of Touch Panel Box 2")]) if undone else []
+    check(undone and int(undone.group(1)) > 1 and undone.group(2).endswith(" of Touch Panel Box 2")
+          and len(named) == int(undone.group(1)), "the box names every transfer not done: %r" % message)
     # A later read says once why nothing was done, and blames no device.
     since, status = len(program.told.messages), len(program.told.status)
     load_all(x, program)
