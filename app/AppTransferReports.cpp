@@ -145,6 +145,11 @@ void CKestruneApp::ReportTransfers() {
   const bool serverLost = !outcomes.empty() && !ServerLinkProblem().IsEmpty();
   CString last;
   for (const TransferOutcome& outcome : outcomes) {
+    if (outcome.operation == DFTOPDIR && outcome.result != TransferOutcome::kDone) {
+      // Loading all files ended with its list: a later list the user reads loads nothing unasked.
+      if (CKestruneDoc* doc = GetDocument())
+        if (CDeviceData* device = doc->FindDevice(outcome.deviceCode, outcome.box)) device->SetLoadAll(false);
+    }
     const TransferNotice notice = DescribeTransferOutcome(outcome, line);
     if (notice.status.IsEmpty() && notice.problem.IsEmpty()) continue;
     ++m_batchCount;
