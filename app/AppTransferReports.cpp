@@ -27,6 +27,37 @@ bool IsFirmwareWrite(int operation) {
 // At most this many problems go into one message; the rest are counted.
 constexpr size_t kProblemsShown = 3;
 
+// "a, b and c"
+CString JoinedNames(const std::vector<CString>& names) {
+  CString joined;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) joined += i + 1 == names.size() ? " and " : ", ";
+    joined += names[i];
+  }
+  return joined;
+}
+
+// Transfers named as "what of device", each device named once after its own:
+// "A, B and C of Touch Panel Box 2; D of IR Device Box 1".
+CString NamesByDevice(const std::vector<CString>& transfers) {
+  std::vector<std::pair<CString, std::vector<CString>>> devices;
+  for (const CString& transfer : transfers) {
+    const size_t at = transfer.str().rfind(" of ");
+    const CString device = at == std::string::npos ? CString() : CString(transfer.str().substr(at + 4));
+    const CString what = at == std::string::npos ? transfer : CString(transfer.str().substr(0, at));
+    auto it = std::find_if(devices.begin(), devices.end(), [&](const auto& d) { return d.first == device; });
+    if (it == devices.end()) it = devices.insert(devices.end(), {device, {}});
+    it->second.push_back(what);
+  }
+  CString text;
+  for (const auto& [device, whats] : devices) {
+    if (!text.IsEmpty()) text += "; ";
+    text += JoinedNames(whats);
+    if (!device.IsEmpty()) text += " of " + device;
+  }
+  return text;
+}
+
 }  // namespace
 
 void CKestruneApp::ShowStatus(const CString& text) {
@@ -106,10 +137,19 @@ void CKestruneApp::ReportTransfers() {
     m_problemsUrgent = true;
   }
   TakeWriteOutcomes(outcomes);
+  {
+    MutexLock guard(m_heldLossLock);
+    if (!m_heldLoss.IsEmpty()) m_pendingLoss = std::exchange(m_heldLoss, CString());
+  }
   const CString line = outcomes.empty() ? CString() : LineProblem();
   const bool serverLost = !outcomes.empty() && !ServerLinkProblem().IsEmpty();
   CString last;
   for (const TransferOutcome& outcome : outcomes) {
+    if (outcome.operation == DFTOPDIR && outcome.result != TransferOutcome::kDone) {
+      // Loading all files ended with its list: a later list the user reads loads nothing unasked.
+      if (CKestruneDoc* doc = GetDocument())
+        if (CDeviceData* device = doc->FindDevice(outcome.deviceCode, outcome.box)) device->SetLoadAll(false);
+    }
     const TransferNotice notice = DescribeTransferOutcome(outcome, line);
     if (notice.status.IsEmpty() && notice.problem.IsEmpty()) continue;
     ++m_batchCount;
@@ -167,12 +207,16 @@ void CKestruneApp::ReportTransfers() {
     m_silentFailures.clear();
     // A loss told during this batch covers it; a batch after it is told once why nothing was done.
     const int lossReports = ServerLossReports();
-    if (m_batchLinkFailed > 0 && lossReports == m_lossReportsSeen) {
-      CString names;
-      for (size_t i = 0; i < m_batchLinkNames.size(); ++i) {
-        if (i > 0) names += i + 1 == m_batchLinkNames.size() ? " and " : ", ";
-        names += m_batchLinkNames[i];
-      }
+    if (!m_pendingLoss.IsEmpty()) {
+      // The server was lost during this batch: its one box names what the loss left undone.
+      CString text = std::exchange(m_pendingLoss, CString());
+      if (m_batchLinkFailed > 0)
+        text += CString::Formatted("\n\n%d transfer%s not done: %s.", m_batchLinkFailed,
+                                   m_batchLinkFailed == 1 ? " was" : "s were",
+                                   NamesByDevice(m_batchLinkNames).GetString());
+      m_transferProblems.insert(m_transferProblems.begin(), text);
+    } else if (m_batchLinkFailed > 0 && lossReports == m_lossReportsSeen) {
+      const CString names = NamesByDevice(m_batchLinkNames);
       const CString advice =
           ServerIsLost() ? CString::Formatted("Start %s again to connect to the server once it works again.",
                                               GetMessageBoxAppName().GetString())
@@ -194,6 +238,8 @@ void CKestruneApp::ReportTransfers() {
     m_keptNotes.clear();
     ShowStatus(notes);
   }
+  // Lost while no transfer ran: told at once.
+  if (!busy && !m_pendingLoss.IsEmpty()) m_transferProblems.insert(m_transferProblems.begin(), std::exchange(m_pendingLoss, CString()));
   if (m_transferProblems.empty() || m_problemsPosted || m_holdProblems || (busy && !m_problemsUrgent)) return;
   // Shown from the program's own loop: this may run inside a hand-on that a
   // worker thread waits for, or inside another box's loop.

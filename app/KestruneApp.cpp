@@ -13,6 +13,8 @@
 #include "app/dialogs/SplashWnd.h"
 #include "app/dialogs/VersionInfo.h"
 #include "comm/ClientEventSinkPrimitive.h"
+#include "comm/SX32Connection.h"
+#include "comm/VarnetPacketSender.h"
 #include "devicecfg/DeviceSettingsLink.h"
 #include "mainwindow/pcfile/PCFile.h"
 #include "mainwindow/pcfile/PCFileExport.h"
@@ -252,6 +254,16 @@ BOOL CKestruneApp::InitInstance() {
       m_pTransferStack->SetRetryDelay(m_opt.GetRetryDelay());
       m_pTransferStack->SetRetries(m_opt.GetRetries());
       m_pTransferStack->SetNotifier([this] { NotifyTransfers(); });
+      // A lost server's box waits for the transfers it ended, so that it names them.
+      if (auto* packets = dynamic_cast<CVarnetPacketSender*>(m_pSender.get())) {
+        if (CSX32Connection* connection = packets->GetConnection()) {
+          connection->SetLossHolder([this](const CString& text) {
+            MutexLock hold(m_heldLossLock);
+            m_heldLoss = text;
+            return true;
+          });
+        }
+      }
     }
   }
   // 14. The last project again, when asked for.

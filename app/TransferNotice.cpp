@@ -115,6 +115,8 @@ CString Reason(int status, const TransferOutcome& o) {
                                 static_cast<unsigned>(kDefaultMaxFileLength));
     case TransferOutcome::kWrongLength:
       return "its blocks do not add up to the length it announced";
+    case TransferOutcome::kBadListing:
+      return "the file list it sent is damaged";
     case TransferOutcome::kNoMemory:
       return "this computer has no memory left for it";
     case TransferOutcome::kNoLink:
@@ -166,10 +168,16 @@ CString RefusalText(const TransferOutcome& o, const Doing& d, const CString& dev
 // A read that ended on the length its reply announced: the device did send,
 // so this is no refusal.
 bool IsLengthFault(int status) {
-  return status == TransferOutcome::kTooLong || status == TransferOutcome::kWrongLength;
+  return status == TransferOutcome::kTooLong || status == TransferOutcome::kWrongLength ||
+         status == TransferOutcome::kBadListing;
 }
 
 CString LengthFaultText(const TransferOutcome& o, const Doing& d, const CString& device) {
+  if (o.status == TransferOutcome::kBadListing)
+    return CString::Formatted("%s sent %s, but it cannot be used: %s. It was not read: the project keeps the list "
+                              "it had, and no file was read from this one.",
+                              device.GetString(), d.what.GetString(),
+                              o.detail.IsEmpty() ? "it is damaged" : o.detail.GetString());
   if (o.status == TransferOutcome::kTooLong)
     return CString::Formatted("%s announced %s as %u bytes, more than a project file can hold (%u bytes): it was "
                               "not read.",
@@ -469,6 +477,10 @@ std::vector<CString> DescribeSilentFailures(const std::vector<TransferOutcome>& 
     }
     // "was not read" -> "were not read"
     const CString notDone = "were" + NotDone(g.way).Mid(3);
+    if (g.cause == TransferOutcome::kBadListing) {
+      texts.push_back(LengthFaultText(*g.first, DoingOf(*g.first), device));
+      continue;
+    }
     if (g.cause == TransferOutcome::kTooLong) {
       texts.push_back(CString::Formatted("%s announced %s as longer than a project file can hold (%u bytes): they %s.",
                                          device.GetString(), list.GetString(),

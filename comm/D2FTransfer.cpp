@@ -8,6 +8,7 @@
 #include "platform/base/ThreadWaits.h"
 #include "project/DeviceTable.h"
 #include "project/FirmwareImage.h"
+#include "project/FlashDirectory.h"
 #include "project/OptKRN.h"
 #include "project/TransferKeywords.h"
 
@@ -259,6 +260,7 @@ bool CD2FTransfer::Launch(int firstState, StoppedRun* stopped) {
   m_failPhase = TransferOutcome::kPhaseRequest;
   m_announced = 0;
   m_received = 0;
+  m_dataProblem.Empty();
   if (!StartThread()) {
     TransferOutcome refused = MakeOutcome(TransferOutcome::kNotStarted);
     refused.status = TransferOutcome::kNoLink;
@@ -460,6 +462,7 @@ bool CD2FTransfer::SendCustomPacket(int deviceCode, int box, const BYTE packet[8
     m_failPhase = TransferOutcome::kPhaseRequest;
     m_announced = 0;
     m_received = 0;
+    m_dataProblem.Empty();
     m_state = DFTREADCLOSE;
     sender = m_sender;
     if (!sender && m_serial) {
@@ -649,6 +652,18 @@ bool CD2FTransfer::EndIfLinkLost() {
 }
 
 void CD2FTransfer::Finish(bool withResult) {
+  // A file list is checked here, where every list read ends, so that a damaged
+  // one fails its transfer (with what is wrong) and nobody reads or keeps it.
+  if (withResult && m_startOperation == DFTOPDIR && !m_data.empty()) {
+    // A read never holds more than a project file can (kMaxReadLength).
+    CString problem = CFlashDirectory::CheckListing(m_data.data(), static_cast<int>(m_data.size()));
+    if (!problem.IsEmpty()) {
+      m_dataProblem = std::move(problem);
+      m_failPhase = TransferOutcome::kPhaseData;
+      EndWith(TransferOutcome::kBadListing);
+      return;
+    }
+  }
   m_state = DFTFINISHED;
   m_resultReady = withResult;
 }
@@ -1463,6 +1478,7 @@ TransferOutcome CD2FTransfer::MakeOutcome(TransferOutcome::Result result) {
   o.length = static_cast<DWORD>(m_data.size());
   o.announced = m_announced;
   o.received = m_received;
+  o.detail = m_dataProblem;
   const BYTE* image = m_data.data();
   DWORD imageLength = o.length;
   if (m_startOperation == DFTOPFWRANGESEARCH || m_startOperation == DFTOPFWRANGESEARCHD1) {

@@ -307,6 +307,7 @@ class CD2FTransfer : public CSXRunnable {
   TransferOutcome::Phase m_failPhase GUARDED_BY(m_lock) = TransferOutcome::kPhaseRequest;
   DWORD m_announced GUARDED_BY(m_lock) = 0;  // the length a read's reply announced
   DWORD m_received GUARDED_BY(m_lock) = 0;   // what its blocks held, when they did not add up
+  CString m_dataProblem GUARDED_BY(m_lock);   // what is wrong with a file list that came whole
   int m_rangeFirst GUARDED_BY(m_lock) = 0;
   int m_rangeAnswered GUARDED_BY(m_lock) = 0;
   int m_rangeUpdates GUARDED_BY(m_lock) = 0;

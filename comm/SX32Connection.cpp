@@ -153,6 +153,7 @@ bool CSX32Connection::SendPacket(const BYTE* bytes, BYTE lead) {
 
 void CSX32Connection::ReportServerError(const CServerError& error) {
   CString text = error.ErrorMessage();
+  std::function<bool(const CString&)> holder;
   {
     CCriticalSectionLock lock(m_lock);
     if (IsStall(error.Error())) {
@@ -184,7 +185,9 @@ void CSX32Connection::ReportServerError(const CServerError& error) {
       m_heldReports.push_back(text);
       return;
     }
+    if (IsLoss(error.Error())) holder = m_lossHolder;
   }
+  if (holder && holder(text)) return;
   // Shown by the user-interface thread, and never inside this call: a send
   // runs on the transfer and IR workers too, and under its callers' locks (the
   // transfer queue's step, a reply handler, the link lock).
@@ -213,6 +216,11 @@ CString CSX32Connection::LinkProblem() const {
 int CSX32Connection::LossReports() const {
   CCriticalSectionLock lock(m_lock);
   return m_lossReports;
+}
+
+void CSX32Connection::SetLossHolder(std::function<bool(const CString&)> holder) {
+  CCriticalSectionLock lock(m_lock);
+  m_lossHolder = std::move(holder);
 }
 
 void CSX32Connection::HoldReports() {

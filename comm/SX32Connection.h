@@ -3,6 +3,7 @@
 // serial link.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,6 +60,11 @@ class CSX32Connection {
   // end gives the texts that waited; calls nest.
   void HoldReports();
   std::vector<CString> EndHoldingReports();
+  // The box of a lost server is handed to this instead of being shown, when
+  // it takes it (returns true): the application shows it when the transfers
+  // it ended have ended, naming them. Called on the thread that met the loss,
+  // under its locks: it must only keep the text.
+  void SetLossHolder(std::function<bool(const CString&)> holder);
 
  private:
   LONG m_givenClientId GUARDED_BY(m_lock) = 0;
@@ -79,4 +85,5 @@ class CSX32Connection {
   DWORD m_holdingThread GUARDED_BY(m_lock) = 0;
   int m_holdDepth GUARDED_BY(m_lock) = 0;
   std::vector<CString> m_heldReports GUARDED_BY(m_lock);
+  std::function<bool(const CString&)> m_lossHolder GUARDED_BY(m_lock);
 };

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/String.h"
 #include "platform/base/Types.h"
 
 struct TransferOutcome {
@@ -28,6 +29,9 @@ struct TransferOutcome {
   // A read whose blocks do not add up to the length its reply announced:
   // the device holds more, or its file ended before it.
   static constexpr int kWrongLength = 0x104;
+  // A file list that came whole but is damaged, or longer than a project
+  // keeps: `detail` says what is wrong with it, and nothing of it is kept.
+  static constexpr int kBadListing = 0x105;
 
   int requestId = -1;  // the queue's id of a queued request; -1 for one started at once
   int operation = 0;   // the operation as it was started (DFTOP...)
@@ -44,6 +48,8 @@ struct TransferOutcome {
   // reply announced, and the bytes its blocks held (at least, when more came).
   DWORD announced = 0;
   DWORD received = 0;
+  // What was wrong with the data of a read (kBadListing).
+  CString detail;
   // The image's own header, for firmware: device code, version and build (-1 without one).
   int imageDevice = -1;
   int imageVersion = 0;

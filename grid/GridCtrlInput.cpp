@@ -553,10 +553,8 @@ void CGridCtrl::OnLButtonUp(UINT flags, POINT point) {
 
 void CGridCtrl::OnLButtonDblClk(UINT flags, POINT point) {
   CCellID cell = CellFromPoint(point);
-  if (!IsValidCell(cell)) {
-    CWnd::DefWindowProc(WM_LBUTTONDBLCLK, flags, MAKELPARAM(point.x, point.y));
-    return;
-  }
+  // A double click on no cell does nothing at all.
+  if (!IsValidCell(cell)) return;
   // The release before a double click ended any mode; the pointer's place decides afresh.
   if (m_MouseMode == MOUSE_NOTHING) {
     if (IsOnColumnDivider(point))

@@ -8,15 +8,42 @@ namespace {
 constexpr int kEntryHead = 6;  // short value (2), long value (3), name length (1)
 }
 
+CString CFlashDirectory::CheckListing(const BYTE* reply, int length) {
+  if (!reply || length <= 0) return CString();
+  int count = 0;
+  for (int pos = 0; pos < length; ++count) {
+    const int entry = count + 1;
+    const int left = length - pos;
+    if (left < kEntryHead)
+      return CString::Formatted("the list ends %d byte%s into entry %d (at byte %d), before its name", left,
+                                left == 1 ? "" : "s", entry, pos);
+    const int n = reply[pos + 5];
+    if (n < 1 || n > kMaxNameLength)
+      return CString::Formatted("entry %d (at byte %d) gives a name length of %d, where a flash name has 1 to %d "
+                                "characters",
+                                entry, pos, n, kMaxNameLength);
+    if (left < kEntryHead + n)
+      return CString::Formatted("entry %d (at byte %d) announces a name of %d characters, but the list ends after %d "
+                                "of them",
+                                entry, pos, n, left - kEntryHead);
+    if (std::memchr(reply + pos + kEntryHead, 0, static_cast<size_t>(n)))
+      return CString::Formatted("the name of entry %d (at byte %d) holds a zero byte", entry, pos);
+    pos += kEntryHead + n;
+  }
+  // A project file keeps at most 100 entries per device (older builds refuse
+  // more), so a longer list is told rather than cut.
+  if (count > kMaxEntries)
+    return CString::Formatted("it lists %d files, and a project keeps a list of at most %d", count, kMaxEntries);
+  return CString();
+}
+
 bool CFlashDirectory::ParseListing(const BYTE* reply, int length) {
   if (!reply || length <= 0) return false;
+  if (!CheckListing(reply, length).IsEmpty()) return false;
 
   std::vector<FLASH_DIR_ENTRY> entries;
-  int pos = 0;
-  while (pos < length && static_cast<int>(entries.size()) < kMaxEntries) {
-    if (length - pos < kEntryHead) break;
-    int n = reply[pos + 5];
-    if (n < 1 || n > kMaxNameLength || length - pos < kEntryHead + n) break;
+  for (int pos = 0; pos < length;) {
+    const int n = reply[pos + 5];
     FLASH_DIR_ENTRY e{};
     e.nShortValue = (static_cast<DWORD>(reply[pos]) << 8) | reply[pos + 1];
     e.nLongValue = (static_cast<DWORD>(reply[pos + 2]) << 16) | (static_cast<DWORD>(reply[pos + 3]) << 8) | reply[pos + 4];
@@ -25,7 +52,6 @@ bool CFlashDirectory::ParseListing(const BYTE* reply, int length) {
     entries.push_back(e);
     pos += kEntryHead + n;
   }
-  if (entries.empty()) return false;
   m_entries = std::move(entries);
   return true;
 }

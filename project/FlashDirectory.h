@@ -6,6 +6,7 @@
 
 #include "platform/base/Archive.h"
 #include "platform/base/Object.h"
+#include "platform/base/String.h"
 
 // One listed file: 28 bytes, the zero-terminated name first. The two numbers
 // are kept as the device sent them and never interpreted.
@@ -26,9 +27,14 @@ class CFlashDirectory : public CObject {
 
   CFlashDirectory() = default;
 
-  // Replaces the entries with those of a directory reply; false (old entries
-  // kept) when the reply yields none.
+  // Replaces the entries with those of a directory reply. A reply that is
+  // empty or damaged (see CheckListing) is refused whole: false, and the old
+  // entries stay, so no file is read or listed from a list cut short.
   bool ParseListing(const BYTE* reply, int length);
+  // What is wrong with a directory reply, as a phrase for a message ("entry 3
+  // (at byte 24) gives a name length of 0 ..."); empty when every byte belongs
+  // to a whole entry and the list fits a project (at most 100 entries).
+  static CString CheckListing(const BYTE* reply, int length);
   UINT GetCount() const { return static_cast<UINT>(m_entries.size()); }
   // Copies entry index into the caller's FLASH_DIR_ENTRY (or any 28-byte block).
   bool GetEntry(void* entry, UINT index) const;

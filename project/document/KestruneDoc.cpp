@@ -438,7 +438,8 @@ bool CKestruneDoc::AddFile(CFFile* file, bool updateViews) {
     bool taken = false;
     const BYTE* data = nullptr;
     DWORD length = file->GetData(&data);
-    if (data && device->GetDirectory()->ParseListing(data, static_cast<int>(length))) taken = true;
+    const bool listed = data && device->GetDirectory()->ParseListing(data, static_cast<int>(length));
+    if (listed) taken = true;
     if (!device->FindEepromFile(0)) {
       auto* image = new CFFile;
       image->SetName(kKeywordReadEE);
@@ -453,7 +454,9 @@ bool CKestruneDoc::AddFile(CFFile* file, bool updateViews) {
     if (device->GetLoadAll()) {
       const std::vector<CString> replaces = device->GetLoadAllReplaces();
       device->SetLoadAll(false);
-      if (IKestruneDocHost* host = Host()) {
+      // Files are read only from the list the device just sent: a list it did
+      // not replace (empty or damaged) is an older one.
+      if (IKestruneDocHost* host = listed ? Host() : nullptr) {
         const CFlashDirectory* listing = device->GetDirectory();
         std::vector<CString> kept;
         for (UINT i = 0; i < listing->GetCount(); ++i) {

@@ -124,6 +124,33 @@ TEST_F(CommandsTest, ReadAllReadsTheImageTheListingAndEveryListedFile) {
   EXPECT_FALSE(device->GetLoadAll());
 }
 
+// A file list that cannot be used ends Load All Files: it is told with what is
+// wrong, no listed file is read, and a list read later loads nothing unasked.
+TEST_F(CommandsTest, LoadAllEndsWithADamagedListAndReadsNoFile) {
+  varnetsim::SimFlashDevice* panel = AddSimDevice(kPanel, kBox);
+  bus.Inspect([&] {
+    panel->files[""] = Bytes(20, 0x11);  // listed with a name length of 0
+    panel->files["PAGE0001PAG_"] = Bytes(200, 0x22);
+  });
+  StartOnBus();
+  auto* image = new CFFile;
+  image->SetDevice(kPanel, kBox);
+  image->SetName("readee");
+  ASSERT_TRUE(Doc()->AddFile(image, true));
+  Select(kPanel, kBox, kSelDevice);
+  const size_t boxes = m_boxes->Count();
+  Command(ID_DEVICE_READ_ALL);
+  CDeviceData* device = Doc()->FindDevice(kPanel, kBox);
+  ASSERT_TRUE(RunTransfers([&] { return !device->GetLoadAll(); }, 30000)) << "the failed list ends loading all";
+  ASSERT_TRUE(RunTransfers([&] { return m_boxes->Count() > boxes; }, 10000));
+  EXPECT_NE(m_boxes->Last().text.str().find("Touch Panel Box 3 sent the file list, but it cannot be used: entry 1 "
+                                            "(at byte 0) gives a name length of 0"),
+            std::string::npos)
+      << m_boxes->Last().text.str();
+  EXPECT_EQ(device->GetFlashFiles()->GetCount(), 0);
+  EXPECT_EQ(device->GetDirectory()->GetCount(), 0u);
+}
+
 // Load All Files over project copies with edits the panel lacks asks once,
 // before anything starts, naming how many (and which) would be replaced: Yes
 // replaces them, No loads the rest and keeps them (and says so when the

@@ -218,6 +218,14 @@ TEST(TransferNotice, ALengthTheReadCouldNotTakeIsNoRefusal) {
       {Length("directory", O::kWrongLength, 64, 400, DFTOPDIR),
        "Touch Panel Box 2 sent more of the file list than the 64 bytes it announced: it was not read, and nothing "
        "of it was kept."},
+      {[] {
+         O o = Length("directory", O::kBadListing, 40, 40, DFTOPDIR);
+         o.detail = "entry 3 (at byte 20) gives a name length of 0, where a flash name has 1 to 12 characters";
+         return o;
+       }(),
+       "Touch Panel Box 2 sent the file list, but it cannot be used: entry 3 (at byte 20) gives a name length of 0, "
+       "where a flash name has 1 to 12 characters. It was not read: the project keeps the list it had, and no file "
+       "was read from this one."},
   };
   for (const auto& c : cases) {
     const TransferNotice n = DescribeTransferOutcome(c.outcome);

@@ -40,9 +40,10 @@ no refusal; a file the panel lists and the project did not read shows the
 page that says so and how to read it.
 announced-short: every file is announced as 64 bytes, less than it holds:
 one box names every file, none is told or kept as read; a file list announced
-short is not taken either.
+short is not taken either. Then a file list comes whole but damaged: one box
+says what is wrong with it, and no file is read.
 server-closes: it closes the connection while the files are loaded: one box
-says so; a Read From Device after it says once, in one box, that nothing was
+says so, naming every transfer left undone; a Read From Device after it says once, in one box, that nothing was
 done because the server was lost, and blames no device.
 device-stops: the server works, but no file block of the panel reaches the
 program (a device that announces its files and then sends nothing): loading
@@ -498,6 +499,7 @@ def one_loss_box(args, x, program, since, status, text, name, advice="Start Kest
     close_box(x, program, box[0])
     program.told.wait_status(r"transfers? not done", 60, status)
     no_more_boxes(x, program, since, 1)
+    return message
 
 
 def leave(program, x):
@@ -532,7 +534,12 @@ def case_server_closes(args, x):
     load_all(x, program)
     program.told.wait_status(r"reading .*more waiting", 20, status)
     proxy.close()
-    one_loss_box(args, x, program, since, status, GONE, "server-closes-told")
+    message = one_loss_box(args, x, program, since, status, GONE, "server-closes-told")
+    # The one box names every transfer that the loss left undone.
+    undone = re.search(r"(\d+) transfers? (?:was|were) not done: (.*)\.$", message, re.S)
+    named = re.split(r", | and ", undone.group(2)[:-len(" of Touch Panel Box 2")]) if undone else []
+    check(undone and int(undone.group(1)) > 1 and undone.group(2).endswith(" of Touch Panel Box 2")
+          and len(named) == int(undone.group(1)), "the box names every transfer not done: %r" % message)
     # A later read says once why nothing was done, and blames no device.
     since, status = len(program.told.messages), len(program.told.status)
     load_all(x, program)
@@ -665,6 +672,27 @@ def case_announced_short(args, x):
     x.wait_still(box[0])
     shot(args, x, "announced-short-list")
     close_box(x, program, box[0])
+    # A list that comes whole but damaged (its first entry's name length 0): the box says what is wrong, and no
+    # file is read from it or from the list the project had.
+    proxy.announce(None)
+    proxy.damage_list(5, 0)
+    program.told.pump(0.5)
+    since, status = len(program.told.messages), len(program.told.status)
+    load_all(x, program)
+    box = wait_until(lambda: boxes_of(x, program), 60)
+    check(box, "a box says that the file list cannot be used")
+    said(program, r"^Touch Panel Box 2 sent the file list, but it cannot be used: entry 1 \(at byte 0\) gives a name "
+                  r"length of 0, where a flash name has 1 to 12 characters\. It was not read: the project keeps the "
+                  r"list it had, and no file was read from this one\.", since, 10)
+    x.wait_still(box[0])
+    shot(args, x, "damaged-list-told")
+    close_box(x, program, box[0])
+    program.told.pump(0.5)
+    told = program.told.status[status:]
+    check(not any(re.search(r"reading [A-Z0-9_]{12}|Read [A-Z0-9_]{12} from", s) for s in told),
+          "no file is read after a damaged list: %r" % told)
+    no_more_boxes(x, program, since, 1, blamed=True)
+    proxy.damage_list(None)
     leave(program, x)
     proxy.stop()
 

@@ -84,22 +84,20 @@ TEST(CFlashDirectory, EntryIntoARawBlock) {
   EXPECT_EQ(raw[1], 'a');
 }
 
-TEST(CFlashDirectory, MalformedRepliesAreCut) {
+// A damaged list is refused whole, never cut: the old listing stays (nothing is
+// read or listed from a list cut short), and what is wrong is told.
+TEST(CFlashDirectory, DamagedRepliesAreRefusedWholeWithWhatIsWrong) {
   struct Case {
     const char* what;
     std::vector<BYTE> reply;
-    int expected;  // entries; 0 means refused and the old listing stays
+    const char* problem;  // nullptr: whole, and taken
+    int entries;
   };
   std::vector<Case> cases;
   {
     std::vector<BYTE> r;
     AppendReplyEntry(r, {1, 2, "PAGE0001PAG_"}, 13);
-    cases.push_back({"length byte 13", r, 0});
-  }
-  {
-    std::vector<BYTE> r;
-    for (int i = 0; i < 150; ++i) AppendReplyEntry(r, {1, 2, "F" + std::to_string(i)});
-    cases.push_back({"150 entries", r, 100});
+    cases.push_back({"length byte 13", r, "entry 1 (at byte 0) gives a name length of 13, where a flash name has 1 to 12 characters", 0});
   }
   {
     std::vector<BYTE> r;
@@ -107,7 +105,7 @@ TEST(CFlashDirectory, MalformedRepliesAreCut) {
     AppendReplyEntry(r, {1, 2, "BBBB"});
     AppendReplyEntry(r, {1, 2, ""});
     AppendReplyEntry(r, {1, 2, "DDDD"});
-    cases.push_back({"zero length in the third", r, 2});
+    cases.push_back({"zero length in the third", r, "entry 3 (at byte 20) gives a name length of 0, where a flash name has 1 to 12 characters", 0});
   }
   {
     std::vector<BYTE> r;
@@ -115,7 +113,7 @@ TEST(CFlashDirectory, MalformedRepliesAreCut) {
     AppendReplyEntry(r, {1, 2, "BBBB"});
     AppendReplyEntry(r, {1, 2, "CCCCCC"});
     r.resize(r.size() - 2);  // the last announces more characters than remain
-    cases.push_back({"overrun", r, 2});
+    cases.push_back({"overrun", r, "entry 3 (at byte 20) announces a name of 6 characters, but the list ends after 4 of them", 0});
   }
   {
     std::vector<BYTE> r;
@@ -123,14 +121,39 @@ TEST(CFlashDirectory, MalformedRepliesAreCut) {
     r.push_back(0);
     r.push_back(1);
     r.push_back(2);  // a head cut short
-    cases.push_back({"short head", r, 1});
+    cases.push_back({"short head", r, "the list ends 3 bytes into entry 2 (at byte 10), before its name", 0});
+  }
+  {
+    std::vector<BYTE> r;
+    AppendReplyEntry(r, {1, 2, "AAAA"});
+    AppendReplyEntry(r, {1, 2, std::string("AB\0D", 4)});
+    cases.push_back({"a zero inside a name", r, "the name of entry 2 (at byte 10) holds a zero byte", 0});
+  }
+  {
+    std::vector<BYTE> r;
+    for (int i = 0; i < 150; ++i) AppendReplyEntry(r, {1, 2, "F" + std::to_string(i)});
+    cases.push_back({"150 entries", r, "it lists 150 files, and a project keeps a list of at most 100", 0});
+  }
+  {
+    std::vector<BYTE> r;
+    for (int i = 0; i < 100; ++i) AppendReplyEntry(r, {1, 2, "F" + std::to_string(i)});
+    cases.push_back({"100 entries", r, nullptr, 100});
+  }
+  {
+    std::vector<BYTE> r;
+    AppendReplyEntry(r, {1, 2, "A"});
+    AppendReplyEntry(r, {1, 2, "PAGE0001PAG_"});
+    cases.push_back({"names of 1 and 12 characters", r, nullptr, 2});
   }
   for (const Case& c : cases) {
+    EXPECT_EQ(std::string(CFlashDirectory::CheckListing(c.reply.data(), static_cast<int>(c.reply.size()))),
+              std::string(c.problem ? c.problem : ""))
+        << c.what;
     CFlashDirectory dir = Listing({{9, 9, "OLD"}});
     bool ok = dir.ParseListing(c.reply.data(), static_cast<int>(c.reply.size()));
-    EXPECT_EQ(ok, c.expected > 0) << c.what;
-    if (c.expected > 0) {
-      EXPECT_EQ(dir.GetCount(), static_cast<UINT>(c.expected)) << c.what;
+    EXPECT_EQ(ok, c.problem == nullptr) << c.what;
+    if (ok) {
+      EXPECT_EQ(dir.GetCount(), static_cast<UINT>(c.entries)) << c.what;
     } else {
       EXPECT_EQ(Names(dir), std::vector<std::string>{"OLD"}) << c.what;
     }

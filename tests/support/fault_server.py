@@ -14,6 +14,11 @@ passes every frame on both ways, and on the test's word
     announce(n)   passes on every reply that opens a file read (and, with
                   lists=True, a file list read) as announcing n bytes,
                   whatever the device announced, until announce(None);
+    damage_list(offset, value)
+                  passes on the first block of the next file lists with
+                  the byte at that offset of the list set to value (its
+                  checksums made again), until damage_list(None): a device
+                  whose list came whole but is damaged;
     pause()       reads nothing more from either side and sends nothing,
                   keeping the connections open (a server that is stopped),
                   until resume(), after which all that waited goes on;
@@ -60,11 +65,16 @@ def packet_of(kind, payload):
 
 def announcing(frame, length):
     """The event frame with its file reply's length (bytes 12-14) replaced, its checksums made again."""
+    return rewriting(frame, 12, bytes([(length >> 16) & 0xFF, (length >> 8) & 0xFF, length & 0xFF]))
+
+
+def rewriting(frame, at, data):
+    """The event frame with its packet's bytes from at on replaced by data, its checksums made again."""
     payload = bytearray(frame[3:])
     count = struct.unpack_from("<H", payload, 4)[0]
     units = list(struct.unpack_from("<%dH" % count, payload, 6))
     packet = bytearray(u & 0xFF for u in units[1:])
-    packet[12:15] = bytes([(length >> 16) & 0xFF, (length >> 8) & 0xFF, length & 0xFF])
+    packet[at:at + len(data)] = data
     total = running = 0
     for b in packet[:-2]:
         total = (total + b) & 0xFF
@@ -90,6 +100,7 @@ class FaultServer:
         self.muted = set()         # handles of the files whose blocks are dropped
         self.announced = None      # the length every read's reply announces (None: as the device said)
         self.announce_lists = False
+        self.list_damage = None    # (offset, value) set into the first block of a file list
         self.reading_list = False  # the last file request asked for the list
         self.paused = False
         self.garbage_next = False
@@ -127,6 +138,10 @@ class FaultServer:
         with self.lock:
             self.announced = length
             self.announce_lists = lists
+
+    def damage_list(self, offset, value=0):
+        with self.lock:
+            self.list_damage = None if offset is None else (offset, value)
 
     def pause(self):
         with self.lock:
@@ -244,6 +259,13 @@ class FaultServer:
                         length = None
                 if length is not None:
                     frame = announcing(frame, length)
+            if to_program and packet and len(packet) > 11 and packet[0] == 0xAC and packet[2] == BLOCK_DATA \
+                    and packet[10] == 0 and packet[11] == 1:
+                with self.lock:
+                    damage = self.list_damage if self.reading_list else None
+                if damage is not None:
+                    # Block data: handle (9), block (10-11), count (12-13), the list's bytes from 14.
+                    frame = rewriting(frame, 14 + damage[0], bytes([damage[1]]))
             if to_program:
                 with self.lock:
                     stall, self.stall_next = self.stall_next, False

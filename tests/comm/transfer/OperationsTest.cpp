@@ -823,6 +823,51 @@ TEST_F(Operations, AReadWhoseBlocksDoNotAddUpToItsAnnouncedLengthIsNotKept) {
   }
 }
 
+// A file list that came whole but is damaged, or longer than a project keeps,
+// fails its read with what is wrong with it, and nothing of it is kept.
+TEST_F(Operations, AFileListThatCannotBeUsedFailsItsReadWithWhatIsWrong) {
+  using O = TransferOutcome;
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;  // the files the device holds
+    const char* detail;              // nullptr: the list is read
+  };
+  std::vector<std::string> many;
+  for (int i = 0; i < 101; ++i) many.push_back(CString::Formatted("PAGE%04dPAG_", i).str());
+  std::vector<std::string> hundred(many.begin(), many.begin() + 100);
+  const Case cases[] = {
+      {"a name of no characters", {"", "PAGE0001PAG_"}, "entry 1 (at byte 0) gives a name length of 0, where a flash name has 1 to 12 characters"},
+      {"a name of 13 characters", {"A_NAMES_DAT_", "PAGE0001PAG_X"},
+       "entry 2 (at byte 18) gives a name length of 13, where a flash name has 1 to 12 characters"},
+      {"101 files", many, "it lists 101 files, and a project keeps a list of at most 100"},
+      {"100 files", hundred, nullptr},
+  };
+  std::vector<TransferOutcome> seen;
+  std::uint16_t box = 60;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto& device = net.Add(207, box);
+    net.Inspect([&] {
+      for (const std::string& name : c.names) device.files[name] = Pattern(20, 3);
+    });
+    stack->RequestDirectory(207, box);
+    ASSERT_TRUE(Idle(20000));
+    const TransferOutcome o = LastOutcome(seen, *stack);
+    EXPECT_EQ(o.operation, DFTOPDIR);
+    auto kept = TakeFinished(*stack, "directory", 207, box);
+    if (!c.detail) {
+      EXPECT_EQ(o.result, O::kDone);
+      EXPECT_NE(kept, nullptr);
+    } else {
+      EXPECT_EQ(o.result, O::kRefused);
+      EXPECT_EQ(o.status, O::kBadListing);
+      EXPECT_EQ(o.detail.str(), c.detail);
+      EXPECT_EQ(kept, nullptr) << "nothing of it is kept";
+    }
+    ++box;
+  }
+}
+
 // A file, EEPROM image or EEPROM range write that ended as asked tells the
 // bytes the device took (a range, where they went), whether it started at
 // once or waited in the queue; no other ending does, and no read.
