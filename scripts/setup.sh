@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Installs what Kestrune needs to build, run and test on Debian 12, only what is
-# missing, then configures and builds the given preset (default: "default").
+# missing, then configures and builds the given preset (default: "default"):
+# all of it, or only the targets named after the preset.
 # Safe to run again at any time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 preset="${1:-default}"
+shift || true
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
 
 packages=(
   g++ cmake ninja-build pkg-config
@@ -32,4 +36,4 @@ fi
 
 jobs="$(nproc)"
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j "$jobs"
+cmake --build --preset "$preset" -j "$jobs" "${targets[@]}"
