@@ -25,6 +25,8 @@ BEGIN_MESSAGE_MAP(CDialog, CWnd)
   ON_MESSAGE(WM_CLOSE, &CDialog::OnCloseMessage)
   ON_MESSAGE(DM_GETDEFID, &CDialog::OnGetDefId)
   ON_MESSAGE(DM_SETDEFID, &CDialog::OnSetDefId)
+  ON_MESSAGE(WM_SETFONT, &CDialog::OnSetFontMessage)
+  ON_MESSAGE(WM_GETFONT, &CDialog::OnGetFontMessage)
   ON_WM_SETFOCUS()
   ON_WM_ACTIVATE()
 END_MESSAGE_MAP()
@@ -229,6 +231,11 @@ LRESULT CDialog::OnCloseMessage(WPARAM, LPARAM) {
 }
 
 LRESULT CDialog::OnGetDefId(WPARAM, LPARAM) { return MAKELONG(m_defId, DC_HASDEFID); }
+
+LRESULT CDialog::OnSetFontMessage(WPARAM wParam, LPARAM) {
+  m_hShownFont = reinterpret_cast<HFONT>(wParam);
+  return 0;
+}
 
 LRESULT CDialog::OnSetDefId(WPARAM wParam, LPARAM) {
   SetDefID(static_cast<UINT>(wParam));

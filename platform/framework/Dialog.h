@@ -86,6 +86,9 @@ class CDialog : public CWnd {
   LRESULT OnCloseMessage(WPARAM, LPARAM);
   LRESULT OnGetDefId(WPARAM, LPARAM);
   LRESULT OnSetDefId(WPARAM, LPARAM);
+  // The dialog's font, as WM_SETFONT last gave it (the template's font at first).
+  LRESULT OnSetFontMessage(WPARAM wParam, LPARAM);
+  LRESULT OnGetFontMessage(WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(m_hShownFont); }
   void OnSetFocus(CWnd* old);
   void OnActivate(UINT state, CWnd* other, BOOL minimized);
   void OnOKCommand() {
@@ -96,6 +99,7 @@ class CDialog : public CWnd {
 
   const DialogTemplate* m_template = nullptr;
   HFONT m_font = nullptr;
+  HFONT m_hShownFont = nullptr;  // not owned
   DialogBaseUnits m_base;
   UINT m_defId = 1;  // IDOK
   bool m_inModalLoop = false;

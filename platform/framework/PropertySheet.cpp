@@ -214,6 +214,8 @@ BEGIN_MESSAGE_MAP(CPropertySheet, CWnd)
   ON_MESSAGE(WM_CLOSE, &CPropertySheet::OnCloseMessage)
   ON_MESSAGE(DM_GETDEFID, &CPropertySheet::OnGetDefId)
   ON_MESSAGE(DM_SETDEFID, &CPropertySheet::OnSetDefId)
+  ON_MESSAGE(WM_SETFONT, &CPropertySheet::OnSetFontMessage)
+  ON_MESSAGE(WM_GETFONT, &CPropertySheet::OnGetFontMessage)
   ON_NOTIFY(TCN_SELCHANGING, AFX_IDC_TAB_CONTROL, &CPropertySheet::OnTabChanging)
   ON_NOTIFY(TCN_SELCHANGE, AFX_IDC_TAB_CONTROL, &CPropertySheet::OnTabChange)
 END_MESSAGE_MAP()
@@ -266,6 +268,19 @@ int CPropertySheet::GetPageIndex(CPropertyPage* page) const {
 }
 
 CWnd* CPropertySheet::GetTabControl() const { return m_tabs; }
+
+void CPropertySheet::FitPagesToTabs() {
+  if (!m_hWnd || !m_tabs || !m_tabs->m_hWnd) return;
+  RECT tabs;
+  ::GetWindowRect(m_tabs->m_hWnd, &tabs);
+  ScreenToClient(&tabs);
+  const int tabH = static_cast<CSheetTabs*>(m_tabs)->TabHeight();
+  m_pageRect = RECT{tabs.left + 2, tabs.top + tabH + 2, tabs.right - 2, tabs.bottom - 2};
+  for (CPropertyPage* page : m_pages)
+    if (page->m_hWnd)
+      ::SetWindowPos(page->m_hWnd, nullptr, m_pageRect.left, m_pageRect.top, m_pageRect.right - m_pageRect.left,
+                     m_pageRect.bottom - m_pageRect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 LRESULT CPropertySheet::OnGetTabControl(WPARAM, LPARAM) {
   return reinterpret_cast<LRESULT>(m_tabs ? m_tabs->m_hWnd : nullptr);
@@ -503,6 +518,11 @@ LRESULT CPropertySheet::OnCloseMessage(WPARAM, LPARAM) {
 }
 
 LRESULT CPropertySheet::OnGetDefId(WPARAM, LPARAM) { return MAKELONG(m_defId, DC_HASDEFID); }
+
+LRESULT CPropertySheet::OnSetFontMessage(WPARAM wParam, LPARAM) {
+  m_hShownFont = reinterpret_cast<HFONT>(wParam);
+  return 0;
+}
 
 LRESULT CPropertySheet::OnSetDefId(WPARAM wParam, LPARAM) {
   m_defId = static_cast<UINT>(wParam);

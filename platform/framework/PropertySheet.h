@@ -84,6 +84,8 @@ class CPropertySheet : public CWnd {
   BOOL SetActivePage(CPropertyPage* page) { return SetActivePage(GetPageIndex(page)); }
   void SetTitle(const char* title) { m_strCaption = title ? title : ""; }
   CWnd* GetTabControl() const;
+  // After the tab control was moved or sized: every page made so far fills its inside again.
+  void FitPagesToTabs();
 
   virtual INT_PTR DoModal();
   // Runs once the sheet's window, tab control, buttons and first page exist, before it is shown.
@@ -119,6 +121,9 @@ class CPropertySheet : public CWnd {
   LRESULT OnCloseMessage(WPARAM, LPARAM);
   LRESULT OnGetDefId(WPARAM, LPARAM);
   LRESULT OnSetDefId(WPARAM, LPARAM);
+  // The sheet's font, as WM_SETFONT last gave it (the first page's font at first).
+  LRESULT OnSetFontMessage(WPARAM wParam, LPARAM);
+  LRESULT OnGetFontMessage(WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(m_hShownFont ? m_hShownFont : m_font); }
   void OnTabChanging(NMHDR* header, LRESULT* result);
   void OnTabChange(NMHDR* header, LRESULT* result);
   void OnOKButton();
@@ -131,6 +136,7 @@ class CPropertySheet : public CWnd {
   UINT m_selectPage = 0;
   CWnd* m_tabs = nullptr;
   HFONT m_font = nullptr;
+  HFONT m_hShownFont = nullptr;  // not owned
   RECT m_pageRect{};
   bool m_ended = false;
   BOOL m_bApplied = FALSE;

@@ -7,6 +7,7 @@
 #include "platform/window/Clipboard.h"
 #include "uitoolkit/controls/ColorMath.h"
 #include "uitoolkit/controls/ColorResources.h"
+#include "uitoolkit/core/DrawRoutines.h"
 #include "uitoolkit/core/GlobalData.h"
 
 IMPLEMENT_DYNAMIC(CKTColorDialog, CPropertySheet)
@@ -14,7 +15,6 @@ IMPLEMENT_DYNAMIC(CKTColorDialog, CPropertySheet)
 BEGIN_MESSAGE_MAP(CKTColorDialog, CPropertySheet)
   ON_WM_CREATE()
   ON_WM_PAINT()
-  ON_MESSAGE(WM_KT_DEFERREDINIT, &CKTColorDialog::OnDeferredInit)
 END_MESSAGE_MAP()
 
 namespace {
@@ -55,30 +55,26 @@ int CKTColorDialog::OnCreate(LPCREATESTRUCT) {
     m_hexEdit.SetFont(ktAfxData->m_font, FALSE);
   }
   m_pStandard->m_hexCtrl.SelectColor(m_clrNew);
-  PostMessage(WM_KT_DEFERREDINIT, 0, 0);
   return 0;
 }
 
-// The sheet's own layout: the buttons beside the tabs, the swatch and the hex field under them.
-LRESULT CKTColorDialog::OnDeferredInit(WPARAM, LPARAM) {
-  CWnd* tabs = GetTabControl();
-  if (!tabs || !tabs->m_hWnd) return 0;
-  CRect tr;
-  tabs->GetWindowRect(&tr);
-  ScreenToClient(&tr);
-  const int buttonsX = tr.right + 9;
-  CRect client(0, 0, buttonsX + 75 + 11, std::max<int>(tr.bottom + 8, 313));
-  CRect outer = client;
-  AdjustWindowRectEx(&outer, GetStyle(), FALSE, GetExStyle());
-  SetWindowPos(nullptr, 0, 0, outer.Width(), outer.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  if (CWnd* ok = GetDlgItem(IDOK)) ok->SetWindowPos(nullptr, buttonsX, tr.top + 21, 75, 22, SWP_NOZORDER);
-  if (CWnd* cancel = GetDlgItem(IDCANCEL)) cancel->SetWindowPos(nullptr, buttonsX, tr.top + 50, 75, 22, SWP_NOZORDER);
-  if (m_hexEdit.m_hWnd) {
-    const CRect swatch = SwatchRect();
-    m_hexEdit.SetWindowPos(nullptr, buttonsX, swatch.top - 45, 74, 18, SWP_NOZORDER);
+// The sheet's own layout in the toolkit's font: the tabs and the buttons beside them, the
+// swatch and the hex field under the buttons.
+BOOL CKTColorDialog::OnInitDialog() {
+  CPropertySheet::OnInitDialog();
+  ApplyDialogFont(this, &ktAfxData->m_font);
+  SetWindowPos(nullptr, 0, 0, 329, 341, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (CWnd* tabs = GetTabControl(); tabs && tabs->m_hWnd) {
+    tabs->SetWindowPos(nullptr, 0, 0, 226, 280, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    FitPagesToTabs();
   }
-  Invalidate(TRUE);
-  return 0;
+  if (CWnd* ok = GetDlgItem(IDOK)) ok->SetWindowPos(nullptr, 243, 29, 75, 22, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (CWnd* cancel = GetDlgItem(IDCANCEL))
+    cancel->SetWindowPos(nullptr, 243, 58, 75, 22, SWP_NOZORDER | SWP_NOACTIVATE);
+  // The hex field keeps its place beside the pages too, whatever the font scaled it to.
+  if (m_hexEdit.m_hWnd) m_hexEdit.SetWindowPos(nullptr, 243, 170, 74, 18, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetActivePage(0);
+  return TRUE;
 }
 
 CRect CKTColorDialog::SwatchRect() const {

@@ -32,9 +32,9 @@ class CKTColorDialog : public CKTResourceSwitch, public CPropertySheet {
   CRect m_rcCurrent;
   DWORD m_dwColorFlags = 0;
 
+  BOOL OnInitDialog() override;
   int OnCreate(LPCREATESTRUCT cs);
   void OnPaint();
-  LRESULT OnDeferredInit(WPARAM, LPARAM);
 
  private:
   CRect SwatchRect() const;

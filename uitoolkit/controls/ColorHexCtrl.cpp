@@ -26,6 +26,9 @@ CKTColorHexCtrl::~CKTColorHexCtrl() {
 
 // The template makes a frame static, which owns only its border; the picture is painted whole.
 void CKTColorHexCtrl::PreSubclassWindow() {
+  CRect r;
+  GetClientRect(&r);
+  m_sizeNatural = SIZE{r.Width(), r.Height()};
   SetWindowRgn(m_hWnd, nullptr, FALSE);
   PostMessage(WM_KT_DEFERREDINIT, 0, 0);
 }
@@ -34,8 +37,9 @@ void CKTColorHexCtrl::OnSize(UINT, int, int) {
   SetWindowRgn(m_hWnd, nullptr, TRUE);
 }
 
-int CKTColorHexCtrl::OnCreate(LPCREATESTRUCT) {
+int CKTColorHexCtrl::OnCreate(LPCREATESTRUCT cs) {
   if (Default() == -1) return -1;
+  m_sizeNatural = SIZE{cs->cx, cs->cy};
   SendMessage(WM_KT_DEFERREDINIT, 0, 0);
   return 0;
 }
@@ -59,10 +63,25 @@ void CKTColorHexCtrl::SelectColor(COLORREF color) {
   if (m_hWnd) Invalidate(FALSE);
 }
 
-void CKTColorHexCtrl::BuildCache() {
-  CClientDC client(this);
+SIZE CKTColorHexCtrl::PictureSize() const {
+  if (m_sizeNatural.cx > 0 && m_sizeNatural.cy > 0) return m_sizeNatural;
   CRect r;
   GetClientRect(&r);
+  return SIZE{r.Width(), r.Height()};
+}
+
+POINT CKTColorHexCtrl::ToHoneycomb(POINT client) const {
+  CRect r;
+  GetClientRect(&r);
+  const SIZE picture = PictureSize();
+  if (r.Width() <= 0 || r.Height() <= 0 || (r.Width() == picture.cx && r.Height() == picture.cy)) return client;
+  return POINT{client.x * picture.cx / r.Width(), client.y * picture.cy / r.Height()};
+}
+
+void CKTColorHexCtrl::BuildCache() {
+  CClientDC client(this);
+  const SIZE size = PictureSize();
+  const CRect r(0, 0, size.cx, size.cy);
   m_cache.CreateCompatibleDC(&client);
   m_cacheBitmap.CreateCompatibleBitmap(&client, r.Width(), r.Height());
   m_pOldBitmap = m_cache.SelectObject(&m_cacheBitmap);
@@ -106,8 +125,23 @@ void CKTColorHexCtrl::OnPaint() {
   GetClientRect(&r);
   if (!m_cache.m_hDC) BuildCache();
   CKTMemDC dc(&paint, r);
-  dc.BitBlt(0, 0, r.Width(), r.Height(), &m_cache, 0, 0, SRCCOPY);
-  DrawSelection(&dc);
+  const SIZE picture = PictureSize();
+  if (picture.cx == r.Width() && picture.cy == r.Height()) {
+    dc.BitBlt(0, 0, r.Width(), r.Height(), &m_cache, 0, 0, SRCCOPY);
+    DrawSelection(&dc);
+    return;
+  }
+  // Scaled: the honeycomb with its outline at its own size, stretched over the control.
+  CDC scaled;
+  scaled.CreateCompatibleDC(&paint);
+  CBitmap bitmap;
+  bitmap.CreateCompatibleBitmap(&paint, picture.cx, picture.cy);
+  CBitmap* old = scaled.SelectObject(&bitmap);
+  scaled.BitBlt(0, 0, picture.cx, picture.cy, &m_cache, 0, 0, SRCCOPY);
+  DrawSelection(&scaled);
+  dc.SetStretchBltMode(COLORONCOLOR);
+  dc.StretchBlt(0, 0, r.Width(), r.Height(), &scaled, 0, 0, picture.cx, picture.cy, SRCCOPY);
+  scaled.SelectObject(old);
 }
 
 BOOL CKTColorHexCtrl::SelectAt(POINT point) {
@@ -125,12 +159,12 @@ BOOL CKTColorHexCtrl::SelectAt(POINT point) {
 
 void CKTColorHexCtrl::OnLButtonDown(UINT, POINT point) {
   if (::GetFocus() != m_hWnd) SetFocus();
-  SelectAt(point);
+  SelectAt(ToHoneycomb(point));
   m_bTracking = TRUE;
 }
 
 void CKTColorHexCtrl::OnMouseMove(UINT, POINT point) {
-  if (m_bTracking) SelectAt(point);
+  if (m_bTracking) SelectAt(ToHoneycomb(point));
 }
 
 void CKTColorHexCtrl::OnLButtonUp(UINT, POINT) {
@@ -139,6 +173,7 @@ void CKTColorHexCtrl::OnLButtonUp(UINT, POINT) {
 
 void CKTColorHexCtrl::OnLButtonDblClk(UINT, POINT point) {
   if (::GetFocus() != m_hWnd) SetFocus();
+  point = ToHoneycomb(point);
   if (m_honeycomb.HitTest(point) < 0) return;
   SelectAt(point);
   m_bTracking = TRUE;
@@ -146,8 +181,9 @@ void CKTColorHexCtrl::OnLButtonDblClk(UINT, POINT point) {
 }
 
 void CKTColorHexCtrl::EndSheet() const {
-  CWnd* sheet = GetTopLevelParent();
-  if (sheet && sheet->m_hWnd) sheet->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  // The sheet holding the page: the root of the parents, not the window that owns the sheet.
+  HWND sheet = ::GetAncestor(m_hWnd, GA_ROOT);
+  if (sheet && sheet != m_hWnd) ::SendMessage(sheet, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
 }
 
 BOOL CKTColorHexCtrl::PreTranslateMessage(MSG* msg) {

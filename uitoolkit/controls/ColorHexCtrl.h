@@ -22,8 +22,12 @@ class CKTColorHexCtrl : public CWnd {
   void SetSheet(CKTColorDialog* sheet) { m_pSheet = sheet; }
   const ColorHoneycomb& Honeycomb() const { return m_honeycomb; }
   POINT GetAnchor() const { return m_ptAnchor; }
-  // Selects the hexagon under a point (client coordinates); false on a miss or the same colour.
+  // Selects the hexagon under a point of the honeycomb; false on a miss or the same colour.
   BOOL SelectAt(POINT point);
+  // The honeycomb is drawn for the control's size from the dialog template; a dialog font that
+  // scales the page scales the picture with it. A client point in honeycomb coordinates:
+  POINT ToHoneycomb(POINT client) const;
+  SIZE GetNaturalSize() const { return m_sizeNatural; }
 
   BOOL PreTranslateMessage(MSG* msg) override;
   void PreSubclassWindow() override;
@@ -40,6 +44,7 @@ class CKTColorHexCtrl : public CWnd {
 
  private:
   void BuildCache();
+  SIZE PictureSize() const;
   void DrawOutline(CDC* dc, POINT anchor, bool small) const;
   void DrawSelection(CDC* dc) const;
   void EndSheet() const;
@@ -48,6 +53,7 @@ class CKTColorHexCtrl : public CWnd {
   BOOL m_bTracking = FALSE;
   int m_nSelKind = 1;  // 1 small, 0 large
   POINT m_ptAnchor{};
+  SIZE m_sizeNatural{};
   COLORREF m_clrSelected = static_cast<COLORREF>(-1);
   ColorHoneycomb m_honeycomb;
   CDC m_cache;

@@ -3,6 +3,7 @@
 #include "platform/framework/DC.h"
 #include "uitoolkit/controls/ColorDialog.h"
 #include "uitoolkit/controls/ColorResources.h"
+#include "uitoolkit/core/DrawRoutines.h"
 #include "uitoolkit/core/GlobalData.h"
 #include "uitoolkit/core/MemDC.h"
 #include "uitoolkit/core/ToolkitMessages.h"
@@ -30,9 +31,8 @@ void CKTColorPageStandard::DoDataExchange(CDataExchange* dx) {
 
 BOOL CKTColorPageStandard::OnInitDialog() {
   CPropertyPage::OnInitDialog();
-  // The toolkit's font, without rescaling the layout: the honeycomb and the spectrum are
-  // pictures of a fixed pixel size that a smaller font would cut.
-  SendMessageToDescendants(WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(ktAfxData->m_font)), FALSE);
+  // The toolkit's font, the layout scaled with it (the pictures follow their controls' sizes).
+  ApplyDialogFont(this, &ktAfxData->m_font);
   return TRUE;
 }
 

@@ -113,8 +113,8 @@ void CKTColorSampleCtrl::OnLButtonDblClk(UINT, POINT point) {
   EndSheet();
 }
 
-// OK on the sheet (the top-level window) ends it.
+// OK on the sheet (the root of the parents, not the window that owns the sheet) ends it.
 void CKTColorSampleCtrl::EndSheet() const {
-  CWnd* sheet = GetTopLevelParent();
-  if (sheet && sheet->m_hWnd) sheet->SendMessage(WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), 0);
+  HWND sheet = ::GetAncestor(m_hWnd, GA_ROOT);
+  if (sheet && sheet != m_hWnd) ::SendMessage(sheet, WM_COMMAND, MAKEWPARAM(1, BN_CLICKED), 0);
 }

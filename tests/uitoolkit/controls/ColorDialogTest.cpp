@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "tests/uitoolkit/ToolkitHost.h"
 #include "uitoolkit/controls/ColorMath.h"
 #include "uitoolkit/controls/ColorResources.h"
+#include "uitoolkit/core/GlobalData.h"
 
 namespace {
 
@@ -97,16 +99,36 @@ TEST(ColorDialog, TheStandardPageChoosesTheNewColourOnly) {
   EXPECT_EQ(dialog.GetCurrentColor(), current);
 }
 
+// The sheet is owned by a window (as the picker opens it over the program's main window): a
+// double click or Enter ends the sheet, not its owner.
 TEST(ColorDialog, ADoubleClickTakesTheColourAndCloses) {
-  CKTColorDialog dialog(RGB(1, 2, 3), RGB(1, 2, 3), 0);
-  Steps steps({
-      [&](CKTColorDialog* d) {
-        CKTColorHexCtrl& comb = d->GetStandardPage()->m_hexCtrl;
-        Click(&comb, POINT{142 + 7, 151 + 4}, WM_LBUTTONDBLCLK);  // A50021
-      },
-  });
-  EXPECT_EQ(dialog.DoModal(), IDOK);
-  EXPECT_EQ(dialog.GetNewColor(), RGB(0xA5, 0x00, 0x21));
+  HWND owner = CreateWindowEx(0, "Static", "Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                              nullptr, nullptr, nullptr);
+  ASSERT_TRUE(owner);
+  {
+    CKTColorDialog dialog(RGB(1, 2, 3), RGB(1, 2, 3), 0, CWnd::FromHandle(owner));
+    Steps steps({
+        [&](CKTColorDialog* d) {
+          CKTColorHexCtrl& comb = d->GetStandardPage()->m_hexCtrl;
+          Click(&comb, POINT{142 + 7, 151 + 4}, WM_LBUTTONDBLCLK);  // A50021
+        },
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(dialog.GetNewColor(), RGB(0xA5, 0x00, 0x21));
+  }
+  {
+    CKTColorDialog dialog(RGB(1, 2, 3), RGB(1, 2, 3), 0, CWnd::FromHandle(owner));
+    Steps steps({
+        [&](CKTColorDialog* d) { d->SetActivePage(1); },
+        [&](CKTColorDialog* d) {
+          CKTSpectrumCtrl& spectrum = d->GetCustomPage()->m_spectrum;
+          Click(&spectrum, POINT{3, 3}, WM_LBUTTONDBLCLK);
+        },
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+  }
+  EXPECT_TRUE(IsWindow(owner));
+  DestroyWindow(owner);
 }
 
 TEST(ColorDialog, TheCustomPageShowsTheColourInEveryField) {
@@ -197,6 +219,112 @@ TEST(ColorDialog, AGreyHasNoHueAndTheCrosshairBelowThePicture) {
   EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(block))), "Hex: 808080");
   GlobalUnlock(block);
   CloseClipboard();
+}
+
+// A window's rectangle in its parent's client coordinates (a top-level one's on the screen).
+CRect Placed(HWND hwnd) {
+  CRect r;
+  ::GetWindowRect(hwnd, &r);
+  if (HWND parent = ::GetParent(hwnd); parent && (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD))
+    ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+std::string Describe(const CRect& r, bool position) {
+  std::string text = std::to_string(r.Width()) + "x" + std::to_string(r.Height());
+  return position ? std::to_string(r.left) + "," + std::to_string(r.top) + " " + text : text;
+}
+// The honeycomb's extent with the outlines: up to the large black one's outer ring.
+constexpr int kHoneycombRight = 169 + 31;
+constexpr int kHoneycombBottom = 188 + 14;
+
+TEST(ColorDialog, TheSheetTakesItsLayoutInTheToolkitFont) {
+  CKTColorDialog dialog(RGB(0, 0, 0), RGB(255, 255, 255), KT_CD_HEXEDIT);
+  Steps steps({
+      [&](CKTColorDialog* d) {
+        const struct {
+          const char* what;
+          HWND window;
+          int x, y, cx, cy;  // -1: not stated
+        } table[] = {
+            {"sheet", d->m_hWnd, -1, -1, 329, 341},
+            {"tabs", d->GetTabControl()->m_hWnd, -1, -1, 226, 280},
+            {"OK", d->GetDlgItem(IDOK)->m_hWnd, 243, 29, 75, 22},
+            {"Cancel", d->GetDlgItem(IDCANCEL)->m_hWnd, 243, 58, 75, 22},
+            {"hex field", d->m_hexEdit.m_hWnd, 243, 170, 74, 18},
+        };
+        for (const auto& row : table) {
+          SCOPED_TRACE(row.what);
+          const CRect r = Placed(row.window);
+          const CRect want(row.x, row.y, row.x + row.cx, row.y + row.cy);
+          EXPECT_EQ(Describe(r, row.x >= 0), Describe(want, row.x >= 0));
+        }
+        // Both pages fill the tab control's inside, and their controls stay inside them.
+        const CRect tabs = Placed(d->GetTabControl()->m_hWnd);
+        d->SetActivePage(1);
+        for (CPropertyPage* page : {static_cast<CPropertyPage*>(d->GetStandardPage()),
+                                    static_cast<CPropertyPage*>(d->GetCustomPage())}) {
+          const CRect p = Placed(page->m_hWnd);
+          EXPECT_TRUE(p.left > tabs.left && p.top > tabs.top && p.right < tabs.right && p.bottom < tabs.bottom)
+              << Describe(p, true) << " in " << Describe(tabs, true);
+          EXPECT_EQ(p.Width(), tabs.Width() - 4);
+          for (HWND c = ::GetWindow(page->m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+            const CRect r = Placed(c);
+            EXPECT_LE(r.right, p.Width()) << ::GetDlgCtrlID(c);
+            EXPECT_LE(r.bottom, p.Height()) << ::GetDlgCtrlID(c);
+          }
+        }
+        // The honeycomb is drawn whole: nothing scaled, nothing cut.
+        CKTColorHexCtrl& comb = d->GetStandardPage()->m_hexCtrl;
+        CRect c;
+        comb.GetClientRect(&c);
+        EXPECT_EQ(c.Width(), comb.GetNaturalSize().cx);
+        EXPECT_EQ(c.Height(), comb.GetNaturalSize().cy);
+        EXPECT_GE(c.Width(), kHoneycombRight);
+        EXPECT_GE(c.Height(), kHoneycombBottom);
+        // The swatch sits under the hex field, beside nothing else.
+        const CRect hex = Placed(d->m_hexEdit.m_hWnd);
+        EXPECT_LE(hex.bottom, d->m_rcNew.top - 22);
+      },
+  });
+  dialog.DoModal();
+}
+
+// With a smaller toolkit font the pages shrink, and the honeycomb with them: its last rows
+// still show, and a click where a hexagon is drawn chooses it.
+TEST(ColorDialog, TheHoneycombScalesWithItsPage) {
+  LOGFONT lf{};
+  lf.lfHeight = -8;
+  std::strcpy(lf.lfFaceName, "Tahoma");
+  CFont small;
+  small.CreateFontIndirect(&lf);
+  ktAfxData->SetInterfaceFont(&small);
+  CKTColorDialog dialog(RGB(1, 2, 3), RGB(1, 2, 3), KT_CD_HEXEDIT);
+  Steps steps({
+      [&](CKTColorDialog* d) {
+        // The buttons and the hex field keep their places beside the smaller pages.
+        EXPECT_EQ(Describe(Placed(d->m_hexEdit.m_hWnd), true), "243,170 74x18");
+        EXPECT_EQ(Describe(Placed(d->GetDlgItem(IDOK)->m_hWnd), true), "243,29 75x22");
+        CKTColorHexCtrl& comb = d->GetStandardPage()->m_hexCtrl;
+        CRect c;
+        comb.GetClientRect(&c);
+        const SIZE natural = comb.GetNaturalSize();
+        ASSERT_LT(c.Height(), kHoneycombBottom);  // smaller than the honeycomb: scaled, or cut
+        const auto at = [&](int x, int y) { return POINT{x * c.Width() / natural.cx, y * c.Height() / natural.cy}; };
+        RedrawWindow(comb.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        HDC dc = GetDC(comb.m_hWnd);
+        const POINT grey = at(58 + 14 * 6 + 7, 188 + 8);  // 111111, the last grey of the bottom row
+        EXPECT_EQ(GetPixel(dc, grey.x, grey.y), RGB(0x11, 0x11, 0x11));
+        const POINT black = at(169 + 14, 176 + 20);  // the large black hexagon's lower part
+        EXPECT_EQ(GetPixel(dc, black.x, black.y), RGB(0, 0, 0));
+        ReleaseDC(comb.m_hWnd, dc);
+        Click(&comb, grey);
+        EXPECT_EQ(d->GetNewColor(), RGB(0x11, 0x11, 0x11));
+        Click(&comb, black);
+        EXPECT_EQ(d->GetNewColor(), RGB(0, 0, 0));
+      },
+  });
+  dialog.DoModal();
+  ktAfxData->UpdateFonts();
 }
 
 }  // namespace

@@ -164,6 +164,22 @@ int ColourShots(const char* dir) {
     }
   });
   dialog.DoModal();
+  // With a smaller toolkit font the pages shrink, and the honeycomb with them.
+  LOGFONT lf{};
+  lf.lfHeight = -8;
+  std::strcpy(lf.lfFaceName, "Tahoma");
+  CFont small;
+  small.CreateFontIndirect(&lf);
+  ktAfxData->SetInterfaceFont(&small);
+  {
+    CKTColorDialog smaller(RGB(0x11, 0x11, 0x11), RGB(0x80, 0x00, 0x00), KT_CD_HEXEDIT);
+    SetModalIdleHook([&](CWnd* w) {
+      if (!Save(w->m_hWnd, std::string(dir) + "/colour-small-font.png")) ++failures;
+      w->SendMessage(WM_COMMAND, IDCANCEL);
+    });
+    smaller.DoModal();
+  }
+  ktAfxData->UpdateFonts();
   SetModalIdleHook(std::move(previous));
   return failures ? 1 : 0;
 }

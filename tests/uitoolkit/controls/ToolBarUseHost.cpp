@@ -29,6 +29,8 @@
 #include "platform/window/Window.h"
 #include "uitoolkit/bars/FrameWnd.h"
 #include "uitoolkit/bars/ToolBar.h"
+#include "uitoolkit/controls/ColorCellPopup.h"
+#include "uitoolkit/controls/ColorDialog.h"
 #include "uitoolkit/core/GlobalData.h"
 #include "uitoolkit/core/ToolkitMessages.h"
 #include "uitoolkit/menus/MenuWndHook.h"
@@ -220,7 +222,7 @@ int main(int argc, char** argv) {
       !bar.LoadToolBar(kBar))
     return 1;
   bar.SetWindowText("Main");
-  bar.SetDropDownColor(kColour, RGB(192, 192, 192), RGB(0, 0, 0), 0, TRUE, TRUE);
+  bar.SetDropDownColor(kColour, RGB(192, 192, 192), RGB(0, 0, 0), KT_CP_MORECOLORS | KT_CD_HEXEDIT, TRUE, TRUE);
   bar.SetDropDownMenu(kScenes, kScenesMenu, TRUE);
   frame->EnableDocking(CBRS_ALIGN_ANY);
   bar.EnableDocking(CBRS_ALIGN_ANY);

@@ -7,6 +7,9 @@ manager, as a person would use it:
   once, and the button itself runs nothing;
 - the "Colour" arrow drops the colour picker down; Right, Right and Enter
   choose Yellow, which the button's colour bar then shows;
+- Down from Yellow goes to "More Colors...", Enter opens the colour dialog
+  "Colors" at its size; a double click on a hexagon of its honeycomb
+  chooses that colour and closes it;
 - a right click on the bar offers "Customize..." (Up, Enter); in the
   customise dialog Alt+T goes to the bar's buttons, Home takes the first and
   Alt+D moves it down; Escape closes the dialog; after Alt+F4 and a new start
@@ -220,6 +223,44 @@ def typing_around_drags(x, host, folder):
     check(text == "abcdef", "after the bar floated the keys reach the edit again: %r" % text)
 
 
+def find_colour(raw, width, colour):
+    """The first pixel (x, y) of a colour (red, green, blue) in raw screen bytes, None when none."""
+    wanted = bytes([colour[2], colour[1], colour[0]])
+    for i in range(0, len(raw) - 3, 4):
+        if raw[i:i + 3] == wanted:
+            return (i // 4) % width, (i // 4) // width
+    return None
+
+
+def colour_dialog(x, host, folder):
+    """From the picker's "More Colors..." button to the colour dialog, and a colour of its
+    honeycomb chosen by a double click."""
+    x.activate(host.window)
+    host.said(0.3)
+    x.click(*host.arrow(COLOUR))
+    check(wait_until(lambda: popup_open(x, host), 10), "the colour picker opens again")
+    time.sleep(0.3)
+    x.key("Down")
+    x.key("Return")
+    dialog = x.wait_window("^Colors$", 10)
+    check(dialog, "More Colors... opens the colour dialog")
+    check(x.wait_placed(dialog), "the colour dialog settles")
+    dx, dy, dw, dh = x.geometry(dialog)
+    check((dw, dh) == (329, 341), "the colour dialog is 329 x 341: %d x %d" % (dw, dh))
+    shoot(x, folder, "colour-dialog.png")
+    raw = x.pixels(dx, dy, dw, dh)
+    # A50021, the honeycomb's last colour, and the large black hexagon's lowest row: all drawn.
+    spot = find_colour(raw, dw, (0xA5, 0x00, 0x21))
+    check(spot, "the honeycomb shows its last colour")
+    bottom = max(i // 4 // dw for i in range(0, len(raw) - 3, 4) if raw[i:i + 3] == bytes([0x11, 0x11, 0x11]))
+    check(bottom - spot[1] >= 36, "the honeycomb's bottom row of greys is whole below it")
+    x.xdo("mousemove", dx + spot[0] + 2, dy + spot[1] + 3, "click", "--repeat", "2", "--delay", "80", 1)
+    check(wait_until(lambda: not x.windows("^Colors$"), 10), "a double click on a hexagon closes the dialog")
+    said = host.said(2.0)
+    check("colour 165 0 33" in said, "the hexagon's colour is chosen: %s" % said)
+    check("bar 165 0 33" in said, "the button's colour bar shows it: %s" % said)
+
+
 def popups_of(x, host):
     return set(x.windows(pid=host.process.pid)) - {host.window}
 
@@ -300,6 +341,8 @@ def main():
             x.activate(host.window)
         else:
             print("note: no xmessage: the popups' dismissal by another program is not tried")
+
+        colour_dialog(x, host, folder)
 
         # The customise dialog from the bar's menu; the first button moves down.
         x.click(*host.middle(NEW), button=3)
