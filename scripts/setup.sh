@@ -1,15 +1,11 @@
 #!/usr/bin/env bash
 # Installs what Kestrune needs to build, run and test on Debian 12, only what is
-# missing, then configures and builds the given preset (default: "default"):
-# all of it, or only the targets named after the preset.
+# missing, then configures and builds the given preset (default: "default").
 # Safe to run again at any time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 preset="${1:-default}"
-shift || true
-targets=()
-for t in "$@"; do targets+=(--target "$t"); done
 
 packages=(
   g++ cmake ninja-build pkg-config
@@ -36,4 +32,4 @@ fi
 
 jobs="$(nproc)"
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j "$jobs" "${targets[@]}"
+cmake --build --preset "$preset" -j "$jobs"

@@ -91,22 +91,7 @@ if [ "${1:-}" != quick ]; then
   # The link and transfer tests wait on simulated devices in real time, which
   # the sanitizer slows down: a test that misses a deadline runs once more.
   # A sanitizer report is never retried away: any report fails the run.
-  # Only the programs the thread sanitizer runs are built for it (the tests
-  # whose labels its test preset takes, found from the configured tree).
-  tsan_build() {
-    cmake --preset tsan >/dev/null
-    local programs
-    programs="$(ctest --preset tsan -N --show-only=json-v1 | python3 -c '
-import json, os, sys
-print(" ".join(sorted({os.path.basename(t["command"][0]) for t in json.load(sys.stdin)["tests"] if t.get("command")})))')"
-    if [ -z "$programs" ]; then
-      echo "test: the thread sanitizer preset lists no test" >&2
-      return 1
-    fi
-    # shellcheck disable=SC2086
-    scripts/setup.sh tsan $programs
-  }
-  stage "thread sanitizer build" tsan_build
+  stage "thread sanitizer build" scripts/setup.sh tsan
   tsan_tests() {
     local status=0
     ctest --preset tsan -j "$test_jobs" --repeat until-pass:2 >build-tsan/ctest.log 2>&1 || status=$?
