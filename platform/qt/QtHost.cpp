@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QShowEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEngine>
@@ -86,6 +87,9 @@ QPointer<QWidget> g_pressedWindow;
 // into a floating one); the moves and the release would then reach nobody.
 QPointer<QWidget> g_pressedWidget;
 bool g_pressLost = false;
+// How many top-level windows have been shown: a menu, a popup or a box that
+// came up between two presses makes the second a press of its own.
+unsigned g_windowsShown = 0;
 
 // The screen point of an input event: the position the display server gave
 // it on the screen, not one worked out from the window's rectangle, which a
@@ -147,6 +151,22 @@ void RouteMouse(QMouseEvent* e, int kind /*0 move, 1 down, 2 up, 3 double*/) {
   UINT base = b == Qt::RightButton ? WM_RBUTTONDOWN : b == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
   UINT client = kind == 0 ? WM_MOUSEMOVE : kind == 1 ? base : kind == 2 ? base + 1 : base + 2;
   if (kind == 3 && !(GetClassLong(target, GCL_STYLE) & CS_DBLCLKS)) client = base;
+  // A double click is a press, its release and a second press, all on one
+  // window, with no window shown between them. A press whose release went
+  // elsewhere, or that opened a menu or a popup closed before the second
+  // press, makes the next press a press of its own: the click after a closed
+  // menu is never lost.
+  static HWND pressTarget = nullptr;
+  static bool releasedThere = false;
+  static unsigned shownAtPress = 0;
+  if (kind == 3 && (target != pressTarget || !releasedThere || shownAtPress != g_windowsShown)) client = base;
+  if (kind == 1 || kind == 3) {
+    pressTarget = target;
+    releasedThere = false;
+    shownAtPress = g_windowsShown;
+  } else if (kind == 2 && target == pressTarget) {
+    releasedThere = true;
+  }
   // Every press asks the window (and through it its parents) what it means
   // for the activation: a view takes the keyboard, an inactive top-level
   // window is activated, a pop-up may refuse either.
@@ -344,6 +364,10 @@ class HostWidget : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* e) override {
     NotePress();
     RouteMouse(e, 3);
+  }
+  void showEvent(QShowEvent* e) override {
+    if (isWindow()) ++g_windowsShown;
+    QWidget::showEvent(e);
   }
   void hideEvent(QHideEvent* e) override {
     if (g_pressedWidget && (g_pressedWidget == this || isAncestorOf(g_pressedWidget))) g_pressLost = true;
