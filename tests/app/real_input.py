@@ -666,6 +666,7 @@ def sash_band(args, x, program):
         for step in range(1, 7):
             x.move_mouse(sash - 10 * step, y)
             time.sleep(0.06)
+        check(wait_until(lambda: x.mouse_location() == (target, y), 10), "the pointer is where the band goes")
         inverse = lambda p: (255 - p[0], 255 - p[1], 255 - p[2])
 
         def band():
@@ -673,6 +674,8 @@ def sash_band(args, x, program):
             changed = [i for i, (a, b) in enumerate(zip(before, now)) if a != b]
             return now if len(changed) > 200 else None
         during = wait_until(band, 10)
+        if not during:
+            shot(args, x, "sash-band-missing")
         check(during, "the band shows where the sash is dragged")
         shot(args, x, "sash-band-%s" % release.lower())
         changed = [i for i, (a, b) in enumerate(zip(before, during)) if a != b]
