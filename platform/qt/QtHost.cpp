@@ -37,10 +37,12 @@
 #include <thread>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 
 #include "platform/base/Sync.h"
+#include "platform/controls/Menu.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Icon.h"
 #include "platform/gdi/Surface.h"
@@ -87,9 +89,9 @@ QPointer<QWidget> g_pressedWindow;
 // into a floating one); the moves and the release would then reach nobody.
 QPointer<QWidget> g_pressedWidget;
 bool g_pressLost = false;
-// How many top-level windows have been shown: a menu, a popup or a box that
-// came up between two presses makes the second a press of its own.
-unsigned g_windowsShown = 0;
+// How many popup menus have been shown: a menu that came up between two
+// presses makes the second a press of its own.
+unsigned g_menusShown = 0;
 
 // The screen point of an input event: the position the display server gave
 // it on the screen, not one worked out from the window's rectangle, which a
@@ -151,22 +153,13 @@ void RouteMouse(QMouseEvent* e, int kind /*0 move, 1 down, 2 up, 3 double*/) {
   UINT base = b == Qt::RightButton ? WM_RBUTTONDOWN : b == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
   UINT client = kind == 0 ? WM_MOUSEMOVE : kind == 1 ? base : kind == 2 ? base + 1 : base + 2;
   if (kind == 3 && !(GetClassLong(target, GCL_STYLE) & CS_DBLCLKS)) client = base;
-  // A double click is a press, its release and a second press, all on one
-  // window, with no window shown between them. A press whose release went
-  // elsewhere, or that opened a menu or a popup closed before the second
-  // press, makes the next press a press of its own: the click after a closed
-  // menu is never lost.
-  static HWND pressTarget = nullptr;
-  static bool releasedThere = false;
-  static unsigned shownAtPress = 0;
-  if (kind == 3 && (target != pressTarget || !releasedThere || shownAtPress != g_windowsShown)) client = base;
-  if (kind == 1 || kind == 3) {
-    pressTarget = target;
-    releasedThere = false;
-    shownAtPress = g_windowsShown;
-  } else if (kind == 2 && target == pressTarget) {
-    releasedThere = true;
-  }
+  // A popup menu that came up between two presses (the first press opened
+  // it, and it was closed before the second) makes the second a press of its
+  // own, not the second half of a double click: the click after a closed menu
+  // is never lost.
+  static unsigned menusAtPress = 0;
+  if (kind == 3 && menusAtPress != g_menusShown) client = base;
+  if (kind == 1 || kind == 3) menusAtPress = g_menusShown;
   // Every press asks the window (and through it its parents) what it means
   // for the activation: a view takes the keyboard, an inactive top-level
   // window is activated, a pop-up may refuse either.
@@ -366,7 +359,8 @@ class HostWidget : public QWidget {
     RouteMouse(e, 3);
   }
   void showEvent(QShowEvent* e) override {
-    if (isWindow()) ++g_windowsShown;
+    char cls[16] = {};
+    if (isWindow() && GetClassName(m_hwnd, cls, sizeof cls) && std::strcmp(cls, MENU_POPUP_CLASS) == 0) ++g_menusShown;
     QWidget::showEvent(e);
   }
   void hideEvent(QHideEvent* e) override {

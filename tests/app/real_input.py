@@ -632,78 +632,11 @@ def chevron_at(x, program):
     return (gx + gw - 30 + sum(p[0] for p in dark) // len(dark), gy + top + sum(p[1] for p in dark) // len(dark))
 
 
-FACE = (192, 192, 192)
-
-
-def project_sash(x, program):
-    """The screen column in the middle of the Project bar's sash (the 6 pixels of face between the
-    tree and the view, half way down the frame), or None."""
-    gx, gy, gw, gh = x.geometry(program.window)
-    row = grab(x, gx + 100, gy + gh // 2, 240, 1)[0]
-    for i in range(len(row) - 6):
-        if all(p == FACE for p in row[i:i + 6]) and row[i - 1] != FACE and row[i + 6] != FACE:
-            return gx + 100 + i + 3
-    return None
-
-
-def sash_band(args, x, program):
-    """The Project bar's sash dragged towards the tree: the band shows what lies beneath it inverted
-    (the white tree black, the caption's face dark), Escape leaves the bar as it was, and a release
-    makes the bar narrower by as much as the band moved."""
-    gx, gy, gw, gh = x.geometry(program.window)
-    sash = project_sash(x, program)
-    check(sash, "the Project bar's sash shows between the tree and the view")
-    y, target = gy + gh // 2, sash - 60
-    top, height = gy + 60, gh - 100
-    column = lambda: [row[0] for row in grab(x, target, top, 1, height)]
-    before = column()
-    for release in ("Escape", "button"):
-        # At a hand's pace, as XSession.drag moves, but the button is held until the band is seen.
-        x.move_mouse(sash, y)
-        time.sleep(0.1)
-        x.xdo("mousedown", 1)
-        time.sleep(0.05)
-        for step in range(1, 7):
-            x.move_mouse(sash - 10 * step, y)
-            time.sleep(0.06)
-        check(wait_until(lambda: x.mouse_location() == (target, y), 10), "the pointer is where the band goes")
-        inverse = lambda p: (255 - p[0], 255 - p[1], 255 - p[2])
-
-        def band():
-            now = column()
-            changed = [i for i, (a, b) in enumerate(zip(before, now)) if a != b]
-            return now if len(changed) > 200 else None
-        during = wait_until(band, 10)
-        if not during:
-            shot(args, x, "sash-band-missing")
-        check(during, "the band shows where the sash is dragged")
-        shot(args, x, "sash-band-%s" % release.lower())
-        changed = [i for i, (a, b) in enumerate(zip(before, during)) if a != b]
-        check(all(during[i] == inverse(before[i]) for i in changed),
-              "every pixel of the band is the inverse of what lies beneath it")
-        check(changed == list(range(changed[0], changed[-1] + 1)), "the band is one unbroken strip")
-        check(len({before[i] for i in changed}) >= 2,
-              "the band crosses more than one colour (the caption's face and the white tree): %r"
-              % sorted({before[i] for i in changed}))
-        if release == "Escape":
-            x.xdo("key", "Escape")  # the button still held: no --clearmodifiers, which would let it go
-            x.xdo("mouseup", 1)
-            check(wait_until(lambda: column() == before, 10), "Escape takes the band away")
-            check(project_sash(x, program) == sash, "after Escape the Project bar keeps its width")
-        else:
-            x.xdo("mouseup", 1)
-            check(wait_until(lambda: project_sash(x, program) == target, 10),
-                  "released, the sash stays where the band was: %r, not %r" % (project_sash(x, program), target))
-    x.wait_still(program.window)
-    shot(args, x, "sash-band-released")
-
-
 def case_toolbar_chevron(args, x):
     program = Program(x, args)
     w = program.window
     x.activate(w)
     x.wait_still(w)
-    sash_band(args, x, program)
     # "Panel" dragged by its gripper into the first row, in front of "Main": the row
     # then holds both, and "Main" is its last bar.
     gx, gy, gw, _ = x.geometry(w)

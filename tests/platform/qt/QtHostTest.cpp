@@ -25,6 +25,7 @@
 #include "platform/base/MessageBox.h"
 #include "platform/base/Sync.h"
 #include "platform/base/Time.h"
+#include "platform/controls/Menu.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Icon.h"
 #include "platform/gdi/Surface.h"
@@ -459,20 +460,39 @@ TEST_F(QtHostTest, ThePointerEnteringAWindowIsWhereTheProgramSeesIt) {
   EXPECT_EQ(cursor.y, 152);
 }
 
-TEST_F(QtHostTest, DoubleClicksNeedTheClassStyle) {
+// The display's double click stands for a second press. A popup menu that
+// came up and went since the first press makes it a press of its own; other
+// windows shown between (a list the first click dropped) leave the double
+// click as it is.
+TEST_F(QtHostTest, DoubleClicksNeedTheClassStyleAndNoMenuShownBetween) {
+  Register(MENU_POPUP_CLASS, 0);
   struct Case {
     const char* cls;
+    const char* between;
     UINT expected;
-  } cases[] = {{"KHostDbl", WM_LBUTTONDBLCLK}, {"KHostPlain", WM_LBUTTONDOWN}};
+  } cases[] = {{"KHostDbl", nullptr, WM_LBUTTONDBLCLK},
+               {"KHostPlain", nullptr, WM_LBUTTONDOWN},
+               {"KHostDbl", MENU_POPUP_CLASS, WM_LBUTTONDOWN},
+               {"KHostDbl", "KHostPlain", WM_LBUTTONDBLCLK}};
   for (auto& c : cases) {
     HWND h = Make(c.cls, WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 50, 50});
     Drain();
     g_log.clear();
-    Press(WidgetOfWindow(h), QEvent::MouseButtonDblClick, QPoint(5, 5));
+    QWidget* w = WidgetOfWindow(h);
+    Press(w, QEvent::MouseButtonPress, QPoint(5, 5));
+    Press(w, QEvent::MouseButtonRelease, QPoint(5, 5));
+    if (c.between) {
+      HWND shown = Make(c.between, WS_POPUP | WS_VISIBLE, nullptr, RECT{100, 100, 150, 150});
+      Drain();
+      DestroyWindow(shown);
+    }
+    Press(w, QEvent::MouseButtonDblClick, QPoint(5, 5));
     Drain();
     auto seq = Only(WM_LBUTTONDOWN, WM_LBUTTONDBLCLK);
-    ASSERT_EQ(seq.size(), 1u) << c.cls;
-    EXPECT_EQ(seq[0].message, c.expected) << c.cls;
+    ASSERT_EQ(seq.size(), 2u) << c.cls;
+    EXPECT_EQ(seq[0].message, static_cast<UINT>(WM_LBUTTONDOWN)) << c.cls;
+    EXPECT_EQ(seq[1].message, c.expected) << c.cls << ", shown between: " << (c.between ? c.between : "none");
+    DestroyWindow(h);
   }
 }
 
