@@ -55,6 +55,11 @@ bool BuildFileVersion(FileVersion* version) {
 }
 }  // namespace
 
+std::string ProgramVersionText() {
+  return std::to_string(KESTRUNE_FILE_VERSION_MAJOR) + "." + std::to_string(KESTRUNE_FILE_VERSION_MINOR) + "." +
+         std::to_string(KESTRUNE_FILE_VERSION_PATCH);
+}
+
 namespace {
 CKestruneApp* g_quitTarget = nullptr;
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/CopiesInTransfer.h"
@@ -44,6 +45,9 @@ enum : int { kConnectionServer = 0, kConnectionServerLite = 1, kConnectionSerial
 struct FileVersion {
   int parts[4] = {0, 0, 0, 0};
 };
+
+// The version this build of the program carries, "major.minor.release".
+std::string ProgramVersionText();
 
 class CKestruneApp : public CWinApp,
                      public IClientEventSinkPrimitiveListener,

@@ -33,7 +33,7 @@ void WatchQuitSignals(sigset_t signals, DWORD uiThread) {
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("Kestrune %s\n", KESTRUNE_VERSION);
+      std::printf("Kestrune %s\n", ProgramVersionText().c_str());
       return 0;
     }
   }
