@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/BenchPackets.h"
 #include "bench/support/BenchSupport.h"
 #include "bench/support/PacketLogText.h"
 #include "comm/PacketLog.h"
@@ -54,33 +55,6 @@ struct Outcome {
   bool ok = false;
   std::string error;
 };
-
-Packet Varnet1(unsigned seq) {
-  Packet p = {kVarnet1AreaStart, static_cast<unsigned char>(seq), static_cast<unsigned char>(seq >> 8),
-              static_cast<unsigned char>(seq >> 16), 0x20, 0x00, 0x00, 0};
-  p[7] = Varnet1Checksum(p.data());
-  return p;
-}
-
-// A full-length block of file data from a panel to another node, numbered in its body.
-Packet Varnet2(unsigned seq) {
-  Packet p(128, 0);
-  p[0] = kVarnet2Start;
-  p[1] = 31;
-  p[2] = 0x93;
-  p[3] = 207;
-  p[4] = 0x00;
-  p[5] = 0x02;
-  p[6] = 0x55;
-  p[7] = 0x00;
-  p[8] = 0x09;
-  p[9] = static_cast<unsigned char>(seq);
-  p[10] = static_cast<unsigned char>(seq >> 8);
-  p[11] = static_cast<unsigned char>(seq >> 16);
-  for (int i = 12; i < 126; ++i) p[static_cast<size_t>(i)] = static_cast<unsigned char>('A' + (i + seq) % 26);
-  Varnet2Checksum(p.data(), 126, &p[126], &p[127]);
-  return p;
-}
 
 std::string DataText(const Packet& p) {
   std::string s;
@@ -213,7 +187,7 @@ Outcome RunOnce(const Scenario& s) {
   const long count = static_cast<long>(s.mix ? s.seconds * s.baud / 10.0 / (9 * 8 + 128) * 10 : s.rate * s.seconds);
   for (long i = 0; i < count; ++i) {
     const unsigned seq = static_cast<unsigned>(i);
-    packets.push_back(s.mix && i % 10 == 9 ? Varnet2(seq) : Varnet1(seq));
+    packets.push_back(s.mix && i % 10 == 9 ? bench::Varnet2(seq) : bench::Varnet1(seq));
   }
   out.sent = static_cast<long>(packets.size());
 

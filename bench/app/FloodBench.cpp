@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/BenchPackets.h"
 #include "bench/support/BenchSupport.h"
 #include "bench/support/PacketLogText.h"
 #include "comm/VarnetRawPacket.h"
@@ -108,28 +109,6 @@ void AddEvent(Bytes& out, const Bytes& packet) {
   Put16(out, static_cast<unsigned>(packet.size() + 1));
   Put16(out, 0);
   for (unsigned char b : packet) Put16(out, b);
-}
-
-Bytes Varnet1(unsigned seq) {
-  Bytes p = {kVarnet1AreaStart, static_cast<unsigned char>(seq), static_cast<unsigned char>(seq >> 8), 5, 0x20, 0, 0, 0};
-  p[7] = Varnet1Checksum(p.data());
-  return p;
-}
-
-// A full-length block of file data from a panel to another node.
-Bytes Varnet2(unsigned seq) {
-  Bytes p(128, 0);
-  p[0] = kVarnet2Start;
-  p[1] = 31;
-  p[2] = 0x93;
-  p[3] = 207;
-  p[5] = 0x02;
-  p[6] = 0x55;
-  p[8] = 0x09;
-  p[9] = static_cast<unsigned char>(seq);
-  for (int i = 10; i < 126; ++i) p[static_cast<size_t>(i)] = static_cast<unsigned char>('A' + (i + seq) % 26);
-  Varnet2Checksum(p.data(), 126, &p[126], &p[127]);
-  return p;
 }
 
 // A server that answers every call and send at once, and floods the events
@@ -215,7 +194,7 @@ class FloodServer {
         continue;
       }
       batch.clear();
-      for (int i = 0; i < 200; ++i, ++seq) AddEvent(batch, seq % 10 == 9 ? Varnet2(seq) : Varnet1(seq));
+      for (int i = 0; i < 200; ++i, ++seq) AddEvent(batch, seq % 10 == 9 ? bench::Varnet2(seq) : bench::Varnet1(seq));
       if (!Write(batch)) return;
     }
   }
