@@ -9,7 +9,8 @@
 //   state CODE:BOX files=NAME:LENGTH:SUM,... eeprom0=LENGTH:SUM formats=N resets=N firmware=N power=on|off stall=N
 //         box=N start-delay=N contrast=N
 //
-// (CODE:BOX the device's first address; box= where it answers now) and, for the IR device, " ir-mode=transmit|learn|indicate" at its end;
+// (CODE:BOX the device's first address; box= where it answers now) and, for the IR device, " ir-mode=transmit|learn|indicate
+// buffer0=HEX buffer1=HEX" at its end (each code buffer's length and code);
 // for the dimmer:
 //
 //   state 72:3 levels=L1,L2,...,L12 presets=P1,P2,...,P12 writes=N comms-delay=N areas=A1,A2,...,A12
@@ -29,6 +30,7 @@
 // site (switched off it answers nothing), and "stall N" leaves its next N
 // block requests or blocks unanswered, as a busy line loses them. It runs
 // until it is stopped.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +84,23 @@ std::string State(const varnetsim::SimDimmer& d, int code, int box) {
   s += " comms-delay=" + std::to_string(d.Get(2, 0, 0)) + " areas=";
   for (int c = 1; c <= d.Channels(); ++c) s += (c > 1 ? "," : "") + std::to_string(d.Get(1, 0, c));
   return s;
+}
+
+// An IR code buffer as the device's EEPROM holds it: its length (two bytes)
+// and the code, in hex; "-" when the buffer lies outside the EEPROM.
+std::string BufferHex(const varnetsim::SimIRDevice& d, int buffer) {
+  const varnetsim::Bytes& e = d.eeprom[0];
+  const std::size_t start = d.BufferStart(buffer);
+  if (start + 35 > e.size()) return "-";
+  const std::size_t length = static_cast<std::size_t>((e[start + 33] << 8) | e[start + 34]);
+  const std::size_t end = std::min(e.size(), start + 35 + length);
+  std::string text;
+  char two[3];
+  for (std::size_t i = start + 33; i < end; ++i) {
+    std::snprintf(two, sizeof two, "%02x", e[i]);
+    text += two;
+  }
+  return text;
 }
 
 }  // namespace
@@ -175,7 +194,8 @@ int main(int argc, char** argv) {
     bus.Inspect([&] {
       now.emplace_back("207:2", State(*panelRaw, 207, 2));
       static const char* const kModes[] = {"transmit", "learn", "indicate"};
-      now.emplace_back("172:1", State(*irRaw, 172, 1) + " ir-mode=" + kModes[static_cast<int>(irRaw->mode)]);
+      now.emplace_back("172:1", State(*irRaw, 172, 1) + " ir-mode=" + kModes[static_cast<int>(irRaw->mode)] +
+                                    " buffer0=" + BufferHex(*irRaw, 0) + " buffer1=" + BufferHex(*irRaw, 1));
       now.emplace_back("72:3", State(*dimmerRaw, 72, 3));
       if (sensorRaw) {
         auto hex = [](const varnetsim::Bytes& bytes) {

@@ -82,6 +82,7 @@ class Network:
                 self.states[parts[1]] = {"files": files, "eeprom0": fields["eeprom0"],
                                          "formats": int(fields["formats"]), "resets": int(fields["resets"]),
                                          "firmware": int(fields["firmware"]), "ir-mode": fields.get("ir-mode"),
+                                         "buffers": (fields.get("buffer0"), fields.get("buffer1")),
                                          "power": fields.get("power"), "stall": int(fields.get("stall", 0)),
                                          "box": int(fields.get("box", -1)),
                                          "contrast": int(fields.get("contrast", -1))}
@@ -2561,6 +2562,168 @@ def case_ir_properties_question(args, x):
     finish(x, program)
 
 
+# The IR device's learnt code as its code buffers hold it: the length (two bytes), then the remote's code.
+REMOTE_CODE = "0018" + "0000006d00000004006000180030001800180018003003e8"
+IR_BUFFER0 = 0x200  # where the simulated IR device's code buffer 0 starts
+
+
+def ir_image_bytes(path, start, count):
+    """Bytes of the IR device's EEPROM image as a saved project holds it, in hex, or None: the image is found
+    by the pattern its bytes 7 to 40 hold and the IR data vector (0x0080) at byte 53, which the panel's image,
+    whose pattern holds the same bytes a little later, lacks."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pattern = bytes(((i * 7 + 172) & 0xFF) for i in range(7, 41))
+    at = data.find(pattern)
+    while at >= 0:
+        begin = at - 7
+        if begin >= 0 and data[begin + 53:begin + 55] == b"\x00\x80" and begin + start + count <= len(data):
+            return data[begin + start:begin + start + count].hex()
+        at = data.find(pattern, at + 1)
+    return None
+
+
+def ir_properties_beep(args, x, program):
+    """The IR device's Engineering sheet, its IR Properties page: the beep box changed by its access key, the
+    sheet closed and the change stored in the project's copy of the image."""
+    before = program.windows()
+    sheet = menu(x, program, "d", "n", dialog="Controller Settings IR Device Box 1")
+    x.wait_still(sheet)
+    x.key("ctrl+shift+Tab")
+    # The image's acquisition time-out may differ from the program's: the page says so first.
+    if wait_until(lambda: boxes(x, program, before + [sheet]), 3):
+        answer(x, program, boxes(x, program, before + [sheet])[0], "Return")
+    x.wait_still(sheet)
+    x.key("alt+p")
+    x.wait_still(sheet)
+    x.key("Escape")
+    box = expect_box(args, x, program, before + [sheet], "ir-code-beep-question", "the sheet asks before it closes")
+    answer(x, program, box, "y")
+    done = expect_box(args, x, program, before + [sheet], "ir-code-beep-stored", "the outcome is on the screen")
+    answer(x, program, done)
+    check(wait_until(lambda: sheet not in program.windows(), 10), "the sheet closes")
+
+
+def case_ir_code_range_write(args, x):
+    """A code learnt into a new model of a new IR device (into code buffer 1, as the options choose) and
+    tested: Test Model writes it into code buffer 0 of the device's EEPROM, a part of the image the project's
+    copy does not hold. That write is the device's own: the image's row stays unmarked, and Device > Load All
+    Files from Device asks about the changed models alone and brings the code into the project. The beep box changed on the IR
+    Properties page, a second test leaves that change counting: the tree marks the image, Flash > Read from
+    device asks naming it, No keeps it in the saved project; Yes reads the device's image."""
+    network, program = start_with_panel(args, x, {"Options": {"D2Features": 1, "RetryDelay": 100},
+                                                  "DIRSettings": {"LearnBufferSelect": 1}})
+    network.keep_reading()
+    select_row(x, program, DEVICE_ROW)
+    chooser = menu(x, program, "d", "w", dialog="New")
+    x.type_text("IR")
+    x.wait_still(chooser)
+    before = program.windows()
+    x.key("Return")
+    search = new_window(x, program, before, 10, name="Search-List devices")
+    check(search, "the IR device's box is asked for: %r" % [x.name_of(w) for w in program.windows()])
+    shown(x, search)
+    answer(x, program, search, "Return")
+    check(wait_until(lambda: inked(x.pixels(*row_strip(x, program, IR_ROW))), 10), "the IR device joins the tree")
+    select_row(x, program, IR_ROW)
+    x.key("KP_Add")
+    image_row, models_row = IR_ROW + 16, IR_ROW + 4 * 16
+    check(wait_until(lambda: inked(x.pixels(*row_strip(x, program, models_row))), 10), "the IR device's items show")
+    # Its EEPROM image read: the copy the device holds, unmarked.
+    select_row(x, program, image_row)
+    told = program.status.mark()
+    answer(x, program, menu(x, program, "l", "r", dialog="Read EEPROM Image from Device"))
+    program.status.wait_done(told, "the IR device's image is read")
+    buffers = network.state("172:1")["buffers"]
+    check(buffers == ("0000", "0000"), "the IR device's code buffers start empty: %r" % (buffers,))
+    gx, gy, _, _ = x.geometry(program.window)
+    mark = (gx + 40, gy + image_row - 8, 20, 16)  # the image's icon, which carries the mark
+    select_row(x, program, models_row)
+    x.wait_still(tree_area(x, program))
+    unmarked = x.pixels(*mark)
+    shot(args, x, "ir-code-image-read")
+    # A model, and a code learnt into it.
+    menu(x, program, "p", "r")
+    x.activate(program.window)
+    x.key("Right")
+    check(wait_until(lambda: inked(x.pixels(*row_strip(x, program, models_row + 16))), 10), "the new model shows")
+    select_row(x, program, models_row + 16)
+    told = program.status.mark()
+    learn = menu(x, program, "l", "c", dialog="Learn Code - <New Model>")
+    x.key("alt+r")
+    check(wait_until(lambda: any(line.startswith("IR Device Box 1 learned a code for <New Model>")
+                                 for line in program.status.lines[told:]), 30),
+          "the code is learnt: %r" % program.status.lines[told:])
+    answer(x, program, learn)
+    network.wait_state(lambda st: st["buffers"] == ("0000", REMOTE_CODE) and st["ir-mode"] == "transmit",
+                       "the device learnt the remote's code into buffer 1", device="172:1")
+
+    def test_model(what):
+        told = program.status.mark()
+        test = menu(x, program, "l", "t", dialog="Test Model - <New Model>")
+        x.key("Return")
+        check(wait_until(lambda: "IR Device Box 1 sent <Operation 1> on all 8 outputs." in program.status.lines[told:],
+                         30), "%s: the code is sent: %r" % (what, program.status.lines[told:]))
+        answer(x, program, test, "Escape")
+        network.wait_state(lambda st: st["buffers"][0] == REMOTE_CODE, what + ": the code is in buffer 0",
+                           device="172:1")
+
+    test_model("the first test")
+    # The part written is the device's: the image's row is not marked, and Load All asks nothing.
+    x.wait_still(tree_area(x, program))
+    shot(args, x, "ir-code-tested")
+    check(x.pixels(*mark) == unmarked, "the image's row is not marked after the test")
+    # Load All asks about the model the code went into, which the device lacks, and not about the image.
+    told = program.status.mark()
+    before = program.windows()
+    select_row(x, program, IR_ROW)
+    menu(x, program, "d", "l")
+    box = expect_box(args, x, program, before, "ir-code-load-all", "Load All asks about the changed models")
+    check(said(program, "1 file in the project has changes that are not on IR Device Box 1: | IR_MODL_IMO_ |  | "
+                        "Load All Files would replace it"),
+          "the question names the models alone: %r" % program.status.messages[-1:])
+    answer(x, program, box, "n")
+    program.status.wait_done(told, "Load All on the IR device")
+    check(not boxes(x, program, before), "Load All asks nothing more: %r" % program.status.messages[-1:])
+    project = os.path.join(x.tmp, "ir-code.qnp")
+    save_as(x, program, project)
+    check(wait_until(lambda: ir_image_bytes(project, IR_BUFFER0 + 33, 26) == REMOTE_CODE, 10),
+          "the saved image holds the tested code in buffer 0: %r" % ir_image_bytes(project, IR_BUFFER0 + 33, 26))
+    beep = int(ir_image_bytes(project, 6, 1), 16)
+    # The beep changed on the IR Properties page: that change counts, through a second test.
+    ir_properties_beep(args, x, program)
+    select_row(x, program, models_row + 16)
+    test_model("the second test")
+    x.wait_still(tree_area(x, program))
+    shot(args, x, "ir-code-tested-beep-changed")
+    check(x.pixels(*mark) != unmarked, "the tree marks the image with the beep changed")
+    for key, what in (("n", "No"), ("y", "Yes")):
+        select_row(x, program, image_row)
+        told = program.status.mark()
+        before = program.windows()
+        answer(x, program, menu(x, program, "l", "r", dialog="Read EEPROM Image from Device"))
+        box = expect_box(args, x, program, before, "ir-code-read-asks-" + what.lower(), "the read asks")
+        check(said(program, "The EEPROM image of IR Device Box 1 in the project has changes that are not on the "
+                            "device."), "the question names the image: %r" % program.status.messages[-1:])
+        answer(x, program, box, key)
+        if what == "No":
+            check(wait_until(lambda: any(line.endswith("nothing read; the project keeps its changed EEPROM image.")
+                                         for line in program.status.lines[told:]), 10),
+                  "No reads nothing: %r" % program.status.lines[told:])
+            x.key("ctrl+s")
+            check(wait_until(lambda: ir_image_bytes(project, 6, 1) == "%02x" % (beep ^ 0x04), 10),
+                  "No keeps the changed beep: %r, was %02x" % (ir_image_bytes(project, 6, 1), beep))
+        else:
+            program.status.wait_done(told, "the image is read")
+            x.key("ctrl+s")
+            check(wait_until(lambda: ir_image_bytes(project, 6, 1) == "%02x" % beep, 10),
+                  "Yes reads the device's beep: %r, was %02x" % (ir_image_bytes(project, 6, 1), beep))
+    select_row(x, program, models_row)
+    x.wait_still(tree_area(x, program))
+    check(x.pixels(*mark) == unmarked, "the image read is not marked")
+    finish(x, program)
+
+
 CASES = {
     "capture-import": case_capture_import,
     "channel-levels": case_channel_levels,
@@ -2598,6 +2761,7 @@ CASES = {
     "unchanged-asks-nothing": case_unchanged_asks_nothing,
     "sensor-sheet-question": case_sensor_sheet_question,
     "ir-properties-question": case_ir_properties_question,
+    "ir-code-range-write": case_ir_code_range_write,
 }
 
 
