@@ -24,6 +24,7 @@
 #include "platform/resources/Resources.h"
 #include "project/DeviceFeatures.h"
 #include "project/DeviceTypeName.h"
+#include "project/EditedCopies.h"
 #include "project/TransferKeywords.h"
 
 namespace {
@@ -105,23 +106,6 @@ std::vector<CString> EditedCopiesToLoad(const CDeviceData& device, bool flashFil
   return names;
 }
 
-// The start of every question about edited copies: how many, on which device, and their names
-// (the first eight, then how many more).
-CString EditedCopiesText(const std::vector<CString>& names, const CString& device) {
-  constexpr size_t kNamesShown = 8;
-  CString text;
-  if (names.size() == 1) {
-    text.Format("1 file in the project has changes that are not on %s:\r\n", device.GetString());
-  } else {
-    text.Format("%u files in the project have changes that are not on %s:\r\n",
-                static_cast<unsigned>(names.size()), device.GetString());
-  }
-  for (size_t i = 0; i < names.size() && i < kNamesShown; ++i) text += names[i] + "\r\n";
-  if (names.size() > kNamesShown)
-    text.AppendFormat("and %u more\r\n", static_cast<unsigned>(names.size() - kNamesShown));
-  return text;
-}
-
 // Load All Files' question about the edited copies it would replace.
 CString LoadAllQuestion(const std::vector<CString>& names, const CString& device) {
   const bool one = names.size() == 1;
@@ -130,29 +114,6 @@ CString LoadAllQuestion(const std::vector<CString>& names, const CString& device
                 "Yes: replace it.  No: load the other files and keep it.  Cancel: load nothing."
               : "\r\nLoad All Files would replace them with the device's copies.\r\n"
                 "Yes: replace them.  No: load the other files and keep them.  Cancel: load nothing.";
-  return text;
-}
-
-// The copies among these that hold edits, by the names the questions give them.
-std::vector<CString> EditedCopyNames(const std::vector<const CFFile*>& copies) {
-  std::vector<CString> names;
-  for (const CFFile* copy : copies) {
-    if (!CKestruneDoc::HoldsEdits(copy)) continue;
-    CString name = copy->GetName();
-    // The images are named as the questions before a read name them.
-    if (name.Left(static_cast<int>(std::strlen(kKeywordReadEE))) == kKeywordReadEE) {
-      name = "EEPROM image";
-      if (copy->GetBoard() != 0) name.AppendFormat(" of board %d", copy->GetBoard());
-    }
-    names.push_back(name);
-  }
-  return names;
-}
-
-// What an action would lose: the edited copies, named.
-CString LossText(const std::vector<CString>& names, const CString& device, const CString& action) {
-  CString text = EditedCopiesText(names, device);
-  text += "\r\n" + action + (names.size() == 1 ? " loses the changes." : " loses their changes.");
   return text;
 }
 

@@ -5,6 +5,7 @@
 
 #include "comm/D2FTransfer.h"
 #include "project/DeviceTypeName.h"
+#include "project/EditedCopies.h"
 #include "project/FFile.h"
 
 namespace {
@@ -322,14 +323,7 @@ CString FirstLine(const CString& text) {
 
 }  // namespace
 
-CString TransferDeviceName(int deviceCode, int box) {
-  const CString type = GetDeviceTypeNameString(deviceCode, 1, box);
-  bool digits = !type.IsEmpty();
-  for (int i = 0; i < type.GetLength(); ++i)
-    digits = digits && std::isdigit(static_cast<unsigned char>(type[i]));
-  if (digits) return CString::Formatted("device %d Box %d", deviceCode, box);
-  return GetDeviceTypeNameString(deviceCode, 2, box);
-}
+CString TransferDeviceName(int deviceCode, int box) { return MessageDeviceName(deviceCode, box); }
 
 CString TransferWhat(const TransferOutcome& o) {
   const Doing d = DoingOf(o);

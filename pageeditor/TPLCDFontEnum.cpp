@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr char kListName[] = "FONTENUMFID_";
 constexpr char kHeaderId[] = "FONTID";
 constexpr int kVersion = 1;
 constexpr int kLanguage = 1;

@@ -21,6 +21,8 @@ class CTPLCDFontEnum {
   static constexpr int kNameLength = 12;
   static constexpr int kDefaultFontNumber = 1;
   static constexpr int kMaxFontNumber = 0xFFFE;
+  // The name the list is filed under.
+  static constexpr char kListName[] = "FONTENUMFID_";
 
   CTPLCDFontEnum();
   virtual ~CTPLCDFontEnum();

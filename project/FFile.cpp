@@ -1,6 +1,7 @@
 #include "project/FFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <compare>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +9,9 @@
 #include <new>
 
 #include "platform/base/MessageBox.h"
+#include "project/DeviceTypeName.h"
+#include "project/EditedCopies.h"
+#include "project/TransferKeywords.h"
 
 IMPLEMENT_DYNAMIC(CFFile, CObject)
 IMPLEMENT_SERIAL(CFFiles, CObject, 1)
@@ -709,4 +713,63 @@ void CFFiles::Serialize(CArchive& ar, int version, const std::shared_ptr<CDevice
   }
   RemoveAll();
   m_files.Items().swap(files);
+}
+
+// ---------------------------------------------------------------- Edited copies
+
+bool HoldsEdits(const CFFile* copy) { return copy && copy->GetDataLength() > 0 && copy->DiffersFromDevice(); }
+
+CString MessageDeviceName(int deviceCode, int box) {
+  const CString type = GetDeviceTypeNameString(deviceCode, 1, box);
+  bool digits = !type.IsEmpty();
+  for (int i = 0; i < type.GetLength(); ++i) digits = digits && std::isdigit(static_cast<unsigned char>(type[i]));
+  if (digits) return CString::Formatted("device %d Box %d", deviceCode, box);
+  return GetDeviceTypeNameString(deviceCode, 2, box);
+}
+
+std::vector<CString> EditedCopyNames(const std::vector<const CFFile*>& copies) {
+  std::vector<CString> names;
+  for (const CFFile* copy : copies) {
+    if (!HoldsEdits(copy)) continue;
+    CString name = copy->GetName();
+    // The images are named as the questions before a read name them.
+    if (name.Left(static_cast<int>(std::strlen(kKeywordReadEE))) == kKeywordReadEE) {
+      name = "EEPROM image";
+      if (copy->GetBoard() != 0) name.AppendFormat(" of board %d", copy->GetBoard());
+    }
+    names.push_back(name);
+  }
+  return names;
+}
+
+CString EditedCopiesText(const std::vector<CString>& names, const CString& device) {
+  constexpr size_t kNamesShown = 8;
+  CString text;
+  if (names.size() == 1) {
+    text.Format("1 file in the project has changes that are not on %s:\r\n", device.GetString());
+  } else {
+    text.Format("%u files in the project have changes that are not on %s:\r\n",
+                static_cast<unsigned>(names.size()), device.GetString());
+  }
+  for (size_t i = 0; i < names.size() && i < kNamesShown; ++i) text += names[i] + "\r\n";
+  if (names.size() > kNamesShown)
+    text.AppendFormat("and %u more\r\n", static_cast<unsigned>(names.size() - kNamesShown));
+  return text;
+}
+
+CString LossText(const std::vector<CString>& names, const CString& device, const CString& action) {
+  CString text = EditedCopiesText(names, device);
+  text += "\r\n" + action + (names.size() == 1 ? " loses the changes." : " loses their changes.");
+  return text;
+}
+
+CString QuestionNamingEdits(const CString& question, const std::vector<const CFFile*>& copies,
+                            const CString& action) {
+  const std::vector<CString> names = EditedCopyNames(copies);
+  if (names.empty()) return question;
+  int code = 0, box = 0;
+  for (const CFFile* copy : copies) {
+    if (HoldsEdits(copy) && copy->GetDevice(&code, &box)) break;
+  }
+  return question + "\r\n\r\n" + LossText(names, MessageDeviceName(code, box), action);
 }

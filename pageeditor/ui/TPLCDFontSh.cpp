@@ -1,8 +1,11 @@
 #include "pageeditor/ui/TPLCDFontSh.h"
 
+#include "pageeditor/PanelProject.h"
 #include "pageeditor/TPLCDFontEnum.h"
 #include "platform/controls/Controls.h"
 #include "platform/resources/Resources.h"
+#include "project/EditedCopies.h"
+#include "project/FFile.h"
 
 void AddFontManagementResources() {
   static const bool added = [] {
@@ -46,10 +49,16 @@ BOOL CTPLCDFontPgEnum::OnInitDialog() {
 void CTPLCDFontPgEnum::OnCreateEnumFile() {
   int code = 0, box = 0;
   if (!SheetDevice(&code, &box)) return;
-  if (CTPLCDFontEnum::DeviceHasFontList(code, box) &&
-      MessageBox(m_hWnd, "File already exists\r\nOverwrite?", GetMessageBoxAppName(),
-                 MB_OKCANCEL | MB_ICONSTOP | MB_DEFBUTTON2) != IDOK)
-    return;
+  if (CTPLCDFontEnum::DeviceHasFontList(code, box)) {
+    // The list's copy may hold changes its device lacks: the question names them.
+    const CFFile* older = nullptr;
+    int index = -1;
+    if (const CFFiles* files = GetPanelDeviceFiles(code, box); files && files->FindByName(CTPLCDFontEnum::kListName, &index))
+      older = files->GetFile(index);
+    const CString text = QuestionNamingEdits("File already exists\r\nOverwrite?", {older}, "Overwriting it");
+    if (MessageBox(m_hWnd, text.GetString(), GetMessageBoxAppName(), MB_OKCANCEL | MB_ICONSTOP | MB_DEFBUTTON2) != IDOK)
+      return;
+  }
   CTPLCDFontEnum list;
   list.WriteEnumFile(code, box);
   m_list.FillFonts(code, box);

@@ -9,6 +9,7 @@
 #include "platform/base/MessageBox.h"
 #include "project/ByteOrder.h"
 #include "project/DeviceTypeName.h"
+#include "project/EditedCopies.h"
 #include "project/FFile.h"
 
 IMPLEMENT_DYNAMIC(CTPDMXDimCh, CObject)
@@ -212,8 +213,12 @@ bool CTPDMXDimChs::NewDimmerFile(const CDeviceInfo& device) {
   m_strDeviceName = LongDeviceName(device);
   IProjectFiles* project = GetProjectFiles();
   if (!project) return false;
-  const bool replacing = FindProjectFile(device.m_nDeviceCode, device.m_nBox, kFileName) != nullptr;
-  if (replacing && AfxMessageBox("Replace existing Dimmer Data File?", MB_YESNO) != IDYES) return false;
+  const CFFile* older = FindProjectFile(device.m_nDeviceCode, device.m_nBox, kFileName);
+  const bool replacing = older != nullptr;
+  // A copy with changes its device lacks is named in the question.
+  if (replacing && AfxMessageBox(QuestionNamingEdits("Replace existing Dimmer Data File?", {older}, "Replacing it"),
+                                 MB_YESNO) != IDYES)
+    return false;
   RemoveAll();
   for (int i = 1; i <= m_nChannels; ++i) {
     auto* ch = new CTPDMXDimCh;

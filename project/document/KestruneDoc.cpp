@@ -13,6 +13,7 @@
 #include "platform/framework/FrameworkIds.h"
 #include "platform/framework/FrameworkStrings.h"
 #include "platform/framework/WinApp.h"
+#include "project/EditedCopies.h"
 #include "project/MappedFileBytes.h"
 #include "project/TransferKeywords.h"
 #include "project/document/PacketSlots.h"
@@ -402,9 +403,7 @@ CFFile* CKestruneDoc::FindEepromFile(int code, int box, int board) const {
   return device ? device->FindEepromFile(board) : nullptr;
 }
 
-bool CKestruneDoc::HoldsEdits(const CFFile* copy) {
-  return copy && copy->GetDataLength() > 0 && copy->DiffersFromDevice();
-}
+bool CKestruneDoc::HoldsEdits(const CFFile* copy) { return ::HoldsEdits(copy); }
 
 bool CKestruneDoc::HasFile(const CFFile* file) const {
   if (!file) return false;

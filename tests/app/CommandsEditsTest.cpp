@@ -13,6 +13,7 @@
 #include "CommandsFixture.h"
 #include "app/dialogs/ListSearchDlg.h"
 #include "app/dialogs/TPNew.h"
+#include "pageeditor/ui/sheet/PageSheetIds.h"
 #include "tests/platform/framework/FrameworkTestSupport.h"
 #include "tests/support/TestDevices.h"
 
@@ -23,6 +24,7 @@ using test_devices::kBox;
 using test_devices::kPanel;
 using varnetsim::Bytes;
 const char kPage[] = "PAGE0001PAG_";
+const char kDimmerFile[] = "DIMMER__SYS_";
 
 class EditsTest : public CommandsTest {
  protected:
@@ -505,8 +507,9 @@ TEST_F(EditsTest, ReadFromDeviceAsksBeforeItsImageReplacesAnEditedOne) {
 // Every command that replaces or drops project copies asks first when one of
 // them holds edits, naming it, and No keeps the copy as it was: a read of the
 // file or of the EEPROM image, Load All Files, Read From Device with the
-// image, a file imported over it, Delete File from the project and Delete
-// device. A copy the program made with a new device holds no edits: Load All
+// image, a file imported over it, Delete File from the project, Delete
+// device, a new page given the number of the edited one and a new DMX dimmer
+// data file over the edited one. A copy the program made with a new device holds no edits: Load All
 // Files on that device asks nothing.
 TEST_F(EditsTest, EveryCommandThatReplacesOrDropsAnEditedCopyAsksFirstNamingItAndNoKeepsIt) {
   varnetsim::SimFlashDevice* panel = AddSimDevice(kPanel, kBox);
@@ -531,6 +534,15 @@ TEST_F(EditsTest, EveryCommandThatReplacesOrDropsAnEditedCopyAsksFirstNamingItAn
     const char* named;                   // the question names it
   };
   auto ok = [](CWnd* d) { PressButton(d, IDOK); };
+  // The new page's sheet given page 1's number: No to the question leaves the
+  // sheet open, and Cancel then ends it.
+  auto pageOne = [](CWnd* d) {
+    auto* sheet = dynamic_cast<CPropertySheet*>(d);
+    ASSERT_NE(sheet, nullptr);
+    ::SetWindowText(::GetDlgItem(sheet->GetPage(0)->m_hWnd, IDC_PG_NUMBER), "1");
+    d->SendMessage(WM_COMMAND, IDOK, 0);
+    if (::IsWindow(d->m_hWnd)) d->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  };
   const Case cases[] = {
       {"Flash > Read from device, a file", false, kSelFlashFile, ID_FILE_READ, {}, {IDNO}, kPage},
       {"Flash > Read from device, the EEPROM image",
@@ -552,12 +564,27 @@ TEST_F(EditsTest, EveryCommandThatReplacesOrDropsAnEditedCopyAsksFirstNamingItAn
       {"Delete File from the project", false, kSelFlashFile, ID_FILE_REMOVE, {}, {IDNO, IDCANCEL}, kPage},
       {"Delete device", false, kSelDevice, ID_DEVICE_REMOVE, {}, {IDNO}, kPage},
       {"Delete device, the image", true, kSelDevice, ID_DEVICE_REMOVE, {}, {IDNO}, "EEPROM image"},
+      {"New page with the number of the edited one",
+       false,
+       kSelFlashFile,
+       ID_FILE_NEW,
+       {[](CWnd* d) { ChooseNewRow(d, CTPNew::kRowPage); }, pageOne},
+       {IDNO},
+       kPage},
+      {"New DMX dimmer data file over the edited one",
+       false,
+       kSelDevice,
+       ID_FILE_NEW,
+       {[](CWnd* d) { ChooseNewRow(d, CTPNew::kRowDmxDimmer); }, ok},
+       {IDNO},
+       kDimmerFile},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Doc()->DeleteDevice(kPanel, kBox);
     ASSERT_NE(AddProjectFile(kPanel, kBox, kPage, Pattern(30, 0x70)), nullptr);
     ASSERT_NE(AddProjectFile(kPanel, kBox, kAreas, Pattern(30, 0x72)), nullptr);
+    ASSERT_NE(AddProjectFile(kPanel, kBox, kDimmerFile, Pattern(30, 0x74)), nullptr);
     auto* image = new CFFile;
     image->SetDevice(kPanel, kBox);
     image->SetName("readee");

@@ -9,8 +9,8 @@
 //   state CODE:BOX files=NAME:LENGTH:SUM,... eeprom0=LENGTH:SUM formats=N resets=N firmware=N power=on|off stall=N
 //         box=N start-delay=N contrast=N
 //
-// (CODE:BOX the device's first address; box= where it answers now) and, for the IR device, " ir-mode=transmit|learn|indicate
-// buffer0=HEX buffer1=HEX" at its end (each code buffer's length and code);
+// (CODE:BOX the device's first address; box= where it answers now) and, for the IR device,
+// " ir-mode=transmit|learn|indicate buffer0=HEX buffer1=HEX" at its end (each code buffer's length and code);
 // for the dimmer:
 //
 //   state 72:3 levels=L1,L2,...,L12 presets=P1,P2,...,P12 writes=N comms-delay=N areas=A1,A2,...,A12

@@ -1042,7 +1042,8 @@ def case_read_edited_asks(args, x):
     """A page read from the panel and changed in the developer's hex editor: Flash > Read from device asks
     first, naming the page and the panel, and No keeps the change; Device > Load All Files asks once and No
     loads the other files and keeps the page (the status bar says so); Flash > Delete File asks about the
-    project once, naming the change, and Cancel keeps it; Yes to Flash > Read reads the page."""
+    project once, naming the change, and Cancel keeps it; a new page given its number asks, naming the change,
+    and No keeps it; Yes to Flash > Read reads the page."""
     network, program = start_with_panel(args, x, {"Options": {"TBA": 0x100}})
     original, edited = read_and_edit_page(x, program)
     shot(args, x, "page-edited")
@@ -1095,6 +1096,34 @@ def case_read_edited_asks(args, x):
           "Cancel keeps the page: %r" % program.status.lines[told:])
     check(not boxes(x, program, before), "Cancel asks nothing more: %r" % program.status.messages[-1:])
     check(x.wait_still(hex_rows(x, program)) == edited, "the page keeps the change after Delete File")
+    # File > New, New Page, given page 1's number: the sheet's question names the change it would lose; No
+    # leaves the sheet open, Escape closes it, and the page keeps its change.
+    before = program.windows()
+    x.activate(program.window)
+    x.key("ctrl+n")
+    chooser = new_window(x, program, before, 10, name="New")
+    check(chooser, "Ctrl+N opens the New dialog")
+    shown(x, chooser)
+    x.key("Home", "Down", "Down")
+    x.wait_still(chooser)
+    before = program.windows()
+    x.key("Return")
+    sheet = new_window(x, program, before, 10, name="Page Properties")
+    check(sheet, "New Page opens the page's sheet: %r" % [x.name_of(w) for w in program.windows()])
+    shown(x, sheet)
+    x.key("alt+n", "ctrl+a")
+    x.type_text("1")
+    x.key("Return")
+    box = expect_box(args, x, program, before + [sheet], "new-page-over-edited", "the new page's number asks")
+    question = "Page 1 already exists. | Do you want to replace it with the new page? |  | 1 file in the project " \
+               "has changes that are not on Touch Panel Box 2: | PAGE0001PAG_ |  | Replacing it with the new page " \
+               "loses the changes."
+    check(said(program, question), "the question names the changed page: %r" % program.status.messages[-1:])
+    answer(x, program, box, "n")
+    check(sheet in program.windows(), "No leaves the sheet open")
+    answer(x, program, sheet, "Escape")
+    select_row(x, program, PAGE_ROW)
+    check(x.wait_still(hex_rows(x, program)) == edited, "the page keeps the change after New Page")
     # Yes to Flash > Read from device: the panel's page replaces the change.
     told = program.status.mark()
     before = program.windows()
@@ -2607,10 +2636,11 @@ def ir_properties_beep(args, x, program):
 def case_ir_code_range_write(args, x):
     """A code learnt into a new model of a new IR device (into code buffer 1, as the options choose) and
     tested: Test Model writes it into code buffer 0 of the device's EEPROM, a part of the image the project's
-    copy does not hold. That write is the device's own: the image's row stays unmarked, and Device > Load All
-    Files from Device asks about the changed models alone and brings the code into the project. The beep box changed on the IR
-    Properties page, a second test leaves that change counting: the tree marks the image, Flash > Read from
-    device asks naming it, No keeps it in the saved project; Yes reads the device's image."""
+    copy does not hold. That write is the device's own: the image's row stays unmarked, and Device > Load
+    All Files from Device asks about the changed models alone and brings the code into the project. The beep
+    box changed on the IR Properties page, a second test leaves that change counting: the tree marks the
+    image, Flash > Read from device asks naming it, No keeps it in the saved project; Yes reads the
+    device's image."""
     network, program = start_with_panel(args, x, {"Options": {"D2Features": 1, "RetryDelay": 100},
                                                   "DIRSettings": {"LearnBufferSelect": 1}})
     network.keep_reading()

@@ -1,9 +1,12 @@
 #include "pageeditor/ui/sheet/TPPageGeneral.h"
 
 #include "pageeditor/TPPageEd.h"
+#include "pageeditor/PanelProject.h"
 #include "pageeditor/TPPageStat.h"
 #include "pageeditor/ui/sheet/PageSheetIds.h"
 #include "platform/base/MessageBox.h"
+#include "project/EditedCopies.h"
+#include "project/FFile.h"
 
 namespace {
 
@@ -46,6 +49,13 @@ BOOL CTPPageGeneral::OnApply() {
     if (editor->GetPageDevice(&code, &box) && CTPPageStat().PageExists(code, box, number)) {
       CString text;
       text.Format("Page %d already exists.\nDo you want to replace it with the new page?", number);
+      // The page's copy may hold changes its device lacks: the question names them.
+      const CFFile* older = nullptr;
+      int index = -1;
+      if (const CFFiles* files = GetPanelDeviceFiles(code, box);
+          files && files->FindByName(CString::Formatted("PAGE%04dPAG_", number), &index))
+        older = files->GetFile(index);
+      text = QuestionNamingEdits(text, {older}, "Replacing it with the new page");
       if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
         sheet->SetActivePage(this);
         if (CWnd* edit = GetDlgItem(IDC_PG_NUMBER)) GotoDlgCtrl(edit->m_hWnd);

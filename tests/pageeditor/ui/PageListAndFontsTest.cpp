@@ -326,9 +326,17 @@ class SheetScript {
 };
 
 TEST_F(Fonts, TheSheetRebuildsTheListOnlyWhenTheUserAgrees) {
+  // The list as its device holds it; changed later, the question names it.
+  int index = -1;
+  CFFiles* files = project.GetDeviceFiles(kCode, kBox);
+  ASSERT_TRUE(files && files->FindByName("FONTENUMFID_", &index));
+  CFFile* list = files->GetFile(index);
+  list->SetDeviceBaseline();
   const Bytes before = ListBytes();
+  Bytes edited = before;
+  edited.back() ^= 0x01;
   ScriptedMessageBox boxes;
-  boxes.Answer({IDCANCEL, IDOK});
+  boxes.Answer({IDCANCEL, IDCANCEL, IDOK});
   CTPLCDFontSh sheet("Font Management");
   ASSERT_TRUE(sheet.SetDevice(kCode, kBox));
   CTPLCDFontPgEnum& page = sheet.EnumPage();
@@ -341,6 +349,14 @@ TEST_F(Fonts, TheSheetRebuildsTheListOnlyWhenTheUserAgrees) {
         ASSERT_EQ(boxes.Shown().size(), 1u);
         EXPECT_STREQ(boxes.Shown()[0].text, "File already exists\r\nOverwrite?");
         EXPECT_EQ(boxes.Shown()[0].type, MB_OKCANCEL | MB_ICONSTOP | MB_DEFBUTTON2);
+        ASSERT_TRUE(list->SetData(edited.data(), static_cast<DWORD>(edited.size())));
+        click(IDC_CREATE_ENUM_FILE);  // answered Cancel: the changed list stays
+        EXPECT_EQ(ListBytes(), edited);
+        ASSERT_EQ(boxes.Shown().size(), 2u);
+        const std::string text = boxes.Shown()[1].text.str();
+        EXPECT_EQ(text.rfind("File already exists\r\nOverwrite?\r\n\r\n1 file in the project has changes that are not "
+                             "on ", 0), 0u) << text;
+        EXPECT_NE(text.find(":\r\nFONTENUMFID_\r\n\r\nOverwriting it loses the changes."), std::string::npos) << text;
       },
       [&](CWnd*) {
         click(IDC_CREATE_ENUM_FILE);  // answered OK: one record per font file

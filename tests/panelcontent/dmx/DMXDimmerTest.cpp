@@ -131,8 +131,13 @@ TEST_F(DimmerTest, ChannelCountsOfANewFile) {
   }
 }
 
+// Replacing a file asks; one with changes its device lacks is named in the
+// question, and No keeps it.
 TEST_F(DimmerTest, ReplacingAnExistingFileIsAsked) {
   Put(project, kDimmerPanelCode, kDimmerPanelBox, "DIMMER__SYS_", Bytes{1, 2, 3});
+  CFFile* older = FindProjectFile(kDimmerPanelCode, kDimmerPanelBox, "DIMMER__SYS_");
+  ASSERT_NE(older, nullptr);
+  older->SetDeviceBaseline();
   CTPDMXDimChs chs;
   chs.SetChannelCount(3);
   boxes.Answer({IDNO});
@@ -141,6 +146,17 @@ TEST_F(DimmerTest, ReplacingAnExistingFileIsAsked) {
   EXPECT_EQ(boxes.Last().text, "Replace existing Dimmer Data File?");
   EXPECT_EQ(boxes.Last().type & MB_TYPEMASK, MB_YESNO);
   EXPECT_EQ(DataOf(kDimmerPanelCode, kDimmerPanelBox, "DIMMER__SYS_"), (Bytes{1, 2, 3}));
+  const Bytes edited{1, 2, 4};
+  ASSERT_TRUE(older->SetData(edited.data(), static_cast<DWORD>(edited.size())));
+  boxes.Answer({IDNO});
+  EXPECT_FALSE(chs.NewDimmerFile(Panel()));
+  ASSERT_EQ(boxes.Count(), 2u);
+  const std::string text = boxes.Last().text.str();
+  EXPECT_EQ(text.rfind("Replace existing Dimmer Data File?\r\n\r\n1 file in the project has changes that are not on ", 0),
+            0u)
+      << text;
+  EXPECT_NE(text.find(":\r\nDIMMER__SYS_\r\n\r\nReplacing it loses the changes."), std::string::npos) << text;
+  EXPECT_EQ(DataOf(kDimmerPanelCode, kDimmerPanelBox, "DIMMER__SYS_"), edited);
   boxes.Answer({IDYES});
   EXPECT_TRUE(chs.NewDimmerFile(Panel()));
   EXPECT_EQ(DataOf(kDimmerPanelCode, kDimmerPanelBox, "DIMMER__SYS_"), NewThreeChannelFile());
