@@ -2740,11 +2740,15 @@ def case_ir_code_range_write(args, x):
             check(wait_until(lambda: any(line.endswith("nothing read; the project keeps its changed EEPROM image.")
                                          for line in program.status.lines[told:]), 10),
                   "No reads nothing: %r" % program.status.lines[told:])
+            x.activate(program.window)
+            check(x.wait_active(program.window, 10), "the main window has the keyboard again")
             x.key("ctrl+s")
             check(wait_until(lambda: ir_image_bytes(project, 6, 1) == "%02x" % (beep ^ 0x04), 10),
                   "No keeps the changed beep: %r, was %02x" % (ir_image_bytes(project, 6, 1), beep))
         else:
             program.status.wait_done(told, "the image is read")
+            x.activate(program.window)
+            check(x.wait_active(program.window, 10), "the main window has the keyboard again")
             x.key("ctrl+s")
             check(wait_until(lambda: ir_image_bytes(project, 6, 1) == "%02x" % beep, 10),
                   "Yes reads the device's beep: %r, was %02x" % (ir_image_bytes(project, 6, 1), beep))
