@@ -12,8 +12,9 @@ scrolls the hex dump by three rows a notch (the desktop's three lines),
 before and after a click into it; the page at zoom 4 scrolls down, and
 sideways with Shift and with the horizontal wheel; the dimmer grid scrolls by
 three rows. With the developer's hex editor
-on, the wheel scrolls the editor by three of its rows, and the panel's name
-shows in it read-only on white. In the scene editor, whose scenes have more
+on, the wheel scrolls the editor by three of its rows, Page Up on its first
+page leaves the caret on the byte clicked, and the panel's name shows in it
+read-only on white. In the scene editor, whose scenes have more
 channels than its Levels page has rows, a notch beside or below the rows, or
 over a level edit or a channel number, moves the rows three channels on or
 back, and the wheel tilted right three on; over the scroll slider a notch
@@ -72,12 +73,22 @@ CHANNEL_NUMBER = (95, 149)
 LEVEL_SLIDER = (71, 240)
 SCROLL_SLIDER = (320, 372)
 CHANNEL_STEP = 24  # from one row to the next
+# The hex editor, in the main window's own coordinates: a point on its hex digits in its third
+# row (the view's top lies at about 120, a row is 14 high), and its first row across its bytes.
+ON_THIRD_ROW = (340, 156)
+FIRST_ROW = (215, 123, 400, 9)
 
 
 def area(x, window, rect):
     """A rectangle given in a window's own coordinates, on the screen."""
     gx, gy, _, _ = x.geometry(window)
     return gx + rect[0], gy + rect[1], rect[2], rect[3]
+
+
+def blue_in(x, program, rect):
+    """Whether the selection's dark blue shows in a rectangle of the main window's own coordinates."""
+    p = x.pixels(*area(x, program.window, rect))
+    return any(p[i] > 100 and p[i + 1] < 80 and p[i + 2] < 80 for i in range(0, len(p), 4))
 
 
 def turn_at(x, window, point, rect, button, keys=None, what="the wheel scrolls", repeat=1):
@@ -270,6 +281,17 @@ def hex_editor(args, x, project):
     expect_move(x, program, VIEW, DOWN, (0, LINES * row), "a second notch scrolls the editor as far")
     expect_move(x, program, VIEW, UP, (0, -LINES * row), "a notch up scrolls the editor back")
     shot(args, x, "wheel-hex-editor-scrolled")
+    # Page Up on the first page: the view stays at the top and the caret on its byte, which
+    # Shift+Right then selects (not the data's first byte).
+    x.click(*at(x, program, (500, 400)))  # the editor takes the keyboard
+    x.key("ctrl+Home")
+    x.click(*at(x, program, ON_THIRD_ROW))  # far from the first: not its double click
+    x.key("Prior")
+    x.key("shift+Right")
+    check(wait_until(lambda: blue_in(x, program, (ON_THIRD_ROW[0] - 30, ON_THIRD_ROW[1] - 4, 60, 9)), 10),
+          "after Page Up on the first page the caret's byte is selected where it was clicked")
+    check(not blue_in(x, program, FIRST_ROW), "Page Up on the first page leaves the first row unselected")
+    shot(args, x, "keys-hex-editor-page-up")
     # The panel itself: its name's bytes, read-only, on the editor's white, not grey.
     select_panel(x, program)
     x.click(*at(x, program, (600, 500)))  # the view takes the keyboard and shows the editor

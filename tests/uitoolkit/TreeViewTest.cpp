@@ -218,6 +218,53 @@ TEST_F(KTTreeTest, AnItemDrawsInItsOwnColourAndSelectedInTheHighlight) {
   EXPECT_GT(count(b, ktAfxData->m_clrHighlight), 20);
 }
 
+// The caret's dotted focus rectangle shows where the keyboard is: only while the tree has the
+// focus, for a plain item and for one drawn in its own colour, and never twice over itself.
+TEST_F(KTTreeTest, TheCaretShowsItsFocusRectangleOnlyWhileTheTreeHasTheFocus) {
+  Make();
+  Build();
+  // Labels long enough for a dotted line to show as one.
+  tree->SetItemText(b, "Bedroom lights");
+  tree->SetItemText(c, "Corridor lights");
+  view->SetItemColor(c, RGB(200, 0, 0));
+  // A row of the label's band in which at least 12 pixels alternate, as a dotted line does.
+  const auto dotted = [&](HTREEITEM item) {
+    RedrawWindow(view->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    CRect r;
+    EXPECT_TRUE(tree->GetItemRect(item, &r, TRUE));
+    ::InflateRect(&r, 4, 0);
+    HDC dc = GetDC(view->m_hWnd);
+    bool found = false;
+    for (int y = r.top; y < r.bottom && !found; ++y) {
+      int run = 0;
+      for (int x = r.left; x + 2 < r.right && !found; ++x) {
+        const COLORREF p = GetPixel(dc, x, y);
+        run = p != GetPixel(dc, x + 1, y) && p == GetPixel(dc, x + 2, y) ? run + 1 : 0;
+        found = run >= 12;
+      }
+    }
+    ReleaseDC(view->m_hWnd, dc);
+    return found;
+  };
+  HWND other = CreateWindowEx(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 285, 40, 10, parent, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(other);
+  const struct {
+    HTREEITEM item;
+    const char* what;
+  } cases[] = {{b, "a plain item"}, {c, "an item in its own colour"}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    tree->SelectItem(k.item);
+    view->SetFocus();
+    DrainToolkitMessages();
+    EXPECT_TRUE(dotted(k.item));
+    EXPECT_FALSE(dotted(a));
+    ::SetFocus(other);
+    DrainToolkitMessages();
+    EXPECT_FALSE(dotted(k.item));
+  }
+}
+
 TEST_F(KTTreeTest, SingleModeStateOnlyHighlightsAndTheCaretStays) {
   Make();
   Build();

@@ -6,11 +6,13 @@
 #include "platform/framework/WinApp.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/window/SystemMetrics.h"
+#include "uitoolkit/bars/ExpButton.h"
 #include "uitoolkit/controls/ColorDialog.h"
 #include "uitoolkit/core/DrawRoutines.h"
 #include "uitoolkit/core/DropShadow.h"
 #include "uitoolkit/core/GlobalData.h"
 #include "uitoolkit/core/MemDC.h"
+#include "uitoolkit/menus/MenuState.h"
 
 BEGIN_MESSAGE_MAP(CKTColorCellPopup, CWnd)
   ON_WM_CREATE()
@@ -498,6 +500,10 @@ LRESULT CKTColorCellPopup::OnNcPaint(WPARAM, LPARAM) {
   HDC hdc = GetWindowDC(m_hWnd);
   CDC* dc = CDC::FromHandle(hdc);
   dc->Draw3dRect(0, 0, r.Width(), r.Height(), ktAfxData->m_clrFlatBorder, ktAfxData->m_clrFlatBorder);
+  // The edge the popup shares with the toolbar button it dropped from opens into the button.
+  CRect button(ktMenuAttachRect);
+  --button.right;
+  DrawAttachJoint(dc, ktAfxData->m_clrFlatFace, &button, &r);
   ReleaseDC(m_hWnd, hdc);
   return 0;
 }
@@ -513,4 +519,5 @@ void CKTColorCellPopup::OnDestroy() {
   if (m_pOwner && m_pOwner->m_hWnd) m_pOwner->SendMessage(WM_KTCOLOR_CLOSEUP, m_clrCurrent, m_lNotifyValue);
   for (KT_COLOR_CELL* c : m_cells) delete c;
   m_cells.clear();
+  ktMenuAttachSide = 0;
 }

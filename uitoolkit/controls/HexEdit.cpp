@@ -476,6 +476,8 @@ void CKTHexEdit::OnLButtonUp(UINT, POINT) {
   if (!m_bSelecting) return;
   m_bSelecting = FALSE;
   if (GetCapture() == m_hWnd) ReleaseCapture();
+  // The caret, hidden while the selection was dragged, comes back at the selection's end: the
+  // editor keeps the keyboard and must show where typing goes.
   if (::GetFocus() == m_hWnd) {
     MakeCaret();
     RepositionCaret(m_model.Caret());

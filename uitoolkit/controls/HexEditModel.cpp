@@ -239,7 +239,9 @@ void HexEditModel::MoveCaret(int dx, int dy) {
 void HexEditModel::Page(int direction) {
   const int step = ScreenRows() * m_nBytesPerRow;
   SetTop(m_nTop + direction * step);
-  m_nCaret = std::clamp(m_nCaret + direction * step, 0, Length());
+  // The caret goes a page along only where that lands in the data; at either end it stays.
+  const int moved = m_nCaret + direction * step;
+  if (moved >= 0 && moved <= Length()) m_nCaret = moved;
   EnsureCaretVisible();
 }
 

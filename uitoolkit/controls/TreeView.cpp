@@ -700,7 +700,10 @@ void CKTTreeView::OnPaint() {
     if (it == m_styles.end()) continue;
     CRect highlight;
     PaintStyledItem(&dc, item, it->second, &highlight);
-    // The item's own background covered the focus rectangle the control drew.
+    // The item's own background covered the focus rectangle the control drew. Drawn again
+    // only there and only while the tree has the keyboard: over a plain item it would invert
+    // the control's own rectangle away, and without the focus it would show the keyboard
+    // where it is not.
     if (item == caret && focused && !highlight.IsRectEmpty()) dc.DrawFocusRect(&highlight);
   }
 }

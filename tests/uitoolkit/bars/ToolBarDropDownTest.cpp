@@ -205,6 +205,41 @@ TEST_F(ToolBarDropDownTest, TheColourPickerOpensOnceAndAChosenColourReachesTheBu
   }
 }
 
+// In the flat look the picker's top edge opens into the button it dropped from: the border
+// runs on only beyond the button, and the join is forgotten once the picker has gone.
+TEST_F(ToolBarDropDownTest, TheFlatPickerOpensIntoTheButtonItDroppedFrom) {
+  KTGlobalData().m_bFlatLook = TRUE;
+  ASSERT_TRUE(m_bar->SetDropDownColor(kColor, RGB(255, 0, 0), RGB(0, 0, 0), 0, TRUE, TRUE));
+  m_bar->Layout();
+  m_frame->RecalcLayout();
+  CRect button = ButtonRect(kColor);
+  ClickAt(POINT{button.right - 3, button.top + button.Height() / 2});
+  CKTColorCellPopup* popup = m_bar->GetOpenColorPopup();
+  ASSERT_NE(popup, nullptr);
+  m_bar->ClientToScreen(&button);
+  CRect window;
+  popup->GetWindowRect(&window);
+  ASSERT_EQ(window.top, button.bottom);
+  ASSERT_EQ(window.left, button.left);
+  RedrawWindow(popup->m_hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  HDC dc = GetWindowDC(popup->m_hWnd);
+  const COLORREF face = KTGlobalData().m_clrFlatFace, border = KTGlobalData().m_clrFlatBorder;
+  const int width = button.Width();
+  const struct {
+    int x;
+    COLORREF colour;
+  } top[] = {{0, border}, {1, face}, {width / 2, face}, {width - 2, face}, {width - 1, border},
+             {width + 4, border}, {window.Width() - 2, border}};
+  for (const auto& t : top) EXPECT_EQ(GetPixel(dc, t.x, 0), t.colour) << "x " << t.x;
+  EXPECT_EQ(GetPixel(dc, width / 2, window.Height() - 1), border);  // the foot is whole
+  ReleaseDC(popup->m_hWnd, dc);
+  EXPECT_NE(ktMenuAttachSide, 0U);
+  popup->SendMessage(WM_KEYDOWN, VK_ESCAPE);
+  DrainToolkitMessages();
+  EXPECT_EQ(m_bar->GetOpenColorPopup(), nullptr);
+  EXPECT_EQ(ktMenuAttachSide, 0U);
+}
+
 TEST_F(ToolBarDropDownTest, AColourForAButtonWithoutAnEntryIsOnlyPassedOn) {
   m_bar->SendMessage(WM_KTCOLOR_SELCHANGE, RGB(1, 2, 3), kPlain);
   ASSERT_EQ(m_frame->Messages(), std::vector<UINT>{WM_KTCOLOR_SELCHANGE});

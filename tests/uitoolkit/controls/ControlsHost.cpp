@@ -391,6 +391,15 @@ int Input(const char* path) {
   RunFor(150);
   check([&] { return m.Normalised(&from, &to) && from == 0x41 && to == 0x4D; }, "a drag selects bytes");
   check([&] { return GetCapture() == nullptr; }, "the capture ends with the button");
+  // The caret, gone while the selection was dragged, is back at its end.
+  check(
+      [&] {
+        POINT caret{};
+        return m.Caret() == 0x4C && GetCaretPos(&caret) &&
+               caret.x == m.HexX() + 3 * (0x4C % m.BytesPerRow()) * m.CharWidth() &&
+               caret.y == (0x4C / m.BytesPerRow() - m.TopRow()) * m.LineHeight();
+      },
+      "the caret is back at the selection's end");
   // The context menu by a right click in the selection; "&Delete" chosen by its key, which
   // another thread sends while this one runs the menu's loop.
   MenuShot shot;

@@ -200,6 +200,35 @@ TEST(HexEditModel, TheViewFollowsTheCaretAndTheTopStaysOnWholeRows) {
   EXPECT_EQ(m.Top(), 0);
 }
 
+// Page Up and Page Down move the view a page and the caret with it, but only where the caret
+// lands in the data: a page before the start or after the end leaves it where it is.
+TEST(HexEditModel, PagingTakesTheCaretAlongOnlyWhereItLandsInTheData) {
+  const struct {
+    int caret;
+    UINT key;
+    int caretAfter;
+    int topAfter;
+  } cases[] = {
+      {20, kPrior, 20, 0},     // on the first page: the view stays, so does the caret
+      {20, kNext, 52, 32},     // a page on: four rows of eight
+      {52, kPrior, 20, 0},     // and back
+      {100, kNext, 100, 80},   // the last page: the view stays at its end, so does the caret
+      {68, kNext, 100, 80},    // a page on lands on the data's last row; the view goes to its end
+      {104, kNext, 104, 80},   // the end position itself stays
+      {31, kPrior, 31, 0},     // one short of a page from the start
+      {32, kPrior, 0, 0},      // exactly a page from the start
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << "caret " << k.caret << ", key " << k.key);
+    HexEditModel m = Make(std::vector<BYTE>(104, 7));  // 13 full rows and the end row
+    m.SetCaret(k.caret, HexEditModel::kHigh);
+    m.SetTop(k.caret / 32 * 32);
+    m.KeyDown(k.key, false, false);
+    EXPECT_EQ(m.Caret(), k.caretAfter);
+    EXPECT_EQ(m.Top(), k.topAfter);
+  }
+}
+
 TEST(HexEditModel, DeletingAtTheEndOfAScrolledViewKeepsTheTopInTheData) {
   HexEditModel m = Make(std::vector<BYTE>(100, 1));
   m.KeyDown(kEnd, false, true);

@@ -5,8 +5,9 @@ manager, as a person would use it:
 
 - the "Scenes" arrow drops its menu down; Down, Down and Enter run "Evening"
   once, and the button itself runs nothing;
-- the "Colour" arrow drops the colour picker down; Right, Right and Enter
-  choose Yellow, which the button's colour bar then shows;
+- the "Colour" arrow drops the colour picker down, its top edge open into
+  the button; Right, Right and Enter choose Yellow, which the button's
+  colour bar then shows;
 - Down from Yellow goes to "More Colors...", Enter opens the colour dialog
   "Colors" at its size; a double click on a hexagon of its honeycomb
   chooses that colour and closes it;
@@ -320,6 +321,19 @@ def main():
         x.click(*host.arrow(COLOUR))
         time.sleep(0.6)
         shoot(x, folder, "toolbar-picker.png")
+        # Its top edge opens into the button it dropped from: under the button the open button's
+        # fill runs on into the picker, beyond it the picker's border line.
+        left, _, right, bottom = host.buttons[COLOUR]
+
+        def pixel(px, py):
+            return x.pixels(px, py, 1, 1)[:3]
+
+        def joined():
+            middle = pixel((left + right) // 2, bottom)
+            return (popup_open(x, host) and middle == pixel((left + right) // 2, bottom - 1)
+                    and middle == pixel(left + 1, bottom) and middle == pixel(right - 3, bottom)
+                    and pixel(right + 6, bottom) != middle)
+        check(wait_until(joined, 10), "the picker's top edge opens into the colour button")
         x.key("Right")
         x.key("Right")
         time.sleep(0.2)
