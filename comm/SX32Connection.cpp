@@ -185,7 +185,8 @@ void CSX32Connection::ReportServerError(const CServerError& error) {
       m_heldReports.push_back(text);
       return;
     }
-    if (IsLoss(error.Error())) holder = m_lossHolder;
+    // A loss and a silence alike wait for the transfers they leave undone.
+    if (IsLoss(error.Error()) || IsStall(error.Error())) holder = m_failureHolder;
   }
   if (holder && holder(text)) return;
   // Shown by the user-interface thread, and never inside this call: a send
@@ -218,9 +219,9 @@ int CSX32Connection::LossReports() const {
   return m_lossReports;
 }
 
-void CSX32Connection::SetLossHolder(std::function<bool(const CString&)> holder) {
+void CSX32Connection::SetFailureHolder(std::function<bool(const CString&)> holder) {
   CCriticalSectionLock lock(m_lock);
-  m_lossHolder = std::move(holder);
+  m_failureHolder = std::move(holder);
 }
 
 void CSX32Connection::HoldReports() {
