@@ -206,7 +206,9 @@ bool CSX32Connection::IsLost() const {
   return m_lossReported;
 }
 
-bool CSX32Connection::LineGone() const { return m_serial && !m_serial->LineProblem().IsEmpty(); }
+bool CSX32Connection::LineGone() const { return !LineProblem().IsEmpty(); }
+
+CString CSX32Connection::LineProblem() const { return m_serial ? m_serial->LineProblem() : CString(); }
 
 CString CSX32Connection::LinkProblem() const {
   CCriticalSectionLock lock(m_lock);

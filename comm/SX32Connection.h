@@ -50,8 +50,10 @@ class CSX32Connection {
   // while it keeps silent "... did not answer in time"); empty while it works.
   bool IsLost() const;
   CString LinkProblem() const;
-  // Whether the serial line of a direct link is gone (hung up, failing).
+  // Whether the serial line of a direct link is gone (hung up, failing), and
+  // why in a few words for a sentence; empty while it works.
   bool LineGone() const;
+  CString LineProblem() const;
   // How many times a loss or a silence was reported in a box.
   int LossReports() const;
   // Between these, on the calling thread, the texts of server errors wait

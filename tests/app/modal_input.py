@@ -735,6 +735,25 @@ def case_server_pause(args, x):
     save_as(x, program, project)
     kept = {n: stored(args, project, n) for n in named}
     check(all(not data for data in kept.values()), "no file not read is stored: %r" % kept)
+    # Still silent: the panel's settings sheet says that its values were not read, and why, blaming no device.
+    since = len(program.told.messages)
+    x.click(*at(x, program, TREE_PANEL))
+    check(wait_until(lambda: selected_rows(x, program), 10), "the panel is selected in the tree")
+    before = program.windows()
+    x.key("alt+d")
+    check(new_window(x, program, before, 10), "Alt+D opens the Device menu")
+    x.key("o")
+    sheet = new_window(x, program, before, 10, name="Controller Settings Touch Panel Box 2")
+    check(sheet, "Device Config opens the panel's sheet")
+    box = wait_until(lambda: boxes_of(x, program), 30)
+    check(box, "a box says that the values were not read")
+    said(program, r"^The values shown were not read from Touch Panel Box 2: the communications server did not answer "
+                  r"in time\.$", since, 10)
+    x.wait_still(box[0])
+    shot(args, x, "server-pause-settings")
+    close_box(x, program, box[0])
+    answer_box(x, program, sheet, "Escape")
+    no_more_boxes(x, program, since, 1)
     # The server goes on: the next command reaches it, and the panel's files come.
     proxy.resume()
     since, status = len(program.told.messages), len(program.told.status)
