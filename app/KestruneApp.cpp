@@ -259,12 +259,16 @@ BOOL CKestruneApp::InitInstance() {
       m_pTransferStack->SetRetryDelay(m_opt.GetRetryDelay());
       m_pTransferStack->SetRetries(m_opt.GetRetries());
       m_pTransferStack->SetNotifier([this] { NotifyTransfers(); });
-      // A lost server's box waits for the transfers it ended, so that it names them.
+      // The box of a server lost or silent waits for the transfers it left
+      // undone, so that it names them; outside a batch it comes at the next hand-on.
       if (auto* packets = dynamic_cast<CVarnetPacketSender*>(m_pSender.get())) {
         if (CSX32Connection* connection = packets->GetConnection()) {
-          connection->SetLossHolder([this](const CString& text) {
-            MutexLock hold(m_heldLossLock);
-            m_heldLoss = text;
+          connection->SetFailureHolder([this](const CString& text) {
+            {
+              MutexLock hold(m_heldLossLock);
+              m_heldLoss = text;
+            }
+            NotifyTransfers();
             return true;
           });
         }

@@ -350,9 +350,9 @@ class CKestruneApp : public CWinApp,
   int m_batchLinkFailed = 0;
   std::vector<CString> m_batchLinkNames;  // what those transfers were to do, for the message
   int m_lossReportsSeen = 0;
-  // The box of a server lost during transfers, handed over by the connection
-  // (on any thread), and on the user-interface thread until the transfers it
-  // ended have ended: then it is shown once, naming them.
+  // The box of a server lost or silent during transfers, handed over by the
+  // connection (on any thread), and on the user-interface thread until the
+  // transfers it left undone have ended: then it is shown once, naming them.
   Mutex m_heldLossLock;
   CString m_heldLoss GUARDED_BY(m_heldLossLock);
   CString m_pendingLoss;

@@ -1,7 +1,5 @@
 #include "comm/D2FTReport.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/base/File.h"
@@ -32,17 +30,23 @@ void CD2FTReport::WriteLine(const char* text) {
   CString why;
   if (IsFileReadOnly(m_path)) {
     why = "the file is read-only";
-  } else if (std::FILE* file = std::fopen(SystemPath(m_path).c_str(), "ab")) {
-    const size_t length = std::strlen(text);
-    bool written = std::fwrite(text, 1, length, file) == length && std::fputc('\n', file) != EOF;
-    int err = errno;
-    if (std::fclose(file) != 0 && written) {
-      written = false;
-      err = errno;
-    }
-    if (!written) why = DescribeFileError(err, m_path);
   } else {
-    why = DescribeFileError(errno, m_path);
+    // Opened by the platform's file, which refuses a pipe, a device or a
+    // folder before it could wait on it.
+    CFile file;
+    CFileException error;
+    if (!file.Open(m_path, CFile::modeWrite | CFile::modeCreate | CFile::modeNoTruncate, &error)) {
+      why = error.m_strReason.IsEmpty() ? DescribeFileError(error.m_lOsError, m_path) : error.m_strReason;
+    } else {
+      try {
+        file.SeekToEnd();
+        file.Write(text, static_cast<UINT>(std::strlen(text)));
+        file.Write("\n", 1);
+        file.Close();
+      } catch (const CFileException& e) {
+        why = DescribeFileError(e.m_lOsError, m_path);
+      }
+    }
   }
   if (why.IsEmpty()) {
     m_failing = false;

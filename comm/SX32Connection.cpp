@@ -185,7 +185,8 @@ void CSX32Connection::ReportServerError(const CServerError& error) {
       m_heldReports.push_back(text);
       return;
     }
-    if (IsLoss(error.Error())) holder = m_lossHolder;
+    // A loss and a silence alike wait for the transfers they leave undone.
+    if (IsLoss(error.Error()) || IsStall(error.Error())) holder = m_failureHolder;
   }
   if (holder && holder(text)) return;
   // Shown by the user-interface thread, and never inside this call: a send
@@ -205,7 +206,9 @@ bool CSX32Connection::IsLost() const {
   return m_lossReported;
 }
 
-bool CSX32Connection::LineGone() const { return m_serial && !m_serial->LineProblem().IsEmpty(); }
+bool CSX32Connection::LineGone() const { return !LineProblem().IsEmpty(); }
+
+CString CSX32Connection::LineProblem() const { return m_serial ? m_serial->LineProblem() : CString(); }
 
 CString CSX32Connection::LinkProblem() const {
   CCriticalSectionLock lock(m_lock);
@@ -218,9 +221,9 @@ int CSX32Connection::LossReports() const {
   return m_lossReports;
 }
 
-void CSX32Connection::SetLossHolder(std::function<bool(const CString&)> holder) {
+void CSX32Connection::SetFailureHolder(std::function<bool(const CString&)> holder) {
   CCriticalSectionLock lock(m_lock);
-  m_lossHolder = std::move(holder);
+  m_failureHolder = std::move(holder);
 }
 
 void CSX32Connection::HoldReports() {

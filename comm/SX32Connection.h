@@ -50,8 +50,10 @@ class CSX32Connection {
   // while it keeps silent "... did not answer in time"); empty while it works.
   bool IsLost() const;
   CString LinkProblem() const;
-  // Whether the serial line of a direct link is gone (hung up, failing).
+  // Whether the serial line of a direct link is gone (hung up, failing), and
+  // why in a few words for a sentence; empty while it works.
   bool LineGone() const;
+  CString LineProblem() const;
   // How many times a loss or a silence was reported in a box.
   int LossReports() const;
   // Between these, on the calling thread, the texts of server errors wait
@@ -60,11 +62,12 @@ class CSX32Connection {
   // end gives the texts that waited; calls nest.
   void HoldReports();
   std::vector<CString> EndHoldingReports();
-  // The box of a lost server is handed to this instead of being shown, when
-  // it takes it (returns true): the application shows it when the transfers
-  // it ended have ended, naming them. Called on the thread that met the loss,
-  // under its locks: it must only keep the text.
-  void SetLossHolder(std::function<bool(const CString&)> holder);
+  // The box of a lost server, or of one that did not answer in time, is
+  // handed to this instead of being shown, when it takes it (returns true):
+  // the application shows it when the transfers the failure left undone have
+  // ended, naming them. Called on the thread that met the failure, under its
+  // locks: it must only keep the text (and may post a message).
+  void SetFailureHolder(std::function<bool(const CString&)> holder);
 
  private:
   LONG m_givenClientId GUARDED_BY(m_lock) = 0;
@@ -85,5 +88,5 @@ class CSX32Connection {
   DWORD m_holdingThread GUARDED_BY(m_lock) = 0;
   int m_holdDepth GUARDED_BY(m_lock) = 0;
   std::vector<CString> m_heldReports GUARDED_BY(m_lock);
-  std::function<bool(const CString&)> m_lossHolder GUARDED_BY(m_lock);
+  std::function<bool(const CString&)> m_failureHolder GUARDED_BY(m_lock);
 };

@@ -42,6 +42,12 @@ void CVarnetPacketSender::SetThreadSink(IServerSender* sender) {
   if (m_connection) m_connection->SetThreadInterface(sender);
 }
 
+CString CVarnetPacketSender::LinkProblem() const {
+  if (!m_connection) return CString();
+  const CString server = m_connection->LinkProblem();
+  return server.IsEmpty() ? m_connection->LineProblem() : server;
+}
+
 bool CVarnetPacketSender::HasServer() { return m_connection && m_connection->GetSender() != nullptr; }
 
 IServerSender* CVarnetPacketSender::GetServer() {

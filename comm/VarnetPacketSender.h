@@ -64,6 +64,10 @@ class CVarnetPacketSender : public IBaseVarnetPacketSender {
   // holds it from the switch to the restore (see CVarnet2ModeScope).
   CCriticalSection& ModeLock() const { return m_modeLock; }
   CSX32Connection* GetConnection() const { return m_connection.get(); }
+  // Why what is sent does not reach the network, in a few words for a
+  // sentence: the server lost or silent, the serial line gone; empty while
+  // the link works. A device that did not answer is then not to blame.
+  CString LinkProblem() const;
   // Sees every packet this sender hands on (its checksum not yet completed),
   // on the sending thread: the device settings sheet watches for the answers
   // to its requests. Empty: none.

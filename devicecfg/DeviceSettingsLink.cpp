@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "comm/VarnetPacketSender.h"
+
 namespace {
 std::atomic<CVarnetPacketSender*> g_sender{nullptr};
 }  // namespace
@@ -9,3 +11,8 @@ std::atomic<CVarnetPacketSender*> g_sender{nullptr};
 CVarnetPacketSender* GetDeviceSettingsSender() { return g_sender.load(); }
 
 CVarnetPacketSender* SetDeviceSettingsSender(CVarnetPacketSender* sender) { return g_sender.exchange(sender); }
+
+CString DeviceSettingsLinkProblem() {
+  const CVarnetPacketSender* sender = GetDeviceSettingsSender();
+  return sender ? sender->LinkProblem() : CString();
+}

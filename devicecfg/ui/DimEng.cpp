@@ -2,6 +2,7 @@
 
 #include "comm/VarnetPacketSender.h"
 #include "devicecfg/DeviceReply.h"
+#include "devicecfg/DeviceSettingsLink.h"
 #include "devicecfg/ui/DimSetSh.h"
 #include "devicecfg/ui/DimSetupDialogIds.h"
 #include "platform/controls/Controls.h"
@@ -266,9 +267,15 @@ void CDimEng::NotMoved(bool wrote) {
   // On closing the sheet says what the device did not confirm.
   if (!wrote || !sent || m_closing) return;
   CString text;
-  text.Format("%s did not answer at box %d: the new box number was sent, but the device did not confirm it. "
-              "The project keeps it at box %d.",
-              GetDeviceTypeNameString(m_info.m_nDeviceCode, 2, m_info.m_nBox).GetString(), asked, m_info.m_nBox);
+  const CString device = GetDeviceTypeNameString(m_info.m_nDeviceCode, 2, m_info.m_nBox);
+  if (const CString link = DeviceSettingsLinkProblem(); !link.IsEmpty()) {
+    text.Format("The new box number %d did not reach %s: %s. The project keeps it at box %d.", asked,
+                device.GetString(), link.GetString(), m_info.m_nBox);
+  } else {
+    text.Format("%s did not answer at box %d: the new box number was sent, but the device did not confirm it. "
+                "The project keeps it at box %d.",
+                device.GetString(), asked, m_info.m_nBox);
+  }
   AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "devicecfg/DeviceSettingsLink.h"
 #include "devicecfg/ui/DimPage.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Time.h"
@@ -80,6 +81,13 @@ void CDimSetSh::CheckReplies() {
   int code = 0, box = 0;
   GetDevice(&code, &box);
   CString text;
+  if (const CString link = DeviceSettingsLinkProblem(); !link.IsEmpty()) {
+    // Nothing reached the device: it is not the one that failed.
+    text.Format("The values shown were not read from %s: %s.", GetDeviceTypeNameString(code, 2, box).GetString(),
+                link.GetString());
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
   // Only what was sent to it since it was last heard may have been lost on the way.
   text.Format("%s did not answer: the values shown were not read from it%s.\n\nCheck that the device is connected "
               "and switched on, and that its box number is right.",
@@ -182,7 +190,12 @@ void CDimSetSh::CheckWriteOnClose() {
   const bool heard = !m_readBack || (m_watch.Replies() != m_repliesBefore && !m_watch.IsWaiting());
   const std::vector<CDimPage*> left = PagesWithUnwritten(true);
   CString text;
-  if (!heard) {
+  const CString link = heard ? CString() : DeviceSettingsLinkProblem();
+  if (!link.IsEmpty()) {
+    text.Format("The changes did not reach %s: %s. They are still shown here.\n\nWrite them again once the link "
+                "works, or close without them.",
+                DeviceName().GetString(), link.GetString());
+  } else if (!heard) {
     text.Format("%s did not answer: the changes were sent, but it did not confirm them. They are still shown "
                 "here.\n\nCheck that the device is connected and switched on, then write them again or close "
                 "without them.",

@@ -697,21 +697,62 @@ def case_announced_short(args, x):
     proxy.stop()
 
 
+def stored(args, project, name):
+    """The bytes of a panel's file in a saved project; None when the project holds no such file."""
+    r = subprocess.run([args.project_tool, "dump", project, "207", "2", name], capture_output=True, text=True)
+    return bytes.fromhex(r.stdout.strip()) if r.returncode == 0 else None
+
+
 def case_server_pause(args, x):
-    proxy, program, _ = start_faulty(args, x)
+    proxy, program, state = start_faulty(args, x, {"RetryDelay": 100, "Retries": 2})
+    files = panel_files(state)
     since, status = len(program.told.messages), len(program.told.status)
-    # The server stops for a while, keeping its connection.
-    proxy.pause()
     load_all(x, program)
+    program.told.wait_status(r"reading .*more waiting", 20, status)
+    # The server stops for a while, keeping its connection, while the panel's files are read.
+    proxy.pause()
+    # The loading ends first; then one box says that the server did not answer, naming every file not read.
+    program.told.wait_status(r"transfers not done", 120, status)
     box = wait_until(lambda: boxes_of(x, program), 60)
     check(box, "a box says that the server did not answer")
     message = said(program, re.escape(STALLED), since, 20)
-    check("The next command asks the server again." in message and "Start Kestrune again" not in message,
-          "the box says that the next command asks again: %r" % message)
+    check("The next command asks the server again." in message and "Start Kestrune again" not in message
+          and "closed the connection" not in message and not BLAMED.search(message),
+          "the box says that the next command asks again, and blames nothing else: %r" % message)
+    undone = re.search(r"(\d+) transfers? (?:was|were) not done: (.*) of Touch Panel Box 2\.$", message, re.S)
+    named = re.split(r", | and ", undone.group(2)) if undone else []
+    check(undone and int(undone.group(1)) > 1 and len(named) == int(undone.group(1))
+          and all(n in files for n in named), "the box names every transfer not done: %r" % message)
+    check(any(re.search("communications server did not answer in time", s) for s in program.told.status[status:]),
+          "the status bar names the server: %r" % program.told.status[status:])
     x.wait_still(box[0])
     shot(args, x, "server-pause-told")
     close_box(x, program, box[0])
-    program.told.wait_status(r"not (done|read)", 120, status)
+    no_more_boxes(x, program, since, 1)
+    # What was not read is not kept as the panel's copy.
+    project = os.path.join(x.tmp, "paused.qnp")
+    x.activate(program.window)
+    save_as(x, program, project)
+    kept = {n: stored(args, project, n) for n in named}
+    check(all(not data for data in kept.values()), "no file not read is stored: %r" % kept)
+    # Still silent: the panel's settings sheet says that its values were not read, and why, blaming no device.
+    since = len(program.told.messages)
+    x.click(*at(x, program, TREE_PANEL))
+    check(wait_until(lambda: selected_rows(x, program), 10), "the panel is selected in the tree")
+    before = program.windows()
+    x.key("alt+d")
+    check(new_window(x, program, before, 10), "Alt+D opens the Device menu")
+    x.key("o")
+    sheet = new_window(x, program, before, 10, name="Controller Settings Touch Panel Box 2")
+    check(sheet, "Device Config opens the panel's sheet")
+    box = wait_until(lambda: boxes_of(x, program), 30)
+    check(box, "a box says that the values were not read")
+    said(program, r"^The values shown were not read from Touch Panel Box 2: the communications server did not answer "
+                  r"in time\.$", since, 10)
+    x.wait_still(box[0])
+    shot(args, x, "server-pause-settings")
+    close_box(x, program, box[0])
+    answer_box(x, program, sheet, "Escape")
     no_more_boxes(x, program, since, 1)
     # The server goes on: the next command reaches it, and the panel's files come.
     proxy.resume()
@@ -719,7 +760,16 @@ def case_server_pause(args, x):
     load_all(x, program)
     program.told.wait_status(r"  All \d+ transfers done\.$", 120, status)
     no_more_boxes(x, program, since, 0)
-    leave(program, x)
+    # Saved again, the project holds every file as the panel holds it.
+    saved = os.path.getmtime(project)
+    x.key("ctrl+s")
+    check(wait_until(lambda: os.path.getmtime(project) != saved, 10), "Ctrl+S saves the project")
+    for name in named:
+        with open(os.path.join(state, PANEL.replace(":", "-"), "files", name), "rb") as f:
+            check(stored(args, project, name) == f.read(), "%s is stored as the panel holds it" % name)
+    # Saved, so ended without a question.
+    program.process.send_signal(signal.SIGTERM)
+    check(program.wait_exit() == 0, "the program ends")
     proxy.stop()
 
 

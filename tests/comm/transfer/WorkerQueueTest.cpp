@@ -5,7 +5,9 @@
 #include <ctime>
 #include <fstream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "comm/D2FTransferStack.h"
 #include "tests/comm/transfer/TransferTestSupport.h"
@@ -541,6 +543,9 @@ TEST_F(Report, AFileThatCannotTakeALineSaysSoOnceNamingItAndWhy) {
       {"read-only", "read-only.txt", 0444, "the file is read-only"},
       {"in a missing folder", "missing/report.txt", 0, "the folder does not exist"},
       {"a folder", "folder", 0, "it is a folder, not a file"},
+      // Held open for reading here, so that a writer that does not look first
+      // writes into it instead of waiting for a reader.
+      {"a named pipe", "pipe", 0, "it is a named pipe, not a file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -550,6 +555,12 @@ TEST_F(Report, AFileThatCannotTakeALineSaysSoOnceNamingItAndWhy) {
       ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
     }
     if (std::string(c.name) == "folder") { ASSERT_EQ(mkdir(path.c_str(), 0755), 0); }
+    int reader = -1;
+    if (std::string(c.name) == "pipe") {
+      ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+      reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+      ASSERT_GE(reader, 0);
+    }
     CD2FTReport report;
     report.SetFileName(path.c_str());
     report.Log("Update FW Failed", 207, 2, 2, 0, 0);
@@ -568,6 +579,11 @@ TEST_F(Report, AFileThatCannotTakeALineSaysSoOnceNamingItAndWhy) {
       ASSERT_EQ(chmod(path.c_str(), 0444), 0);
       report.Log("Update FW Failed", 207, 5, 5, 0, 0);
       EXPECT_EQ(report.TakeProblem().str(), problem);
+    }
+    if (reader >= 0) {
+      char taken[64];
+      EXPECT_LE(read(reader, taken, sizeof taken), 0) << "nothing went into the pipe";
+      close(reader);
     }
   }
 }

@@ -11,12 +11,15 @@
 #include <tuple>
 #include <vector>
 
+#include "comm/VarnetPacketSender.h"
+#include "devicecfg/DeviceSettingsLink.h"
 #include "devicecfg/ui/Dim.h"
 #include "devicecfg/ui/DimDialogIds.h"
 #include "devicecfg/ui/DimSetSh.h"
 #include "devicecfg/ui/DimSetupDialogIds.h"
 #include "panelcontent/lcd/ui/TPGeneral.h"
 #include "platform/controls/Controls.h"
+#include "platform/com/OutsideServer.h"
 #include "platform/controls/Trackbar.h"
 #include "platform/framework/Dialog.h"
 #include "platform/qt/QtHost.h"
@@ -901,6 +904,50 @@ TEST_F(DimSheetTest, ADeviceThatStopsAnsweringLeavesThePageUsable) {
                    Close()}))
       << failed;
   EXPECT_EQ(boxes.Count(), 1u);
+}
+
+// A server that did not answer in time, or is gone: nothing the page sends
+// reaches the device, so its message names the link's failure and does not
+// blame the device.
+TEST_F(DimSheetTest, AReadThatNeverReachedTheDeviceNamesTheLinkNotTheDevice) {
+  class FailingServer : public IServerSender {
+   public:
+    explicit FailingServer(HRESULT error, const char* text) : m_error(error), m_text(text) {}
+    HRESULT Send(LONG, LONG, const CPacketString&) override { throw CServerError(m_error, m_text); }
+
+   private:
+    HRESULT m_error;
+    const char* m_text;
+  };
+  const struct {
+    HRESULT error;
+    const char* text;
+    const char* named;
+  } cases[] = {
+      {RPC_E_TIMEOUT, "The communications server did not answer in time.",
+       "the communications server did not answer in time."},
+      {RPC_E_DISCONNECTED, "The communications server closed the connection.",
+       "the communications server closed the connection."},
+  };
+  net.AddDimmer(kDimmer, kBox, 12);
+  ASSERT_TRUE(net.Open());
+  dim_test::AddProjectDevice(doc, kDimmer, kBox);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    boxes.Clear();
+    CVarnetPacketSender server(nullptr, std::make_shared<FailingServer>(c.error, c.text), 1, nullptr);
+    CVarnetPacketSender* previous = SetDeviceSettingsSender(&server);
+    const std::string wanted = std::string("The values shown were not read from 12 Channel Dimmer Box 3: ") + c.named;
+    const auto told = [&] {
+      for (const MessageBoxRequest& box : boxes.Shown())
+        if (box.text.str() == wanted) return true;
+      return false;
+    };
+    EXPECT_TRUE(Run(kDimmer, kBox, CDim::kLevels, {{"told", told, nullptr}, Close(IDCANCEL)})) << failed;
+    for (const MessageBoxRequest& box : boxes.Shown())
+      EXPECT_EQ(box.text.Find("did not answer:"), -1) << box.text.str();
+    SetDeviceSettingsSender(previous);
+  }
 }
 
 TEST_F(DimSheetTest, RepliesThatAreNotThePagesChangeNothing) {
