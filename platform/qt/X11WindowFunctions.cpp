@@ -1,6 +1,7 @@
 #include "platform/qt/X11WindowFunctions.h"
 
 #include <QGuiApplication>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdint>
