@@ -11,6 +11,7 @@
 
 #include "platform/base/Time.h"
 #include "platform/controls/ControlsInternal.h"
+#include "platform/gdi/StylePainter.h"
 #include "platform/window/Wheel.h"
 
 namespace controls {
@@ -239,17 +240,7 @@ HWND SetBuddy(HWND hwnd, UpDownState* s, HWND buddy) {
 void Paint(HWND hwnd, UpDownState* s, HDC dc) {
   RECT c;
   GetClientRect(hwnd, &c);
-  RECT a = c, b = c;
-  const UINT inactive = IsWindowEnabled(hwnd) ? 0 : DFCS_INACTIVE;
-  if (Horizontal(hwnd)) {
-    a.right = b.left = c.right / 2;
-    DrawFrameControl(dc, &a, DFC_SCROLL, DFCS_SCROLLLEFT | inactive | (s->pressed == -1 ? DFCS_PUSHED : 0));
-    DrawFrameControl(dc, &b, DFC_SCROLL, DFCS_SCROLLRIGHT | inactive | (s->pressed == 1 ? DFCS_PUSHED : 0));
-  } else {
-    a.bottom = b.top = c.bottom / 2;
-    DrawFrameControl(dc, &a, DFC_SCROLL, DFCS_SCROLLUP | inactive | (s->pressed == 1 ? DFCS_PUSHED : 0));
-    DrawFrameControl(dc, &b, DFC_SCROLL, DFCS_SCROLLDOWN | inactive | (s->pressed == -1 ? DFCS_PUSHED : 0));
-  }
+  StylePainter::SpinButtons(dc, c, Horizontal(hwnd), s->pressed, IsWindowEnabled(hwnd) != FALSE);
 }
 
 // The buddy no longer answers to a control that is gone.

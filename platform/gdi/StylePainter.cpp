@@ -27,6 +27,74 @@ void Deflate(RECT& r, UINT flags) {
   if (flags & BF_RIGHT) r.right--;
   if (flags & BF_BOTTOM) r.bottom--;
 }
+
+// The depth (rows from base to point) of the triangle on a scroll arrow button
+// of the size of `button`: its base, twice the depth less one, takes about two
+// thirds of the breadth inside the raised edge, and it is one pixel short of
+// the length inside the edge, so that the pressed glyph and the highlight
+// under a disabled one, both a pixel down and right, stay inside. Taken from
+// the whole button, so the glyph keeps its size when the button is pressed.
+int ArrowDepth(const RECT& button, UINT state) {
+  const UINT kind = state & 0xFF;
+  const bool across = kind == DFCS_SCROLLLEFT || kind == DFCS_SCROLLRIGHT;
+  const int w = button.right - button.left - 4, h = button.bottom - button.top - 4;
+  const int breadth = across ? h : w, length = across ? w : h;
+  return std::max(1, std::min({(breadth + 2) / 3, breadth / 2, length - 1}));
+}
+
+// A filled triangle `depth` rows deep pointing the way the button scrolls,
+// centred in `inner` and moved by (ox, oy).
+void ArrowGlyph(HDC hdc, const RECT& inner, UINT kind, int depth, int ox, int oy, COLORREF c) {
+  const int w = inner.right - inner.left, h = inner.bottom - inner.top, base = 2 * depth - 1;
+  const bool across = kind == DFCS_SCROLLLEFT || kind == DFCS_SCROLLRIGHT;
+  const int x0 = inner.left + ox + (w - (across ? depth : base)) / 2;
+  const int y0 = inner.top + oy + (h - (across ? base : depth)) / 2;
+  for (int i = 0; i < depth; ++i) {
+    switch (kind) {
+      case DFCS_SCROLLUP:
+        FillSolidRect(hdc, x0 + depth - 1 - i, y0 + i, 2 * i + 1, 1, c);
+        break;
+      case DFCS_SCROLLDOWN:
+      case DFCS_SCROLLCOMBOBOX:
+        FillSolidRect(hdc, x0 + i, y0 + i, base - 2 * i, 1, c);
+        break;
+      case DFCS_SCROLLLEFT:
+        FillSolidRect(hdc, x0 + i, y0 + depth - 1 - i, 1, 2 * i + 1, c);
+        break;
+      case DFCS_SCROLLRIGHT:
+        FillSolidRect(hdc, x0 + i, y0 + i, 1, base - 2 * i, c);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// A scroll arrow button: raised (flat or 3D), sunken while pressed, with its
+// arrow `depth` rows deep; a disabled arrow is embossed.
+BOOL ScrollButton(HDC hdc, const RECT& button, UINT state, int depth) {
+  Dc* dc = LookupDc(hdc);
+  if (!dc) return FALSE;
+  const COLORREF oldBk = dc->s.bk;
+  const bool pushed = state & DFCS_PUSHED;
+  RECT r = button;
+  if (state & DFCS_FLAT)
+    StylePainter::Edge(hdc, &r, pushed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT | BF_MIDDLE | BF_FLAT);
+  else
+    StylePainter::Edge(hdc, &r, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE);
+  RECT inner = button;
+  InflateRect(&inner, -2, -2);
+  const int shift = pushed ? 1 : 0;
+  const UINT kind = state & 0xFF;
+  if (state & DFCS_INACTIVE) {
+    ArrowGlyph(hdc, inner, kind, depth, shift + 1, shift + 1, GetSysColor(COLOR_3DHILIGHT));
+    ArrowGlyph(hdc, inner, kind, depth, shift, shift, GetSysColor(COLOR_3DSHADOW));
+  } else {
+    ArrowGlyph(hdc, inner, kind, depth, shift, shift, GetSysColor(COLOR_BTNTEXT));
+  }
+  dc->s.bk = oldBk;
+  return TRUE;
+}
 }  // namespace
 
 BOOL StylePainter::Edge(HDC hdc, RECT* rect, UINT edge, UINT flags) {
@@ -117,6 +185,10 @@ BOOL StylePainter::FrameControl(HDC hdc, RECT* rect, UINT type, UINT state) {
     dc->s.bk = oldBk;
     return TRUE;
   }
+  if (type == DFC_SCROLL) {
+    dc->s.bk = oldBk;
+    return ScrollButton(hdc, *rect, state, ArrowDepth(*rect, state));
+  }
   const bool pushed = state & DFCS_PUSHED;
   if (state & DFCS_FLAT)
     Edge(hdc, &r, pushed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT | BF_ADJUST | BF_MIDDLE | BF_FLAT);
@@ -163,27 +235,6 @@ BOOL StylePainter::FrameControl(HDC hdc, RECT* rect, UINT type, UINT state) {
           Draw3dRect(hdc, gx + ox + size / 4, gy + oy, size / 2, size / 2, c, c);
           break;
       }
-    } else if (type == DFC_SCROLL) {
-      // A filled triangle pointing the way the button scrolls.
-      const int half = std::max(1, size / 3);
-      const int cx = gx + ox + size / 2, cy = gy + oy + size / 2;
-      for (int i = 0; i < half; ++i) {
-        switch (kind) {
-          case DFCS_SCROLLUP:
-            FillSolidRect(hdc, cx - i, cy - half / 2 + i, 2 * i + 1, 1, c);
-            break;
-          case DFCS_SCROLLDOWN:
-          case DFCS_SCROLLCOMBOBOX:
-            FillSolidRect(hdc, cx - i, cy + half / 2 - i, 2 * i + 1, 1, c);
-            break;
-          case DFCS_SCROLLLEFT:
-            FillSolidRect(hdc, cx - half / 2 + i, cy - i, 1, 2 * i + 1, c);
-            break;
-          case DFCS_SCROLLRIGHT:
-            FillSolidRect(hdc, cx + half / 2 - i, cy - i, 1, 2 * i + 1, c);
-            break;
-        }
-      }
     }
   };
   if (inactive) {
@@ -194,6 +245,24 @@ BOOL StylePainter::FrameControl(HDC hdc, RECT* rect, UINT type, UINT state) {
   }
   dc->s.bk = oldBk;
   return TRUE;
+}
+
+void StylePainter::SpinButtons(HDC hdc, const RECT& r, bool horizontal, int pressed, bool enabled) {
+  RECT first = r, second = r;
+  UINT firstKind = DFCS_SCROLLUP, secondKind = DFCS_SCROLLDOWN;
+  int firstWay = 1;
+  if (horizontal) {
+    first.right = second.left = r.left + (r.right - r.left) / 2;
+    firstKind = DFCS_SCROLLLEFT;
+    secondKind = DFCS_SCROLLRIGHT;
+    firstWay = -1;
+  } else {
+    first.bottom = second.top = r.top + (r.bottom - r.top) / 2;
+  }
+  const int depth = std::min(ArrowDepth(first, firstKind), ArrowDepth(second, secondKind));
+  const UINT inactive = enabled ? 0 : DFCS_INACTIVE;
+  ScrollButton(hdc, first, firstKind | inactive | (pressed == firstWay ? DFCS_PUSHED : 0), depth);
+  ScrollButton(hdc, second, secondKind | inactive | (pressed == -firstWay ? DFCS_PUSHED : 0), depth);
 }
 
 void StylePainter::SolidFrame(HDC hdc, RECT r, int width, COLORREF color) {

@@ -24,6 +24,12 @@ class StylePainter {
                        HBRUSH brushLast);
   // The frame controls of DrawFrameControl (DFC_BUTTON, DFC_CAPTION, DFC_SCROLL).
   static BOOL FrameControl(HDC hdc, RECT* rect, UINT type, UINT state);
+  // The two arrow buttons of an up-down control over `r`, split across its
+  // length: up and down, or left and right when `horizontal`. `pressed` is the
+  // way of the button held down (1 up or right, -1 down or left, 0 none). Both
+  // arrows have one size, that of the smaller half, so an odd height leaves
+  // them alike.
+  static void SpinButtons(HDC hdc, const RECT& r, bool horizontal, int pressed, bool enabled);
 
   // ---- Window frame and caption -------------------------------------------------
   // The border the window styles ask for (thick, dialog or thin frame), moving `r` inside it.

@@ -2,6 +2,7 @@
 
 #include "platform/qt/QtMessageBox.h"
 #include "platform/qt/X11HotKeys.h"
+#include "platform/qt/X11WindowFunctions.h"
 
 #include <malloc.h>
 
@@ -317,6 +318,11 @@ class HostWidget : public QWidget {
     setFocusPolicy(Qt::NoFocus);
   }
   HWND hwnd() const { return m_hwnd; }
+  // The X window made now, as showing would make it, without making the
+  // widget native (its children would then be native too).
+  void MakeWindow() {
+    if (!testAttribute(Qt::WA_WState_Created)) create();
+  }
   // The window drew, or its children moved: what they cover is looked at
   // after the next paint.
   void NoteCoverChanged() { m_coverChanged = true; }
@@ -640,6 +646,16 @@ void ApplySizeLimits(HWND hwnd, HostWidget* w, QSize size) {
   if (w->maximumSize() != maximum) w->setMaximumSize(maximum);
 }
 
+// What the window manager may do with a framed window, from its style, as
+// its buttons say: size it only with a sizing frame, minimise and maximise
+// it only with those boxes (or, for maximising, a sizing frame).
+void ApplyWindowManagerFunctions(HWND hwnd, QWidget* w) {
+  if (!IsDecorated(hwnd) || !w->isWindow()) return;
+  const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+  TellWindowManagerFunctions(w, (style & WS_THICKFRAME) != 0, (style & WS_MINIMIZEBOX) != 0, MayBeMaximised(style),
+                             (style & WS_SYSMENU) != 0);
+}
+
 void ApplyShape(HWND hwnd, HostWidget* w);
 QRegion ShownRegion(HWND hwnd, bool* clipped);
 
@@ -702,6 +718,10 @@ void ApplyVisibility(HWND hwnd, HostWidget* w) {
       RECT wr;
       GetWindowRect(hwnd, &wr);
       ApplySizeLimits(hwnd, w, QSize(std::max<LONG>(1, wr.right - wr.left), std::max<LONG>(1, wr.bottom - wr.top)));
+      // The X window is made now, so that the window manager reads what it
+      // may do before it frames the window.
+      w->MakeWindow();
+      ApplyWindowManagerFunctions(hwnd, w);
     }
     if ((w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) != want) w->setWindowState(want);
     if (!w->isVisible()) w->show();
@@ -877,6 +897,7 @@ class QtHost : public IWindowHost {
         w->overrideWindowFlags(flags);
         if (QWindow* window = w->windowHandle()) window->setFlags(flags);
       }
+      ApplyWindowManagerFunctions(hwnd, w);
     }
     if (changes & kChangeVisibility) ApplyVisibility(hwnd, w);
     if (changes & (kChangeGeometry | kChangeVisibility | kChangeParent | kChangeRegion)) ChildrenMoved(hwnd);

@@ -23,6 +23,7 @@ prints their EEPROM and the IR device's plays).
 
 import argparse
 import os
+import re
 import shutil
 import signal
 import struct
@@ -145,12 +146,122 @@ def tree_select(x, program, *keys):
     x.wait_still(program.window)
 
 
+# The Motif hints' function bits a window tells the window manager.
+MOTIF_RESIZE, MOTIF_MOVE, MOTIF_MINIMIZE, MOTIF_MAXIMIZE, MOTIF_CLOSE = 0x2, 0x4, 0x8, 0x10, 0x20
+
+
+def window_manager_view(x, window):
+    """What the program tells the window manager it may do with a window (Motif functions, size
+    limits) and what the manager then offers (its allowed actions), as xprop reads them."""
+    out = subprocess.run(["xprop", "-id", str(window), "_MOTIF_WM_HINTS", "_NET_WM_ALLOWED_ACTIONS",
+                          "WM_NORMAL_HINTS"], env=x.env, capture_output=True, text=True).stdout
+    motif = re.search(r"_MOTIF_WM_HINTS\(_MOTIF_WM_HINTS\) = (0x[0-9a-f]+), (0x[0-9a-f]+)", out)
+    functions = int(motif.group(2), 16) if motif and int(motif.group(1), 16) & 1 else None
+    actions = set(re.findall(r"_NET_WM_ACTION_(\w+)", out))
+    limits = [re.search(r"program specified %s size: (\d+) by (\d+)" % kind, out) for kind in ("minimum", "maximum")]
+    minimum, maximum = [(int(m.group(1)), int(m.group(2))) if m else None for m in limits]
+    return functions, actions, minimum, maximum
+
+
+def check_fixed_size(x, window, what):
+    """A window without a sizing frame or minimise and maximise boxes: the window manager may move and
+    close it, nothing else, and its size limits are its size."""
+    functions, actions, minimum, maximum = window_manager_view(x, window)
+    size = tuple(x.geometry(window)[2:])
+    check(functions == MOTIF_MOVE | MOTIF_CLOSE,
+          "%s tells the window manager it may be moved and closed only: functions %r" % (what, functions))
+    check(not actions & {"RESIZE", "MAXIMIZE_HORZ", "MAXIMIZE_VERT"},
+          "the window manager offers no sizing of %s: %r" % (what, sorted(actions)))
+    check(minimum == maximum == size, "%s is %r, its limits %r and %r" % (what, size, minimum, maximum))
+
+
+def check_resizable(x, window, what):
+    functions, actions, minimum, maximum = window_manager_view(x, window)
+    want = MOTIF_MOVE | MOTIF_RESIZE | MOTIF_MINIMIZE | MOTIF_MAXIMIZE | MOTIF_CLOSE
+    check(functions == want, "%s tells the window manager it may be sized: functions %r" % (what, functions))
+    check({"RESIZE", "MAXIMIZE_HORZ", "MAXIMIZE_VERT", "MINIMIZE"} <= actions,
+          "the window manager offers to size %s: %r" % (what, sorted(actions)))
+    check(minimum and (maximum is None or maximum > minimum), "%s has room to grow: %r, %r" % (what, minimum, maximum))
+
+
+def drag_frame_corner(x, window, by):
+    """A drag of the window manager's frame at the window's bottom right corner, outward by `by`."""
+    gx, gy, gw, gh = x.geometry(window)
+    _, right, _, bottom = x.frame_extents(window) or (0, 0, 0, 0)
+    corner = (gx + gw + right - 1, gy + gh + bottom - 1)
+    x.drag(corner[0], corner[1], corner[0] + by, corner[1] + by)
+    # Out of the way, where no tool tip shows.
+    x.move_mouse(0, 0)
+
+
+def triangles(x, window, pointing):
+    """The filled triangles (1, 3, 5 ... black pixels a row, on the face colour) pointing up or down
+    in a window's picture: (apex x, apex y, depth) of each at least 2 rows deep."""
+    gx, gy, w, h = x.geometry(window)
+    data = x.pixels(gx, gy, w, h)
+    stride = len(data) // h if h else 0
+
+    def ink(px, py):
+        if not (0 <= px < w and 0 <= py < h):
+            return False
+        o = py * stride + px * 4
+        return data[o:o + 3] == b"\0\0\0"
+
+    step = 1 if pointing == "up" else -1
+    found = []
+    for ay in range(h):
+        for ax in range(w):
+            if not ink(ax, ay) or ink(ax - 1, ay) or ink(ax + 1, ay) or ink(ax, ay - step):
+                continue
+            depth = 0
+            while all(ink(ax + i, ay + step * depth) for i in range(-depth, depth + 1)) and \
+                    not ink(ax - depth - 1, ay + step * depth) and not ink(ax + depth + 1, ay + step * depth):
+                depth += 1
+            if depth >= 2 and not ink(ax, ay + step * depth):
+                found.append((ax, ay, depth))
+    return found
+
+
+def press_spin_arrow(args, x, search):
+    """The box spin's arrows are whole triangles of one size; held down, the up arrow's button is
+    drawn pressed (its arrow a pixel down and right), and the box steps."""
+    ups = triangles(x, search, "up")
+    check(len(ups) == 1, "the dialog shows one arrow pointing up, the box spin's: %r" % ups)
+    ax, ay, depth = ups[0]
+    downs = [t for t in triangles(x, search, "down") if t[0] == ax and 0 < t[1] - ay < 4 * depth + 8]
+    check(downs and downs[0][2] == depth, "the spin's down arrow is as deep as its up arrow (%d): %r" % (depth, downs))
+    check(depth >= 3, "the spin's arrows are %d rows deep, at least 3 in the dialog font" % depth)
+    gx, gy, gw, gh = x.geometry(search)
+    before = x.pixels(gx, gy, gw, gh)
+    x.move_mouse(gx + ax, gy + ay + 1)
+    x.xdo("mousedown", 1)
+    pressed = wait_until(lambda: (ax + 1, ay + 1, depth) in triangles(x, search, "up"), 10)
+    shot(args, x, "dialogs-1-search-spin-pressed")
+    x.xdo("mouseup", 1)
+    x.move_mouse(0, 0)
+    check(pressed, "held down, the up button shows pressed: %r" % triangles(x, search, "up"))
+    check(wait_until(lambda: (ax, ay, depth) in triangles(x, search, "up"), 10), "released, it shows raised again")
+    check(x.pixels(gx, gy, gw, gh) != before, "the up arrow stepped the box")
+
+
 def read_touch_panel(args, x, program):
     """Device, Read From Device: the touch panel of box 2, with its EEPROM."""
     search = dialog_by_menu(x, program, "Search-List devices", "d", "r")
     x.key("Home")  # the first device type: Touch Panel
     x.key("alt+n", "ctrl+a")
     x.type_text("2")
+    x.wait_still(search)
+    press_spin_arrow(args, x, search)
+    x.key("alt+n", "ctrl+a")
+    x.type_text("2")
+    x.wait_still(search)
+    # A dialog of one size: a drag at its frame's corner leaves its size.
+    check_fixed_size(x, search, "Search-List devices")
+    size = x.geometry(search)[2:]
+    drag_frame_corner(x, search, 60)
+    x.wait_still(search)
+    check(x.geometry(search)[2:] == size, "a drag at the frame's corner leaves the dialog's size: %r" % (x.geometry(search),))
+    x.activate(search)
     shot(args, x, "dialogs-1-search-panel")
     x.key("Return")
     closes(x, program, search, "OK ends the search")
@@ -222,6 +333,7 @@ def change_lcd_settings_and_write(args, x, program, devices):
         check(not [w for w in program.windows() if w not in before], "nothing else opened")
     check(sheet, "Device, LCD Settings opens the sheet")
     shown(x, sheet)
+    check_fixed_size(x, sheet, "LCD Settings")
     shot(args, x, "dialogs-6-lcd-global")
     x.key("alt+t", "ctrl+a")
     x.type_text("300")
@@ -239,6 +351,7 @@ def change_lcd_settings_and_write(args, x, program, devices):
     closes(x, program, sheet, "OK confirms the sheet")
     # The sheet left the panel's EEPROM selected: Flash, Save to device.
     confirm = dialog_by_menu(x, program, "Write EEPROM Image to Device", "l", "s")
+    check_fixed_size(x, confirm, "Write EEPROM Image to Device")
     x.key("Return")
     closes(x, program, confirm, "OK confirms the write")
     expected = bytearray(before_image)
@@ -253,6 +366,7 @@ def change_lcd_settings_and_write(args, x, program, devices):
 def play_ir_code(args, x, program, devices):
     # Device, New device...: the IR device (typed I in the list), at the box proposed.
     chooser = dialog_by_menu(x, program, "New", "d", "w")
+    check_fixed_size(x, chooser, "New")
     x.key("i")
     x.wait_still(chooser)
     shot(args, x, "dialogs-9-new-device")
@@ -275,6 +389,7 @@ def play_ir_code(args, x, program, devices):
     x.wait_still(view)
     shot(args, x, "dialogs-10-component")
     play = dialog_by_menu(x, program, "Play IR Codes", "l", "p")
+    check_fixed_size(x, play, "Play IR Codes")
     x.key("Down")  # the list has the focus: its first component
     x.key("alt+e", "ctrl+a")
     x.type_text("7")
@@ -306,6 +421,13 @@ def run(args, x):
     import_page(args, x, program, x.tmp)
     change_lcd_settings_and_write(args, x, program, devices)
     play_ir_code(args, x, program, devices)
+    # The main frame has a sizing frame: the window manager may size it, and the same drag that
+    # leaves a dialog's size grows it.
+    check_resizable(x, program.window, "the main window")
+    size = x.geometry(program.window)[2:]
+    drag_frame_corner(x, program.window, 40)
+    grown = wait_until(lambda: x.geometry(program.window)[2:] == (size[0] + 40, size[1] + 40), 10)
+    check(grown, "a drag at the frame's corner grows the main window from %r: %r" % (size, x.geometry(program.window)))
     program.process.send_signal(signal.SIGTERM)
     # The project was changed: the program may ask to save it.
     if program.wait_exit(5) is None:

@@ -2,6 +2,8 @@
 // image lists, drawn into memory DCs and checked pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,123 @@ TEST(StylePainterScrollBar, PressedPartsShowPressed) {
     look.pressed = k.pressed;
     StylePainter::ScrollBar(c.dc, look);
     EXPECT_EQ(GetPixel(c.dc, k.x, k.y), k.expected) << "part " << k.pressed << " at " << k.x << "," << k.y;
+  }
+}
+
+// ---- Arrow buttons --------------------------------------------------------------------
+
+// The ink of one colour inside `area`: its bounding box and, per row (or per
+// column for arrows pointing sideways), how many pixels it has.
+struct Ink {
+  RECT box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  std::vector<int> runs;  // from the arrow's point to its base
+  int count = 0;
+};
+Ink InkIn(const PainterCanvas& c, const RECT& area, COLORREF color, UINT kind) {
+  Ink ink;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x)
+      if (GetPixel(c.dc, x, y) == color) {
+        ink.box = RECT{std::min<LONG>(ink.box.left, x), std::min<LONG>(ink.box.top, y),
+                       std::max<LONG>(ink.box.right, x + 1), std::max<LONG>(ink.box.bottom, y + 1)};
+        ++ink.count;
+      }
+  if (!ink.count) return ink;
+  const bool across = kind == DFCS_SCROLLLEFT || kind == DFCS_SCROLLRIGHT;
+  const int lines = across ? ink.box.right - ink.box.left : ink.box.bottom - ink.box.top;
+  for (int i = 0; i < lines; ++i) {
+    int n = 0;
+    for (int j = across ? ink.box.top : ink.box.left; j < (across ? ink.box.bottom : ink.box.right); ++j)
+      if (GetPixel(c.dc, across ? ink.box.left + i : j, across ? j : ink.box.top + i) == color) ++n;
+    ink.runs.push_back(n);
+  }
+  if (kind == DFCS_SCROLLDOWN || kind == DFCS_SCROLLCOMBOBOX || kind == DFCS_SCROLLRIGHT)
+    std::reverse(ink.runs.begin(), ink.runs.end());
+  return ink;
+}
+
+// Every size an up-down control of the program takes (the buddy heights of
+// the dialogs' edits, in the dialog font and the small one, odd and even,
+// and the horizontal kind) shows a whole triangle on both buttons: 1, 3, 5 ...
+// pixels from its point, the same on both, inside the button's edges in every
+// state, moved one pixel down and right while pressed.
+TEST(StylePainterArrows, SpinButtonArrowsAreWholeTrianglesOfOneSize) {
+  struct Case {
+    int w, h;
+    bool horizontal;
+    int depth;  // rows from point to base
+  };
+  const Case cases[] = {
+      {16, 22, false, 4}, {16, 21, false, 4}, {13, 17, false, 3}, {13, 18, false, 3}, {16, 20, false, 4},
+      {13, 16, false, 3}, {11, 14, false, 2}, {11, 15, false, 2}, {13, 23, false, 3}, {32, 16, true, 4},
+      {9, 12, false, 1},
+  };
+  const COLORREF kText = GetSysColor(COLOR_BTNTEXT);
+  for (const Case& k : cases) {
+    for (int state = 0; state < 4; ++state) {  // plain, first pressed, second pressed, disabled
+      const int pressed = state == 1 ? (k.horizontal ? -1 : 1) : state == 2 ? (k.horizontal ? 1 : -1) : 0;
+      PainterCanvas c(k.w + 4, k.h + 4, RGB(0, 128, 0));
+      const RECT r{2, 2, 2 + k.w, 2 + k.h};
+      StylePainter::SpinButtons(c.dc, r, k.horizontal, pressed, state != 3);
+      RECT halves[2] = {r, r};
+      if (k.horizontal)
+        halves[0].right = halves[1].left = r.left + k.w / 2;
+      else
+        halves[0].bottom = halves[1].top = r.top + k.h / 2;
+      const UINT kinds[2] = {k.horizontal ? DFCS_SCROLLLEFT : DFCS_SCROLLUP,
+                             k.horizontal ? DFCS_SCROLLRIGHT : DFCS_SCROLLDOWN};
+      for (int b = 0; b < 2; ++b) {
+        SCOPED_TRACE(testing::Message() << k.w << "x" << k.h << (k.horizontal ? " across" : "") << " state "
+                                        << state << " button " << b);
+        RECT inner = halves[b];
+        InflateRect(&inner, -2, -2);
+        const Ink ink = InkIn(c, inner, state == 3 ? kShadow : kText, kinds[b]);
+        std::vector<int> triangle;
+        for (int i = 0; i < k.depth; ++i) triangle.push_back(2 * i + 1);
+        EXPECT_EQ(ink.runs, triangle);
+        EXPECT_EQ(ink.count, k.depth * k.depth) << "nothing of the arrow outside its triangle";
+        if (state == 3) {
+          // The highlight under the disabled arrow, a pixel down and right, stays inside too.
+          const Ink light = InkIn(c, inner, kHilight, kinds[b]);
+          EXPECT_EQ(light.box.right, ink.box.right + 1);
+          EXPECT_EQ(light.box.bottom, ink.box.bottom + 1);
+        }
+        // Centred in the plain button; moved by one while pressed.
+        const bool down = (b == 0 && state == 1) || (b == 1 && state == 2);
+        const int iw = inner.right - inner.left, ih = inner.bottom - inner.top;
+        const int bw = ink.box.right - ink.box.left, bh = ink.box.bottom - ink.box.top;
+        EXPECT_EQ(ink.box.left, inner.left + (iw - bw) / 2 + (down ? 1 : 0));
+        EXPECT_EQ(ink.box.top, inner.top + (ih - bh) / 2 + (down ? 1 : 0));
+      }
+    }
+  }
+}
+
+// Scroll bar arrows, combo box buttons and the grid's drop buttons draw the
+// same triangle through DrawFrameControl, sized from the button.
+TEST(StylePainterArrows, FrameControlArrowsGrowWithTheButton) {
+  struct Case {
+    int w, h;
+    UINT kind;
+    int depth;
+  };
+  const Case cases[] = {
+      {16, 16, DFCS_SCROLLUP, 4},     {16, 16, DFCS_SCROLLRIGHT, 4}, {17, 20, DFCS_SCROLLCOMBOBOX, 5},
+      {24, 24, DFCS_SCROLLDOWN, 7},   {16, 8, DFCS_SCROLLLEFT, 2},   {8, 8, DFCS_SCROLLUP, 2},
+      {40, 12, DFCS_SCROLLDOWN, 7},
+  };
+  for (const Case& k : cases) {
+    for (UINT flags : {0u, UINT{DFCS_PUSHED}, UINT{DFCS_PUSHED | DFCS_FLAT}}) {
+      SCOPED_TRACE(testing::Message() << k.w << "x" << k.h << " kind " << k.kind << " flags " << flags);
+      PainterCanvas c(k.w, k.h, RGB(0, 128, 0));
+      RECT r{0, 0, k.w, k.h};
+      DrawFrameControl(c.dc, &r, DFC_SCROLL, k.kind | flags);
+      RECT inner = r;
+      InflateRect(&inner, -2, -2);
+      std::vector<int> triangle;
+      for (int i = 0; i < k.depth; ++i) triangle.push_back(2 * i + 1);
+      EXPECT_EQ(InkIn(c, inner, GetSysColor(COLOR_BTNTEXT), k.kind).runs, triangle);
+    }
   }
 }
 
