@@ -1736,6 +1736,12 @@ def white_in(x, window):
     return colours(grab(x, gx, gy, w, h)).get((255, 255, 255), 0)
 
 
+def workspace_in(x, window):
+    """How many pixels of the preview's dark grey background the window shows."""
+    gx, gy, w, h = x.geometry(window)
+    return colours(grab(x, gx, gy, w, h)).get((128, 128, 128), 0)
+
+
 PREVIEW_LINE = 20  # pixels a line of the zoomed sheet
 
 
@@ -1748,9 +1754,14 @@ def case_print_preview(args, x):
     program = start(x, args, network, env=env)
     title = program.title()
     preview = menu(x, program, "f", "v", dialog="Print Preview")
+    # A new window shows what was on the screen under it until it draws itself: the whole sheet is
+    # counted once the preview's dark grey stands round it.
+    check(wait_until(lambda: workspace_in(x, preview) > 50000, 15, step=0.2),
+          "the preview draws the sheet on its background: %d dark grey pixels" % workspace_in(x, preview))
     shot(args, x, "print-preview")
     x.activate(preview)
     x.wait_still(preview)
+    print("dark grey pixels: %d" % workspace_in(x, preview))
     whole = white_in(x, preview)
     check(whole > 10000, "the preview shows the sheet: %d white pixels" % whole)
     x.key("alt+i")
