@@ -814,7 +814,11 @@ TEST_F(CommandsTest, AReadFromASilentDeviceEndsInAMessageNamingIt) {
             0u)
       << m_boxes->Last().text.str();
   EXPECT_EQ(m_boxes->Last().type & MB_ICONMASK, static_cast<UINT>(MB_ICONEXCLAMATION));
-  RunTransfers([] { return false; }, 300);
+  // Nothing more to tell once the queue has ended its work and no box waits in the program's loop.
+  MSG waiting;
+  ASSERT_TRUE(RunTransfers([&] {
+    return !m_app->GetTransferStack()->HasWork() && !PeekMessage(&waiting, nullptr, WM_COMMAND, WM_COMMAND, PM_NOREMOVE);
+  }));
   EXPECT_EQ(m_boxes->Count(), boxes + 1);
 }
 

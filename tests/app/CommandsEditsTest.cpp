@@ -37,12 +37,16 @@ class EditsTest : public CommandsTest {
   }
   // Runs the transfers until the queue has ended everything it was asked
   // (and the status bar has said how), the message boxes answered as they come.
+  // The box that tells how a batch ended is posted to the program's own loop
+  // when the status bar says it: the wait ends once no posted command is left.
   bool Settle(int milliseconds = 20000) {
     return RunTransfers(
         [&] {
           CD2FTransferStack* stack = m_app->GetTransferStack();
+          MSG waiting;
           return !stack->HasWork() && !stack->GetActivity(nullptr) &&
-                 m_app->GetMainFrame()->GetIdleText().Right(1) == ".";
+                 m_app->GetMainFrame()->GetIdleText().Right(1) == "." &&
+                 !PeekMessage(&waiting, nullptr, WM_COMMAND, WM_COMMAND, PM_NOREMOVE);
         },
         milliseconds);
   }

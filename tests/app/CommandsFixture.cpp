@@ -53,6 +53,13 @@ void CommandsTest::StartOnBus() {
   ASSERT_TRUE(Start());
   ASSERT_NE(m_app->GetTransferStack(), nullptr);
   ASSERT_TRUE(m_app->GetVarnet() && m_app->GetVarnet()->IsPortOpen());
+  // The network asks for the PC node when the program signs on; the tests run
+  // the timer work as fast as they pump, far faster than its timer would, so
+  // they go on only once the answer went out, before the PC-node check's ticks.
+  const auto answer = [](const varnetsim::Bytes& p) {
+    return p.size() > 3 && p[0] == 0x5C && p[1] == 0xD6 && p[3] == 0x41;
+  };
+  ASSERT_TRUE(WaitSent(answer, 20000)) << ReceivedDump();
 }
 
 void CommandsTest::Select(int code, int box, int kind, const char* name, int board, int index) {

@@ -392,7 +392,9 @@ void CheckModal(HWND modal, const std::string& name) {
     }
     if (g_modalChecked == 1) ScreenShot("modal-first");
     d.Key(gallery::kShift);
-    d.Settle(120);
+    // The loop runs until the key has reached the modal window (a busy machine
+    // may take a while); one that went elsewhere is named below.
+    d.Until([&taken] { return taken.keyInside || !taken.outside.empty(); }, 10000);
     d.Ui([&done] { done = true; });
   });
   AfxRunModalLoop(CWnd::FromHandle(modal), nullptr, &done);

@@ -1766,6 +1766,13 @@ def white_in(x, window):
     return colours(grab(x, gx, gy, w, h)).get((255, 255, 255), 0)
 
 
+def workspace_beside(x, window):
+    """Whether the preview's dark grey background shows left of the whole sheet, halfway down."""
+    gx, gy, _, h = x.geometry(window)
+    strip = x.pixels(gx + 20, gy + h // 2, 100, 1)
+    return len(strip) == 400 and all(strip[i:i + 3] == b"\x80\x80\x80" for i in range(0, 400, 4))
+
+
 PREVIEW_LINE = 20  # pixels a line of the zoomed sheet
 
 
@@ -1778,6 +1785,10 @@ def case_print_preview(args, x):
     program = start(x, args, network, env=env)
     title = program.title()
     preview = menu(x, program, "f", "v", dialog="Print Preview")
+    # A new window shows what was on the screen under it until it draws itself: the whole sheet is
+    # counted once the preview's dark grey stands beside it.
+    check(wait_until(lambda: workspace_beside(x, preview), 60, step=0.2),
+          "the preview draws the sheet on its background")
     shot(args, x, "print-preview")
     x.activate(preview)
     x.wait_still(preview)
@@ -1785,7 +1796,7 @@ def case_print_preview(args, x):
     check(whole > 10000, "the preview shows the sheet: %d white pixels" % whole)
     x.key("alt+i")
     # A busy machine draws the larger sheet a while later.
-    wait_until(lambda: white_in(x, preview) > whole * 5 // 4, 15, step=0.2)
+    wait_until(lambda: white_in(x, preview) > whole * 5 // 4, 60, step=0.2)
     zoomed = white_in(x, preview)
     print("white pixels: %d whole, %d zoomed" % (whole, zoomed))
     check(zoomed > whole * 5 // 4, "Zoom In enlarges the sheet: %d white pixels, %d before" % (zoomed, whole))
@@ -1814,7 +1825,7 @@ def case_print_preview(args, x):
     x.key("Home")
     check(wait_until(lambda: thumb_in(x, bar) == head, 10), "Home scrolls back to the sheet's top")
     x.key("alt+o")
-    check(wait_until(lambda: white_in(x, preview) == whole, 15, step=0.2), "Zoom Out shows the whole sheet again")
+    check(wait_until(lambda: white_in(x, preview) == whole, 60, step=0.2), "Zoom Out shows the whole sheet again")
     x.key("Next")
     # Nothing marks a picture that does not change: a while for a wrong one to show.
     time.sleep(0.4)

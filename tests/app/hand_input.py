@@ -32,7 +32,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 from editors_input import WINDOW, at, show_file  # noqa: E402
 from page_view_input import BUTTONS, PageView, around, inside  # noqa: E402
-from real_input import Program, check, new_window, run_case, shot, write_profile  # noqa: E402
+from real_input import Program, check, new_window, run_case, shot, splash_of, write_profile  # noqa: E402
 from xsession import stop_process, wait_until  # noqa: E402
 
 # ---- damaged projects on the command line --------------------------------------------------------
@@ -75,10 +75,6 @@ def start_with(x, args, project, config):
     write_profile(folder, {"Options": {"Connection": 0, "LogFilePath": x.tmp}})
     env = {"KESTRUNE_CONFIG_DIR": folder, "KESTRUNE_SERVER": socket, "HOME": x.tmp, "XDG_RUNTIME_DIR": x.tmp}
     return x.start([args.kestrune, project], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-
-
-def splash_of(x, process):
-    return [w for w in x.windows(pid=process.pid) if x.geometry(w)[2:] == (320, 150)]
 
 
 def case_damaged_start(args, x):

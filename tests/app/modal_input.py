@@ -531,6 +531,9 @@ def case_server_stall(args, x):
 def case_server_closes(args, x):
     proxy, program, _ = start_faulty(args, x)
     since, status = len(program.told.messages), len(program.told.status)
+    # The server stops before the files are asked for, so that none of them can come before it closes:
+    # whatever the machine's load, the first is being read and the others wait when it goes.
+    proxy.pause()
     load_all(x, program)
     program.told.wait_status(r"reading .*more waiting", 20, status)
     proxy.close()

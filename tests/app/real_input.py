@@ -118,6 +118,21 @@ def colours(rows):
     return counts
 
 
+SPLASH_SIZE = (320, 150)  # the splash screen, a window without a frame
+
+
+def splash_of(x, process):
+    """The program's splash screen while it shows: a list of its window, empty once it has gone."""
+    found = []
+    for w in x.windows(pid=process.pid):
+        try:
+            if x.geometry(w)[2:] == SPLASH_SIZE:
+                found.append(w)
+        except KeyError:  # gone meanwhile
+            pass
+    return found
+
+
 class Program:
     """The program on the session's display, with a fresh profile and the simulated network."""
 
@@ -141,6 +156,9 @@ class Program:
         self.process = x.start([args.kestrune, *arguments], env=e, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         self.window = x.wait_window(" - Kestrune$", 30, pid=self.process.pid)
         check(self.window, "the main window shows")
+        # While the splash screen shows, the first key or click only makes it go: what a test sends
+        # begins once it has gone by itself.
+        check(wait_until(lambda: not splash_of(x, self.process), 30), "the splash screen goes")
         x.wait_still(self.window)
 
     def title(self):

@@ -176,10 +176,14 @@ class FaultServer:
             with self.lock:
                 paused = self.paused
             if paused:
-                # A stopped server: only the test's word is heard.
+                # A stopped server: only the test's word is heard, and it may still close.
                 ready, _, _ = select.select([self.wake_r], [], [], 0.5)
                 if ready:
                     os.read(self.wake_r, 64)
+                    with self.lock:
+                        closing, self.close_now = self.close_now, False
+                    if closing:
+                        programs = self.close_all(selector, pairs, programs)
                 continue
             for key, _ in selector.select(0.5):
                 if key.data == "accept":
@@ -202,14 +206,7 @@ class FaultServer:
                             # An event frame announcing more than any frame may hold.
                             program.sendall(bytes([EVENT, 0xFF, 0xFF]) + bytes(range(64)))
                     if closing:
-                        for program in programs:
-                            upstream = pairs[program][0]
-                            for s in (program, upstream):
-                                selector.unregister(s)
-                                s.close()
-                                del pairs[s]
-                        programs = []
-                        self.closed.set()
+                        programs = self.close_all(selector, pairs, programs)
                     continue
                 s = key.fileobj
                 entry = pairs.get(s)
@@ -230,6 +227,17 @@ class FaultServer:
                 self.forward(entry)
         for s in list(pairs):
             s.close()
+
+    def close_all(self, selector, pairs, programs):
+        """Closes every connection, the program's and the one upstream; no program is left connected."""
+        for program in programs:
+            upstream = pairs[program][0]
+            for s in (program, upstream):
+                selector.unregister(s)
+                s.close()
+                del pairs[s]
+        self.closed.set()
+        return []
 
     def forward(self, entry):
         peer, buffer, to_program = entry
