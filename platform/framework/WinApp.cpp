@@ -5,6 +5,8 @@
 
 #include "platform/base/File.h"
 #include "platform/base/MessageBox.h"
+#include "platform/base/Sync.h"
+#include "platform/controls/Menu.h"
 #include "platform/framework/CommonDialogs.h"
 #include "platform/framework/FrameWnd.h"
 #include "platform/framework/FrameworkStrings.h"
@@ -350,7 +352,44 @@ BOOL CWinApp::PumpMessage() {
   return TRUE;
 }
 
+namespace {
+
+// A window's menu bar whose item the keyboard lit (or whose pop-up Escape
+// closed) shows no pop-up, but its menu loop holds the thread: the pointer
+// is still the windows' there, and a move passes the same windows on its way
+// as under the program's own loop, so that a tip follows it.
+HHOOK g_litMenuHook = nullptr;
+
+LRESULT LitMenuMoves(int code, WPARAM wParam, LPARAM lParam) {
+  auto* msg = reinterpret_cast<MSG*>(lParam);
+  if (code == MSGF_MENU && msg && (msg->message == WM_MOUSEMOVE || msg->message == WM_NCMOUSEMOVE) &&
+      !GetOpenMenuWindow())
+    if (CWinApp* app = AfxGetApp()) app->PreTranslateMessage(msg);
+  return CallNextHookEx(g_litMenuHook, code, wParam, lParam);
+}
+
+class LitMenuMovesHook {
+ public:
+  LitMenuMovesHook() {
+    if (!g_litMenuHook)
+      g_litMenuHook = m_hook = SetWindowsHookEx(WH_MSGFILTER, &LitMenuMoves, nullptr, GetCurrentThreadId());
+  }
+  ~LitMenuMovesHook() {
+    if (!m_hook) return;
+    UnhookWindowsHookEx(m_hook);
+    g_litMenuHook = nullptr;
+  }
+  LitMenuMovesHook(const LitMenuMovesHook&) = delete;
+  LitMenuMovesHook& operator=(const LitMenuMovesHook&) = delete;
+
+ private:
+  HHOOK m_hook = nullptr;
+};
+
+}  // namespace
+
 int CWinApp::Run() {
+  const LitMenuMovesHook litMenuMoves;
   bool idle = true;
   LONG idleCount = 0;
   for (;;) {

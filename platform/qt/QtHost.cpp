@@ -925,6 +925,14 @@ class QtHost : public IWindowHost {
   void FocusChanged(HWND hwnd) override {
     if (auto* w = WidgetOf(hwnd)) w->setFocus(Qt::OtherFocusReason);
   }
+  // Asked while the program has the desktop's keyboard only: a modal window
+  // that closed while another program was in front leaves that one there.
+  void GiveKeyboardBack(HWND hwnd) override {
+    HostWidget* w = WidgetOf(hwnd);
+    if (!w || !w->isWindow() || !w->isVisible() || QGuiApplication::applicationState() != Qt::ApplicationActive)
+      return;
+    w->activateWindow();
+  }
   // The capture holds the pointer for its window, but a grab of the display
   // is taken only when this thread next waits for input (GrabIfWanted): the
   // capture may be gone by then (a pressed button let go before it was seen).

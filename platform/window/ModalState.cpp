@@ -5,6 +5,7 @@
 #include "platform/base/HeldLocks.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Sync.h"
+#include "platform/window/WindowHost.h"
 
 namespace {
 
@@ -54,8 +55,12 @@ CModalState::~CModalState() {
   for (auto it = m_disabled.rbegin(); it != m_disabled.rend(); ++it)
     if (IsWindow(*it) && !IsWindowEnabled(*it)) EnableWindow(*it, TRUE);
   t_innermost = m_outer;
-  if (m_owner && IsWindow(m_owner) && IsWindowVisible(m_owner) && IsWindowEnabled(m_owner))
+  if (m_owner && IsWindow(m_owner) && IsWindowVisible(m_owner) && IsWindowEnabled(m_owner)) {
     SetActiveWindow(m_owner);
+    // The desktop hands the keyboard on only when the modal window goes,
+    // and a key typed in between would reach no window: it moves now.
+    if (IWindowHost* host = GetWindowHost(); host && GetActiveWindow() == m_owner) host->GiveKeyboardBack(m_owner);
+  }
 }
 
 void CModalState::Activate() const {

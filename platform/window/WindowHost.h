@@ -30,6 +30,10 @@ class IWindowHost {
   // The window's surface has new pixels to show.
   virtual void SurfaceChanged(HWND hwnd) = 0;
   virtual void FocusChanged(HWND hwnd) = 0;
+  // A modal window closes and gives the activation back to hwnd: the
+  // desktop's keyboard moves to hwnd's native window now, while the modal
+  // window still shows, so that no key typed after it closed is lost.
+  virtual void GiveKeyboardBack(HWND hwnd) {}
   virtual void CaptureChanged(HWND hwnd) = 0;
   // SetCursor chose another cursor (null hides it).
   virtual void CursorChanged(HCURSOR cursor) {}

@@ -16,7 +16,8 @@ elsewhere, the next click selects a widget on the page and the next
 right-click opens the page's popup menu, each at once.
 
 tip-goes: a widget's tip goes when the pointer leaves the window, and when a
-menu opens over it.
+menu opens over it; a toolbar button's tip comes back after a menu opened by
+its key closed, by two Escapes or by one that leaves the menu bar's title lit.
 """
 
 import argparse
@@ -227,6 +228,21 @@ def show_tip(x, program, view, button):
     return tip
 
 
+TOOLBAR_BUTTON = (44, 31)  # the main toolbar's Open button (window coordinates)
+
+
+def show_toolbar_tip(x, program):
+    """Rests the pointer on the main toolbar's Open button until its tip shows; returns the tip's window."""
+    before = program.windows()
+    rest = at(x, program, TOOLBAR_BUTTON)
+    x.move_mouse(rest[0] - 3, rest[1])
+    x.move_mouse(*rest)
+    tip = new_window(x, program, before, 15)
+    check(tip, "the toolbar button's tip shows")
+    x.wait_still(tip)
+    return tip
+
+
 # Where the pointer goes, or what opens, after a tip showed.
 AWAY = [
     ("the pointer moves onto the menu bar", lambda x, program: x.move_mouse(*at(x, program, EDIT_TITLE))),
@@ -251,6 +267,27 @@ def case_tip_goes(args, x):
             x.key("Escape", "Escape")
             check(wait_until(lambda: not [w for w in program.windows() if w in menus], 10), "Escape closes the menu")
         x.move_mouse(*at(x, program, ELSEWHERE))
+    # A toolbar button's tip comes back after a menu opened by its key closed, whether one Escape left
+    # the menu bar with its title selected or a second one left the menu bar too.
+    for escapes in (2, 1):
+        tip = show_toolbar_tip(x, program)
+        if escapes == 2:
+            shot(args, x, "tip-goes-toolbar")
+        before = [w for w in program.windows() if w != tip]
+        x.key("alt+f")
+        menu = new_window(x, program, before, 10)
+        check(menu, "Alt+F opens the File menu")
+        check(wait_until(lambda: tip not in program.windows(), 5), "the toolbar's tip goes when the menu opens")
+        x.wait_still(menu)
+        x.key(*["Escape"] * escapes)
+        check(wait_until(lambda: menu not in program.windows(), 10), "Escape closes the menu")
+        x.move_mouse(*at(x, program, ELSEWHERE))
+        tip = show_toolbar_tip(x, program)
+        print("the toolbar button's tip comes back after the menu closed by %d Escape" % escapes)
+        if escapes == 1:
+            shot(args, x, "tip-goes-toolbar-after-menu")
+        x.move_mouse(*at(x, program, ELSEWHERE))
+        check(wait_until(lambda: tip not in program.windows(), 5), "the toolbar's tip goes when the pointer leaves")
     stop_process(program.process)
     check(program.wait_exit() == 0, "the program ends")
 

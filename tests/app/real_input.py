@@ -612,6 +612,16 @@ def case_help_about(args, x):
     x.activate(about)
     x.key("Return")
     check(wait_until(lambda: about not in program.windows(), 10), "Enter closes About")
+    # The first key after a modal window closed acts on the main window at once: Ctrl+S right after
+    # Enter closed About asks where to save the new project; after Escape closed that question, again.
+    for after in ("About", "Save As"):
+        before = program.windows()
+        x.key("ctrl+s")
+        dialog = new_window(x, program, before, name="Save As")
+        check(dialog, "Ctrl+S right after %s closed opens the Save As dialog" % after)
+        check(wait_until(lambda: x.active_window() == dialog, 10), "the Save As dialog has the keyboard")
+        x.key("Escape")
+        check(wait_until(lambda: dialog not in program.windows(), 10), "Escape closes the Save As dialog")
 
 
 # The toolbar rows under the menu (frame coordinates): "Main" in the first, "Panel" in the second.
