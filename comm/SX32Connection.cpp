@@ -157,15 +157,17 @@ void CSX32Connection::ReportServerError(const CServerError& error) {
   {
     CCriticalSectionLock lock(m_lock);
     if (IsStall(error.Error())) {
-      // Told once while the server keeps silent; an answer ends the stall.
+      // Told once while the server keeps silent; an answer ends the stall. A
+      // later command that meets the same silence tells it in its own words
+      // (the batch's box, the page that was not read).
       if (m_lossReported || m_stallReported) return;
       m_stallReported = true;
       m_stallText = InSentence(error.ErrorMessage());
       ++m_lossReports;
       const CString where = m_main ? m_main->Where() : CString();
       text.AppendFormat(
-          "\n\nWhat was being sent through %s%s%s%s did not reach the network, and the transfers that need it "
-          "fail while it keeps silent.\n\nThe next command asks the server again.",
+          "\n\nWhat was being sent through %s%s%s%s did not reach the network, and what this command needed of "
+          "the server was not done.\n\nThe next command asks the server again.",
           kOutsideServerClass, where.IsEmpty() ? "" : " (", where.GetString(), where.IsEmpty() ? "" : ")");
     } else if (IsLoss(error.Error())) {
       if (m_lossReported) return;

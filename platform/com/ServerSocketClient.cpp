@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/base/ThreadWaits.h"
+#include "platform/window/WindowHost.h"
 
 namespace {
 
@@ -208,13 +209,19 @@ bool CServerSocketClient::WriteFrame(BYTE type, const std::vector<BYTE>& payload
 
 CServerSocketClient::Answer CServerSocketClient::Call(BYTE type, std::vector<BYTE> payload) {
   DWORD seq;
+  // The command this call belongs to: the user's presses so far.
+  const DWORD press = UserPressCount();
   {
     MutexLock lock(m_lock);
     if (m_disconnected) throw CServerError(RPC_E_DISCONNECTED, m_goneText.IsEmpty() ? CString(kGoneText) : m_goneText);
     // A server that has not answered since a call timed out is not asked
-    // again until it says something (the late answer to that call at the
-    // latest): every caller would wait out the time-out in turn.
-    if (m_stalled) throw CServerError(RPC_E_TIMEOUT, kTimeoutText);
+    // again by the same command (every call of a batch would wait out the
+    // time-out in turn), but by the next one, whether or not the server said
+    // something since: it may have dropped the call and be waiting for the next.
+    if (m_stalled && m_stalledPress == press) throw CServerError(RPC_E_TIMEOUT, kTimeoutText);
+    // Each call has a number of its own: an answer is taken only by the call
+    // with its number, so the late answer to a call that gave up is dropped
+    // and never taken for the answer to a later one.
     seq = m_nextSeq++;
     m_answers[seq] = Answer();
   }
@@ -227,6 +234,7 @@ CServerSocketClient::Answer CServerSocketClient::Call(BYTE type, std::vector<BYT
     m_answers.erase(seq);
     if (writeTimedOut) {
       m_stalled = true;
+      m_stalledPress = press;
       throw CServerError(RPC_E_TIMEOUT, kTimeoutText);
     }
     throw CServerError(RPC_E_DISCONNECTED, m_goneText.IsEmpty() ? CString(kGoneText) : m_goneText);
@@ -236,7 +244,10 @@ CServerSocketClient::Answer CServerSocketClient::Call(BYTE type, std::vector<BYT
                                   [&]() REQUIRES(m_lock) { return m_answers[seq].done || m_disconnected; });
   Answer answer = m_answers[seq];
   m_answers.erase(seq);
-  if (!answer.done && !done) m_stalled = true;
+  if (!answer.done && !done) {
+    m_stalled = true;
+    m_stalledPress = press;
+  }
   if (!answer.done)
     throw CServerError(done ? RPC_E_DISCONNECTED : RPC_E_TIMEOUT,
                        done ? (m_goneText.IsEmpty() ? CString(kGoneText) : m_goneText) : CString(kTimeoutText));

@@ -54,8 +54,10 @@ class CServerSocketClient : public IServerMain, public std::enable_shared_from_t
   // How long a call waits for its answer.
   void SetCallTimeout(DWORD ms) { m_timeoutMs = ms; }
   bool IsConnected() const { return !m_disconnected; }
-  // A call timed out and nothing came from the server since: calls fail at
-  // once with the time-out until something comes.
+  // A call timed out and nothing came from the server since. Until something
+  // comes, the calls of the command that met the time-out fail at once with
+  // it; the next command (the user pressed a key or a button since that call
+  // began) asks the server again.
   bool IsStalled() EXCLUDES(m_lock) {
     MutexLock lock(m_lock);
     return m_stalled;
@@ -105,6 +107,8 @@ class CServerSocketClient : public IServerMain, public std::enable_shared_from_t
   bool m_welcomed GUARDED_BY(m_lock) = false;
   // A call timed out and nothing came from the server since.
   bool m_stalled GUARDED_BY(m_lock) = false;
+  // The user's press count (UserPressCount) when the call that timed out began.
+  DWORD m_stalledPress GUARDED_BY(m_lock) = 0;
   CString m_goneText GUARDED_BY(m_lock);  // empty: the server closed the connection
   LONG m_clientId GUARDED_BY(m_lock) = 0;
   Mutex m_sinkLock;

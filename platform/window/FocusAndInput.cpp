@@ -42,6 +42,33 @@ bool IsMouseInput(UINT message) {
          (message >= WM_NCMOUSEMOVE && message <= WM_NCMBUTTONDBLCLK);
 }
 
+std::atomic<DWORD> g_presses{0};
+
+// A key going down (not its repeat), or a mouse button going down in or
+// outside a client area.
+bool IsPress(UINT message, LPARAM lParam) {
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      return !(lParam & (1 << 30));
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONDBLCLK:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCMBUTTONDBLCLK:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* request) {
@@ -70,6 +97,7 @@ void PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POI
   if (!w) return;
   auto q = QueueOf(w->threadId);
   if (!q) return;
+  if (IsPress(message, lParam)) NotePress();
   MSG m;
   m.hwnd = hwnd;
   m.message = message;
@@ -92,6 +120,10 @@ void SetAsyncKeyDown(int vk, bool down) {
 }
 
 void NoteCursorPos(POINT screenPoint) { StoreCursorPos(screenPoint); }
+
+DWORD UserPressCount() { return g_presses.load(std::memory_order_acquire); }
+
+void NotePress() { g_presses.fetch_add(1, std::memory_order_acq_rel); }
 
 void ForgetAltAlone() { CurrentQueue()->altAlone = false; }
 

@@ -74,6 +74,12 @@ void SetDefaultPainters(const DefaultPainters& painters);
 // will produce (0: none).
 void PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screenPoint, DWORD ch = 0);
 void SetAsyncKeyDown(int virtualKey, bool down);
+// How many times the user has pressed a key or a mouse button in the program
+// (a key's repeats are no new press): each command the user gives begins after
+// a press that the count already holds. PostInputMessage counts the presses it
+// posts; NotePress counts one.
+DWORD UserPressCount();
+void NotePress();
 // Alt pressed and let go with nothing between enters the menu bar of the
 // window that has the focus. A menu that opens or closes meanwhile takes that
 // Alt for itself: it calls this, and the Alt's release then does nothing.

@@ -763,6 +763,27 @@ def case_server_pause(args, x):
     load_all(x, program)
     program.told.wait_status(r"  All \d+ transfers done\.$", 120, status)
     no_more_boxes(x, program, since, 0)
+    # A server that drops a call and then says nothing: one box for the command.
+    since, status = len(program.told.messages), len(program.told.status)
+    proxy.drop_call()
+    load_all(x, program)
+    program.told.wait_status(r"transfers? not done", 120, status)
+    box = wait_until(lambda: boxes_of(x, program), 60)
+    check(box, "a box says that the server did not answer")
+    message = said(program, re.escape(STALLED), since, 20)
+    check("The next command asks the server again." in message and "keeps silent" not in message
+          and "Start Kestrune again" not in message and not BLAMED.search(message),
+          "the box says what was not done and that the next command asks again: %r" % message)
+    x.wait_still(box[0])
+    shot(args, x, "server-drop-told")
+    close_box(x, program, box[0])
+    no_more_boxes(x, program, since, 1)
+    # Though the server sent nothing since, the next Load All asks it again and reads every file.
+    since, status = len(program.told.messages), len(program.told.status)
+    load_all(x, program)
+    program.told.wait_status(r"  All \d+ transfers done\.$", 120, status)
+    check(proxy.dropped_calls == 1, "the server dropped one call: %d" % proxy.dropped_calls)
+    no_more_boxes(x, program, since, 0)
     # Saved again, the project holds every file as the panel holds it.
     saved = os.path.getmtime(project)
     x.key("ctrl+s")

@@ -23,6 +23,10 @@ passes every frame on both ways, and on the test's word
                   keeping the connections open (a server that is stopped),
                   until resume(), after which all that waited goes on;
     garbage()     sends the program bytes that are no frame of the protocol.
+    drop_call()   passes on neither the program's next call or send nor
+                  anything to the program until the program's call after it,
+                  which goes on as usual (a server that dropped a call and
+                  then kept silent).
 
 Frames are those of the server socket: type (1 byte), payload length (2
 bytes, little endian), payload; an event (type 0x84) carries number (4
@@ -43,6 +47,7 @@ import socket
 import struct
 import threading
 
+CALL = 0x02
 SEND = 0x03
 EVENT = 0x84
 FILE_REQUEST = 0x90  # the program asks for a file (byte 9: 0x11 a file, 0x10 the list)
@@ -104,6 +109,9 @@ class FaultServer:
         self.reading_list = False  # the last file request asked for the list
         self.paused = False
         self.garbage_next = False
+        self.drop_next_call = False
+        self.silent = False        # a call was dropped: nothing goes to the program until its next call
+        self.dropped_calls = 0
         self.done = False
         if os.path.exists(listen):
             os.unlink(listen)
@@ -157,6 +165,10 @@ class FaultServer:
         with self.lock:
             self.garbage_next = True
         os.write(self.wake_w, b"g")
+
+    def drop_call(self):
+        with self.lock:
+            self.drop_next_call = True
 
     def stop(self):
         self.done = True
@@ -246,6 +258,16 @@ class FaultServer:
             if len(buffer) < 3 + length:
                 break
             frame, buffer = buffer[:3 + length], buffer[3 + length:]
+            with self.lock:
+                if not to_program and kind in (CALL, SEND):
+                    if self.drop_next_call:
+                        self.drop_next_call = False
+                        self.silent = True
+                        self.dropped_calls += 1
+                        continue
+                    self.silent = False
+                elif to_program and self.silent:
+                    continue
             packet = packet_of(kind, frame[3:])
             if not to_program and packet and len(packet) > 9 and packet[0] == 0xAC and packet[2] == FILE_REQUEST:
                 with self.lock:

@@ -21,6 +21,7 @@
 #include "platform/com/Apartment.h"
 #include "platform/com/ServerSocketClient.h"
 #include "platform/window/Window.h"
+#include "platform/window/WindowHost.h"
 #include "project/DeviceInfo.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempDir.h"
@@ -573,6 +574,109 @@ TEST_F(ServerLink, ASilentServerTimesOut) {
   client->SetCallTimeout(30000);
   EXPECT_EQ(client->Request(84, {1, 1, 2, 3}, nullptr, nullptr), S_OK);
   EXPECT_EQ(calls.load(), 2);
+}
+
+// A server that drops a call and then says nothing: the calls of the same
+// command fail at once without reaching it, the next command (a press of the
+// user's since) asks it again and gets its own answer even when the late
+// answer to the dropped call comes first, and a silence met again in a later
+// command is told again.
+TEST_F(ServerLink, TheNextCommandAsksASilentServerAgain) {
+  m_server.reset();
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, m_path.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(fd, 1), 0);
+  std::atomic<int> calls{0};
+  // The server: drops the first and the fourth call; answers the second with
+  // the late answer to the first before its own.
+  std::thread server([&] {
+    int peer = accept(fd, nullptr, nullptr);
+    if (peer < 0) return;
+    auto answer = [&](DWORD seq, LONG result, LONG out1) {
+      BYTE frame[19] = {0x82, 16, 0};
+      const DWORD fields[] = {seq, static_cast<DWORD>(result), static_cast<DWORD>(out1), 0};
+      for (int f = 0; f < 4; ++f)
+        for (int i = 0; i < 4; ++i) frame[3 + 4 * f + i] = static_cast<BYTE>(fields[f] >> (8 * i));
+      send(peer, frame, sizeof frame, MSG_NOSIGNAL);
+    };
+    BYTE hello[5];
+    if (recv(peer, hello, sizeof hello, MSG_WAITALL) == sizeof hello) {
+      const BYTE welcome[] = {0x81, 6, 0, 1, 0, 7, 0, 0, 0};
+      send(peer, welcome, sizeof welcome, MSG_NOSIGNAL);
+      DWORD dropped = 0;
+      for (;;) {
+        BYTE head[3];
+        if (recv(peer, head, sizeof head, MSG_WAITALL) != sizeof head) break;
+        std::vector<BYTE> payload(static_cast<size_t>(head[1] | (head[2] << 8)));
+        if (!payload.empty() &&
+            recv(peer, payload.data(), payload.size(), MSG_WAITALL) != static_cast<ssize_t>(payload.size()))
+          break;
+        if ((head[0] != 0x02 && head[0] != 0x03) || payload.size() < 4) continue;
+        const DWORD seq = payload[0] | (payload[1] << 8) | (payload[2] << 16) | (static_cast<DWORD>(payload[3]) << 24);
+        const int call = ++calls;
+        if (call == 1 || call == 4) {
+          dropped = seq;
+          continue;
+        }
+        if (call == 2) answer(dropped, static_cast<LONG>(E_FAIL), 111);
+        answer(seq, S_OK, 200 + call);
+      }
+    }
+    close(peer);
+  });
+  ScriptedMessageBox boxes;
+  HRESULT error = S_OK;
+  CString text;
+  auto client = CServerSocketClient::Connect(m_path.c_str(), &error, &text, 2000);
+  if (client) {
+    CVarnetPacketSender sender(client, client->GetSender(), 7, nullptr);
+    BYTE p[128] = {0x5C, 1};
+    client->SetCallTimeout(200);
+    // The first call is dropped: it times out, and the silence is told.
+    EXPECT_FALSE(sender.SendPacket(p, 0));
+    EXPECT_TRUE(client->IsStalled());
+    // The same command goes on: its calls fail at once, unheard and untold.
+    EXPECT_FALSE(sender.SendPacket(p, 0));
+    EXPECT_THROW(client->Request(84, {1, 1, 2, 3}, nullptr, nullptr), CServerError);
+    ASSERT_TRUE(PumpUntil([&] { return boxes.Count() > 0; }));
+    EXPECT_EQ(calls.load(), 1);
+    // The next command asks again, though nothing came: it takes its own
+    // answer, not the late one to the dropped call.
+    NotePress();
+    client->SetCallTimeout(30000);
+    LONG out1 = 0;
+    LONG out2 = -1;
+    EXPECT_EQ(client->Request(84, {1, 1, 2, 3}, &out1, &out2), S_OK);
+    EXPECT_EQ(out1, 202);
+    EXPECT_EQ(out2, 0);
+    EXPECT_FALSE(client->IsStalled());
+    EXPECT_TRUE(sender.SendPacket(p, 0));
+    EXPECT_EQ(calls.load(), 3);
+    EXPECT_EQ(sender.GetConnection()->LinkProblem(), "");
+    // A silence met by a later command is told again, once.
+    client->SetCallTimeout(200);
+    NotePress();
+    EXPECT_FALSE(sender.SendPacket(p, 0));
+    EXPECT_FALSE(sender.SendPacket(p, 0));
+    ASSERT_TRUE(PumpUntil([&] { return boxes.Count() > 1; }));
+    PumpUntil([&] { return boxes.Count() > 2; }, 200);
+    EXPECT_EQ(boxes.Count(), 2u);
+    EXPECT_EQ(calls.load(), 4);
+    EXPECT_FALSE(sender.GetConnection()->IsLost());
+    const std::string told = boxes.Last().text.str();
+    EXPECT_EQ(told.rfind("The communications server did not answer in time.\n\n", 0), 0u) << told;
+    EXPECT_NE(told.find("The next command asks the server again."), std::string::npos) << told;
+    EXPECT_EQ(told.find("keeps silent"), std::string::npos) << told;
+  } else {
+    ADD_FAILURE() << text.GetString();
+  }
+  client.reset();
+  server.join();
+  close(fd);
+  unlink(m_path.c_str());
 }
 
 TEST_F(ServerLink, SomethingElseOnTheSocketIsNotAServer) {
