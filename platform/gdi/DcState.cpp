@@ -91,6 +91,18 @@ void ComposeDesktop(Dc& dc) {
   }
 }
 
+// The part of its window a DC of a locked window would have drawn into, in window coordinates.
+RECT HeldBackArea(const Dc& dc) {
+  RECT area{0, 0, 0, 0};
+  for (const RECT& r : dc.base) UnionRect(&area, &area, &r);
+  RECT all;
+  GetWindowRect(dc.hwnd, &all);
+  OffsetRect(&all, -all.left, -all.top);
+  if (dc.base.empty()) area = all;
+  IntersectRect(&area, &area, &all);
+  return area;
+}
+
 }  // namespace
 
 QImage* Target(Dc& dc) {
@@ -103,8 +115,12 @@ QImage* Target(Dc& dc) {
     case Dc::kPrinter:
       return dc.page.isNull() ? nullptr : &dc.page;
     default:
-      // A locked window draws nothing until it is unlocked and redrawn whole.
-      return IsWindowUpdateLocked(dc.hwnd) ? nullptr : WindowSurface(dc.hwnd);
+      // A locked window draws nothing; where it would have drawn is painted again when the lock ends.
+      if (IsWindowUpdateLocked(dc.hwnd)) {
+        NoteDrawingHeldBack(dc.hwnd, HeldBackArea(dc));
+        return nullptr;
+      }
+      return WindowSurface(dc.hwnd);
   }
 }
 

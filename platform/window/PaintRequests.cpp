@@ -196,19 +196,59 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN, UINT flags) {
   return TRUE;
 }
 
+namespace {
+
+// The drawing the lock held back: per window that drew, one rectangle in
+// window coordinates (no more entries than windows under the lock).
+struct HeldDrawing {
+  HWND hwnd;
+  RECT area;
+};
+std::vector<HeldDrawing> g_heldBack;
+
+// Each window whose drawing was held back is painted again where it drew:
+// its client part invalidated, its frame redrawn. Nothing else is touched.
+void RedrawHeldBack(const std::vector<HeldDrawing>& held) {
+  for (const HeldDrawing& h : held) {
+    if (!IsWindow(h.hwnd) || !IsWindowVisible(h.hwnd)) continue;
+    const RECT client = GetClientOffsetRect(h.hwnd);
+    RECT inside;
+    const bool inClient = IntersectRect(&inside, &h.area, &client) != FALSE;
+    if (inClient) {
+      OffsetRect(&inside, -client.left, -client.top);
+      InvalidateRect(h.hwnd, &inside, TRUE);
+    }
+    RECT all = inside;
+    if (inClient) OffsetRect(&all, client.left, client.top);
+    if (!inClient || !EqualRect(&all, &h.area)) RedrawWindow(h.hwnd, nullptr, nullptr, RDW_FRAME);
+  }
+}
+
+}  // namespace
+
 BOOL LockWindowUpdate(HWND hwnd) {
   if (hwnd) {
     if (g_locked && IsWindow(g_locked)) return FALSE;
     if (!IsWindow(hwnd)) return FALSE;
     g_locked = hwnd;
+    g_heldBack.clear();
     return TRUE;
   }
-  HWND was = g_locked;
   g_locked = nullptr;
-  if (was && IsWindow(was)) {
-    RedrawWindow(was, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-  }
+  std::vector<HeldDrawing> held;
+  held.swap(g_heldBack);
+  RedrawHeldBack(held);
   return TRUE;
+}
+
+void NoteDrawingHeldBack(HWND hwnd, const RECT& area) {
+  if (!hwnd || IsRectEmpty(&area)) return;
+  for (HeldDrawing& h : g_heldBack)
+    if (h.hwnd == hwnd) {
+      UnionRect(&h.area, &h.area, &area);
+      return;
+    }
+  g_heldBack.push_back(HeldDrawing{hwnd, area});
 }
 
 bool IsWindowUpdateLocked(HWND hwnd) {

@@ -165,7 +165,8 @@ BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
 BOOL UpdateWindow(HWND hwnd);
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN region, UINT flags);
 // Stops drawing in one window and its children until it is unlocked (null),
-// which then redraws it whole. Only one window is locked at a time.
+// which then paints again only what was drawn meanwhile, each window where it
+// drew. Only one window is locked at a time.
 BOOL LockWindowUpdate(HWND hwnd);
 // The pending paint state, taken by BeginPaint: the update rectangle (client
 // coordinates) and whether it still needs erasing; validates the window.

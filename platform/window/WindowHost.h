@@ -102,6 +102,9 @@ void NoteMouseLeft();
 
 // True while drawing in the window is held back by LockWindowUpdate.
 bool IsWindowUpdateLocked(HWND hwnd);
+// Drawing into the area (window coordinates) of a locked window was held
+// back: the window is painted there again when the lock ends.
+void NoteDrawingHeldBack(HWND hwnd, const RECT& area);
 
 // The window's client rectangle relative to its window rectangle.
 RECT GetClientOffsetRect(HWND hwnd);

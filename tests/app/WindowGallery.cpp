@@ -1041,7 +1041,8 @@ void DmxEditors() {
         command(sheet->GetPage(2), IDC_DMX_CAPTURE);
       },
       [&](CWnd* w) {
-        Compare(w->m_hWnd, "DMX capture");
+        // Its fields are read by nothing: OK takes whatever they hold, so they have no range to check.
+        if (!g_fields) Compare(w->m_hWnd, "DMX capture");
         command(w, IDCANCEL);
       },
       [&](CWnd* w) { command(w, IDCANCEL); },

@@ -368,11 +368,35 @@ def refused(x, program, told, sheet, keys, text, what):
     check(sheet in program.windows() and x.wait_active(sheet, 10), what + ": the sheet stays")
 
 
+def capture_closes_on_ok(args, x, program, sheet, told):
+    """Channel Select, Capture Scene: Capture Properties opens with its fields empty, and OK closes it
+    as it is, without a box: nothing reads those fields. The sheet then goes round to Levels again."""
+    x.key("ctrl+Tab", "ctrl+Tab")  # Levels, Edit Scene, Channel Select
+    x.wait_still(sheet)
+    since = len(told.messages)
+    before = program.windows()
+    x.key("alt+p")
+    found = wait_until(lambda: [w for w in program.windows() if w not in before and
+                                x.name_of(w) == "Capture Properties"], 10)
+    check(found, "Capture Scene opens Capture Properties")
+    dialog = found[0]
+    check(x.wait_active(dialog), "Capture Properties has the keyboard")
+    x.wait_still(dialog)
+    shot(args, x, "editors-capture-properties")
+    x.key("Return")
+    check(wait_until(lambda: dialog not in program.windows(), 10), "OK closes Capture Properties with its fields empty")
+    check(x.wait_active(sheet), "the sheet has the keyboard again")
+    check(told.messages[since:] == [], "no box came: %r" % told.messages[since:])
+    x.key("ctrl+Tab")  # round to Levels
+    x.wait_still(sheet)
+
+
 def refuse_scene_fields(args, x, program, project, told):
     """Edit Scene: an Area of 70000 and a Preset of 0 (the spins take 1 to 65535) are refused by name on OK,
     the keyboard left on each; what is then typed over them is what the saved scene holds."""
     before = scene_fields(file_bytes(args, project, "SCENE001SCN_"))
     sheet = open_scene_editor(x, program)
+    capture_closes_on_ok(args, x, program, sheet, told)
     x.key("ctrl+Tab")  # from Levels, where the last OK left the sheet, to Edit Scene
     x.wait_still(sheet)
     refused(x, program, told, sheet, ["alt+a", "70000"],

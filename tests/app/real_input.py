@@ -660,11 +660,119 @@ def chevron_at(x, program):
     return (gx + gw - 30 + sum(p[0] for p in dark) // len(dark), gy + top + sum(p[1] for p in dark) // len(dark))
 
 
+FACE = (192, 192, 192)
+
+
+def project_sash(x, program):
+    """The screen column in the middle of the Project bar's sash (the 6 pixels of face between the
+    tree and the view, half way down the frame), or None."""
+    gx, gy, gw, gh = x.geometry(program.window)
+    row = grab(x, gx + 100, gy + gh // 2, 240, 1)[0]
+    for i in range(len(row) - 6):
+        if all(p == FACE for p in row[i:i + 6]) and row[i - 1] != FACE and row[i + 6] != FACE:
+            return gx + 100 + i + 3
+    return None
+
+
+def sash_band(args, x, program):
+    """The Project bar's sash dragged towards the tree: the band shows what lies beneath it inverted
+    (the white tree black, the caption's face dark), Escape leaves the bar as it was, and a release
+    makes the bar narrower by as much as the band moved."""
+    gx, gy, gw, gh = x.geometry(program.window)
+    sash = project_sash(x, program)
+    check(sash, "the Project bar's sash shows between the tree and the view")
+    y, target = gy + gh // 2, sash - 60
+    top, height = gy + 60, gh - 100
+    column = lambda: [row[0] for row in grab(x, target, top, 1, height)]
+    before = column()
+    inverse = lambda p: (255 - p[0], 255 - p[1], 255 - p[2])
+
+    def band():
+        now = column()
+        changed = [i for i, (a, b) in enumerate(zip(before, now)) if a != b]
+        return now if len(changed) > 200 else None
+
+    for release in ("Escape", "button"):
+        for _ in range(2):  # a busy machine may miss a drag: one that showed no band is cancelled and made again
+            # At a hand's pace, as XSession.drag moves, but the button is held until the band is seen.
+            x.move_mouse(sash, y)
+            time.sleep(0.1)
+            x.xdo("mousedown", 1)
+            time.sleep(0.05)
+            for step in range(1, 7):
+                x.move_mouse(sash - 10 * step, y)
+                time.sleep(0.06)
+            check(wait_until(lambda: x.mouse_location() == (target, y), 10), "the pointer is where the band goes")
+            during = wait_until(band, 10)
+            if during:
+                break
+            shot(args, x, "sash-band-missing")
+            x.xdo("key", "Escape")
+            x.xdo("mouseup", 1)
+            check(wait_until(lambda: column() == before, 10) and project_sash(x, program) == sash,
+                  "a drag that showed no band changed nothing")
+        check(during, "the band shows where the sash is dragged")
+        shot(args, x, "sash-band-%s" % release.lower())
+        changed = [i for i, (a, b) in enumerate(zip(before, during)) if a != b]
+        check(all(during[i] == inverse(before[i]) for i in changed),
+              "every pixel of the band is the inverse of what lies beneath it")
+        check(changed == list(range(changed[0], changed[-1] + 1)), "the band is one unbroken strip")
+        check(len({before[i] for i in changed}) >= 2,
+              "the band crosses more than one colour (the caption's face and the white tree): %r"
+              % sorted({before[i] for i in changed}))
+        if release == "Escape":
+            x.xdo("key", "Escape")  # the button still held: no --clearmodifiers, which would let it go
+            x.xdo("mouseup", 1)
+            check(wait_until(lambda: column() == before, 10), "Escape takes the band away")
+            check(project_sash(x, program) == sash, "after Escape the Project bar keeps its width")
+        else:
+            x.xdo("mouseup", 1)
+            check(wait_until(lambda: project_sash(x, program) == target, 10),
+                  "released, the sash stays where the band was: %r, not %r" % (project_sash(x, program), target))
+    x.wait_still(program.window)
+    shot(args, x, "sash-band-released")
+
+
+def floating_caption(args, x, program):
+    """"Panel", first in the first row, dragged out over the view floats in a frame of its own whose
+    caption draws its title from one edge width in; a double click on that caption docks it again and
+    leaves the main window the active one."""
+    w = program.window
+    x.activate(w)
+    gx, gy, _, _ = x.geometry(w)
+    before = program.windows()
+    for _ in range(3):  # a busy machine may miss a drag: the floating frame is a window of its own
+        x.drag(gx + MAIN_GRIPPER[0], gy + MAIN_GRIPPER[1], gx + 300, gy + 250)
+        if wait_until(lambda: [v for v in program.windows() if v not in before], 3):
+            break
+    floating = new_window(x, program, before)
+    check(floating, "Panel floats in a frame of its own")
+    x.wait_still(floating)
+    fx, fy, fw, fh = x.geometry(floating)
+    shot(args, x, "toolbar-chevron-7-floating")
+    # The caption band starts 2 pixels down (SM_CYEDGE) and is 16 high; the title is centred in it,
+    # so the band's top row shows only its colour. Its first ink lies 2 pixels in (SM_CXEDGE), or
+    # one more where the first letter has a pixel of bearing.
+    rows = grab(x, fx, fy, fw // 2, 18)
+    band = rows[2][2]
+    ink = [c for r in rows[3:17] for c in range(2, fw // 2) if r[c] != band]
+    check(ink, "the floating caption shows its title")
+    check(min(ink) in (2, 3), "the title begins one edge width in from the frame's left: column %d" % min(ink))
+    # A double click on the title docks the bar where it was; the main window stays the active one.
+    x.move_mouse(fx + 30, fy + 9)
+    x.xdo("click", "--repeat", 2, "--delay", 80, 1)
+    check(wait_until(lambda: floating not in program.windows(), 10), "a double click on the caption docks Panel again")
+    check(wait_until(lambda: x.active_window() == w, 10), "the main window is the active one after the double click")
+    x.wait_still(w)
+    shot(args, x, "toolbar-chevron-8-docked-again")
+
+
 def case_toolbar_chevron(args, x):
     program = Program(x, args)
     w = program.window
     x.activate(w)
     x.wait_still(w)
+    sash_band(args, x, program)
     # "Panel" dragged by its gripper into the first row, in front of "Main": the row
     # then holds both, and "Main" is its last bar.
     gx, gy, gw, _ = x.geometry(w)
@@ -761,6 +869,7 @@ def case_toolbar_chevron(args, x):
                    if p[2] > 120 and p[0] < 80 and p[1] < 120]
     check(about_image, "About's button is back in the row")
     shot(args, x, "toolbar-chevron-6-wide")
+    floating_caption(args, x, program)
     stop_process(program.process)
     check(program.wait_exit() == 0, "the program ends")
 

@@ -40,6 +40,21 @@ void FocusWindow(HWND window) {
   ::SetFocus(window);
 }
 
+// Holds back the drawing in a window and its children for a scope.
+class UpdateLock {
+ public:
+  explicit UpdateLock(CWnd* window)
+      : m_locked(window && window->m_hWnd && ::LockWindowUpdate(window->m_hWnd)) {}
+  ~UpdateLock() {
+    if (m_locked) ::LockWindowUpdate(nullptr);
+  }
+  UpdateLock(const UpdateLock&) = delete;
+  UpdateLock& operator=(const UpdateLock&) = delete;
+
+ private:
+  bool m_locked;
+};
+
 void ContractRowOf(CControlBar* bar) {
   auto* window = DynamicDowncast<CKTDockWindow>(bar);
   auto* dock = window ? DynamicDowncast<CKTDockBar>(window->m_pDockBar) : nullptr;
@@ -116,10 +131,15 @@ bool CKTDockContext::TrackLive() {
     for (CRect* r : {&m_rectDragHorz, &m_rectDragVert, &m_rectFrameDragHorz, &m_rectFrameDragVert})
       r->OffsetRect(dx, dy);
     m_ptLast = m.pt;
-    DropBar(true);
-    for (CFrameWnd* frame : m_arrLayoutChanged)
-      if (frame->m_hWnd && (frame->m_nIdleFlags & CFrameWnd::idleLayout)) frame->RecalcLayout(FALSE);
-    m_arrLayoutChanged.clear();
+    {
+      // A docked bar's step shows nothing of itself in the dock site until it
+      // is done; then what it changed is painted, once.
+      const UpdateLock lock(m_pBar->IsFloating() ? nullptr : m_pDockSite);
+      DropBar(true);
+      for (CFrameWnd* frame : m_arrLayoutChanged)
+        if (frame->m_hWnd && (frame->m_nIdleFlags & CFrameWnd::idleLayout)) frame->RecalcLayout(FALSE);
+      m_arrLayoutChanged.clear();
+    }
     return ::IsWindow(m_pBar->m_hWnd) != FALSE;
   };
   handlers.message = [&](const MSG& m) {

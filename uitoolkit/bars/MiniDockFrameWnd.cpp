@@ -172,7 +172,8 @@ void CKTMiniDockFrameWnd::PaintToolCaption() {
     CControlBar* bar = GetFloatingBar();
     CString title = bar ? bar->GetWindowText() : CString();
     if (title.IsEmpty()) title = "Toolbar";
-    CRect text(e + GetSystemMetrics(SM_CXEDGE), band.top, textRight, band.bottom);
+    // From the window's left edge plus one edge width, where the band begins.
+    CRect text(e, band.top, textRight, band.bottom);
     if (text.Width() >= g.m_cxSmIcon) {
       const int s = mem.SaveDC();
       ::SelectObject(mem.GetSafeHdc(), g.m_fontBold.m_hObject);
@@ -237,6 +238,11 @@ void CKTMiniDockFrameWnd::PopTip() {
   if (!m_wndToolTip.m_hWnd) return;
   m_wndToolTip.Pop();
   m_wndToolTip.DelTool(this);
+}
+
+void CKTMiniDockFrameWnd::ActivateTopLevelParent() {
+  CWnd* top = GetTopLevelParent();
+  ::SetActiveWindow(top ? top->m_hWnd : m_hWnd);
 }
 
 BOOL CKTMiniDockFrameWnd::TrackHot(const POINT* screen) {
@@ -349,7 +355,7 @@ LRESULT CKTMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
         }
         CControlBar* bar = GetFloatingBar();
         if (bar && bar->m_pDockContext && !(m_wndDockBar.GetBarStyle() & CBRS_FLOAT_MULTI)) {
-          ::SetActiveWindow(GetTopLevelParent() ? GetTopLevelParent()->m_hWnd : m_hWnd);
+          ActivateTopLevelParent();
           bar->m_pDockContext->StartDrag(screen);
           return 0;
         }
@@ -406,6 +412,7 @@ LRESULT CKTMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
       if (wParam == HTCAPTION && OwnCaption() && !ButtonAt(screen)) {
         CControlBar* bar = GetFloatingBar();
         if (bar && bar->m_pDockContext && !(m_wndDockBar.GetBarStyle() & CBRS_FLOAT_MULTI)) {
+          ActivateTopLevelParent();
           bar->m_pDockContext->ToggleDocking();
           return 0;
         }

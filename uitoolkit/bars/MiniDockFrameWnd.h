@@ -70,6 +70,8 @@ class CKTMiniDockFrameWnd : public CMiniDockFrameWnd {
   // point (or off the buttons for null); TRUE when a look changed.
   BOOL TrackHot(const POINT* screen);
   void PopTip();
+  // The frame the floating frame belongs to (its owner's top-level window) becomes the active one.
+  void ActivateTopLevelParent();
 
   int m_nLook = 0;
   std::vector<std::unique_ptr<CaptionButton>> m_arrButtons;

@@ -432,3 +432,5 @@ bool ApplySceneCopy(CTPDMXIndexData* data, int sourceNumber, const CTPDMXScnCopy
 CTPDMXCaptureProp::CTPDMXCaptureProp(CWnd* parent) : CDialog(IDD_DMX_CAPTUREPROP, parent) {
   RegisterDMXDialogResources();
 }
+
+bool CTPDMXCaptureProp::FindRefusedField(FieldRefusal*) { return false; }

@@ -138,4 +138,7 @@ bool ApplySceneCopy(CTPDMXIndexData* data, int sourceNumber, const CTPDMXScnCopy
 class CTPDMXCaptureProp : public CDialog {
  public:
   explicit CTPDMXCaptureProp(CWnd* parent = nullptr);
+  // Nothing reads its fields (its caller ignores how it closed and no scene is
+  // captured), so OK closes it whatever they hold: none is refused.
+  bool FindRefusedField(FieldRefusal* refusal) override;
 };

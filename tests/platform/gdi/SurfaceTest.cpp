@@ -172,4 +172,29 @@ TEST_F(Surfaces, LockedWindowsDrawNothingUntilUnlockedAndRedrawn) {
   EXPECT_EQ(Px(h, 3, 3), 0x00FF00u);  // repainted whole after the unlock
 }
 
+// The unlock paints again only where drawing was held back, in the window
+// that drew: not the locked window whole, nor a sibling that drew nothing.
+TEST_F(Surfaces, AnUnlockPaintsAgainOnlyWhatWasDrawnMeanwhile) {
+  HWND parent = Make(WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 60, 60});
+  HWND drew = Make(WS_CHILD | WS_VISIBLE, parent, RECT{0, 0, 20, 20});
+  HWND idle = Make(WS_CHILD | WS_VISIBLE, parent, RECT{30, 0, 50, 20});
+  Pump();
+  ASSERT_TRUE(LockWindowUpdate(parent));
+  g_paintColour = RGB(0, 255, 0);
+  const RECT part{5, 5, 10, 10};
+  InvalidateRect(drew, &part, FALSE);
+  Pump();
+  EXPECT_EQ(Px(drew, 7, 7), 0xFF0000u);  // held back
+  ASSERT_TRUE(LockWindowUpdate(nullptr));
+  RECT update;
+  ASSERT_TRUE(GetUpdateRect(drew, &update, FALSE));
+  EXPECT_TRUE(EqualRect(&update, &part));
+  EXPECT_FALSE(GetUpdateRect(idle, &update, FALSE));
+  EXPECT_FALSE(GetUpdateRect(parent, &update, FALSE));
+  Pump();
+  EXPECT_EQ(Px(drew, 7, 7), 0x00FF00u);
+  EXPECT_EQ(Px(drew, 15, 15), 0xFF0000u);
+  EXPECT_EQ(Px(idle, 5, 5), 0xFF0000u);
+}
+
 }  // namespace

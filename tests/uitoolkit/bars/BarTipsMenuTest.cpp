@@ -13,6 +13,7 @@
 #include "platform/controls/ToolbarCustomize.h"
 #include "platform/framework/FrameworkIds.h"
 #include "platform/framework/StatusBar.h"
+#include "platform/gdi/Surface.h"
 #include "platform/resources/Resources.h"
 #include "platform/window/SystemMetrics.h"
 #include "tests/uitoolkit/ToolkitHost.h"
@@ -524,6 +525,89 @@ TEST_F(FloatingCaptionTest, ANarrowCaptionHidesTheOptionsButtonFirstThenClose) {
     EXPECT_EQ(floating->Buttons()[1]->hidden != FALSE, c.optionsHidden) << c.width;
   }
   ktAfxData->m_bFlatLook = flat;
+}
+
+// The leftmost column of the rows that differs from the fill, from `from`, or -1.
+int FirstInk(const QImage& image, int from, int to, int top, int bottom, unsigned fill) {
+  for (int x = from; x < to; ++x)
+    for (int y = top; y < bottom; ++y)
+      if ((image.pixel(x, y) & 0xFFFFFFu) != (fill & 0xFFFFFFu)) return x;
+  return -1;
+}
+
+// The title begins one edge width in from the frame's left, in both looks:
+// its first ink lies where the same text drawn from that column has it.
+TEST_F(FloatingCaptionTest, TheTitleBeginsOneEdgeInFromTheFramesLeft) {
+  CKTMiniDockFrameWnd* floating = FloatingFrame(m_custom);
+  ASSERT_NE(floating, nullptr);
+  CKTGlobalData& g = KTGlobalData();
+  const BOOL flat = g.m_bFlatLook;
+  const int e = GetSystemMetrics(SM_CXEDGE), f = GetSystemMetrics(SM_CYEDGE);
+  for (const BOOL look : {TRUE, FALSE}) {
+    SCOPED_TRACE(look ? "flat" : "raised");
+    g.m_bFlatLook = look;
+    const COLORREF band = look ? g.m_clrBtnShadow : g.m_clrActiveCaption;
+    const int height = g.m_cySmIcon;
+    // The text alone, drawn from column 0 of a band of the caption's height.
+    HDC mem = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(nullptr, 200, height);
+    HGDIOBJ oldBitmap = SelectObject(mem, bitmap);
+    RECT all{0, 0, 200, height};
+    FillSolidRect(mem, &all, band);
+    HGDIOBJ oldFont = SelectObject(mem, g.m_fontBold.m_hObject);
+    SetBkMode(mem, TRANSPARENT);
+    SetTextColor(mem, g.m_clrCaptionText);
+    DrawText(mem, "Custom", -1, &all, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
+    const int bearing = FirstInk(*DcImage(mem), 0, 200, 0, height, ColorToPixel(band));
+    SelectObject(mem, oldFont);
+    SelectObject(mem, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(mem);
+    ASSERT_GE(bearing, 0);
+    floating->SetUp();
+    floating->SendMessage(WM_NCPAINT, 1, 0);
+    const QImage caption = ComposeWindow(floating->m_hWnd);
+    EXPECT_EQ(FirstInk(caption, e, caption.width() / 2, f, f + height, ColorToPixel(band)), e + bearing);
+  }
+  g.m_bFlatLook = flat;
+  floating->SetUp();
+}
+
+// Notes which window was active when the bar first moved.
+class ActiveAtMove : public CKTWndHook {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_WINDOWPOSCHANGING && !m_seen) {
+      m_seen = true;
+      m_active = ::GetActiveWindow();
+    }
+    return CKTWndHook::WindowProc(message, wParam, lParam);
+  }
+  bool m_seen = false;
+  HWND m_active = nullptr;
+};
+
+// A double click on the caption of a floating toolbar makes its frame the
+// active window first, then docks the bar, even while another window is active.
+TEST_F(FloatingCaptionTest, ADoubleClickOnTheCaptionActivatesTheFrameBeforeItDocksTheBar) {
+  CKTMiniDockFrameWnd* floating = FloatingFrame(m_plain);
+  ASSERT_NE(floating, nullptr);
+  CWnd other;
+  ASSERT_TRUE(other.CreateEx(0, nullptr, "other", WS_POPUP | WS_CAPTION | WS_VISIBLE, RECT{0, 400, 200, 500}, nullptr, 0));
+  ::SetActiveWindow(other.m_hWnd);
+  ASSERT_EQ(::GetActiveWindow(), other.m_hWnd);
+  ActiveAtMove watch;
+  watch.HookWindow(&m_plain);
+  CRect window;
+  floating->GetWindowRect(&window);
+  floating->SendMessage(WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(window.left + 8, window.top + 6));
+  DrainToolkitMessages();
+  watch.HookWindow(static_cast<HWND>(nullptr));
+  EXPECT_FALSE(m_plain.IsFloating());
+  ASSERT_TRUE(watch.m_seen);
+  EXPECT_EQ(watch.m_active, m_frame->m_hWnd);
+  other.DestroyWindow();
+  DrainToolkitMessages();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "uitoolkit/bars/ToolBarPainter.h"
 #include "uitoolkit/core/GlobalData.h"
 #include "uitoolkit/core/ProfileStore.h"
+#include "uitoolkit/core/WndHook.h"
 
 namespace {
 
@@ -633,6 +634,114 @@ TEST_F(DockFrameTest, AToolbarMovesLiveToTheLeftOutToFloatAndBack) {
   bar->m_pDockContext->ToggleDocking();
   DrainToolkitMessages();
   EXPECT_EQ(DockId(bar), AFX_IDW_DOCKBAR_LEFT);
+}
+
+// Counts the paints that draw in a window (a paint while its drawing is held back draws nothing).
+class PaintCount : public CKTWndHook {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_PAINT && !IsWindowUpdateLocked(m_hWnd)) ++paints;
+    return CKTWndHook::WindowProc(message, wParam, lParam);
+  }
+  int paints = 0;
+};
+
+// Between two moves of a drag: lets the pending paints happen, then keeps
+// how often each window was painted since the last time.
+class StepProbe : public CWnd {
+ public:
+  std::vector<PaintCount*> counts;
+  std::vector<std::vector<int>> steps;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message != WM_APP) return CWnd::WindowProc(message, wParam, lParam);
+    MSG m;
+    while (PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessage(&m);
+    steps.emplace_back();
+    for (PaintCount* c : counts) {
+      steps.back().push_back(c->paints);
+      c->paints = 0;
+    }
+    return 0;
+  }
+};
+
+// A bar that paints itself at once whenever it is moved or sized, as a
+// toolbar whose buttons follow its place does.
+class CEagerBar : public CBlockBar {
+ public:
+  CEagerBar() : CBlockBar(200, 26) {}
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    const LRESULT result = CBlockBar::WindowProc(message, wParam, lParam);
+    if (message == WM_WINDOWPOSCHANGED) ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    return result;
+  }
+};
+
+// Each step of a docked toolbar's live drag paints what it changed once,
+// after the step: the bar and the dock bars it lays out, never the view or a
+// bar it does not move; and the screen shows afterwards what a whole redraw
+// shows.
+TEST_F(DockFrameTest, EachStepOfALiveDragPaintsWhatItChangedOnce) {
+  CEagerBar eager;
+  CBlockBar* bar = &eager;
+  ASSERT_TRUE(eager.Create(m_frame, CBRS_ALIGN_TOP | CBRS_GRIPPER | CBRS_BORDER_ANY, 0xE810));
+  eager.EnableDocking(CBRS_ALIGN_ANY);
+  CBlockBar* other = AddBar(200, 26, CBRS_ALIGN_LEFT | CBRS_GRIPPER, 0xE811);
+  m_frame->DockControlBar(bar);
+  m_frame->DockControlBar(other, AFX_IDW_DOCKBAR_LEFT);
+  m_frame->RecalcLayout();
+  DrainToolkitMessages();
+  const HWND view = ::GetDlgItem(m_frame->m_hWnd, AFX_IDW_PANE_FIRST);
+  ASSERT_TRUE(view);
+  const std::vector<HWND> windows{m_frame->m_hWnd, view, DockBar(AFX_IDW_DOCKBAR_TOP)->m_hWnd,
+                                  DockBar(AFX_IDW_DOCKBAR_LEFT)->m_hWnd, bar->m_hWnd, other->m_hWnd};
+  enum { kFrame, kView, kTop, kLeft, kBar, kOther };
+  std::vector<std::unique_ptr<PaintCount>> hooks;
+  StepProbe probe;
+  ASSERT_TRUE(probe.CreateEx(0, nullptr, "probe", WS_POPUP, RECT{0, 0, 10, 10}, nullptr, 0));
+  for (HWND h : windows) {
+    hooks.push_back(std::make_unique<PaintCount>());
+    hooks.back()->HookWindow(h);
+    probe.counts.push_back(hooks.back().get());
+  }
+  RECT r;
+  ::GetWindowRect(bar->m_hWnd, &r);
+  const POINT grip{r.left + 3, r.top + 10};
+  // Along the top row twice, then over to the left side.
+  const std::vector<POINT> moves{POINT{grip.x + 60, grip.y}, POINT{grip.x + 150, grip.y}, POINT{3, 300}};
+  PostMessage(probe.m_hWnd, WM_APP, 0, 0);
+  for (POINT p : moves) {
+    PostMouse(bar, WM_MOUSEMOVE, MK_LBUTTON, p);
+    PostMessage(probe.m_hWnd, WM_APP, 0, 0);
+  }
+  PostMouse(bar, WM_LBUTTONUP, 0, moves.back());
+  SetCursorPos(grip.x, grip.y);
+  bar->m_pDockContext->StartDrag(grip);
+  DrainToolkitMessages();
+  for (auto& h : hooks) h->HookWindow(static_cast<HWND>(nullptr));
+  EXPECT_EQ(DockId(bar), AFX_IDW_DOCKBAR_LEFT);
+  ASSERT_EQ(probe.steps.size(), moves.size() + 1);
+  for (size_t i = 1; i < probe.steps.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "step " << i);
+    const std::vector<int>& n = probe.steps[i];
+    for (int k = kFrame; k <= kOther; ++k) EXPECT_LE(n[k], 1) << "window " << k;
+    EXPECT_EQ(n[kBar], 1) << "the bar moved";
+    if (i < moves.size()) {
+      EXPECT_EQ(n[kTop], 1) << "the dock bar the toolbar moves along";
+      EXPECT_EQ(n[kView], 0);
+      EXPECT_EQ(n[kOther], 0);
+    }
+  }
+  // Nothing held back stays unpainted.
+  const QImage shown = ComposeWindow(m_frame->m_hWnd);
+  ::RedrawWindow(m_frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  EXPECT_TRUE(shown == ComposeWindow(m_frame->m_hWnd));
+  probe.DestroyWindow();
+  eager.DestroyWindow();
 }
 
 TEST_F(DockFrameTest, ADockingWindowDraggedToTheTopFillsTheRowThere) {

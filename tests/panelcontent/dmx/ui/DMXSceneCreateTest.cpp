@@ -486,7 +486,8 @@ TEST_F(SceneCreate, WithTheFirst1023NumbersHeldTheNextFreeOneIsProposed) {
 }  // namespace
 
 // Capture Properties shows its four fields under their names (no mark after
-// them), "Capture Now", OK and Cancel, and captures nothing: the scenes stay.
+// them), "Capture Now", OK and Cancel, and captures nothing: the scenes stay,
+// however it is closed.
 TEST_F(SceneCreate, TheCaptureDialogShowsItsFieldsAndChangesNothing) {
   CTPDMXIndexData data;
   AddScene(data, 4, 2, 3, "Four", {1, 2});
@@ -517,4 +518,24 @@ TEST_F(SceneCreate, TheCaptureDialogShowsItsFieldsAndChangesNothing) {
   EXPECT_EQ(steps.Done(), 1u);
   EXPECT_EQ(title, "Capture Properties");
   EXPECT_EQ(Scenes(data), before);
+  // OK closes it whatever its fields hold, empty as they start or not a
+  // number: nothing reads them, so none is refused.
+  for (const char* number : {"", "abc", "99999999"}) {
+    SCOPED_TRACE(number);
+    m_boxes.Clear();
+    bool stayed = false;
+    Steps ok({[&](CWnd* w) {
+                SetText(w, IDC_DMX_NUMBER, number);
+                Press(w, IDOK);
+              },
+              [&](CWnd* w) {  // only a dialog that OK left open comes here
+                stayed = true;
+                Press(w, IDCANCEL);
+              }});
+    CTPDMXCaptureProp again(&m_parent);
+    EXPECT_EQ(again.DoModal(), IDOK);
+    EXPECT_FALSE(stayed);
+    EXPECT_EQ(m_boxes.Count(), 0u);
+    EXPECT_EQ(Scenes(data), before);
+  }
 }
