@@ -4,7 +4,8 @@
 # compile_commands.json; a file compiled inside a unity batch gets that
 # batch's flags). A source file that compiles only after what its unity batch
 # happens to include before it fails here, by name, as it would in a build
-# without unity batches (a plain "cmake -S . -B b" with g++, say). Files the
+# without unity batches (a plain "cmake -S . -B b" with g++, say); the
+# precompiled header the build gives each file is left out. Files the
 # build does not compile (the fuzz targets of a build without them) get the
 # flags every target agrees on. Needs a configured build: scripts/setup.sh
 # makes one.
@@ -45,6 +46,14 @@ def usable(args, source):
             i += 2
             continue
         if a in ('-MD', '-MMD') or a.startswith('-O'):
+            i += 1
+            continue
+        # The build's precompiled header (cmake/pch): the file is read without it.
+        if a == '-Xclang' and i + 3 < len(args) and args[i + 1] in ('-include-pch', '-include') \
+                and args[i + 2] == '-Xclang':
+            i += 4
+            continue
+        if a in ('-Winvalid-pch', '-fpch-instantiate-templates'):
             i += 1
             continue
         out.append(a)
