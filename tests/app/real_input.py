@@ -693,24 +693,16 @@ def sash_band(args, x, program):
         return now if len(changed) > 200 else None
 
     for release in ("Escape", "button"):
-        for _ in range(2):  # a busy machine may miss a drag: one that showed no band is cancelled and made again
-            # At a hand's pace, as XSession.drag moves, but the button is held until the band is seen.
-            x.move_mouse(sash, y)
-            time.sleep(0.1)
-            x.xdo("mousedown", 1)
-            time.sleep(0.05)
-            for step in range(1, 7):
-                x.move_mouse(sash - 10 * step, y)
-                time.sleep(0.06)
-            check(wait_until(lambda: x.mouse_location() == (target, y), 10), "the pointer is where the band goes")
-            during = wait_until(band, 10)
-            if during:
-                break
-            shot(args, x, "sash-band-missing")
-            x.xdo("key", "Escape")
-            x.xdo("mouseup", 1)
-            check(wait_until(lambda: column() == before, 10) and project_sash(x, program) == sash,
-                  "a drag that showed no band changed nothing")
+        # At a hand's pace, as XSession.drag moves, but the button is held until the band is seen.
+        x.move_mouse(sash, y)
+        time.sleep(0.1)
+        x.xdo("mousedown", 1)
+        time.sleep(0.05)
+        for step in range(1, 7):
+            x.move_mouse(sash - 10 * step, y)
+            time.sleep(0.06)
+        check(wait_until(lambda: x.mouse_location() == (target, y), 10), "the pointer is where the band goes")
+        during = wait_until(band, 10)
         check(during, "the band shows where the sash is dragged")
         shot(args, x, "sash-band-%s" % release.lower())
         changed = [i for i, (a, b) in enumerate(zip(before, during)) if a != b]
@@ -741,10 +733,7 @@ def floating_caption(args, x, program):
     x.activate(w)
     gx, gy, _, _ = x.geometry(w)
     before = program.windows()
-    for _ in range(3):  # a busy machine may miss a drag: the floating frame is a window of its own
-        x.drag(gx + MAIN_GRIPPER[0], gy + MAIN_GRIPPER[1], gx + 300, gy + 250)
-        if wait_until(lambda: [v for v in program.windows() if v not in before], 3):
-            break
+    x.drag(gx + MAIN_GRIPPER[0], gy + MAIN_GRIPPER[1], gx + 300, gy + 250)
     floating = new_window(x, program, before)
     check(floating, "Panel floats in a frame of its own")
     x.wait_still(floating)
@@ -770,6 +759,9 @@ def floating_caption(args, x, program):
 def case_toolbar_chevron(args, x):
     program = Program(x, args)
     w = program.window
+    # A press while the splash shows only takes the splash away, as a person who
+    # pressed then would see: the drags begin once it has gone.
+    check(wait_until(lambda: program.windows() == [w], 10), "the splash goes: %r" % program.windows())
     x.activate(w)
     x.wait_still(w)
     sash_band(args, x, program)
@@ -796,11 +788,8 @@ def case_toolbar_chevron(args, x):
         # "Main"'s images now lie right of "Panel"'s, where the first row was empty.
         rows = grab(x, gx + 340, gy + top, 200, bottom - top)
         return sum(1 for row in rows for p in row if not is_plain(p)) > 50
-    for _ in range(3):  # a busy machine may miss a drag
-        x.drag(gx + PANEL_GRIPPER[0], gy + PANEL_GRIPPER[1], gx + 1, gy + MAIN_GRIPPER[1], steps=16)
-        if wait_until(main_beside_panel, 3):
-            break
-    check(main_beside_panel(), "Panel and Main share the first row")
+    x.drag(gx + PANEL_GRIPPER[0], gy + PANEL_GRIPPER[1], gx + 1, gy + MAIN_GRIPPER[1], steps=16)
+    check(wait_until(main_beside_panel, 10), "Panel and Main share the first row")
     shot(args, x, "toolbar-chevron-1-one-row")
     # The frame as narrow as it goes: "Main" no longer fits, and hides its last buttons
     # (Print and About) behind the chevron at the row's end.
