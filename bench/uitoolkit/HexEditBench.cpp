@@ -5,6 +5,7 @@
 // large buffer to the small one.
 //   hexedit_bench [--quick]
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -40,8 +41,24 @@ struct Editor {
   void CaretTo(int offset) {
     edit->SetSelection(-1, -1);
     // Ctrl is not held here: Home/End work on the row, so the caret is placed through the model's keys.
-    while (edit->Model().Caret() / 8 < offset / 8) edit->SendMessage(WM_KEYDOWN, VK_NEXT);
-    while (edit->Model().Caret() / 8 > offset / 8) edit->SendMessage(WM_KEYDOWN, VK_UP);
+    // Page Down keeps the caret where it is when the page would end past the data: the rest is
+    // walked a row at a time.
+    while (edit->Model().Caret() / 8 < offset / 8 && (Moves(VK_NEXT) || Moves(VK_DOWN))) {
+    }
+    while (edit->Model().Caret() / 8 > offset / 8 && Moves(VK_UP)) {
+    }
+  }
+  // Sends one key; true when it moved the caret.
+  bool Moves(UINT key) {
+    const auto before = edit->Model().Caret();
+    edit->SendMessage(WM_KEYDOWN, key);
+    return edit->Model().Caret() != before;
+  }
+  // The caret after the last byte, where typing appends.
+  void CaretToEnd() {
+    while (edit->Model().Caret() < edit->Model().Length() &&
+           (Moves(VK_NEXT) || Moves(VK_DOWN) || Moves(VK_END))) {
+    }
   }
   void Type(char c) { edit->SendMessage(WM_CHAR, static_cast<BYTE>(c), 1); }
 };
@@ -64,8 +81,11 @@ Costs Measure(int bytes, int runs, int reps) {
     e.edit->SendMessage(WM_KEYDOWN, VK_LEFT);
     e.edit->SendMessage(WM_KEYDOWN, VK_LEFT);
   });
-  e.edit->SendMessage(WM_KEYDOWN, VK_END);
-  while (e.edit->Model().Caret() < e.edit->Model().Length()) e.edit->SendMessage(WM_KEYDOWN, VK_NEXT);
+  e.CaretToEnd();
+  if (e.edit->Model().Caret() != e.edit->Model().Length()) {
+    std::fprintf(stderr, "hexedit_bench: the keys did not bring the caret after the last byte\n");
+    std::exit(1);
+  }
   c.append = bench::MedianMicros(runs, reps * 10, [&] { e.Type('7'); });
   return c;
 }

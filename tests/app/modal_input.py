@@ -711,7 +711,7 @@ def case_server_pause(args, x):
     files = panel_files(state)
     since, status = len(program.told.messages), len(program.told.status)
     load_all(x, program)
-    program.told.wait_status(r"reading .*more waiting", 20, status)
+    program.told.wait_status(r": reading [A-Z0-9_]{12} \((\d\d|[4-9]) more waiting\)", 30, status)
     # The server stops for a while, keeping its connection, while the panel's files are read.
     proxy.pause()
     # The loading ends first; then one box says that the server did not answer, naming every file not read.
