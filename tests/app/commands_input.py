@@ -1383,17 +1383,15 @@ def case_eeprom_edits_kept(args, x):
 IR_ROW = 168  # the IR device's row, below the (closed) panel's
 
 
-def case_new_ir_device(args, x):
-    """Device > New device, IR Device, box 1: the database, components and models the program made with it
-    are nobody's edits, so Device > Load All Files from Device asks nothing about them. Its Components
-    item: the Flash menu shows Read from device and Save to device greyed, and Save's letter asks and writes
-    nothing; the tree's menu of the item offers neither."""
-    network, program = start_with_panel(args, x)
+def new_ir_device(args, x, program, picture=None):
+    """Device > New device, IR Device, box 1 (the box Search-List devices offers), then the device's row
+    selected and opened in the tree. With a picture name, the chooser is shot with IR Device chosen."""
     select_row(x, program, DEVICE_ROW)
     chooser = menu(x, program, "d", "w", dialog="New")
     x.type_text("IR")
     x.wait_still(chooser)
-    shot(args, x, "new-ir-device-chosen")
+    if picture:
+        shot(args, x, picture)
     before = program.windows()
     x.key("Return")
     search = new_window(x, program, before, 10, name="Search-List devices")
@@ -1403,6 +1401,15 @@ def case_new_ir_device(args, x):
     check(wait_until(lambda: inked(x.pixels(*row_strip(x, program, IR_ROW))), 10), "the IR device joins the tree")
     select_row(x, program, IR_ROW)
     x.key("KP_Add")
+
+
+def case_new_ir_device(args, x):
+    """Device > New device, IR Device, box 1: the database, components and models the program made with it
+    are nobody's edits, so Device > Load All Files from Device asks nothing about them. Its Components
+    item: the Flash menu shows Read from device and Save to device greyed, and Save's letter asks and writes
+    nothing; the tree's menu of the item offers neither."""
+    network, program = start_with_panel(args, x)
+    new_ir_device(args, x, program, "new-ir-device-chosen")
     x.wait_still(tree_area(x, program))
     shot(args, x, "new-ir-device-tree")
     # Load All: no question about the copies the program made.
@@ -2655,19 +2662,7 @@ def case_ir_code_range_write(args, x):
     network, program = start_with_panel(args, x, {"Options": {"D2Features": 1, "RetryDelay": 100},
                                                   "DIRSettings": {"LearnBufferSelect": 1}})
     network.keep_reading()
-    select_row(x, program, DEVICE_ROW)
-    chooser = menu(x, program, "d", "w", dialog="New")
-    x.type_text("IR")
-    x.wait_still(chooser)
-    before = program.windows()
-    x.key("Return")
-    search = new_window(x, program, before, 10, name="Search-List devices")
-    check(search, "the IR device's box is asked for: %r" % [x.name_of(w) for w in program.windows()])
-    shown(x, search)
-    answer(x, program, search, "Return")
-    check(wait_until(lambda: inked(x.pixels(*row_strip(x, program, IR_ROW))), 10), "the IR device joins the tree")
-    select_row(x, program, IR_ROW)
-    x.key("KP_Add")
+    new_ir_device(args, x, program)
     image_row, models_row = IR_ROW + 16, IR_ROW + 4 * 16
     check(wait_until(lambda: inked(x.pixels(*row_strip(x, program, models_row))), 10), "the IR device's items show")
     # Its EEPROM image read: the copy the device holds, unmarked.
