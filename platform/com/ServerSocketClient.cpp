@@ -173,8 +173,10 @@ CServerSocketClient::~CServerSocketClient() {
 
 CString CServerSocketClient::GoneText() {
   MutexLock lock(m_lock);
-  return m_goneText.IsEmpty() ? CString(kGoneText) : m_goneText;
+  return GoneTextLocked();
 }
+
+CString CServerSocketClient::GoneTextLocked() const { return m_goneText.IsEmpty() ? CString(kGoneText) : m_goneText; }
 
 bool CServerSocketClient::WriteFrame(BYTE type, const std::vector<BYTE>& payload, bool* timedOut) {
   if (timedOut) *timedOut = false;
@@ -213,7 +215,7 @@ CServerSocketClient::Answer CServerSocketClient::Call(BYTE type, std::vector<BYT
   const DWORD press = UserPressCount();
   {
     MutexLock lock(m_lock);
-    if (m_disconnected) throw CServerError(RPC_E_DISCONNECTED, m_goneText.IsEmpty() ? CString(kGoneText) : m_goneText);
+    if (m_disconnected) throw CServerError(RPC_E_DISCONNECTED, GoneTextLocked());
     // A server that has not answered since a call timed out is not asked
     // again by the same command (every call of a batch would wait out the
     // time-out in turn), but by the next one, whether or not the server said
@@ -237,7 +239,7 @@ CServerSocketClient::Answer CServerSocketClient::Call(BYTE type, std::vector<BYT
       m_stalledPress = press;
       throw CServerError(RPC_E_TIMEOUT, kTimeoutText);
     }
-    throw CServerError(RPC_E_DISCONNECTED, m_goneText.IsEmpty() ? CString(kGoneText) : m_goneText);
+    throw CServerError(RPC_E_DISCONNECTED, GoneTextLocked());
   }
   UniqueMutexLock lock(m_lock);
   bool done = m_answered.wait_for(lock, std::chrono::milliseconds(m_timeoutMs.load()),
@@ -250,7 +252,7 @@ CServerSocketClient::Answer CServerSocketClient::Call(BYTE type, std::vector<BYT
   }
   if (!answer.done)
     throw CServerError(done ? RPC_E_DISCONNECTED : RPC_E_TIMEOUT,
-                       done ? (m_goneText.IsEmpty() ? CString(kGoneText) : m_goneText) : CString(kTimeoutText));
+                       done ? GoneTextLocked() : CString(kTimeoutText));
   if (answer.error) throw CServerError(answer.result, answer.text, answer.description);
   return answer;
 }

@@ -94,6 +94,7 @@ class CServerSocketClient : public IServerMain, public std::enable_shared_from_t
   void Disconnected(const CString& why);
   // The text of the connection's end: closed by the server, or given up on a malformed frame.
   CString GoneText();
+  CString GoneTextLocked() const REQUIRES(m_lock);
 
   int m_fd;
   CString m_path;
