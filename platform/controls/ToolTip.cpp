@@ -185,6 +185,12 @@ SIZE Measure(HWND hwnd, TipState* s, const CString& text) {
 
 void Show(HWND hwnd, TipState* s, POINT at) {
   if (s->current < 0) return;
+  // No tip comes over an open menu, whatever brought the pointer onto the tool while the menu
+  // opened or was open: the next move over the tool after the menu closed brings it.
+  if (!s->tracking && GetOpenMenuWindow()) {
+    s->current = -1;
+    return;
+  }
   const CString text = TextOf(hwnd, s, s->current);
   if (text.IsEmpty() || s->current < 0) return;
   s->shownText = text;

@@ -231,8 +231,12 @@ def show_tip(x, program, view, button):
 TOOLBAR_BUTTON = (44, 31)  # the main toolbar's Open button (window coordinates)
 
 
-def show_toolbar_tip(x, program):
-    """Rests the pointer on the main toolbar's Open button until its tip shows; returns the tip's window."""
+def show_toolbar_tip(x, program, settled):
+    """Rests the pointer on the main toolbar's Open button until its tip shows; returns the tip's window.
+    `settled` are the program's windows while no tip or menu shows: a tip that came while the pointer
+    rested on the button goes once the pointer left, and is waited for first."""
+    check(wait_until(lambda: set(program.windows()) <= set(settled), 5),
+          "no tip shows once the pointer left the toolbar")
     before = program.windows()
     rest = at(x, program, TOOLBAR_BUTTON)
     x.move_mouse(rest[0] - 3, rest[1])
@@ -269,8 +273,9 @@ def case_tip_goes(args, x):
         x.move_mouse(*at(x, program, ELSEWHERE))
     # A toolbar button's tip comes back after a menu opened by its key closed, whether one Escape left
     # the menu bar with its title selected or a second one left the menu bar too.
+    settled = program.windows()
     for escapes in (2, 1):
-        tip = show_toolbar_tip(x, program)
+        tip = show_toolbar_tip(x, program, settled)
         if escapes == 2:
             shot(args, x, "tip-goes-toolbar")
         before = [w for w in program.windows() if w != tip]
@@ -282,7 +287,7 @@ def case_tip_goes(args, x):
         x.key(*["Escape"] * escapes)
         check(wait_until(lambda: menu not in program.windows(), 10), "Escape closes the menu")
         x.move_mouse(*at(x, program, ELSEWHERE))
-        tip = show_toolbar_tip(x, program)
+        tip = show_toolbar_tip(x, program, settled)
         print("the toolbar button's tip comes back after the menu closed by %d Escape" % escapes)
         if escapes == 1:
             shot(args, x, "tip-goes-toolbar-after-menu")

@@ -288,6 +288,43 @@ TEST_F(ToolTipTest, GetTextCutsTheTextToTheCallersBufferAndWritesNothingPastIt) 
   for (size_t i = 1; i < block.size(); ++i) EXPECT_EQ(block[i], kGuard) << "byte " << i;
 }
 
+// A move that reaches the tip while a menu is open (as when the menu takes the pointer over a tool)
+// brings no tip over the menu; the first move after the menu closed does.
+TEST_F(ToolTipTest, NoTipShowsWhileAMenuIsOpen) {
+  TOOLINFO ti;
+  ti.hwnd = parent;
+  ti.uId = 12;
+  ti.rect = RECT{10, 10, 60, 40};
+  char text[] = "Open a project";
+  ti.lpszText = text;
+  SendMessage(tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+  HMENU menu = CreatePopupMenu();
+  AppendMenu(menu, MF_STRING, 100, "&First");
+  static HWND tipWindow;
+  static bool menuOpen;
+  static bool shownOverMenu;
+  tipWindow = tip;
+  menuOpen = shownOverMenu = false;
+  SetTimer(parent, 81, 1, [](HWND h, UINT, UINT_PTR id, DWORD) {
+    KillTimer(h, id);
+    menuOpen = GetOpenMenuWindow() != nullptr;
+    MSG m;
+    m.hwnd = h;
+    m.message = WM_MOUSEMOVE;
+    m.lParam = MAKELPARAM(20, 20);
+    SendMessage(tipWindow, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+    shownOverMenu = IsWindowVisible(tipWindow) != FALSE;
+    EndMenu();
+  });
+  TrackPopupMenu(menu, TPM_RETURNCMD, 150, 150, 0, parent, nullptr);
+  DestroyMenu(menu);
+  EXPECT_TRUE(menuOpen);
+  EXPECT_FALSE(shownOverMenu);
+  EXPECT_FALSE(IsWindowVisible(tip));
+  Move(parent, 21, 20);
+  EXPECT_TRUE(IsWindowVisible(tip));
+}
+
 TEST_F(ToolTipTest, UpdatedTextAndSubclassedToolWindow) {
   HWND button = Create(WC_BUTTON, "B", BS_PUSHBUTTON, 100, 100, 50, 20, 4);
   TOOLINFO ti;
