@@ -1716,10 +1716,14 @@ std::vector<Case> ModalCases() {
       {"message box", "Return gives the default answer, Escape Cancel and a click the button clicked",
        [](Ctx& c) {
          const POINT button = c.Get<POINT>([] { return Center(ScreenRect(Item(kMessageButton))); });
+         // Open, and holding the keyboard: the window manager gives the box the focus a while after
+         // it maps, later still on a busy machine.
          auto open = [&] {
            Notes().boxResult = 0;
            c.d.Click(button);
-           return c.Expect(ModalQtBox, "the box did not open");
+           return c.Expect(ModalQtBox, "the box did not open") &&
+                  c.Expect([] { return QApplication::activeWindow() == QApplication::activeModalWidget(); },
+                           "the box did not take the keyboard", 10000);
          };
          auto boxButton = [](const char* text) {
            QWidget* box = QApplication::activeModalWidget();
@@ -1729,15 +1733,12 @@ std::vector<Case> ModalCases() {
            return POINT{-1, -1};
          };
          if (!open()) return false;
-         c.d.Settle(200);
          c.d.Key(kReturn);
          if (!c.Expect([] { return Notes().boxResult == IDYES; }, "Return did not answer Yes")) return false;
          if (!open()) return false;
-         c.d.Settle(200);
          c.d.Key(kEscape);
          if (!c.Expect([] { return Notes().boxResult == IDCANCEL; }, "Escape did not answer Cancel")) return false;
          if (!open()) return false;
-         c.d.Settle(200);
          c.d.Click(c.Get<POINT>([&] { return boxButton("No"); }));
          return c.Expect([] { return Notes().boxResult == IDNO; }, "the click did not answer No");
        }},
