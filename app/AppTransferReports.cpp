@@ -157,10 +157,7 @@ void CKestruneApp::ReportTransfers() {
       ++m_batchFailed;
       m_batchProblem = notice.status;
       const bool silent = IsToldWithItsBatch(outcome);
-      const bool unanswered = outcome.result == TransferOutcome::kFailed &&
-                              outcome.status == TransferOutcome::kNoStatus &&
-                              outcome.phase != TransferOutcome::kPhaseClose;
-      if ((outcome.status == TransferOutcome::kNoLink || unanswered) && serverLost) {
+      if ((outcome.status == TransferOutcome::kNoLink || EndedWaitingForAnAnswer(outcome)) && serverLost) {
         // Nothing reached a device: the server's loss or silence has a box of its own.
         ++m_batchLinkFailed;
         m_batchLinkNames.push_back(TransferWhat(outcome));

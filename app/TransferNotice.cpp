@@ -426,6 +426,11 @@ bool IsToldWithItsBatch(const TransferOutcome& o) {
          o.phase != TransferOutcome::kPhaseClose;
 }
 
+bool EndedWaitingForAnAnswer(const TransferOutcome& o) {
+  return o.result == TransferOutcome::kFailed && o.status == TransferOutcome::kNoStatus &&
+         (o.phase != TransferOutcome::kPhaseClose || DoingOf(o).way == Way::Read);
+}
+
 std::vector<CString> DescribeSilentFailures(const std::vector<TransferOutcome>& outcomes,
                                            const CString& lineProblem) {
   // One sentence per device, phase, kind of work and cause, naming every file that was not done.

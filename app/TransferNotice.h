@@ -31,6 +31,13 @@ TransferNotice DescribeTransferOutcome(const TransferOutcome& outcome,
 // announced was too long or not what its blocks held, or the link was gone.
 bool IsToldWithItsBatch(const TransferOutcome& outcome);
 
+// Whether an ended operation waited for a device's answer that never came, so
+// that a server that went silent or was lost meanwhile explains it: no answer
+// before or during the data, or, for a read, no sign-on after it (the file was
+// not taken). A write the device took all of, that only its sign-on missed, is
+// not among them: the device may hold it.
+bool EndedWaitingForAnAnswer(const TransferOutcome& outcome);
+
 // The messages for the operations told with their batch: one per device,
 // phase and cause, naming every file that was not done, for one box at the
 // end of a batch. lineProblem says why the link was gone.

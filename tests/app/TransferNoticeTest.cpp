@@ -264,6 +264,29 @@ TEST(TransferNotice, ABatchNamesEveryFileByItsCause) {
                                           O::kPhaseClose)));
 }
 
+// What a server's silence explains: a device's answer that never came, but not a write the device
+// took whole and only its sign-on missed (it may hold the file).
+TEST(TransferNotice, AServersSilenceExplainsEveryAnswerThatNeverCameButAWriteTakenWhole) {
+  struct Case {
+    O outcome;
+    bool waited;
+  };
+  const Case cases[] = {
+      {Outcome(DFTOPREAD, "PAGE0001PAG_", 207, 2, O::kFailed, O::kNoStatus, O::kPhaseRequest), true},
+      {Outcome(DFTOPREAD, "PAGE0001PAG_", 207, 2, O::kFailed, O::kNoStatus, O::kPhaseData), true},
+      {Outcome(DFTOPREAD, "A_NAMES_DAT_", 207, 2, O::kFailed, O::kNoStatus, O::kPhaseClose), true},
+      {Outcome(DFTOPDIR, "", 207, 2, O::kFailed, O::kNoStatus, O::kPhaseClose), true},
+      {Outcome(DFTOPWRITE, "PAGE0001PAG_", 207, 2, O::kFailed, O::kNoStatus, O::kPhaseData), true},
+      {Outcome(DFTOPWRITE, "PAGE0001PAG_", 207, 2, O::kFailed, O::kNoStatus, O::kPhaseClose), false},
+      {Outcome(DFTOPREAD, "PAGE0001PAG_", 207, 2, O::kRefused, 0x85), false},
+      {Outcome(DFTOPREAD, "PAGE0001PAG_", 207, 2, O::kFailed, O::kNoLink, O::kPhaseData), false},
+      {Outcome(DFTOPREAD, "PAGE0001PAG_", 207, 2, O::kDone), false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(EndedWaitingForAnAnswer(c.outcome), c.waited)
+        << c.outcome.operation << " " << c.outcome.name << " phase " << c.outcome.phase;
+}
+
 TEST(TransferNotice, TheRunningOperationAndTheQueueBehindIt) {
   O reading = Outcome(DFTOPREAD, "PAGE0001PAG_", 207, 2, O::kDone);
   reading.waiting = 2;

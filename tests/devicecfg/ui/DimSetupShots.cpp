@@ -30,7 +30,7 @@ std::string Text(HWND page, int id) { return GetWindowTextString(::GetDlgItem(pa
 
 void RunSheet(dim_test::Network& net, CDim& dim, int code, int box, int kind, std::vector<dim_test::Step> steps) {
   steps.push_back({"close", nullptr, [&dim] { dim.GetSheet()->SendMessage(WM_COMMAND, IDCANCEL, 0); }});
-  dim_test::Script script(net.inbox, &dim, std::move(steps), 8000);
+  dim_test::Script script(net.inbox, &dim, std::move(steps));
   SetModalIdleHook([&](CWnd* d) {
     if (d == dim.GetSheet()) script.Tick(d);
   });

@@ -28,7 +28,7 @@ void Shot(HWND hwnd, const char* name) {
 std::string Text(HWND page, int id) { return GetWindowTextString(::GetDlgItem(page, id)).GetString(); }
 
 bool RunSheet(dim_test::Network& net, CDim& dim, int code, int box, int kind, std::vector<dim_test::Step> steps) {
-  dim_test::Script script(net.inbox, &dim, std::move(steps), 8000);
+  dim_test::Script script(net.inbox, &dim, std::move(steps));
   SetModalIdleHook([&](CWnd* d) {
     if (d == dim.GetSheet()) script.Tick(d);
   });

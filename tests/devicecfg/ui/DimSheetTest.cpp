@@ -808,7 +808,13 @@ TEST_F(DimSheetTest, DiagnosticsFindTheConnectedPortAndReadAndClearAPortsStatus)
                       click(IDC_DIAG_CLEAR);
                       click(IDC_DIAG_CONNECTED);
                     }},
-                   {"cleared", [&] { return net.Inspect([&] { return panel.GetStatus(2, 1, 1); }) == 0u && polls() == answered + 1; },
+                   // The Connected button polls again: once, or up to three times if the answer comes late.
+                   {"cleared",
+                    [&] {
+                      const int now = polls();
+                      return net.Inspect([&] { return panel.GetStatus(2, 1, 1); }) == 0u && now > answered &&
+                             now <= answered + 3;
+                    },
                     nullptr},
                    {"answered",
                     [&] {

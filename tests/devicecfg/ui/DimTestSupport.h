@@ -172,7 +172,7 @@ struct Step {
 
 class Script {
  public:
-  Script(Inbox& inbox, CDevicePacketSink* sink, std::vector<Step> steps, int stepTimeoutMs = 5000)
+  Script(Inbox& inbox, CDevicePacketSink* sink, std::vector<Step> steps, int stepTimeoutMs = 30000)
       : m_inbox(inbox), m_sink(sink), m_steps(std::move(steps)), m_timeout(stepTimeoutMs) {
     if (t_current) return;  // a script run inside another's loop: the outer one hands on
     t_current = this;

@@ -239,13 +239,13 @@ TEST_F(IRDevice, ATestCodeIsWrittenWithItsLengthAndSentOnEveryOutput) {
   }
   ASSERT_EQ(held, code);
   Device([](varnetsim::SimIRDevice& d) { return d.silentChannels = {2}, 0; });
-  link.waits.transmitAck = 150;
+  // The outputs that answer are given all the time a busy machine may need; the silent one a short
+  // wait, which ends it.
   CString error;
-  int channel = 0;
-  for (; channel < 8; ++channel) {
-    if (!TransmitLocalAndWait(172, 9, channel, 1, true, 1, error)) break;
-  }
-  EXPECT_EQ(channel, 2);
+  for (int channel = 0; channel < 2; ++channel)
+    EXPECT_TRUE(TransmitLocalAndWait(172, 9, channel, 1, true, 1, error)) << "output " << channel << ": " << error;
+  link.waits.transmitAck = 150;
+  EXPECT_FALSE(TransmitLocalAndWait(172, 9, 2, 1, true, 1, error));
   EXPECT_STREQ(error, "No response from device.");
   const auto sent = Device([](varnetsim::SimIRDevice& d) { return d.transmissions; });
   ASSERT_EQ(sent.size(), 3u);
