@@ -835,8 +835,11 @@ def case_toolbar_chevron(args, x):
     # (Its window may carry a shadow of a few pixels.)
     check(abs(px + pw - (gx + narrow)) <= 6 and abs(py - (gy + bottom)) <= 6,
           "the popup hangs below the chevron at the row's end: %r" % ((px, py, pw, ph),))
-    blue = [(x_, y) for y, row in enumerate(grab(x, px, py, pw, ph)) for x_, p in enumerate(row)
-            if p[2] > 120 and p[0] < 80 and p[1] < 120]
+    def blue_of_about():
+        return [(x_, y) for y, row in enumerate(grab(x, px, py, pw, ph)) for x_, p in enumerate(row)
+                if p[2] > 120 and p[0] < 80 and p[1] < 120]
+    # (On a busy machine the popup may be still a while before its buttons are drawn.)
+    blue = wait_until(blue_of_about, 10)
     check(blue, "the popup shows About's button")
     shot(args, x, "toolbar-chevron-3-popup")
     x.click(px + sum(p[0] for p in blue) // len(blue), py + sum(p[1] for p in blue) // len(blue))
