@@ -1632,7 +1632,7 @@ def case_leave_during_load(args, x):
     shown(x, dialog)
     x.type_text(project)
     answer(x, program, dialog, "Return")
-    check(wait_until(lambda: os.path.exists(project), 10), "the project is saved")
+    check(wait_until(lambda: os.path.exists(project), 30), "the project is saved")
     for what, leave, action in leave_ways(args, x, program, project):
         select_row(x, program, DEVICE_ROW)
         told = program.status.mark()

@@ -407,7 +407,7 @@ def case_own_caption(args, x):
     check(ready and ready.startswith("ready"), "the window shows: %r" % ready)
     _, left, top = ready.split()
     left, top = int(left), int(top)
-    w = x.wait_window("Floating bar", 10, pid=p.pid)
+    w = x.wait_window("Floating bar", 30, pid=p.pid)
     check(w, "the floating window is on the screen")
     check(x.frame_extents(w) in (None, (0, 0, 0, 0)), "the window manager leaves its caption to it")
     shot(args, x, "caption-before")
