@@ -794,14 +794,13 @@ def case_server_pause(args, x):
     for name in named:
         with open(os.path.join(state, PANEL.replace(":", "-"), "files", name), "rb") as f:
             check(stored(args, project, name) == f.read(), "%s is stored as the panel holds it" % name)
-    # The server drops a call in the middle of a Load All, and nothing is pressed after it: a while after the
-    # silence, the transfers left ask the server again by themselves, find it answering and read the rest.
+    # The server drops the call that asks for a file early in a Load All, and nothing is pressed after it: a
+    # while after the silence, the transfers left ask the server again by themselves, find it answering and read
+    # the rest.
     since, status = len(program.told.messages), len(program.told.status)
+    dropped_at = files[3]
+    proxy.drop_call(dropped_at)
     load_all(x, program)
-    program.told.wait_status(r": reading [A-Z0-9_]{12} \((\d\d|[6-9]) more waiting\)", 30, status)
-    waiting = [int(m.group(1)) for m in (re.search(r"\((\d+) more waiting\)", s)
-                                         for s in program.told.status[status:]) if m]
-    proxy.drop_call()
     program.told.wait_status(r"transfers? not done", 120, status)
     box = wait_until(lambda: boxes_of(x, program), 60)
     check(box, "a box says that the server did not answer")
@@ -810,14 +809,14 @@ def case_server_pause(args, x):
     missed = re.split(r", | and ", undone.group(2)) if undone else []
     told = program.told.status[status:]
     order = [m.group(1) for m in (re.search(r": reading ([A-Z0-9_]{12})", s) for s in told) if m]
-    first = min((order.index(n) for n in missed if n in order), default=len(order))
-    read_after = [n for n in order[first:] if n not in missed]
+    read_after = [n for n in order[order.index(dropped_at) + 1:] if n not in missed] if dropped_at in order else []
     ended = next((m for m in (re.search(r"(\d+) of (\d+) transfers not done\.", s) for s in told) if m), None)
     check(ended and int(ended.group(1)) == len(missed) and read_after,
           "after the files that met the silence, the status bar went on to read others with no key pressed, "
           "and the batch ended with only those not done: %r" % told)
-    check(missed and len(missed) < waiting[-1] and all(n in files for n in missed),
-          "the box names the few files not read, not all %d that waited: %r" % (waiting[-1], message))
+    check(missed and missed[0] == dropped_at and len(missed) < len(files) - files.index(dropped_at)
+          and all(n in files for n in missed),
+          "the box names the few files not read from %s on, not all that waited: %r" % (dropped_at, message))
     check(proxy.dropped_calls == 2, "the server dropped one more call: %d" % proxy.dropped_calls)
     x.wait_still(box[0])
     shot(args, x, "server-drop-found-again")
