@@ -62,13 +62,15 @@ class CServerSocketClient : public IServerMain, public std::enable_shared_from_t
   // comes, the server is asked again one trial at a time:
   // - a call of the command that met the time-out, or of no command at all (a
   //   timer's, a worker's: no key or button pressed since), fails at once
-  //   with it, and has the client ask the server on its own thread, at most
-  //   once per trial interval; an answer ends the silence for everyone;
+  //   with it, and has the client ask the server on its own thread when the
+  //   server was last asked a trial interval ago or more; an answer ends the
+  //   silence for everyone;
   // - the next command (the user pressed a key or a button since that call
   //   began) asks the server again, or, while a trial is on its way, waits
   //   for that trial's outcome instead of sending one more.
-  // So no batch waits out the time-out once per file, and no window waits
-  // for a server that was found silent and has not been heard since.
+  // So no batch waits out the time-out once per file, no timer's window
+  // waits for a server that was found silent, and a program left alone finds
+  // the server again once it answers.
   bool IsStalled() EXCLUDES(m_lock) {
     MutexLock lock(m_lock);
     return m_stalled;
