@@ -766,9 +766,11 @@ def case_server_pause(args, x):
     load_all(x, program)
     program.told.wait_status(r"  All \d+ transfers done\.$", 120, status)
     no_more_boxes(x, program, since, 0)
-    # A server that drops a call and then says nothing: one box for the command.
+    # A server that drops a call and then says nothing: one box for the command. The call is the request of the
+    # last file, so that no call of the loading comes after it: a call a while after the silence would have the
+    # server asked again, and a file list's request, whose tries are a second apart, may outlast that while.
     since, status = len(program.told.messages), len(program.told.status)
-    proxy.drop_call()
+    proxy.drop_call(files[-1])
     load_all(x, program)
     program.told.wait_status(r"transfers? not done", 120, status)
     box = wait_until(lambda: boxes_of(x, program), 60)
