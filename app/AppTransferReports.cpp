@@ -204,7 +204,11 @@ void CKestruneApp::ReportTransfers() {
     m_silentFailures.clear();
     // A loss told during this batch covers it; a batch after it is told once why nothing was done.
     const int lossReports = ServerLossReports();
-    if (!m_pendingLoss.IsEmpty()) {
+    if (!m_pendingLoss.IsEmpty() && m_batchLinkFailed == 0 && !ServerIsLost() && ServerLinkProblem().IsEmpty()) {
+      // The server was silent for a while and answered again within the
+      // tries of the transfer that met the silence: nothing was left undone.
+      m_pendingLoss.Empty();
+    } else if (!m_pendingLoss.IsEmpty()) {
       // The server was lost during this batch: its one box names what the loss left undone.
       CString text = std::exchange(m_pendingLoss, CString());
       if (m_batchLinkFailed > 0)

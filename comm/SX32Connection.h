@@ -41,7 +41,8 @@ class CSX32Connection {
   // on data that are not of its protocol) is lost: one box names it and what
   // to do, and every send after it fails at once without a word, until a
   // connection succeeds again. A server that did not answer in time is told
-  // once while it keeps silent, and asked again by the next command.
+  // once while it keeps silent, and asked again by the next command, or a
+  // while after by the server client on its own, whoever calls meanwhile.
   void ReportServerError(const CServerError& error);
   // A call went through: a silence told before is over.
   void ServerAnswered();

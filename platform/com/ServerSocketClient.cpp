@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/base/ThreadWaits.h"
 #include "platform/window/WindowHost.h"
@@ -20,6 +21,7 @@ constexpr WORD kProtocolVersion = 1;
 constexpr size_t kMaxPayload = 4096;
 constexpr size_t kMaxUnits = 1024;
 constexpr size_t kMaxArgs = 16;
+constexpr WORD kClientIdMethod = 7;
 
 enum : BYTE {
   kHello = 0x01,
@@ -161,11 +163,21 @@ std::shared_ptr<CServerSocketClient> CServerSocketClient::Connect(const CString&
   return client;
 }
 
-CServerSocketClient::CServerSocketClient(int fd) : m_fd(fd) { m_reader = std::thread([this] { ReadLoop(); }); }
+CServerSocketClient::CServerSocketClient(int fd) : m_fd(fd) {
+  m_reader = std::thread([this] { ReadLoop(); });
+  m_trials = std::thread([this] { TrialLoop(); });
+}
 
 CServerSocketClient::~CServerSocketClient() {
+  {
+    MutexLock lock(m_lock);
+    m_stopping = true;
+  }
+  m_trialCue.notify_all();
+  m_answered.notify_all();
   shutdown(m_fd, SHUT_RDWR);
   JoinThread(m_reader);
+  JoinThread(m_trials);
   close(m_fd);
   MutexLock lock(m_sinkLock);
   m_sinks.clear();
@@ -213,14 +225,39 @@ CServerSocketClient::Answer CServerSocketClient::Call(BYTE type, std::vector<BYT
   DWORD seq;
   // The command this call belongs to: the user's presses so far.
   const DWORD press = UserPressCount();
+  // This call asks a server that was found silent.
+  bool trial = false;
   {
-    MutexLock lock(m_lock);
+    UniqueMutexLock lock(m_lock);
     if (m_disconnected) throw CServerError(RPC_E_DISCONNECTED, GoneTextLocked());
-    // A server that has not answered since a call timed out is not asked
-    // again by the same command (every call of a batch would wait out the
-    // time-out in turn), but by the next one, whether or not the server said
-    // something since: it may have dropped the call and be waiting for the next.
-    if (m_stalled && m_stalledPress == press) throw CServerError(RPC_E_TIMEOUT, kTimeoutText);
+    if (m_stalled && m_stalledPress == press) {
+      // The same command goes on, or nobody pressed anything since (a
+      // timer's call, a worker's): no caller waits out the time-out in turn
+      // (a batch would, once per file; a timer would hold its window). The
+      // server is asked on the trial thread instead, and once it answers,
+      // every call goes through again.
+      WantTrialLocked();
+      throw CServerError(RPC_E_TIMEOUT, kTimeoutText);
+    }
+    if (m_stalled) {
+      // The next command asks again, whether or not the server said
+      // something since: it may have dropped the call and be waiting for the
+      // next. One trial at a time: one on its way answers for this command too.
+      if (m_trialOnItsWay) {
+        m_answered.wait(lock, [&]() REQUIRES(m_lock) {
+          return !m_trialOnItsWay || !m_stalled || m_disconnected || m_stopping;
+        });
+        if (m_disconnected) throw CServerError(RPC_E_DISCONNECTED, GoneTextLocked());
+        if (m_stalled) {
+          // The command met the silence: the rest of it fails at once.
+          m_stalledPress = press;
+          throw CServerError(RPC_E_TIMEOUT, kTimeoutText);
+        }
+      } else {
+        trial = true;
+        m_trialOnItsWay = true;
+      }
+    }
     // Each call has a number of its own: an answer is taken only by the call
     // with its number, so the late answer to a call that gave up is dropped
     // and never taken for the answer to a later one.
@@ -234,9 +271,9 @@ CServerSocketClient::Answer CServerSocketClient::Call(BYTE type, std::vector<BYT
   if (!WriteFrame(type, framed, &writeTimedOut)) {
     MutexLock lock(m_lock);
     m_answers.erase(seq);
+    if (trial) TrialEndedLocked();
     if (writeTimedOut) {
-      m_stalled = true;
-      m_stalledPress = press;
+      StalledLocked(press);
       throw CServerError(RPC_E_TIMEOUT, kTimeoutText);
     }
     throw CServerError(RPC_E_DISCONNECTED, GoneTextLocked());
@@ -246,10 +283,8 @@ CServerSocketClient::Answer CServerSocketClient::Call(BYTE type, std::vector<BYT
                                   [&]() REQUIRES(m_lock) { return m_answers[seq].done || m_disconnected; });
   Answer answer = m_answers[seq];
   m_answers.erase(seq);
-  if (!answer.done && !done) {
-    m_stalled = true;
-    m_stalledPress = press;
-  }
+  if (trial) TrialEndedLocked();
+  if (!answer.done && !done) StalledLocked(press);
   if (!answer.done)
     throw CServerError(done ? RPC_E_DISCONNECTED : RPC_E_TIMEOUT,
                        done ? GoneTextLocked() : CString(kTimeoutText));
@@ -257,10 +292,59 @@ CServerSocketClient::Answer CServerSocketClient::Call(BYTE type, std::vector<BYT
   return answer;
 }
 
+void CServerSocketClient::StalledLocked(DWORD press) {
+  m_stalled = true;
+  m_stalledPress = press;
+  m_lastAsked = std::chrono::steady_clock::now();
+}
+
+void CServerSocketClient::TrialEndedLocked() {
+  m_trialOnItsWay = false;
+  m_lastAsked = std::chrono::steady_clock::now();
+  m_answered.notify_all();
+}
+
+void CServerSocketClient::WantTrialLocked() {
+  if (m_trialOnItsWay || m_disconnected || m_stopping) return;
+  if (std::chrono::steady_clock::now() - m_lastAsked < std::chrono::milliseconds(m_trialIntervalMs.load())) return;
+  m_trialOnItsWay = true;
+  m_trialWanted = true;
+  m_trialCue.notify_all();
+}
+
+void CServerSocketClient::TrialLoop() {
+  for (;;) {
+    DWORD seq;
+    {
+      UniqueMutexLock lock(m_lock);
+      m_trialCue.wait(lock, [&]() REQUIRES(m_lock) { return m_trialWanted || m_stopping; });
+      if (m_stopping) return;
+      m_trialWanted = false;
+      seq = m_nextSeq++;
+      m_answers[seq] = Answer();
+    }
+    // The client id: a question every server answers, that sends nothing to
+    // the network. Any answer ends the silence (the reader sees to that).
+    std::vector<BYTE> framed;
+    Put32(framed, seq);
+    Put16(framed, kClientIdMethod);
+    framed.push_back(0);
+    bool writeTimedOut = false;
+    const bool sent = WriteFrame(kCall, framed, &writeTimedOut);
+    UniqueMutexLock lock(m_lock);
+    if (sent)
+      m_answered.wait_for(lock, std::chrono::milliseconds(m_timeoutMs.load()), [&]() REQUIRES(m_lock) {
+        return m_answers[seq].done || !m_stalled || m_disconnected || m_stopping;
+      });
+    m_answers.erase(seq);
+    TrialEndedLocked();
+  }
+}
+
 HRESULT CServerSocketClient::GetClientId(LONG* clientId) {
   if (!clientId) return E_INVALIDARG;
   std::vector<BYTE> payload;
-  Put16(payload, 7);
+  Put16(payload, kClientIdMethod);
   payload.push_back(0);
   Answer answer = Call(kCall, payload);
   if (SUCCEEDED(answer.result)) *clientId = answer.out1;
@@ -368,11 +452,14 @@ void CServerSocketClient::ReadLoop() {
     }
     std::vector<BYTE> payload(length);
     if (length && !ReadFully(m_fd, payload.data(), length)) break;
+    bool wasStalled;
     {
       // Whatever it says, the server answers again.
       MutexLock lock(m_lock);
-      m_stalled = false;
+      wasStalled = std::exchange(m_stalled, false);
     }
+    // Whoever waits for a trial's outcome goes on.
+    if (wasStalled) m_answered.notify_all();
     if (!HandleFrame(head[0], payload)) {
       malformed = MalformedText(CString::Formatted("a frame of type 0x%02X whose %u bytes do not hold its fields",
                                                    head[0], static_cast<unsigned>(length)));

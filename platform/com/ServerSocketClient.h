@@ -21,6 +21,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -54,10 +55,22 @@ class CServerSocketClient : public IServerMain, public std::enable_shared_from_t
   // How long a call waits for its answer.
   void SetCallTimeout(DWORD ms) { m_timeoutMs = ms; }
   bool IsConnected() const { return !m_disconnected; }
+  // How long after the server was last asked, and met silent, a caller
+  // with no new input behind it may have it asked again.
+  void SetTrialInterval(DWORD ms) { m_trialIntervalMs = ms; }
   // A call timed out and nothing came from the server since. Until something
-  // comes, the calls of the command that met the time-out fail at once with
-  // it; the next command (the user pressed a key or a button since that call
-  // began) asks the server again.
+  // comes, the server is asked again one trial at a time:
+  // - a call of the command that met the time-out, or of no command at all (a
+  //   timer's, a worker's: no key or button pressed since), fails at once
+  //   with it, and has the client ask the server on its own thread when the
+  //   server was last asked a trial interval ago or more; an answer ends the
+  //   silence for everyone;
+  // - the next command (the user pressed a key or a button since that call
+  //   began) asks the server again, or, while a trial is on its way, waits
+  //   for that trial's outcome instead of sending one more.
+  // So no batch waits out the time-out once per file, no timer's window
+  // waits for a server that was found silent, and a program left alone finds
+  // the server again once it answers.
   bool IsStalled() EXCLUDES(m_lock) {
     MutexLock lock(m_lock);
     return m_stalled;
@@ -88,6 +101,14 @@ class CServerSocketClient : public IServerMain, public std::enable_shared_from_t
   // it went because the server read nothing in time, which leaves the stream whole.
   bool WriteFrame(BYTE type, const std::vector<BYTE>& payload, bool* timedOut = nullptr);
   void ReadLoop();
+  // Asks a silent server for the client id, when a caller wants it asked.
+  void TrialLoop();
+  // A call met the silence: the server is asked by the trial thread if it
+  // was last asked long enough ago and no trial is on its way.
+  void WantTrialLocked() REQUIRES(m_lock);
+  // The server did not answer the call of the command made with this press count.
+  void StalledLocked(DWORD press) REQUIRES(m_lock);
+  void TrialEndedLocked() REQUIRES(m_lock);
   // False for a frame of a known type whose payload does not hold its fields.
   bool HandleFrame(BYTE type, const std::vector<BYTE>& payload);
   // The connection is over; why: empty when the server closed it.
@@ -110,10 +131,18 @@ class CServerSocketClient : public IServerMain, public std::enable_shared_from_t
   bool m_stalled GUARDED_BY(m_lock) = false;
   // The user's press count (UserPressCount) when the call that timed out began.
   DWORD m_stalledPress GUARDED_BY(m_lock) = 0;
+  // A call or the trial thread is asking the silent server; when it was last asked.
+  bool m_trialOnItsWay GUARDED_BY(m_lock) = false;
+  std::chrono::steady_clock::time_point m_lastAsked GUARDED_BY(m_lock);
+  bool m_trialWanted GUARDED_BY(m_lock) = false;
+  bool m_stopping GUARDED_BY(m_lock) = false;
+  CondVar m_trialCue;
+  std::atomic<DWORD> m_trialIntervalMs{2000};
   CString m_goneText GUARDED_BY(m_lock);  // empty: the server closed the connection
   LONG m_clientId GUARDED_BY(m_lock) = 0;
   Mutex m_sinkLock;
   std::map<DWORD, Sink> m_sinks GUARDED_BY(m_sinkLock);
   DWORD m_nextCookie GUARDED_BY(m_sinkLock) = 1;
   std::thread m_reader;
+  std::thread m_trials;
 };

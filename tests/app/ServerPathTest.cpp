@@ -227,4 +227,66 @@ TEST_F(ServerPathTest, AStallIsToldOnceWhenTheLoadEndsNamingEveryFileNotReadAndT
   EXPECT_EQ(m_boxes->Count(), before + 1) << m_boxes->Last().text.str();
 }
 
+// The server is silent for a while during a Load All and answers again
+// while the transfer that met the silence still has tries left: every file
+// is read, and no box says that anything was not done.
+TEST_F(ServerPathTest, ASilenceThatEndsWithinTheTransfersTriesLeavesNothingUndoneAndNoBox) {
+  SetInt("Loader", "DeviceCode", kPanel);
+  SetInt("Loader", "Box", kBox);
+  // Tries 2 s and more apart: the silence ends well within them.
+  SetInt("Options", "RetryDelay", 2000);
+  SetInt("Options", "Retries", 2);
+  m_network->Inspect([&] {
+    for (const char* name : kMoreFiles) m_panel->files[name] = varnetsim::Bytes(40, 2);
+  });
+  ASSERT_TRUE(Start(true));
+  CMainFrame* frame = m_app->GetMainFrame();
+  auto* packets = dynamic_cast<CVarnetPacketSender*>(m_app->GetSender());
+  ASSERT_TRUE(packets && packets->GetConnection());
+  auto client = std::dynamic_pointer_cast<CServerSocketClient>(packets->GetConnection()->GetMain());
+  ASSERT_TRUE(client);
+  client->SetCallTimeout(500);
+  int dialogs = 0;
+  SetModalIdleHook([&dialogs](CWnd* dialog) {
+    if (!dialog || dialogs++ > 0) return;
+    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  });
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_DEVICE_READ_DIRECTORY, 0), 0);
+  SetModalIdleHook(nullptr);
+  CKestruneDoc* doc = m_app->GetDocument();
+  ASSERT_TRUE(PumpUntil([&] {
+    CDeviceData* device = doc->FindDevice(kPanel, kBox);
+    return device && device->GetDirectory()->GetCount() == 5 && m_app->GetTransferStack()->GetActivity(nullptr) == false;
+  }, 20000));
+  CDeviceData* device = doc->FindDevice(kPanel, kBox);
+  CSelObj selection;
+  selection.SetDevice(kPanel, kBox);
+  selection.SetKind(kSelDevice);
+  ASSERT_TRUE(doc->SetSelection(&selection));
+  const size_t before = m_boxes->Count();
+  {
+    std::lock_guard<std::mutex> lock(m_stallLock);
+    m_fileReads = 0;
+    m_stallAtRead = 1;  // the second file
+  }
+  frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_DEVICE_READ_ALL, 0), 0);
+  // The call times out; then the server goes on, answering late.
+  ASSERT_TRUE(PumpUntil([&] { return client->IsStalled(); }, 20000));
+  Unstall();
+  ASSERT_TRUE(PumpUntil([&] {
+    int read = 0;
+    for (const char* name : kMoreFiles) {
+      int index = -1;
+      if (device->GetFlashFiles()->FindByName(name, &index) && device->GetFlashFiles()->GetFile(index)->GetDataLength() == 40)
+        ++read;
+    }
+    return read == 4 && !m_app->GetTransferStack()->GetActivity(nullptr);
+  }, 60000));
+  PumpFor(300);
+  EXPECT_EQ(m_boxes->Count(), before) << m_boxes->Last().text.str();
+  const std::string status = frame->GetIdleText().str();
+  EXPECT_NE(status.find("transfers done"), std::string::npos) << status;
+  EXPECT_EQ(status.find("not done"), std::string::npos) << status;
+}
+
 }  // namespace

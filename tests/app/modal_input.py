@@ -31,7 +31,10 @@ status bar, and the first click on the menu bar and Alt+V after the box each
 open their menu.
 server-pause: it stops for a while (reads and sends nothing) while the files
 are loaded: one box says that it did not answer; once it goes on, the next
-Load All reaches it and ends with every transfer done, without a box.
+Load All reaches it and ends with every transfer done, without a box. Then
+it drops one call in the middle of a Load All and answers again after it:
+with no key pressed, the transfers left find it again and read their files,
+and the box names only the few that met the silence.
 server-garbage: it sends what is no frame of its protocol: the box says so,
 and not that the server closed the connection.
 announced-long: every file the panel sends is announced as longer than a
@@ -763,9 +766,11 @@ def case_server_pause(args, x):
     load_all(x, program)
     program.told.wait_status(r"  All \d+ transfers done\.$", 120, status)
     no_more_boxes(x, program, since, 0)
-    # A server that drops a call and then says nothing: one box for the command.
+    # A server that drops a call and then says nothing: one box for the command. The call is the request of the
+    # last file, so that no call of the loading comes after it: a call a while after the silence would have the
+    # server asked again, and a file list's request, whose tries are a second apart, may outlast that while.
     since, status = len(program.told.messages), len(program.told.status)
-    proxy.drop_call()
+    proxy.drop_call(files[-1])
     load_all(x, program)
     program.told.wait_status(r"transfers? not done", 120, status)
     box = wait_until(lambda: boxes_of(x, program), 60)
@@ -791,6 +796,40 @@ def case_server_pause(args, x):
     for name in named:
         with open(os.path.join(state, PANEL.replace(":", "-"), "files", name), "rb") as f:
             check(stored(args, project, name) == f.read(), "%s is stored as the panel holds it" % name)
+    # The server drops the call that asks for a file early in a Load All, and nothing is pressed after it: a
+    # while after the silence, the transfers left ask the server again by themselves, find it answering and read
+    # the rest.
+    since, status = len(program.told.messages), len(program.told.status)
+    dropped_at = files[3]
+    proxy.drop_call(dropped_at)
+    load_all(x, program)
+    program.told.wait_status(r"transfers? not done", 120, status)
+    box = wait_until(lambda: boxes_of(x, program), 60)
+    check(box, "a box says that the server did not answer")
+    message = said(program, re.escape(STALLED), since, 20)
+    undone = re.search(r"(\d+) transfers? (?:was|were) not done: (.*) of Touch Panel Box 2\.$", message, re.S)
+    missed = re.split(r", | and ", undone.group(2)) if undone else []
+    told = program.told.status[status:]
+    order = [m.group(1) for m in (re.search(r": reading ([A-Z0-9_]{12})", s) for s in told) if m]
+    read_after = [n for n in order[order.index(dropped_at) + 1:] if n not in missed] if dropped_at in order else []
+    ended = next((m for m in (re.search(r"(\d+) of (\d+) transfers not done\.", s) for s in told) if m), None)
+    check(ended and int(ended.group(1)) == len(missed) and read_after,
+          "after the files that met the silence, the status bar went on to read others with no key pressed, "
+          "and the batch ended with only those not done: %r" % told)
+    check(missed and missed[0] == dropped_at and len(missed) < len(files) - files.index(dropped_at)
+          and all(n in files for n in missed),
+          "the box names the few files not read from %s on, not all that waited: %r" % (dropped_at, message))
+    check(proxy.dropped_calls == 2, "the server dropped one more call: %d" % proxy.dropped_calls)
+    x.wait_still(box[0])
+    shot(args, x, "server-drop-found-again")
+    close_box(x, program, box[0])
+    no_more_boxes(x, program, since, 1)
+    saved = os.path.getmtime(project)
+    x.key("ctrl+s")
+    check(wait_until(lambda: os.path.getmtime(project) != saved, 10), "Ctrl+S saves the project")
+    for name in read_after:
+        with open(os.path.join(state, PANEL.replace(":", "-"), "files", name), "rb") as f:
+            check(stored(args, project, name) == f.read(), "%s read after the silence is stored" % name)
     # Saved, so ended without a question.
     program.process.send_signal(signal.SIGTERM)
     check(program.wait_exit() == 0, "the program ends")

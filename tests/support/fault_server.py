@@ -26,7 +26,8 @@ passes every frame on both ways, and on the test's word
     drop_call()   passes on neither the program's next call or send nor
                   anything to the program until the program's call after it,
                   which goes on as usual (a server that dropped a call and
-                  then kept silent).
+                  then kept silent); drop_call(name) does so with the send
+                  that asks a device for the file of that name.
 
 Frames are those of the server socket: type (1 byte), payload length (2
 bytes, little endian), payload; an event (type 0x84) carries number (4
@@ -66,6 +67,17 @@ def packet_of(kind, payload):
     count = min(count, (len(payload) - at - 2) // 2, 13)
     units = struct.unpack_from("<%dH" % count, payload, at + 2)
     return bytes(u & 0xFF for u in units[1:])
+
+
+def requested_file(kind, payload):
+    """The name of the file a send asks a device for (a file request's read), or None."""
+    if kind != SEND or len(payload) < 14:
+        return None
+    count = min(struct.unpack_from("<H", payload, 12)[0], (len(payload) - 14) // 2)
+    packet = bytes(u & 0xFF for u in struct.unpack_from("<%dH" % count, payload, 14)[1:])
+    if len(packet) < 18 or packet[0] != 0xAC or packet[2] != FILE_REQUEST or packet[9] != READ_FILE:
+        return None
+    return packet[18:18 + packet[17]].decode("latin-1")
 
 
 def announcing(frame, length):
@@ -110,6 +122,7 @@ class FaultServer:
         self.paused = False
         self.garbage_next = False
         self.drop_next_call = False
+        self.drop_at = None        # the name of the file whose request is the call dropped
         self.silent = False        # a call was dropped: nothing goes to the program until its next call
         self.dropped_calls = 0
         self.done = False
@@ -166,9 +179,10 @@ class FaultServer:
             self.garbage_next = True
         os.write(self.wake_w, b"g")
 
-    def drop_call(self):
+    def drop_call(self, name=None):
         with self.lock:
             self.drop_next_call = True
+            self.drop_at = name
 
     def stop(self):
         self.done = True
@@ -260,7 +274,7 @@ class FaultServer:
             frame, buffer = buffer[:3 + length], buffer[3 + length:]
             with self.lock:
                 if not to_program and kind in (CALL, SEND):
-                    if self.drop_next_call:
+                    if self.drop_next_call and self.drop_at in (None, requested_file(kind, frame[3:])):
                         self.drop_next_call = False
                         self.silent = True
                         self.dropped_calls += 1

@@ -679,6 +679,258 @@ TEST_F(ServerLink, TheNextCommandAsksASilentServerAgain) {
   unlink(m_path.c_str());
 }
 
+// A server of the tests' own at a socket path: it greets, and then answers
+// each call and send with a result (out1 the call's number), or, while it
+// holds, keeps them unanswered. release() answers what it held (a stopped
+// server that goes on); forget() drops it unanswered (a server that dropped
+// calls and answers only the next ones).
+class HoldingServer {
+ public:
+  struct Frame {
+    BYTE type;
+    int method;  // of a call; -1 for a send
+  };
+  explicit HoldingServer(const std::string& path) : m_path(path) {
+    m_listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    m_listening = bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                  listen(m_listener, 1) == 0;
+    if (m_listening) m_thread = std::thread([this] { Serve(); });
+  }
+  ~HoldingServer() {
+    shutdown(m_listener, SHUT_RDWR);
+    {
+      std::lock_guard lock(m_lock);
+      if (m_peer >= 0) shutdown(m_peer, SHUT_RDWR);
+    }
+    if (m_thread.joinable()) m_thread.join();
+    close(m_listener);
+    unlink(m_path.c_str());
+  }
+  bool Listening() const { return m_listening; }
+  void Hold() {
+    std::lock_guard lock(m_lock);
+    m_holding = true;
+  }
+  void Release(bool answerHeld) {
+    std::lock_guard lock(m_lock);
+    m_holding = false;
+    if (answerHeld)
+      for (DWORD seq : m_held) AnswerLocked(seq);
+    m_held.clear();
+  }
+  std::vector<Frame> Frames() {
+    std::lock_guard lock(m_lock);
+    return m_frames;
+  }
+  bool WaitFrames(size_t count) {
+    std::unique_lock lock(m_lock);
+    return m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_frames.size() >= count; });
+  }
+
+ private:
+  void AnswerLocked(DWORD seq) {
+    BYTE frame[19] = {0x82, 16, 0};
+    const DWORD fields[] = {seq, 0, seq, 0};
+    for (int f = 0; f < 4; ++f)
+      for (int i = 0; i < 4; ++i) frame[3 + 4 * f + i] = static_cast<BYTE>(fields[f] >> (8 * i));
+    send(m_peer, frame, sizeof frame, MSG_NOSIGNAL);
+  }
+  void Serve() {
+    int peer = accept(m_listener, nullptr, nullptr);
+    if (peer < 0) return;
+    {
+      std::lock_guard lock(m_lock);
+      m_peer = peer;
+    }
+    BYTE hello[5];
+    if (recv(peer, hello, sizeof hello, MSG_WAITALL) == sizeof hello) {
+      const BYTE welcome[] = {0x81, 6, 0, 1, 0, 7, 0, 0, 0};
+      send(peer, welcome, sizeof welcome, MSG_NOSIGNAL);
+      for (;;) {
+        BYTE head[3];
+        if (recv(peer, head, sizeof head, MSG_WAITALL) != sizeof head) break;
+        std::vector<BYTE> payload(static_cast<size_t>(head[1] | (head[2] << 8)));
+        if (!payload.empty() &&
+            recv(peer, payload.data(), payload.size(), MSG_WAITALL) != static_cast<ssize_t>(payload.size()))
+          break;
+        if ((head[0] != 0x02 && head[0] != 0x03) || payload.size() < 6) continue;
+        const DWORD seq = payload[0] | (payload[1] << 8) | (payload[2] << 16) | (static_cast<DWORD>(payload[3]) << 24);
+        std::lock_guard lock(m_lock);
+        m_frames.push_back({head[0], head[0] == 0x02 ? payload[4] | (payload[5] << 8) : -1});
+        if (m_holding)
+          m_held.push_back(seq);
+        else
+          AnswerLocked(seq);
+        m_changed.notify_all();
+      }
+    }
+    std::lock_guard lock(m_lock);
+    close(peer);
+    m_peer = -1;
+  }
+
+  std::string m_path;
+  int m_listener = -1;
+  bool m_listening = false;
+  std::mutex m_lock;
+  std::condition_variable m_changed;
+  int m_peer = -1;
+  bool m_holding = false;
+  std::vector<DWORD> m_held;
+  std::vector<Frame> m_frames;
+  std::thread m_thread;
+};
+
+// A server stops (keeps every call unanswered) and goes on later, and no key
+// or button is pressed meanwhile: the calls of timers and workers fail at
+// once, none waiting for the silent server, while the client asks the server
+// on its own thread, one trial at a time; once the server answers, the next
+// call without input goes through, and the silence was told once.
+TEST_F(ServerLink, AStoppedServerThatGoesOnIsFoundAgainWithNoInputBehindTheCalls) {
+  m_server.reset();
+  HoldingServer server(m_path);
+  ASSERT_TRUE(server.Listening());
+  ScriptedMessageBox boxes;
+  HRESULT error = S_OK;
+  CString text;
+  auto client = CServerSocketClient::Connect(m_path.c_str(), &error, &text, 2000);
+  ASSERT_TRUE(client) << text.GetString();
+  CVarnetPacketSender sender(client, client->GetSender(), 7, nullptr);
+  BYTE p[128] = {0x5C, 1};
+  ASSERT_TRUE(sender.SendPacket(p, 0));
+  server.Hold();
+  client->SetCallTimeout(200);
+  EXPECT_FALSE(sender.SendPacket(p, 0));
+  ASSERT_TRUE(client->IsStalled());
+  // From now on a trial waits as long as the server keeps silent, and may
+  // come at once: the calls below return only because they do not wait.
+  client->SetCallTimeout(600000);
+  client->SetTrialInterval(0);
+  std::atomic<int> failedAtOnce{0};
+  std::vector<std::thread> callers;
+  for (int t = 0; t < 4; ++t) {
+    callers.emplace_back([&] {
+      BYTE q[128] = {0x5C, 1};
+      for (int i = 0; i < 25; ++i) {
+        try {
+          client->Send(7, 1, CPacketString(9, u'\x01'));
+        } catch (const CServerError& e) {
+          if (e.Error() == RPC_E_TIMEOUT) ++failedAtOnce;
+        }
+        if (!sender.SendPacket(q, 0)) ++failedAtOnce;
+      }
+    });
+  }
+  for (auto& caller : callers) caller.join();
+  EXPECT_EQ(failedAtOnce.load(), 200);
+  // Of them all, one trial reached the server: the client id, which sends
+  // nothing to the network.
+  ASSERT_TRUE(server.WaitFrames(3));
+  auto frames = server.Frames();
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[2].type, 0x02);
+  EXPECT_EQ(frames[2].method, 7);
+  EXPECT_TRUE(client->IsStalled());
+  // The server goes on: it answers what it held, and a call with nothing
+  // pressed since goes through.
+  server.Release(true);
+  ASSERT_TRUE(PumpUntil([&] { return !client->IsStalled(); }, 30000));
+  client->SetCallTimeout(30000);
+  EXPECT_TRUE(sender.SendPacket(p, 0));
+  EXPECT_EQ(sender.GetConnection()->LinkProblem(), "");
+  EXPECT_EQ(server.Frames().size(), 4u);
+  PumpUntil([&] { return boxes.Count() > 1; }, 200);
+  EXPECT_EQ(boxes.Count(), 1u);
+}
+
+// A server that dropped a call and answers only the next one, and nothing is
+// pressed after it: the trial is that next call. It comes only a while after
+// the server was last asked, and is what finds the server again.
+TEST_F(ServerLink, AServerThatDroppedACallIsAskedAgainAWhileAfterWithNoInput) {
+  m_server.reset();
+  HoldingServer server(m_path);
+  ASSERT_TRUE(server.Listening());
+  ScriptedMessageBox boxes;
+  HRESULT error = S_OK;
+  CString text;
+  auto client = CServerSocketClient::Connect(m_path.c_str(), &error, &text, 2000);
+  ASSERT_TRUE(client) << text.GetString();
+  CVarnetPacketSender sender(client, client->GetSender(), 7, nullptr);
+  BYTE p[128] = {0x5C, 1};
+  client->SetTrialInterval(600000);
+  client->SetCallTimeout(200);
+  server.Hold();
+  EXPECT_FALSE(sender.SendPacket(p, 0));
+  server.Release(false);
+  // Within the interval nobody asks it: the calls fail at once, unheard.
+  client->SetCallTimeout(30000);
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(sender.SendPacket(p, 0));
+  EXPECT_TRUE(client->IsStalled());
+  EXPECT_EQ(server.Frames().size(), 1u);
+  // A while after, the next call has the server asked, and fails at once
+  // itself; the trial's answer ends the silence, and the calls go through.
+  client->SetTrialInterval(0);
+  EXPECT_FALSE(sender.SendPacket(p, 0));
+  ASSERT_TRUE(PumpUntil([&] { return !client->IsStalled(); }, 30000));
+  EXPECT_TRUE(sender.SendPacket(p, 0));
+  const auto frames = server.Frames();
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[1].method, 7);
+  EXPECT_EQ(frames[2].method, -1);
+  EXPECT_EQ(sender.GetConnection()->LinkProblem(), "");
+  EXPECT_EQ(boxes.Count(), 1u);
+}
+
+// A key or a button pressed while the server keeps silent starts a command
+// that asks the server again, once: of the calls of its threads, one reaches
+// the server and waits out the time-out, and every other call of the command
+// takes that trial's outcome instead of waiting in turn.
+TEST_F(ServerLink, APressDuringASilenceCostsOneTrialNotOnePerCall) {
+  m_server.reset();
+  HoldingServer server(m_path);
+  ASSERT_TRUE(server.Listening());
+  ScriptedMessageBox boxes;
+  HRESULT error = S_OK;
+  CString text;
+  auto client = CServerSocketClient::Connect(m_path.c_str(), &error, &text, 2000);
+  ASSERT_TRUE(client) << text.GetString();
+  client->SetTrialInterval(600000);
+  client->SetCallTimeout(200);
+  server.Hold();
+  EXPECT_THROW(client->Send(7, 1, CPacketString(9, u'\x01')), CServerError);
+  NotePress();
+  std::atomic<int> timedOut{0};
+  std::vector<std::thread> callers;
+  for (int t = 0; t < 4; ++t) {
+    callers.emplace_back([&] {
+      for (int i = 0; i < 5; ++i) {
+        try {
+          client->Request(84, {1, 1, 2, 3}, nullptr, nullptr);
+        } catch (const CServerError& e) {
+          if (e.Error() == RPC_E_TIMEOUT) ++timedOut;
+        }
+      }
+    });
+  }
+  for (auto& caller : callers) caller.join();
+  EXPECT_EQ(timedOut.load(), 20);
+  const auto frames = server.Frames();
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[1].method, 84);
+  EXPECT_TRUE(client->IsStalled());
+  // The server goes on; the next command reaches it.
+  server.Release(false);
+  NotePress();
+  client->SetCallTimeout(30000);
+  LONG out1 = 0;
+  EXPECT_EQ(client->Request(84, {1, 1, 2, 3}, &out1, nullptr), S_OK);
+  EXPECT_FALSE(client->IsStalled());
+  EXPECT_EQ(server.Frames().size(), 3u);
+}
+
 TEST_F(ServerLink, SomethingElseOnTheSocketIsNotAServer) {
   m_server.reset();
   // A listener that never greets.
