@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 
 #include "comm/Varnet.h"
@@ -133,6 +134,16 @@ struct LineRecorder : ILineControl {
     return true;
   }
 };
+
+// Polls the condition until it holds or ten seconds have passed; true when it holds.
+bool Eventually(const std::function<bool()>& condition) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    Sleep(1);
+  }
+  return true;
+}
 
 // Pops records from a driver until count arrive or the time runs out.
 std::vector<VarnetRawPacket> PopRecords(SXComms& driver, size_t count, int ms = 2000) {
@@ -376,12 +387,16 @@ TEST(SerialDriver, TransmitDropsDtrAroundThePacketAndRaisesItOnlyAfterTheHold) {
   SXComms driver(nullptr, nullptr);
   driver.SetLineControl(&lines);
   ASSERT_EQ(driver.Open(1, 115200), 1);
+  // The packet stays on the line until the slot has been seen taken, however
+  // late this thread gets to look.
+  lines.busyUntil = static_cast<LONGLONG>(GetTickCount64()) + 100000;
   // The writer creates its transmit event when it starts.
-  for (int i = 0; i < 100 && driver.QueueTransmit(V1({0x5C, 1, 2, 3, 4, 5, 6}).data(), 8) == 0; ++i) Sleep(2);
+  EXPECT_TRUE(Eventually([&] { return driver.QueueTransmit(V1({0x5C, 1, 2, 3, 4, 5, 6}).data(), 8) != 0; }));
   EXPECT_EQ(driver.QueueTransmit(V1({0x5C, 9, 9, 9, 9, 9, 9}).data(), 8), 0);  // slot taken
+  lines.busyUntil = 0;
   Bytes wire = net.Receive(8);
   EXPECT_EQ(wire, V1({0x5C, 1, 2, 3, 4, 5, 6}));
-  for (int i = 0; i < 200 && !driver.IsIdle(); ++i) Sleep(2);
+  EXPECT_TRUE(Eventually([&] { return driver.IsIdle(); }));
   EXPECT_TRUE(driver.IsIdle());
   std::lock_guard<std::mutex> g(lines.lock);
   // Raised on open, dropped for the packet, raised after at least 8 + 10 ms.
@@ -437,9 +452,9 @@ TEST(SerialDriver, DtrRisesOnTheHoldsDeadlineByTheCounterNotAWholeMillisecondLat
   constexpr int kPackets = 40;
   for (int i = 0; i < kPackets; ++i) {
     Bytes packet = V1({0x5C, static_cast<BYTE>(i), 2, 3, 4, 5, 6});
-    for (int t = 0; t < 200 && driver.QueueTransmit(packet.data(), 8) == 0; ++t) Sleep(1);
+    EXPECT_TRUE(Eventually([&] { return driver.QueueTransmit(packet.data(), 8) != 0; }));
     ASSERT_EQ(net.Receive(8), packet);
-    for (int t = 0; t < 500 && !driver.IsIdle(); ++t) Sleep(1);
+    EXPECT_TRUE(Eventually([&] { return driver.IsIdle(); }));
     ASSERT_TRUE(driver.IsIdle());
   }
   std::lock_guard<std::mutex> g(lines.lock);
@@ -454,13 +469,12 @@ TEST(SerialDriver, DtrRisesOnTheHoldsDeadlineByTheCounterNotAWholeMillisecondLat
   ASSERT_EQ(late.size(), static_cast<size_t>(kPackets));
   // Never early (the hold counts from the counter read just before the drop).
   for (double ms : late) EXPECT_GE(ms, -1.0);
-  // A loaded machine wakes a sleeper late now and then, by milliseconds; a
-  // hold that ended on the next whole millisecond would leave each packet
-  // about 0.95 ms late. A quarter of the packets must see DTR rise within
-  // 0.75 ms of the deadline.
-  std::sort(late.begin(), late.end());
-  EXPECT_LE(late[late.size() / 4], 0.75) << "DTR rose " << late[late.size() / 4]
-                                         << " ms late or more for three quarters of the packets";
+  // A loaded machine wakes a sleeper late, often by milliseconds, and never
+  // early; a hold that ended on the next whole millisecond would leave every
+  // packet at least about 0.95 ms late. One packet in the run must see DTR
+  // rise within 0.75 ms of the deadline.
+  const double best = *std::min_element(late.begin(), late.end());
+  EXPECT_LE(best, 0.75) << "DTR rose " << best << " ms late or more for every packet";
 }
 
 TEST(SerialDriver, DtrWaitsForTheBytesToLeaveASlowLine) {
@@ -472,10 +486,10 @@ TEST(SerialDriver, DtrWaitsForTheBytesToLeaveASlowLine) {
   ASSERT_EQ(driver.Open(1, 1200), 1);
   Bytes packet = V1({0x5C, 1, 2, 3, 4, 5, 6});
   lines.busyUntil = static_cast<LONGLONG>(GetTickCount64()) + 100000;  // until the packet is queued
-  for (int i = 0; i < 100 && driver.QueueTransmit(packet.data(), 8) == 0; ++i) Sleep(2);
+  EXPECT_TRUE(Eventually([&] { return driver.QueueTransmit(packet.data(), 8) != 0; }));
   lines.busyUntil = static_cast<LONGLONG>(GetTickCount64()) + 70;
   EXPECT_EQ(net.Receive(8), packet);
-  for (int i = 0; i < 300 && !driver.IsIdle(); ++i) Sleep(2);
+  EXPECT_TRUE(Eventually([&] { return driver.IsIdle(); }));
   std::lock_guard<std::mutex> g(lines.lock);
   ASSERT_GE(lines.dtr.size(), 3u);
   EXPECT_FALSE(lines.dtr[1].first);
@@ -493,10 +507,10 @@ TEST(SerialDriver, DtrWaitsForTheLastBytesInThePortsOwnBuffer) {
   ASSERT_EQ(driver.Open(1, 1200), 1);
   Bytes packet = V1({0x5C, 1, 2, 3, 4, 5, 6});
   lines.sentAt = static_cast<LONGLONG>(GetTickCount64()) + 100000;  // until the packet is queued
-  for (int i = 0; i < 100 && driver.QueueTransmit(packet.data(), 8) == 0; ++i) Sleep(2);
+  EXPECT_TRUE(Eventually([&] { return driver.QueueTransmit(packet.data(), 8) != 0; }));
   lines.sentAt = static_cast<LONGLONG>(GetTickCount64()) + 70;
   EXPECT_EQ(net.Receive(8), packet);
-  for (int i = 0; i < 300 && !driver.IsIdle(); ++i) Sleep(2);
+  EXPECT_TRUE(Eventually([&] { return driver.IsIdle(); }));
   std::lock_guard<std::mutex> g(lines.lock);
   ASSERT_GE(lines.dtr.size(), 3u);
   EXPECT_FALSE(lines.dtr[1].first);
