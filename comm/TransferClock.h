@@ -1,6 +1,7 @@
 // How the transfer worker waits between its messages. The worker asks for a
 // wait of the time its rules give; a test clock can shorten every wait by a
-// scale, keep a lower bound, and records what was asked.
+// scale, keep a lower bound, hold its time still while the test plays the
+// device, and records what was asked.
 #pragma once
 
 #include <vector>
@@ -23,8 +24,15 @@ class CTransferClock : public ITransferClock {
 class CScaledTransferClock : public ITransferClock {
  public:
   // Each wait lasts max(minimum, milliseconds x scale).
-  CScaledTransferClock(double scale, DWORD minimumMs) : m_scale(scale), m_minimum(minimumMs) {}
+  CScaledTransferClock(double scale, DWORD minimumMs);
+  ~CScaledTransferClock() override;
+  CScaledTransferClock(const CScaledTransferClock&) = delete;
+  CScaledTransferClock& operator=(const CScaledTransferClock&) = delete;
   DWORD Wait(HANDLE stop, HANDLE kick, DWORD milliseconds) override;
+  // While held no wait times out: each ends on its stop or kick only. A wait
+  // under way at the release runs its scaled time from the release.
+  void Hold();
+  void Release();
   // The waits asked for, in order, and whether each ended on its time-out.
   struct Record {
     DWORD asked;
@@ -36,6 +44,7 @@ class CScaledTransferClock : public ITransferClock {
  private:
   double m_scale;
   DWORD m_minimum;
+  HANDLE m_running;  // manual reset: signalled while the clock is not held
   mutable Mutex m_lock;
   std::vector<Record> m_records;
 };

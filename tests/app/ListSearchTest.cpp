@@ -3,6 +3,7 @@
 // the caller. The packets come on the serial link's dispatch thread.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "AppFixture.h"
@@ -47,6 +48,8 @@ TEST_F(ListSearchTest, ADeviceThatSignsOnFillsTheDialogAndOkGivesItToTheCaller) 
   CString shownDevice;
   CString shownBox;
   int step = 0;
+  // However long a busy machine takes to carry the reset and the sign-on.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   SetModalIdleHook([&](CWnd* d) {
     HWND combo = ::GetDlgItem(d->m_hWnd, IDC_SEARCH_DEVICE);
     if (step == 0) {
@@ -58,7 +61,7 @@ TEST_F(ListSearchTest, ADeviceThatSignsOnFillsTheDialogAndOkGivesItToTheCaller) 
     }
     shownDevice = GetWindowTextString(combo);
     shownBox = GetWindowTextString(::GetDlgItem(d->m_hWnd, IDC_SEARCH_BOX));
-    if (shownBox == "9" || ++step > 400) {
+    if (shownBox == "9" || std::chrono::steady_clock::now() > end) {
       SetModalIdleHook(nullptr);
       d->SendMessage(WM_COMMAND, IDOK, 0);
     }

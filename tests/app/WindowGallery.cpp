@@ -385,6 +385,9 @@ void CheckModal(HWND modal, const std::string& name) {
     for (const Target& t : targets) {
       d.Click(t.point);
       d.Settle(120);
+      // The modal window has the activation and the keyboard, or takes them
+      // back: a busy machine may show the moment between.
+      d.Until([modal] { return ::GetActiveWindow() == modal && Within(::GetFocus(), modal); }, 10000);
       const bool active = d.Get<bool>([modal] { return ::GetActiveWindow() == modal; });
       const bool focused = d.Get<bool>([modal] { return Within(::GetFocus(), modal); });
       if (!active) problems.push_back("a click on " + t.name + " took the activation");

@@ -1417,11 +1417,17 @@ def main_window_step_4(args, x, program, network):
     # The "Controls" toolbar (the fourth row under the menu) dragged by its gripper floats.
     gx, gy, _, _ = x.geometry(w)
     before = program.windows()
-    for _ in range(3):  # a busy machine may miss a drag: the floating frame is a window of its own
-        x.drag(gx + 4, gy + 104, gx + 420, gy + 260)
-        if wait_until(lambda: [v for v in program.windows() if v not in before], 3):
-            break
-    check([v for v in program.windows() if v not in before], "the Controls bar floats in a window of its own")
+    # At a hand's pace, as XSession.drag moves, but the button is held until the bar floats: it
+    # floats while it is dragged, in a frame of its own, however late the program takes the moves.
+    x.move_mouse(gx + 4, gy + 104)
+    x.xdo("mousedown", 1)
+    time.sleep(0.05)
+    for step in range(1, 9):
+        x.move_mouse(gx + 4 + 416 * step // 8, gy + 104 + 156 * step // 8)
+        time.sleep(0.06)
+    floating = wait_until(lambda: [v for v in program.windows() if v not in before], 10)
+    x.xdo("mouseup", 1)
+    check(floating, "the Controls bar floats in a window of its own while it is dragged")
     shot(args, x, "main-window-4-controls-floating")
     project = os.path.join(x.tmp, "network.qnp")
     save_as(x, program, project)

@@ -2,6 +2,7 @@
 // lists, and the report's lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 
@@ -56,6 +57,9 @@ TEST(WorkerTimeouts, AWriteClosesWithTheLongWaitsOfItsLastState) {
   CD2FTransfer worker(nullptr, &sender);
   worker.SetClock(clock);
   worker.SetRetryDelay(2000);
+  // The device answers the request and the block at once: the worker's time
+  // stands still until the close, however long the test takes to answer.
+  clock->Hold();
   Bytes data = Pattern(50, 1);
   ASSERT_TRUE(worker.StartWrite("PAGE00000001", 207, 2, data.data(), 50, 0, 0));
   ASSERT_TRUE(sender.WaitForCount(1));
@@ -64,11 +68,21 @@ TEST(WorkerTimeouts, AWriteClosesWithTheLongWaitsOfItsLastState) {
   ASSERT_TRUE(sender.WaitForCount(2));  // the block
   BYTE ack[128] = {0xAC, 3, 0x92, 207, 0, 2, 0xD1, 0, 1, 0x21, 0, 1};
   worker.OnPacket(ack);
+  ASSERT_TRUE(sender.WaitForCount(3));  // the close, which nothing answers
+  clock->Release();
   ASSERT_TRUE(WaitState(worker, DFTFAILED));
-  auto asked = Asked(*clock);
-  ASSERT_GE(asked.size(), 7u);
-  std::vector<DWORD> tail(asked.end() - 7, asked.end());
-  EXPECT_EQ(tail, (std::vector<DWORD>{3500, 4200, 4900, 5600, 6300, 7000, 7700}));
+  EXPECT_EQ(sender.Sent().size(), 9u) << "the request, the block and seven closes";
+  // Until the release every wait ended on a kick; the first to time out
+  // followed the first close. A failed worker waits on, at its own length.
+  auto records = clock->Records();
+  auto first = std::find_if(records.begin(), records.end(), [](const auto& r) { return r.timedOut; });
+  ASSERT_GE(records.end() - first, 7);
+  std::vector<DWORD> closes;
+  for (auto r = first; r != first + 7; ++r) {
+    EXPECT_TRUE(r->timedOut);
+    closes.push_back(r->asked);
+  }
+  EXPECT_EQ(closes, (std::vector<DWORD>{3500, 4200, 4900, 5600, 6300, 7000, 7700}));
 }
 
 TEST(WorkerLimits, RetryDelayAndCountOutsideTheirRangesAreIgnored) {

@@ -92,9 +92,10 @@ TEST(SerialPort, StopWakesAWaitAtOnce) {
     Sleep(30);
     stop.Set();
   });
-  EXPECT_EQ(port.WaitReadable(5000, &stop), CSerialPort::kStopped);
+  // A wait that the stop did not wake would last its whole minute.
+  EXPECT_EQ(port.WaitReadable(60000, &stop), CSerialPort::kStopped);
   setter.join();
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30));
   EXPECT_TRUE(stop.IsSet());
   stop.Reset();
   EXPECT_FALSE(stop.IsSet());

@@ -149,9 +149,12 @@ def drag_past_the_row_end(x, host, folder):
         for step in range(1, 21):
             x.move_mouse(grip[0] + (end - grip[0]) * step // 20, grip[1])
             time.sleep(0.03)
-        time.sleep(0.5)
-        raw = x.pixels(end - 20, grip[1] - 12, 40, 24)
-        near = set(raw[i:i + 3] for i in range(0, len(raw), 4))
+        def near_end():
+            raw = x.pixels(end - 20, grip[1] - 12, 40, 24)
+            return set(raw[i:i + 3] for i in range(0, len(raw), 4))
+        # The bar follows the pointer as the program takes the moves: the Scenes button comes to it.
+        wait_until(lambda: SCENES_PURPLE in near_end(), 10)
+        near = near_end()
         shoot(x, folder, "toolbar-dragged.png")
         check(SCENES_PURPLE in near, "the pointer lies over the Scenes button at the row's end")
         check(PRESSED_FILL not in near, "the button under the pointer is not drawn pressed during the drag")
@@ -308,7 +311,7 @@ def main():
 
         # The dropped menu, tracked by keys.
         x.click(*host.arrow(SCENES))
-        time.sleep(0.6)
+        check(wait_until(lambda: popup_open(x, host), 10), "the dropped menu opens")
         shoot(x, folder, "toolbar-menu.png")
         x.key("Down")
         x.key("Down")
@@ -319,7 +322,7 @@ def main():
 
         # The colour picker, a colour chosen by keys.
         x.click(*host.arrow(COLOUR))
-        time.sleep(0.6)
+        check(wait_until(lambda: popup_open(x, host), 10), "the colour picker opens")
         shoot(x, folder, "toolbar-picker.png")
         # Its top edge opens into the button it dropped from: under the button the open button's
         # fill runs on into the picker, beyond it the picker's border line.
@@ -360,7 +363,7 @@ def main():
 
         # The customise dialog from the bar's menu; the first button moves down.
         x.click(*host.middle(NEW), button=3)
-        time.sleep(0.6)
+        check(wait_until(lambda: popup_open(x, host), 10), "a right click on the bar opens its menu")
         x.key("Up")
         x.key("Return")
         dialog = x.wait_window("^Customize Toolbar$", 10)
@@ -373,8 +376,7 @@ def main():
         time.sleep(0.4)
         shoot(x, folder, "toolbar-customize.png")
         x.key("Escape")
-        time.sleep(0.5)
-        check(not x.windows("^Customize Toolbar$"), "Escape closes the dialog")
+        check(wait_until(lambda: not x.windows("^Customize Toolbar$"), 10), "Escape closes the dialog")
         host.said(1.0)
         customised = [OPEN, NEW, SAVE, 0, COLOUR, SCENES]
         check(host.order == customised, "Move Down moved New after Open: %s" % host.order)
