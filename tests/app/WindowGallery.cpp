@@ -389,9 +389,15 @@ void CheckModal(HWND modal, const std::string& name) {
   const HWND focus = ::GetFocus();
   std::thread input([&] {
     const gallery::Driver& d = *g_driver;
-    // The window manager focuses a window just shown a moment later: the
-    // clicks begin once the modal window has the keyboard.
+    // The window manager focuses a window just shown a moment later, and the
+    // program hears of it later still: the clicks begin once the modal window
+    // has the keyboard, on the X server and in the program.
     d.AwaitKeyboard();
+    if (!d.Until([modal] {
+          const QWidget* w = WidgetOfWindow(modal);
+          return w && w->windowHandle() && QGuiApplication::focusWindow() == w->windowHandle();
+        }, 10000))
+      problems.push_back("it did not get the keyboard when it was shown");
     for (const Target& t : targets) {
       d.Ui([&taken] { taken.keyInside = false; });
       // The key comes right after the click, as a hand types: it must reach
