@@ -589,6 +589,32 @@ bool IsDecorated(HWND hwnd) { return !IsChildWindow(hwnd) && IsDecoratedTopLevel
 
 HWND OwnerOf(HWND hwnd) { return IsChildWindow(hwnd) ? nullptr : GetWindow(hwnd, GW_OWNER); }
 
+// Whether the program's keyboard is with a window that takes input: an
+// enabled window of ours, or a dialog of Qt's own (a file dialog, a box).
+bool KeyboardWithAnEnabledWindow() {
+  const QWidget* active = QApplication::activeWindow();
+  if (!active) return false;
+  const auto* host = dynamic_cast<const HostWidget*>(active);
+  return !host || IsWindowEnabled(host->hwnd());
+}
+
+// A top-level window that is disabled (the windows a modal loop holds) takes
+// no keyboard from the desktop: a click on it leaves the keyboard where it
+// is, with the modal window, as on the desktop the program was written for.
+// Were the window manager, or Qt for the click, to focus it, keys typed until
+// the keyboard came back would reach the blocked window and be lost. It
+// begins to refuse the keyboard only once the modal window has it (a window
+// manager gives a window just shown no keyboard while the focused one
+// refuses it, and would show it under that one), and refuses it until it is
+// enabled again, wherever the keyboard goes meanwhile.
+Qt::WindowFlags NoFocusIfDisabled(HWND hwnd, Qt::WindowFlags f) {
+  if (!(GetWindowLong(hwnd, GWL_STYLE) & WS_DISABLED)) return f;
+  const QWidget* w = WidgetOf(hwnd);
+  if ((w && w->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus)) || KeyboardWithAnEnabledWindow())
+    f |= Qt::WindowDoesNotAcceptFocus;
+  return f;
+}
+
 Qt::WindowFlags FlagsFor(HWND hwnd) {
   if (IsChildWindow(hwnd)) return Qt::Widget;
   const DWORD ex = static_cast<DWORD>(GetWindowLong(hwnd, GWL_EXSTYLE));
@@ -602,7 +628,7 @@ Qt::WindowFlags FlagsFor(HWND hwnd) {
     if (style & WS_MINIMIZEBOX) f |= Qt::WindowMinimizeButtonHint;
     if (MayBeMaximised(style)) f |= Qt::WindowMaximizeButtonHint;
     if (ex & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
-    return f;
+    return NoFocusIfDisabled(hwnd, f);
   }
   Qt::WindowFlags f = Qt::FramelessWindowHint;
   f |= GetWindow(hwnd, GW_OWNER) || (ex & WS_EX_TOOLWINDOW) ? Qt::Tool : Qt::Window;
@@ -611,7 +637,7 @@ Qt::WindowFlags FlagsFor(HWND hwnd) {
   // belongs to: were the window manager to give it the focus, keys typed as
   // it closes would be lost.
   if (IsNeverActivated(hwnd)) f |= Qt::WindowDoesNotAcceptFocus;
-  return f;
+  return NoFocusIfDisabled(hwnd, f);
 }
 
 // The widget a window's widget lives in: the parent's for a child window,
@@ -654,6 +680,24 @@ void ApplyWindowManagerFunctions(HWND hwnd, QWidget* w) {
   const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
   TellWindowManagerFunctions(w, (style & WS_THICKFRAME) != 0, (style & WS_MINIMIZEBOX) != 0, MayBeMaximised(style),
                              (style & WS_SYSMENU) != 0);
+}
+
+// A top-level window's flags follow its style; false when they already did.
+bool ApplyFlags(HWND hwnd, HostWidget* w) {
+  const Qt::WindowFlags flags = FlagsFor(hwnd);
+  if (w->windowFlags() == flags) return false;
+  w->overrideWindowFlags(flags);
+  if (QWindow* window = w->windowHandle()) window->setFlags(flags);
+  // New flags rewrite the window manager's hints.
+  ApplyWindowManagerFunctions(hwnd, w);
+  return true;
+}
+
+// The keyboard moved within the program: the disabled windows refuse it from
+// now on, if a modal window now has it (NoFocusIfDisabled).
+void ApplyFocusRefusals() {
+  for (auto& [hwnd, w] : g_widgets)
+    if (w->isWindow() && !IsWindowEnabled(hwnd)) ApplyFlags(hwnd, w);
 }
 
 void ApplyShape(HWND hwnd, HostWidget* w);
@@ -889,16 +933,11 @@ class QtHost : public IWindowHost {
         if (auto* cw = WidgetOf(c)) ApplyGeometry(c, cw);
       w->update();
     }
-    if ((changes & kChangeFrame) && w->isWindow()) {
-      // A style changed after the window was made (a sheet made resizable):
-      // the window manager hears of it without the window being shown anew.
-      const Qt::WindowFlags flags = FlagsFor(hwnd);
-      if (w->windowFlags() != flags) {
-        w->overrideWindowFlags(flags);
-        if (QWindow* window = w->windowHandle()) window->setFlags(flags);
-      }
-      ApplyWindowManagerFunctions(hwnd, w);
-    }
+    // A style changed after the window was made (a sheet made resizable),
+    // or the window was disabled or enabled: the window manager hears of it
+    // without the window being shown anew.
+    if ((changes & (kChangeFrame | kChangeEnabled)) && w->isWindow())
+      if (!ApplyFlags(hwnd, w) && (changes & kChangeFrame)) ApplyWindowManagerFunctions(hwnd, w);
     if (changes & kChangeVisibility) ApplyVisibility(hwnd, w);
     if (changes & (kChangeGeometry | kChangeVisibility | kChangeParent | kChangeRegion)) ChildrenMoved(hwnd);
     if (changes & kChangeZOrder) ApplyZOrder(hwnd);
@@ -1041,6 +1080,7 @@ class QtHost : public IWindowHost {
 
 std::unique_ptr<QtHost> g_host;
 QMetaObject::Connection g_stateWatch;
+QMetaObject::Connection g_focusWatch;
 QtMessageBoxService g_boxes;
 
 // Setting up fonts is slow and the first paint needs it: the desktop's font
@@ -1150,6 +1190,7 @@ bool StartQtHost(int& argc, char** argv) {
         if (g_host && QGuiApplication::applicationState() == Qt::ApplicationInactive) NoteApplicationDeactivated();
       });
     });
+  g_focusWatch = QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [] { ApplyFocusRefusals(); });
   g_host->SetDispatcher(QAbstractEventDispatcher::instance(QThread::currentThread()));
   SetWindowHost(g_host.get());
   // Boxes asked for on other threads are shown by this one.
@@ -1162,6 +1203,7 @@ void StopQtHost() {
   g_fontWarmUp.Finish();
   if (!g_host) return;
   QObject::disconnect(g_stateWatch);
+  QObject::disconnect(g_focusWatch);
   RemoveX11HotKeys();
   RemoveMessageBoxRelay();
   SetWindowHost(nullptr);

@@ -20,10 +20,11 @@
 //   app_window_gallery --modal DATA_FOLDER
 // Opens the same windows in front of a frame like the main window (its
 // tree, its view, two floating toolbars) and, with real X input, clicks the
-// frame, the tree and each floating bar behind every modal window and types
-// a key: nothing behind takes the clicks and the key reaches the modal
-// window. Prints "modal NAME" or "NOT MODAL NAME: why" for each and at the
-// end how many were checked.
+// frame, the tree and each floating bar behind every modal window, each click
+// followed at once by a key: nothing behind takes the clicks, and each key
+// reaches the modal window's control that had the keyboard, which keeps it.
+// Prints "modal NAME" or "NOT MODAL NAME: why" for each and at the end how
+// many were checked.
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -212,6 +213,7 @@ struct Taken {
   HWND modal = nullptr;
   std::vector<std::string> outside;  // input for windows outside the modal window
   bool keyInside = false;            // a key for the modal window or its controls
+  HWND keyTo = nullptr;              // the window of the modal window's last key
 };
 Taken* g_taken = nullptr;
 
@@ -237,7 +239,10 @@ LRESULT TakenFilter(int code, WPARAM, LPARAM lParam) {
   const bool key = m >= WM_KEYFIRST && m <= WM_KEYLAST;
   if (!mouse && !key) return 0;
   if (Within(msg->hwnd, g_taken->modal)) {
-    if (m == WM_KEYDOWN) g_taken->keyInside = true;
+    if (m == WM_KEYDOWN) {
+      g_taken->keyInside = true;
+      g_taken->keyTo = msg->hwnd;
+    }
   } else {
     char text[96];
     std::snprintf(text, sizeof text, "message 0x%04X for a %s", m, ClassText(msg->hwnd).c_str());
@@ -357,8 +362,8 @@ void ScreenShot(const std::string& slug) {
     std::fprintf(stderr, "no picture of the screen for %s\n", slug.c_str());
 }
 
-// Clicks behind the modal window and a key, each with real X input from a
-// thread of its own while the window's own modal loop runs.
+// Clicks behind the modal window, each followed at once by a key, with real
+// X input from a thread of its own while the window's own modal loop runs.
 void CheckModal(HWND modal, const std::string& name) {
   if (g_modalHookDepth == 0 || modal == g_lastModal) return;  // not modal, or checked already
   g_lastModal = modal;
@@ -380,24 +385,41 @@ void CheckModal(HWND modal, const std::string& name) {
   ModalIdleHook idle = SetModalIdleHook(nullptr);
   std::vector<std::string> problems;
   bool done = false;
+  // The control that has the keyboard keeps it, whatever is clicked behind.
+  const HWND focus = ::GetFocus();
   std::thread input([&] {
     const gallery::Driver& d = *g_driver;
+    // The window manager focuses a window just shown a moment later, and the
+    // program hears of it later still: the clicks begin once the modal window
+    // has the keyboard, on the X server and in the program.
+    d.AwaitKeyboard();
+    if (!d.Until([modal] {
+          const QWidget* w = WidgetOfWindow(modal);
+          return w && w->windowHandle() && QGuiApplication::focusWindow() == w->windowHandle();
+        }, 10000))
+      problems.push_back("it did not get the keyboard when it was shown");
     for (const Target& t : targets) {
+      d.Ui([&taken] { taken.keyInside = false; });
+      // The key comes right after the click, as a hand types: it must reach
+      // the modal window however late the program hears of the click. The
+      // loop runs until it has (a busy machine may take a while); a key that
+      // went elsewhere is named below.
       d.Click(t.point);
-      d.Settle(120);
+      d.KeyAtOnce(gallery::kShift);
+      if (!d.Until([&taken] { return taken.keyInside || !taken.outside.empty(); }, 10000))
+        problems.push_back("a key right after a click on " + t.name + " did not reach it");
+      else if (d.Get<HWND>([&taken] { return taken.keyTo; }) != focus)
+        problems.push_back("a key right after a click on " + t.name + " went to another control");
       // The modal window has the activation and the keyboard, or takes them
       // back: a busy machine may show the moment between.
       d.Until([modal] { return ::GetActiveWindow() == modal && Within(::GetFocus(), modal); }, 10000);
       const bool active = d.Get<bool>([modal] { return ::GetActiveWindow() == modal; });
-      const bool focused = d.Get<bool>([modal] { return Within(::GetFocus(), modal); });
+      const HWND now = d.Get<HWND>([] { return ::GetFocus(); });
       if (!active) problems.push_back("a click on " + t.name + " took the activation");
-      if (!focused) problems.push_back("a click on " + t.name + " took the keyboard");
+      if (!Within(now, modal)) problems.push_back("a click on " + t.name + " took the keyboard");
+      else if (now != focus) problems.push_back("a click on " + t.name + " moved the keyboard to another control");
     }
     if (g_modalChecked == 1) ScreenShot("modal-first");
-    d.Key(gallery::kShift);
-    // The loop runs until the key has reached the modal window (a busy machine
-    // may take a while); one that went elsewhere is named below.
-    d.Until([&taken] { return taken.keyInside || !taken.outside.empty(); }, 10000);
     d.Ui([&done] { done = true; });
   });
   AfxRunModalLoop(CWnd::FromHandle(modal), nullptr, &done);
@@ -406,7 +428,6 @@ void CheckModal(HWND modal, const std::string& name) {
   ::UnhookWindowsHookEx(filter);
   g_taken = nullptr;
   for (const std::string& m : taken.outside) problems.push_back("the program behind took " + m);
-  if (!taken.keyInside) problems.push_back("the key did not reach it");
   if (gallery::Notes().commands.size() != commands) problems.push_back("a bar's button ran its command");
   if (gallery::Notes().notes.size() != notes)
     problems.push_back("a control of the frame's view heard the click");

@@ -13,7 +13,8 @@ Prints how many windows were compared; names every window that differs (its
 two pictures are left in DIR) and every title the window manager cuts. With
 --modal the same windows open in front of a frame like the main window, and
 each modal one is checked with real input instead: clicks on the frame, its
-tree and its floating bars change nothing, and a key reaches the modal window.
+tree and its floating bars change nothing, and a key sent right after each
+click reaches the modal window's focused control.
 Pictures of the screen taken while the first window, and each of the first
 windows that fail, are checked are left in DIR. With --fields every number
 field of those windows is typed into (its least and greatest number, one past

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -31,6 +32,7 @@
 #include "platform/gdi/Surface.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/qt/QtHost.h"
+#include "platform/window/ModalState.h"
 #include "platform/window/ScrollBar.h"
 #include "platform/window/TrackLoop.h"
 #include "platform/window/Wheel.h"
@@ -401,6 +403,70 @@ TEST_F(QtHostTest, WhileAModalDialogIsUpOnlyItsOwnWindowsTakeClicks) {
     SetActiveWindow(dialog);
   }
   EnableWindow(frame, TRUE);
+}
+
+// A window a modal loop holds takes no keyboard from the desktop once the
+// modal window has it: were the window manager (or Qt, for a click) to focus
+// it, the keys typed until the modal window had the keyboard back would reach
+// the blocked window and be lost. When the loop ends, each takes it again.
+TEST_F(QtHostTest, WindowsAModalLoopHoldsTakeNoKeyboardUntilItEnds) {
+  HWND frame = CreateWindowEx(WS_EX_APPWINDOW, "KHostPlain", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400,
+                              300, nullptr, nullptr, nullptr, nullptr);
+  made_.push_back(frame);
+  HWND floating = Make("KHostPlain", WS_POPUP | WS_VISIBLE, frame, RECT{420, 0, 520, 40});
+  HWND other = CreateWindowEx(0, "KHostPlain", "other dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 420,
+                              60, 120, 80, frame, nullptr, nullptr, nullptr);
+  made_.push_back(other);
+  HWND dialog = CreateWindowEx(0, "KHostPlain", "dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, 50, 50, 200, 100, frame,
+                               nullptr, nullptr, nullptr);
+  made_.push_back(dialog);
+  HWND dropped = CreateWindowEx(WS_EX_TOOLWINDOW, "KHostPlain", "", WS_POPUP | WS_VISIBLE, 60, 160, 100, 60, dialog,
+                                nullptr, nullptr, nullptr);
+  made_.push_back(dropped);
+  Drain();
+  const struct {
+    const char* what;
+    HWND hwnd;
+    bool held;    // refuses the keyboard while the loop runs
+    bool always;  // refuses it anyway (a dropped list)
+  } cases[] = {
+      {"the main window", frame, true, false},
+      {"its floating bar", floating, true, false},
+      {"another of its dialogs", other, true, false},
+      {"the modal window", dialog, false, false},
+      {"the modal window's dropped list", dropped, false, true},
+  };
+  const auto refuses = [](HWND hwnd) {
+    QWidget* w = WidgetOfWindow(hwnd);
+    const bool widget = w->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
+    // What the window manager reads: the native window's flags say the same.
+    EXPECT_TRUE(!w->windowHandle() || w->windowHandle()->flags().testFlag(Qt::WindowDoesNotAcceptFocus) == widget);
+    return widget;
+  };
+  SetActiveWindow(frame);
+  WidgetOfWindow(frame)->activateWindow();
+  Drain();
+  ASSERT_EQ(QApplication::activeWindow(), WidgetOfWindow(frame));
+  {
+    CModalState modal(dialog, frame, "the test's dialog");
+    // Until the modal window has the keyboard, the window that has it keeps
+    // taking it: a window manager gives a new window no keyboard while the
+    // focused one refuses it, and shows the new one under it.
+    EXPECT_FALSE(refuses(frame));
+    ShowWindow(dialog, SW_SHOW);
+    modal.Activate();
+    Drain();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      EXPECT_EQ(refuses(c.hwnd), c.held || c.always);
+    }
+  }
+  Drain();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + ", after the loop");
+    EXPECT_EQ(refuses(c.hwnd), c.always);
+  }
+  EXPECT_EQ(GetActiveWindow(), frame);
 }
 
 // Hot tracking ends when the pointer leaves the program's windows: the host

@@ -238,6 +238,12 @@ void Driver::Key(unsigned long sym, unsigned long modifier) const {
   Sync();
 }
 
+void Driver::KeyAtOnce(unsigned long sym) const {
+  g_x.key(m_display, g_x.keycode(m_display, sym), 1, 0);
+  g_x.key(m_display, g_x.keycode(m_display, sym), 0, 0);
+  Sync();
+}
+
 void Driver::Hold(unsigned long sym, bool down) const {
   if (down) AwaitKeyboard();
   g_x.key(m_display, g_x.keycode(m_display, sym), down ? 1 : 0, 0);

@@ -74,6 +74,13 @@ class Driver {
   // Press at from, move in steps to to, release there.
   void Drag(POINT from, POINT to, int steps = 8) const;
   void Key(unsigned long sym, unsigned long modifier = 0) const;
+  // A key sent at once, without waiting for the X server's keyboard focus to
+  // reach the window the program made active: as a hand that types right
+  // after a click.
+  void KeyAtOnce(unsigned long sym) const;
+  // Waits (a few seconds at most) until the X server's keyboard focus is in the
+  // window the program has made active: where the program expects its keys.
+  void AwaitKeyboard() const;
   void Hold(unsigned long sym, bool down) const;
   void Type(const char* lowerCaseText) const;
 
@@ -92,9 +99,6 @@ class Driver {
 
  private:
   void Sync() const;
-  // Waits (a few seconds at most) until the X server's keyboard focus is in the
-  // window the program has made active: where the program expects its keys.
-  void AwaitKeyboard() const;
   void* m_x11 = nullptr;
   void* m_xtst = nullptr;
   void* m_display = nullptr;
