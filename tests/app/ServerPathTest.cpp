@@ -71,6 +71,51 @@ class ServerPathTest : public AppTest {
         milliseconds);
   }
 
+  // The panel's file list read (Device, Read Directory, its box answered OK), the panel selected,
+  // then Load All with the server set to stall on the second file's read. The program's tries are
+  // retryDelay apart; the server's calls time out after half a second, so that the stall is met
+  // soon. m_boxesBefore counts the boxes shown before Load All.
+  void ReadTheListThenLoadAllStallingOnTheSecondFile(int retryDelay) {
+    SetInt("Loader", "DeviceCode", kPanel);
+    SetInt("Loader", "Box", kBox);
+    SetInt("Options", "RetryDelay", retryDelay);
+    SetInt("Options", "Retries", 2);
+    m_network->Inspect([&] {
+      for (const char* name : kMoreFiles) m_panel->files[name] = varnetsim::Bytes(40, 2);
+    });
+    ASSERT_TRUE(Start(true));
+    CMainFrame* frame = m_app->GetMainFrame();
+    auto* packets = dynamic_cast<CVarnetPacketSender*>(m_app->GetSender());
+    ASSERT_TRUE(packets && packets->GetConnection());
+    m_client = std::dynamic_pointer_cast<CServerSocketClient>(packets->GetConnection()->GetMain());
+    ASSERT_TRUE(m_client);
+    m_client->SetCallTimeout(500);
+    int dialogs = 0;
+    SetModalIdleHook([&dialogs](CWnd* dialog) {
+      if (!dialog || dialogs++ > 0) return;
+      dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_DEVICE_READ_DIRECTORY, 0), 0);
+    SetModalIdleHook(nullptr);
+    CKestruneDoc* doc = m_app->GetDocument();
+    ASSERT_TRUE(PumpUntil([&] {
+      CDeviceData* device = doc->FindDevice(kPanel, kBox);
+      return device && device->GetDirectory()->GetCount() == 5 && m_app->GetTransferStack()->GetActivity(nullptr) == false;
+    }, 20000));
+    m_device = doc->FindDevice(kPanel, kBox);
+    CSelObj selection;
+    selection.SetDevice(kPanel, kBox);
+    selection.SetKind(kSelDevice);
+    ASSERT_TRUE(doc->SetSelection(&selection));
+    m_boxesBefore = m_boxes->Count();
+    {
+      std::lock_guard<std::mutex> lock(m_stallLock);
+      m_fileReads = 0;
+      m_stallAtRead = 1;  // the second file
+    }
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_DEVICE_READ_ALL, 0), 0);
+  }
+
   static constexpr const char* kMoreFiles[] = {"PAGE0002PAG_", "PAGE0003PAG_", "PAGE0004PAG_", "PAGE0005PAG_"};
   std::unique_ptr<varnetsim::SimServedNetwork> m_network;
   varnetsim::SimFlashDevice* m_panel = nullptr;  // the network's
@@ -79,6 +124,9 @@ class ServerPathTest : public AppTest {
   int m_fileReads = 0;      // file reads the server was asked for
   int m_stallAtRead = -1;   // the one it stalls on (counted from 0); -1: none
   bool m_stalled = false;
+  std::shared_ptr<CServerSocketClient> m_client;
+  CDeviceData* m_device = nullptr;  // the document's
+  size_t m_boxesBefore = 0;
 };
 
 // Device, Read From Device... with the frame's own timer running the
@@ -138,46 +186,10 @@ TEST_F(ServerPathTest, ASendToAServerThatWentAwayIsToldWithNoLockHeld) {
 // closed connection, and no file not read is in the project. The server
 // answers again: the next Load All asks it again and reads every file.
 TEST_F(ServerPathTest, AStallIsToldOnceWhenTheLoadEndsNamingEveryFileNotReadAndTheNextLoadAsksAgain) {
-  SetInt("Loader", "DeviceCode", kPanel);
-  SetInt("Loader", "Box", kBox);
-  SetInt("Options", "RetryDelay", 100);
-  SetInt("Options", "Retries", 2);
-  m_network->Inspect([&] {
-    for (const char* name : kMoreFiles) m_panel->files[name] = varnetsim::Bytes(40, 2);
-  });
-  ASSERT_TRUE(Start(true));
+  ASSERT_NO_FATAL_FAILURE(ReadTheListThenLoadAllStallingOnTheSecondFile(100));
   CMainFrame* frame = m_app->GetMainFrame();
-  auto* packets = dynamic_cast<CVarnetPacketSender*>(m_app->GetSender());
-  ASSERT_TRUE(packets && packets->GetConnection());
-  CSX32Connection* connection = packets->GetConnection();
-  auto client = std::dynamic_pointer_cast<CServerSocketClient>(connection->GetMain());
-  ASSERT_TRUE(client);
-  // Short, so that the stall is met soon.
-  client->SetCallTimeout(500);
-  int dialogs = 0;
-  SetModalIdleHook([&dialogs](CWnd* dialog) {
-    if (!dialog || dialogs++ > 0) return;
-    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-  });
-  frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_DEVICE_READ_DIRECTORY, 0), 0);
-  SetModalIdleHook(nullptr);
-  CKestruneDoc* doc = m_app->GetDocument();
-  ASSERT_TRUE(PumpUntil([&] {
-    CDeviceData* device = doc->FindDevice(kPanel, kBox);
-    return device && device->GetDirectory()->GetCount() == 5 && m_app->GetTransferStack()->GetActivity(nullptr) == false;
-  }, 20000));
-  CDeviceData* device = doc->FindDevice(kPanel, kBox);
-  CSelObj selection;
-  selection.SetDevice(kPanel, kBox);
-  selection.SetKind(kSelDevice);
-  ASSERT_TRUE(doc->SetSelection(&selection));
-  const size_t before = m_boxes->Count();
-  {
-    std::lock_guard<std::mutex> lock(m_stallLock);
-    m_fileReads = 0;
-    m_stallAtRead = 1;  // the second file
-  }
-  frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_DEVICE_READ_ALL, 0), 0);
+  CDeviceData* device = m_device;
+  const size_t before = m_boxesBefore;
   ASSERT_TRUE(PumpUntil([&] { return Stalled(); }, 20000));
   // No box while the loading goes on; one when it has ended.
   bool toldEarly = false;
@@ -231,47 +243,13 @@ TEST_F(ServerPathTest, AStallIsToldOnceWhenTheLoadEndsNamingEveryFileNotReadAndT
 // while the transfer that met the silence still has tries left: every file
 // is read, and no box says that anything was not done.
 TEST_F(ServerPathTest, ASilenceThatEndsWithinTheTransfersTriesLeavesNothingUndoneAndNoBox) {
-  SetInt("Loader", "DeviceCode", kPanel);
-  SetInt("Loader", "Box", kBox);
   // Tries 2 s and more apart: the silence ends well within them.
-  SetInt("Options", "RetryDelay", 2000);
-  SetInt("Options", "Retries", 2);
-  m_network->Inspect([&] {
-    for (const char* name : kMoreFiles) m_panel->files[name] = varnetsim::Bytes(40, 2);
-  });
-  ASSERT_TRUE(Start(true));
+  ASSERT_NO_FATAL_FAILURE(ReadTheListThenLoadAllStallingOnTheSecondFile(2000));
   CMainFrame* frame = m_app->GetMainFrame();
-  auto* packets = dynamic_cast<CVarnetPacketSender*>(m_app->GetSender());
-  ASSERT_TRUE(packets && packets->GetConnection());
-  auto client = std::dynamic_pointer_cast<CServerSocketClient>(packets->GetConnection()->GetMain());
-  ASSERT_TRUE(client);
-  client->SetCallTimeout(500);
-  int dialogs = 0;
-  SetModalIdleHook([&dialogs](CWnd* dialog) {
-    if (!dialog || dialogs++ > 0) return;
-    dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-  });
-  frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_DEVICE_READ_DIRECTORY, 0), 0);
-  SetModalIdleHook(nullptr);
-  CKestruneDoc* doc = m_app->GetDocument();
-  ASSERT_TRUE(PumpUntil([&] {
-    CDeviceData* device = doc->FindDevice(kPanel, kBox);
-    return device && device->GetDirectory()->GetCount() == 5 && m_app->GetTransferStack()->GetActivity(nullptr) == false;
-  }, 20000));
-  CDeviceData* device = doc->FindDevice(kPanel, kBox);
-  CSelObj selection;
-  selection.SetDevice(kPanel, kBox);
-  selection.SetKind(kSelDevice);
-  ASSERT_TRUE(doc->SetSelection(&selection));
-  const size_t before = m_boxes->Count();
-  {
-    std::lock_guard<std::mutex> lock(m_stallLock);
-    m_fileReads = 0;
-    m_stallAtRead = 1;  // the second file
-  }
-  frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_DEVICE_READ_ALL, 0), 0);
+  CDeviceData* device = m_device;
+  const size_t before = m_boxesBefore;
   // The call times out; then the server goes on, answering late.
-  ASSERT_TRUE(PumpUntil([&] { return client->IsStalled(); }, 20000));
+  ASSERT_TRUE(PumpUntil([&] { return m_client->IsStalled(); }, 20000));
   Unstall();
   ASSERT_TRUE(PumpUntil([&] {
     int read = 0;
