@@ -6,6 +6,7 @@
 
 #include "ControlTestSupport.h"
 #include "platform/base/Time.h"
+#include "platform/controls/Menu.h"
 #include "platform/gdi/SystemTables.h"
 #include "platform/window/WindowHost.h"
 
