@@ -379,6 +379,27 @@ def case_device_files(args, x):
     finish(x, program)
 
 
+def new_page_sheet(args, x, program, chosen_shot=None):
+    """File > New by Ctrl+N, then New Project, the panel, New Page: the new page's sheet, holding the
+    keyboard. `chosen_shot` names a picture of the New dialog with New Page chosen."""
+    before = program.windows()
+    x.activate(program.window)
+    x.key("ctrl+n")
+    chooser = new_window(x, program, before, 10, name="New")
+    check(chooser, "Ctrl+N opens the New dialog")
+    shown(x, chooser)
+    x.key("Home", "Down", "Down")
+    x.wait_still(chooser)
+    if chosen_shot:
+        shot(args, x, chosen_shot)
+    before = program.windows()
+    x.key("Return")
+    sheet = new_window(x, program, before, 10, name="Page Properties")
+    check(sheet, "New Page opens the page's sheet: %r" % [x.name_of(w) for w in program.windows()])
+    shown(x, sheet)
+    return sheet
+
+
 def case_new_page(args, x):
     """File > New (Ctrl+N) with the panel's page chosen: "New Page" opens the page's sheet; the
     page confirmed there is the panel's next page, which Save all files then puts on the panel."""
@@ -390,21 +411,7 @@ def case_new_page(args, x):
     menu(x, program, "l", "r")
     check(network.heard("AC", 10, since), "reading the page asks the panel")
     program.status.wait_done(told, "the page is read")
-    before = program.windows()
-    x.activate(program.window)
-    x.key("ctrl+n")
-    chooser = new_window(x, program, before, 10, name="New")
-    check(chooser, "Ctrl+N opens the New dialog")
-    shown(x, chooser)
-    # New Project, the panel, then New Page.
-    x.key("Home", "Down", "Down")
-    x.wait_still(chooser)
-    shot(args, x, "new-page-chosen")
-    before = program.windows()
-    x.key("Return")
-    sheet = new_window(x, program, before, 10, name="Page Properties")
-    check(sheet, "New Page opens the page's sheet: %r" % [x.name_of(w) for w in program.windows()])
-    shown(x, sheet)
+    sheet = new_page_sheet(args, x, program, "new-page-chosen")
     shot(args, x, "new-page-sheet")
     answer(x, program, sheet, "Return")
     # Device > Save all files to Device: the new page goes to the panel with the others.
@@ -1098,19 +1105,7 @@ def case_read_edited_asks(args, x):
     check(x.wait_still(hex_rows(x, program)) == edited, "the page keeps the change after Delete File")
     # File > New, New Page, given page 1's number: the sheet's question names the change it would lose; No
     # leaves the sheet open, Escape closes it, and the page keeps its change.
-    before = program.windows()
-    x.activate(program.window)
-    x.key("ctrl+n")
-    chooser = new_window(x, program, before, 10, name="New")
-    check(chooser, "Ctrl+N opens the New dialog")
-    shown(x, chooser)
-    x.key("Home", "Down", "Down")
-    x.wait_still(chooser)
-    before = program.windows()
-    x.key("Return")
-    sheet = new_window(x, program, before, 10, name="Page Properties")
-    check(sheet, "New Page opens the page's sheet: %r" % [x.name_of(w) for w in program.windows()])
-    shown(x, sheet)
+    sheet = new_page_sheet(args, x, program)
     x.key("alt+n", "ctrl+a")
     x.type_text("1")
     x.key("Return")

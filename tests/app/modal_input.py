@@ -709,6 +709,16 @@ def stored(args, project, name):
     return bytes.fromhex(r.stdout.strip()) if r.returncode == 0 else None
 
 
+def save_holding_the_panels(args, x, project, state, names):
+    """Ctrl+S saves the project, which then holds each named file as the simulated panel holds it."""
+    saved = os.path.getmtime(project)
+    x.key("ctrl+s")
+    check(wait_until(lambda: os.path.getmtime(project) != saved, 10), "Ctrl+S saves the project")
+    for name in names:
+        with open(os.path.join(state, PANEL.replace(":", "-"), "files", name), "rb") as f:
+            check(stored(args, project, name) == f.read(), "%s is stored as the panel holds it" % name)
+
+
 def case_server_pause(args, x):
     proxy, program, state = start_faulty(args, x, {"RetryDelay": 100, "Retries": 2})
     files = panel_files(state)
@@ -790,12 +800,7 @@ def case_server_pause(args, x):
     check(proxy.dropped_calls == 1, "the server dropped one call: %d" % proxy.dropped_calls)
     no_more_boxes(x, program, since, 0)
     # Saved again, the project holds every file as the panel holds it.
-    saved = os.path.getmtime(project)
-    x.key("ctrl+s")
-    check(wait_until(lambda: os.path.getmtime(project) != saved, 10), "Ctrl+S saves the project")
-    for name in named:
-        with open(os.path.join(state, PANEL.replace(":", "-"), "files", name), "rb") as f:
-            check(stored(args, project, name) == f.read(), "%s is stored as the panel holds it" % name)
+    save_holding_the_panels(args, x, project, state, named)
     # The server drops the call that asks for a file early in a Load All, and nothing is pressed after it: a
     # while after the silence, the transfers left ask the server again by themselves, find it answering and read
     # the rest.
@@ -824,12 +829,7 @@ def case_server_pause(args, x):
     shot(args, x, "server-drop-found-again")
     close_box(x, program, box[0])
     no_more_boxes(x, program, since, 1)
-    saved = os.path.getmtime(project)
-    x.key("ctrl+s")
-    check(wait_until(lambda: os.path.getmtime(project) != saved, 10), "Ctrl+S saves the project")
-    for name in read_after:
-        with open(os.path.join(state, PANEL.replace(":", "-"), "files", name), "rb") as f:
-            check(stored(args, project, name) == f.read(), "%s read after the silence is stored" % name)
+    save_holding_the_panels(args, x, project, state, read_after)
     # Saved, so ended without a question.
     program.process.send_signal(signal.SIGTERM)
     check(program.wait_exit() == 0, "the program ends")

@@ -784,20 +784,41 @@ class HoldingServer {
   std::thread m_thread;
 };
 
+// The client connected to a server that holds calls when told to, in place
+// of the simulated one; the boxes it shows are counted.
+class HeldServerLink : public ServerLink {
+ protected:
+  void SetUp() override {
+    ServerLink::SetUp();
+    m_server.reset();
+    m_holding = std::make_unique<HoldingServer>(m_path);
+    ASSERT_TRUE(m_holding->Listening());
+    HRESULT error = S_OK;
+    CString text;
+    m_client = CServerSocketClient::Connect(m_path.c_str(), &error, &text, 2000);
+    ASSERT_TRUE(m_client) << text.GetString();
+  }
+  void TearDown() override {
+    // The client goes while its boxes are still counted, then its server.
+    m_client.reset();
+    m_holding.reset();
+    ServerLink::TearDown();
+  }
+
+  ScriptedMessageBox m_boxes;
+  std::unique_ptr<HoldingServer> m_holding;
+  std::shared_ptr<CServerSocketClient> m_client;
+};
+
 // A server stops (keeps every call unanswered) and goes on later, and no key
 // or button is pressed meanwhile: the calls of timers and workers fail at
 // once, none waiting for the silent server, while the client asks the server
 // on its own thread, one trial at a time; once the server answers, the next
 // call without input goes through, and the silence was told once.
-TEST_F(ServerLink, AStoppedServerThatGoesOnIsFoundAgainWithNoInputBehindTheCalls) {
-  m_server.reset();
-  HoldingServer server(m_path);
-  ASSERT_TRUE(server.Listening());
-  ScriptedMessageBox boxes;
-  HRESULT error = S_OK;
-  CString text;
-  auto client = CServerSocketClient::Connect(m_path.c_str(), &error, &text, 2000);
-  ASSERT_TRUE(client) << text.GetString();
+TEST_F(HeldServerLink, AStoppedServerThatGoesOnIsFoundAgainWithNoInputBehindTheCalls) {
+  HoldingServer& server = *m_holding;
+  const std::shared_ptr<CServerSocketClient>& client = m_client;
+  const ScriptedMessageBox& boxes = m_boxes;
   CVarnetPacketSender sender(client, client->GetSender(), 7, nullptr);
   BYTE p[128] = {0x5C, 1};
   ASSERT_TRUE(sender.SendPacket(p, 0));
@@ -849,15 +870,10 @@ TEST_F(ServerLink, AStoppedServerThatGoesOnIsFoundAgainWithNoInputBehindTheCalls
 // A server that dropped a call and answers only the next one, and nothing is
 // pressed after it: the trial is that next call. It comes only a while after
 // the server was last asked, and is what finds the server again.
-TEST_F(ServerLink, AServerThatDroppedACallIsAskedAgainAWhileAfterWithNoInput) {
-  m_server.reset();
-  HoldingServer server(m_path);
-  ASSERT_TRUE(server.Listening());
-  ScriptedMessageBox boxes;
-  HRESULT error = S_OK;
-  CString text;
-  auto client = CServerSocketClient::Connect(m_path.c_str(), &error, &text, 2000);
-  ASSERT_TRUE(client) << text.GetString();
+TEST_F(HeldServerLink, AServerThatDroppedACallIsAskedAgainAWhileAfterWithNoInput) {
+  HoldingServer& server = *m_holding;
+  const std::shared_ptr<CServerSocketClient>& client = m_client;
+  const ScriptedMessageBox& boxes = m_boxes;
   CVarnetPacketSender sender(client, client->GetSender(), 7, nullptr);
   BYTE p[128] = {0x5C, 1};
   client->SetTrialInterval(600000);
@@ -888,15 +904,9 @@ TEST_F(ServerLink, AServerThatDroppedACallIsAskedAgainAWhileAfterWithNoInput) {
 // that asks the server again, once: of the calls of its threads, one reaches
 // the server and waits out the time-out, and every other call of the command
 // takes that trial's outcome instead of waiting in turn.
-TEST_F(ServerLink, APressDuringASilenceCostsOneTrialNotOnePerCall) {
-  m_server.reset();
-  HoldingServer server(m_path);
-  ASSERT_TRUE(server.Listening());
-  ScriptedMessageBox boxes;
-  HRESULT error = S_OK;
-  CString text;
-  auto client = CServerSocketClient::Connect(m_path.c_str(), &error, &text, 2000);
-  ASSERT_TRUE(client) << text.GetString();
+TEST_F(HeldServerLink, APressDuringASilenceCostsOneTrialNotOnePerCall) {
+  HoldingServer& server = *m_holding;
+  const std::shared_ptr<CServerSocketClient>& client = m_client;
   client->SetTrialInterval(600000);
   client->SetCallTimeout(200);
   server.Hold();
