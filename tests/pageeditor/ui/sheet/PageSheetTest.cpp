@@ -755,14 +755,20 @@ TEST_F(PageSheetTest, ReleaseActionKeepsTheTwoActionsApart) {
 }
 
 TEST_F(PageSheetTest, AnAreaLinkTurnedIntoActionsKeepsBothActionsSetOnTheVisit) {
-  // The area-link button takes a press and a release action; whichever of
-  // the two is shown when the sheet is accepted, both are stored, and the
-  // area link's toggle goes with it.
-  for (bool endOnRelease : {false, true}) {
-    SCOPED_TRACE(endOnRelease);
+  // The area-link (and the one-touch) button takes a press and a release
+  // action; whichever of the two is shown when the sheet is accepted, both
+  // are stored, and the toggle of the area link or one touch goes with it.
+  struct Case {
+    int n;
+    bool endOnRelease;
+  };
+  for (const Case& c : {Case{kAreaLinkButton, false}, Case{kAreaLinkButton, true}, Case{kOneTouchButton, false}}) {
+    const int n = c.n;
+    const bool endOnRelease = c.endOnRelease;
+    SCOPED_TRACE(std::to_string(n) + (endOnRelease ? " ending on the release action" : ""));
     ASSERT_TRUE(editor.SetData(original.data(), static_cast<DWORD>(original.size())));
-    ASSERT_TRUE(editor.IsV2Object(kAreaLinkButton));
-    Run(kAreaLinkButton, [&](CTPPageSh* s) {
+    ASSERT_TRUE(editor.IsV2Object(n));
+    Run(n, [&](CTPPageSh* s) {
       HWND list = Item(s, kFunction, IDC_WF_LIST);
       PickList(list, FindListEntry(list, kFuncPreset));
       Type(Item(s, kFunction, IDC_WF_EDITS[4]), "7");
@@ -774,15 +780,36 @@ TEST_F(PageSheetTest, AnAreaLinkTurnedIntoActionsKeepsBothActionsSetOnTheVisit) 
       return IDOK;
     });
     CTPPageObFunc first, second;
-    ASSERT_TRUE(editor.GetAction(&first, kAreaLinkButton));
-    ASSERT_TRUE(editor.GetSecondAction(&second, kAreaLinkButton));
+    ASSERT_TRUE(editor.GetAction(&first, n));
+    ASSERT_TRUE(editor.GetSecondAction(&second, n));
     EXPECT_EQ(first.m_code, kFuncPreset);
     EXPECT_EQ(first.m_preset, 7);
     EXPECT_EQ(second.m_code, kFuncChannelLevel);
     EXPECT_EQ(second.m_channel, 5);
     EXPECT_EQ(LevelToPercent(255 - second.m_level), 40);
-    EXPECT_EQ(editor.GetFunctionNumber(kAreaLinkButton), kFuncPreset);
-    EXPECT_EQ(editor.GetAttributes(kAreaLinkButton) & 0x08u, 0u);
+    EXPECT_EQ(editor.GetFunctionNumber(n), kFuncPreset);
+    EXPECT_EQ(editor.GetAttributes(n) & 0x08u, 0u);
+  }
+}
+
+TEST_F(PageSheetTest, TheToggleSetOnTheAttributesPageSurvivesTheFunctionPage) {
+  // The Function page does not offer the toggle: what the Attributes page
+  // made of it stays, though the Function page stores its action after.
+  options.SetTBA(0x20);
+  for (bool toggle : {false, true}) {
+    SCOPED_TRACE(toggle);
+    ASSERT_TRUE(editor.SetData(original.data(), static_cast<DWORD>(original.size())));
+    ASSERT_EQ(editor.GetAttributes(kV2Button) & 0x08u, 0x08u);
+    if (toggle) ASSERT_TRUE(editor.SetAttributes(editor.GetAttributes(kV2Button) & ~0x08u, kV2Button));
+    Run(kV2Button, [&](CTPPageSh* s) {
+      Click(Item(s, kAttributes, IDC_WA_TOGGLE));
+      Type(Item(s, kFunction, IDC_WF_EDITS[4]), "8");
+      return IDOK;
+    });
+    CTPPageObFunc first;
+    ASSERT_TRUE(editor.GetAction(&first, kV2Button));
+    EXPECT_EQ(first.m_preset, 8);
+    EXPECT_EQ(editor.GetAttributes(kV2Button) & 0x08u, toggle ? 0x08u : 0u);
   }
 }
 
