@@ -14,8 +14,9 @@
 //                                             PAGE0001PAG_, of hand-made records in a row at
 //                                             (20, 40), (120, 40), (220, 40): box 7, whose firmware
 //                                             takes version-2 widgets, an area link "Link" (area 4,
-//                                             base link area 10, areas 11 and 42) and a toggling
-//                                             button "Plain" without a function; box 5, whose
+//                                             base link area 10, areas 11 and 42), a toggling
+//                                             button "Plain" without a function and a one touch
+//                                             "Touch" (area 4, base link area 10); box 5, whose
 //                                             firmware does not, a version-2 button "Rich", a
 //                                             version-1 button "Odd" whose length word says 170
 //                                             and a version-2 button "Zero" with a block of length 0
@@ -248,13 +249,27 @@ int MakeWidgets(const char* path) {
   Bytes linkPayload = Head20Bytes(link);
   Raw(linkPayload, {0xC0, 0});
   U32(linkPayload, 0x80000001u);
+  // One touch, fade to preset 2 / 4 on channel 3: area 4 with base link area 10 above it.
+  Head20 touch;
+  touch.baseLinkArea = 10;
+  touch.area = 4;
+  touch.channel = 3;
+  touch.fade = 1500;
+  Bytes touchPayload = Head20Bytes(touch);
+  Raw(touchPayload, {0x00, 0, 0});
+  U16(touchPayload, 200);
+  U8(touchPayload, 25);
+  U16(touchPayload, 2);
+  U16(touchPayload, 4);
   Bytes odd = V1Record(RowHead("<butt>", 2, 1, 0), "", "Odd", 0, image);
   odd[11] = 170;
   odd.insert(odd.end(), 10, 0);
   const bool made =
       PutRecords(doc, 7, 0x0130,
                  {V2Record(RowHead("<but2>", 1, 0, 0x08), {TextBlock(1, "Link", 1), ActionBlock(5, 9, linkPayload)}),
-                  V1Record(RowHead("<butt>", 2, 1, 0x08), "", "Plain", 0, image)}) &&
+                  V1Record(RowHead("<butt>", 2, 1, 0x08), "", "Plain", 0, image),
+                  V2Record(RowHead("<but2>", 3, 2, 0x08),
+                           {TextBlock(1, "Touch", 1), ActionBlock(5, 10, touchPayload)})}) &&
       PutRecords(doc, 5, 0x0100,
                  {V2Record(RowHead("<but2>", 1, 0, 0), {TextBlock(1, "Rich", 1), TextBlock(2, "Lit", 1)}), odd,
                   V2Record(RowHead("<but2>", 3, 2, 0),

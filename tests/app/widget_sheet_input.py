@@ -13,11 +13,13 @@ with its three buttons; a button put in by the insert hot key stores every recor
 version-2 buttons take the 160-byte version-1 form the panel reads and the long record its 160 bytes.
 
 Box 7, whose firmware takes version-2 widgets: its page holds an area link (area 4, base link area
-10, linking areas 11 and 42) and a toggling button without a function. The area link's sheet opens
+10, linking areas 11 and 42), a toggling button without a function and a one touch. The area link's sheet opens
 on its Function page (the remembered tab); OK as it came keeps base link area 10. Opened again, it
 becomes a Preset 7 for the press and a Channel level (channel 5, 40 %) for the release, and OK stores
 both actions whichever was shown last, and no toggle. The toggling button's sheet, OK on its Function
-page: a widget without a function keeps no toggle.
+page: a widget without a function keeps no toggle. The one touch (area 4, base link area 10 above it): its
+Function page shows base 10, and OK names the field in a box instead of storing a lowered base; Cancel
+leaves its record as it was.
 """
 
 import argparse
@@ -31,7 +33,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from editors_input import WINDOW, at  # noqa: E402
 from outcomes_input import Told  # noqa: E402
 from page_view_input import outline_corner  # noqa: E402
-from real_input import Failure, Program, check, new_window, shot, run_one  # noqa: E402
+from real_input import Failure, Program, boxes_of, check, new_window, shot, run_one  # noqa: E402
 from xsession import wait_until  # noqa: E402
 
 PANEL = 207
@@ -248,6 +250,38 @@ def plain_button_has_no_toggle(args, x, s, origin):
     check(tag == "<butt>" and not attributes & 0x08, "Plain keeps no toggle: %s, attributes %08x" % (tag, attributes))
 
 
+def one_touch_base_is_refused_not_lowered(args, x, s, origin):
+    """Box 7: the one touch's base link area lies above its area: its Function page shows it as stored, and
+    OK brings one box that names the field; Cancel after it leaves the page's bytes as they were."""
+    program = s.program
+    before = s.page(7)
+    sheet = open_sheet(args, x, program, origin, ROW[2], "Touch")
+    shot(args, x, "widget-sheet-7-one-touch")
+    told = len(program.told.messages)
+    x.key("Return")
+    box = wait_until(lambda: boxes_of(x, program), 10)
+    check(box, "OK with a base link area above the area brings a box")
+    check(wait_until(lambda: any("Base Link Area" in m for m in program.told.messages[told:]), 10),
+          "the box names the Base Link Area: %r" % program.told.messages[told:])
+    x.wait_still(box[0])
+    shot(args, x, "widget-sheet-8-one-touch-refused")
+    x.activate(box[0])
+    x.key("Return")
+    check(wait_until(lambda: box[0] not in program.windows(), 10), "Enter closes the box")
+    check(sheet in program.windows(), "the sheet stays behind the box")
+    x.activate(sheet)
+    x.key("Escape")
+    check(wait_until(lambda: sheet not in program.windows(), 10), "Escape closes the sheet")
+    x.wait_still(program.window)
+    s.save()
+    tag, _, record = titled(s.page(7), "Touch")
+    touch = [b for t, b in blocks(record) if t == 5 and b[4:6] == b"\0\x0a"]
+    check(len(touch) == 1, "Touch keeps its one-touch block: %r" % blocks(record))
+    base, area = int.from_bytes(touch[0][8:10], "big"), int.from_bytes(touch[0][10:12], "big")
+    check((base, area) == (10, 4), "Touch keeps area 4 and base link area 10: base %d, area %d" % (base, area))
+    check(titled(before, "Touch")[2] == record, "the one touch's record is as it was")
+
+
 def run(args, x):
     s = Session(args, x)
     # Each step stands on its own: all are tried, and every one that fails is named.
@@ -271,6 +305,7 @@ def run(args, x):
     step("base-link-area", area_link_keeps_its_base, origin)
     step("two-actions", area_link_becomes_two_actions, origin)
     step("no-toggle", plain_button_has_no_toggle, origin)
+    step("one-touch-base", one_touch_base_is_refused_not_lowered, origin)
     s.program.process.terminate()
     s.program.wait_exit()
     check(not failed, "; ".join(failed))

@@ -347,10 +347,10 @@ void CTPWidgFunction::LoadBase(int base, int area) {
   SetValue(kBaseRow, base);
 }
 
-void CTPWidgFunction::BoundBase(int area) {
+void CTPWidgFunction::BoundBase(int area, bool lower) {
   const int upper = std::max(area - 1, 0);
   m_spins[kBaseRow].SetRange32(0, upper);
-  if (GetValue(kBaseRow) > upper) SetValue(kBaseRow, upper);
+  if (lower && GetValue(kBaseRow) > upper) SetValue(kBaseRow, upper);
 }
 
 CString CTPWidgFunction::AreaLinkSummary(const CTPPageObALink& link) {
@@ -462,7 +462,9 @@ void CTPWidgFunction::LoadValues(bool chosen) {
       SetFadeText(IDC_WF_EDITS[kFadeRow], m_oneTouch.GetFade());
       SetFadeText(IDC_WF_EDITS[kProgrammingFadeRow], m_oneTouch.GetProgrammingFade());
       LoadBase(m_oneTouch.GetBaseLinkArea(), m_oneTouch.GetArea());
-      if (m_oneTouch.GetBaseLinkArea() != kNoBaseLink) BoundBase(m_oneTouch.GetArea());
+      // A stored base above the area is shown as it is: OK names the field
+      // rather than store a lowered one.
+      if (m_oneTouch.GetBaseLinkArea() != kNoBaseLink) BoundBase(m_oneTouch.GetArea(), false);
       Check(IDC_WF_MUTE, m_oneTouch.IsMute(0));
       Check(IDC_WF_ALL, m_oneTouch.GetChannel() == 0);
       SetValue(kRow5, m_oneTouch.GetChannel());
@@ -818,5 +820,5 @@ void CTPWidgFunction::OnAreaDelta(NMHDR* header, LRESULT* result) {
     base = m_oneTouch.GetBaseLinkArea();
   else if (m_v2 && (f == kFuncPreset || f == kFuncChannelLevel || f == kFuncSlider))
     base = Action().m_baseLinkArea;
-  if (base != kNoBaseLink && step) BoundBase(step->iPos + step->iDelta);
+  if (base != kNoBaseLink && step) BoundBase(step->iPos + step->iDelta, true);
 }

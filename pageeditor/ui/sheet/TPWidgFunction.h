@@ -65,7 +65,9 @@ class CTPWidgFunction : public CTPPageShPage {
   void SetValue(int row, int value);
   int GetValue(int row) const;
   void LoadBase(int base, int area);
-  void BoundBase(int area);
+  // The Base Link Area spin takes the areas below the widget's area; lower
+  // brings a value above them down (a step of the area does, loading not).
+  void BoundBase(int area, bool lower);
   // Stores the first (0) or second (1) action of the page into the widget.
   void StoreAction(int which);
   void SelectFunction(int function);

@@ -835,6 +835,31 @@ TEST_F(PageSheetTest, AreaLinkPageShowsTheStoredBaseLinkAreaAndKeepsIt) {
   EXPECT_EQ(editor.Data(), before) << Diff(editor.Data(), before);
 }
 
+TEST_F(PageSheetTest, AOneTouchBaseAboveItsAreaIsShownAndRefusedByNameNotLowered) {
+  // The page keeps a one touch's base link area below its area; a stored
+  // base above it is shown as stored, and OK names the field instead of
+  // storing a lowered one.
+  CTPPageObOT touch;
+  ASSERT_TRUE(editor.GetOneTouch(&touch, kOneTouchButton));
+  touch.SetArea(4);
+  touch.SetBaseLinkArea(10);
+  ASSERT_TRUE(editor.SetOneTouch(&touch, kOneTouchButton));
+  const std::vector<BYTE> before = editor.Data();
+  std::string base;
+  size_t refusals = 0;
+  boxes.Answer({IDOK});
+  EXPECT_FALSE(Run(kOneTouchButton, [&](CTPPageSh* s) {
+    base = Text(Item(s, kFunction, IDC_WF_EDITS[3]));
+    s->SendMessage(WM_COMMAND, IDOK, 0);
+    refusals = boxes.Count();
+    return IDCANCEL;
+  }));
+  EXPECT_EQ(base, "10");
+  ASSERT_EQ(refusals, 1u);
+  EXPECT_NE(boxes.Last().text.Find("Base Link Area"), -1) << boxes.Last().text.GetString();
+  EXPECT_EQ(editor.Data(), before) << Diff(editor.Data(), before);
+}
+
 TEST_F(PageSheetTest, MessageBytesInHexOrDecimal) {
   Run(kMessageButton, [](CTPPageSh* s) {
     HWND first = Item(s, kFunction, IDC_WF_MESSAGE_FIRST);
