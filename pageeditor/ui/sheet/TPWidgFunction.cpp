@@ -448,8 +448,9 @@ void CTPWidgFunction::LoadValues(bool chosen) {
       SetValue(1, m_areaLink.GetJoin());
       // The linked areas are counted from the base link area, which the
       // settings dialog lets lie anywhere: the page shows it as stored, so
-      // that it and the summary name the same areas.
-      m_spins[kBaseRow].SetRange32(0, 0xFFFF);
+      // that it and the summary name the same areas. 65535 is no base link
+      // area, which "Disable" gives.
+      m_spins[kBaseRow].SetRange32(0, kNoBaseLink - 1);
       LoadBase(m_areaLink.GetBaseLinkArea(), m_areaLink.GetArea());
       Check(IDC_WF_FOLLOW, m_areaLink.IsFollowNetwork(0));
       Check(IDC_WF_REQUEST, m_areaLink.IsRequestFromNetwork(0));
