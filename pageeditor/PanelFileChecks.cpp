@@ -18,7 +18,9 @@ unsigned long long Size(size_t size) {
   return static_cast<unsigned long long>(size);
 }
 
-// The blocks of a version-2 record must fill it exactly.
+// The blocks of a version-2 record must fill it exactly, as far as the block
+// walk reaches: a block of length 0 does not move it on, so what follows is
+// never read; a block shorter than its head is stepped over by its length.
 bool CheckBlocks(const BYTE* data, unsigned start, unsigned end, int index, CString* problem) {
   const unsigned count = ReadU16BE(data + start + kPageHeadSize32);
   unsigned at = start + kPageV2BodyStart;
@@ -27,10 +29,7 @@ bool CheckBlocks(const BYTE* data, unsigned start, unsigned end, int index, CStr
       return Fail(problem,
                   CString::Formatted("record %d announces %u blocks but has room for %u", index, count, b));
     const unsigned length = ReadU16BE(data + at);
-    if (length < 4)
-      return Fail(problem, CString::Formatted(
-                               "block %u of record %d gives the length %u, shorter than its 4-byte head",
-                               b + 1, index, length));
+    if (length == 0) return true;
     if (length > end - at)
       return Fail(problem,
                   CString::Formatted("block %u of record %d runs past the end of the record", b + 1, index));
@@ -73,9 +72,11 @@ bool CheckPageFile(const BYTE* data, size_t size, CString* problem) {
                                      index, recordLength, at, length));
     const bool version2 = head[4] == '2';
     if (version2 && index == 0) return Fail(problem, "the page record is not a version-1 record");
-    if (!version2 && recordLength != kPageV1RecordSize)
-      return Fail(problem, CString::Formatted("record %d is %u bytes long; a version-1 record is %u bytes",
-                                              index, recordLength, kPageV1RecordSize));
+    // A version-1 record is read as 160 bytes whatever its length word says.
+    if (!version2 && length - at < kPageV1RecordSize)
+      return Fail(problem, CString::Formatted("record %d is read as %u bytes from offset %u, which run past the "
+                                              "end of the %u bytes",
+                                              index, kPageV1RecordSize, at, length));
     if (version2) {
       if (recordLength < kPageV2BodyStart)
         return Fail(problem, CString::Formatted("record %d is %u bytes long, too short for its block count",

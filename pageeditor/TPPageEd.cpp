@@ -37,12 +37,21 @@ CString ToCrLf(const CString& text) {
 
 }  // namespace
 
-int RenumberPageRecords(std::vector<BYTE>& page) {
-  const std::vector<unsigned> offsets =
-      ReadableRecordOffsets(page.data(), static_cast<unsigned>(page.size()));
-  for (size_t i = 0; i < offsets.size(); ++i)
-    WriteU16BE(page.data() + offsets[i] + 8, static_cast<unsigned>(i));
-  return static_cast<int>(offsets.size());
+int RenumberPageRecords(std::vector<BYTE>& page, const CDeviceInfo& owner) {
+  int n = 0;
+  for (; n < kPageMaxIndex; ++n) {
+    CTPPageOb ob;
+    ob.SetOwner(owner);
+    if (!ob.AttachData(page.data(), static_cast<unsigned>(page.size()), n)) break;
+    ob.SetObjectId(n);
+    if (ob.StoreData(page, n)) continue;
+    // A record that cannot be stored again (the page would outgrow its limit)
+    // keeps its bytes; its number is still its index.
+    unsigned offset = 0;
+    if (FindPageRecord(page.data(), static_cast<unsigned>(page.size()), n, &offset) == PageWalkResult::Found)
+      WriteU16BE(page.data() + offset + 8, static_cast<unsigned>(n));
+  }
+  return n;
 }
 
 std::vector<BYTE> CTPPageEd::CopyData() const {
@@ -211,7 +220,7 @@ bool CTPPageEd::AddWidget(int x, int y, int kind) {
     action.m_sliderMaxLevel = 255;
   }
   if (!ob.StoreData(data, count)) return false;
-  RenumberPageRecords(data);
+  RenumberPageRecords(data, DeviceInfo());
   return SetData(data.data(), static_cast<DWORD>(data.size()));
 }
 
@@ -240,14 +249,14 @@ bool CTPPageEd::DeleteWidget(int n) {
     else if (binding > n)
       --binding;
   }
-  RenumberPageRecords(data);
+  RenumberPageRecords(data, DeviceInfo());
   return SetData(data.data(), static_cast<DWORD>(data.size()));
 }
 
 bool CTPPageEd::RenumberObjects() {
   if (!m_attached || GetDataLength() == 0) return false;
   std::vector<BYTE> data = CopyData();
-  RenumberPageRecords(data);
+  RenumberPageRecords(data, DeviceInfo());
   return data == Data() || SetData(data.data(), static_cast<DWORD>(data.size()));
 }
 

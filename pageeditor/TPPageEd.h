@@ -35,7 +35,7 @@ class CTPPageEd : public CFFile {
   bool IsV2Object(int n) const;
   bool AddWidget(int x, int y, int kind);
   bool DeleteWidget(int n);
-  // Writes every readable record's index into its object id, in place.
+  // Gives every readable record its index as object id and stores it again.
   bool RenumberObjects();
 
   bool IsObject(int n) const;
@@ -93,6 +93,7 @@ class CTPPageEd : public CFFile {
   bool m_attached = false;
 };
 
-// Renumbers the readable records of page bytes in place: each record's
-// object id becomes its index. Returns the number of records renumbered.
-int RenumberPageRecords(std::vector<BYTE>& page);
+// Renumbers the readable records of page bytes: each record's object id
+// becomes its index, and each is stored again by the record rules for the
+// owner device (form, tag and blocks). Returns the number of records.
+int RenumberPageRecords(std::vector<BYTE>& page, const CDeviceInfo& owner);

@@ -143,7 +143,11 @@ bool CTPPageOb::IsReadableRecord(const BYTE* rec, unsigned available) {
   const unsigned recordLength = ReadU16BE(rec + 10);
   // A record that is not whole inside the data is unreadable; its bytes stay.
   if (recordLength > available) return false;
-  return rec[4] == '2' ? recordLength >= kPageV2BodyStart : recordLength == kPageV1RecordSize;
+  if (rec[4] == '2') return recordLength >= kPageV2BodyStart;
+  // A version-1 body is read from its fixed offsets whatever the length word
+  // says, so those 160 bytes must be there; a length below the head cannot be
+  // stored back in place.
+  return recordLength >= kPageHeadSize32 && available >= kPageV1RecordSize;
 }
 
 bool CTPPageOb::ReadRecord(const BYTE* rec, unsigned available) {
@@ -189,11 +193,12 @@ void CTPPageOb::ReadV2Body(const BYTE* rec, unsigned recordLength) {
     if (pos + 4 > recordLength) break;
     const unsigned blockLength = ReadU16BE(rec + pos);
     const unsigned type = ReadU16BE(rec + pos + 2);
-    // A block that cannot move the walk on, or runs past the record, ends it.
-    if (blockLength < 4 || pos + blockLength > recordLength) break;
+    // A block that runs past the record ends the walk. One shorter than its
+    // head carries nothing after it; the walk steps on by its length.
+    if (pos + blockLength > recordLength) break;
     const BYTE* block = rec + pos;
     const BYTE* payload = block + 4;
-    const unsigned size = blockLength - 4;
+    const unsigned size = blockLength > 4 ? blockLength - 4 : 0;
     switch (type) {
       case kBlockTitle:
         ReadTextBlock(payload, size, false);
@@ -241,6 +246,8 @@ void CTPPageOb::ReadV2Body(const BYTE* rec, unsigned recordLength) {
       default:
         break;
     }
+    // A block of length 0 does not move on: every further step would read it again.
+    if (blockLength == 0) break;
     pos += blockLength;
   }
   if (!highlighted) {
@@ -430,7 +437,7 @@ int CTPPageOb::RestorableFunction(const BYTE* rec, unsigned length) {
   for (unsigned i = 0; i < count; ++i) {
     if (pos + 4 > recordLength) break;
     const unsigned blockLength = ReadU16BE(rec + pos);
-    if (blockLength < 4 || pos + blockLength > recordLength) break;
+    if (pos + blockLength > recordLength) break;
     if (ReadU16BE(rec + pos + 2) == kBlockFirstAction) {
       if (blockLength < 6) return 0;
       const int code = ReadU16BE(rec + pos + 4);
@@ -438,6 +445,7 @@ int CTPPageOb::RestorableFunction(const BYTE* rec, unsigned length) {
                  ? code
                  : 0;
     }
+    if (blockLength == 0) break;
     pos += blockLength;
   }
   return 0;

@@ -92,8 +92,9 @@ class CTPPageOb : public CPortParams {
   // Reads the record that starts at rec, with available bytes up to the end
   // of the data.
   bool ReadRecord(const BYTE* rec, unsigned available);
-  // Whether ReadRecord would accept the record: it starts with "<" and lies
-  // whole inside the data with a length its form allows.
+  // Whether ReadRecord would accept the record: it starts with "<", lies
+  // whole inside the data, and the bytes its form reads are there (the 160
+  // of a version-1 record, whatever its length word says).
   static bool IsReadableRecord(const BYTE* rec, unsigned available);
   // Encodes this object and appends the record's bytes to out. oldRecord is
   // the record it replaces (may be null).

@@ -10,12 +10,23 @@
 //                                             words in hex a line
 //   editors_project page PATH                 a project with a touch panel (207, box 2) that holds
 //                                             one page, PAGE0001PAG_, with three buttons in a row
+//   editors_project widgets PATH              a project with two touch panels, each with one page,
+//                                             PAGE0001PAG_, of hand-made records in a row at
+//                                             (20, 40), (120, 40), (220, 40): box 7, whose firmware
+//                                             takes version-2 widgets, an area link "Link" (area 4,
+//                                             base link area 10, areas 11 and 42), a toggling
+//                                             button "Plain" without a function and a one touch
+//                                             "Touch" (area 4, base link area 10); box 5, whose
+//                                             firmware does not, a version-2 button "Rich", a
+//                                             version-1 button "Odd" whose length word says 170
+//                                             and a version-2 button "Zero" with a block of length 0
 //   editors_project views PATH                a project with a touch panel (207, box 2) that holds,
 //                                             in this order, SETTINGS_XYZ of 8192 bytes that look
 //                                             random, the page above, dimmer data of 64 channels
 //                                             and five scenes of 40 channels: views longer than a
 //                                             screen, scenes longer than their rows
 // The project is made through the files' own writers and saved as the program saves it.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,6 +37,7 @@
 #include "panelcontent/ir/TPDIRFileInfo.h"
 #include "panelcontent/ir/TPDIROperation.h"
 #include "pageeditor/TPPageEd.h"
+#include "tests/pageeditor/PageBytes.h"
 #include "panelcontent/names/Names.h"
 #include "platform/registry/Registry.h"
 #include "tests/mainwindow/MainViewTestSupport.h"
@@ -189,6 +201,90 @@ int MakePage(const char* path, bool views) {
   return 0;
 }
 
+pagebytes::Head RowHead(const char* tag, unsigned id, unsigned column, std::uint32_t attributes) {
+  pagebytes::Head h;
+  h.tag = tag;
+  h.id = id;
+  h.x = 20 + 100 * column;
+  h.y = 40;
+  h.attributes = attributes;
+  return h;
+}
+
+bool PutRecords(CKestruneDoc& doc, int box, int version, const std::vector<pagebytes::Bytes>& records) {
+  using namespace pagebytes;
+  std::vector<Bytes> all{NewPageRecord()};
+  all.insert(all.end(), records.begin(), records.end());
+  const Bytes data = Page(all);
+  // The panel's firmware version, which decides whether it takes version-2 widgets.
+  CDeviceInfo identity;
+  identity.m_nDeviceCode = kPanel;
+  identity.m_nBox = box;
+  identity.SetVersion(version, 0);
+  auto* file = new CFFile;
+  file->SetDeviceInfo(identity);
+  file->SetName("PAGE0001PAG_");
+  if (!file->SetData(data.data(), static_cast<DWORD>(data.size())) || !doc.AddFile(file, false)) {
+    delete file;
+    return false;
+  }
+  CDeviceData* device = doc.FindDevice(kPanel, box);
+  if (!device) return false;
+  device->GetDeviceInfo().SetVersion(version, 0);
+  return true;
+}
+
+int MakeWidgets(const char* path) {
+  using namespace pagebytes;
+  CKestruneDoc doc;
+  mainview_test::DocumentProject project(&doc);
+  if (!doc.OnNewDocument()) return 1;
+  Bytes image(32, 0);
+  image[19] = 1;
+  // Area link, two-way, linking: area 4 with areas 11 (bit 31) and 42 (bit 0) above base link area 10.
+  Head20 link;
+  link.baseLinkArea = 10;
+  link.area = 4;
+  link.fade = 0;
+  Bytes linkPayload = Head20Bytes(link);
+  Raw(linkPayload, {0xC0, 0});
+  U32(linkPayload, 0x80000001u);
+  // One touch, fade to preset 2 / 4 on channel 3: area 4 with base link area 10 above it.
+  Head20 touch;
+  touch.baseLinkArea = 10;
+  touch.area = 4;
+  touch.channel = 3;
+  touch.fade = 1500;
+  Bytes touchPayload = Head20Bytes(touch);
+  Raw(touchPayload, {0x00, 0, 0});
+  U16(touchPayload, 200);
+  U8(touchPayload, 25);
+  U16(touchPayload, 2);
+  U16(touchPayload, 4);
+  Bytes odd = V1Record(RowHead("<butt>", 2, 1, 0), "", "Odd", 0, image);
+  odd[11] = 170;
+  odd.insert(odd.end(), 10, 0);
+  const bool made =
+      PutRecords(doc, 7, 0x0130,
+                 {V2Record(RowHead("<but2>", 1, 0, 0x08), {TextBlock(1, "Link", 1), ActionBlock(5, 9, linkPayload)}),
+                  V1Record(RowHead("<butt>", 2, 1, 0x08), "", "Plain", 0, image),
+                  V2Record(RowHead("<but2>", 3, 2, 0x08),
+                           {TextBlock(1, "Touch", 1), ActionBlock(5, 10, touchPayload)})}) &&
+      PutRecords(doc, 5, 0x0100,
+                 {V2Record(RowHead("<but2>", 1, 0, 0), {TextBlock(1, "Rich", 1), TextBlock(2, "Lit", 1)}), odd,
+                  V2Record(RowHead("<but2>", 3, 2, 0),
+                           {TextBlock(1, "Zero", 1), Bytes{0, 0, 0, 0x4D}, TextBlock(2, "Unread", 1)})});
+  if (!made) {
+    std::fprintf(stderr, "editors_project: the pages were not made\n");
+    return 1;
+  }
+  if (!doc.OnSaveDocument(path)) {
+    std::fprintf(stderr, "editors_project: cannot save %s\n", path);
+    return 1;
+  }
+  return 0;
+}
+
 int Dump(const char* path, int code, int box, const char* name) {
   CKestruneDoc doc;
   if (!doc.OnOpenDocument(path)) {
@@ -264,6 +360,8 @@ int main(int argc, char** argv) {
     status = MakePage(argv[2], false);
   } else if (argc == 3 && std::string(argv[1]) == "views") {
     status = MakePage(argv[2], true);
+  } else if (argc == 3 && std::string(argv[1]) == "widgets") {
+    status = MakeWidgets(argv[2]);
   } else if (argc == 3 && std::string(argv[1]) == "components") {
     status = Components(argv[2]);
   } else if (argc == 3 && std::string(argv[1]) == "operations") {
@@ -271,7 +369,7 @@ int main(int argc, char** argv) {
   } else if (argc == 6 && std::string(argv[1]) == "dump") {
     status = Dump(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
   } else {
-    std::fprintf(stderr, "usage: editors_project make PATH | page PATH | views PATH | dump PATH CODE BOX NAME | components PATH | operations PATH\n");
+    std::fprintf(stderr, "usage: editors_project make PATH | page PATH | views PATH | widgets PATH | dump PATH CODE BOX NAME | components PATH | operations PATH\n");
   }
   RegSetStoreFolder(nullptr);
   return status;

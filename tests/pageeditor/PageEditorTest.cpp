@@ -239,25 +239,53 @@ TEST(PageEditor, AddWidgetKeepsUnreadableTrailingBytes) {
   EXPECT_EQ(CTPPageEd::GetObjectCount(&e.ed), 3);
 }
 
-// Untouched records stay byte-identical when widgets are added or deleted.
-TEST(PageEditor, AddAndDeleteLeaveOtherRecordsByteIdentical) {
-  V2Owner owner(false);  // the rich record would lose blocks and its form if it were re-encoded
-  const Bytes rich = RichV2(2);
-  Editor e(Page({NewPageRecord(), Button(1, 5, 5), rich, Button(3, 90, 90)}));
-  ASSERT_TRUE(e.ed.AddWidget(10, 10, kKindText));
-  Bytes after = DataOf(e.ed);
-  EXPECT_EQ(Bytes(after.begin() + 320, after.begin() + 320 + static_cast<long>(rich.size())), rich);
+// Inserting or deleting a widget renumbers every record by storing it again,
+// as editing it would: the record takes the form its panel reads, and blocks
+// the record rules never write go.
+TEST(PageEditor, AddAndDeleteStoreEveryRecordAgain) {
+  const Bytes page = Page({NewPageRecord(), Button(1, 5, 5), RichV2(2), Button(3, 90, 90)});
+  Head v1Head;
+  v1Head.tag = "<butt>";
+  v1Head.id = 2;
+  v1Head.x = 200;
+  v1Head.y = 150;
+  Head v2Head = v1Head;
+  v2Head.tag = "<but2>";
+  Bytes image(32, 0);
+  image[0] = 0x9C;  // the high byte of parameter word 0 as a version-2 record defaults it
+  image[19] = 2;    // the font of its titles
+  struct Case {
+    bool v2;
+    Bytes stored;  // the rich record once stored again, as object 2
+  };
+  const Case cases[] = {
+      // Without version-2 widgets it becomes a 160-byte "<butt>".
+      {false, V1Record(v1Head, "", "Rich", 0, image)},
+      // With them it stays "<but2>", without the highlighted title of a
+      // widget that does not toggle and without blocks 9 and 77.
+      {true, V2Record(v2Head, {TextBlock(1, "Rich", 2)})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.v2);
+    V2Owner owner(c.v2);
+    Editor e(page);
+    ASSERT_TRUE(e.ed.AddWidget(10, 10, kKindText));
+    Bytes after = DataOf(e.ed);
+    EXPECT_EQ(Bytes(after.begin(), after.begin() + 320), Bytes(page.begin(), page.begin() + 320));
+    EXPECT_EQ(Bytes(after.begin() + 320, after.begin() + 320 + static_cast<long>(c.stored.size())), c.stored);
+    EXPECT_EQ(CTPPageEd::GetObjectCount(&e.ed), 5);
 
-  ASSERT_TRUE(e.ed.DeleteWidget(1));
-  after = DataOf(e.ed);
-  Bytes renumbered = rich;
-  renumbered[9] = 1;  // only the object id moves
-  EXPECT_EQ(Bytes(after.begin() + 160, after.begin() + 160 + static_cast<long>(rich.size())), renumbered);
-  Bytes lastButton = Button(3, 90, 90);
-  lastButton[9] = 2;
-  EXPECT_EQ(Bytes(after.begin() + 160 + static_cast<long>(rich.size()),
-                  after.begin() + 160 + static_cast<long>(rich.size()) + 160),
-            lastButton);
+    ASSERT_TRUE(e.ed.DeleteWidget(1));
+    after = DataOf(e.ed);
+    Bytes renumbered = c.stored;
+    renumbered[9] = 1;
+    EXPECT_EQ(Bytes(after.begin() + 160, after.begin() + 160 + static_cast<long>(renumbered.size())), renumbered);
+    Bytes lastButton = Button(3, 90, 90);
+    lastButton[9] = 2;
+    const long at = 160 + static_cast<long>(renumbered.size());
+    EXPECT_EQ(Bytes(after.begin() + at, after.begin() + at + 160), lastButton);
+    EXPECT_EQ(CTPPageEd::GetObjectCount(&e.ed), 4);
+  }
 }
 
 TEST(PageEditor, DeleteRenumbersAndKeepsBindingsOnTheirWidgets) {

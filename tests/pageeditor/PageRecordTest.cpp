@@ -5,6 +5,7 @@
 #include <string>
 
 #include "PageBytes.h"
+#include "pageeditor/PanelFileChecks.h"
 #include "pageeditor/TPPageEd.h"
 #include "pageeditor/TPPageOb.h"
 #include "pageeditor/TPWidgetFuncData.h"
@@ -593,15 +594,108 @@ TEST(PageRecord, RecordsThatDoNotFitAreUnreadable) {
   const Bytes good = V1Record(Widget("<butt>"), "", "B", 0, Image({}));
   Bytes truncated(good.begin(), good.begin() + 100);
   Bytes shortHead(good.begin(), good.begin() + 20);
-  Bytes wrongLength = good;
-  wrongLength[11] = 150;  // a version-1 record must be 160 long
+  // The length word fits, but the 160 bytes a version-1 body is read from do not.
+  Bytes shortLast(good.begin(), good.begin() + 150);
+  shortLast[11] = 150;
   Bytes v2Long = V2Record(Widget("<but2>"), {TextBlock(1, "A", 1)});
   v2Long[10] = 0x01;  // says 256 bytes
   Bytes v2Tiny = V2Record(Widget("<but2>"), {});
   v2Tiny[11] = 20;  // below the head
-  for (const Bytes* record : {&truncated, &shortHead, &wrongLength, &v2Long, &v2Tiny}) {
+  for (const Bytes* record : {&truncated, &shortHead, &shortLast, &v2Long, &v2Tiny}) {
     CTPPageOb ob;
     EXPECT_FALSE(ReadWidget(*record, ob));
+  }
+}
+
+// A version-1 record is read from its fixed offsets whatever its length word
+// says, and a version-2 block shorter than its head is stepped over: pages
+// with such records are read and shown, not refused as damaged.
+TEST(PageRecord, RecordsWithOddLengthsThatFitAreRead) {
+  Head head = Widget("<butt>");
+  Bytes longV1 = V1Record(head, "", "Long", 1, Image({{5, 7}}));
+  longV1[11] = 200;  // 40 bytes more than its body
+  longV1.resize(200, 0xEE);
+  Bytes shortV1 = V1Record(head, "", "Short", 0, Image({}));
+  shortV1[11] = 150;  // the next record starts inside its function data
+  shortV1.resize(150);
+  const Bytes next = V1Record(Widget("<text>"), "", "Next", 0, Image({}));
+  V2RecordOwner owner(true);
+  // A block of length 0 ends the walk; what follows it is never read.
+  const Bytes zeroBlock =
+      V2Record(Widget("<but2>", 0x08), {TextBlock(1, "Kept", 1), Bytes{0, 0, 0, 0x4D}, TextBlock(2, "Unread", 1)});
+  // A block of length 2 is stepped over: the highlighted title after it reads.
+  const Bytes shortBlock =
+      V2Record(Widget("<but2>", 0x08), {TextBlock(1, "Title", 1), Bytes{0, 2}, TextBlock(2, "Lit", 1)});
+  struct Case {
+    const char* name;
+    Bytes page;
+    int count;  // objects, the page record included
+    std::function<void(const CTPPageEd&)> check;
+  };
+  const Case cases[] = {
+      {"version-1 record longer than 160", Page({NewPageRecord(), longV1, next}), 3,
+       [](const CTPPageEd& e) {
+         CString text;
+         EXPECT_TRUE(e.GetText(&text, 1));
+         EXPECT_EQ(text, "Long");
+         EXPECT_EQ(e.GetFunctionNumber(1), 1);
+         EXPECT_TRUE(e.GetText(&text, 2));
+         EXPECT_EQ(text, "Next");
+       }},
+      {"version-1 record shorter than 160", Page({NewPageRecord(), shortV1, next}), 3,
+       [](const CTPPageEd& e) {
+         CString text;
+         EXPECT_TRUE(e.GetText(&text, 1));
+         EXPECT_EQ(text, "Short");
+         EXPECT_TRUE(e.GetText(&text, 2));
+         EXPECT_EQ(text, "Next");
+       }},
+      {"block of length 0", Page({NewPageRecord(), zeroBlock, next}), 3,
+       [](const CTPPageEd& e) {
+         CString text;
+         EXPECT_TRUE(e.GetText(&text, 1));
+         EXPECT_EQ(text, "Kept");
+         BYTE present = 1;
+         e.HasHighlightedTitle(&present, 1);
+         EXPECT_EQ(present, 0);
+       }},
+      {"block of length 2", Page({NewPageRecord(), shortBlock, next}), 3,
+       [](const CTPPageEd& e) {
+         CString text;
+         EXPECT_TRUE(e.GetText(&text, 1));
+         EXPECT_EQ(text, "Title");
+         BYTE present = 0;
+         e.HasHighlightedTitle(&present, 1);
+         EXPECT_EQ(present, 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CString problem;
+    EXPECT_TRUE(CheckPageFile(c.page.data(), c.page.size(), &problem)) << problem.GetString();
+    CFFile file;
+    file.SetName("PAGE0001PAG_", 12);
+    ASSERT_TRUE(file.SetData(c.page.data(), static_cast<DWORD>(c.page.size())));
+    CTPPageEd editor;
+    ASSERT_TRUE(editor.SetFile(&file));
+    EXPECT_EQ(CTPPageEd::GetObjectCount(&editor), c.count);
+    c.check(editor);
+    // Stored again, the record takes its own form and the page still holds together.
+    ASSERT_TRUE(editor.SetObjectId(1, 1));
+    const std::vector<BYTE> stored = editor.Data();
+    EXPECT_TRUE(CheckPageFile(stored.data(), stored.size(), &problem)) << problem.GetString();
+    EXPECT_EQ(CTPPageEd::GetObjectCount(&editor), c.count);
+    c.check(editor);
+  }
+  // A record that runs past the data is still refused, and so is a
+  // version-1 record whose 160 bytes do not fit.
+  Bytes pastEnd = Page({NewPageRecord(), longV1});
+  pastEnd.resize(pastEnd.size() - 1);
+  Bytes shortAtEnd = Page({NewPageRecord(), shortV1});
+  for (const Bytes* page : {&pastEnd, &shortAtEnd}) {
+    CString problem;
+    EXPECT_FALSE(CheckPageFile(page->data(), page->size(), &problem));
+    EXPECT_FALSE(problem.IsEmpty());
   }
 }
 

@@ -50,6 +50,11 @@ bool ParseByte(const CString& text, bool hex, BYTE* out) {
   return true;
 }
 
+// Functions whose data lives in the two actions of a version-2 widget.
+bool IsActionFunction(int f) {
+  return (f >= kFuncPreset && f <= kFuncLogOff) || f == kFuncSlider;
+}
+
 int BaseAfterDisable(bool disable, int base, int area) {
   if (disable) return kNoBaseLink;
   if (base == kNoBaseLink) return std::max(area - 1, 0);
@@ -342,10 +347,10 @@ void CTPWidgFunction::LoadBase(int base, int area) {
   SetValue(kBaseRow, base);
 }
 
-void CTPWidgFunction::BoundBase(int area) {
+void CTPWidgFunction::BoundBase(int area, bool lower) {
   const int upper = std::max(area - 1, 0);
   m_spins[kBaseRow].SetRange32(0, upper);
-  if (GetValue(kBaseRow) > upper) SetValue(kBaseRow, upper);
+  if (lower && GetValue(kBaseRow) > upper) SetValue(kBaseRow, upper);
 }
 
 CString CTPWidgFunction::AreaLinkSummary(const CTPPageObALink& link) {
@@ -441,11 +446,15 @@ void CTPWidgFunction::LoadValues(bool chosen) {
     case kFuncAreaLink:
       SetValue(0, m_areaLink.GetArea());
       SetValue(1, m_areaLink.GetJoin());
+      // The linked areas are counted from the base link area, which the
+      // settings dialog lets lie anywhere: the page shows it as stored, so
+      // that it and the summary name the same areas. 65535 is no base link
+      // area, which "Disable" gives.
+      m_spins[kBaseRow].SetRange32(0, kNoBaseLink - 1);
       LoadBase(m_areaLink.GetBaseLinkArea(), m_areaLink.GetArea());
       Check(IDC_WF_FOLLOW, m_areaLink.IsFollowNetwork(0));
       Check(IDC_WF_REQUEST, m_areaLink.IsRequestFromNetwork(0));
       Check(IDC_WF_MUTE, m_areaLink.IsMute(0));
-      if (m_areaLink.GetBaseLinkArea() != kNoBaseLink) BoundBase(m_areaLink.GetArea());
       SetDlgItemText(IDC_WF_SUMMARY, AreaLinkSummary(m_areaLink));
       break;
     case kFuncOneTouch: {
@@ -454,7 +463,9 @@ void CTPWidgFunction::LoadValues(bool chosen) {
       SetFadeText(IDC_WF_EDITS[kFadeRow], m_oneTouch.GetFade());
       SetFadeText(IDC_WF_EDITS[kProgrammingFadeRow], m_oneTouch.GetProgrammingFade());
       LoadBase(m_oneTouch.GetBaseLinkArea(), m_oneTouch.GetArea());
-      if (m_oneTouch.GetBaseLinkArea() != kNoBaseLink) BoundBase(m_oneTouch.GetArea());
+      // A stored base above the area is shown as it is: OK names the field
+      // rather than store a lowered one.
+      if (m_oneTouch.GetBaseLinkArea() != kNoBaseLink) BoundBase(m_oneTouch.GetArea(), false);
       Check(IDC_WF_MUTE, m_oneTouch.IsMute(0));
       Check(IDC_WF_ALL, m_oneTouch.GetChannel() == 0);
       SetValue(kRow5, m_oneTouch.GetChannel());
@@ -494,16 +505,22 @@ void CTPWidgFunction::LoadValues(bool chosen) {
   m_loading = wasLoading;
 }
 
-void CTPWidgFunction::StoreAction() {
+void CTPWidgFunction::StoreAction(int which) {
   CTPPageEd* editor = Editor();
   if (!editor) return;
   const int n = Object();
-  CTPPageObFunc stored(m_second);
-  if (m_second) {
-    if (!editor->GetSecondAction(&stored, n) || !(stored == Action())) editor->SetSecondAction(&Action(), n);
-  } else {
-    if (!editor->GetAction(&stored, n) || !(stored == Action())) editor->SetAction(&Action(), n);
-  }
+  const bool second = which == 1;
+  CTPPageObFunc& action = m_actions[second ? 1 : 0];
+  CTPPageObFunc stored(second);
+  const bool read = second ? editor->GetSecondAction(&stored, n) : editor->GetAction(&stored, n);
+  // This page does not offer the toggle: the widget keeps its own (the
+  // Attributes page may have changed it since this page was opened).
+  if (read) action.m_toggle = stored.m_toggle;
+  if (read && stored == action) return;
+  if (second)
+    editor->SetSecondAction(&action, n);
+  else
+    editor->SetAction(&action, n);
 }
 
 void CTPWidgFunction::ApplyControls() {
@@ -555,7 +572,7 @@ void CTPWidgFunction::ApplyControls() {
         }
         action.m_params.SetFollowNetwork(follow, -1);
         action.m_params.SetRequestFromNetwork(request, -1);
-        StoreAction();
+        StoreAction(m_second ? 1 : 0);
       }
       break;
     case kFuncMessage:
@@ -567,7 +584,7 @@ void CTPWidgFunction::ApplyControls() {
         else
           m_funcData.m_message[i] = value;
       }
-      if (m_v2) StoreAction();
+      if (m_v2) StoreAction(m_second ? 1 : 0);
       break;
     case kFuncTask:
     case kFuncEvent: {
@@ -586,7 +603,7 @@ void CTPWidgFunction::ApplyControls() {
         m_funcData.m_nEventNumber = number;
         m_funcData.m_nEventFunction = function;
       }
-      if (m_v2) StoreAction();
+      if (m_v2) StoreAction(m_second ? 1 : 0);
       break;
     }
     case kFuncAreaLink: {
@@ -640,18 +657,22 @@ BOOL CTPWidgFunction::OnKillActive() {
   CTPPageEd* editor = Editor();
   if (f >= 0 && editor) {
     const int n = Object();
-    const int stored = editor->GetFunctionNumber(n);
-    if (stored != f) editor->SetFunctionNumber(f, n);
-    // Area link and one touch need bit 3. Another function clears it only
-    // when it replaces one of those two: for the others the bit is the
-    // widget's own toggle, which this page does not offer.
-    const bool needs = f == kFuncAreaLink || f == kFuncOneTouch;
-    const bool had = stored == kFuncAreaLink || stored == kFuncOneTouch;
+    if (editor->GetFunctionNumber(n) != f) editor->SetFunctionNumber(f, n);
+    // Actions stored while the widget still had another function (area link,
+    // one touch) went with it: store both again, so that neither the press
+    // nor the release action set on this visit is lost.
+    if (m_v2 && IsActionFunction(f)) {
+      StoreAction(0);
+      StoreAction(1);
+    }
+    // Area link and one touch need bit 3. The actions carry the widget's own
+    // toggle, which storing them gives the bit (cleared when the widget had
+    // no actions before); a function without data of its own has no toggle.
     const DWORD attributes = editor->GetAttributes(n);
     DWORD wanted = attributes;
-    if (needs)
+    if (f == kFuncAreaLink || f == kFuncOneTouch)
       wanted |= kToggleBit;
-    else if (had)
+    else if (!IsActionFunction(f))
       wanted &= ~kToggleBit;
     if (wanted != attributes) editor->SetAttributes(wanted, n);
   }
@@ -715,7 +736,7 @@ void CTPWidgFunction::OnOption() {
       ApplyControls();
       if (m_v2) {
         Action().m_baseLinkArea = static_cast<WORD>(BaseAfterDisable(disable, Action().m_baseLinkArea, Action().m_area));
-        StoreAction();
+        StoreAction(m_second ? 1 : 0);
       } else if (f != kFuncSlider) {
         // The same rule as a version-2 action, so that the box does what it says.
         m_funcData.m_nBaseLinkArea = BaseAfterDisable(disable, m_funcData.m_nBaseLinkArea, m_funcData.m_nArea);
@@ -763,8 +784,8 @@ void CTPWidgFunction::OnEditSettings() {
 
 bool CTPWidgFunction::FindRefusedField(FieldRefusal* refusal) {
   const int f = GetSelectedFunction();
-  const bool bounded = f == kFuncAreaLink || f == kFuncOneTouch ||
-                       (m_v2 && (f == kFuncPreset || f == kFuncChannelLevel || f == kFuncSlider));
+  const bool bounded =
+      f == kFuncOneTouch || (m_v2 && (f == kFuncPreset || f == kFuncChannelLevel || f == kFuncSlider));
   HWND base = ::GetDlgItem(m_hWnd, IDC_WF_EDITS[kBaseRow]);
   if (bounded && base && ::IsWindowVisible(base) && ::IsWindowEnabled(base)) {
     BOOL error = FALSE;
@@ -792,11 +813,13 @@ void CTPWidgFunction::OnAreaDelta(NMHDR* header, LRESULT* result) {
   ApplyControls();
   const int f = GetSelectedFunction();
   int base = kNoBaseLink;
-  if (f == kFuncAreaLink)
+  // An area link's base stays below its area when it was so; one at or
+  // above the area stays where it is.
+  if (f == kFuncAreaLink && step && m_areaLink.GetBaseLinkArea() < step->iPos)
     base = m_areaLink.GetBaseLinkArea();
   else if (f == kFuncOneTouch)
     base = m_oneTouch.GetBaseLinkArea();
   else if (m_v2 && (f == kFuncPreset || f == kFuncChannelLevel || f == kFuncSlider))
     base = Action().m_baseLinkArea;
-  if (base != kNoBaseLink && step) BoundBase(step->iPos + step->iDelta);
+  if (base != kNoBaseLink && step) BoundBase(step->iPos + step->iDelta, true);
 }

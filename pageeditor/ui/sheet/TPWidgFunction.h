@@ -37,8 +37,8 @@ class CTPWidgFunction : public CTPPageShPage {
 
   int GetSelectedFunction() const;
   bool IsV2Mode() const { return m_v2; }
-  // A linked Base Link Area takes the areas below the widget's area as the
-  // page shows it now, typed or stepped.
+  // A linked Base Link Area of one touch or an action takes the areas below
+  // the widget's area as the page shows it now, typed or stepped.
   bool FindRefusedField(FieldRefusal* refusal) override;
 
  protected:
@@ -65,8 +65,11 @@ class CTPWidgFunction : public CTPPageShPage {
   void SetValue(int row, int value);
   int GetValue(int row) const;
   void LoadBase(int base, int area);
-  void BoundBase(int area);
-  void StoreAction();
+  // The Base Link Area spin takes the areas below the widget's area; lower
+  // brings a value above them down (a step of the area does, loading not).
+  void BoundBase(int area, bool lower);
+  // Stores the first (0) or second (1) action of the page into the widget.
+  void StoreAction(int which);
   void SelectFunction(int function);
 
   CTPSpinButtonCtrl m_spins[7];

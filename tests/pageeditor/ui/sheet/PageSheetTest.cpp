@@ -495,12 +495,22 @@ TEST_F(PageSheetTest, LeavingTheFunctionPageSetsTheToggleOnlyForItsOwnFunctions)
     int n;
     int function;  // -1: leave the function as it is
     DWORD bit3;
+    bool toggleBefore = false;  // bit 3 set before the sheet opens
   };
-  // The version-2 toggle button keeps its toggle through an unchanged page;
-  // area link sets it; giving up one touch clears it.
-  const Case cases[] = {{kV2Button, -1, 0x08}, {kPresetButton, kFuncAreaLink, 0x08}, {kOneTouchButton, kFuncEvent, 0}};
+  // The version-2 toggle button keeps its toggle through an unchanged page,
+  // as does a preset button toggled on the Attributes page: the actions carry
+  // it. Area link sets it; giving up one touch clears it, and so does a
+  // function that has no data of its own (no function, goto page).
+  const Case cases[] = {{kV2Button, -1, 0x08},
+                        {kPresetButton, kFuncAreaLink, 0x08},
+                        {kOneTouchButton, kFuncEvent, 0},
+                        {kPresetButton, -1, 0x08, true},
+                        {kBoundButton, -1, 0, true},
+                        {kPresetButton, kFuncGotoPage, 0, true}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.n) + " " + std::to_string(c.function));
     ASSERT_TRUE(editor.SetData(original.data(), static_cast<DWORD>(original.size())));
+    if (c.toggleBefore) ASSERT_TRUE(editor.SetAttributes(editor.GetAttributes(c.n) | 0x08u, c.n));
     Run(c.n, [&](CTPPageSh* s) {
       HWND list = Item(s, kFunction, IDC_WF_LIST);
       if (c.function >= 0) PickList(list, FindListEntry(list, c.function));
@@ -742,6 +752,112 @@ TEST_F(PageSheetTest, ReleaseActionKeepsTheTwoActionsApart) {
   EXPECT_EQ(first.m_preset, 6);
   EXPECT_EQ(second.m_code, kFuncPreset);
   EXPECT_EQ(second.m_preset, 9);
+}
+
+TEST_F(PageSheetTest, AnAreaLinkTurnedIntoActionsKeepsBothActionsSetOnTheVisit) {
+  // The area-link (and the one-touch) button takes a press and a release
+  // action; whichever of the two is shown when the sheet is accepted, both
+  // are stored, and the toggle of the area link or one touch goes with it.
+  struct Case {
+    int n;
+    bool endOnRelease;
+  };
+  for (const Case& c : {Case{kAreaLinkButton, false}, Case{kAreaLinkButton, true}, Case{kOneTouchButton, false}}) {
+    const int n = c.n;
+    const bool endOnRelease = c.endOnRelease;
+    SCOPED_TRACE(std::to_string(n) + (endOnRelease ? " ending on the release action" : ""));
+    ASSERT_TRUE(editor.SetData(original.data(), static_cast<DWORD>(original.size())));
+    ASSERT_TRUE(editor.IsV2Object(n));
+    Run(n, [&](CTPPageSh* s) {
+      HWND list = Item(s, kFunction, IDC_WF_LIST);
+      PickList(list, FindListEntry(list, kFuncPreset));
+      Type(Item(s, kFunction, IDC_WF_EDITS[4]), "7");
+      Click(Item(s, kFunction, IDC_WF_RELEASE));
+      PickList(list, FindListEntry(list, kFuncChannelLevel));
+      Type(Item(s, kFunction, IDC_WF_EDITS[4]), "5");
+      Type(Item(s, kFunction, IDC_WF_EDITS[5]), "40");
+      if (!endOnRelease) Click(Item(s, kFunction, IDC_WF_RELEASE));
+      return IDOK;
+    });
+    CTPPageObFunc first, second;
+    ASSERT_TRUE(editor.GetAction(&first, n));
+    ASSERT_TRUE(editor.GetSecondAction(&second, n));
+    EXPECT_EQ(first.m_code, kFuncPreset);
+    EXPECT_EQ(first.m_preset, 7);
+    EXPECT_EQ(second.m_code, kFuncChannelLevel);
+    EXPECT_EQ(second.m_channel, 5);
+    EXPECT_EQ(LevelToPercent(255 - second.m_level), 40);
+    EXPECT_EQ(editor.GetFunctionNumber(n), kFuncPreset);
+    EXPECT_EQ(editor.GetAttributes(n) & 0x08u, 0u);
+  }
+}
+
+TEST_F(PageSheetTest, TheToggleSetOnTheAttributesPageSurvivesTheFunctionPage) {
+  // The Function page does not offer the toggle: what the Attributes page
+  // made of it stays, though the Function page stores its action after.
+  options.SetTBA(0x20);
+  for (bool toggle : {false, true}) {
+    SCOPED_TRACE(toggle);
+    ASSERT_TRUE(editor.SetData(original.data(), static_cast<DWORD>(original.size())));
+    ASSERT_EQ(editor.GetAttributes(kV2Button) & 0x08u, 0x08u);
+    if (toggle) ASSERT_TRUE(editor.SetAttributes(editor.GetAttributes(kV2Button) & ~0x08u, kV2Button));
+    Run(kV2Button, [&](CTPPageSh* s) {
+      Click(Item(s, kAttributes, IDC_WA_TOGGLE));
+      Type(Item(s, kFunction, IDC_WF_EDITS[4]), "8");
+      return IDOK;
+    });
+    CTPPageObFunc first;
+    ASSERT_TRUE(editor.GetAction(&first, kV2Button));
+    EXPECT_EQ(first.m_preset, 8);
+    EXPECT_EQ(editor.GetAttributes(kV2Button) & 0x08u, toggle ? 0x08u : 0u);
+  }
+}
+
+TEST_F(PageSheetTest, AreaLinkPageShowsTheStoredBaseLinkAreaAndKeepsIt) {
+  // Area 4 linked to areas 11 and 42 through base link area 10, as the
+  // settings dialog lets it be: the page names the same base as its summary,
+  // and an unchanged OK keeps the record.
+  CTPPageObALink link;
+  ASSERT_TRUE(editor.GetAreaLink(&link, kAreaLinkButton));
+  link.SetArea(4);
+  link.SetBaseLinkArea(10);
+  link.SetLinkMask(0x80000001u);
+  ASSERT_TRUE(editor.SetAreaLink(&link, kAreaLinkButton));
+  const std::vector<BYTE> before = editor.Data();
+  std::string base, summary;
+  EXPECT_TRUE(Run(kAreaLinkButton, [&](CTPPageSh* s) {
+    base = Text(Item(s, kFunction, IDC_WF_EDITS[3]));
+    summary = Text(Item(s, kFunction, IDC_WF_SUMMARY));
+    return IDOK;
+  }));
+  EXPECT_EQ(base, "10");
+  EXPECT_NE(summary.find("They are 11, 42"), std::string::npos) << summary;
+  EXPECT_EQ(editor.Data(), before) << Diff(editor.Data(), before);
+}
+
+TEST_F(PageSheetTest, AOneTouchBaseAboveItsAreaIsShownAndRefusedByNameNotLowered) {
+  // The page keeps a one touch's base link area below its area; a stored
+  // base above it is shown as stored, and OK names the field instead of
+  // storing a lowered one.
+  CTPPageObOT touch;
+  ASSERT_TRUE(editor.GetOneTouch(&touch, kOneTouchButton));
+  touch.SetArea(4);
+  touch.SetBaseLinkArea(10);
+  ASSERT_TRUE(editor.SetOneTouch(&touch, kOneTouchButton));
+  const std::vector<BYTE> before = editor.Data();
+  std::string base;
+  size_t refusals = 0;
+  boxes.Answer({IDOK});
+  EXPECT_FALSE(Run(kOneTouchButton, [&](CTPPageSh* s) {
+    base = Text(Item(s, kFunction, IDC_WF_EDITS[3]));
+    s->SendMessage(WM_COMMAND, IDOK, 0);
+    refusals = boxes.Count();
+    return IDCANCEL;
+  }));
+  EXPECT_EQ(base, "10");
+  ASSERT_EQ(refusals, 1u);
+  EXPECT_NE(boxes.Last().text.Find("Base Link Area"), -1) << boxes.Last().text.GetString();
+  EXPECT_EQ(editor.Data(), before) << Diff(editor.Data(), before);
 }
 
 TEST_F(PageSheetTest, MessageBytesInHexOrDecimal) {
