@@ -1,5 +1,6 @@
 #include "platform/qt/QtCommonDialogs.h"
 
+#include <dirent.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGridLayout>
@@ -21,7 +23,6 @@
 #include <optional>
 
 #include "platform/base/File.h"
-#include "platform/base/MessageBox.h"
 #include "platform/base/Sync.h"
 #include "platform/qt/QtHost.h"
 #include "platform/registry/Registry.h"
@@ -38,15 +39,47 @@ QString FromText(const CString& text) { return QString::fromStdU16String(text.To
 
 // A path is the program's text on this side and Qt's Unicode on the other.
 QString FromPath(const CString& path) { return FromText(path); }
-// False when the choice has characters the program's text cannot hold.
-bool ToPath(const QString& chosen, CString* path) {
-  *path = CString::FromUtf16(chosen.toStdU16String());
-  return FromText(*path) == chosen;
+
+bool ExistsOnDisk(const QByteArray& path) {
+  struct stat st {};
+  return ::lstat(path.constData(), &st) == 0;
 }
+
+// Qt names files in UTF-8, and shows a name whose bytes are not UTF-8 with
+// U+FFFD in their place, which names no file: each part of the chosen path
+// that names nothing so is matched to the one entry of its folder that Qt
+// shows the same way.
+QByteArray ChosenBytes(const QString& chosen) {
+  const QByteArray bytes = QFile::encodeName(chosen);
+  if (!chosen.contains(QChar::ReplacementCharacter) || ExistsOnDisk(bytes)) return bytes;
+  const QStringList parts = chosen.split(QLatin1Char('/'));
+  QByteArray at;
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    const QByteArray above = at;
+    if (i > 0) at += '/';
+    if (!parts[i].contains(QChar::ReplacementCharacter) || ExistsOnDisk(at + QFile::encodeName(parts[i]))) {
+      at += QFile::encodeName(parts[i]);
+      continue;
+    }
+    QByteArray match;
+    int matches = 0;
+    if (DIR* dir = ::opendir(above.isEmpty() ? "/" : above.constData())) {
+      while (const dirent* e = ::readdir(dir)) {
+        if (QFile::decodeName(e->d_name) == parts[i]) {
+          match = e->d_name;
+          ++matches;
+        }
+      }
+      ::closedir(dir);
+    }
+    at += matches == 1 ? match : QFile::encodeName(parts[i]);
+  }
+  return at;
+}
+
 CString ToPath(const QString& chosen) {
-  CString path;
-  ToPath(chosen, &path);
-  return path;
+  const QByteArray bytes = ChosenBytes(chosen);
+  return PathFromSystem(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
 bool IsFolder(const CString& path) {
@@ -59,15 +92,6 @@ CString HomeFolder() {
   if (home && *home) return PathFromSystem(home);
   const passwd* entry = getpwuid(getuid());
   return entry && entry->pw_dir ? PathFromSystem(entry->pw_dir) : CString("/");
-}
-
-// A name the program cannot keep is refused with its reason, not changed
-// into one that names another file or none.
-void RefuseUnkeptName(const QString& chosen) {
-  AfxMessageBox("The name \"" + ToPath(chosen) +
-                    "\" has characters that Kestrune cannot use in a file name (shown here as \"?\").\n\nRename "
-                    "the file or its folder and choose it again.",
-                MB_OK | MB_ICONEXCLAMATION);
 }
 
 CString RememberedFolder(const CString& kind) {
@@ -165,12 +189,7 @@ class FolderPicker : public QFileDialog {
   }
   CString Chosen() const { return ToPath(ChosenName()); }
   void accept() override {
-    CString path;
-    if (!ToPath(ChosenName(), &path)) {
-      RefuseUnkeptName(ChosenName());
-      return;
-    }
-    if (!Allowed(path)) return;
+    if (!Allowed(Chosen())) return;
     QFileDialog::accept();
   }
   // Asks the owner about the folder OK would choose; Qt sets the button's
@@ -300,14 +319,10 @@ FileDialogResult QtCommonDialogs::ShowFileDialog(const FileDialogRequest& reques
   dialog.setDirectory(FromPath(FirstFolderOf(request)));
   const CString name = PathFileName(request.fileName);
   if (!name.IsEmpty()) dialog.selectFile(FromPath(name));
-  QStringList chosen;
-  for (;;) {
-    if (!RunModal(&dialog, owner)) return result;
-    chosen = dialog.selectedFiles();
-    if (chosen.isEmpty()) return result;
-    if (ToPath(chosen.first(), &result.path)) break;
-    RefuseUnkeptName(chosen.first());
-  }
+  if (!RunModal(&dialog, owner)) return result;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return result;
+  result.path = ToPath(chosen.first());
   result.ok = true;
   result.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
   if (result.filterIndex < 1) result.filterIndex = index;
