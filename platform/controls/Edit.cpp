@@ -122,7 +122,7 @@ RECT FormatRect(HWND hwnd, const EditState* s) {
 // Where a character position is drawn, in client coordinates (left edge, line top).
 POINT PosFromChar(HWND hwnd, const EditState* s, int pos) {
   auto starts = LineStarts(hwnd, s);
-  pos = std::clamp(pos, 0, s->text.GetLength());
+  pos = CharStart(s->text.view(), std::clamp(pos, 0, s->text.GetLength()));
   const int line = LineOf(starts, pos);
   const RECT f = FormatRect(hwnd, s);
   CString before = Shown(s, starts[static_cast<size_t>(line)], pos);
