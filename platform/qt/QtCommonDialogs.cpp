@@ -1,6 +1,5 @@
 #include "platform/qt/QtCommonDialogs.h"
 
-#include <dirent.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,45 +39,10 @@ QString FromText(const CString& text) { return QString::fromStdU16String(text.To
 // A path is the program's text on this side and Qt's Unicode on the other.
 QString FromPath(const CString& path) { return FromText(path); }
 
-bool ExistsOnDisk(const QByteArray& path) {
-  struct stat st {};
-  return ::lstat(path.constData(), &st) == 0;
-}
-
-// Qt names files in UTF-8, and shows a name whose bytes are not UTF-8 with
-// U+FFFD in their place, which names no file: each part of the chosen path
-// that names nothing so is matched to the one entry of its folder that Qt
-// shows the same way.
-QByteArray ChosenBytes(const QString& chosen) {
-  const QByteArray bytes = QFile::encodeName(chosen);
-  if (!chosen.contains(QChar::ReplacementCharacter) || ExistsOnDisk(bytes)) return bytes;
-  const QStringList parts = chosen.split(QLatin1Char('/'));
-  QByteArray at;
-  for (qsizetype i = 0; i < parts.size(); ++i) {
-    const QByteArray above = at;
-    if (i > 0) at += '/';
-    if (!parts[i].contains(QChar::ReplacementCharacter) || ExistsOnDisk(at + QFile::encodeName(parts[i]))) {
-      at += QFile::encodeName(parts[i]);
-      continue;
-    }
-    QByteArray match;
-    int matches = 0;
-    if (DIR* dir = ::opendir(above.isEmpty() ? "/" : above.constData())) {
-      while (const dirent* e = ::readdir(dir)) {
-        if (QFile::decodeName(e->d_name) == parts[i]) {
-          match = e->d_name;
-          ++matches;
-        }
-      }
-      ::closedir(dir);
-    }
-    at += matches == 1 ? match : QFile::encodeName(parts[i]);
-  }
-  return at;
-}
-
+// Qt names files in UTF-8, as the file system does: the path keeps every
+// character of the name chosen.
 CString ToPath(const QString& chosen) {
-  const QByteArray bytes = ChosenBytes(chosen);
+  const QByteArray bytes = QFile::encodeName(chosen);
   return PathFromSystem(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
