@@ -227,11 +227,31 @@ def case_any_script(args, x):
     shot(args, x, "paths-any-script-recent")
     x.key("Escape")
     check(wait_until(lambda: menu not in program.windows(), 10), "Escape closes the menu")
+    # The packet log goes to that folder, chosen in the folder picker of Options, Connection.
+    sheet = open_options(x, program)
+    x.key("ctrl+Tab", "ctrl+Tab", "ctrl+Tab")
+    x.wait_still(sheet)
+    x.key("alt+l", "alt+p", "Tab", "space")
+    picker = new_window(x, program, [program.window, sheet], name="Select directory")
+    check(picker, "the button opens the folder picker")
+    check(wait_until(lambda: x.active_window() == picker, 10), "the folder picker has the keyboard")
+    x.type_text(folder)
+    x.key("Return")
+    check(wait_until(lambda: picker not in program.windows(), 10), "the folder picker takes the folder")
+    check(x.wait_active(sheet), "the sheet has the keyboard again")
+    x.wait_still(sheet)
+    shot(args, x, "paths-any-script-log-folder")
+    x.key("Return")
+    check(wait_until(lambda: sheet not in program.windows(), 10), "Enter confirms the sheet")
+    check(wait_until(lambda: [f for f in os.listdir(folder) if f.endswith(".elg")], 10),
+          "the packet log is written in the folder: %r" % os.listdir(folder))
     stop_process(program.process)
     check(program.wait_exit() == 0, "the first run ends")
     stored = ('"File1"="%s"\r\n' % project).encode("utf-8")
     check(stored in settings_text(program.config),
           "the settings keep the path as typed, in UTF-8: %r" % settings_text(program.config))
+    check(('"LogFilePath"="%s/"\r\n' % folder).encode("utf-8") in settings_text(program.config),
+          "the settings keep the log folder as chosen: %r" % settings_text(program.config))
     # The next run opens it from the list, and keeps it as it was.
     program = Program(x, args, profile=False, env=DEBUG)
     told = Told(program)
@@ -244,7 +264,8 @@ def case_any_script(args, x):
     stop_process(program.process)
     check(program.wait_exit() == 0, "the second run ends")
     check(stored in settings_text(program.config), "the path read back is the path stored")
-    check(os.listdir(folder) == [name], "nothing else was made beside it: %r" % os.listdir(folder))
+    check([f for f in os.listdir(folder) if not f.endswith(".elg")] == [name],
+          "nothing else was made beside it: %r" % os.listdir(folder))
 
 
 def case_settings_not_saved(args, x):
