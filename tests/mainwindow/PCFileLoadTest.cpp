@@ -711,7 +711,7 @@ TEST_F(PCFileTest, CcfFileAddsItsModelsToTheDeviceButLoadsNoFile) {
   irtest::CcfBuilder c;
   const size_t list = c.ActionList({{1, static_cast<unsigned>(c.Code("Power", {0x0000, 0x006D, 0x0001}))}});
   const size_t tv = c.Device("TV", {static_cast<unsigned>(list)});
-  const Bytes ccf = c.Finish(2, 0, static_cast<unsigned>(tv), 0);
+  const std::vector<BYTE> ccf = c.Finish(2, 0, static_cast<unsigned>(tv), 0);
   const struct {
     std::string name;  // on disk
     CString model;
