@@ -5,6 +5,7 @@
 
 #include "comm/TransferMessages.h"
 #include "comm/VarnetPacketSender.h"
+#include "platform/base/File.h"
 #include "platform/base/ThreadWaits.h"
 #include "project/DeviceTable.h"
 #include "project/FirmwareImage.h"
@@ -346,8 +347,9 @@ bool CD2FTransfer::StartFirmwareRange(const CFFile* image, int firstBox, int las
     // An image for another device is never offered to the devices found.
     if (logging) {
       CString text;
-      text.Format("Firmware file dud %s - is for device %d (%02xhex)", m_searchImage.GetText(), headerCode,
-                  headerCode);
+      // The report is Windows-1252 text: the image's path is named in it as that text can.
+      text.Format("Firmware file dud %s - is for device %d (%02xhex)", TextOfPath(m_searchImage.GetText()),
+                  headerCode, headerCode);
       m_report.Log(text, owner, firstBox, firstBox, version, static_cast<unsigned>(build));
     }
     return false;

@@ -60,9 +60,12 @@ int Lookup(const ExtensionEntry* table, size_t count, const CString& extension, 
 
 bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-bool MakeTypedFlashName(const char* name, const char* type, CString* out) {
-  if (!name || !out) return false;
-  const int length = static_cast<int>(std::strlen(name));
+bool MakeTypedFlashName(const char* fileName, const char* type, CString* out) {
+  if (!fileName || !out) return false;
+  // One filling per character of the file's name, whatever its script.
+  const CString text = TextOfPath(fileName);
+  const char* name = text.GetString();
+  const int length = text.GetLength();
   if (length < 5) return false;
   char result[kFlashNameMax + 1] = {};
   const int copied = length < kFlashNameMax ? length : kFlashNameMax;
@@ -405,7 +408,8 @@ bool CPCFile::CheckLoadedData(const CString& path, const CString& name, const st
 
 bool CPCFile::LoadCcf(const CString& path, const CString& fileName) {
   CCcfImport import;
-  if (import.ImportCcf(TitleOf(fileName), path)) {
+  // The models are named after the file in the device's own text.
+  if (import.ImportCcf(TextOfPath(TitleOf(fileName)), path)) {
     CTPDIRFileInfo database;
     database.Read(DeviceInfo());
     // Saving into a damaged database would lose what lies beyond the damage.

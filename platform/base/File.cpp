@@ -60,18 +60,11 @@ CString CFileException::GetErrorMessage() const {
 
 // ---------------------------------------------------------------- paths and causes
 
-std::string SystemPath(const char* path) { return path ? CString(path).ToUtf8() : std::string(); }
+std::string SystemPath(const char* path) { return path ? CString(path).ToNameBytes() : std::string(); }
 
-bool PathFromSystem(std::string_view bytes, CString* text) {
-  *text = CString::FromUtf8(bytes);
-  return text->ToUtf8() == bytes;
-}
+CString PathFromSystem(std::string_view bytes) { return CString::FromNameBytes(bytes); }
 
-CString PathFromSystem(std::string_view bytes) {
-  CString text;
-  PathFromSystem(bytes, &text);
-  return text;
-}
+CString TextOfPath(const CString& path) { return CString::FromUtf16(path.ToUtf16()); }
 
 namespace {
 

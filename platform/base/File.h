@@ -217,17 +217,19 @@ class CAtomicFile : public CFile {
 // A successful Commit calls it.
 void RemoveStaleTemporaries(const CString& target);
 
-// A path is text like all the program's text (Windows-1252, as the user typed
-// it, shown in titles, menus and messages and kept in the settings); the file
-// system names files in UTF-8. The conversion happens here, where a path is
-// handed to the system or taken from it, and nowhere else.
+// A path is the file system's name in the program's text: as the user typed
+// it, shown in titles, menus and messages and kept in the settings, with the
+// characters Windows-1252 lacks carried marked (CString::FromNameBytes). The
+// conversion happens here, where a path is handed to the system or taken from
+// it, and nowhere else; it loses nothing either way.
 std::string SystemPath(const char* path);
 // The text of a path the system gives (a dialog's choice, the command line,
-// the environment). False when the text cannot name the same file: the name
-// holds characters outside the program's character set, or bytes that are not
-// UTF-8; *text then has '?' for them.
-bool PathFromSystem(std::string_view bytes, CString* text);
+// the environment, a folder's listing).
 CString PathFromSystem(std::string_view bytes);
+// A path made into the program's plain text, where it becomes part of what
+// devices or files of Windows-1252 keep: '?' for each character that text
+// cannot hold.
+CString TextOfPath(const CString& path);
 
 // The cause of a failed file or folder operation in words, as messages give
 // it after the name ("the folder does not exist", "the file system is

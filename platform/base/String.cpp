@@ -312,6 +312,137 @@ void CString::ReleaseBuffer(int newLength) {
   }
 }
 
+namespace {
+
+constexpr char kCharMark = '\x81';  // six hex digits of a code point follow
+constexpr char kByteMark = '\x8D';  // two hex digits of a byte that is not UTF-8 follow
+constexpr int kCharMarkLength = 7;
+constexpr int kByteMarkLength = 3;
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The value of count hex digits at s[pos], or -1.
+long HexValue(std::string_view s, size_t pos, int count) {
+  if (pos + static_cast<size_t>(count) > s.size()) return -1;
+  long v = 0;
+  for (int i = 0; i < count; ++i) {
+    const int d = HexDigit(s[pos + static_cast<size_t>(i)]);
+    if (d < 0) return -1;
+    v = v * 16 + d;
+  }
+  return v;
+}
+
+// A code point a path carries marked: no Windows-1252 byte, or one of the
+// five bytes Windows-1252 leaves without a character (they are the marks).
+bool IsMarkedCodePoint(char32_t cp) {
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+  return UnicodeToCp1252(cp) < 0 || cp == 0x81 || cp == 0x8D || cp == 0x8F || cp == 0x90 || cp == 0x9D;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// The well-formed UTF-8 sequence at in[i] (no overlong forms, surrogates or
+// code points past U+10FFFF): its code point and length, else length 0.
+char32_t DecodeUtf8(std::string_view in, size_t i, size_t* length) {
+  *length = 0;
+  const auto b0 = static_cast<unsigned char>(in[i]);
+  size_t n = 0;
+  char32_t cp = 0;
+  char32_t least = 0;
+  if (b0 < 0x80) {
+    *length = 1;
+    return b0;
+  } else if (b0 >= 0xC2 && b0 <= 0xDF) {
+    n = 2, cp = b0 & 0x1F, least = 0x80;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    n = 3, cp = b0 & 0x0F, least = 0x800;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    n = 4, cp = b0 & 0x07, least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + n > in.size()) return 0;
+  for (size_t k = 1; k < n; ++k) {
+    const auto b = static_cast<unsigned char>(in[i + k]);
+    if ((b & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  *length = n;
+  return cp;
+}
+
+// The character at s[pos] as the boundary shows it, or a marked byte's own
+// value in *rawByte (else -1).
+char32_t ReadChar(std::string_view s, size_t pos, int* length, int* rawByte) {
+  *rawByte = -1;
+  if (pos >= s.size()) {
+    *length = 0;
+    return 0;
+  }
+  const char c = s[pos];
+  if (c == kCharMark) {
+    const long v = HexValue(s, pos + 1, kCharMarkLength - 1);
+    if (v >= 0 && IsMarkedCodePoint(static_cast<char32_t>(v))) {
+      *length = kCharMarkLength;
+      return static_cast<char32_t>(v);
+    }
+  } else if (c == kByteMark) {
+    const long v = HexValue(s, pos + 1, kByteMarkLength - 1);
+    if (v >= 0x80) {
+      *length = kByteMarkLength;
+      *rawByte = static_cast<int>(v);
+      return 0xFFFD;
+    }
+  }
+  *length = 1;
+  return Cp1252ToUnicode(static_cast<unsigned char>(c));
+}
+
+}  // namespace
+
+char32_t CharAt(std::string_view s, int pos, int* length) {
+  int raw = -1;
+  int n = 0;
+  const char32_t cp = pos < 0 ? 0 : ReadChar(s, static_cast<size_t>(pos), &n, &raw);
+  if (length) *length = n;
+  return cp;
+}
+
+int CharStart(std::string_view s, int pos) {
+  if (pos <= 0) return 0;
+  // A mark lies at most six bytes before a byte it holds.
+  for (int back = 1; back < kCharMarkLength && back <= pos; ++back) {
+    int length = 0;
+    CharAt(s, pos - back, &length);
+    if (length > back) return pos - back;
+  }
+  return pos;
+}
+
 CString CString::FromUtf8(std::string_view in) {
   std::string out;
   out.reserve(in.size());
@@ -347,18 +478,11 @@ CString CString::FromUtf8(std::string_view in) {
 std::string CString::ToUtf8() const {
   std::string out;
   out.reserve(m_s.size());
-  for (char c : m_s) {
-    char32_t cp = Cp1252ToUnicode(static_cast<unsigned char>(c));
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+  for (size_t i = 0; i < m_s.size();) {
+    int length = 0;
+    int raw = -1;
+    AppendUtf8(out, ReadChar(m_s, i, &length, &raw));
+    i += static_cast<size_t>(length);
   }
   return out;
 }
@@ -381,6 +505,59 @@ CString CString::FromUtf16(std::u16string_view in) {
 std::u16string CString::ToUtf16() const {
   std::u16string out;
   out.reserve(m_s.size());
-  for (char c : m_s) out += static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(c)));
+  for (size_t i = 0; i < m_s.size();) {
+    int length = 0;
+    int raw = -1;
+    const char32_t cp = ReadChar(m_s, i, &length, &raw);
+    if (cp >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(cp);
+    }
+    i += static_cast<size_t>(length);
+  }
+  return out;
+}
+
+CString CString::FromNameBytes(std::string_view in) {
+  std::string out;
+  out.reserve(in.size());
+  for (size_t i = 0; i < in.size();) {
+    size_t length = 0;
+    const char32_t cp = DecodeUtf8(in, i, &length);
+    if (length == 0) {
+      const auto byte = static_cast<unsigned char>(in[i]);
+      out += kByteMark;
+      out += kHexDigits[byte >> 4];
+      out += kHexDigits[byte & 0xF];
+      ++i;
+      continue;
+    }
+    if (IsMarkedCodePoint(cp)) {
+      out += kCharMark;
+      for (int shift = 20; shift >= 0; shift -= 4) out += kHexDigits[(cp >> shift) & 0xF];
+    } else {
+      out += static_cast<char>(UnicodeToCp1252(cp));
+    }
+    i += length;
+  }
+  return CString(std::move(out));
+}
+
+std::string CString::ToNameBytes() const {
+  std::string out;
+  out.reserve(m_s.size());
+  for (size_t i = 0; i < m_s.size();) {
+    int length = 0;
+    int raw = -1;
+    const char32_t cp = ReadChar(m_s, i, &length, &raw);
+    if (raw >= 0) {
+      out += static_cast<char>(raw);
+    } else {
+      AppendUtf8(out, cp);
+    }
+    i += static_cast<size_t>(length);
+  }
   return out;
 }

@@ -1,6 +1,13 @@
 // CString: a growable string of Windows-1252 bytes, as the program's files,
 // devices and panel fonts hold text. Conversion to Unicode happens only at the
 // boundary to the window system (FromUtf8/ToUtf8, FromUtf16/ToUtf16).
+//
+// A path is the file system's name, which may hold any character: one that
+// Windows-1252 lacks is carried as the byte 0x81 and six hex digits of its
+// code point, a byte of the name that is not UTF-8 as 0x8D and two hex digits.
+// Both are bytes Windows-1252 leaves without a character, and the digits hold
+// no '/', '.' or space, so a path still splits, joins and compares as bytes;
+// the boundary shows such a character as itself.
 #pragma once
 
 #include <cstdarg>
@@ -131,12 +138,17 @@ class CString {
   char* GetBufferSetLength(int length);
   void ReleaseBuffer(int newLength = -1);
 
-  // Unicode boundary. Every byte 0x00..0xFF maps to one code point and back;
-  // code points with no Windows-1252 byte become '?'.
+  // Unicode boundary. Every byte 0x00..0xFF maps to one code point and back.
+  // Text takes '?' for a code point with no Windows-1252 byte; what is shown
+  // (ToUtf8, ToUtf16) has a path's marked characters as themselves and a
+  // marked byte that is not UTF-8 as U+FFFD.
   static CString FromUtf8(std::string_view utf8);
   std::string ToUtf8() const;
   static CString FromUtf16(std::u16string_view utf16);
   std::u16string ToUtf16() const;
+  // A path from the file system's bytes and back, losing nothing.
+  static CString FromNameBytes(std::string_view bytes);
+  std::string ToNameBytes() const;
 
  private:
   template <class T>
@@ -154,6 +166,13 @@ class CString {
 
   std::string m_s;
 };
+
+// The character of s that starts at pos: its code point (U+FFFD for a marked
+// byte that is not UTF-8) and its length in bytes (7 or 3 for a marked one,
+// else 1; 0 at the end).
+char32_t CharAt(std::string_view s, int pos, int* length);
+// The first byte of the character of s that holds the byte at pos.
+int CharStart(std::string_view s, int pos);
 
 // Windows-1252 byte to Unicode code point and back (-1: the code point has no byte).
 char32_t Cp1252ToUnicode(unsigned char ch);

@@ -1,6 +1,7 @@
 // Edit controls, single- and multi-line, drawn through the GDI with our own
 // text model so that the messages, notifications and pixels are the classic
 // ones. Text is Windows-1252 bytes; lines of a multi-line edit end in CR LF.
+// A path's marked character is one character: the caret never stands in it.
 // Lines break only at CR LF (no word wrap): the program's multi-line edits
 // are read-only logs and notes that scroll.
 #include <algorithm>
@@ -121,7 +122,7 @@ RECT FormatRect(HWND hwnd, const EditState* s) {
 // Where a character position is drawn, in client coordinates (left edge, line top).
 POINT PosFromChar(HWND hwnd, const EditState* s, int pos) {
   auto starts = LineStarts(hwnd, s);
-  pos = std::clamp(pos, 0, s->text.GetLength());
+  pos = CharStart(s->text.view(), std::clamp(pos, 0, s->text.GetLength()));
   const int line = LineOf(starts, pos);
   const RECT f = FormatRect(hwnd, s);
   CString before = Shown(s, starts[static_cast<size_t>(line)], pos);
@@ -145,6 +146,7 @@ int CharFromPos(HWND hwnd, const EditState* s, POINT pt) {
   const int begin = starts[static_cast<size_t>(line)], end = LineEnd(s, starts, static_cast<size_t>(line));
   int best = begin, bestDist = 1 << 30;
   for (int i = begin; i <= end; ++i) {
+    if (CharStart(s->text.view(), i) != i) continue;
     const int d = std::abs(PosFromChar(hwnd, s, i).x - pt.x);
     if (d < bestDist) {
       best = i;
@@ -192,8 +194,8 @@ void Changed(HWND hwnd, EditState* s, bool byUser) {
 
 void SetSel(HWND hwnd, EditState* s, int anchor, int caret) {
   const int n = s->text.GetLength();
-  s->anchor = std::clamp(anchor, 0, n);
-  s->caret = std::clamp(caret, 0, n);
+  s->anchor = CharStart(s->text.view(), std::clamp(anchor, 0, n));
+  s->caret = CharStart(s->text.view(), std::clamp(caret, 0, n));
   ScrollToCaret(hwnd, s);
   Redraw(hwnd);
 }
@@ -218,7 +220,7 @@ bool ReplaceSel(HWND hwnd, EditState* s, CString insert, bool byUser, bool undoa
   const int room = s->limit - (s->text.GetLength() - (to - from));
   bool cut = false;
   if (insert.GetLength() > room) {
-    insert = insert.Left(std::max(0, room));
+    insert = insert.Left(CharStart(insert.view(), std::max(0, room)));
     // Never split a line break in two.
     if (insert.GetLength() > 0 && insert[insert.GetLength() - 1] == '\r')
       insert = insert.Left(insert.GetLength() - 1);
@@ -308,8 +310,10 @@ void ContextMenu(HWND hwnd, EditState* s, LPARAM at) {
   }
 }
 
+// A marked character (its mark and digits) is a letter like the accented ones.
 bool IsWordChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0xC0;
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0xC0 ||
+         c == '\x81' || c == '\x8D';
 }
 
 int WordLeft(const EditState* s, int pos) {
@@ -329,12 +333,14 @@ int WordRight(const EditState* s, int pos) {
 // One step left or right; a CR LF pair is one step.
 int StepLeft(const EditState* s, int pos) {
   if (pos >= 2 && s->text[pos - 1] == '\n' && s->text[pos - 2] == '\r') return pos - 2;
-  return std::max(0, pos - 1);
+  return CharStart(s->text.view(), std::max(0, pos - 1));
 }
 int StepRight(const EditState* s, int pos) {
   const int n = s->text.GetLength();
   if (pos + 1 < n && s->text[pos] == '\r' && s->text[pos + 1] == '\n') return pos + 2;
-  return std::min(n, pos + 1);
+  int length = 0;
+  CharAt(s->text.view(), pos, &length);
+  return std::min(n, pos + std::max(length, 1));
 }
 
 void OnKeyDown(HWND hwnd, EditState* s, int vk) {

@@ -133,9 +133,7 @@ std::vector<CString> CFileDialogBox::ListedEntries() const {
     patterns = m_request.filters[static_cast<size_t>(m_filterIndex - 1)].second;
   if (DIR* dir = ::opendir(SystemPath(m_folder).c_str())) {
     while (dirent* e = ::readdir(dir)) {
-      CString name;
-      // A name the program's text cannot hold could not be opened by it.
-      if (!PathFromSystem(e->d_name, &name)) continue;
+      const CString name = PathFromSystem(e->d_name);
       if (name == "." || name == ".." || name[0] == '.') continue;  // hidden entries stay hidden
       if (IsFolder(PathJoin(m_folder, name)))
         folders.push_back(name);

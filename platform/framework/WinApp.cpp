@@ -34,10 +34,9 @@ namespace {
 // "Bühne" came back as "BÃ¼hne". Such a path that names no file, read as
 // those bytes, names the file it was stored for; it is kept in today's form.
 CString StoredPath(const CString& value) {
-  CString decoded;
-  if (value.IsEmpty() || CFile::Exists(value) || !PathFromSystem(value.str(), &decoded) || decoded == value)
-    return value;
-  return CFile::Exists(decoded) ? decoded : value;
+  if (value.IsEmpty() || CFile::Exists(value)) return value;
+  const CString decoded = PathFromSystem(value.str());
+  return decoded != value && CFile::Exists(decoded) ? decoded : value;
 }
 
 }  // namespace
@@ -87,9 +86,16 @@ CString CRecentFileList::GetMenuText(int index) const {
   if (index < 0 || index >= GetSize()) return CString();
   CString name = m_names[static_cast<size_t>(index)];
   CString file = PathFileName(name);
-  // The file name alone, ellipsised when longer than the display length.
-  if (m_nMaxDisplayLength > 3 && file.GetLength() > m_nMaxDisplayLength)
-    file = file.Left(m_nMaxDisplayLength - 3) + "...";
+  // The file name alone, ellipsised when it has more characters than the
+  // display length; a character a path carries marked counts as one.
+  if (m_nMaxDisplayLength > 3) {
+    int characters = 0, kept = 0;
+    for (int at = 0, length = 0; at < file.GetLength(); at += length, ++characters) {
+      CharAt(file.view(), at, &length);
+      if (characters == m_nMaxDisplayLength - 3) kept = at;
+    }
+    if (characters > m_nMaxDisplayLength) file = file.Left(kept) + "...";
+  }
   file.Replace("&", "&&");
   CString text;
   text.Format("&%d %s", index + 1, file);

@@ -482,7 +482,7 @@ BOOL CopyWhatLiesBeneath(HWND hwnd, HDC hdc) {
 
 bool SaveWindowPng(HWND hwnd, const char* path) {
   QImage img = ComposeWindow(hwnd);
-  return !img.isNull() && path && img.save(QString::fromUtf8(path), "PNG");
+  return !img.isNull() && path && img.save(QString::fromStdU16String(CString(path).ToUtf16()), "PNG");
 }
 
 QImage* DcImage(HDC hdc) {

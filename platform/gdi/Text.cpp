@@ -10,7 +10,9 @@
 #include <set>
 #include <mutex>
 #include <string>
+#include <string_view>
 
+#include "platform/base/String.h"
 #include "platform/gdi/GdiInternal.h"
 #include "platform/gdi/Text.h"
 #include "platform/gdi/Surface.h"
@@ -148,7 +150,17 @@ QString ToQString(LPCSTR text, int count) {
   if (!text) return s;
   if (count < 0) count = static_cast<int>(std::strlen(text));
   s.reserve(count);
-  for (int i = 0; i < count; ++i) s.append(QChar(static_cast<char16_t>(Cp1252ToUnicode(static_cast<unsigned char>(text[i])))));
+  // A path's marked characters show as themselves, as at every boundary.
+  const std::string_view bytes(text, static_cast<size_t>(count));
+  for (int i = 0, length = 0; i < count; i += length) {
+    const char32_t cp = CharAt(bytes, i, &length);
+    if (cp >= 0x10000) {
+      s.append(QChar(QChar::highSurrogate(cp)));
+      s.append(QChar(QChar::lowSurrogate(cp)));
+    } else {
+      s.append(QChar(static_cast<char16_t>(cp)));
+    }
+  }
   return s;
 }
 
@@ -254,10 +266,13 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR te
     const int oldMode = dc->s.bkMode;
     if (rect && (options & ETO_OPAQUE)) dc->s.bkMode = TRANSPARENT;
     if (dx) {
+      // dx has one width per byte; a marked character takes its bytes' widths.
+      const std::string_view bytes(text, static_cast<size_t>(count));
       int pos = 0;  // logical
-      for (UINT i = 0; i < count; ++i) {
-        DrawRun(*dc, QPoint(left + ScaleX(*dc, pos), top), s.mid(static_cast<int>(i), 1), -1, clip);
-        pos += dx[i];
+      for (int i = 0, length = 0; i < static_cast<int>(count); i += length) {
+        CharAt(bytes, i, &length);
+        DrawRun(*dc, QPoint(left + ScaleX(*dc, pos), top), ToQString(text + i, length), -1, clip);
+        for (int k = i; k < i + length; ++k) pos += dx[k];
       }
     } else {
       DrawRun(*dc, QPoint(left, top), s, -1, clip);
@@ -443,7 +458,7 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
       // Drop characters from the end until the text and "..." fit.
       const QString dots = QStringLiteral("...");
       QString t = l.text;
-      while (!t.isEmpty() && fm.horizontalAdvance(t + dots) > width) t.chop(1);
+      while (!t.isEmpty() && fm.horizontalAdvance(t + dots) > width) t.chop(t.size() > 1 && t.back().isLowSurrogate() ? 2 : 1);
       l.text = t + dots;
       if (l.underline >= t.size()) l.underline = -1;
     }

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGridLayout>
@@ -21,7 +22,6 @@
 #include <optional>
 
 #include "platform/base/File.h"
-#include "platform/base/MessageBox.h"
 #include "platform/base/Sync.h"
 #include "platform/qt/QtHost.h"
 #include "platform/registry/Registry.h"
@@ -38,15 +38,12 @@ QString FromText(const CString& text) { return QString::fromStdU16String(text.To
 
 // A path is the program's text on this side and Qt's Unicode on the other.
 QString FromPath(const CString& path) { return FromText(path); }
-// False when the choice has characters the program's text cannot hold.
-bool ToPath(const QString& chosen, CString* path) {
-  *path = CString::FromUtf16(chosen.toStdU16String());
-  return FromText(*path) == chosen;
-}
+
+// Qt names files in UTF-8, as the file system does: the path keeps every
+// character of the name chosen.
 CString ToPath(const QString& chosen) {
-  CString path;
-  ToPath(chosen, &path);
-  return path;
+  const QByteArray bytes = QFile::encodeName(chosen);
+  return PathFromSystem(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
 bool IsFolder(const CString& path) {
@@ -59,15 +56,6 @@ CString HomeFolder() {
   if (home && *home) return PathFromSystem(home);
   const passwd* entry = getpwuid(getuid());
   return entry && entry->pw_dir ? PathFromSystem(entry->pw_dir) : CString("/");
-}
-
-// A name the program cannot keep is refused with its reason, not changed
-// into one that names another file or none.
-void RefuseUnkeptName(const QString& chosen) {
-  AfxMessageBox("The name \"" + ToPath(chosen) +
-                    "\" has characters that Kestrune cannot use in a file name (shown here as \"?\").\n\nRename "
-                    "the file or its folder and choose it again.",
-                MB_OK | MB_ICONEXCLAMATION);
 }
 
 CString RememberedFolder(const CString& kind) {
@@ -165,12 +153,7 @@ class FolderPicker : public QFileDialog {
   }
   CString Chosen() const { return ToPath(ChosenName()); }
   void accept() override {
-    CString path;
-    if (!ToPath(ChosenName(), &path)) {
-      RefuseUnkeptName(ChosenName());
-      return;
-    }
-    if (!Allowed(path)) return;
+    if (!Allowed(Chosen())) return;
     QFileDialog::accept();
   }
   // Asks the owner about the folder OK would choose; Qt sets the button's
@@ -300,14 +283,10 @@ FileDialogResult QtCommonDialogs::ShowFileDialog(const FileDialogRequest& reques
   dialog.setDirectory(FromPath(FirstFolderOf(request)));
   const CString name = PathFileName(request.fileName);
   if (!name.IsEmpty()) dialog.selectFile(FromPath(name));
-  QStringList chosen;
-  for (;;) {
-    if (!RunModal(&dialog, owner)) return result;
-    chosen = dialog.selectedFiles();
-    if (chosen.isEmpty()) return result;
-    if (ToPath(chosen.first(), &result.path)) break;
-    RefuseUnkeptName(chosen.first());
-  }
+  if (!RunModal(&dialog, owner)) return result;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty()) return result;
+  result.path = ToPath(chosen.first());
   result.ok = true;
   result.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
   if (result.filterIndex < 1) result.filterIndex = index;

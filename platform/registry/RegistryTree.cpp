@@ -28,11 +28,12 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   return s.size() >= prefix.size() && RegNamesEqual(s.substr(0, prefix.size()), prefix);
 }
 
-// Bytes that other tools would not take as text inside quotes: the controls,
-// DEL, and the five Windows-1252 bytes that only map to C1 controls.
-bool NeedsHex(unsigned char c) {
-  return c < 0x20 || c == 0x7F || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
-}
+// Characters that other tools would not take as text inside quotes: the
+// controls, DEL and the C1 controls (the five Windows-1252 bytes without a
+// character among them), and a path's byte that is not UTF-8 (shown as
+// U+FFFD, it would not read back). A path's other marked characters are
+// written as themselves.
+bool NeedsHex(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xFFFD; }
 
 std::string Quote(std::string_view cp1252) {
   std::string out = "\"";
@@ -48,8 +49,9 @@ std::string Quote(std::string_view cp1252) {
 // exactly one terminator at the end, and no byte that needs hex.
 bool IsPlainString(const RegValue& v) {
   if (v.type != REG_SZ || v.data.empty() || v.data.back() != 0) return false;
-  for (size_t i = 0; i + 1 < v.data.size(); ++i) {
-    if (v.data[i] == 0 || NeedsHex(v.data[i])) return false;
+  const std::string_view text(reinterpret_cast<const char*>(v.data.data()), v.data.size() - 1);
+  for (int i = 0, length = 0; i < static_cast<int>(text.size()); i += length) {
+    if (text[static_cast<size_t>(i)] == 0 || NeedsHex(CharAt(text, i, &length))) return false;
   }
   return true;
 }
@@ -159,7 +161,7 @@ class Parser {
     std::vector<CString> names;
     while (!path.empty()) {
       size_t slash = path.find('\\');
-      CString name = CString::FromUtf8(path.substr(0, slash));
+      CString name = CString::FromNameBytes(path.substr(0, slash));
       if (!RegIsValidKeyName(name.view())) return Fail(error, "a key name is empty, too long or has control characters");
       names.push_back(std::move(name));
       if (names.size() > static_cast<size_t>(REG_MAX_DEPTH)) return Fail(error, "keys are nested too deeply");
@@ -249,7 +251,7 @@ class Parser {
     rest = TrimSpaces(rest);
     if (rest.empty() || rest.front() != '=') return Fail(error, "a value has no '='");
     rest = TrimSpaces(rest.substr(1));
-    CString valueName = CString::FromUtf8(name);
+    CString valueName = CString::FromNameBytes(name);
     if (!RegIsValidValueName(valueName.view())) return Fail(error, "a value name is too long or has control characters");
 
     if (rest == "-") {
@@ -262,7 +264,7 @@ class Parser {
       if (!Quoted(rest, text, after) || !TrimSpaces(after).empty()) {
         return Fail(error, "a text value is not properly quoted");
       }
-      CString value = CString::FromUtf8(text);
+      CString value = CString::FromNameBytes(text);
       std::vector<BYTE> data(value.view().begin(), value.view().end());
       data.push_back(0);
       m_current->SetValue(valueName.view(), REG_SZ, std::move(data));

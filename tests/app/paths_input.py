@@ -23,7 +23,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, HERE)
 from xsession import LineReader, stop_process, wait_until  # noqa: E402
 from real_input import (KEY, Failure, Program, boxes_of, check, new_window, open_menu, open_options,  # noqa: E402,F401
-                        run_case, save_as, shot)
+                        run_case, save_as, shot, title_of_project)
 import dialogs_input as di  # noqa: E402
 
 DEBUG = {"KESTRUNE_DEBUG": "1"}
@@ -176,8 +176,8 @@ def case_names_as_typed(args, x):
     open_recent(x, program, 1)
     check(program.wait_title("^projekt \u00e4 \u00f6(\\.qnp)? - Kestrune$"),
           "an older entry opens its project: %r" % program.title())
-    # A name with letters the program's text cannot hold is refused where it is chosen, saying so; the
-    # dialog comes back for another choice.
+    # A name with letters beyond Windows-1252 is taken as chosen: the box about what it holds names it as
+    # typed, and the project stays open.
     beyond = os.path.join(x.tmp, "\u0141\u00f3d\u017a")
     os.makedirs(beyond)
     with open(os.path.join(beyond, "plan.qnp"), "wb") as f:
@@ -191,19 +191,81 @@ def case_names_as_typed(args, x):
     x.type_text(os.path.join(beyond, "plan.qnp"))
     x.key("Return")
     close_box(args, x, program, "paths-name-beyond")
-    message = told.wait("cannot use in a file name")
-    check(message.startswith('The name "%s" has characters' % os.path.join(x.tmp, "?\u00f3d?", "plan.qnp")),
-          "the box shows the name with what it cannot hold marked: %r" % message)
-    again = wait_until(lambda: [w for w in program.windows() if x.name_of(w) == "Open"], 10)
-    check(again, "the Open dialog comes back for another choice")
-    x.activate(again[0])
-    x.key("Escape")
-    check(wait_until(lambda: program.windows() == [program.window], 10), "Escape closes the dialog")
+    message = told.wait("cannot be read")
+    check('"%s" cannot be read' % os.path.join(beyond, "plan.qnp") in message,
+          "the box names the file as typed: %r" % message)
+    check(wait_until(lambda: program.windows() == [program.window], 10), "no dialog is left")
     check(program.wait_title("^projekt \u00e4 \u00f6(\\.qnp)? - Kestrune$"), "the project stays open")
     stop_process(program.process)
     check(program.wait_exit() == 0, "the third run ends")
     check(stored in settings_text(program.config) and older.encode("utf-8") not in settings_text(program.config),
           "the older entry is stored as this build stores it: %r" % settings_text(program.config))
+
+
+def case_any_script(args, x):
+    """A folder and a project named in several scripts, as a person types them into Save As: the file is
+    saved under that name, the title, the recent-file list and the settings file show it as typed, and the
+    next run opens it from the list."""
+    folder = os.path.join(x.tmp, "\u00e4-\u65e5\u672c-\U0001F600")
+    os.makedirs(folder)
+    name = "Pr\u00fcfung-\u65e5\u672c-\U0001F600.qnp"
+    project = os.path.join(folder, name)
+    map_letters(x, sorted(set(c for c in project if ord(c) > 0x7F)))
+    program = Program(x, args, env=DEBUG)
+    told = Told(program)
+    x.activate(program.window)
+    save_as(x, program, project)
+    check(os.listdir(folder) == [name], "the folder holds the project under its name: %r" % os.listdir(folder))
+    with open(project, "rb") as f:
+        check(len(f.read()) > 0, "the project is written")
+    check(program.title() in (name + " - Kestrune", name[:-4] + " - Kestrune"),
+          "the title shows the name as typed: %r" % program.title())
+    check(not told.all(), "no box came: %r" % told.all())
+    x.wait_still(program.window)
+    shot(args, x, "paths-any-script-title")
+    menu = open_menu(x, program, "f")
+    shot(args, x, "paths-any-script-recent")
+    x.key("Escape")
+    check(wait_until(lambda: menu not in program.windows(), 10), "Escape closes the menu")
+    # The packet log goes to that folder, chosen in the folder picker of Options, Connection.
+    sheet = open_options(x, program)
+    x.key("ctrl+Tab", "ctrl+Tab", "ctrl+Tab")
+    x.wait_still(sheet)
+    x.key("alt+l", "alt+p", "Tab", "space")
+    picker = new_window(x, program, [program.window, sheet], name="Select directory")
+    check(picker, "the button opens the folder picker")
+    check(wait_until(lambda: x.active_window() == picker, 10), "the folder picker has the keyboard")
+    x.type_text(folder)
+    x.key("Return")
+    check(wait_until(lambda: picker not in program.windows(), 10), "the folder picker takes the folder")
+    check(x.wait_active(sheet), "the sheet has the keyboard again")
+    x.wait_still(sheet)
+    shot(args, x, "paths-any-script-log-folder")
+    x.key("Return")
+    check(wait_until(lambda: sheet not in program.windows(), 10), "Enter confirms the sheet")
+    check(wait_until(lambda: [f for f in os.listdir(folder) if f.endswith(".elg")], 10),
+          "the packet log is written in the folder: %r" % os.listdir(folder))
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the first run ends")
+    stored = ('"File1"="%s"\r\n' % project).encode("utf-8")
+    check(stored in settings_text(program.config),
+          "the settings keep the path as typed, in UTF-8: %r" % settings_text(program.config))
+    check(('"LogFilePath"="%s/"\r\n' % folder).encode("utf-8") in settings_text(program.config),
+          "the settings keep the log folder as chosen: %r" % settings_text(program.config))
+    # The next run opens it from the list, and keeps it as it was.
+    program = Program(x, args, profile=False, env=DEBUG)
+    told = Told(program)
+    x.activate(program.window)
+    open_recent(x, program, 1)
+    check(program.wait_title(title_of_project(project)), "the recent file opens: %r" % program.title())
+    check(not told.all(), "no box came: %r" % told.all())
+    x.wait_still(program.window)
+    shot(args, x, "paths-any-script-reopened")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the second run ends")
+    check(stored in settings_text(program.config), "the path read back is the path stored")
+    check([f for f in os.listdir(folder) if not f.endswith(".elg")] == [name],
+          "nothing else was made beside it: %r" % os.listdir(folder))
 
 
 def case_settings_not_saved(args, x):
@@ -301,6 +363,7 @@ def case_not_a_file(args, x):
 
 CASES = {
     "names-as-typed": case_names_as_typed,
+    "any-script": case_any_script,
     "settings-not-saved": case_settings_not_saved,
     "not-a-file": case_not_a_file,
 }

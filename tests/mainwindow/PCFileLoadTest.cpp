@@ -60,6 +60,9 @@ TEST(PCFileNames, FlashNamesForBitmapsAndFontsAndDiskNamesForBitmaps) {
       {"mypicture.bmp", "mypicturBMP_", "mypicturFNT_"},
       {"6x13.fnt", "6x13____BMP_", "6x13____FNT_"},
       {"my pic-1.bmp", "my_pic_1BMP_", "my_pic_1FNT_"},
+      // One filling for each letter of a name in any script, as a path carries it.
+      {"a\x81" "0065E5b.bmp", "a_b_____BMP_", "a_b_____FNT_"},
+      {"\x81" "0065E5\x81" "00672C\x81" "01F600xyzuvw.bmp", "___xyzuvBMP_", "___xyzuvFNT_"},
       {"abcd", nullptr, nullptr},
   };
   for (const Case& c : cases) {
@@ -702,31 +705,51 @@ TEST_F(PCFileTest, FirmwareTheFileCannotHoldFailsTheLoadAndLeavesTheFileAsItWas)
   }
 }
 
+// The models are named after the file in the device's own text: a letter that
+// text lacks becomes '?', as anywhere the device keeps text.
 TEST_F(PCFileTest, CcfFileAddsItsModelsToTheDeviceButLoadsNoFile) {
   irtest::CcfBuilder c;
   const size_t list = c.ActionList({{1, static_cast<unsigned>(c.Code("Power", {0x0000, 0x006D, 0x0001}))}});
   const size_t tv = c.Device("TV", {static_cast<unsigned>(list)});
-  TempDir::WriteBytes(Path("living.CCF"), c.Finish(2, 0, static_cast<unsigned>(tv), 0));
-  CPCFile file;
-  Own(&file);
+  const std::vector<BYTE> ccf = c.Finish(2, 0, static_cast<unsigned>(tv), 0);
+  const struct {
+    std::string name;  // on disk
+    CString model;
+  } cases[] = {
+      {"living.CCF", "living TV"},
+      {"Wohnzimmer \u00e4.ccf", "Wohnzimmer \xE4 TV"},
+      {"\u5c45\u9593-\U0001F4FA.ccf", "?" "?-? TV"},
+  };
   {
     // The device's IR files, empty, as the IR editor first writes them.
+    CPCFile file;
+    Own(&file);
     CTPDIRFileInfo empty;
     empty.Read(file.DeviceInfo());
     ASSERT_TRUE(empty.Save(TRUE));
   }
-  m_dialogs.Answer({Path("living.CCF")});
-  EXPECT_FALSE(file.LoadFromDisk()) << "the file itself is not loaded";
-  EXPECT_EQ(m_boxes.Count(), 0u);
-  EXPECT_EQ(file.GetDataLength(), 0u);
-  CTPDIRFileInfo database;
-  database.Read(file.DeviceInfo());
-  CStringArray names;
-  CDWordArray ids;
-  database.GetModelList(names, ids);
-  ASSERT_EQ(names.GetSize(), 1);
-  EXPECT_EQ(names[0], "living TV");
-  EXPECT_EQ(AfxGetProfile()->GetProfileString("Settings", "LastLoadExt", "none"), "none");
+  int models = 0;
+  for (const auto& n : cases) {
+    SCOPED_TRACE(n.name);
+    CPCFile file;
+    Own(&file);
+    const CString path = Path(PathFromSystem(n.name));
+    TempDir::WriteBytes(path, ccf);
+    m_dialogs.Answer({path});
+    EXPECT_FALSE(file.LoadFromDisk()) << "the file itself is not loaded";
+    EXPECT_EQ(m_boxes.Count(), 0u);
+    EXPECT_EQ(file.GetDataLength(), 0u);
+    CTPDIRFileInfo database;
+    database.Read(file.DeviceInfo());
+    CStringArray names;
+    CDWordArray ids;
+    database.GetModelList(names, ids);
+    ASSERT_EQ(names.GetSize(), ++models);
+    bool named = false;
+    for (int i = 0; i < names.GetSize(); ++i) named = named || names[i] == n.model;
+    EXPECT_TRUE(named) << n.model.GetString();
+    EXPECT_EQ(AfxGetProfile()->GetProfileString("Settings", "LastLoadExt", "none"), "none");
+  }
 }
 
 TEST_F(PCFileTest, UnreadableCcfFileAddsNothing) {

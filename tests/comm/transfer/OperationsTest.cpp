@@ -424,14 +424,16 @@ TEST_F(Operations, AnImageForAnotherDeviceEndsTheRangeUpdateBeforeAnyWrite) {
   auto& panel = net.Add(207, 1);
   Bytes image = FirmwareImage(172, 0x0305, 9);
   auto fw = MakeFile("firmware", 207, 1, image);
-  fw->SetText("panel.s19", 9);
+  // The report is Windows-1252 text: a letter of the image's path that it lacks is '?'.
+  const CString path = "/Pr\xFC" "fung/\x81" "0065E5\x81" "01F600/panel.s19";
+  fw->SetText(path, path.GetLength());
   ASSERT_TRUE(stack->RequestFirmwareRange(fw.get(), 1, 3, 0, reportPath.c_str(), false));
   ASSERT_TRUE(Idle());
   net.Inspect([&] { EXPECT_TRUE(panel.firmwareSlot.empty()); });
   EXPECT_TRUE(net.Sent().empty());
   auto lines = ReportLines();
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(Comment(lines[1]), "Firmware file dud panel.s19 - is for device 172 (achex)");
+  EXPECT_EQ(Comment(lines[1]), "Firmware file dud /Pr\xFC" "fung/?" "?/panel.s19 - is for device 172 (achex)");
   // An image without a firmware header names no device: it is refused the same way.
   auto raw = MakeFile("firmware", 207, 1, Pattern(300, 1));
   ASSERT_TRUE(stack->RequestFirmwareRange(raw.get(), 1, 3, 0, reportPath.c_str(), false));

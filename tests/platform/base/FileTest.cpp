@@ -537,7 +537,7 @@ TEST(CFile, WhatIsNotAPlainFileIsRefusedBeforeItCanBlock) {
 }
 
 // A path is the user's text: it names the file whose name the file system
-// holds in UTF-8, and a name the text cannot hold is told, not changed.
+// holds in UTF-8.
 TEST(Paths, APathIsTheUsersTextAndTheFileSystemNamesItInUtf8) {
   TempDir dir;
   const CString folder = dir.File("B\xFChne S\xFC" "d \xF1");  // "Bühne Süd ñ"
@@ -562,23 +562,75 @@ TEST(Paths, APathIsTheUsersTextAndTheFileSystemNamesItInUtf8) {
   EXPECT_TRUE(CFile::Exists(path));
   EXPECT_EQ(CFile::ReadAll(path), (std::vector<BYTE>{'k', 'e', 'p', 't'}));
   EXPECT_EQ(PathFromSystem(SystemPath(path)), path);
+}
 
+// Whatever a name on disk holds, the path the program takes from the system
+// names that file again, shows the name as the system does, and what the
+// program saves under it lands on it; a name in Windows-1252 letters keeps
+// the bytes older builds kept.
+TEST(Paths, AnyNameTheFileSystemHoldsIsKeptShownAndUsed) {
   const struct {
     const char* what;
-    std::string system;
-    bool kept;
-    CString text;
+    std::string system;  // the name's bytes on disk
+    CString text;        // the path's text in the program
+    std::string shown;   // as the window system shows it
+    CString plain;       // as Windows-1252 text that a device or report keeps
   } cases[] = {
-      {"plain letters", "/home/a/b.qnp", true, "/home/a/b.qnp"},
-      {"accented letters", "/B\u00fchne/\u00e4 \u00f6 \u00f1 \u20ac.qnp", true, "/B\xFChne/\xE4 \xF6 \xF1 \x80.qnp"},
-      {"a letter outside the character set", "/\u0141\u00f3d\u017a", false, "/?\xF3" "d?"},
-      {"a byte that is not UTF-8", "/a\xE4.qnp", false, "/a?.qnp"},
+      {"plain letters", "plan 1.qnp", "plan 1.qnp", "plan 1.qnp", "plan 1.qnp"},
+      {"accented letters", "Pr\u00fcfung \u00e4 \u20ac.qnp", "Pr\xFC" "fung \xE4 \x80.qnp", "Pr\u00fcfung \u00e4 \u20ac.qnp",
+       "Pr\xFC" "fung \xE4 \x80.qnp"},
+      {"letters Windows-1252 lacks", "\u0141\u00f3d\u017a.qnp", "\x81" "000141\xF3" "d\x81" "00017A.qnp",
+       "\u0141\u00f3d\u017a.qnp", "?\xF3" "d?.qnp"},
+      {"Japanese", "\u65e5\u672c.qnp", "\x81" "0065E5\x81" "00672C.qnp", "\u65e5\u672c.qnp", "??.qnp"},
+      {"an emoji", "\U0001F600.qnp", "\x81" "01F600.qnp", "\U0001F600.qnp", "?.qnp"},
+      {"a control character", "a\u0081b", "a\x81" "000081b", "a\u0081b", "a\x81" "b"},
+      {"bytes that are not UTF-8", "a\xE4\xC3.qnp", "a\x8D" "E4\x8D" "C3.qnp", "a\uFFFD\uFFFD.qnp", "a??.qnp"},
+      {"a sequence cut short", "b\xE6\x97.qnp", "b\x8D" "E6\x8D" "97.qnp", "b\uFFFD\uFFFD.qnp", "b??.qnp"},
+      {"all at once", "\u00e4-\u65e5\u672c-\U0001F600-\xFF", "\xE4-\x81" "0065E5\x81" "00672C-\x81" "01F600-\x8D" "FF",
+       "\u00e4-\u65e5\u672c-\U0001F600-\uFFFD", "\xE4-?" "?-?-?"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    CString text;
-    EXPECT_EQ(PathFromSystem(c.system, &text), c.kept);
-    EXPECT_EQ(text, c.text);
-    if (c.kept) EXPECT_EQ(SystemPath(text), c.system);
+    TempDir dir;
+    const std::string folder = SystemPath(dir.Path()) + "/" + c.system;
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string file = folder + "/" + c.system;
+    FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("on disk", f);
+    std::fclose(f);
+    // Taken from the folder's listing, as a dialog or the command line gives it.
+    CString listed;
+    DIR* d = opendir(folder.c_str());
+    ASSERT_NE(d, nullptr);
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') listed = PathFromSystem(e->d_name);
+    closedir(d);
+    EXPECT_EQ(listed, c.text);
+    EXPECT_EQ(SystemPath(listed), c.system);
+    EXPECT_EQ(listed.ToUtf8(), c.shown);
+    EXPECT_EQ(TextOfPath(listed), c.plain);
+    // The whole path splits and joins as bytes, and opens the file.
+    const CString path = PathJoin(PathJoin(dir.Path(), listed), listed);
+    EXPECT_EQ(PathFileName(path), c.text);
+    EXPECT_EQ(PathFolder(path), PathJoin(dir.Path(), c.text));
+    EXPECT_EQ(SystemPath(path), file);
+    EXPECT_TRUE(CFile::Exists(path));
+    EXPECT_EQ(CFile::ReadAll(path), (std::vector<BYTE>{'o', 'n', ' ', 'd', 'i', 's', 'k'}));
+    // Saved over, renamed and removed under that path: the same name on disk.
+    {
+      CAtomicFile save;
+      ASSERT_TRUE(save.Open(path, CFile::modeWrite));
+      save.Write("saved", 5);
+      save.Commit();
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 5);
+    const CString moved = path + "~";
+    EXPECT_TRUE(CFile::Rename(path, moved));
+    EXPECT_EQ(::stat((file + "~").c_str(), &st), 0);
+    EXPECT_TRUE(CFile::Remove(moved));
+    EXPECT_NE(::stat((file + "~").c_str(), &st), 0);
   }
 }

@@ -31,6 +31,46 @@ TEST(CString, Windows1252MapsToTheRightCodePoints) {
   EXPECT_EQ(CString::FromUtf16(u"\xD83D\xDE00x"), "?x");  // surrogate pair, one character
 }
 
+// A path carries a character Windows-1252 lacks as a mark and hex digits;
+// only a well-formed mark of such a character reads as one, so text that
+// merely holds the mark's byte shows as it always did.
+TEST(CString, APathsMarkedCharactersShowAsThemselvesAndNothingElseDoes) {
+  const struct {
+    const char* what;
+    CString text;
+    std::u16string shown;
+  } cases[] = {
+      {"a letter", "\x81" "0065E5", u"\u65e5"},
+      {"digits in small letters", "x\x81" "0065e5y", u"x\u65e5y"},
+      {"beyond the first plane", "\x81" "01F600!", u"\U0001F600!"},
+      {"a byte that is not UTF-8", "\x8D" "E4", u"\uFFFD"},
+      {"a letter Windows-1252 has", "\x81" "0000E4", u"\u0081" "0000E4"},
+      {"cut short", "\x81" "0065E", u"\u0081" "0065E"},
+      {"past Unicode", "\x81" "110000", u"\u0081" "110000"},
+      {"a surrogate", "\x81" "00D800", u"\u0081" "00D800"},
+      {"an ASCII byte", "\x8D" "41", u"\u008D" "41"},
+      {"the mark alone", "\x81", u"\u0081"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.text.ToUtf16(), c.shown);
+    EXPECT_EQ(CString::FromUtf8(c.text.ToUtf8()), CString::FromUtf16(c.shown));
+  }
+  // A marked character is one character: the caret and cuts never stand inside it.
+  const CString path = "a\x81" "0065E5\x8D" "FFb";
+  const int starts[] = {0, 1, 1, 1, 1, 1, 1, 1, 8, 8, 8, 11, 12};
+  for (int pos = 0; pos <= path.GetLength(); ++pos) EXPECT_EQ(CharStart(path.view(), pos), starts[pos]) << pos;
+  int length = 0;
+  EXPECT_EQ(CharAt(path.view(), 1, &length), U'\u65e5');
+  EXPECT_EQ(length, 7);
+  EXPECT_EQ(CharAt(path.view(), 8, &length), U'\uFFFD');
+  EXPECT_EQ(length, 3);
+  EXPECT_EQ(CharAt(path.view(), 11, &length), U'b');
+  EXPECT_EQ(length, 1);
+  CharAt(path.view(), 12, &length);
+  EXPECT_EQ(length, 0);
+}
+
 TEST(CString, FormatTakesStringsAndNumbers) {
   CString name = "PAGE0001PAG_";
   CString s;

@@ -129,6 +129,44 @@ TEST_F(EditTest, BackspaceAndDeleteTakeLineBreaksWhole) {
   EXPECT_EQ(GetWindowTextString(e), CString("abcd"));
 }
 
+// A folder chosen for a path field may hold letters Windows-1252 lacks, which
+// the path carries marked: each is one character to the caret, the keys and
+// the mouse, and what the field keeps is the path it was given.
+TEST_F(EditTest, APathsMarkedLetterIsOneCharacter) {
+  HWND e = Create(WC_EDIT, "", WS_BORDER | ES_AUTOHSCROLL, 10, 10, 200, 22, 9);
+  const CString path = "/a\x81" "0065E5\x81" "01F600b";  // "/a日😀b"
+  SetWindowText(e, path);
+  SendMessage(e, EM_SETSEL, 0, 0);
+  const DWORD steps[] = {1, 2, 9, 16, 17, 17};
+  for (DWORD at : steps) {
+    SendMessage(e, WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(Sel(e), (std::pair<DWORD, DWORD>{at, at}));
+  }
+  SendMessage(e, WM_KEYDOWN, VK_LEFT, 0);
+  SendMessage(e, WM_KEYDOWN, VK_LEFT, 0);
+  EXPECT_EQ(Sel(e), (std::pair<DWORD, DWORD>{9, 9}));
+  // A position inside a marked letter is its start, wherever it comes from.
+  SendMessage(e, EM_SETSEL, 12, 12);
+  EXPECT_EQ(Sel(e), (std::pair<DWORD, DWORD>{9, 9}));
+  for (int i = 0; i <= path.GetLength(); ++i) {
+    const LRESULT r = SendMessage(e, EM_POSFROMCHAR, static_cast<WPARAM>(i), 0);
+    const LRESULT c = SendMessage(e, EM_CHARFROMPOS, 0, MAKELPARAM(LOWORD(r), HIWORD(r)));
+    EXPECT_EQ(LOWORD(c), CharStart(path.view(), i)) << i;
+  }
+  // Delete and Backspace take a marked letter whole.
+  SendMessage(e, EM_SETSEL, 2, 2);
+  SendMessage(e, WM_KEYDOWN, VK_DELETE, 0);
+  EXPECT_EQ(GetWindowTextString(e), CString("/a\x81" "01F600b"));
+  SendMessage(e, EM_SETSEL, 9, 9);
+  SendMessage(e, WM_CHAR, 8, 0);
+  EXPECT_EQ(GetWindowTextString(e), CString("/ab"));
+  // Untouched, the field gives back the path it was given.
+  SetWindowText(e, path);
+  SendMessage(e, WM_KEYDOWN, VK_END, 0);
+  SendMessage(e, WM_KEYDOWN, VK_HOME, 0);
+  EXPECT_EQ(GetWindowTextString(e), path);
+}
+
 TEST_F(EditTest, LineQueriesOfAMultiLineEdit) {
   HWND e = Create(WC_EDIT, "", ES_MULTILINE, 10, 10, 150, 80, 9);
   SetWindowText(e, "one\r\ntwo2\r\n\r\nfour");

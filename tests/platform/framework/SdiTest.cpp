@@ -549,6 +549,19 @@ TEST(RecentFileList, GoesThroughTheProfileSection) {
   EXPECT_EQ(profile.GetProfileString("Recent File List", "File4", "gone"), "gone");
 }
 
+// The list shows a file's name in as many characters as it has room for,
+// counting a letter Windows-1252 lacks (which a path carries marked) as one.
+TEST(RecentFileList, TheMenuCutsLongNamesByTheirCharacters) {
+  CRecentFileList list(ID_FILE_MRU_FILE1, "Recent File List", "File%d", 4, 8);
+  const CString cjk = "\x81" "0065E5";  // a letter that takes seven bytes in the path
+  list.Add("/x/" + cjk + cjk + cjk + cjk + "12345");  // nine characters
+  list.Add("/x/" + cjk + cjk + cjk + cjk + ".qnp");   // eight
+  list.Add("/x/abcdefghij");
+  EXPECT_EQ(list.GetMenuText(0), "&1 abcde...");
+  EXPECT_EQ(list.GetMenuText(1), "&2 " + cjk + cjk + cjk + cjk + ".qnp");
+  EXPECT_EQ(list.GetMenuText(2), "&3 " + cjk + cjk + cjk + cjk + "1...");
+}
+
 TEST(CommandLine, FileAndFlags) {
   struct Case {
     std::vector<const char*> args;

@@ -155,6 +155,21 @@ TEST(Text, EllipsisAndPrefixesChangeTheMeasuredRun) {
   EXPECT_GT(withLine.bottom, t.Ink().bottom);
 }
 
+// A path carries a letter Windows-1252 lacks as a mark and digits: measured
+// and drawn, it is the one letter.
+TEST(Text, APathsMarkedLetterIsMeasuredAndDrawnAsTheLetter) {
+  TextDc t("Courier New", -20);
+  const char name[] = "\x81" "000141\xF3" "d\x81" "00017A";  // "Łódź" as a path carries it
+  const int length = static_cast<int>(std::strlen(name));
+  EXPECT_EQ(gdi::ToQString(name, length), QString::fromUtf8("\u0141\u00f3d\u017a"));
+  SIZE s;
+  ASSERT_TRUE(GetTextExtentPoint32(t.dc, name, length, &s));
+  EXPECT_EQ(s.cx, 48);
+  RECT r{0, 0, 200, 30};
+  DrawText(t.dc, name, length, &r, DT_SINGLELINE | DT_NOPREFIX);
+  EXPECT_LE(t.Ink().right, 48);
+}
+
 TEST(Text, WordBreakWrapsAndCalcRectCountsTheLines) {
   TextDc t("Courier New", -20);
   TEXTMETRIC tm;

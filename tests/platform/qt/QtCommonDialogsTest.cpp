@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -271,6 +273,47 @@ TEST_F(QtCommonDialogsTest, ChoosingATypeWithTheMouseRefreshesTheList) {
 
 // The folder picker: OK only for a folder the owner allows, with the
 // owner's word on it shown; the chosen folder is the result.
+// A file or folder named in any script is the one chosen, as typed.
+TEST_F(QtCommonDialogsTest, AFileOrFolderNamedInAnyScriptIsTheOneChosen) {
+  const std::string folder = Make("\u00e4-\u65e5\u672c-\U0001F600");
+  const std::string name = "Pr\u00fcfung-\u65e5\u672c-\U0001F600.qnp";
+  FILE* f = std::fopen((folder + "/" + name).c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  ScriptedMessageBox boxes;
+  FileDialogRequest open;
+  open.open = true;
+  open.flags = OFN_FILEMUSTEXIST;
+  open.filters = {{"Kestrune projects (*.qnp)", "*.qnp"}};
+  open.initialDir = PathFromSystem(folder);
+  QStringList listed;
+  FileDialogResult opened;
+  {
+    DialogSteps steps({[&](QFileDialog* d) {
+      listed = Listed(d);
+      TypeAndAccept(d, QString::fromStdString(name));
+    }});
+    opened = GetCommonDialogService()->ShowFileDialog(open);
+  }
+  EXPECT_EQ(listed, QStringList{QString::fromStdString(name)});
+  ASSERT_TRUE(opened.ok);
+  EXPECT_EQ(SystemPath(opened.path), folder + "/" + name);
+  EXPECT_EQ(opened.path.ToUtf8(), folder + "/" + name);
+  EXPECT_TRUE(CFile::Exists(opened.path));
+  // The next dialog of the kind opens in that folder.
+  EXPECT_EQ(SystemPath(FirstFolderOf(FileDialogRequest{open})), folder);
+  FolderDialogRequest request;
+  request.initial = PathFromSystem(Home());
+  DialogSteps steps({[&](QFileDialog* d) {
+    d->setDirectory(QString::fromStdString(folder));
+    QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+  }});
+  const FolderDialogResult chosen = GetCommonDialogService()->ShowFolderDialog(request);
+  ASSERT_TRUE(chosen.ok);
+  EXPECT_EQ(SystemPath(chosen.path), folder);
+  EXPECT_EQ(boxes.Count(), 0u);
+}
+
 TEST_F(QtCommonDialogsTest, TheFolderPickerAsksTheOwnerAboutEachFolder) {
   const std::string root = Make("logs");
   ::mkdir((root + "/Projects").c_str(), 0755);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "HostEnvironment.h"
+#include "platform/base/File.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Sync.h"
 #include "platform/base/Time.h"
@@ -149,6 +150,30 @@ TEST_F(QtHostTest, EveryWindowHasAWidgetThatFollowsIt) {
   DestroyWindow(top);
   EXPECT_EQ(WidgetOfWindow(top), nullptr);
   EXPECT_EQ(WidgetOfWindow(child), nullptr);
+}
+
+// A title that names a file shows its name as the file system holds it,
+// whatever the script; a byte that is not UTF-8 shows as the replacement mark.
+TEST_F(QtHostTest, ATitleShowsAFileNameAsTheFileSystemHoldsIt) {
+  HWND top = Make("KHostPlain", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, RECT{10, 20, 210, 120});
+  const struct {
+    std::string name;  // on disk
+    QString shown;
+  } cases[] = {
+      {"plan.qnp", QStringLiteral("plan.qnp")},
+      {"Pr\u00fcfung \u00e4.qnp", QString::fromUtf8("Pr\u00fcfung \u00e4.qnp")},
+      {"\u65e5\u672c.qnp", QString::fromUtf8("\u65e5\u672c.qnp")},
+      {"Pr\u00fcfung-\u65e5\u672c-\U0001F600.qnp", QString::fromUtf8("Pr\u00fcfung-\u65e5\u672c-\U0001F600.qnp")},
+      {"a\xFF.qnp", QString::fromUtf8("a\uFFFD.qnp")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CString title = PathFileName(PathFromSystem("/tmp/" + c.name)) + " - Kestrune";
+    SetWindowText(top, title);
+    Drain();
+    EXPECT_EQ(WidgetOfWindow(top)->windowTitle(), c.shown + QStringLiteral(" - Kestrune"));
+    EXPECT_EQ(GetWindowTextString(top), title);
+  }
 }
 
 TEST_F(QtHostTest, PaintedSurfaceIsWhatTheWidgetShows) {

@@ -99,6 +99,42 @@ TEST_F(ProfileTest, StringsRoundTripAndNullsDelete) {
   EXPECT_EQ(m_profile.GetProfileString("Other", "Keep"), "yes");
 }
 
+// A path in the settings is stored as the user typed it, in UTF-8, and reads
+// back as the path that names the same file; a byte of a name that is not
+// UTF-8 is kept in the hex form that registry files give such text. Settings
+// an earlier build wrote read as they did.
+TEST_F(ProfileTest, PathsAreStoredAsTypedAndReadBackWhole) {
+  const struct {
+    const char* what;
+    std::string system;  // the path's bytes on disk
+    std::string stored;  // the line in the settings file
+  } cases[] = {
+      {"plain letters", "/home/t/plan.qnp", "\"File1\"=\"/home/t/plan.qnp\""},
+      {"accented letters", "/B\u00fchne/\u00e4 \u20ac.qnp", "\"File1\"=\"/B\u00fchne/\u00e4 \u20ac.qnp\""},
+      {"Japanese and an emoji", "/\u00e4-\u65e5\u672c-\U0001F600/Pr\u00fcfung-\u65e5\u672c-\U0001F600.qnp",
+       "\"File1\"=\"/\u00e4-\u65e5\u672c-\U0001F600/Pr\u00fcfung-\u65e5\u672c-\U0001F600.qnp\""},
+      {"a byte that is not UTF-8", "/a\xFF",
+       "\"File1\"=hex(1):2f,61,8d,46,46,00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CString path = PathFromSystem(c.system);
+    ASSERT_TRUE(m_profile.WriteProfileString("Recent File List", "File1", path));
+    const std::string text = FileText();
+    EXPECT_NE(text.find(c.stored + "\r\n"), std::string::npos) << text;
+    Restart();
+    const CString read = m_profile.GetProfileString("Recent File List", "File1");
+    EXPECT_EQ(read, path);
+    EXPECT_EQ(SystemPath(read), c.system);
+  }
+  // An earlier build wrote Windows-1252 text as UTF-8: the same path comes back.
+  WriteFileText(
+      "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Orvelion\\Kestrune\\Options]\r\n"
+      "\"LogFilePath\"=\"/B\xc3\xbchne S\xc3\xbc" "d \xe2\x82\xac/\"\r\n\r\n");
+  Restart();
+  EXPECT_EQ(m_profile.GetProfileString("Options", "LogFilePath"), "/B\xFChne S\xFC" "d \x80/");
+}
+
 TEST_F(ProfileTest, TextStoredWithoutTerminatorEndsAtTheData) {
   TestKey key("Software\\Orvelion\\Kestrune\\Raw");
   ASSERT_EQ(RegSetValueEx(key, "Bare", 0, REG_SZ, reinterpret_cast<const BYTE*>("abc"), 3), ERROR_SUCCESS);
