@@ -28,14 +28,14 @@ SIZE ButtonSize(const LayoutInput& in, const std::vector<LayoutItem>& items) {
   const bool text = maxText > 0 && in.textRows > 0;
   SIZE size{in.bitmap.cx + in.pad.cx, in.bitmap.cy + in.pad.cy};
   if (text) {
-    // Text under the image place: a toolbar without images keeps no empty band above its texts.
-    const SIZE bitmap = (in.images || (in.style & TBSTYLE_LIST)) ? in.bitmap : SIZE{0, 0};
+    // The image place is kept whether or not there are images: beside the text in a list bar,
+    // above it otherwise; only a bitmap size of 0 leaves none.
     if (in.style & TBSTYLE_LIST) {
-      size.cx = bitmap.cx + in.pad.cx + maxText + 4;
-      size.cy = std::max<LONG>(bitmap.cy, in.lineHeight) + in.pad.cy;
+      size.cx = in.bitmap.cx + in.pad.cx + maxText + 4;
+      size.cy = std::max<LONG>(in.bitmap.cy, in.lineHeight) + in.pad.cy;
     } else {
-      size.cx = std::max<LONG>(bitmap.cx + in.pad.cx, maxText + in.pad.cx);
-      size.cy = bitmap.cy + in.pad.cy + in.lineHeight * in.textRows + 1;
+      size.cx = std::max<LONG>(in.bitmap.cx + in.pad.cx, maxText + in.pad.cx);
+      size.cy = in.bitmap.cy + in.pad.cy + in.lineHeight * in.textRows + 1;
     }
   }
   // A size set by TB_SETBUTTONSIZE is kept where the contents fit in it.
@@ -50,7 +50,7 @@ int ItemWidth(const LayoutInput& in, const LayoutItem& item, SIZE button) {
   int width = button.cx;
   if (item.style & TBSTYLE_AUTOSIZE) {
     const bool text = item.textWidth > 0 && in.textRows > 0;
-    const int bitmap = (text && !in.images && !(in.style & TBSTYLE_LIST)) ? 0 : static_cast<int>(in.bitmap.cx);
+    const int bitmap = static_cast<int>(in.bitmap.cx);
     if (in.style & TBSTYLE_LIST)
       width = bitmap + in.pad.cx + (text ? item.textWidth + 4 : 0);
     else
@@ -180,6 +180,8 @@ struct ToolbarState : ControlState {
   std::vector<CString> strings;
   HIMAGELIST images = nullptr;
   bool ownImages = false;  // made by TB_ADDBITMAP, destroyed with the toolbar
+  HIMAGELIST hotImages = nullptr;       // TB_SETHOTIMAGELIST: the looks of hot buttons, the caller's
+  HIMAGELIST disabledImages = nullptr;  // TB_SETDISABLEDIMAGELIST: of disabled buttons, the caller's
   SIZE bitmap{16, 15};
   SIZE button{0, 0};
   int textRows = 1;
@@ -229,7 +231,6 @@ LayoutInput InputOf(HWND hwnd, const ToolbarState* s) {
   in.style = StyleOf(hwnd);
   in.exStyle = s->exStyle;
   in.bitmap = s->bitmap;
-  in.images = s->images != nullptr;
   in.button = s->button;
   in.lineHeight = LineHeight(FontOf(s));
   in.textRows = s->textRows;
@@ -473,16 +474,23 @@ void PaintButton(HWND hwnd, ToolbarState* s, HDC dc, int index) {
   int imageY = face.top + (toolbar::kPadY + 1) / 2 - 1;
   if (list || !showText) imageY = face.top + (RectHeight(face) - s->bitmap.cy) / 2;
   if (list && showText) imageX = face.left + toolbar::kPadX / 2;
-  const bool hasImage = s->images && b.tb.iBitmap >= 0 && b.tb.iBitmap < ImageList_GetImageCount(s->images);
-  if (hasImage) {
+  // A disabled or hot button takes its image from its own list when there is one.
+  auto has = [&b](HIMAGELIST images) {
+    return images && b.tb.iBitmap >= 0 && b.tb.iBitmap < ImageList_GetImageCount(images);
+  };
+  if (look.disabled && has(s->disabledImages)) {
+    ImageList_Draw(s->disabledImages, b.tb.iBitmap, dc, imageX + shift, imageY + shift, ILD_TRANSPARENT);
+  } else if (look.hot && has(s->hotImages)) {
+    ImageList_Draw(s->hotImages, b.tb.iBitmap, dc, imageX + shift, imageY + shift, ILD_TRANSPARENT);
+  } else if (has(s->images)) {
     if (look.disabled || look.indeterminate)
       DrawDisabledImage(s->images, b.tb.iBitmap, dc, imageX + shift, imageY + shift, s->bitmap);
     else
       ImageList_Draw(s->images, b.tb.iBitmap, dc, imageX + shift, imageY + shift, ILD_TRANSPARENT);
   }
   if (!showText) return;
-  // Without images the text has the whole button, as the layout gave it no image room above it.
-  const bool textOnly = !s->images && !list;
+  // With a bitmap size of 0 the text has the whole button, as the layout gave it no image room above it.
+  const bool textOnly = s->bitmap.cy == 0 && !list;
   RECT tr = face;
   if (list) {
     tr.left = imageX + s->bitmap.cx + 2;
@@ -851,9 +859,18 @@ LRESULT Handle(HWND hwnd, ToolbarState* s, UINT message, WPARAM wParam, LPARAM l
     }
     case TB_REPLACEBITMAP:
       return ReplaceBitmap(hwnd, s, reinterpret_cast<const TBREPLACEBITMAP*>(lParam));
+    case TB_SETHOTIMAGELIST:
+    case TB_SETDISABLEDIMAGELIST: {
+      HIMAGELIST& list = message == TB_SETHOTIMAGELIST ? s->hotImages : s->disabledImages;
+      HIMAGELIST old = list;
+      list = reinterpret_cast<HIMAGELIST>(lParam);
+      Redraw(hwnd);
+      return reinterpret_cast<LRESULT>(old);
+    }
     case TB_GETHOTIMAGELIST:
+      return reinterpret_cast<LRESULT>(s->hotImages);
     case TB_GETDISABLEDIMAGELIST:
-      return 0;  // only the normal list: hot and disabled looks are drawn from it
+      return reinterpret_cast<LRESULT>(s->disabledImages);
     case TB_SETBUTTONWIDTH:
       s->minWidth = static_cast<SHORT>(LOWORD(lParam));
       s->maxWidth = static_cast<SHORT>(HIWORD(lParam));

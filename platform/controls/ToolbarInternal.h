@@ -29,7 +29,6 @@ struct LayoutInput {
   DWORD style = 0;    // the window's style (TBSTYLE_LIST, TBSTYLE_WRAPABLE, CCS_NODIVIDER)
   DWORD exStyle = 0;  // TBSTYLE_EX_*
   SIZE bitmap{16, 15};
-  bool images = true;      // the toolbar has an image list; without one no room is kept above a text
   SIZE button{0, 0};       // TB_SETBUTTONSIZE, 0: from the bitmap and text
   int lineHeight = 0;      // text line height, used when some button has text
   int textRows = 1;        // TB_SETMAXTEXTROWS (0: text only in tooltips)

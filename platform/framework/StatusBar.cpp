@@ -117,13 +117,15 @@ void CStatusBar::GetPaneInfo(int index, UINT& id, UINT& style, int& width) const
 }
 
 // Panes lie left to right with 2-pixel gaps and 2-pixel borders each side;
-// a stretchy pane takes the room the others leave.
+// a stretchy pane takes the room the others leave. A pane is its text's
+// width and three edges wide: its sunken edge and the text's margin on each
+// side (the toolkit's flat frames assume as much of the last pane).
 void CStatusBar::GetItemRect(int index, RECT* rect) const {
   *rect = RECT{};
   if (index < 0 || index >= GetCount()) return;
   RECT client;
   GetClientRect(&client);
-  const int border = 2, gap = 2, pad = 8;
+  const int border = 2, gap = 2, pad = 3 * GetSystemMetrics(SM_CXEDGE);
   int fixed = 0, stretch = -1;
   for (int i = 0; i < GetCount(); ++i) {
     const Pane& p = m_panes[static_cast<size_t>(i)];

@@ -163,8 +163,10 @@ void RouteMouse(QMouseEvent* e, int kind /*0 move, 1 down, 2 up, 3 double*/) {
   if (kind == 1 || kind == 3) menusAtPress = g_menusShown;
   // Every press asks the window (and through it its parents) what it means
   // for the activation: a view takes the keyboard, an inactive top-level
-  // window is activated, a pop-up may refuse either.
-  if ((kind == 1 || kind == 3) && root && (!captured || GetActiveWindow() != root)) {
+  // window is activated, a pop-up may refuse either. A press the capture
+  // takes activates nothing: a pop-up that holds the mouse (a picker dropped
+  // from a window it must not deactivate) takes its clicks as it is.
+  if ((kind == 1 || kind == 3) && root && !captured) {
     const LRESULT ma = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(root),
                                    MAKELPARAM(static_cast<unsigned>(ht), client));
     if (!IsWindow(target)) return;
@@ -318,6 +320,10 @@ class HostWidget : public QWidget {
     setFocusPolicy(Qt::NoFocus);
   }
   HWND hwnd() const { return m_hwnd; }
+  // A pop-up (no frame of the window manager's) last shown without the activation (SW_SHOWNA,
+  // SWP_NOACTIVATE): the desktop neither gives it the keyboard nor activates it.
+  bool ShownInactive() const { return m_shownInactive; }
+  void SetShownInactive(bool inactive) { m_shownInactive = inactive; }
   // The X window made now, as showing would make it, without making the
   // widget native (its children would then be native too).
   void MakeWindow() {
@@ -457,7 +463,7 @@ class HostWidget : public QWidget {
         // what is clicked) hands the activation, and with it the keyboard,
         // back to the window that holds the input.
         QTimer::singleShot(0, this, [this] { PassActivationOn(); });
-      } else if (GetActiveWindow() != m_hwnd && !IsNeverActivated(m_hwnd)) {
+      } else if (GetActiveWindow() != m_hwnd && !IsNeverActivated(m_hwnd) && !m_shownInactive) {
         SetActiveWindow(m_hwnd);
       }
     }
@@ -503,7 +509,7 @@ class HostWidget : public QWidget {
     static const bool headless = QGuiApplication::platformName() == QLatin1String("offscreen");
     if (headless || QGuiApplication::applicationState() != Qt::ApplicationActive) return;
     if (IsWindow(m_hwnd) && IsWindowVisible(m_hwnd) && IsWindowEnabled(m_hwnd) && !IsNeverActivated(m_hwnd) &&
-        GetActiveWindow() != m_hwnd)
+        !m_shownInactive && GetActiveWindow() != m_hwnd)
       SetActiveWindow(m_hwnd);
   }
 
@@ -559,6 +565,7 @@ class HostWidget : public QWidget {
   static constexpr int kWindowManagerSettleMs = 30;
   HWND m_hwnd;
   bool m_coverChanged = false;
+  bool m_shownInactive = false;
   QTimer* m_syncTimer = nullptr;
 };
 
@@ -635,8 +642,11 @@ Qt::WindowFlags FlagsFor(HWND hwnd) {
   if (ex & WS_EX_TOPMOST) f |= Qt::WindowStaysOnTopHint;
   // A dropped list or a menu never takes the keyboard from the window it
   // belongs to: were the window manager to give it the focus, keys typed as
-  // it closes would be lost.
-  if (IsNeverActivated(hwnd)) f |= Qt::WindowDoesNotAcceptFocus;
+  // it closes would be lost. Nor does a pop-up shown without the activation (a
+  // picker dropped from a window that closes when it is deactivated): the
+  // window manager must not activate what the program did not.
+  const HostWidget* w = WidgetOf(hwnd);
+  if (IsNeverActivated(hwnd) || (w && w->ShownInactive())) f |= Qt::WindowDoesNotAcceptFocus;
   return NoFocusIfDisabled(hwnd, f);
 }
 
@@ -938,7 +948,15 @@ class QtHost : public IWindowHost {
     // without the window being shown anew.
     if ((changes & (kChangeFrame | kChangeEnabled)) && w->isWindow())
       if (!ApplyFlags(hwnd, w) && (changes & kChangeFrame)) ApplyWindowManagerFunctions(hwnd, w);
-    if (changes & kChangeVisibility) ApplyVisibility(hwnd, w);
+    if (changes & kChangeVisibility) {
+      // A pop-up shown without the activation is not activated by the desktop either.
+      const bool inactive = (changes & kChangeShownInactive) && !IsDecoratedTopLevel(hwnd);
+      if (w->isWindow() && !w->isVisible() && w->ShownInactive() != inactive) {
+        w->SetShownInactive(inactive);
+        ApplyFlags(hwnd, w);
+      }
+      ApplyVisibility(hwnd, w);
+    }
     if (changes & (kChangeGeometry | kChangeVisibility | kChangeParent | kChangeRegion)) ChildrenMoved(hwnd);
     if (changes & kChangeZOrder) ApplyZOrder(hwnd);
     if (changes & kChangeText) w->setWindowTitle(QString::fromStdU16String(GetWindowTextString(hwnd).ToUtf16()));

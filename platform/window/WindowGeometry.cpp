@@ -220,6 +220,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
       w->style |= WS_VISIBLE;
       becameVisible = true;
       changes |= kChangeVisibility;
+      if ((flags & SWP_NOACTIVATE) && !IsChildStyle(*w)) changes |= kChangeShownInactive;
     }
     if (flags & SWP_HIDEWINDOW) {
       w->style &= ~WS_VISIBLE;

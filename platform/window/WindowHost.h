@@ -17,6 +17,9 @@ enum WindowChange : unsigned {
   kChangeEnabled = 32,
   kChangeRegion = 64,
   kChangeFrame = 128,
+  // With kChangeVisibility: a top-level window came into view without the
+  // activation (SW_SHOWNA, SWP_NOACTIVATE); the desktop must not activate it either.
+  kChangeShownInactive = 256,
 };
 
 class IWindowHost {

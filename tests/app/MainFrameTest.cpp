@@ -386,31 +386,50 @@ TEST_F(MainFrameTest, TheUserBarHoldsTenTextButtonsInOrder) {
     bar->GetItemRect(i, &r);
     EXPECT_GT(r.right - r.left, 16) << "the text has room: " << texts[i];
   }
-  // Text buttons keep no room for images: the bar is no higher than the bars
-  // with images, and each text stands in the middle of its button.
+  // Each text stands in a box below the image place (the bar's image size, kept though the bar has no
+  // images): from the button's top + image height + 5, as high as an image, centred across the button
+  // from 3 pixels in on each side. The buttons hold that box; the bar has the other bars' margins.
+  const SIZE image = bar->GetImageSizeMember();
   CRect userBar, mainBar;
   bar->GetWindowRect(&userBar);
   Frame()->GetMainBar()->GetWindowRect(&mainBar);
-  EXPECT_LE(userBar.Height(), mainBar.Height()) << "text buttons keep no room for images";
   RECT userItem{}, mainItem{};
   bar->GetItemRect(0, &userItem);
   Frame()->GetMainBar()->GetItemRect(0, &mainItem);
-  EXPECT_LE(userItem.bottom - userItem.top, mainItem.bottom - mainItem.top)
-      << "a text button is no taller than a button with an image";
+  const int boxTop = userItem.top + image.cy + 5, boxBottom = boxTop + image.cy;
+  EXPECT_GE(userItem.bottom, boxBottom) << "the button holds the text box";
+  EXPECT_EQ(userBar.Height() - (userItem.bottom - userItem.top), mainBar.Height() - (mainItem.bottom - mainItem.top))
+      << "the user bar has the other bars' margins";
   ::RedrawWindow(bar->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  // The picture is of the whole window: the client area starts after the gripper.
   const QImage picture = ComposeWindow(bar->m_hWnd);
+  POINT origin{0, 0};
+  ::ClientToScreen(bar->m_hWnd, &origin);
+  origin.x -= userBar.left;
+  origin.y -= userBar.top;
   const COLORREF face = bar->GetBackColor();
-  int top = -1, bottom = -1;
+  int top = -1, bottom = -1, left = userItem.right, right = -1;
   for (int y = userItem.top; y < userItem.bottom; ++y)
     for (int x = userItem.left; x < userItem.right; ++x)
-      if (PixelToColor(picture.pixel(x, y) & 0xFFFFFF) != face) {
+      if (PixelToColor(picture.pixel(origin.x + x, origin.y + y) & 0xFFFFFF) != face) {
         if (top < 0) top = y;
         bottom = y;
+        left = std::min(left, x);
+        right = std::max(right, x);
       }
   ASSERT_GE(top, 0) << "the text is drawn";
-  const int above = top - userItem.top, below = userItem.bottom - 1 - bottom;
-  EXPECT_LE(std::abs(above - below), 2) << "text rows " << top << ".." << bottom << " in " << userItem.top << ".."
-                                        << userItem.bottom;
+  EXPECT_GE(top, boxTop) << "text rows " << top << ".." << bottom << " below the image place";
+  EXPECT_LT(bottom, boxBottom) << "text rows " << top << ".." << bottom << " in the box";
+  // "B 1 " set in the middle of the box, its trailing blank included.
+  CClientDC dc(bar);
+  CFont* old = dc.SelectObject(CFont::FromHandle(bar->GetFont()));
+  const int extent = dc.GetTextExtent(texts[0], 4).cx;
+  dc.SelectObject(old);
+  const int boxLeft = userItem.left + 3, boxWidth = userItem.right - userItem.left - 6;
+  const int at = boxLeft + (boxWidth - extent) / 2;
+  EXPECT_GE(left, at) << "text columns " << left << ".." << right << " set from " << at;
+  EXPECT_LE(left, at + 2) << "text columns " << left << ".." << right << " set from " << at;
+  EXPECT_LT(right, at + extent);
 }
 
 // A touch panel with a page, the page chosen in the device tree.

@@ -263,7 +263,7 @@ def read_from_device(args, x, program, network):
 
 # Rows of the device tree, from the main window's top left (the panel's node first).
 TREE_X = 95
-DEVICE_ROW, EEPROM_ROW, AREA_ROW, PAGE_ROW = 152, 168, 184, 200
+DEVICE_ROW, EEPROM_ROW, AREA_ROW, PAGE_ROW = 165, 181, 197, 213
 
 
 def start_with_panel(args, x, profile=None):
@@ -451,7 +451,7 @@ def case_eeprom_format(args, x):
 
 
 # Where the main view shows a file, in the main window's client area.
-VIEW_AREA = (200, 137, 390, 300)
+VIEW_AREA = (200, 150, 390, 300)
 
 
 def case_sheet_keys(args, x):
@@ -904,7 +904,7 @@ def case_firmware(args, x):
 
 
 # The main view, without its scroll bar (from the main window's top left).
-VIEW_AREA = (200, 137, 390, 300)
+VIEW_AREA = (200, 150, 390, 300)
 
 
 def no_image_read(x, program, told, what):
@@ -1019,8 +1019,8 @@ def case_tree_menu_greys(args, x):
 
 # The first byte of the hex editor's first row (from the main window's top left), and its characters'
 # column (the caret blinks in the bytes' column).
-HEX_FIRST_BYTE = (245, 127)
-HEX_ROWS = (570, 119, 170, 44)
+HEX_FIRST_BYTE = (245, 140)
+HEX_ROWS = (570, 132, 170, 44)
 
 
 def hex_rows(x, program):
@@ -1375,7 +1375,7 @@ def case_eeprom_edits_kept(args, x):
     finish(x, program)
 
 
-IR_ROW = 168  # the IR device's row, below the (closed) panel's
+IR_ROW = 181  # the IR device's row, below the (closed) panel's
 
 
 def new_ir_device(args, x, program, picture=None):
@@ -1490,7 +1490,7 @@ def text_lines(x, program):
     """The lines of text the main view shows near its top: (top, bottom, leftmost, rightmost) of each run of
     rows with dark pixels, from the main window's top left, and the view's right edge."""
     gx, gy, gw, _ = x.geometry(program.window)
-    left, top = 207, 121  # inside the view's edges
+    left, top = 207, 134  # inside the view's edges
     rows = grab(x, gx + left, gy + top, gw - left - 4, 120)
     # The view's white ends at its scroll bar or border.
     edge = max(i for i, p in enumerate(rows[5]) if p == (255, 255, 255))
@@ -1533,7 +1533,7 @@ def case_hex_rows(args, x):
         x.xdo("windowsize", program.window, width, 600)
         check(wait_until(lambda: x.geometry(program.window)[2] == width, 10), "%s: the window is resized" % what)
         gx, gy, gw, _ = x.geometry(program.window)
-        x.wait_still((gx + 207, gy + 121, gw - 211, 120))
+        x.wait_still((gx + 207, gy + 134, gw - 211, 120))
         lines, edge = text_lines(x, program)
         # The name, then three rows; a row that wrapped would make more lines.
         check(len(lines) == 4, "%s: the name and three rows, one line each: %r" % (what, lines))
@@ -1553,7 +1553,7 @@ def case_hex_rows(args, x):
     gx, gy, gw, _ = x.geometry(program.window)
     for _ in range(20):
         x.click(gx + gw // 2, gy + 300, button=7)  # the horizontal wheel, to the right
-    x.wait_still((gx + 207, gy + 121, gw - 211, 120))
+    x.wait_still((gx + 207, gy + 134, gw - 211, 120))
     lines, edge = text_lines(x, program)
     shot(args, x, "hex-rows-640-scrolled")
     # The short name went out to the left with the rows' starts.

@@ -39,7 +39,7 @@ from xsession import SKIP, LineReader, XSession, wait_until  # noqa: E402
 
 # Where the device tree's first row and the main view are, in the main
 # window's client area, with the fresh profile's layout.
-TREE_ROW0 = (90, 152)
+TREE_ROW0 = (90, 165)
 MAIN_VIEW = (480, 350)
 
 TIMEOUT_OFFSET = 122  # the panel's inactivity time-out, big-endian seconds

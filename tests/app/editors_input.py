@@ -33,8 +33,8 @@ from outcomes_input import Told  # noqa: E402
 PANEL, BOX = 207, 2
 # Where things sit in the main window (1200 x 900, placed at 10, 30), in its own coordinates.
 WINDOW = (10, 30, 1200, 900)
-TREE_PANEL = (85, 152)       # the touch panel's item, the first of the device tree
-GRID_ROW1_Y = 149            # the middle of the first row under the grid's heading
+TREE_PANEL = (85, 165)       # the touch panel's item, the first of the device tree
+GRID_ROW1_Y = 162            # the middle of the first row under the grid's heading
 GRID_LAST_COLUMN_X = 900     # inside the last column (the name) of a name grid
 MENU_SCENE_EDIT = (195, 261)  # "Scene Edit..." in the dropped Device menu
 DIMMER_JOIN0_X = 330          # the first Join rectangle of the dimmer grid

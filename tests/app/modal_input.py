@@ -84,10 +84,10 @@ from fault_server import FaultServer  # noqa: E402
 
 PANEL = "207:2"
 WINDOW = (10, 30, 1200, 900)     # where the main window is placed, and its size
-TREE_PANEL = (85, 152)           # the panel's row, the first of the device tree, from the window's top left
-TREE_STRIP = (74, 143, 60, 600)  # the labels of the tree's rows, below the Project bar's caption and right of their icons
+TREE_PANEL = (85, 165)           # the panel's row, the first of the device tree, from the window's top left
+TREE_STRIP = (74, 156, 60, 600)  # the labels of the tree's rows, below the Project bar's caption and right of their icons
 TREE_FOOT = (60, 760)            # below the tree's last row
-CONTROLS_GRIPPER = (4, 104)      # the gripper of the Controls toolbar, the fourth row under the menu
+CONTROLS_GRIPPER = (4, 117)      # the gripper of the Controls toolbar, the fourth row under the menu
 # The middle of the Lobby page's third preset button, "Cleaning": the preset
 # buttons sit at (10, 42), 104 x 30, 36 apart.
 CLEANING = (62, 42 + 2 * 36 + 15)
@@ -117,7 +117,7 @@ class SimLog:
 def view_area(x, window):
     """The main view, right of the tree and between the bars (one toolbar row floats) and the status bar."""
     gx, gy, gw, gh = x.geometry(window)
-    return (gx + 210, gy + 107, gw - 230, gh - 137)
+    return (gx + 210, gy + 120, gw - 230, gh - 150)
 
 
 def at(x, program, point):

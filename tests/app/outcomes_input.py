@@ -29,7 +29,7 @@ import commands_input as ci  # noqa: E402
 
 PANEL = "207:2"
 # The main view, without its scroll bar (from the main window's top left).
-VIEW_AREA = (200, 137, 390, 300)
+VIEW_AREA = (200, 150, 390, 300)
 
 
 class Told:

@@ -640,7 +640,7 @@ def toolbar_rows(x, program):
     gx, gy, _, _ = x.geometry(program.window)
     first = 15
     runs = []
-    for y, row in enumerate(grab(x, gx + 4, gy + first, 1, 100)):
+    for y, row in enumerate(grab(x, gx + 4, gy + first, 1, 140)):
         p = row[0]
         if 120 < min(p) and max(p) < 180 and max(p) - min(p) < 24:  # a grey dot of a gripper
             if runs and first + y - runs[-1][1] <= 3:
@@ -769,18 +769,22 @@ def case_toolbar_chevron(args, x):
     # then holds both, and "Main" is its last bar.
     gx, gy, gw, _ = x.geometry(w)
     check(chevron_at(x, program) is None, "no chevron while every row has room")
-    # The four bars in rows of one height: the user bar's text buttons keep no room for images,
-    # and their texts stand in the middle of their row.
-    rows = toolbar_rows(x, program)
+    # The four bars in rows, each gripper as long as its bar is high. The user bar's text buttons keep
+    # the image place above their texts: its row is taller than the image bars' by what its gripper
+    # is longer, and its texts stand below an image's height from its top.
+    rows = toolbar_rows(x, program)[:4]
     check(len(rows) == 4, "four toolbar rows: %r" % rows)
-    steps = [b[0] - a[0] for a, b in zip(rows, rows[1:])]
-    check(max(steps) - min(steps) <= 2, "the toolbar rows are equally high: %r" % rows)
-    user_top, user_bottom = rows[2][0] - 4, rows[3][0] - 4
-    texts = dark_pixels(grab(x, gx + 8, gy + user_top, 280, user_bottom - user_top))
+    lengths = [bottom - top for top, bottom in rows]
+    check(lengths[0] == lengths[1] == lengths[3], "the image bars are equally high: %r" % rows)
+    taller = (rows[3][0] - rows[2][0]) - (rows[1][0] - rows[0][0])
+    check(taller > 0 and taller == lengths[2] - lengths[0],
+          "the user bar's row is taller than an image bar's by its longer gripper: %r" % rows)
+    texts = dark_pixels(grab(x, gx + 8, gy + rows[2][0], 280, rows[3][0] - rows[2][0]))
     check(texts, "the user bar shows its texts")
-    middle = user_top + sum(p[1] for p in texts) / len(texts)
-    check(abs(middle - (rows[2][0] + rows[2][1]) / 2) <= 3,
-          "the user bar's texts stand in the middle of their row: %.1f in %r" % (middle, rows[2]))
+    text_top, text_bottom = min(p[1] for p in texts), max(p[1] for p in texts)
+    check(text_top >= 15 and rows[2][0] + text_bottom < rows[3][0] - 2,
+          "the user bar's texts stand below an image place in their row: rows %d..%d from the bar's "
+          "gripper at %r" % (text_top, text_bottom, rows[2]))
     shot(args, x, "toolbar-chevron-0-rows")
     top, bottom = MAIN_ROW
 
@@ -1302,11 +1306,11 @@ def main_window_step_1(args, x, network, profile=None):
 
 # Where things are in the frame, from its top left corner (the default
 # layout: four toolbar rows, the Project bar on the left, the status bar).
-TREE_AREA = (8, 137, 180, 250)        # left, top, width, height of the device tree
-TREE_FIRST_ITEM = (85, 152)           # the label of the first root item
+TREE_AREA = (8, 150, 180, 250)        # left, top, width, height of the device tree
+TREE_FIRST_ITEM = (85, 165)           # the label of the first root item
 TREE_ICONS = (22, 16)                 # the column of the items' images: left, width
-VIEW_AREA = (200, 137, 390, 300)      # the main view, without its scroll bar
-USER_BUTTON_1 = (17, 80)              # "B 1" on the user toolbar
+VIEW_AREA = (200, 150, 390, 300)      # the main view, without its scroll bar
+USER_BUTTON_1 = (17, 93)              # "B 1" on the user toolbar
 
 
 
@@ -1419,11 +1423,11 @@ def main_window_step_4(args, x, program, network):
     before = program.windows()
     # At a hand's pace, as XSession.drag moves, but the button is held until the bar floats: it
     # floats while it is dragged, in a frame of its own, however late the program takes the moves.
-    x.move_mouse(gx + 4, gy + 104)
+    x.move_mouse(gx + 4, gy + 117)
     x.xdo("mousedown", 1)
     time.sleep(0.05)
     for step in range(1, 9):
-        x.move_mouse(gx + 4 + 416 * step // 8, gy + 104 + 156 * step // 8)
+        x.move_mouse(gx + 4 + 416 * step // 8, gy + 117 + 156 * step // 8)
         time.sleep(0.06)
     floating = wait_until(lambda: [v for v in program.windows() if v not in before], 10)
     x.xdo("mouseup", 1)
@@ -1622,10 +1626,10 @@ def case_display(args, x):
     check(program.wait_title(title_of_project(page)), "the file chosen in the list opens: %r" % program.title())
 
     # The page in the main view: a click on its second button and Delete remove that button.
-    check(wait_until(lambda: ink_at(x, program, (40, 152)), 10), "the tree shows the project's touch panel")
-    x.click(gx + 12, gy + 152)   # the touch panel's expander
-    check(wait_until(lambda: ink_at(x, program, (100, 167)), 10), "the expander shows the panel's page")
-    x.click(gx + 100, gy + 167)  # its page
+    check(wait_until(lambda: ink_at(x, program, (40, 165)), 10), "the tree shows the project's touch panel")
+    x.click(gx + 12, gy + 165)   # the touch panel's expander
+    check(wait_until(lambda: ink_at(x, program, (100, 180)), 10), "the expander shows the panel's page")
+    x.click(gx + 100, gy + 180)  # its page
     origin = wait_until(lambda: page_origin(x, program), 5)
     check(origin, "the main view shows the page")
     button = (origin[0] + 121, origin[1] + 41, 80, 25)  # the second button, 100 pixels right of the first
@@ -1735,7 +1739,7 @@ def case_killed_save(args, x):
 
 # ---- saves that lose nothing --------------------------------------------------------------------
 
-PANEL_ROW = (95, 152)  # the touch panel's row in the device tree (from the frame's top left)
+PANEL_ROW = (95, 165)  # the touch panel's row in the device tree (from the frame's top left)
 
 
 def page_project(args, x, name):
@@ -2030,8 +2034,8 @@ def side_by_side(args, x, project):
     return programs
 
 
-PANEL_EXPANDER = (12, 152)  # the touch panel row's [+] in the device tree (from the frame's top left)
-BELOW_PANEL_ROW = (60, 172)  # where the panel's first file shows once the row is expanded
+PANEL_EXPANDER = (12, 165)  # the touch panel row's [+] in the device tree (from the frame's top left)
+BELOW_PANEL_ROW = (60, 185)  # where the panel's first file shows once the row is expanded
 MAIN_BAR_GRIPPER = (4, 32)  # the main toolbar's gripper, where a press drags the bar
 BARS = (0, 20, 320, 117)  # the docked toolbars (left, top, width, height, from the frame's top left)
 

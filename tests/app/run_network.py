@@ -212,7 +212,7 @@ def focus_tree(x, main):
 def view_area(x, main):
     gx, gy, gw, gh = x.geometry(main)
     # The main view: right of the tree, below the bars, above the status bar.
-    return (gx + 210, gy + 137, gw - 230, gh - 167)
+    return (gx + 210, gy + 150, gw - 230, gh - 180)
 
 
 def page_origin(screen, area):

@@ -43,9 +43,9 @@ from xsession import XSession, moved, stop_process, wait_until  # noqa: E402
 UP, DOWN, LEFT, RIGHT = 4, 5, 6, 7  # the wheel's buttons
 LINES = 3  # lines a notch: the desktop's setting, which Qt reads (three by default)
 # Inside the main view, clear of its scroll bars, in the main window's own coordinates.
-VIEW = (230, 147, 880, 600)
+VIEW = (230, 160, 880, 600)
 # Inside the grid, below its heading row.
-GRID_ROWS = (230, 162, 880, 580)
+GRID_ROWS = (230, 175, 880, 580)
 DUMP_ROW = 15        # pixels from one dump row to the next
 PAGE_LINE = (13, 9)  # a page at zoom 4 is 1300 x 980: its line is a hundredth of that
 GRID_ROW = 18        # a grid row with its line
@@ -54,8 +54,8 @@ LISTING_LINE = 15    # a line of the text listings
 # middle column of the vertical one from its top to its foot (without and
 # with the horizontal bar below it) and the middle row of the horizontal one
 # from its left to its right.
-V_BAR = (1188, 121, 879)
-V_BAR_ABOVE_H = (1188, 121, 860)
+V_BAR = (1188, 134, 879)
+V_BAR_ABOVE_H = (1188, 134, 860)
 H_BAR = (868, 196, 1180)
 
 # The scene editor's Levels page, in the sheet's own coordinates: the band of
@@ -74,9 +74,9 @@ LEVEL_SLIDER = (71, 240)
 SCROLL_SLIDER = (320, 372)
 CHANNEL_STEP = 24  # from one row to the next
 # The hex editor, in the main window's own coordinates: a point on its hex digits in its third
-# row (the view's top lies at about 120, a row is 14 high), and its first row across its bytes.
-ON_THIRD_ROW = (340, 156)
-FIRST_ROW = (215, 123, 400, 9)
+# row (the view's top lies at about 133, a row is 14 high), and its first row across its bytes.
+ON_THIRD_ROW = (340, 169)
+FIRST_ROW = (215, 136, 400, 9)
 
 
 def area(x, window, rect):

@@ -191,6 +191,26 @@ TEST_F(KTStatusBarTest, FlatLookDrawsOnePixelGreyFrames) {
   EXPECT_NE(corner(false), ktAfxData->m_clrBtnShadow);
 }
 
+// The last pane, of fixed width, in the flat look: its grey frame is all that shows of its border; no
+// line of the sunken edge lies beside it.
+TEST_F(KTStatusBarTest, TheLastFixedPaneShowsOnlyItsFlatFrame) {
+  Make();
+  const UINT ids[] = {kA, kB};
+  m_bar->SetIndicators(ids, 2);
+  m_bar->SetPaneInfo(1, kB, 0, 50);
+  ktAfxData->m_bFlatLook = TRUE;
+  RedrawWindow(m_bar->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  const CRect frame = m_bar->PaneRect(1);
+  const int middle = (frame.top + frame.bottom) / 2;
+  HDC dc = GetDC(m_bar->m_hWnd);
+  EXPECT_EQ(GetPixel(dc, frame.right - 1, middle), ktAfxData->m_clrBtnShadow) << "the frame's right line";
+  for (int x = frame.right; x < frame.right + 4; ++x)
+    EXPECT_EQ(GetPixel(dc, x, middle), ktAfxData->m_clrBtnFace) << "column " << x - frame.right << " beyond it";
+  for (int y = frame.top + 1; y < frame.bottom - 1; ++y)
+    EXPECT_NE(GetPixel(dc, frame.right - 2, y), RGB(255, 255, 255)) << "row " << y << " inside it";
+  ReleaseDC(m_bar->m_hWnd, dc);
+}
+
 TEST_F(KTStatusBarTest, LabelMeasuresOnlyWhenAskedAndDrawsGrey) {
   Make();
   CKTLabelPane* label = AddLabel(kB, "Orvelion");

@@ -149,7 +149,9 @@ std::vector<int> ApplyWindowSash(const std::vector<int>& lengths, const std::vec
 int EdgeAllowance(Side side, bool lastRowHasWindows) {
   switch (side) {
     case Side::Top: return lastRowHasWindows ? kSashSize : 1;
-    case Side::Left: return lastRowHasWindows ? kSashSize - 2 : -1;
+    // Its bars carry no border line on their right for it to overlap: it keeps their last column,
+    // and a toolbar alone at the left shows its buttons whole.
+    case Side::Left: return lastRowHasWindows ? kSashSize - 2 : 0;
     case Side::Bottom: return 1;
     case Side::Right: return 0;
   }

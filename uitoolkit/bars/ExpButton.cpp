@@ -5,6 +5,7 @@
 
 #include "platform/framework/FrameworkIds.h"
 #include "platform/window/SystemMetrics.h"
+#include "uitoolkit/controls/ColorCellPopup.h"
 #include "uitoolkit/core/DropShadow.h"
 #include "uitoolkit/core/GlobalData.h"
 
@@ -187,6 +188,13 @@ void CKTExpButton::OpenPopup() {
 COLORREF CKTHiddenButtonsToolbar::GetBackColor() const {
   const CKTGlobalData& g = KTGlobalData();
   return g.m_bFlatLook ? g.m_clrFlatMenuBack : g.m_clrMenu;
+}
+
+CKTColorCellPopup* CKTHiddenButtonsToolbar::CreateColorPopup(CKTToolBarDropDown* entry, CRect screenRect) {
+  CKTColorCellPopup* picker = CKTToolBar::CreateColorPopup(entry, screenRect);
+  CKTToolBar* source = m_pPopup ? m_pPopup->GetSource() : nullptr;
+  if (picker && source && source->m_hWnd) picker->AddListener(source->m_hWnd);
+  return picker;
 }
 
 // ---- CKTHiddenButtonsWndHook ------------------------------------------------------------

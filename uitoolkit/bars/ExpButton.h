@@ -43,6 +43,8 @@ class CKTHiddenButtonsToolbar : public CKTToolBar {
   ~CKTHiddenButtonsToolbar() override = default;
   COLORREF GetBackColor() const override;
   BOOL UseFlatBackground() override { return TRUE; }
+  // The picker also tells the toolbar whose buttons the popup shows.
+  CKTColorCellPopup* CreateColorPopup(CKTToolBarDropDown* entry, CRect screenRect) override;
 
   CKTExpMenuWnd* m_pPopup = nullptr;
 };

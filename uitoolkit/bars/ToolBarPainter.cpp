@@ -186,13 +186,7 @@ BOOL CKTToolBarPainter::DrawToolBarButton(CDC* dc, CKTToolBar* bar, int index) {
   } else {
     CRect box;
     UINT format = 0;
-    if (!bar->GetImageList() && !(bar->GetStyle() & TBSTYLE_LIST)) {
-      // A bar without images keeps no image place above its texts (its buttons are only as high as
-      // the others'): the text has the button, between the same side margins as under an image.
-      const int right = rect.right - 3 - (arrow ? kArrowWidth + 3 : 0);
-      box = CRect(rect.left + 3, rect.top + 1, right, rect.bottom - 1);
-      format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
-    } else if (bar->GetStyle() & TBSTYLE_LIST) {
+    if (bar->GetStyle() & TBSTYLE_LIST) {
       at.x = rect.left + (buttonSize.cx - image.cx) / 2 + 2;
       at.y = (rect.top + rect.bottom - image.cy) / 2;
       const int x = at.x + image.cx + 3;
@@ -206,7 +200,8 @@ BOOL CKTToolBarPainter::DrawToolBarButton(CDC* dc, CKTToolBar* bar, int index) {
                   rect.top + image.cy + 5 + image.cy);
       format = DT_CENTER;
     }
-    format = (format & ~bar->m_dwDrawTextMask) | (bar->m_dwDrawTextFlags & bar->m_dwDrawTextMask);
+    // The bar's flags are added whole; the mask only takes bits out of the format.
+    format = (format & ~bar->m_dwDrawTextMask) | bar->m_dwDrawTextFlags;
     if (disabled) {
       // The text as one shadow-coloured silhouette.
       dc->SetTextColor(g.m_clrBtnShadow);

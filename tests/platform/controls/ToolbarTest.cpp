@@ -34,7 +34,7 @@ TEST(ToolbarLayout, ButtonSizeFollowsBitmapTextAndSetSize) {
     int text;
     int rows;
     SIZE expected;
-    bool noImageList = false;
+    SIZE bitmap = {16, 15};
   };
   const Case cases[] = {
       {"images only", 0, {0, 0}, 0, 1, {23, 22}},
@@ -44,15 +44,15 @@ TEST(ToolbarLayout, ButtonSizeFollowsBitmapTextAndSetSize) {
       {"short text below", 0, {0, 0}, 5, 1, {23, 15 + 7 + 13 + 1}},
       {"text hidden in tips", 0, {0, 0}, 40, 0, {23, 22}},
       {"list text", TBSTYLE_LIST, {0, 0}, 40, 1, {16 + 7 + 40 + 4, 22}},
-      // A toolbar without an image list keeps no empty room for images above or beside its texts.
-      {"text only", 0, {0, 0}, 40, 1, {47, 7 + 13 + 1}, true},
-      {"text only in the set size", 0, {23, 22}, 20, 1, {27, 22}, true},
-      {"list text beside the image place", TBSTYLE_LIST, {0, 0}, 40, 1, {16 + 7 + 40 + 4, 22}, true},
-      {"no image list, no text", 0, {0, 0}, 0, 1, {23, 22}, true},
+      // Only a bitmap size of 0 leaves no room for an image above or beside a text.
+      {"text only", 0, {0, 0}, 40, 1, {47, 7 + 13 + 1}, {0, 0}},
+      {"text only in the set size", 0, {23, 22}, 20, 1, {27, 22}, {0, 0}},
+      {"list text only", TBSTYLE_LIST, {0, 0}, 40, 1, {7 + 40 + 4, 20}, {0, 0}},
+      {"no image place, no text", 0, {0, 0}, 0, 1, {7, 7}, {0, 0}},
   };
   for (const Case& c : cases) {
     LayoutInput in;
-    in.images = !c.noImageList;
+    in.bitmap = c.bitmap;
     in.style = c.style;
     in.button = c.set;
     in.lineHeight = 13;
@@ -150,13 +150,14 @@ TEST(ToolbarLayout, AutosizeButtonsTakeTheirOwnWidth) {
   EXPECT_EQ(controls::toolbar::ItemWidth(in, Btn(TBSTYLE_AUTOSIZE, TBSTATE_ENABLED, 30), button),
             16 + 7 + 30 + 4);
   EXPECT_EQ(controls::toolbar::ItemWidth(in, Btn(TBSTYLE_AUTOSIZE), button), 23);
-  // Without an image list a text under the image place is as wide as itself and the padding; a text
-  // beside it keeps the place.
-  in.images = false;
-  EXPECT_EQ(controls::toolbar::ItemWidth(in, Btn(TBSTYLE_AUTOSIZE, TBSTATE_ENABLED, 30), button),
-            16 + 7 + 30 + 4);
+  // A short text keeps the image's width; with a bitmap size of 0 a text is as wide as itself and the
+  // padding.
   in.style = 0;
+  EXPECT_EQ(controls::toolbar::ItemWidth(in, Btn(TBSTYLE_AUTOSIZE, TBSTATE_ENABLED, 12), button), 16 + 7);
+  in.bitmap = SIZE{0, 0};
   EXPECT_EQ(controls::toolbar::ItemWidth(in, Btn(TBSTYLE_AUTOSIZE, TBSTATE_ENABLED, 12), button), 12 + 7);
+  in.style = TBSTYLE_LIST;
+  EXPECT_EQ(controls::toolbar::ItemWidth(in, Btn(TBSTYLE_AUTOSIZE, TBSTATE_ENABLED, 30), button), 7 + 30 + 4);
 }
 
 TEST(ToolbarLayout, WrapForRowsSpreadsTheButtons) {
@@ -533,6 +534,80 @@ TEST_F(ToolbarTest, StyleDrawTextFlagsPaddingAndBitmapReplacement) {
   EXPECT_EQ(ImageList_GetImageCount(images), 3);
   DeleteObject(first);
   DeleteObject(second);
+}
+
+// Text buttons made at run time on a toolbar that has no image list: the image place stays above
+// their texts as the bitmap size gives it, and only a bitmap size of 0 takes it away.
+TEST_F(ToolbarTest, TextButtonsKeepTheImagePlaceWithoutAnImageList) {
+  HWND tb = Make(TBSTYLE_FLAT | CCS_NODIVIDER, {});
+  TBBUTTON text = B(-1, 100, TBSTYLE_AUTOSIZE);
+  text.iString = reinterpret_cast<INT_PTR>("1");
+  SendMessage(tb, TB_ADDBUTTONS, 1, reinterpret_cast<LPARAM>(&text));
+  ASSERT_EQ(SendMessage(tb, TB_GETIMAGELIST, 0, 0), 0);
+  auto item = [tb] {
+    RECT r{};
+    SendMessage(tb, TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
+    return r;
+  };
+  SendMessage(tb, TB_SETBITMAPSIZE, 0, MAKELONG(0, 0));
+  const RECT none = item();
+  SendMessage(tb, TB_SETBITMAPSIZE, 0, MAKELONG(16, 15));
+  const RECT kept = item();
+  EXPECT_EQ(none.top, 0);
+  EXPECT_EQ(kept.top, 0);
+  EXPECT_EQ((kept.bottom - kept.top) - (none.bottom - none.top), 15) << "the image's height above the text";
+  EXPECT_GE(kept.right - kept.left, 16 + 7) << "at least the image's width and the padding";
+  EXPECT_LT(none.right - none.left, 16 + 7) << "the short text alone and the padding";
+}
+
+// The hot and disabled image lists are kept as set, and the control draws a disabled or hot
+// button's image from its own list.
+TEST_F(ToolbarTest, HotAndDisabledImageListsAreKeptAndDrawn) {
+  HWND tb = Make(TBSTYLE_FLAT, {B(0, 100), B(0, 101, TBSTYLE_BUTTON, 0)});
+  auto solid = [](COLORREF colour) {
+    HIMAGELIST list = ImageList_Create(16, 15, ILC_COLOR24, 1, 1);
+    HBITMAP picture = CreateBitmap(16, 15, 1, 32, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, picture);
+    RECT all{0, 0, 16, 15};
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ImageList_Add(list, picture, nullptr);
+    DeleteObject(picture);
+    return list;
+  };
+  HIMAGELIST normal = solid(RGB(200, 0, 0));
+  HIMAGELIST hot = solid(RGB(230, 180, 20));
+  HIMAGELIST disabled = solid(RGB(90, 90, 90));
+  SendMessage(tb, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(normal));
+  struct Case {
+    UINT set, get;
+    HIMAGELIST list;
+  };
+  for (const Case& c : {Case{TB_SETHOTIMAGELIST, TB_GETHOTIMAGELIST, hot},
+                        Case{TB_SETDISABLEDIMAGELIST, TB_GETDISABLEDIMAGELIST, disabled}}) {
+    EXPECT_EQ(SendMessage(tb, c.get, 0, 0), 0) << "none at first";
+    EXPECT_EQ(SendMessage(tb, c.set, 0, reinterpret_cast<LPARAM>(c.list)), 0) << "no list before";
+    EXPECT_EQ(reinterpret_cast<HIMAGELIST>(SendMessage(tb, c.get, 0, 0)), c.list);
+    EXPECT_EQ(reinterpret_cast<HIMAGELIST>(SendMessage(tb, c.set, 0, reinterpret_cast<LPARAM>(c.list))), c.list)
+        << "setting again gives back the list set before";
+  }
+  // The middle of each button's image: the disabled one shows the disabled list's image as it is.
+  RECT first{}, second{};
+  SendMessage(tb, TB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+  SendMessage(tb, TB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&second));
+  PaintNow(parent);
+  EXPECT_EQ(Pixel(tb, (first.left + first.right) / 2, (first.top + first.bottom) / 2), RGB(200, 0, 0));
+  EXPECT_EQ(Pixel(tb, (second.left + second.right) / 2, (second.top + second.bottom) / 2), RGB(90, 90, 90));
+  // Hot: the hot list's image.
+  SendMessage(tb, TB_SETHOTITEM, 0, 0);
+  PaintNow(parent);
+  EXPECT_EQ(Pixel(tb, (first.left + first.right) / 2, (first.top + first.bottom) / 2), RGB(230, 180, 20));
+  DestroyWindow(tb);
+  for (HIMAGELIST list : {normal, hot, disabled}) ImageList_Destroy(list);
 }
 
 }  // namespace

@@ -632,6 +632,39 @@ TEST_F(QtHostTest, CaptureSendsEverythingToTheCapturingWindow) {
   EXPECT_EQ(seq[0].hwnd, b);
 }
 
+// A pop-up shown without the activation (a picker dropped from a window that closes when it loses
+// the activation) takes its clicks while it holds the capture, and neither the press nor the window
+// manager activates it; one shown with the activation may be given the keyboard.
+TEST_F(QtHostTest, APopupShownWithoutTheActivationStaysInactiveThroughItsClicks) {
+  HWND top = Make("KHostPlain", WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 200, 200});
+  SetActiveWindow(top);
+  HWND picker = CreateWindowEx(0, "KHostPlain", "", WS_POPUP, 20, 20, 80, 80, top, nullptr, nullptr, nullptr);
+  made_.push_back(picker);
+  ShowWindow(picker, SW_SHOWNA);
+  SetCapture(picker);
+  Drain();
+  ASSERT_EQ(GetActiveWindow(), top);
+  EXPECT_TRUE(WidgetOfWindow(picker)->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+      << "the window manager may not give it the keyboard";
+  g_log.clear();
+  Press(WidgetOfWindow(picker), QEvent::MouseButtonPress, QPoint(10, 10));
+  Press(WidgetOfWindow(picker), QEvent::MouseButtonRelease, QPoint(10, 10));
+  Drain();
+  EXPECT_EQ(GetActiveWindow(), top) << "the press the capture took activated the pop-up";
+  EXPECT_TRUE(Only(WM_MOUSEACTIVATE).empty());
+  const auto clicks = Only(WM_LBUTTONDOWN, WM_LBUTTONUP);
+  ASSERT_EQ(clicks.size(), 2u);
+  EXPECT_EQ(clicks[0].hwnd, picker);
+  ReleaseCapture();
+
+  HWND shown = CreateWindowEx(0, "KHostPlain", "", WS_POPUP, 20, 20, 80, 80, top, nullptr, nullptr, nullptr);
+  made_.push_back(shown);
+  ShowWindow(shown, SW_SHOW);
+  Drain();
+  EXPECT_EQ(GetActiveWindow(), shown);
+  EXPECT_FALSE(WidgetOfWindow(shown)->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+}
+
 // The wheel goes to the window under the pointer, in WHEEL_DELTA units as Qt
 // gives them (parts of a notch too); the horizontal wheel becomes
 // WM_MOUSEHWHEEL, positive to the right; Shift rides along. The lines a

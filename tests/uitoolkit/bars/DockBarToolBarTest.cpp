@@ -5,11 +5,13 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gdi/Surface.h"
 #include "platform/resources/Resources.h"
 #include "tests/uitoolkit/bars/BarTestSupport.h"
 #include "tests/uitoolkit/bars/DockFrameTestSupport.h"
 #include "uitoolkit/bars/ExpButton.h"
 #include "uitoolkit/bars/ToolBar.h"
+#include "uitoolkit/core/GlobalData.h"
 #include "uitoolkit/menus/MenuBar.h"
 
 namespace {
@@ -170,6 +172,36 @@ TEST_F(DockToolBarTest, AToolbarDockedAtTheLeftIsShortenedToTheHeightAndShowsIts
   height(length + 100);
   EXPECT_EQ(HiddenCount(bar), 0);
   EXPECT_FALSE(ChevronShows(bar));
+}
+
+// A toolbar docked alone at the left: the dock bar is as wide as the bar, and the last column of its
+// buttons shows (a hot button's frame on both sides).
+TEST_F(DockToolBarTest, AToolbarDockedAloneAtTheLeftShowsItsButtonsWhole) {
+  const BOOL flat = KTGlobalData().m_bFlatLook;
+  KTGlobalData().m_bFlatLook = TRUE;
+  CKTToolBar* bar = AddToolBar(kSix, 0xE810);
+  m_frame->DockControlBar(bar, AFX_IDW_DOCKBAR_LEFT);
+  m_frame->RecalcLayout();
+  DrainToolkitMessages();
+  const RECT placed = FrameRect(bar->m_hWnd);
+  const RECT dock = FrameRect(DockBar(AFX_IDW_DOCKBAR_LEFT)->m_hWnd);
+  EXPECT_LE(placed.right, dock.right) << "the dock bar holds the whole bar";
+  CRect item;
+  bar->GetItemRect(1, &item);
+  POINT over{item.left + 4, item.top + 4};
+  ::ClientToScreen(bar->m_hWnd, &over);
+  SetCursorPos(over.x, over.y);
+  bar->SendMessage(TB_SETHOTITEM, 1);
+  RedrawWindow(m_frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  bar->ClientToScreen(&item);
+  m_frame->ScreenToClient(&item);
+  const QImage picture = ComposeWindow(m_frame->m_hWnd);
+  const int middle = (item.top + item.bottom) / 2;
+  const COLORREF frame = KTGlobalData().m_clrHighlight;
+  EXPECT_EQ(PixelToColor(picture.pixel(item.left, middle) & 0xFFFFFF), frame) << "the hot frame's left line";
+  EXPECT_EQ(PixelToColor(picture.pixel(item.right - 1, middle) & 0xFFFFFF), frame) << "and its right line";
+  SetCursorPos(0, 0);
+  KTGlobalData().m_bFlatLook = flat;
 }
 
 TEST_F(DockToolBarTest, AToolbarWithABarAfterItInItsRowShowsAllItsButtons) {

@@ -64,7 +64,7 @@ TEST_F(DockFrameTest, ALoneDockingWindowOnTheLeftSpansTheSideWithItsExpandButton
 
 // A dock bar is as thick as its rows, their row sashes, and an allowance
 // for its edge: top +6 (its closing sash) with docking windows in its last
-// row, else +1; left +4, else -1; bottom +1; right 0. One row of a 26-pixel
+// row, else +1; left +4, else 0 (its widest bar whole); bottom +1; right 0. One row of a 26-pixel
 // bar or of a docking window 90 pixels thick; the bottom and right dock bars
 // have the row's sash before the row (6 and 7 pixels).
 TEST_F(DockFrameTest, EachSideAddsItsEdgeAllowanceToItsRows) {
@@ -76,7 +76,7 @@ TEST_F(DockFrameTest, EachSideAddsItsEdgeAllowanceToItsRows) {
   } cases[] = {
       {AFX_IDW_DOCKBAR_TOP, CBRS_ALIGN_TOP, false, 26 + 1},
       {AFX_IDW_DOCKBAR_TOP, CBRS_ALIGN_TOP, true, 90 + 6},
-      {AFX_IDW_DOCKBAR_LEFT, CBRS_ALIGN_LEFT, false, 26 - 1},
+      {AFX_IDW_DOCKBAR_LEFT, CBRS_ALIGN_LEFT, false, 26},
       {AFX_IDW_DOCKBAR_LEFT, CBRS_ALIGN_LEFT, true, 90 + 4},
       {AFX_IDW_DOCKBAR_BOTTOM, CBRS_ALIGN_BOTTOM, false, 26 + 1},
       {AFX_IDW_DOCKBAR_BOTTOM, CBRS_ALIGN_BOTTOM, true, 6 + 90 + 1},

@@ -11,6 +11,7 @@
 #include "tests/support/ProfileFixture.h"
 #include "tests/uitoolkit/ToolkitHost.h"
 #include "tests/uitoolkit/bars/BarTestSupport.h"
+#include "uitoolkit/bars/ExpButton.h"
 #include "uitoolkit/bars/ToolBar.h"
 #include "uitoolkit/controls/ColorCellPopup.h"
 #include "uitoolkit/core/GlobalData.h"
@@ -46,9 +47,9 @@ struct HeardNotice {
 // A frame that keeps what the toolbar tells it.
 class ListeningFrame : public CFrameWnd {
  public:
-  // The dropped menu's commands are enabled.
+  // The bar's and the dropped menu's commands are enabled.
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override {
-    if ((nID == 411 || nID == 412) && nCode == static_cast<int>(CN_UPDATE_COMMAND_UI) && pExtra) {
+    if (((nID >= kPlain && nID <= kOwnerDrop) || nID == 411 || nID == 412) && nCode == static_cast<int>(CN_UPDATE_COMMAND_UI) && pExtra) {
       static_cast<CCmdUI*>(pExtra)->Enable(TRUE);
       return TRUE;
     }
@@ -291,6 +292,60 @@ TEST_F(ToolBarDropDownTest, AMenuThatCannotBeLoadedShowsNothingAndTheButtonComes
   EXPECT_TRUE(m_frame->heard.empty());
   EXPECT_EQ(m_bar->m_nDroppedIndex, -1);
   EXPECT_EQ(m_bar->FindDropDownEntry(kMenuButton)->m_nMenuId, 7499U);
+}
+
+// A toolbar that keeps the colour notices it is sent itself.
+class HearingToolBar : public CKTToolBar {
+ public:
+  std::vector<HeardNotice> heard;
+
+ protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_KTCOLOR_SELCHANGE) heard.push_back({message, wParam, lParam});
+    return CKTToolBar::WindowProc(message, wParam, lParam);
+  }
+};
+
+// The colour button behind the chevron: the picker dropped from the chevron's popup also tells the
+// toolbar whose button it is, and once a colour is chosen the popup closes after the picker.
+TEST_F(ToolBarDropDownTest, APickerFromTheChevronsPopupTellsTheToolbarWhoseButtonItIs) {
+  m_bar->DestroyWindow();
+  auto* source = new HearingToolBar;
+  m_bar.reset(source);
+  ASSERT_TRUE(source->CreateEx(m_frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_SIZE_DYNAMIC,
+                               CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR));
+  ASSERT_TRUE(source->LoadToolBar(kDropDownBar));
+  ASSERT_TRUE(source->SetDropDownColor(kColor, RGB(255, 0, 0), RGB(0, 0, 0), 0, TRUE, TRUE));
+  m_frame->EnableDocking(CBRS_ALIGN_ANY);
+  source->EnableDocking(CBRS_ALIGN_ANY);
+  m_frame->DockControlBar(source, AFX_IDW_DOCKBAR_TOP);
+  source->HideOverflowButtons(4 * 23 + 14, 40, TRUE);
+  source->Layout();
+  ASSERT_TRUE(source->IsButtonHidden(kColor));
+  CKTExpButton* expand = source->GetExpandButton();
+  ASSERT_NE(expand, nullptr);
+  expand->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  CKTExpMenuWnd* popup = expand->GetPopup();
+  ASSERT_NE(popup, nullptr);
+  const HWND popupWindow = popup->m_hWnd;
+  CKTToolBar* inside = popup->GetHiddenButtonsToolbar();
+  CRect r;
+  inside->SendMessage(TB_GETRECT, kColor, reinterpret_cast<LPARAM>(&r));
+  ASSERT_FALSE(r.IsRectEmpty());
+  inside->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.right - 3, r.top + r.Height() / 2));
+  inside->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(r.right - 3, r.top + r.Height() / 2));
+  CKTColorCellPopup* picker = inside->GetOpenColorPopup();
+  ASSERT_NE(picker, nullptr);
+  const COLORREF next = picker->GetCell(picker->GetCurrentIndex() + 1)->color;
+  picker->SendMessage(WM_KEYDOWN, VK_RIGHT);
+  picker->SendMessage(WM_KEYDOWN, VK_RETURN);
+  DrainToolkitMessages();
+  ASSERT_EQ(source->heard.size(), 1U) << "the source toolbar is told";
+  EXPECT_EQ(source->heard[0].wParam, next);
+  EXPECT_EQ(source->heard[0].lParam, static_cast<LPARAM>(kColor));
+  EXPECT_EQ(source->FindDropDownEntry(kColor)->m_clrCurrent, next);
+  EXPECT_FALSE(::IsWindow(popupWindow)) << "the popup closes after the picker";
+  EXPECT_EQ(expand->GetPopup(), nullptr);
 }
 
 }  // namespace

@@ -180,20 +180,6 @@ TEST_F(FlatPaintTest, SeparatorsAreAThinLineThreePixelsIn) {
   EXPECT_EQ(s.At(sep.left + 2, sep.top + 5), m_bar.GetBackColor());
 }
 
-// A bar whose control has a disabled and a hot image list besides the normal one.
-class ListsToolBar : public CKTToolBar {
- public:
-  HIMAGELIST m_disabled = nullptr;
-  HIMAGELIST m_hot = nullptr;
-
- protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    if (message == TB_GETDISABLEDIMAGELIST) return reinterpret_cast<LRESULT>(m_disabled);
-    if (message == TB_GETHOTIMAGELIST) return reinterpret_cast<LRESULT>(m_hot);
-    return CKTToolBar::WindowProc(message, wParam, lParam);
-  }
-};
-
 // Five 16 x 15 images, each all one colour.
 HIMAGELIST SolidImages(COLORREF colour) {
   HIMAGELIST list = ImageList_Create(16, 15, ILC_COLOR24, 5, 1);
@@ -211,7 +197,7 @@ HIMAGELIST SolidImages(COLORREF colour) {
 
 TEST_F(FlatPaintTest, DisabledAndHotButtonsTakeTheirImagesFromTheirOwnListsWhenTheBarHasThem) {
   const CKTGlobalData& g = KTGlobalData();
-  ListsToolBar bar;
+  CKTToolBar bar;
   ASSERT_TRUE(bar.CreateEx(m_frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_SIZE_DYNAMIC,
                            CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR + 6));
   ASSERT_TRUE(bar.LoadToolBar(kStates));
@@ -219,8 +205,11 @@ TEST_F(FlatPaintTest, DisabledAndHotButtonsTakeTheirImagesFromTheirOwnListsWhenT
   bar.MoveWindow(RECT{0, 0, size.cx, size.cy});
   const COLORREF grey = RGB(90, 90, 90);
   const COLORREF gold = RGB(230, 180, 20);
-  bar.m_disabled = SolidImages(grey);
-  bar.m_hot = SolidImages(gold);
+  // Given to the bar's control, which keeps them for the painter to ask for.
+  HIMAGELIST disabledList = SolidImages(grey);
+  HIMAGELIST hotList = SolidImages(gold);
+  bar.SendMessage(TB_SETDISABLEDIMAGELIST, 0, reinterpret_cast<LPARAM>(disabledList));
+  bar.SendMessage(TB_SETHOTIMAGELIST, 0, reinterpret_cast<LPARAM>(hotList));
   CRect r;
   bar.GetItemRect(0, &r);
   const int imageX = r.left + (r.Width() - 16) / 2;
@@ -250,55 +239,126 @@ TEST_F(FlatPaintTest, DisabledAndHotButtonsTakeTheirImagesFromTheirOwnListsWhenT
   SetCursorPos(0, 0);
 
   bar.DestroyWindow();
-  ImageList_Destroy(bar.m_disabled);
-  ImageList_Destroy(bar.m_hot);
+  ImageList_Destroy(disabledList);
+  ImageList_Destroy(hotList);
 }
 
-TEST_F(FlatPaintTest, ABarOfTextButtonsWithoutImagesIsAsHighAsAnImageBarAndCentresItsTexts) {
-  // Text buttons made at run time on a bar that has no images at all.
-  CKTToolBar text;
-  ASSERT_TRUE(text.CreateEx(m_frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_SIZE_DYNAMIC,
-                            CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR + 5));
-  const char* const labels[] = {"B 1 ", "B 10"};
-  for (int i = 0; i < 2; ++i) {
-    TBBUTTON b{};
-    b.iBitmap = -1;
-    b.idCommand = 310 + i;
-    b.fsState = TBSTATE_ENABLED;
-    b.fsStyle = BTNS_AUTOSIZE | 0x40;  // shows its text
-    b.iString = -1;
-    text.SendMessage(TB_ADDBUTTONS, 1, reinterpret_cast<LPARAM>(&b));
-    ASSERT_TRUE(text.SetButtonText(i, labels[i]));
-  }
-  const SIZE images = m_bar.CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
-  const SIZE texts = text.CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
-  EXPECT_EQ(texts.cy, images.cy) << "no empty image band above the texts";
-  text.MoveWindow(RECT{0, 0, texts.cx, texts.cy});
-
-  CRect r;
-  text.GetItemRect(1, &r);
-  EXPECT_EQ(r.Height(), Item(0).Height());
-  Surface s(200, 40, RGB(1, 2, 3));
-  ASSERT_TRUE(GetTheme()->GetToolBarPainter()->DrawToolBarButton(s.dc(), &text, 1));
-  // Where the text's pixels are: inside the button, its middle near the button's.
-  const COLORREF ink = KTGlobalData().m_clrMenuText;
-  int top = 1000, bottom = -1, left = 1000, right = -1;
-  for (int y = 0; y < 40; ++y)
-    for (int x = 0; x < 200; ++x)
+// Where a colour's pixels lie on a surface: left, top, right, bottom (inclusive); right < 0 when none.
+CRect InkOf(Surface& s, COLORREF ink, int width, int height) {
+  CRect box(1000, 1000, -1, -1);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
       if (s.At(x, y) == ink) {
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-        left = std::min(left, x);
-        right = std::max(right, x);
+        box.left = std::min<LONG>(box.left, x);
+        box.top = std::min<LONG>(box.top, y);
+        box.right = std::max<LONG>(box.right, x);
+        box.bottom = std::max<LONG>(box.bottom, y);
       }
-  ASSERT_GE(bottom, 0) << "the text is drawn";
-  EXPECT_GE(top, r.top);
-  EXPECT_LT(bottom, r.bottom);
-  EXPECT_GE(left, r.left + 3);
-  EXPECT_LE(right, r.right - 3);
-  EXPECT_LE(std::abs((top + bottom) - (r.top + r.bottom - 1)), 3) << top << ".." << bottom << " in " << r.top
-                                                                   << ".." << r.bottom;
-  text.DestroyWindow();
+  return box;
+}
+
+// Text buttons made at run time on a bar that has no images, as the user toolbar's.
+class TextBarTest : public FlatPaintTest {
+ protected:
+  void SetUp() override {
+    FlatPaintTest::SetUp();
+    ASSERT_TRUE(m_text.CreateEx(m_frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_SIZE_DYNAMIC,
+                                CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR + 5));
+    const char* const labels[] = {"B 1 ", "B 10"};
+    for (int i = 0; i < 2; ++i) {
+      TBBUTTON b{};
+      b.iBitmap = -1;
+      b.idCommand = 310 + i;
+      b.fsState = TBSTATE_ENABLED;
+      b.fsStyle = BTNS_AUTOSIZE | 0x40;  // shows its text
+      b.iString = -1;
+      m_text.SendMessage(TB_ADDBUTTONS, 1, reinterpret_cast<LPARAM>(&b));
+      ASSERT_TRUE(m_text.SetButtonText(i, labels[i]));
+    }
+    const SIZE size = m_text.CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
+    m_text.MoveWindow(RECT{0, 0, size.cx, size.cy});
+  }
+  void TearDown() override {
+    if (m_text.m_hWnd) m_text.DestroyWindow();
+    FlatPaintTest::TearDown();
+  }
+  // Button `index` of the text bar as the flat painter draws it, and its rectangle.
+  CRect PaintText(int index, Surface& s) {
+    CRect r;
+    m_text.GetItemRect(index, &r);
+    EXPECT_TRUE(GetTheme()->GetToolBarPainter()->DrawToolBarButton(s.dc(), &m_text, index));
+    return r;
+  }
+  // How wide the bar's font sets a label, blanks included.
+  int Extent(int index) {
+    const CString label = m_text.GetButtonText(index);
+    CClientDC dc(&m_text);
+    CFont* old = dc.SelectObject(CFont::FromHandle(m_text.GetFont()));
+    const int width = dc.GetTextExtent(label, label.GetLength()).cx;
+    dc.SelectObject(old);
+    return width;
+  }
+  // The ink of a text set from x on lies within its extent, starting at most two pixels in.
+  static void ExpectSetAt(const CRect& ink, int x, int extent, const char* what) {
+    EXPECT_GE(ink.left, x) << what;
+    EXPECT_LE(ink.left, x + 2) << what;
+    EXPECT_LT(ink.right, x + extent) << what;
+  }
+  CKTToolBar m_text;
+};
+
+TEST_F(TextBarTest, ATextStandsBelowTheImagePlaceCentredAcrossTheButton) {
+  // The image place (16 x 15) is kept above the text: the button holds the text box that starts 5
+  // pixels below it and is as high as an image.
+  const SIZE image = m_text.GetImageSizeMember();
+  ASSERT_EQ(image.cy, 15);
+  const SIZE images = m_bar.CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK);
+  const SIZE texts = m_text.CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK);
+  CRect r;
+  m_text.GetItemRect(1, &r);
+  EXPECT_GE(r.Height(), image.cy + 5 + image.cy) << "the text box fits in the button";
+  EXPECT_EQ(texts.cy - r.Height(), images.cy - Item(0).Height()) << "the bars' margins are the same";
+  EXPECT_GT(texts.cy, images.cy) << "the texts lie below an image place";
+  for (int index : {0, 1}) {
+    Surface s(200, 60, RGB(1, 2, 3));
+    r = PaintText(index, s);
+    const CRect ink = InkOf(s, KTGlobalData().m_clrMenuText, 200, 60);
+    ASSERT_GE(ink.right, 0) << "the text is drawn";
+    EXPECT_GE(ink.top, r.top + image.cy + 5) << "below the image place";
+    EXPECT_LT(ink.bottom, r.top + image.cy + 5 + image.cy) << "within the box";
+    // Centred across the box from left + 3 to right - 3 (the trailing blank of "B 1 " is part of it).
+    const int extent = Extent(index);
+    ExpectSetAt(ink, r.left + 3 + (r.Width() - 6 - extent) / 2, extent, "centred");
+  }
+}
+
+TEST_F(TextBarTest, TheBarsTextFlagsAreAddedWholeAndItsMaskTakesBitsOut) {
+  // Wide buttons, so that where the text stands in its box shows.
+  m_text.SetButtonWidth(60, 60);
+  const SIZE size = m_text.CalcDynamicLayout(-1, LM_HORZ | LM_HORZDOCK | LM_COMMIT);
+  m_text.MoveWindow(RECT{0, 0, size.cx, size.cy});
+  struct Case {
+    const char* name;
+    DWORD mask, flags;
+    int side;  // -1 the text starts at the box's left, 0 centred, 1 ends at its right
+  };
+  const Case cases[] = {
+      {"no flags: centred", 0, 0, 0},
+      {"the centring taken out, right added", DT_CENTER, DT_RIGHT, 1},
+      {"the centring taken out, nothing added", DT_CENTER, 0, -1},
+  };
+  for (const Case& c : cases) {
+    m_text.SetDrawTextFlags(c.mask, c.flags);
+    Surface s(200, 60, RGB(1, 2, 3));
+    const CRect r = PaintText(0, s);
+    ASSERT_EQ(r.Width(), 60) << c.name;
+    const CRect ink = InkOf(s, KTGlobalData().m_clrMenuText, 200, 60);
+    ASSERT_GE(ink.right, 0) << c.name;
+    const int box = r.left + 3, boxEnd = r.right - 3;  // the text box, right exclusive
+    const int extent = Extent(0);
+    const int at = c.side < 0 ? box : c.side > 0 ? boxEnd - extent : box + (boxEnd - box - extent) / 2;
+    ExpectSetAt(ink, at, extent, c.name);
+  }
 }
 
 TEST_F(FlatPaintTest, ThePopupShowsExactlyTheHiddenButtonsAndRunsTheirCommands) {

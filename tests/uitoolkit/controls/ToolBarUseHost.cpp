@@ -11,7 +11,10 @@
 //
 // The host prints "ready", then whenever the bar changes "order ID ID ..."
 // (0 for a separator), "button ID left top right bottom" for every button
-// (screen coordinates) and "end"; "command ID" for every command that
+// (screen coordinates), "chevron X Y" (the middle of the bar's chevron while it
+// shows), "popup ID left top right bottom" for every button of the chevron's
+// popup while it is open, "picker left top right bottom" for the colour picker
+// while one is open, and "end"; "command ID" for every command that
 // reaches the frame, "colour R G B" for a colour chosen in the picker and
 // "bar R G B" for the colour the button then shows; "stored" after the frame
 // closed (Alt+F4) and the bar stored its arrangement. Below the bar lies an
@@ -27,6 +30,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/resources/Resources.h"
 #include "platform/window/Window.h"
+#include "uitoolkit/bars/ExpButton.h"
 #include "uitoolkit/bars/FrameWnd.h"
 #include "uitoolkit/bars/ToolBar.h"
 #include "uitoolkit/controls/ColorCellPopup.h"
@@ -119,20 +123,47 @@ class HostFrame : public CKTFrameWnd {
     Say(std::string("text ") + text);
   }
 
-  // The bar's order and its buttons' places, when they changed.
+  static std::string Place(const char* what, UINT id, const CRect& r) {
+    return std::string(what) + (id ? " " + std::to_string(id) : std::string()) + " " + std::to_string(r.left) + " " +
+           std::to_string(r.top) + " " + std::to_string(r.right) + " " + std::to_string(r.bottom);
+  }
+  // The buttons of a bar, screen coordinates (a hidden one's empty rectangle at the bar's corner).
+  static void Buttons(CKTToolBar& bar, const char* what, std::vector<std::string>* out) {
+    for (int i = 0; i < bar.GetButtonCount(); ++i) {
+      const UINT id = bar.GetItemID(i);
+      if (id == 0) continue;
+      CRect r;
+      bar.GetItemRect(i, &r);
+      bar.ClientToScreen(&r);
+      out->push_back(Place(what, id, r));
+    }
+  }
+  // The bar's order and its buttons' places, its chevron, the chevron's popup and an open colour
+  // picker, when they changed.
   void Report() {
     if (!m_bar.m_hWnd) return;
     std::string order = "order";
+    for (int i = 0; i < m_bar.GetButtonCount(); ++i) order += " " + std::to_string(m_bar.GetItemID(i));
     std::vector<std::string> buttons;
-    for (int i = 0; i < m_bar.GetButtonCount(); ++i) {
-      const UINT id = m_bar.GetItemID(i);
-      order += " " + std::to_string(id);
-      if (id == 0) continue;
+    Buttons(m_bar, "button", &buttons);
+    CKTColorCellPopup* picker = m_bar.GetOpenColorPopup();
+    if (CKTExpButton* chevron = m_bar.GetExpandButton(); chevron && chevron->IsWindowVisible()) {
       CRect r;
-      m_bar.GetItemRect(i, &r);
-      m_bar.ClientToScreen(&r);
-      buttons.push_back("button " + std::to_string(id) + " " + std::to_string(r.left) + " " +
-                        std::to_string(r.top) + " " + std::to_string(r.right) + " " + std::to_string(r.bottom));
+      chevron->GetWindowRect(&r);
+      buttons.push_back("chevron " + std::to_string((r.left + r.right) / 2) + " " +
+                        std::to_string((r.top + r.bottom) / 2));
+      if (CKTExpMenuWnd* popup = chevron->GetPopup(); popup && popup->m_hWnd) {
+        CKTToolBar* inside = popup->GetHiddenButtonsToolbar();
+        if (inside->m_hWnd) {
+          Buttons(*inside, "popup", &buttons);
+          if (!picker) picker = inside->GetOpenColorPopup();
+        }
+      }
+    }
+    if (picker) {
+      CRect r;
+      picker->GetWindowRect(&r);
+      buttons.push_back(Place("picker", 0, r));
     }
     std::string report = order;
     for (const std::string& b : buttons) report += "\n" + b;

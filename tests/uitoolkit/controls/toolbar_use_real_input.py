@@ -58,6 +58,10 @@ class Host:
         self.process = x.start([path, profile], stdout=subprocess.PIPE)
         self.reader = LineReader(self.process.stdout)
         self.order, self.buttons = [], {}
+        # The chevron's middle while it shows, the chevron popup's buttons while it is open and the
+        # colour picker's window while one is open.
+        self.chevron, self.popup, self.picker = None, {}, None
+        self.report = None  # the report being read
         self.lines = []
         check(self.reader.line(15) == "ready", "the host starts")
         check(self.read_report(10), "the host reports its bar")
@@ -66,47 +70,63 @@ class Host:
         x.activate(self.window)
         time.sleep(0.3)
 
+    def take(self, line):
+        """Takes a line of a report in; True at its end, False for a line that is not a report's."""
+        parts = line.split()
+        if parts[0] == "order":
+            self.report = {"order": [int(v) for v in parts[1:]], "buttons": {}, "chevron": None,
+                           "popup": {}, "picker": None}
+        elif self.report is None or parts[0] not in ("button", "chevron", "popup", "picker", "end"):
+            return False
+        elif parts[0] == "button":
+            self.report["buttons"][int(parts[1])] = tuple(int(v) for v in parts[2:6])
+        elif parts[0] == "popup":
+            self.report["popup"][int(parts[1])] = tuple(int(v) for v in parts[2:6])
+        elif parts[0] == "chevron":
+            self.report["chevron"] = (int(parts[1]), int(parts[2]))
+        elif parts[0] == "picker":
+            self.report["picker"] = tuple(int(v) for v in parts[1:5])
+        else:
+            r, self.report = self.report, None
+            self.order, self.buttons = r["order"], r["buttons"]
+            self.chevron, self.popup, self.picker = r["chevron"], r["popup"], r["picker"]
+            return True
+        return None
+
     def read_report(self, timeout=5.0):
         """Reads up to the next report's "end"; True when one came. Other lines are kept."""
         end = time.monotonic() + timeout
-        order, buttons = None, {}
         while True:
             line = self.reader.line(max(0.05, end - time.monotonic()))
             if line is None:
                 return False
-            parts = line.split()
-            if parts[0] == "order":
-                order = [int(v) for v in parts[1:]]
-            elif parts[0] == "button":
-                buttons[int(parts[1])] = tuple(int(v) for v in parts[2:6])
-            elif parts[0] == "end" and order is not None:
-                self.order, self.buttons = order, buttons
+            taken = self.take(line)
+            if taken:
                 return True
-            else:
+            if taken is False:
                 self.lines.append(line)
 
     def said(self, timeout):
         """Lines other than reports within the time given (the kept ones first); the reports met
         on the way are taken in."""
         end = time.monotonic() + timeout
-        buttons = {}
         while True:
             line = self.reader.line(max(0.05, end - time.monotonic()))
             if line is None:
                 break
-            parts = line.split()
-            if parts[0] in ("order", "button", "end"):
-                if parts[0] == "order":
-                    self.order = [int(v) for v in parts[1:]]
-                    buttons = {}
-                elif parts[0] == "button":
-                    buttons[int(parts[1])] = tuple(int(v) for v in parts[2:6])
-                elif buttons:
-                    self.buttons = buttons
-                continue
-            self.lines.append(line)
+            if self.take(line) is False:
+                self.lines.append(line)
         lines, self.lines = self.lines, []
         return lines
+
+    def reported(self, predicate, timeout=10.0):
+        """Takes reports until one satisfies the predicate (given the host); False when none came in
+        the time."""
+        end = time.monotonic() + timeout
+        while not predicate(self):
+            if time.monotonic() > end or not self.read_report(max(0.05, end - time.monotonic())):
+                return predicate(self)
+        return True
 
     def arrow(self, command):
         """The middle of a drop-down button's arrow part."""
@@ -265,6 +285,50 @@ def colour_dialog(x, host, folder):
     check("bar 165 0 33" in said, "the button's colour bar shows it: %s" % said)
 
 
+LIME = (0, 255, 0)
+
+
+def colour_in_chevron_popup(x, host, folder):
+    """The frame narrowed until its bar is 125 pixels wide: "Colour" and "Scenes" go behind the
+    chevron. From the chevron's popup the "Colour" arrow drops the picker down, and a click on
+    "Lime" chooses it: the frame hears of it, the picker and the popup close, and once the frame is
+    wide again the button's colour bar shows it."""
+    fx, fy, fw, fh = x.geometry(host.window)
+    x.xdo("windowsize", host.window, 125, fh)
+    check(host.reported(lambda h: h.chevron and h.buttons[COLOUR][0] == h.buttons[COLOUR][2]),
+          "Colour goes behind the chevron of the narrowed bar: %r" % host.buttons)
+    host.said(0.3)
+    x.click(*host.chevron)
+    check(host.reported(lambda h: COLOUR in h.popup), "the chevron's popup shows Colour: %r" % host.popup)
+    left, top, right, bottom = host.popup[COLOUR]
+    x.click(right - 5, (top + bottom) // 2)
+    check(host.reported(lambda h: h.picker), "the Colour arrow in the popup drops the picker down")
+    # "Lime", the fifth colour of the grid's second row: the grid starts 49 pixels into the picker's
+    # client area, one pixel inside its frame, 6 pixels in; a cell is 18 pixels square.
+    px, py = host.picker[0] + 1 + 6 + 4 * 18 + 9, host.picker[1] + 1 + 49 + 18 + 9
+    check(wait_until(lambda: x.pixels(px, py, 1, 1)[:3] == bytes([LIME[2], LIME[1], LIME[0]]), 10),
+          "the picker shows Lime where it is clicked")
+    shoot(x, folder, "toolbar-chevron-picker.png")
+    x.move_mouse(px, py)
+    time.sleep(0.1)
+    x.click(px, py)
+    said = host.said(2.0)
+    check("colour 0 255 0" in said, "Lime chosen in the chevron's popup reaches the frame: %s" % said)
+    check("bar 0 255 0" in said, "the Colour button's colour bar takes Lime: %s" % said)
+    check(host.reported(lambda h: not h.picker and not h.popup), "the picker and the popup close")
+    check(wait_until(lambda: not popup_open(x, host), 10), "no popup window stays open")
+    # Wide again: Colour is back on the bar (the chevron stays, for the customisation), its colour bar
+    # in Lime.
+    x.xdo("windowsize", host.window, fw, fh)
+    check(host.reported(lambda h: h.buttons[COLOUR][0] < h.buttons[COLOUR][2]),
+          "Colour comes back to the widened bar: %r, chevron %r, frame %r" % (host.buttons, host.chevron,
+                                                                              x.geometry(host.window)))
+    left, top, right, bottom = host.buttons[COLOUR]
+    check(wait_until(lambda: x.pixels(left + 6, bottom - 5, 1, 1)[:3] == bytes([LIME[2], LIME[1], LIME[0]]), 10),
+          "the Colour button's colour bar shows Lime")
+    shoot(x, folder, "toolbar-colour-lime.png")
+
+
 def popups_of(x, host):
     return set(x.windows(pid=host.process.pid)) - {host.window}
 
@@ -360,6 +424,7 @@ def main():
             print("note: no xmessage: the popups' dismissal by another program is not tried")
 
         colour_dialog(x, host, folder)
+        colour_in_chevron_popup(x, host, folder)
 
         # The customise dialog from the bar's menu; the first button moves down.
         x.click(*host.middle(NEW), button=3)
