@@ -819,6 +819,39 @@ def case_toolbar_chevron(args, x):
     popup = open_popup("for Escape")
     x.key("Escape")
     closes(popup, "on Escape")
+
+    def popups():
+        """The popup's windows open now (its shadows left out)."""
+        return [v for v in program.windows() if v not in before and x.name_of(v) != "Shadow"]
+
+    def open_after(what, *clicks):
+        """The input sent in one run, as fast as it comes, ends with a click on the chevron: once the program
+        has taken it, a new popup of the chevron's is open, and only the one."""
+        gone = popups()
+        x.xdo(*clicks)
+
+        def settled():
+            shown = popups()
+            if not shown or set(shown) & set(gone):
+                return None
+            return shown if x.wait_still(shown[0], 2) and popups() == shown else None
+        shown = wait_until(settled, 10, 0.01)
+        check(shown and len(shown) == 1, "the chevron's popup is open %s: %r" % (what, shown))
+        return shown[0]
+
+    # However soon a click on the chevron follows the Escape that closed its popup, it opens the popup again:
+    # within a double click's time of the click that opened the popup, it is still a click of its own. So is
+    # the second press of a double click on the chevron, which takes the activation from the popup the
+    # first opened, and opens it anew.
+    for n in range(2):
+        open_after("after a click, Escape and a click (%d)" % n, "click", 1, "key", "Escape", "click", 1)
+        popup = open_after("after Escape and a click (%d)" % n, "key", "Escape", "click", 1)
+        shot(args, x, "toolbar-chevron-2-escape-click")
+        x.key("Escape")
+        closes(popup, "on Escape")
+    popup = open_after("after a double click", "click", "--repeat", 2, "--delay", 80, 1)
+    x.key("Escape")
+    closes(popup, "on Escape")
     popup = open_popup("for a click elsewhere")
     x.click(gx + narrow - 40, gy + 300)
     closes(popup, "on a click elsewhere in the main window")
