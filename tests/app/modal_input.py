@@ -29,8 +29,9 @@ loaded: one box says that the server did not answer and that the next
 command asks it again, no message blames the panel, the loading ends in the
 status bar, and the first click on the menu bar and Alt+V after the box each
 open their menu.
-server-pause: it stops for a while (reads and sends nothing) while the files
-are loaded: one box says that it did not answer; once it goes on, the next
+server-pause: it stops for a while (reads and sends nothing) at the request
+for the panel's fourth file: one box says that it did not answer and names
+every file from that one on; once it goes on, the next
 Load All reaches it and ends with every transfer done, without a box. Then
 it drops one call in the middle of a Load All and answers again after it:
 with no key pressed, the transfers left find it again and read their files,
@@ -723,10 +724,12 @@ def case_server_pause(args, x):
     proxy, program, state = start_faulty(args, x, {"RetryDelay": 100, "Retries": 2})
     files = panel_files(state)
     since, status = len(program.told.messages), len(program.told.status)
+    # The server stops, keeping its connection, when the program asks for the panel's fourth file: whatever the
+    # machine's pace, the files after it are still to come.
+    paused_at = files[3]
+    proxy.pause(paused_at)
     load_all(x, program)
-    program.told.wait_status(r": reading [A-Z0-9_]{12} \((\d\d|[4-9]) more waiting\)", 30, status)
-    # The server stops for a while, keeping its connection, while the panel's files are read.
-    proxy.pause()
+    check(proxy.held.wait(60), "the server stops at the request for %s" % paused_at)
     # The loading ends first; then one box says that the server did not answer, naming every file not read.
     program.told.wait_status(r"transfers not done", 120, status)
     box = wait_until(lambda: boxes_of(x, program), 60)
@@ -737,8 +740,8 @@ def case_server_pause(args, x):
           "the box says that the next command asks again, and blames nothing else: %r" % message)
     undone = re.search(r"(\d+) transfers? (?:was|were) not done: (.*) of Touch Panel Box 2\.$", message, re.S)
     named = re.split(r", | and ", undone.group(2)) if undone else []
-    check(undone and int(undone.group(1)) > 1 and len(named) == int(undone.group(1))
-          and all(n in files for n in named), "the box names every transfer not done: %r" % message)
+    check(undone and len(named) == int(undone.group(1)) and sorted(named) == files[files.index(paused_at):],
+          "the box names every transfer not done, from %s on: %r" % (paused_at, message))
     check(any(re.search("communications server did not answer in time", s) for s in program.told.status[status:]),
           "the status bar names the server: %r" % program.told.status[status:])
     x.wait_still(box[0])
