@@ -78,7 +78,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, HERE)
 from outcomes_input import Told  # noqa: E402
-from real_input import Failure, Program, answer_box, boxes_of, check, new_window, save_as, said, shot, run_case  # noqa: E402
+from real_input import (Failure, Program, answer_box, boxes_of, check, float_bar, new_window, save_as, said,  # noqa: E402
+                        shot, run_case)
 from run_network import Screen, page_origin  # noqa: E402
 from xsession import SKIP, XSession, wait_until  # noqa: E402
 from fault_server import FaultServer  # noqa: E402
@@ -236,7 +237,10 @@ def run(args, x, screen, log, state):
     program.told = Told(program)
     # What the program tells is read all the while: a pipe left unread fills while the files load, and the
     # program would then wait on it.
-    threading.Thread(target=lambda: [program.told.pump(0.5) for _ in iter(int, 1)], daemon=True).start()
+    def pump():
+        while program.process.poll() is None:
+            program.told.pump(0.5)
+    threading.Thread(target=pump, daemon=True).start()
     read_panel(x, program, log)
     # Device > Load All Files from Device, with the panel selected.
     x.click(*at(x, program, TREE_PANEL))
@@ -249,18 +253,12 @@ def run(args, x, screen, log, state):
     x.key("l")
     log.wait(["%s read %s" % (PANEL, f) for f in files], "the panel's files are read", 90)
     x.wait_still(program.window)
-    # The Controls toolbar dragged away by its gripper floats in a window of its own (the tree moves up).
+    # The Controls toolbar dragged away by its gripper to the view's lower right floats there in a window of
+    # its own (the tree moves up). The program places that window itself, as it has no frame of the window
+    # manager's: the drag, not the window manager, takes it out of the way.
     gx, gy, _, _ = x.geometry(program.window)
-    before = program.windows()
-    for _ in range(3):  # a busy machine may miss a drag
-        x.drag(gx + CONTROLS_GRIPPER[0], gy + CONTROLS_GRIPPER[1], gx + 420, gy + 260)
-        if wait_until(lambda: [w for w in program.windows() if w not in before], 3):
-            break
-    floating = [w for w in program.windows() if w not in before]
-    check(floating, "the Controls bar floats in a window of its own")
-    floating = floating[0]
-    x.xdo("windowmove", "--sync", floating, gx + 940, gy + 760)
-    x.wait_placed(floating)
+    floating = float_bar(x, program, (gx + CONTROLS_GRIPPER[0], gy + CONTROLS_GRIPPER[1]), (gx + 940, gy + 760),
+                         "the Controls bar")
     # The pages' rows: the tree's empty foot clicked for the keyboard (a click on the selected panel
     # would edit its label), the panel opened, each page found by typing its name.
     x.click(*at(x, program, TREE_FOOT))

@@ -220,6 +220,26 @@ def new_window(x, program, before, timeout=10, name=None):
     return found[0] if found else None
 
 
+def float_bar(x, program, grip, to, what):
+    """A docked bar dragged by its gripper at a hand's pace, as XSession.drag moves, but with the button held
+    until the bar floats: it floats while it is dragged, in a frame of its own, however late the program
+    takes the moves. Let go, the frame stays where the drag ended: the frame, once still."""
+    before = program.windows()
+    x.move_mouse(*grip)
+    x.xdo("mousedown", 1)
+    try:
+        time.sleep(0.05)
+        for step in range(1, 9):
+            x.move_mouse(grip[0] + (to[0] - grip[0]) * step // 8, grip[1] + (to[1] - grip[1]) * step // 8)
+            time.sleep(0.06)
+        floating = wait_until(lambda: [v for v in program.windows() if v not in before], 10)
+    finally:
+        x.xdo("mouseup", 1)
+    check(floating, "%s floats in a window of its own while it is dragged" % what)
+    check(x.wait_placed(floating[0]), "%s's frame keeps its place" % what)
+    return floating[0]
+
+
 def title_of_project(path):
     """The main window's title for a project: its file name, with or without the extension."""
     stem = re.escape(os.path.splitext(os.path.basename(path))[0])
@@ -1449,18 +1469,7 @@ def main_window_step_4(args, x, program, network):
     x.activate(w)
     # The "Controls" toolbar (the fourth row under the menu) dragged by its gripper floats.
     gx, gy, _, _ = x.geometry(w)
-    before = program.windows()
-    # At a hand's pace, as XSession.drag moves, but the button is held until the bar floats: it
-    # floats while it is dragged, in a frame of its own, however late the program takes the moves.
-    x.move_mouse(gx + 4, gy + 104)
-    x.xdo("mousedown", 1)
-    time.sleep(0.05)
-    for step in range(1, 9):
-        x.move_mouse(gx + 4 + 416 * step // 8, gy + 104 + 156 * step // 8)
-        time.sleep(0.06)
-    floating = wait_until(lambda: [v for v in program.windows() if v not in before], 10)
-    x.xdo("mouseup", 1)
-    check(floating, "the Controls bar floats in a window of its own while it is dragged")
+    float_bar(x, program, (gx + 4, gy + 104), (gx + 420, gy + 260), "the Controls bar")
     shot(args, x, "main-window-4-controls-floating")
     project = os.path.join(x.tmp, "network.qnp")
     save_as(x, program, project)
