@@ -151,12 +151,16 @@ def selected_rows(x, program):
 
 
 def select_by_name(x, program, name):
-    """Types an item's name in the focused tree; returns the y of the row it selects."""
+    """Types an item's name in the focused tree; returns the y of the row it selects, another than the one
+    selected before: the row selected before stays so until the tree has taken what is typed."""
+    before = selected_rows(x, program)
     time.sleep(1.2)  # the tree takes what is typed after a second's pause as a new search
     x.type_text(name)
-    rows = wait_until(lambda: (lambda r: r if len(r) == 1 else None)(selected_rows(x, program)), 10)
-    check(rows, "typing %s selects one row of the tree: %r" % (name, selected_rows(x, program)))
+    check(wait_until(lambda: (lambda r: len(r) == 1 and r != before)(selected_rows(x, program)), 10),
+          "typing %s selects one other row of the tree: %r, %r before" % (name, selected_rows(x, program), before))
     x.wait_still(program.window)
+    rows = selected_rows(x, program)
+    check(len(rows) == 1, "typing %s selects one row of the tree: %r" % (name, rows))
     return rows[0]
 
 
