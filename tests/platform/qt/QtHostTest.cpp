@@ -1013,8 +1013,15 @@ TEST_F(QtHostTest, MessagesKeepFlowingUnderAQtEventLoop) {
   g_log.clear();
   PostMessage(top, WM_USER + 7, 0, 0);
   SetTimer(top, 3, 10, nullptr);
+  // Qt's own loop runs until the posted message and two ticks have come, however late a busy machine
+  // runs it; the ceiling only ends a loop that waits in vain.
   QEventLoop loop;
-  QTimer::singleShot(80, &loop, &QEventLoop::quit);
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, &loop, [&loop] {
+    if (!Only(WM_USER + 7).empty() && Only(WM_TIMER).size() >= 2) loop.quit();
+  });
+  look.start(5);
+  QTimer::singleShot(30000, &loop, &QEventLoop::quit);
   loop.exec();
   KillTimer(top, 3);
   EXPECT_FALSE(Only(WM_USER + 7).empty());
