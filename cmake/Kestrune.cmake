@@ -116,15 +116,22 @@ endfunction()
 
 # The tests that drive the program or a host under an X server (everything
 # that is not a test program of its own) mostly wait on windows and devices:
-# they start first, so that the short ones fill the time they leave. Runs at
-# the end of each directory that has test programs.
+# they start first, so that the short ones fill the time they leave. Each is
+# told its time limit (KESTRUNE_TIME_LIMIT), so that one that still runs a
+# while before it shows where it waits, which CTest, ending it at the limit,
+# would not let it say. Runs at the end of each directory that has test
+# programs.
 function(kestrune_cost_waiting_tests)
   get_property(tests DIRECTORY PROPERTY TESTS)
   foreach(test IN LISTS tests)
     get_test_property(${test} LABELS labels)
     get_test_property(${test} COST cost)
+    get_test_property(${test} TIMEOUT timeout)
     if(NOT labels AND NOT cost)
       set_tests_properties(${test} PROPERTIES COST 50)
+    endif()
+    if(NOT labels AND timeout)
+      set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "KESTRUNE_TIME_LIMIT=${timeout}")
     endif()
   endforeach()
 endfunction()

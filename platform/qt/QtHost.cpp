@@ -43,6 +43,7 @@
 #include <memory>
 
 #include "platform/base/Sync.h"
+#include "platform/controls/Controls.h"
 #include "platform/controls/Menu.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Icon.h"
@@ -65,6 +66,17 @@ bool IsNeverActivated(HWND hwnd) {
   const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
   const DWORD ex = static_cast<DWORD>(GetWindowLong(hwnd, GWL_EXSTYLE));
   return (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION && (ex & WS_EX_TOOLWINDOW);
+}
+
+// Whether a top-level window coming up parts two presses (RouteMouse): a
+// menu, or a window that may take the activation (a popup, a dialog). A tip,
+// a dropped list, a drag's outline or a shadow comes and goes without taking
+// the input from the window pressed: a double click across it stays whole.
+bool PartsPresses(HWND hwnd) {
+  char cls[32] = {};
+  GetClassName(hwnd, cls, sizeof cls);
+  if (std::strcmp(cls, MENU_POPUP_CLASS) == 0) return true;
+  return std::strcmp(cls, TOOLTIPS_CLASS) != 0 && !IsNeverActivated(hwnd);
 }
 
 class HostWidget;
@@ -90,9 +102,8 @@ QPointer<QWidget> g_pressedWindow;
 // into a floating one); the moves and the release would then reach nobody.
 QPointer<QWidget> g_pressedWidget;
 bool g_pressLost = false;
-// How many popup menus have been shown: a menu that came up between two
-// presses makes the second a press of its own.
-unsigned g_menusShown = 0;
+// How many windows that part two presses have come up (PartsPresses).
+unsigned g_windowsShown = 0;
 
 // The screen point of an input event: the position the display server gave
 // it on the screen, not one worked out from the window's rectangle, which a
@@ -152,15 +163,16 @@ void RouteMouse(QMouseEvent* e, int kind /*0 move, 1 down, 2 up, 3 double*/) {
   }
   const Qt::MouseButton b = e->button();
   UINT base = b == Qt::RightButton ? WM_RBUTTONDOWN : b == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
-  UINT client = kind == 0 ? WM_MOUSEMOVE : kind == 1 ? base : kind == 2 ? base + 1 : base + 2;
-  if (kind == 3 && !(GetClassLong(target, GCL_STYLE) & CS_DBLCLKS)) client = base;
-  // A popup menu that came up between two presses (the first press opened
-  // it, and it was closed before the second) makes the second a press of its
-  // own, not the second half of a double click: the click after a closed menu
-  // is never lost.
-  static unsigned menusAtPress = 0;
-  if (kind == 3 && menusAtPress != g_menusShown) client = base;
-  if (kind == 1 || kind == 3) menusAtPress = g_menusShown;
+  // A menu, a popup or a dialog that came up between two presses (the first
+  // press opened it, and it was closed before the second) makes the second a
+  // press of its own, not the second half of a double click, on the client
+  // area and the frame alike: the click after a closed menu or popup is never
+  // lost, however soon it comes.
+  static unsigned windowsAtPress = 0;
+  const bool twice = kind == 3 && windowsAtPress == g_windowsShown;
+  if (kind == 1 || kind == 3) windowsAtPress = g_windowsShown;
+  UINT client = kind == 0 ? WM_MOUSEMOVE : kind == 2 ? base + 1 : base;
+  if (twice && (GetClassLong(target, GCL_STYLE) & CS_DBLCLKS)) client = base + 2;
   // Every press asks the window (and through it its parents) what it means
   // for the activation: a view takes the keyboard, an inactive top-level
   // window is activated, a pop-up may refuse either. A press the capture
@@ -184,7 +196,7 @@ void RouteMouse(QMouseEvent* e, int kind /*0 move, 1 down, 2 up, 3 double*/) {
   } else if (ht != HTNOWHERE && ht != HTTRANSPARENT && ht != HTERROR) {
     // Non-client messages: wParam is the hit-test code, lParam the screen point.
     UINT nc = client - WM_MOUSEMOVE + WM_NCMOUSEMOVE;
-    if (kind == 3) nc = base - WM_MOUSEMOVE + WM_NCMOUSEMOVE + 2;  // always double clicks
+    if (twice) nc = base - WM_MOUSEMOVE + WM_NCMOUSEMOVE + 2;  // always double clicks
     PostInputMessage(target, nc, static_cast<WPARAM>(ht), PointParam(screen), screen);
   }
 }
@@ -371,8 +383,7 @@ class HostWidget : public QWidget {
     RouteMouse(e, 3);
   }
   void showEvent(QShowEvent* e) override {
-    char cls[16] = {};
-    if (isWindow() && GetClassName(m_hwnd, cls, sizeof cls) && std::strcmp(cls, MENU_POPUP_CLASS) == 0) ++g_menusShown;
+    if (isWindow() && PartsPresses(m_hwnd)) ++g_windowsShown;
     QWidget::showEvent(e);
   }
   void hideEvent(QHideEvent* e) override {

@@ -29,8 +29,9 @@ loaded: one box says that the server did not answer and that the next
 command asks it again, no message blames the panel, the loading ends in the
 status bar, and the first click on the menu bar and Alt+V after the box each
 open their menu.
-server-pause: it stops for a while (reads and sends nothing) while the files
-are loaded: one box says that it did not answer; once it goes on, the next
+server-pause: it stops for a while (reads and sends nothing) at the request
+for the panel's fourth file: one box says that it did not answer and names
+every file from that one on; once it goes on, the next
 Load All reaches it and ends with every transfer done, without a box. Then
 it drops one call in the middle of a Load All and answers again after it:
 with no key pressed, the transfers left find it again and read their files,
@@ -77,7 +78,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, HERE)
 from outcomes_input import Told  # noqa: E402
-from real_input import Failure, Program, answer_box, boxes_of, check, new_window, save_as, said, shot, run_case  # noqa: E402
+from real_input import (Failure, Program, answer_box, boxes_of, check, float_bar, new_window, save_as, said,  # noqa: E402
+                        shot, run_case)
 from run_network import Screen, page_origin  # noqa: E402
 from xsession import SKIP, XSession, wait_until  # noqa: E402
 from fault_server import FaultServer  # noqa: E402
@@ -149,12 +151,16 @@ def selected_rows(x, program):
 
 
 def select_by_name(x, program, name):
-    """Types an item's name in the focused tree; returns the y of the row it selects."""
+    """Types an item's name in the focused tree; returns the y of the row it selects, another than the one
+    selected before: the row selected before stays so until the tree has taken what is typed."""
+    before = selected_rows(x, program)
     time.sleep(1.2)  # the tree takes what is typed after a second's pause as a new search
     x.type_text(name)
-    rows = wait_until(lambda: (lambda r: r if len(r) == 1 else None)(selected_rows(x, program)), 10)
-    check(rows, "typing %s selects one row of the tree: %r" % (name, selected_rows(x, program)))
+    check(wait_until(lambda: (lambda r: len(r) == 1 and r != before)(selected_rows(x, program)), 10),
+          "typing %s selects one other row of the tree: %r, %r before" % (name, selected_rows(x, program), before))
     x.wait_still(program.window)
+    rows = selected_rows(x, program)
+    check(len(rows) == 1, "typing %s selects one row of the tree: %r" % (name, rows))
     return rows[0]
 
 
@@ -235,7 +241,10 @@ def run(args, x, screen, log, state):
     program.told = Told(program)
     # What the program tells is read all the while: a pipe left unread fills while the files load, and the
     # program would then wait on it.
-    threading.Thread(target=lambda: [program.told.pump(0.5) for _ in iter(int, 1)], daemon=True).start()
+    def pump():
+        while program.process.poll() is None:
+            program.told.pump(0.5)
+    threading.Thread(target=pump, daemon=True).start()
     read_panel(x, program, log)
     # Device > Load All Files from Device, with the panel selected.
     x.click(*at(x, program, TREE_PANEL))
@@ -248,18 +257,12 @@ def run(args, x, screen, log, state):
     x.key("l")
     log.wait(["%s read %s" % (PANEL, f) for f in files], "the panel's files are read", 90)
     x.wait_still(program.window)
-    # The Controls toolbar dragged away by its gripper floats in a window of its own (the tree moves up).
+    # The Controls toolbar dragged away by its gripper to the view's lower right floats there in a window of
+    # its own (the tree moves up). The program places that window itself, as it has no frame of the window
+    # manager's: the drag, not the window manager, takes it out of the way.
     gx, gy, _, _ = x.geometry(program.window)
-    before = program.windows()
-    for _ in range(3):  # a busy machine may miss a drag
-        x.drag(gx + CONTROLS_GRIPPER[0], gy + CONTROLS_GRIPPER[1], gx + 420, gy + 260)
-        if wait_until(lambda: [w for w in program.windows() if w not in before], 3):
-            break
-    floating = [w for w in program.windows() if w not in before]
-    check(floating, "the Controls bar floats in a window of its own")
-    floating = floating[0]
-    x.xdo("windowmove", "--sync", floating, gx + 940, gy + 760)
-    x.wait_placed(floating)
+    floating = float_bar(x, program, (gx + CONTROLS_GRIPPER[0], gy + CONTROLS_GRIPPER[1]), (gx + 940, gy + 760),
+                         "the Controls bar")
     # The pages' rows: the tree's empty foot clicked for the keyboard (a click on the selected panel
     # would edit its label), the panel opened, each page found by typing its name.
     x.click(*at(x, program, TREE_FOOT))
@@ -723,10 +726,12 @@ def case_server_pause(args, x):
     proxy, program, state = start_faulty(args, x, {"RetryDelay": 100, "Retries": 2})
     files = panel_files(state)
     since, status = len(program.told.messages), len(program.told.status)
+    # The server stops, keeping its connection, when the program asks for the panel's fourth file: whatever the
+    # machine's pace, the files after it are still to come.
+    paused_at = files[3]
+    proxy.pause(paused_at)
     load_all(x, program)
-    program.told.wait_status(r": reading [A-Z0-9_]{12} \((\d\d|[4-9]) more waiting\)", 30, status)
-    # The server stops for a while, keeping its connection, while the panel's files are read.
-    proxy.pause()
+    check(proxy.held.wait(60), "the server stops at the request for %s" % paused_at)
     # The loading ends first; then one box says that the server did not answer, naming every file not read.
     program.told.wait_status(r"transfers not done", 120, status)
     box = wait_until(lambda: boxes_of(x, program), 60)
@@ -737,8 +742,8 @@ def case_server_pause(args, x):
           "the box says that the next command asks again, and blames nothing else: %r" % message)
     undone = re.search(r"(\d+) transfers? (?:was|were) not done: (.*) of Touch Panel Box 2\.$", message, re.S)
     named = re.split(r", | and ", undone.group(2)) if undone else []
-    check(undone and int(undone.group(1)) > 1 and len(named) == int(undone.group(1))
-          and all(n in files for n in named), "the box names every transfer not done: %r" % message)
+    check(undone and len(named) == int(undone.group(1)) and sorted(named) == files[files.index(paused_at):],
+          "the box names every transfer not done, from %s on: %r" % (paused_at, message))
     check(any(re.search("communications server did not answer in time", s) for s in program.told.status[status:]),
           "the status bar names the server: %r" % program.told.status[status:])
     x.wait_still(box[0])

@@ -524,7 +524,9 @@ def ir_learn_and_test(s):
 def exit_during_update(args, x):
     """Exit while a firmware update runs asks first; No keeps it running, Yes stops it and the program
     ends; the panel keeps its old firmware."""
-    s = start(args, x)
+    # The panel answers every packet of the long update: the waits for its answers are as long as a busy
+    # machine needs to run the simulated panel, not the short ones of the steps whose devices are silent.
+    s = start(args, x, {"Options": {"RetryDelay": 1000}})
     # The update goes on while the questions are open: its many packets are read meanwhile.
     s.network.keep_reading()
     read_panel(s)

@@ -220,6 +220,26 @@ def new_window(x, program, before, timeout=10, name=None):
     return found[0] if found else None
 
 
+def float_bar(x, program, grip, to, what):
+    """A docked bar dragged by its gripper at a hand's pace, as XSession.drag moves, but with the button held
+    until the bar floats: it floats while it is dragged, in a frame of its own, however late the program
+    takes the moves. Let go, the frame stays where the drag ended: the frame, once still."""
+    before = program.windows()
+    x.move_mouse(*grip)
+    x.xdo("mousedown", 1)
+    try:
+        time.sleep(0.05)
+        for step in range(1, 9):
+            x.move_mouse(grip[0] + (to[0] - grip[0]) * step // 8, grip[1] + (to[1] - grip[1]) * step // 8)
+            time.sleep(0.06)
+        floating = wait_until(lambda: [v for v in program.windows() if v not in before], 10)
+    finally:
+        x.xdo("mouseup", 1)
+    check(floating, "%s floats in a window of its own while it is dragged" % what)
+    check(x.wait_placed(floating[0]), "%s's frame keeps its place" % what)
+    return floating[0]
+
+
 def title_of_project(path):
     """The main window's title for a project: its file name, with or without the extension."""
     stem = re.escape(os.path.splitext(os.path.basename(path))[0])
@@ -823,6 +843,39 @@ def case_toolbar_chevron(args, x):
     popup = open_popup("for Escape")
     x.key("Escape")
     closes(popup, "on Escape")
+
+    def popups():
+        """The popup's windows open now (its shadows left out)."""
+        return [v for v in program.windows() if v not in before and x.name_of(v) != "Shadow"]
+
+    def open_after(what, *clicks):
+        """The input sent in one run, as fast as it comes, ends with a click on the chevron: once the program
+        has taken it, a new popup of the chevron's is open, and only the one."""
+        gone = popups()
+        x.xdo(*clicks)
+
+        def settled():
+            shown = popups()
+            if not shown or set(shown) & set(gone):
+                return None
+            return shown if x.wait_still(shown[0], 2) and popups() == shown else None
+        shown = wait_until(settled, 10, 0.01)
+        check(shown and len(shown) == 1, "the chevron's popup is open %s: %r" % (what, shown))
+        return shown[0]
+
+    # However soon a click on the chevron follows the Escape that closed its popup, it opens the popup again:
+    # within a double click's time of the click that opened the popup, it is still a click of its own. So is
+    # the second press of a double click on the chevron, which takes the activation from the popup the
+    # first opened, and opens it anew.
+    for n in range(2):
+        open_after("after a click, Escape and a click (%d)" % n, "click", 1, "key", "Escape", "click", 1)
+        popup = open_after("after Escape and a click (%d)" % n, "key", "Escape", "click", 1)
+        shot(args, x, "toolbar-chevron-2-escape-click")
+        x.key("Escape")
+        closes(popup, "on Escape")
+    popup = open_after("after a double click", "click", "--repeat", 2, "--delay", 80, 1)
+    x.key("Escape")
+    closes(popup, "on Escape")
     popup = open_popup("for a click elsewhere")
     x.click(gx + narrow - 40, gy + 300)
     closes(popup, "on a click elsewhere in the main window")
@@ -1420,18 +1473,7 @@ def main_window_step_4(args, x, program, network):
     x.activate(w)
     # The "Controls" toolbar (the fourth row under the menu) dragged by its gripper floats.
     gx, gy, _, _ = x.geometry(w)
-    before = program.windows()
-    # At a hand's pace, as XSession.drag moves, but the button is held until the bar floats: it
-    # floats while it is dragged, in a frame of its own, however late the program takes the moves.
-    x.move_mouse(gx + 4, gy + 117)
-    x.xdo("mousedown", 1)
-    time.sleep(0.05)
-    for step in range(1, 9):
-        x.move_mouse(gx + 4 + 416 * step // 8, gy + 117 + 156 * step // 8)
-        time.sleep(0.06)
-    floating = wait_until(lambda: [v for v in program.windows() if v not in before], 10)
-    x.xdo("mouseup", 1)
-    check(floating, "the Controls bar floats in a window of its own while it is dragged")
+    float_bar(x, program, (gx + 4, gy + 117), (gx + 420, gy + 273), "the Controls bar")
     shot(args, x, "main-window-4-controls-floating")
     project = os.path.join(x.tmp, "network.qnp")
     save_as(x, program, project)

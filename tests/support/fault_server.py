@@ -22,6 +22,9 @@ passes every frame on both ways, and on the test's word
     pause()       reads nothing more from either side and sends nothing,
                   keeping the connections open (a server that is stopped),
                   until resume(), after which all that waited goes on;
+                  pause(name) does so once the program sends the request
+                  that asks a device for the file of that name, which it
+                  holds (held is set then);
     garbage()     sends the program bytes that are no frame of the protocol.
     drop_call()   passes on neither the program's next call or send nor
                   anything to the program until the program's call after it,
@@ -120,6 +123,8 @@ class FaultServer:
         self.list_damage = None    # (offset, value) set into the first block of a file list
         self.reading_list = False  # the last file request asked for the list
         self.paused = False
+        self.pause_at = None       # the name of the file whose request stops the server
+        self.held = threading.Event()
         self.garbage_next = False
         self.drop_next_call = False
         self.drop_at = None        # the name of the file whose request is the call dropped
@@ -164,9 +169,13 @@ class FaultServer:
         with self.lock:
             self.list_damage = None if offset is None else (offset, value)
 
-    def pause(self):
+    def pause(self, name=None):
         with self.lock:
-            self.paused = True
+            if name is None:
+                self.paused = True
+            else:
+                self.pause_at = name
+                self.held.clear()
         os.write(self.wake_w, b"p")
 
     def resume(self):
@@ -208,10 +217,19 @@ class FaultServer:
                     os.read(self.wake_r, 64)
                     with self.lock:
                         closing, self.close_now = self.close_now, False
+                        paused = self.paused
                     if closing:
                         programs = self.close_all(selector, pairs, programs)
+                    elif not paused:
+                        # Going on: what was read and held before the stop goes first.
+                        for entry in list(pairs.values()):
+                            if entry[1] and entry[0] in pairs:
+                                self.forward(entry)
                 continue
             for key, _ in selector.select(0.5):
+                with self.lock:
+                    if self.paused:
+                        break  # stopped at a request: nothing more is read
                 if key.data == "accept":
                     program, _ = self.server.accept()
                     upstream = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
@@ -279,6 +297,13 @@ class FaultServer:
                         self.silent = True
                         self.dropped_calls += 1
                         continue
+                    if self.pause_at is not None and requested_file(kind, frame[3:]) == self.pause_at:
+                        # Stopped at the request, which is held with all after it until resume().
+                        self.pause_at = None
+                        self.paused = True
+                        self.held.set()
+                        buffer = frame + buffer
+                        break
                     self.silent = False
                 elif to_program and self.silent:
                     continue

@@ -7,6 +7,7 @@ connection): what the program gets is what a person's keyboard and mouse would
 give it. Tests skip (exit 77) when a tool is missing.
 """
 
+import faulthandler
 import os
 import re
 import select
@@ -27,6 +28,44 @@ SKIP = 77
 # What a test says reaches its log line by line, so that a test stopped at its
 # time limit shows how far it came.
 sys.stdout.reconfigure(line_buffering=True)
+
+# The longest any one xdotool run may take: none waits for the program longer than a moment, but one
+# told to wait (--sync) for a change the window made and undid before it looked would wait for ever.
+XDO_LIMIT = 60.0
+
+
+def _watch_time_limit():
+    """The test's time limit (KESTRUNE_TIME_LIMIT, seconds, which the build sets from the test's own): a
+    while before it, whatever the test waits for, each thread's place is shown, the programs the test
+    started are ended, and the test fails. Stopped at the limit instead, it would leave only silence."""
+    try:
+        limit = float(os.environ.get("KESTRUNE_TIME_LIMIT", ""))
+    except ValueError:
+        return
+    if limit <= 0:
+        return
+
+    def expire():
+        print("FAILED: still running after %d s (its time limit is %d s); where each thread was:"
+              % (limit - margin, limit), flush=True)
+        faulthandler.dump_traceback(file=sys.stdout, all_threads=True)
+        sys.stdout.flush()
+        # The main thread may be in the display's calls: the processes are ended, not the connection.
+        for session in list(_SESSIONS):
+            for p in session.processes + [getattr(session, "wm", None), getattr(session, "xvfb", None)]:
+                if p and p.poll() is None:
+                    p.kill()
+            shutil.rmtree(session.tmp, ignore_errors=True)
+        os._exit(1)
+
+    margin = min(20.0, limit / 10)
+    timer = threading.Timer(limit - margin, expire)
+    timer.daemon = True
+    timer.start()
+
+
+_SESSIONS = set()
+_watching = False
 
 
 def need(*tools):
@@ -51,11 +90,16 @@ def wait_until(predicate, timeout=10.0, step=0.05):
 class XSession:
     def __init__(self, window_manager=True, size="1280x1024"):
         need("Xvfb", "xdotool", "xwininfo", "xprop")
+        global _watching
+        if not _watching:
+            _watching = True
+            _watch_time_limit()
         if window_manager:
             need("openbox")
         self.tmp = tempfile.mkdtemp(prefix="kestrune-x-")
         self.size = tuple(int(v) for v in size.split("x"))
         self.processes = []
+        _SESSIONS.add(self)
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", size + "x24", "-nolisten", "tcp"],
@@ -129,6 +173,7 @@ class XSession:
         return p
 
     def close(self):
+        _SESSIONS.discard(self)
         if self._display:
             self._xlib.XCloseDisplay(self._display)
             self._display = None
@@ -155,7 +200,11 @@ class XSession:
     # ---- input and windows -------------------------------------------------------------
 
     def xdo(self, *args):
-        r = subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env, capture_output=True, text=True)
+        argv = ["xdotool"] + [str(a) for a in args]
+        try:
+            r = subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=XDO_LIMIT)
+        except subprocess.TimeoutExpired:
+            raise RuntimeError("%s did not end in %d s" % (" ".join(argv), XDO_LIMIT)) from None
         return r.stdout.strip()
 
     # The questions the tests ask over and over while they wait (which windows

@@ -27,6 +27,7 @@
 #include "platform/base/MessageBox.h"
 #include "platform/base/Sync.h"
 #include "platform/base/Time.h"
+#include "platform/controls/Controls.h"
 #include "platform/controls/Menu.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Icon.h"
@@ -551,38 +552,54 @@ TEST_F(QtHostTest, ThePointerEnteringAWindowIsWhereTheProgramSeesIt) {
   EXPECT_EQ(cursor.y, 152);
 }
 
-// The display's double click stands for a second press. A popup menu that
-// came up and went since the first press makes it a press of its own; other
-// windows shown between (a list the first click dropped) leave the double
-// click as it is.
-TEST_F(QtHostTest, DoubleClicksNeedTheClassStyleAndNoMenuShownBetween) {
+// The display's double click stands for a second press. A popup menu, or a
+// window that may take the activation (a popup, a dialog), that came up and
+// went since the first press makes it a press of its own, on the client area
+// and on the frame alike; a tip, or a list the first click dropped (a tool
+// window, never activated), leaves the double click as it is.
+TEST_F(QtHostTest, DoubleClicksNeedTheClassStyleAndNoMenuOrPopupShownBetween) {
   Register(MENU_POPUP_CLASS, 0);
+  Register(TOOLTIPS_CLASS, 0);
   struct Case {
     const char* cls;
+    bool caption;
     const char* between;
+    DWORD betweenEx;
     UINT expected;
-  } cases[] = {{"KHostDbl", nullptr, WM_LBUTTONDBLCLK},
-               {"KHostPlain", nullptr, WM_LBUTTONDOWN},
-               {"KHostDbl", MENU_POPUP_CLASS, WM_LBUTTONDOWN},
-               {"KHostDbl", "KHostPlain", WM_LBUTTONDBLCLK}};
+  } cases[] = {{"KHostDbl", false, nullptr, 0, WM_LBUTTONDBLCLK},
+               {"KHostPlain", false, nullptr, 0, WM_LBUTTONDOWN},
+               {"KHostDbl", false, MENU_POPUP_CLASS, WS_EX_TOOLWINDOW, WM_LBUTTONDOWN},
+               {"KHostDbl", false, "KHostPlain", 0, WM_LBUTTONDOWN},
+               {"KHostDbl", false, "KHostPlain", WS_EX_TOOLWINDOW, WM_LBUTTONDBLCLK},
+               {"KHostDbl", false, TOOLTIPS_CLASS, 0, WM_LBUTTONDBLCLK},
+               {"KHostPlain", true, nullptr, 0, WM_NCLBUTTONDBLCLK},
+               {"KHostPlain", true, "KHostPlain", 0, WM_NCLBUTTONDOWN},
+               {"KHostPlain", true, "KHostPlain", WS_EX_TOOLWINDOW, WM_NCLBUTTONDBLCLK}};
   for (auto& c : cases) {
+    const std::string what = std::string(c.cls) + (c.caption ? " caption" : "") + ", shown between: " +
+                             (c.between ? c.between : "none") + (c.betweenEx ? " (tool window)" : "");
+    g_captionHeight = c.caption ? 20 : 0;
     HWND h = Make(c.cls, WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 50, 50});
     Drain();
     g_log.clear();
     QWidget* w = WidgetOfWindow(h);
     Press(w, QEvent::MouseButtonPress, QPoint(5, 5));
     Press(w, QEvent::MouseButtonRelease, QPoint(5, 5));
+    Drain();
     if (c.between) {
-      HWND shown = Make(c.between, WS_POPUP | WS_VISIBLE, nullptr, RECT{100, 100, 150, 150});
+      HWND shown = CreateWindowEx(c.betweenEx, c.between, "", WS_POPUP | WS_VISIBLE, 100, 100, 50, 50, nullptr,
+                                  nullptr, nullptr, nullptr);
       Drain();
       DestroyWindow(shown);
+      Drain();
     }
     Press(w, QEvent::MouseButtonDblClick, QPoint(5, 5));
+    Press(w, QEvent::MouseButtonRelease, QPoint(5, 5));
     Drain();
-    auto seq = Only(WM_LBUTTONDOWN, WM_LBUTTONDBLCLK);
-    ASSERT_EQ(seq.size(), 2u) << c.cls;
-    EXPECT_EQ(seq[0].message, static_cast<UINT>(WM_LBUTTONDOWN)) << c.cls;
-    EXPECT_EQ(seq[1].message, c.expected) << c.cls << ", shown between: " << (c.between ? c.between : "none");
+    auto seq = c.caption ? Only(WM_NCLBUTTONDOWN, WM_NCLBUTTONDBLCLK) : Only(WM_LBUTTONDOWN, WM_LBUTTONDBLCLK);
+    ASSERT_EQ(seq.size(), 2u) << what;
+    EXPECT_EQ(seq[0].message, static_cast<UINT>(c.caption ? WM_NCLBUTTONDOWN : WM_LBUTTONDOWN)) << what;
+    EXPECT_EQ(seq[1].message, c.expected) << what;
     DestroyWindow(h);
   }
 }
@@ -1054,8 +1071,15 @@ TEST_F(QtHostTest, MessagesKeepFlowingUnderAQtEventLoop) {
   g_log.clear();
   PostMessage(top, WM_USER + 7, 0, 0);
   SetTimer(top, 3, 10, nullptr);
+  // Qt's own loop runs until the posted message and two ticks have come, however late a busy machine
+  // runs it; the ceiling only ends a loop that waits in vain.
   QEventLoop loop;
-  QTimer::singleShot(80, &loop, &QEventLoop::quit);
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, &loop, [&loop] {
+    if (!Only(WM_USER + 7).empty() && Only(WM_TIMER).size() >= 2) loop.quit();
+  });
+  look.start(5);
+  QTimer::singleShot(30000, &loop, &QEventLoop::quit);
   loop.exec();
   KillTimer(top, 3);
   EXPECT_FALSE(Only(WM_USER + 7).empty());
