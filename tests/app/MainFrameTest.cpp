@@ -787,8 +787,9 @@ TEST_F(MainFrameTest, TheDeviceTreesMenusShowWhatEachItemOffers) {
       // An accessory module's image names no file of the device.
       {"EEPROM AM1", nothingNamed},
       {"PAGE0001PAG_", {{32806, kOn}, {32807, kOn}, {32823, kOn}, {32811, kOn}, {32812, kOn}, {32814, kOn}}},
+      // An empty file has nothing to save to the device either.
       {"EMPTY001PAG_",
-       {{32806, kOn}, {32807, kOn}, {32823, kOn}, {32811, kGrey}, {32812, kOn}, {32814, kGrey}}},
+       {{32806, kOn}, {32807, kGrey}, {32823, kOn}, {32811, kGrey}, {32812, kOn}, {32814, kGrey}}},
       {"LISTED01PAG_", {{32806, kOn}, {32823, kOn}, {32812, kOn}, {32814, kGrey}}},
       // The main board's image is no file that can be deleted.
       {"EEPROM", {{32806, kOn}, {32807, kOn}, {32823, kOn}, {32811, kOn}, {32812, kGrey}, {32814, kOn}}},
