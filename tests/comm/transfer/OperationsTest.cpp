@@ -139,7 +139,7 @@ TEST_F(Operations, ScreenCaptureAndEmptyFile) {
   ASSERT_TRUE(Idle());
   auto screen = TakeFinished(*stack, "screendump", 207, 2);
   ASSERT_NE(screen, nullptr);
-  net.Inspect([&] { EXPECT_EQ(screen->Data(), panel.screen); });
+  net.Inspect([&] { EXPECT_EQ(screen->Data(), panel.ScreenPicture()); });
   size_t blockRequests = SentWith(0x92).size();
   ASSERT_TRUE(stack->RequestRead("EMPTY0000001", 207, 2));
   ASSERT_TRUE(Idle());
