@@ -91,10 +91,12 @@ std::vector<CString> DropKeywordFiles(CDeviceDataCol& devices) {
   return dropped;
 }
 
-void TellDroppedFiles(const std::vector<CString>& dropped) {
+// One box for them all; project: the project file's name, when known.
+void TellDroppedFiles(const std::vector<CString>& dropped, const CString& project = CString()) {
   if (dropped.empty()) return;
-  CString text = dropped.size() == 1 ? "The project held a file that is no device's file; it was left out:\r\n"
-                                     : "The project held files that are no device's files; they were left out:\r\n";
+  CString text = project.IsEmpty() ? CString("The project") : project;
+  text += dropped.size() == 1 ? " held a file that is no device's file; it was left out:\r\n"
+                              : " held files that are no device's files; they were left out:\r\n";
   for (const CString& file : dropped) text += file + "\r\n";
   text +=
       "\r\nA file of such a name is what a firmware update or another transfer left behind. Written to the device "
@@ -203,7 +205,8 @@ BOOL CKestruneDoc::OnOpenDocument(const char* path) {
   if (!dropped.empty()) {
     // The project is no longer what the file holds.
     SetModifiedFlag(TRUE);
-    TellDroppedFiles(dropped);
+    const CString opened(path);
+    TellDroppedFiles(dropped, opened.Mid(opened.ReverseFind('/') + 1));
   }
   return TRUE;
 }

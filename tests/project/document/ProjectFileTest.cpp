@@ -95,6 +95,7 @@ TEST_F(ProjectFileTest, FilesNamedAsTransferKeywordsAreLeftOutWhenAProjectOpens)
   }
   ASSERT_EQ(m_boxes.Count(), 1u);
   const std::string text = m_boxes.Last().text.str();
+  EXPECT_EQ(text.find("in.qnp held files that are no device's files; they were left out:\r\n"), 0u) << text;
   EXPECT_NE(text.find("firmware of 12 Channel Dimmer Box 3\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("directory of Touch Panel Box 3\r\n"), std::string::npos) << text;
   EXPECT_TRUE(doc.IsModified()) << "the project is no longer what its file holds";
