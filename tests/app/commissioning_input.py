@@ -131,19 +131,24 @@ def choose(x, program, key, item, dialog=None, timeout=10):
     return found
 
 
-def stays_greyed(args, x, program, menu, keys, picture):
-    """The keys choose an entry of the open menu: greyed, it leaves the menu open and does nothing. Proof
-    that the program took the keys: a Down after them moves the menu's highlight."""
+def stays_greyed(args, x, program, menu, choice, picture, approach=()):
+    """The open menu's entry, reached with the approach keys, chosen with the choice key: greyed, it leaves
+    the menu open and does nothing. The approach is let settle first; then a Down after the choice moves
+    the menu's highlight, which shows that the program took the choice with the menu still open (a command
+    chosen ends the menu before the Down comes)."""
     before = program.windows()
-    x.key(*keys)
-    x.wait_still(menu)
+    if approach:
+        x.key(*approach)
+        x.wait_still(menu, quiet=0.5)
+    x.key(choice)
+    x.wait_still(menu, quiet=0.5)
     shot(args, x, picture)
     drawn = x.pixels(*x.geometry(menu))
     x.key("Down")
     check(wait_until(lambda: menu not in program.windows() or x.pixels(*x.geometry(menu)) != drawn, 10),
-          "the menu takes the key after %r" % (keys,))
-    check(menu in program.windows(), "%r leaves the menu open: the entry is greyed" % (keys,))
-    check(set(program.windows()) == set(before), "%r opens nothing: %r" % (keys, [x.name_of(w) for w in program.windows()]))
+          "the menu takes the key after %r" % choice)
+    check(menu in program.windows(), "%r leaves the menu open: the entry is greyed" % choice)
+    check(set(program.windows()) == set(before), "%r opens nothing: %r" % (choice, [x.name_of(w) for w in program.windows()]))
     x.key("Escape")
     check(wait_until(lambda: menu not in program.windows(), 10), "Escape closes the menu")
 
@@ -224,7 +229,7 @@ def case_firmware(args, x):
     check(files == "", "the firmware update put no file into the project: %r" % files)
     # Device > Save all files to Device: nothing to write.
     menu = open_menu(x, program, "d")
-    stays_greyed(args, x, program, menu, ["s"], "firmware-save-all-greyed")
+    stays_greyed(args, x, program, menu, "s", "firmware-save-all-greyed")
     check(log.count("%s took firmware" % DIMMER) == 1, "the dimmer took the firmware once: %r" % log.lines[-8:])
 
     # A project saved while a firmware update's image was filed as a file "firmware".
@@ -365,7 +370,7 @@ def case_commands(args, x):
     x.key("Home")
     row = select_by_name(x, program, "12 C")
     menu = open_menu(x, program, "d")
-    stays_greyed(args, x, program, menu, ["g"], "dimmer-diagnostics-greyed")
+    stays_greyed(args, x, program, menu, "g", "dimmer-diagnostics-greyed")
     # The tree's menu of the dimmer: Save all files to Device (its fifth entry) is greyed, the dimmer's copy
     # holds no file.
     before = program.windows()
@@ -373,13 +378,13 @@ def case_commands(args, x):
     menu = new_window(x, program, before, 10)
     check(menu, "a right click on the dimmer opens its menu")
     x.wait_still(menu)
-    stays_greyed(args, x, program, menu, ["Down"] * 5 + ["Return"], "dimmer-tree-menu-save-all-greyed")
+    stays_greyed(args, x, program, menu, "Return", "dimmer-tree-menu-save-all-greyed", approach=["Down"] * 5)
     # A file of the panel selected: Flash > Play IR Codes is greyed, only the IR device plays.
     x.click(left, top + height - 10)
     x.key("Home", "Right")
     select_by_name(x, program, "PAGE0001")
     menu = open_menu(x, program, "l")
-    stays_greyed(args, x, program, menu, ["p"], "panel-file-play-ir-greyed")
+    stays_greyed(args, x, program, menu, "p", "panel-file-play-ir-greyed")
     check(not boxes_of(x, program), "no command said anything")
 
 
@@ -402,6 +407,7 @@ def case_capture(args, x):
     told = len(program.told.messages)
     dialog = choose(x, program, "d", "c", dialog="Save As", timeout=30)
     log.wait("%s read screendump" % PANEL, "the panel sends its screen")
+    program.told.wait_status(r"^Read the screen from Touch Panel Box 2\.$", 30)
     shot(args, x, "capture-save-as")
     picture = os.path.join(x.tmp, "panel-screen.bmp")
     x.key("ctrl+a")
