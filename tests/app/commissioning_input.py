@@ -417,7 +417,10 @@ def case_capture(args, x):
     check(wait_until(lambda: os.path.exists(picture), 10), "the capture is saved as " + picture)
     check(not program.told.messages[told:], "nothing is said to be damaged: %r" % program.told.messages[told:])
     with open(picture, "rb") as f:
-        saved = bmp_pixels(f.read())
+        data = f.read()
+    check(len(data) == 62 + 240 * 40 and struct.unpack("<I", data[10:14])[0] == 62,
+          "a 62-byte head and 240 rows of 40 bytes: %d bytes" % len(data))
+    saved = bmp_pixels(data)
     check(len(saved) == 240 and len(saved[0]) == 320, "the picture is the panel's screen, 320 x 240")
     wrong = [(x_, y) for y in range(240) for x_ in range(320) if saved[y][x_] != backdrop[y][x_]]
     check(not wrong, "the picture shows what the panel shows, pixel for pixel: %d differ, the first %r"
