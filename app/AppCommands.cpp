@@ -153,20 +153,29 @@ void CKestruneApp::OnFileNewCommand() {
 }
 
 void CKestruneApp::OnUpdateFirmwareSingleUI(CCmdUI* ui) {
+  // The same command as the Device menu's Update Firmware.
   CKestruneDoc* doc = GetDocument();
-  int code = 0, box = 0;
-  if (doc) doc->GetSelection()->GetDevice(&code, &box);
-  ui->Enable(code != 0);
+  ui->Enable(doc && doc->WhyCommandCannotAct(ID_DEVICE_CODE_UPGRADE).IsEmpty());
 }
 
 void CKestruneApp::OnUpdateAlwaysEnabled(CCmdUI* ui) { ui->Enable(TRUE); }
 
 // ---- File commands ---------------------------------------------------------------------------
 
+bool CKestruneApp::RefusedForSelection(UINT id) {
+  CKestruneDoc* doc = GetDocument();
+  const CString why = doc ? doc->WhyCommandCannotAct(id) : CString();
+  if (why.IsEmpty()) return false;
+  AfxMessageBox(why, MB_OK | MB_ICONINFORMATION);
+  return true;
+}
+
 void CKestruneApp::OnFileCommand(UINT id) {
   // A command that arrives while another runs (from a dialog's own loop, a
   // hot key) is dropped.
   if (m_bInFileCommand) return;
+  // The menus grey a command that cannot act; a hot key is told why.
+  if (RefusedForSelection(id)) return;
   m_bInFileCommand = true;
   switch (id) {
     case ID_FILE_READ:
@@ -285,7 +294,9 @@ void CKestruneApp::WriteSelection() {
   int code = 0, box = 0;
   file->GetDevice(&code, &box);
   bool overwrite = false;
+  bool asked = false;
   if (doc->HasFile(file)) {
+    asked = true;
     CString text;
     text.Format("Over write existing data?\nFile::%s\n", file->GetName().GetString());
     text += GetDeviceTypeNameString(code, 2, box);
@@ -318,10 +329,11 @@ void CKestruneApp::WriteSelection() {
   {
     MutexLock guard(m_linkLock);
     if (!m_pTransferStack) return;
-    m_pTransferStack->RequestWrite(file, overwrite ? 1 : 0);
+    if (!m_pTransferStack->RequestWrite(file, overwrite ? 1 : 0)) return;
     m_pTransferStack->RequestDirectory(code, box);
   }
   NoteWrite(*file);
+  if (asked && !overwrite) NoteOverwriteDeclined(*file);
 }
 
 void CKestruneApp::ExportSelectedFile() {
@@ -418,7 +430,7 @@ void CKestruneApp::ShowDeviceSettings(int kind) {
 
 void CKestruneApp::OnDeviceCommand(UINT id) {
   CKestruneDoc* doc = GetDocument();
-  if (!doc) return;
+  if (!doc || RefusedForSelection(id)) return;
   const CSelObj selection = *doc->GetSelection();
   int code = 0, box = 0;
   selection.GetDevice(&code, &box);
@@ -568,14 +580,15 @@ void CKestruneApp::ReadOrWriteAllFiles(UINT id) {
   features.SetDevice(code, box);
   const bool flashFiles = features.HasFlashFiles();
   if (id == ID_DEVICE_WRITE_ALL) {
-    bool overwrite = false;
-    if (flashFiles) {
-      CString text;
-      text.Format("Over write existing data?\nDevice::%s", GetDeviceTypeNameString(code, 2, box).GetString());
-      const int answer = AfxMessageBox(text, MB_YESNOCANCEL);
-      if (answer == IDCANCEL) return;
-      overwrite = answer == IDYES;
-    }
+    // Whatever its type, the device may hold any of the project's files
+    // already (a dimmer keeps those the settings dialogs made): the question
+    // comes whenever there is a file to write, and without one the command
+    // was refused before (WhyCommandCannotAct).
+    CString text;
+    text.Format("Over write existing data?\nDevice::%s", GetDeviceTypeNameString(code, 2, box).GetString());
+    const int answer = AfxMessageBox(text, MB_YESNOCANCEL);
+    if (answer == IDCANCEL) return;
+    const bool overwrite = answer == IDYES;
     // The device may have gone while the question was open.
     device = doc->FindDevice(code, box);
     if (!device) return;
@@ -591,7 +604,10 @@ void CKestruneApp::ReadOrWriteAllFiles(UINT id) {
       }
       if (flashFiles) m_pTransferStack->RequestDirectory(code, box);
     }
-    for (const CFFile* file : written) NoteWrite(*file);
+    for (const CFFile* file : written) {
+      NoteWrite(*file);
+      if (!overwrite) NoteOverwriteDeclined(*file);
+    }
     return;
   }
   // Copies with edits the device lacks are asked about once, before anything

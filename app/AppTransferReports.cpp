@@ -150,7 +150,7 @@ void CKestruneApp::ReportTransfers() {
       if (CKestruneDoc* doc = GetDocument())
         if (CDeviceData* device = doc->FindDevice(outcome.deviceCode, outcome.box)) device->SetLoadAll(false);
     }
-    const TransferNotice notice = DescribeTransferOutcome(outcome, line);
+    const TransferNotice notice = DescribeTransferOutcome(outcome, line, TakeOverwriteDeclined(outcome));
     if (notice.status.IsEmpty() && notice.problem.IsEmpty()) continue;
     ++m_batchCount;
     if (!notice.problem.IsEmpty()) {

@@ -1,5 +1,6 @@
 #include "app/KestruneApp.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "app/dialogs/SplashWnd.h"
 #include "app/dialogs/VersionInfo.h"
 #include "comm/ClientEventSinkPrimitive.h"
+#include "comm/D2FTransfer.h"
 #include "comm/SX32Connection.h"
 #include "comm/VarnetPacketSender.h"
 #include "devicecfg/DeviceSettingsLink.h"
@@ -706,6 +708,24 @@ void CKestruneApp::NoteWrite(const CFFile& file) {
   int code = 0, box = 0;
   file.GetDevice(&code, &box);
   m_inTransfer.NoteWrite(CopiesInTransfer::FileKey(code, box, file.GetName()), file.Data());
+}
+
+void CKestruneApp::NoteOverwriteDeclined(const CFFile& file) {
+  constexpr size_t kKept = 1024;
+  if (m_overwriteDeclined.size() >= kKept) m_overwriteDeclined.pop_front();
+  int code = 0, box = 0;
+  file.GetDevice(&code, &box);
+  m_overwriteDeclined.push_back(CopiesInTransfer::FileKey(code, box, file.GetName()));
+}
+
+bool CKestruneApp::TakeOverwriteDeclined(const TransferOutcome& outcome) {
+  if (outcome.operation != DFTOPWRITE) return false;
+  const auto it = std::find_if(m_overwriteDeclined.begin(), m_overwriteDeclined.end(), [&](const auto& key) {
+    return key.code == outcome.deviceCode && key.box == outcome.box && key.name == outcome.name;
+  });
+  if (it == m_overwriteDeclined.end()) return false;
+  m_overwriteDeclined.erase(it);
+  return true;
 }
 
 bool CKestruneApp::MayReplaceCopy(const CFFile& received) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -216,6 +217,12 @@ class CKestruneApp : public CWinApp,
   // A write of the file was asked for: its result, which comes back as a
   // received file, is told from a read by the bytes it sent.
   void NoteWrite(const CFFile& file);
+  // A write of the file goes out after "No" to "Over write existing data?":
+  // if the device refuses it for the file it already has, the refusal may
+  // point back to that question.
+  void NoteOverwriteDeclined(const CFFile& file);
+  // Whether the ended write was one of those (its note is forgotten).
+  bool TakeOverwriteDeclined(const TransferOutcome& outcome);
   // Whether a received file may replace its project copy. A write's own
   // result never replaces a copy changed again while it was written; a read
   // replaces a copy changed since it was asked for only when the user says
@@ -237,6 +244,9 @@ class CKestruneApp : public CWinApp,
   // The packet log as the settings have it; what keeps it from writing, or empty.
   CString OpenPacketLog();
   void OnFileNewCommand();
+  // A command the selection cannot take is refused with a box saying why
+  // (the document's reason); true when it was.
+  bool RefusedForSelection(UINT id);
   // Help/About: the About box, modal.
   void OnAppAbout();
   // Preferences: the options sheet.
@@ -369,6 +379,9 @@ class CKestruneApp : public CWinApp,
   // The copies that reads and writes on their way concern, as they were when
   // the transfers were asked for (user-interface thread only).
   CopiesInTransfer m_inTransfer;
+  // The writes noted by NoteOverwriteDeclined, oldest first; the oldest go
+  // beyond a bound, as writes that never end would leave them.
+  std::deque<CopiesInTransfer::Key> m_overwriteDeclined;
   // A received file waits for the user's answer: no other is filed meanwhile.
   bool m_askingAboutRead = false;
 

@@ -136,7 +136,7 @@ CString RangeDevices(const TransferOutcome& o) {
                             o.firstBox, o.lastBox);
 }
 
-CString RefusalText(const TransferOutcome& o, const Doing& d, const CString& device) {
+CString RefusalText(const TransferOutcome& o, const Doing& d, const CString& device, bool overwriteDeclined) {
   const CString reason = Reason(o.status, o);
   switch (d.way) {
     case Way::Read: {
@@ -158,7 +158,7 @@ CString RefusalText(const TransferOutcome& o, const Doing& d, const CString& dev
     default: {
       CString text = CString::Formatted("%s refused to take %s: %s.", device.GetString(), d.what.GetString(),
                                         reason.GetString());
-      if (o.status == 0x84 && d.way == Way::Write)
+      if (o.status == 0x84 && d.way == Way::Write && overwriteDeclined)
         text += "\nAnswer Yes to \"Over write existing data?\" to replace the device's file.";
       if (o.status == 0x87) text += "\nDelete files from the device, or format its flash, to make room.";
       return text;
@@ -331,7 +331,7 @@ CString TransferWhat(const TransferOutcome& o) {
   return (d.what.IsEmpty() ? CString("a command") : d.what) + " of " + device;
 }
 
-TransferNotice DescribeTransferOutcome(const TransferOutcome& o, const CString& lineProblem) {
+TransferNotice DescribeTransferOutcome(const TransferOutcome& o, const CString& lineProblem, bool overwriteDeclined) {
   const Doing d = DoingOf(o);
   if (d.way == Way::None) return {};
   if (d.way == Way::Range) {
@@ -356,7 +356,8 @@ TransferNotice DescribeTransferOutcome(const TransferOutcome& o, const CString& 
       n.status = StoppedText(d, device);
       return n;
     case TransferOutcome::kRefused:
-      n.problem = IsLengthFault(o.status) ? LengthFaultText(o, d, device) : RefusalText(o, d, device);
+      n.problem =
+          IsLengthFault(o.status) ? LengthFaultText(o, d, device) : RefusalText(o, d, device, overwriteDeclined);
       break;
     case TransferOutcome::kFailed:
     case TransferOutcome::kNotStarted:

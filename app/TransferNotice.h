@@ -22,8 +22,10 @@ CString TransferWhat(const TransferOutcome& outcome);
 
 // The notice of an ended operation. lineProblem, when not empty, says why
 // nothing answered (the serial line is gone) and replaces "did not answer".
-TransferNotice DescribeTransferOutcome(const TransferOutcome& outcome,
-                                       const CString& lineProblem = CString());
+// overwriteDeclined: the write went out after "No" to "Over write existing
+// data?", so a refusal for the file the device has points back to it.
+TransferNotice DescribeTransferOutcome(const TransferOutcome& outcome, const CString& lineProblem = CString(),
+                                       bool overwriteDeclined = false);
 
 // Whether an ended operation is told with the rest of its batch, in one
 // sentence with the others of its device and cause: its device did not

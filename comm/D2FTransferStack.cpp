@@ -121,6 +121,10 @@ bool CD2FTransferStack::RequestWrite(const CFFile* file, int deleteFirst) {
   DWORD length = file->GetData(&data);
   char name[kFlashNameMax + 1] = {};
   if (length == 0 || file->GetName(name) == 0) return true;
+  // Every file write comes here: a file named as a transfer keyword would
+  // start that operation on the device ("firmware" flashes it), whatever the
+  // project holds under that name.
+  if (IsTransferKeyword(name)) return false;
   int code = 0, box = 0;
   file->GetDevice(&code, &box);
   MutexLock guard(m_lock);

@@ -21,6 +21,7 @@ class CD2FTransferStack {
   CD2FTransferStack& operator=(const CD2FTransferStack&) = delete;
 
   bool RequestRead(const char* name, int deviceCode, int box);
+  // False, and nothing sent, for a file named as a transfer keyword.
   bool RequestWrite(const CFFile* file, int deleteFirst);
   bool RequestDeleteByName(const char* name, int deviceCode, int box);
   bool RequestRename(const char* oldName, int deviceCode, int box, const char* newName);

@@ -152,6 +152,8 @@ class CViewPageGrid : public CViewPage {
   int GetKind() const override { return kViewPageGrid; }
   virtual void AddRow() {}
   virtual void DeleteRow() {}
+  // Whether AddRow and DeleteRow act: the grid's records can be added and deleted.
+  virtual bool TakesRows() const { return false; }
   CGridCtrlSX* GetGrid() const { return m_pGrid.get(); }
 
  protected:
@@ -180,6 +182,7 @@ class CViewPageDIRComponents : public CViewPageGrid {
  public:
   void AddRow() override;
   void DeleteRow() override;
+  bool TakesRows() const override { return true; }
 
  protected:
   std::unique_ptr<CGridCtrlSX> MakeGrid() override;
@@ -190,6 +193,7 @@ class CViewPageDIRModels : public CViewPageGrid {
  public:
   void AddRow() override;
   void DeleteRow() override;
+  bool TakesRows() const override { return true; }
 
  protected:
   std::unique_ptr<CGridCtrlSX> MakeGrid() override;
@@ -202,6 +206,7 @@ class CViewPageDIRModelCodes : public CViewPageGrid {
   int GetModelIndex() const { return m_nModelIndex; }
   void AddRow() override;
   void DeleteRow() override;
+  bool TakesRows() const override { return true; }
 
  protected:
   std::unique_ptr<CGridCtrlSX> MakeGrid() override;
@@ -215,6 +220,7 @@ class CViewPageNames : public CViewPageGrid {
  public:
   void AddRow() override;
   void DeleteRow() override;
+  bool TakesRows() const override { return true; }
 
  protected:
   std::unique_ptr<CGridCtrlSX> MakeGrid() override;

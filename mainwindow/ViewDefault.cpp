@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "grid/CellID.h"
+#include "grid/GridCtrlSX.h"
 #include "mainwindow/ContentPage.h"
 #include "mainwindow/pcfile/FlashFileCheck.h"
 #include "panelcontent/ir/TPDIRFileInfo.h"
@@ -80,6 +82,10 @@ BEGIN_MESSAGE_MAP(CViewDefault, CScrollView)
   ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_HEX, ID_VIEW_TEXT, &CViewDefault::OnUpdateEditorCommand)
   ON_UPDATE_COMMAND_UI_RANGE(ID_CONTROLS_TEXT, ID_CONTROLS_SLIDER, &CViewDefault::OnUpdateEditorCommand)
   ON_UPDATE_COMMAND_UI(ID_CONTROLS_PAGE, &CViewDefault::OnUpdateEditorCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_INSERT_BUTTON, ID_INSERT_SLIDER, &CViewDefault::OnUpdatePageCommand)
+  ON_UPDATE_COMMAND_UI(ID_DELETE_WIDGET, &CViewDefault::OnUpdatePageCommand)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_PROPERTIES, &CViewDefault::OnUpdatePageCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_ADD_ROW, ID_DELETE_ROW, &CViewDefault::OnUpdatePageCommand)
   ON_EN_CHANGE(kHexEditId, &CViewDefault::OnHexEditChangeCommand)
   ON_COMMAND_RANGE(ID_FILE_PRINT, ID_FILE_PRINT_DIRECT, &CView::OnFilePrint)
   ON_COMMAND(ID_FILE_PRINT_PREVIEW, &CView::OnFilePrintPreview)
@@ -503,6 +509,35 @@ void CViewDefault::OnUpdateEditorCommand(CCmdUI* ui) {
     const bool panel = m_pageEd.IsAttached() && m_pageEd.GetPageDevice(&code, &box) && code == kTouchPanelCode;
     ui->Enable(panel ? TRUE : FALSE);
   }
+}
+
+bool CViewDefault::CanEditPage() const {
+  // What SyncPageEditor needs: a page of the project with data, not shown as a dump.
+  if (ViewMode() == kViewHex) return false;
+  const CSelObj* selection = GetSelection();
+  const CFFile* file = GetSelectedFile();
+  return selection && (selection->GetKind() & SELKIND_FLASHFILE) && file && file->GetFileType() == kFilePage &&
+         file->GetDataLength() > 0;
+}
+
+void CViewDefault::OnUpdatePageCommand(CCmdUI* ui) {
+  if (!ui) return;
+  const UINT id = ui->m_nID;
+  if (id == ID_ADD_ROW || id == ID_DELETE_ROW) {
+    // Only a grid of records that can be added and deleted; a deletion needs the rows selected.
+    const auto* grid = dynamic_cast<const CViewPageGrid*>(m_pViewPage.get());
+    bool rows = grid && grid->TakesRows();
+    if (rows && id == ID_DELETE_ROW) {
+      CCellRange selected;
+      rows = grid->GetGrid() && grid->GetGrid()->GetSelectedCellRange(&selected) && selected.IsValid();
+    }
+    ui->Enable(rows ? TRUE : FALSE);
+    return;
+  }
+  // Inserting, deleting and the properties work on the page on show; deleting
+  // on a selected widget of it.
+  const bool page = CanEditPage();
+  ui->Enable((page && (id != ID_DELETE_WIDGET || m_nSelectedObject > 0)) ? TRUE : FALSE);
 }
 
 // ---- Hex editor -------------------------------------------------------------------------

@@ -123,6 +123,12 @@ class CViewDefault : public CScrollView {
   void OnTextView();
   void OnZoom(UINT id);
   void OnUpdateEditorCommand(CCmdUI* ui);
+  // The Page menu's commands (insert, delete, properties, rows): offered
+  // where they act on what the view shows.
+  void OnUpdatePageCommand(CCmdUI* ui);
+  // Whether the selection is a page the view can edit: a page file of the
+  // project with data, not shown as a dump.
+  bool CanEditPage() const;
 
   // The hex editor child: filled from the selection, shown when show is set.
   void RefreshHexEdit(BOOL show);

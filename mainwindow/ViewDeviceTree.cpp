@@ -871,7 +871,17 @@ void CViewDeviceTree::ShowDeviceMenu(CSelObj* selection, POINT screen) {
     facts.eeprom = doc->GetSelectedFile(&image);
   }
   PrepareDeviceMenu(popup, facts);
-  if (popup) TrackMenu(popup, TPM_RIGHTBUTTON, screen, this);
+  if (popup) {
+    // Its commands run only where their update handlers let them act: an
+    // entry they refuse shows greyed, as in the frame's own menus, and what
+    // was greyed for this item stays greyed.
+    if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd())) {
+      frame->KeepGreyed(popup, GreyedEntries(popup));
+      frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), 0);
+      frame->KeepGreyed(nullptr, {});
+    }
+    TrackMenu(popup, TPM_RIGHTBUTTON, screen, this);
+  }
   ::DestroyMenu(menu);
 }
 

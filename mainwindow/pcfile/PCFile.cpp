@@ -25,6 +25,7 @@
 #include "platform/registry/Profile.h"
 #include "project/DeviceTypeName.h"
 #include "project/LevelConversion.h"
+#include "project/TransferKeywords.h"
 
 namespace {
 
@@ -490,6 +491,13 @@ bool CPCFile::LoadOther(const CString& path, const CString& fileName, const CStr
   // A file without a flash name could never be filed into the project.
   if (!IsUsableFlashName(name)) {
     AfxMessageBox(Formatted("The file name %s\ngives no valid flash file name\nFile not loaded", fileName), MB_OK);
+    return false;
+  }
+  if (IsTransferKeyword(name)) {
+    AfxMessageBox(Formatted("The file name %s\ngives %s, a name that the transfers to the devices use for "
+                            "themselves; no file of a device can have it\nFile not loaded",
+                            fileName, name),
+                  MB_OK);
     return false;
   }
   // What the file's name says it is, it must be: a damaged file never enters the project.

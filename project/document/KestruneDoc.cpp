@@ -31,13 +31,22 @@ BEGIN_MESSAGE_MAP(CKestruneDoc, CDocument)
   ON_COMMAND_RANGE(ID_DEVICE_READ_DIRECTORY, ID_DEVICE_REMOVE, &CKestruneDoc::OnDeviceCommand)
   ON_COMMAND_RANGE(ID_DEVICE_SCREEN_CAPTURE, ID_DEVICE_SCREEN_CAPTURE, &CKestruneDoc::OnDeviceCommand)
   ON_COMMAND_RANGE(ID_DEVICE_SERIAL_NUMBER, ID_DEVICE_SERIAL_NUMBER, &CKestruneDoc::OnDeviceCommand)
-  ON_UPDATE_COMMAND_UI(ID_DEVICE_CODE_UPGRADE, &CKestruneDoc::OnUpdateCodeUpgrade)
   ON_UPDATE_COMMAND_UI(ID_FILE_REMOVE, &CKestruneDoc::OnUpdateRemoveFile)
-  ON_UPDATE_COMMAND_UI(ID_FILE_READ, &CKestruneDoc::OnUpdateFileCommand)
-  ON_UPDATE_COMMAND_UI(ID_FILE_WRITE, &CKestruneDoc::OnUpdateFileCommand)
-  ON_UPDATE_COMMAND_UI(ID_FILE_EXPORT, &CKestruneDoc::OnUpdateFileCommand)
-  ON_UPDATE_COMMAND_UI(ID_FILE_SETTINGS, &CKestruneDoc::OnUpdateFileCommand)
-  ON_UPDATE_COMMAND_UI(ID_DEVICE_IMPORT_FILE, &CKestruneDoc::OnUpdateFileCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_FILE_READ, ID_FILE_WRITE, &CKestruneDoc::OnUpdateSelectionCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_FILE_EXPORT, ID_FILE_EXPORT, &CKestruneDoc::OnUpdateSelectionCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_FILE_SETTINGS, ID_FILE_SETTINGS, &CKestruneDoc::OnUpdateSelectionCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_DEVICE_DIMMER_LEVELS, ID_DEVICE_NETWORK_ELECTRICAL,
+                             &CKestruneDoc::OnUpdateSelectionCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_DEVICE_CODE_UPGRADE, ID_DEVICE_READ_ALL, &CKestruneDoc::OnUpdateSelectionCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_DEVICE_COMMS_SETTINGS, ID_DEVICE_COMMS_SETTINGS,
+                             &CKestruneDoc::OnUpdateSelectionCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_DEVICE_TRANSLATION, ID_DEVICE_TRANSLATION, &CKestruneDoc::OnUpdateSelectionCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_DEVICE_WRITE_ALL, ID_DEVICE_REMOVE, &CKestruneDoc::OnUpdateSelectionCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_DEVICE_SCREEN_CAPTURE, ID_DEVICE_SCREEN_CAPTURE,
+                             &CKestruneDoc::OnUpdateSelectionCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_LCD_SETTINGS, ID_EDIT_DMX_SCENES, &CKestruneDoc::OnUpdateSelectionCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_DEVICE_SERIAL_NUMBER, ID_DEVICE_SERIAL_NUMBER, &CKestruneDoc::OnUpdateSelectionCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_IR_LEARN_CODES, ID_IR_IDENTIFY_CHANNELS, &CKestruneDoc::OnUpdateSelectionCommand)
   ON_COMMAND(ID_TEMPORARY_PASS_FILTER, &CKestruneDoc::OnTemporaryPassFilter)
   ON_UPDATE_COMMAND_UI(ID_TEMPORARY_PASS_FILTER, &CKestruneDoc::OnUpdateTemporaryPassFilter)
   ON_COMMAND_RANGE(ID_USER_BUTTONS_FIRST, ID_USER_BUTTONS_LAST, &CKestruneDoc::OnUserButton)
@@ -56,6 +65,47 @@ void CKestruneDoc::NewUserButtons() {
 
 // ---- Framework overrides ----------------------------------------------------------
 
+namespace {
+
+// Files that a project saved by earlier versions may hold under a transfer
+// keyword (a firmware update's image was filed as "firmware"): none is a
+// file of its device, and written back it would start that transfer again,
+// so they are left out. What was left out, one "NAME of DEVICE" each.
+std::vector<CString> DropKeywordFiles(CDeviceDataCol& devices) {
+  std::vector<CString> dropped;
+  for (INT_PTR d = 0; d < devices.GetCount(); ++d) {
+    CDeviceData* device = devices.GetDevice(d);
+    int code = 0, box = 0;
+    device->GetDevice(&code, &box);
+    CFFiles* files = device->GetFlashFiles();
+    for (INT_PTR i = 0; i < files->GetCount();) {
+      const CString name = files->GetFile(i)->GetName();
+      if (!IsTransferKeyword(name)) {
+        ++i;
+        continue;
+      }
+      delete files->RemoveAt(i);
+      dropped.push_back(name + " of " + MessageDeviceName(code, box));
+    }
+  }
+  return dropped;
+}
+
+// One box for them all; project: the project file's name, when known.
+void TellDroppedFiles(const std::vector<CString>& dropped, const CString& project = CString()) {
+  if (dropped.empty()) return;
+  CString text = project.IsEmpty() ? CString("The project") : project;
+  text += dropped.size() == 1 ? " held a file that is no device's file; it was left out:\r\n"
+                              : " held files that are no device's files; they were left out:\r\n";
+  for (const CString& file : dropped) text += file + "\r\n";
+  text +=
+      "\r\nA file of such a name is what a firmware update or another transfer left behind. Written to the device "
+      "it would start that transfer again, so Kestrune never writes it. Save the project to keep it without it.";
+  AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
+}  // namespace
+
 void CKestruneDoc::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     WriteProjectFile(ar, m_devices, m_pUserButtons.get());
@@ -66,8 +116,10 @@ void CKestruneDoc::Serialize(CArchive& ar) {
   auto buttons = std::make_unique<CTPUserButtons>();
   if (ReadProjectFile(ar, devices, buttons.get()) != ProjectReadResult::kRead)
     throw CArchiveException(CArchiveException::none, "", "");
+  const std::vector<CString> dropped = DropKeywordFiles(devices);
   while (devices.GetCount() > 0) m_devices.Add(devices.RemoveAt(0));
   m_pUserButtons = std::move(buttons);
+  TellDroppedFiles(dropped);
 }
 
 void CKestruneDoc::SetModifiedFlag(BOOL modified) {
@@ -131,6 +183,7 @@ BOOL CKestruneDoc::OnOpenDocument(const char* path) {
     ReportSaveLoadException(path, &e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
     return FALSE;
   }
+  const std::vector<CString> dropped = DropKeywordFiles(devices);
   DeleteContents();
   // Files read from the bytes keep them; once idle the program makes them its own.
   if (bytes && bytes.use_count() > 1) m_readBytes = std::move(bytes);
@@ -148,6 +201,12 @@ BOOL CKestruneDoc::OnOpenDocument(const char* path) {
   UpdateAllViews(nullptr, kHintRefresh, nullptr);
   if (CWnd* main = AfxGetMainWnd()) {
     if (main->m_hWnd) main->ShowWindow(SW_SHOW);
+  }
+  if (!dropped.empty()) {
+    // The project is no longer what the file holds.
+    SetModifiedFlag(TRUE);
+    const CString opened(path);
+    TellDroppedFiles(dropped, opened.Mid(opened.ReverseFind('/') + 1));
   }
   return TRUE;
 }
@@ -416,8 +475,38 @@ bool CKestruneDoc::HasFile(const CFFile* file) const {
 
 // ---- Filing files ------------------------------------------------------------------------
 
+namespace {
+
+// The echo of a write: the device holds it now, and the project has nothing to keep.
+bool IsWriteEcho(const CString& name) {
+  return name == kKeywordWriteEE || name == kKeywordWriteEERange || name == kKeywordWriteDataFlash ||
+         name == kKeywordFirmware || name == kKeywordEEFirmware;
+}
+
+// Results the document files under their keyword.
+bool IsFiledKeyword(const CString& name) {
+  return name == kKeywordDirectory || name == kKeywordReadEE || name == kKeywordReadDataFlash ||
+         name == kKeywordReadEERange;
+}
+
+}  // namespace
+
+bool CKestruneDoc::HasFilesToWrite(const CDeviceData& device) {
+  const CFFiles* files = device.GetFlashFiles();
+  for (INT_PTR i = 0; i < files->GetCount(); ++i) {
+    const CFFile* file = files->GetFile(i);
+    if (file->GetDataLength() > 0 && !IsTransferKeyword(file->GetName())) return true;
+  }
+  return false;
+}
+
 bool CKestruneDoc::AddFile(CFFile* file, bool updateViews) {
   if (!file) return false;
+  // Refused before its device is looked for: an echo (a firmware update's
+  // too) leaves no device behind in the project. Any other keyword names no
+  // device file: filed as one, it would be written back under it.
+  const CString name = file->GetName();
+  if (IsWriteEcho(name) || (IsTransferKeyword(name) && !IsFiledKeyword(name))) return false;
   int code = 0, box = 0;
   file->GetDevice(&code, &box);
   CDeviceData* device = FindDevice(code, box);
@@ -431,7 +520,6 @@ bool CKestruneDoc::AddFile(CFFile* file, bool updateViews) {
     if (!device) return false;
   }
 
-  CString name = file->GetName();
   bool consumed = false;
   if (name == kKeywordDirectory) {
     bool taken = false;
@@ -486,8 +574,6 @@ bool CKestruneDoc::AddFile(CFFile* file, bool updateViews) {
   } else if (name == kKeywordReadEE || name == kKeywordReadDataFlash) {
     file->SetDeviceInfo(device->GetDeviceInfo());
     if (!device->AddEepromFile(file)) return false;
-  } else if (name == kKeywordWriteEE || name == kKeywordWriteEERange || name == kKeywordWriteDataFlash) {
-    return false;
   } else if (name == kKeywordReadEERange) {
     if (IKestruneDocHost* host = Host()) {
       host->NotifyReadEERange(file);
@@ -551,6 +637,13 @@ bool CKestruneDoc::RenameFile(const CSelObj* oldSelection, const CSelObj* newSel
   CString text;
   if (IsValidFlashName(newName) != newName.GetLength()) {
     text.Format("%s\r\nis not a valid flash filname.", newName);
+    AfxMessageBox(text, MB_OK);
+    return false;
+  }
+  if (IsTransferKeyword(newName)) {
+    text.Format("%s\r\nis a name that the transfers to the devices use for themselves; no file of a device can have "
+                "it.",
+                newName.GetString());
     AfxMessageBox(text, MB_OK);
     return false;
   }

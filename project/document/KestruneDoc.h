@@ -131,6 +131,8 @@ class CKestruneDoc : public CDocument {
   // data the device was never known to hold). Every question before a read
   // replaces copies asks this, whatever the copy's modified flag says.
   static bool HoldsEdits(const CFFile* copy);
+  // Whether the device holds a flash file with data to write to it.
+  static bool HasFilesToWrite(const CDeviceData& device);
   // Whether a file command acts on an item of the device: the IR device keeps
   // its components and models in its database ("default.qds"), so its other
   // files and its models are not read, saved, exported, deleted or imported
@@ -138,6 +140,11 @@ class CKestruneDoc : public CDocument {
   // and item: true. The menus, the command update and the command itself ask this.
   static bool TakesFileCommand(UINT id, int code, int kind, const char* name);
   bool TakesFileCommand(UINT id) const;
+  // Why a command of the Device and Flash menus cannot act on the selection,
+  // as a box says it; empty when it can. The menus grey what cannot act (the
+  // command update asks this), and a command that comes all the same (a hot
+  // key) is refused with it, by the application that carries commands out.
+  CString WhyCommandCannotAct(UINT id) const;
   bool DeleteSelectedFile(const CSelObj* selection);
   bool RenameFile(const CSelObj* oldSelection, const CSelObj* newSelection);
 
@@ -160,7 +167,8 @@ class CKestruneDoc : public CDocument {
   void OnDeviceCommand(UINT id);
   void OnTemporaryPassFilter();
   void OnUpdateTemporaryPassFilter(CCmdUI* ui);
-  void OnUpdateCodeUpgrade(CCmdUI* ui);
+  // The Device and Flash menus' commands: offered where they can act.
+  void OnUpdateSelectionCommand(CCmdUI* ui);
   // Delete File is offered for a flash file only: an EEPROM image is no file
   // to delete, and a device or an IR model names none.
   void OnUpdateRemoveFile(CCmdUI* ui);

@@ -5,8 +5,12 @@
 
 #include <cstring>
 
+#include "platform/base/MessageBox.h"
+#include "platform/base/String.h"
 #include "platform/framework/CmdTarget.h"
 #include "platform/window/Window.h"
+#include "project/DeviceFeatures.h"
+#include "project/EditedCopies.h"
 #include "resources/CommandIds.h"
 
 namespace {
@@ -31,11 +35,6 @@ void CKestruneDoc::OnTemporaryPassFilter() {
 
 void CKestruneDoc::OnUpdateTemporaryPassFilter(CCmdUI* ui) { ui->Enable(TRUE); }
 
-void CKestruneDoc::OnUpdateCodeUpgrade(CCmdUI* ui) {
-  int code = 0, box = 0;
-  m_selection.GetDevice(&code, &box);
-  ui->Enable(code != 0);
-}
 
 void CKestruneDoc::OnUpdateRemoveFile(CCmdUI* ui) {
   const int kind = m_selection.GetKind();
@@ -43,7 +42,102 @@ void CKestruneDoc::OnUpdateRemoveFile(CCmdUI* ui) {
              TakesFileCommand(ui->m_nID));
 }
 
-void CKestruneDoc::OnUpdateFileCommand(CCmdUI* ui) { ui->Enable(TakesFileCommand(ui->m_nID)); }
+void CKestruneDoc::OnUpdateSelectionCommand(CCmdUI* ui) {
+  ui->Enable(TakesFileCommand(ui->m_nID) && WhyCommandCannotAct(ui->m_nID).IsEmpty());
+}
+
+CString CKestruneDoc::WhyCommandCannotAct(UINT id) const {
+  int code = 0, box = 0;
+  m_selection.GetDevice(&code, &box);
+  const int kind = m_selection.GetKind();
+  const CString name = m_selection.GetNameString();
+  switch (id) {
+    case ID_DEVICE_READ_DIRECTORY:
+    case ID_DEVICE_ADD:
+    case ID_DEVICE_FORMAT_FLASH:
+    case ID_TEMPORARY_PASS_FILTER:
+      // Each asks which device first.
+      return {};
+    default:
+      break;
+  }
+  CDeviceFeatures features;
+  if (!features.SetDevice(code, box)) return "No device is selected: select a device in the device tree first.";
+  const CString named = MessageDeviceName(code, box);
+  const CDeviceData* device = FindDevice(code, box);
+  switch (id) {
+    case ID_DEVICE_READ_ALL:
+    case ID_DEVICE_WRITE_ALL:
+    case ID_DEVICE_REMOVE:
+    case ID_DEVICE_CODE_UPGRADE:
+    case ID_DEVICE_DIMMER_LEVELS:
+    case ID_DEVICE_SETTINGS:
+    case ID_DEVICE_DIAGNOSTICS:
+    case ID_DEVICE_NETWORK_ELECTRICAL:
+    case ID_FILE_SETTINGS:
+      // These work on what the project holds of the device.
+      if (!device) return named + " is not in the project: add it with Device > Read From Device first.";
+      break;
+    default:
+      break;
+  }
+  // A file command's file: the selected flash file or EEPROM image.
+  auto fileProblem = [&](const char* doing) -> CString {
+    if ((kind & (kSelFlashFile | kSelEeprom)) == 0)
+      return CString::Formatted("No file is selected: %s the file or EEPROM image selected in the device tree.", doing);
+    const CFFile* file = GetSelectedFile(&m_selection);
+    const CString what = (kind & kSelEeprom) != 0 ? CString("The EEPROM image of " + named) : name;
+    if (!file) return what + " is not in the project: read it from the device first.";
+    if (file->GetDataLength() == 0) return what + " holds no data.";
+    return {};
+  };
+  switch (id) {
+    case ID_DEVICE_WRITE_ALL:
+      if (!HasFilesToWrite(*device)) return "Nothing to write: the project holds no file of " + named + " with data.";
+      return {};
+    case ID_DEVICE_SCREEN_CAPTURE:
+      if (!features.IsTouchPanelDevice()) return named + " has no screen to capture: Screen Capture takes a touch panel's.";
+      return {};
+    case ID_LCD_SETTINGS: {
+      if (!features.IsTouchPanel()) return named + " has no LCD settings: they are a touch panel's.";
+      const CFFile* image = FindEepromFile(code, box, m_selection.GetBoard());
+      if (!image || image->GetDataLength() == 0)
+        return "The project holds no EEPROM image of " + named +
+               ", which keeps its LCD settings: read it with Device > Read From Device first.";
+      return {};
+    }
+    case ID_EDIT_DMX_SCENES:
+      if (!features.IsPanelFamily()) return named + " keeps no DMX scenes: they are a touch panel's.";
+      return {};
+    case ID_DEVICE_DIAGNOSTICS:
+      if (!features.HasDiagnostics()) return named + " has no diagnostics.";
+      return {};
+    case ID_DEVICE_DIMMER_LEVELS:
+      if (!features.HasChannelLevels()) return named + " has no channel levels.";
+      return {};
+    case ID_FILE_READ:
+      if ((kind & (kSelFlashFile | kSelEeprom)) == 0)
+        return "No file is selected: Read from device reads the file or EEPROM image selected in the device tree.";
+      return {};
+    case ID_FILE_WRITE:
+      return fileProblem("Save to device writes");
+    case ID_FILE_EXPORT:
+      return fileProblem("Export File saves");
+    case ID_IR_LEARN_CODES:
+    case ID_IR_TEST_CODE:
+    case ID_IR_PLAY_CODES:
+    case ID_IR_IDENTIFY_CHANNELS: {
+      if (code != kIRDeviceCode)
+        return named + " is no IR device: IR codes are learned, played and tested through the IR device.";
+      const bool oneModel = id == ID_IR_LEARN_CODES || id == ID_IR_TEST_CODE;
+      if (oneModel && (kind & kSelIRModel) == 0)
+        return "No IR model is selected: select one of the IR device's models in the device tree first.";
+      return {};
+    }
+    default:
+      return {};
+  }
+}
 
 bool CKestruneDoc::TakesFileCommand(UINT id, int code, int kind, const char* name) {
   if (code != kIRDeviceCode) return true;
@@ -81,9 +175,10 @@ void CKestruneDoc::OnUserButton(UINT id) {
 void CKestruneDoc::OnIRCommand(UINT id) {
   int code = 0, box = 0;
   m_selection.GetDevice(&code, &box);
-  if (code != kIRDeviceCode) return;
-  // Learning and testing work on one model: the selection must be a model item.
-  const bool needsModel = id == ID_IR_LEARN_CODES || id == ID_IR_TEST_CODE;
-  if (needsModel && (m_selection.GetKind() & kSelIRModel) == 0) return;
+  // Only the IR device plays, and learning and testing work on one of its models.
+  if (const CString why = WhyCommandCannotAct(id); !why.IsEmpty()) {
+    AfxMessageBox(why, MB_OK | MB_ICONINFORMATION);
+    return;
+  }
   if (IKestruneDocHost* host = Host()) host->OnIRCommand(id, box, m_selection.GetIndex());
 }

@@ -341,6 +341,43 @@ TEST_F(CommandsTest, SaveAllWritesEveryFileWithDataAfterTheQuestion) {
   bus.Inspect([&] { EXPECT_EQ(panel->files.count("PAGE0003PAG_"), 0u) << "a file without data is not sent"; });
 }
 
+// A dimmer keeps no flash file system of its own type, yet takes the files
+// the settings dialogs make: Save all asks before it writes them too. No
+// leaves the file the dimmer has, and the refusal points back to the
+// question; Yes replaces it.
+TEST_F(CommandsTest, SaveAllAsksForADimmerAndNoKeepsTheFileItHas) {
+  varnetsim::SimFlashDevice* dimmer = AddSimDevice(72, 3);
+  bus.Inspect([&] { dimmer->files["D1TOD2__XLT_"] = Bytes(6, 1); });
+  StartOnBus();
+  AddProjectFile(72, 3, "D1TOD2__XLT_", std::vector<BYTE>(20, 0x41), true);
+  AddProjectFile(72, 3, "PASSFLT0BIN_", std::vector<BYTE>(30, 0x42), true);
+  Select(72, 3, kSelDevice);
+  m_boxes->Answer({IDNO});
+  Command(ID_DEVICE_WRITE_ALL);
+  ASSERT_GE(m_boxes->Count(), 1u);
+  EXPECT_EQ(m_boxes->Shown()[0].text, "Over write existing data?\nDevice::" + GetDeviceTypeNameString(72, 2, 3));
+  const CString refused =
+      "12 Channel Dimmer Box 3 refused to take D1TOD2__XLT_: it already has a file of that name.\nAnswer Yes to "
+      "\"Over write existing data?\" to replace the device's file.";
+  ASSERT_TRUE(RunTransfers([&] {
+    const std::vector<CString> texts = BoxTexts();
+    return FilesOf(dimmer).count("PASSFLT0BIN_") == 1 && std::find(texts.begin(), texts.end(), refused) != texts.end();
+  })) << [&] {
+    std::string s;
+    for (const CString& t : BoxTexts()) s += t.str() + "\n";
+    return s;
+  }();
+  EXPECT_EQ(FilesOf(dimmer)["D1TOD2__XLT_"], Bytes(6, 1)) << "No keeps the dimmer's file";
+  m_boxes->Clear();
+  m_boxes->Answer({IDYES});
+  Command(ID_DEVICE_WRITE_ALL);
+  ASSERT_TRUE(RunTransfers([&] {
+    return FilesOf(dimmer)["D1TOD2__XLT_"] == Bytes(20, 0x41) && !m_app->GetTransferStack()->HasWork();
+  }));
+  for (const CString& text : BoxTexts())
+    EXPECT_EQ(text.str().find("refused"), std::string::npos) << text.str();
+}
+
 TEST_F(CommandsTest, FormatWithOldFormatWritesTheMarkerFileAndFormatsNothing) {
   varnetsim::SimFlashDevice* panel = AddSimDevice(kPanel, kBox);
   bus.Inspect([&] { panel->files["PAGE0001PAG_"] = Bytes(5, 0); });
@@ -596,7 +633,11 @@ TEST_F(CommandsTest, SingleFirmwareUpdateIsEnabledOnlyWithASelectedDevice) {
   EXPECT_FALSE(IsEnabled(*m_app, ID_FIRMWARE_UPDATE_SINGLE));
   EXPECT_TRUE(IsEnabled(*m_app, ID_FIRMWARE_UPDATE_RANGE));
   EXPECT_TRUE(IsEnabled(*m_app, ID_TEMPORARY_PASS_FILTER));
+  // The update works on a device of the project: one the project lacks is greyed too.
   Select(kPanel, kBox, kSelDevice);
+  EXPECT_FALSE(IsEnabled(*m_app, ID_DEVICE_CODE_UPGRADE));
+  EXPECT_FALSE(IsEnabled(*m_app, ID_FIRMWARE_UPDATE_SINGLE));
+  ASSERT_NE(AddProjectFile(kPanel, kBox, "PAGE0001PAG_", Pattern(40, 1)), nullptr);
   EXPECT_TRUE(IsEnabled(*m_app, ID_DEVICE_CODE_UPGRADE));
   EXPECT_TRUE(IsEnabled(*m_app, ID_FIRMWARE_UPDATE_SINGLE));
 }

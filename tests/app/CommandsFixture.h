@@ -59,6 +59,7 @@ class FakeDeviceDialogs : public IDeviceCommandDialogs {
     return file;
   }
   bool RunFirmwareRange(CWnd*, FirmwareRangeRequest* request) override {
+    ++rangeRuns;
     rangeSeen = *request;
     rangeFileText = request->file ? request->file->GetText() : CString();
     rangeFileName = request->file ? request->file->GetName() : CString();
@@ -91,6 +92,7 @@ class FakeDeviceDialogs : public IDeviceCommandDialogs {
   std::vector<BYTE> firmware;
   int firmwareOptions = 0;
   std::vector<SingleCall> singleCalls;
+  int rangeRuns = 0;
   FirmwareRangeRequest rangeSeen;
   CString rangeFileText, rangeFileName;
   std::function<void(FirmwareRangeRequest*)> rangeAnswer;

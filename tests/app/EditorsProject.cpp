@@ -4,6 +4,12 @@
 //                                             scenes, and the IR device (172, box 1) with its
 //                                             component and model files
 //   editors_project dump PATH CODE BOX NAME   the bytes of one file of a saved project, as hex
+//   editors_project files PATH                every flash file the project file holds, as it
+//                                             holds it: CODE:BOX NAME LENGTH a line
+//   editors_project filed-firmware PATH       a project as the program saved one after a
+//                                             firmware update of the dimmer (72, box 3): the
+//                                             dimmer holds the firmware image as a file named
+//                                             "firmware", and a translation file D1TOD2__XLT_
 //   editors_project components PATH           the IR device's components as the program reads
 //                                             them: name|model|output|power|carrier a line
 //   editors_project operations PATH           the first IR model's operations: name|lead delay|code
@@ -30,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "panelcontent/dmx/DMXDimCh.h"
@@ -39,7 +46,11 @@
 #include "pageeditor/TPPageEd.h"
 #include "tests/pageeditor/PageBytes.h"
 #include "panelcontent/names/Names.h"
+#include "platform/base/Archive.h"
+#include "platform/base/File.h"
 #include "platform/registry/Registry.h"
+#include "project/document/KestruneDoc.h"
+#include "project/document/ProjectFile.h"
 #include "tests/mainwindow/MainViewTestSupport.h"
 #include "tests/support/ScriptedMessageBox.h"
 #include "tests/support/TempDir.h"
@@ -303,6 +314,80 @@ int Dump(const char* path, int code, int box, const char* name) {
   return 0;
 }
 
+int Files(const char* path) {
+  // Read as the file holds it, without what opening a project leaves out.
+  CFile file;
+  if (!file.Open(path, CFile::modeRead)) {
+    std::fprintf(stderr, "editors_project: cannot open %s\n", path);
+    return 1;
+  }
+  CDeviceDataCol devices;
+  try {
+    CArchive ar(&file, CArchive::load);
+    if (ReadProjectFile(ar, devices, nullptr) != ProjectReadResult::kRead) return 1;
+  } catch (const CException&) {
+    std::fprintf(stderr, "editors_project: %s is damaged\n", path);
+    return 1;
+  }
+  for (INT_PTR d = 0; d < devices.GetCount(); ++d) {
+    int code = 0, box = 0;
+    devices.GetDevice(d)->GetDevice(&code, &box);
+    const CFFiles* files = devices.GetDevice(d)->GetFlashFiles();
+    for (INT_PTR i = 0; i < files->GetCount(); ++i)
+      std::printf("%d:%d %s %u\n", code, box, files->GetFile(i)->GetName().GetString(),
+                  static_cast<unsigned>(files->GetFile(i)->GetDataLength()));
+  }
+  return 0;
+}
+
+// A firmware download image for the dimmer: the 32-byte download head ('B',
+// format 2), then the firmware's own, which names device code 72, version
+// 3.05 and build 77.
+std::vector<BYTE> DimmerFirmware() {
+  std::vector<BYTE> image(96);
+  for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<BYTE>(i * 29 + 5);
+  image[0] = 'B';
+  image[1] = 2;
+  image[34] = 72;
+  image[35] = 0x03;
+  image[36] = 0x05;
+  image[54] = 0;
+  image[55] = 77;
+  return image;
+}
+
+int MakeFiledFirmware(const char* path) {
+  CKestruneDoc doc;
+  if (!doc.OnNewDocument()) return 1;
+  auto* image = new CFFile;
+  image->SetDevice(72, 3);
+  image->SetName("readee");
+  if (!doc.AddFile(image, false)) {
+    delete image;
+    return 1;
+  }
+  // Put straight into the device's list, as the program once filed a firmware update's echo.
+  CFFiles* files = doc.FindDevice(72, 3)->GetFlashFiles();
+  const std::vector<BYTE> firmware = DimmerFirmware();
+  const std::vector<BYTE> translation = {0x5C, 0x01, 0x20, 0x30, 0x40, 0x50, 0x60, 0x00, 0x01, 0x02, 0x03, 0x04};
+  for (const auto& [name, data] : {std::pair<const char*, std::vector<BYTE>>{"firmware", firmware},
+                                   std::pair<const char*, std::vector<BYTE>>{"D1TOD2__XLT_", translation}}) {
+    auto* file = new CFFile;
+    file->SetDevice(72, 3);
+    file->SetName(name);
+    file->SetData(data.data(), static_cast<DWORD>(data.size()));
+    if (!files->AddFile(file)) {
+      delete file;
+      return 1;
+    }
+  }
+  if (!doc.OnSaveDocument(path)) {
+    std::fprintf(stderr, "editors_project: cannot save %s\n", path);
+    return 1;
+  }
+  return 0;
+}
+
 int Components(const char* path) {
   CKestruneDoc doc;
   mainview_test::DocumentProject project(&doc);
@@ -366,10 +451,16 @@ int main(int argc, char** argv) {
     status = Components(argv[2]);
   } else if (argc == 3 && std::string(argv[1]) == "operations") {
     status = Operations(argv[2]);
+  } else if (argc == 3 && std::string(argv[1]) == "files") {
+    status = Files(argv[2]);
+  } else if (argc == 3 && std::string(argv[1]) == "filed-firmware") {
+    status = MakeFiledFirmware(argv[2]);
   } else if (argc == 6 && std::string(argv[1]) == "dump") {
     status = Dump(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
   } else {
-    std::fprintf(stderr, "usage: editors_project make PATH | page PATH | views PATH | widgets PATH | dump PATH CODE BOX NAME | components PATH | operations PATH\n");
+    std::fprintf(stderr,
+                 "usage: editors_project make PATH | page PATH | views PATH | widgets PATH | dump PATH CODE BOX NAME | "
+                 "files PATH | filed-firmware PATH | components PATH | operations PATH\n");
   }
   RegSetStoreFolder(nullptr);
   return status;

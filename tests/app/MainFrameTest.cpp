@@ -795,19 +795,26 @@ TEST_F(MainFrameTest, TheDeviceTreesMenusShowWhatEachItemOffers) {
   ASSERT_TRUE(treetest::AddEeprom(*doc, treetest::NewEeprom(207, 2, 0)));
   ASSERT_TRUE(treetest::AddEeprom(*doc, treetest::NewEeprom(207, 2, 2)));
   treetest::SetListing(*doc, 207, 2, {"LISTED01PAG_"});
+  // A dimmer whose project copy holds no file: nothing to save to it.
+  ASSERT_TRUE(doc->AddFile(treetest::NewEeprom(72, 3, 0), false));
   doc->UpdateAllViews(nullptr, kHintRefresh, nullptr);
   const CString panel = GetDeviceTypeNameString(207, 2, 2);
+  const CString dimmer = GetDeviceTypeNameString(72, 2, 3);
   const std::vector<ShownEntry> panelMenu = {{32820, kOn}, {32822, kOn}, {32824, kOn}, {32825, kOn},
                                              {32832, kOn}, {32827, kOn}, {32831, kOn}, {32833, kOn},
                                              {32837, kOn}, {32823, kOn}, {32856, kOn}, {32857, kOn},
                                              {32819, kOn}, {32830, kOn}, {32828, kOn}};
   const Case cases[] = {
       {panel.GetString(), panelMenu},
+      {dimmer.GetString(),
+       {{32820, kOn}, {32822, kOn}, {32824, kOn}, {32825, kOn}, {32832, kGrey}, {32827, kOn}, {32831, kOn},
+        {32833, kOn}, {32837, kGrey}, {32823, kOn}, {32819, kOn}}},
       // An accessory module's image names no file of the device.
       {"EEPROM AM1", nothingNamed},
       {"PAGE0001PAG_", {{32806, kOn}, {32807, kOn}, {32823, kOn}, {32811, kOn}, {32812, kOn}, {32814, kOn}}},
+      // An empty file has nothing to save to the device either.
       {"EMPTY001PAG_",
-       {{32806, kOn}, {32807, kOn}, {32823, kOn}, {32811, kGrey}, {32812, kOn}, {32814, kGrey}}},
+       {{32806, kOn}, {32807, kGrey}, {32823, kOn}, {32811, kGrey}, {32812, kOn}, {32814, kGrey}}},
       {"LISTED01PAG_", {{32806, kOn}, {32823, kOn}, {32812, kOn}, {32814, kGrey}}},
       // The main board's image is no file that can be deleted.
       {"EEPROM", {{32806, kOn}, {32807, kOn}, {32823, kOn}, {32811, kOn}, {32812, kGrey}, {32814, kOn}}},

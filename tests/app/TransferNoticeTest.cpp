@@ -59,6 +59,7 @@ TEST(TransferNotice, EveryEndingNamesTheDeviceAndTheReason) {
     O outcome;
     const char* status;
     const char* problem;
+    bool overwriteDeclined = false;  // the write went out after "No" to "Over write existing data?"
   } cases[] = {
       {Outcome(DFTOPREAD, "PAGE0001PAG_", 207, 2, O::kDone), "Read PAGE0001PAG_ from Touch Panel Box 2.", ""},
       {Outcome(DFTOPDIR, "directory", 207, 2, O::kDone), "Read the file list from Touch Panel Box 2.", ""},
@@ -70,7 +71,12 @@ TEST(TransferNotice, EveryEndingNamesTheDeviceAndTheReason) {
       {Outcome(DFTOPWRITE, "PAGE0001PAG_", 207, 2, O::kRefused, 0x84),
        "Touch Panel Box 2 refused to take PAGE0001PAG_: it already has a file of that name.",
        "Touch Panel Box 2 refused to take PAGE0001PAG_: it already has a file of that name.\nAnswer Yes to \"Over "
-       "write existing data?\" to replace the device's file."},
+       "write existing data?\" to replace the device's file.",
+       true},
+      // A write no question came before (the old format's marker) points to none.
+      {Outcome(DFTOPWRITE, "YornFmt.txt", 207, 2, O::kRefused, 0x84),
+       "Touch Panel Box 2 refused to take YornFmt.txt: it already has a file of that name.",
+       "Touch Panel Box 2 refused to take YornFmt.txt: it already has a file of that name."},
       {written, "Touch Panel Box 2 refused to take PAGE0001PAG_: its flash has too little free space for 5000 bytes.",
        "Touch Panel Box 2 refused to take PAGE0001PAG_: its flash has too little free space for 5000 bytes.\nDelete "
        "files from the device, or format its flash, to make room."},
@@ -134,7 +140,7 @@ TEST(TransferNotice, EveryEndingNamesTheDeviceAndTheReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
-    const TransferNotice notice = DescribeTransferOutcome(c.outcome);
+    const TransferNotice notice = DescribeTransferOutcome(c.outcome, CString(), c.overwriteDeclined);
     EXPECT_EQ(notice.status.str(), c.status);
     std::string problem = notice.problem.str();
     // The hint after a device that does not answer is the same for all of them.

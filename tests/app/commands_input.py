@@ -826,17 +826,33 @@ def case_preset_levels(args, x):
     finish(x, program)
 
 
+def bmp_pixels(data):
+    """A 1-bit Windows bitmap's pixels as rows of booleans from the top (True where the palette's colour is
+    white), read from its own headers."""
+    check(data[:2] == b"BM", "a Windows bitmap: %r" % data[:2])
+    offset = struct.unpack("<I", data[10:14])[0]
+    size, width, height, planes, bits = struct.unpack("<IiiHH", data[14:30])
+    check(bits == 1 and planes == 1, "one bit a pixel: %d" % bits)
+    palette = [data[14 + size + 4 * i:14 + size + 4 * i + 3] for i in range(2)]
+    white = [p == b"\xff\xff\xff" for p in palette]
+    row = (width + 31) // 32 * 4
+    rows = []
+    for y in range(abs(height)):
+        start = offset + y * row
+        rows.append([white[(data[start + x // 8] >> (7 - x % 8)) & 1] for x in range(width)])
+    return rows if height < 0 else rows[::-1]
+
+
 def case_capture_import(args, x):
     """Device > Screen Capture saves the panel's screen as a picture on the PC; Flash > Import
     File... copies a file from the PC into the project, which Flash > Save to device puts on the panel."""
     network, program = start_with_panel(args, x)
     select_row(x, program, DEVICE_ROW)
-    # The simulated panel's screen is no picture the program knows: it says so and saves the bytes as they came.
+    # The simulated panel's screen (its first file is no page, so it shows no backdrop: all white) is
+    # offered for saving as a Windows bitmap.
     picture = os.path.join(x.tmp, "panel-screen.bmp")
     before = program.windows()
     menu(x, program, "d", "c")
-    box = expect_box(args, x, program, before, "screen-capture-damaged", "a damaged capture is reported", )
-    answer(x, program, box)
     dialog = new_window(x, program, before, 10, name="Save As")
     check(dialog, "the capture is offered for saving")
     shown(x, dialog)
@@ -844,9 +860,11 @@ def case_capture_import(args, x):
     x.key("ctrl+a")
     x.type_text(picture)
     answer(x, program, dialog)
-    screen = bytes((i * 3) & 0xFF for i in range(300))
-    check(wait_until(lambda: os.path.exists(picture) and open(picture, "rb").read() == screen, 10),
-          "the panel's screen is saved as it came to " + picture)
+    check(wait_until(lambda: os.path.exists(picture), 10), "the panel's screen is saved to " + picture)
+    with open(picture, "rb") as f:
+        rows = bmp_pixels(f.read())
+    check(len(rows) == 240 and all(len(r) == 320 and all(r) for r in rows),
+          "the picture is the panel's white screen, 320 x 240")
     # Flash > Import File...: the Open dialog takes the typed path.
     source = os.path.join(x.tmp, "lobby.anm")
     with open(source, "wb") as f:

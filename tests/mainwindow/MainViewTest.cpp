@@ -454,6 +454,50 @@ TEST_F(MainViewTest, RowCommandsAddAndDeleteRecordsOfTheGridShown) {
   EXPECT_EQ(View()->GetViewPage(), shown) << "a page has no rows";
 }
 
+// The Page menu's commands are offered where they act on what the view
+// shows: inserting and the properties on a page (not its dump), deleting on a
+// selected widget of it, the rows on a grid of records (deleting on selected
+// rows); anywhere else they are greyed, since they would do nothing.
+TEST_F(MainViewTest, PageMenuCommandsAreOfferedWhereTheyAct) {
+  Add("PAGE0001PAG_", NewPageBytes());
+  Add("LOGO____BMP_", PanelBitmapBytes(16, 16, 0));
+  auto offered = [&](UINT id) {
+    RecordingCmdUI ui;
+    ui.m_nID = id;
+    m_host->Frame()->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+    return ui.enabled;
+  };
+  struct Case {
+    const char* what;
+    std::vector<BOOL> offered;  // Insert Button, Text, Slider, Delete, Properties, Add Row, Delete Row
+  };
+  const UINT ids[] = {ID_INSERT_BUTTON, ID_INSERT_TEXT,  ID_INSERT_SLIDER, ID_DELETE_WIDGET,
+                      ID_EDIT_PROPERTIES, ID_ADD_ROW, ID_DELETE_ROW};
+  auto expect = [&](const Case& c) {
+    for (size_t i = 0; i < std::size(ids); ++i) EXPECT_EQ(offered(ids[i]), c.offered[i]) << c.what << " " << ids[i];
+  };
+  SelectFile("PAGE0001PAG_");
+  expect({"a page", {TRUE, TRUE, TRUE, FALSE, TRUE, FALSE, FALSE}});
+  View()->SetInsertPoint(POINT{40, 40});
+  View()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_INSERT_BUTTON, 0), 0);
+  View()->SetInsertPoint(POINT{45, 45});
+  ASSERT_TRUE(View()->SelectAt());
+  expect({"a page with a widget selected", {TRUE, TRUE, TRUE, TRUE, TRUE, FALSE, FALSE}});
+  m_options.Get().SetViewIndex(kViewHex);
+  SelectFile("PAGE0001PAG_");
+  expect({"a page's dump", {FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE}});
+  m_options.Get().SetViewIndex(kViewGraphic);
+  SelectFile("LOGO____BMP_");
+  expect({"a bitmap", {FALSE, FALSE, FALSE, FALSE, FALSE, FALSE, FALSE}});
+  CGridCtrlSX* grid = ShowNamesGrid();
+  ASSERT_NE(grid, nullptr);
+  expect({"a grid of names", {FALSE, FALSE, FALSE, FALSE, FALSE, TRUE, FALSE}});
+  View()->SendMessage(WM_COMMAND, MAKEWPARAM(ID_ADD_ROW, 0), 0);
+  grid->SetFocusCell(grid->GetRowCount() - 1, 1);
+  grid->SelectRange(grid->GetRowCount() - 1, 1, grid->GetRowCount() - 1, 1);
+  expect({"a grid of names with a row selected", {FALSE, FALSE, FALSE, FALSE, FALSE, TRUE, TRUE}});
+}
+
 // Cut, Copy and Paste of the menu bar and the "Main" bar reach the grid on
 // show while it has the keyboard, and nothing else takes them.
 TEST_F(MainViewTest, ClipboardCommandsGoToTheGridThatHasTheKeyboard) {

@@ -1,5 +1,8 @@
 #include "tools/varnet-sim/SimFlashDevice.h"
 
+#include <algorithm>
+#include <string>
+
 namespace varnetsim {
 
 namespace {
@@ -69,7 +72,38 @@ SimFlashDevice::SimFlashDevice(std::uint8_t code, std::uint16_t box, bool varnet
   dataFlash.resize(EepromSize(code, 0));
   for (std::size_t i = 0; i < dataFlash.size(); ++i)
     dataFlash[i] = static_cast<std::uint8_t>((i * 13 + 5) & 0xFF);
-  for (int i = 0; i < 300; ++i) screen.push_back(static_cast<std::uint8_t>(i * 3));
+}
+
+Bytes SimFlashDevice::ScreenPicture() const {
+  constexpr std::size_t kWidth = 320, kHeight = 240, kRow = (kWidth + 15) / 16 * 2;
+  Bytes out;
+  PutBig(out, kWidth, 2);
+  PutBig(out, kHeight, 2);
+  PutBig(out, kRow / 2, 2);
+  PutBig(out, kHeight * kRow, 2);
+  out.resize(8 + kHeight * kRow, 0xFF);
+  // A page's first record names its backdrop in bytes 32-45, NUL-padded.
+  auto page = files.find("PAGE0001PAG_");
+  static const char kPageTag[7] = {'<', 'p', 'a', 'g', 'e', '>', 0};
+  if (page == files.end() || page->second.size() < 46 || !std::equal(kPageTag, kPageTag + 7, page->second.begin()))
+    return out;
+  const Bytes& record = page->second;
+  std::string name;
+  for (std::size_t i = 32; i < 46 && record[i] != 0; ++i) name += static_cast<char>(record[i]);
+  auto bitmap = files.find(name);
+  if (bitmap == files.end() || bitmap->second.size() < 8) return out;
+  const Bytes& b = bitmap->second;
+  const std::size_t width = Big(b, 0, 2), height = Big(b, 2, 2), row = Big(b, 4, 2) * 2;
+  if (width == 0 || height == 0 || row * 8 < width || 8 + height * row > b.size()) return out;
+  for (std::size_t y = 0; y < std::min(height, kHeight); ++y) {
+    for (std::size_t x = 0; x < std::min(width, kWidth); ++x) {
+      const bool white = (b[8 + y * row + x / 8] & (0x80 >> (x % 8))) != 0;
+      std::uint8_t& at = out[8 + y * kRow + x / 8];
+      const auto bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
+      at = static_cast<std::uint8_t>(white ? (at | bit) : (at & ~bit));
+    }
+  }
+  return out;
 }
 
 Bytes* SimFlashDevice::Memory(int code, int board) {
@@ -322,7 +356,8 @@ std::vector<Bytes> SimFlashDevice::AnswerFile(const Bytes& p) {
       if (sub == 0x10) {
         t.data = Directory();
       } else if (sub == 0x13) {
-        t.data = screen;
+        if (screen.empty() && !HasScreen()) return {FileReply(p, 0x81, 0, 0)};
+        t.data = screen.empty() ? ScreenPicture() : screen;
       } else {
         auto f = files.find(name);
         if (f == files.end()) return {FileReply(p, 0x85, 0, 0)};

@@ -55,7 +55,10 @@ class SimFlashDevice : public SimDevice {
   Bytes dataFlash;
   Bytes firmwareSlot;  // the last firmware image that was written and checked
   int firmwareWrites = 0;
-  Bytes screen;                      // what a screen capture returns
+  // What a screen capture sends when set; otherwise a touch panel sends
+  // what it shows (ScreenPicture) and any other device, having no screen,
+  // refuses the capture.
+  Bytes screen;
   std::uint8_t packetSizeCode = 30;  // m of the file replies: blocks of 4m + 4 bytes
   std::uint32_t freeSpace = 1u << 20;
   DeviceFaults faults;
@@ -84,6 +87,15 @@ class SimFlashDevice : public SimDevice {
 
   // The EEPROM size by device code and board, as the device has it.
   static std::size_t EepromSize(std::uint8_t code, int board);
+
+  // Whether the device is a touch panel (codes 207 and 243), with a screen.
+  bool HasScreen() const { return Code() == 207 || Code() == 243; }
+  // A touch panel's screen, 320 x 240, as a panel bitmap: an 8-byte header
+  // (width, height, 16-bit units per row, bytes of rows; big-endian), then
+  // the rows from the top, each pixel a bit from a unit's top bit on, a set
+  // bit white. The simulated panel shows the backdrop of its first page
+  // (PAGE0001PAG_) on white, and nothing of its widgets.
+  Bytes ScreenPicture() const;
 
  protected:
   // Keeps the packet among those seen and counts it as a possible change.

@@ -139,7 +139,7 @@ TEST_F(Operations, ScreenCaptureAndEmptyFile) {
   ASSERT_TRUE(Idle());
   auto screen = TakeFinished(*stack, "screendump", 207, 2);
   ASSERT_NE(screen, nullptr);
-  net.Inspect([&] { EXPECT_EQ(screen->Data(), panel.screen); });
+  net.Inspect([&] { EXPECT_EQ(screen->Data(), panel.ScreenPicture()); });
   size_t blockRequests = SentWith(0x92).size();
   ASSERT_TRUE(stack->RequestRead("EMPTY0000001", 207, 2));
   ASSERT_TRUE(Idle());
@@ -250,6 +250,39 @@ TEST_F(Operations, MemoryChunksFollowTheDevice) {
   EXPECT_EQ(writes[0][14], 64);
   EXPECT_EQ(writes[1][14], 40);
   EXPECT_EQ(writes[1][12], 0);  // the refused chunk went again at the same address
+}
+
+// A file named as a transfer keyword is refused as a file to write, whether
+// the worker is free or busy: "firmware" would flash the device, "directory"
+// would stand in the device's list, and so on.
+TEST_F(Operations, NoFileNamedAsATransferKeywordIsWrittenToADevice) {
+  auto& dimmer = net.Add(72, 3);
+  const Bytes image = FirmwareImage(72, 0x0305, 77, 64);
+  for (const char* name : {"firmware", "EEfirmware", "directory", "screendump", "readee", "readee1", "readeerange",
+                           "RdDFlsh", "FWRange", "writeee", "writeeerange", "WrDFlsh"}) {
+    SCOPED_TRACE(name);
+    for (bool busy : {false, true}) {
+      // A read of the device's list keeps the worker busy for the second try: the write would be queued.
+      if (busy) ASSERT_TRUE(stack->RequestDirectory(72, 3));
+      const size_t opens = SentWith(0x90).size();
+      auto file = MakeFile(name, 72, 3, image);
+      EXPECT_FALSE(stack->RequestWrite(file.get(), 1));
+      EXPECT_FALSE(stack->RequestWrite(file.get(), 0));
+      ASSERT_TRUE(Idle());
+      for (size_t i = opens; i < SentWith(0x90).size(); ++i)
+        EXPECT_EQ(SentWith(0x90)[i][9], 0x10) << "only the list was asked for";
+      while (stack->GetFinishedCount() > 0) delete stack->GetFinishedFile(0, true);
+    }
+  }
+  net.Inspect([&] {
+    EXPECT_EQ(dimmer.firmwareWrites, 0);
+    EXPECT_TRUE(dimmer.files.empty());
+  });
+  // Any other name is written as a file.
+  auto file = MakeFile("D1TOD2__XLT_", 72, 3, Bytes{1, 2, 3});
+  ASSERT_TRUE(stack->RequestWrite(file.get(), 0));
+  ASSERT_TRUE(Idle());
+  net.Inspect([&] { EXPECT_EQ(dimmer.files["D1TOD2__XLT_"], (Bytes{1, 2, 3})); });
 }
 
 TEST_F(Operations, FirmwareReachesTheSlotAndTheReportSaysSo) {

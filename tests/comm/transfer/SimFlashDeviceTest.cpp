@@ -14,7 +14,8 @@ Bytes Request(std::uint8_t opcode, const Bytes& body) {
   return MakeV2(opcode, 0xD3, 1, 207, 2, body);
 }
 
-Bytes Open(std::uint8_t sub, const std::string& name, std::uint32_t length) {
+Bytes Open(std::uint8_t sub, const std::string& name, std::uint32_t length, std::uint8_t code = 207,
+           std::uint16_t box = 2) {
   Bytes body(21, 0);
   body[0] = sub;
   body[1] = 0xFF;
@@ -24,7 +25,7 @@ Bytes Open(std::uint8_t sub, const std::string& name, std::uint32_t length) {
   body[5] = static_cast<std::uint8_t>(length);
   body[8] = static_cast<std::uint8_t>(name.size());
   for (size_t i = 0; i < name.size() && i < 12; ++i) body[9 + i] = static_cast<std::uint8_t>(name[i]);
-  return Request(0x90, body);
+  return MakeV2(0x90, 0xD3, 1, code, box, body);
 }
 
 TEST(SimFlashDevice, RepeatedMessagesGetTheSameAnswers) {
@@ -133,6 +134,46 @@ TEST(SimFlashDevice, TouchPanelsAnswerThePortStatusOfTheDiagnostics) {
   EXPECT_EQ(panel.portErrors[1], 0u);
   varnetsim::SimFlashDevice ir(172, 2);
   EXPECT_TRUE(ir.Answer(MakeV2(0x82, 0xD3, 1, 172, 2, {2, 0, 0, 0, 0, 0})).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A touch panel's screen capture is a 320 x 240 panel bitmap of what it
+// shows: its first page's backdrop on white. A device without a screen
+// refuses the capture.
+TEST(SimFlashDevice, ATouchPanelsScreenCaptureIsAPanelBitmapOfItsFirstPagesBackdrop) {
+  varnetsim::SimFlashDevice panel(207, 2);
+  const std::size_t row = 40;  // 320 pixels in 16-bit units
+  Bytes white = {0x01, 0x40, 0x00, 0xF0, 0x00, 0x14, 0x25, 0x80};
+  white.resize(8 + 240 * row, 0xFF);
+  EXPECT_EQ(panel.ScreenPicture(), white) << "no page: a white screen";
+  // A page record naming its backdrop, and a 17 x 2 bitmap: two units a row, its black pixels at (0, 0),
+  // (16, 0) and all of row 1; the bits past its width carry nothing.
+  Bytes page(160, 0);
+  const std::string tag = "<page>";
+  std::copy(tag.begin(), tag.end(), page.begin());
+  const std::string backdrop = "STRIPES_BMP_";
+  std::copy(backdrop.begin(), backdrop.end(), page.begin() + 32);
+  panel.files["PAGE0001PAG_"] = page;
+  panel.files["STRIPES_BMP_"] = {0, 17, 0, 2, 0, 2, 0, 8, 0x7F, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+  Bytes shown = white;
+  shown[8] = 0x7F;
+  shown[8 + 2] = 0x7F;
+  shown[8 + row] = 0x00;
+  shown[8 + row + 1] = 0x00;
+  shown[8 + row + 2] = 0x7F;
+  EXPECT_EQ(panel.ScreenPicture(), shown);
+  // Asked for over the network it announces that many bytes.
+  const auto opened = panel.Answer(Open(0x13, "screendump", 0));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0][9], 1);
+  EXPECT_EQ((opened[0][12] << 16) | (opened[0][13] << 8) | opened[0][14], static_cast<int>(shown.size()));
+  varnetsim::SimFlashDevice dimmer(72, 3);
+  const auto refused = dimmer.Answer(Open(0x13, "screendump", 0, 72, 3));
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0][9], 0x81);
 }
 
 }  // namespace

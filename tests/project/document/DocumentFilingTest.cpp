@@ -59,9 +59,13 @@ TEST_F(DocumentFilingTest, FilesAreRoutedByTheirName) {
     bool hintOne;
   } cases[] = {
       {"PAGE0001PAG_", true, true, false, true}, {"readee", true, false, true, true},
-      {"RdDFlsh", true, false, true, true},      {"writeee", false, false, false, false},
-      {"writeeerange", false, false, false, false}, {"WrDFlsh", false, false, false, false},
-      {"readeerange", true, false, false, false},
+      {"RdDFlsh", true, false, true, true},      {"readeerange", true, false, false, false},
+      // The echoes of writes, firmware's among them, and the keywords that name no device's file: nothing
+      // is filed, and no device joins the project for them.
+      {"writeee", false, false, false, false},    {"writeeerange", false, false, false, false},
+      {"WrDFlsh", false, false, false, false},    {"firmware", false, false, false, false},
+      {"EEfirmware", false, false, false, false}, {"screendump", false, false, false, false},
+      {"FWRange", false, false, false, false},    {"readee2", false, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -72,6 +76,11 @@ TEST_F(DocumentFilingTest, FilesAreRoutedByTheirName) {
     EXPECT_EQ(taken, c.taken);
     if (!taken) delete file;
     CDeviceData* device = doc.FindDevice(207, 5);
+    if (!c.taken) {
+      EXPECT_EQ(device, nullptr) << "a refused file adds no device";
+      EXPECT_FALSE(doc.IsModified());
+      continue;
+    }
     ASSERT_NE(device, nullptr) << "a file's device joins the project";
     EXPECT_EQ(device->GetVersion(), -1);
     EXPECT_EQ(device->GetFlashFiles()->GetCount(), c.entersFlashFiles ? 1 : 0);

@@ -68,6 +68,41 @@ TEST_F(ProjectFileTest, ProjectSurvivesOpenSaveReopenByteIdentical) {
   EXPECT_EQ(m_boxes.Count(), 0u);
 }
 
+// A project saved while the echo of a firmware update was filed as a file
+// "firmware" opens without it, and without any file named as a transfer
+// keyword: one box names each, the project is marked changed, and saved it
+// is the project without them.
+TEST_F(ProjectFileTest, FilesNamedAsTransferKeywordsAreLeftOutWhenAProjectOpens) {
+  std::vector<TableDevice> devices = {MakeTableDevice(72, 3, "", 1), MakeTableDevice(207, 3, "Foyer panel", 2)};
+  const std::vector<TableDevice> without = devices;
+  TableFile firmware = devices[0].files[0];
+  firmware.name = "firmware";
+  firmware.data = std::vector<std::uint8_t>(96, 0x42);
+  devices[0].files.insert(devices[0].files.begin() + 1, firmware);
+  TableFile listing = devices[1].files[0];
+  listing.name = "directory";
+  devices[1].files.push_back(listing);
+  CString in = m_dir.File("in.qnp"), out = m_dir.File("out.qnp");
+  TempDir::WriteBytes(in, TableProject(6, devices, {}));
+  CKestruneDoc doc;
+  ASSERT_TRUE(doc.OnOpenDocument(in));
+  ASSERT_EQ(doc.GetDeviceCount(), 2);
+  for (int d = 0; d < 2; ++d) {
+    const CFFiles* files = doc.GetDevice(d)->GetFlashFiles();
+    ASSERT_EQ(files->GetCount(), 2) << d;
+    EXPECT_EQ(files->GetFile(0)->GetName(), "PAGE0001PAG_");
+    EXPECT_EQ(files->GetFile(1)->GetName(), "A_NAMES_DAT_");
+  }
+  ASSERT_EQ(m_boxes.Count(), 1u);
+  const std::string text = m_boxes.Last().text.str();
+  EXPECT_EQ(text.find("in.qnp held files that are no device's files; they were left out:\r\n"), 0u) << text;
+  EXPECT_NE(text.find("firmware of 12 Channel Dimmer Box 3\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("directory of Touch Panel Box 3\r\n"), std::string::npos) << text;
+  EXPECT_TRUE(doc.IsModified()) << "the project is no longer what its file holds";
+  ASSERT_TRUE(doc.OnSaveDocument(out));
+  EXPECT_EQ(TempDir::ReadBytes(out), TableProject(6, without, {}));
+}
+
 // "Save changes?" comes only when the project as it would be saved differs
 // from the file it was opened from: a project marked by transfers that
 // failed, or whose EEPROM image a settings sheet marked without changing it,
