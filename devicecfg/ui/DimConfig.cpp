@@ -18,6 +18,9 @@ const int kConfigConnectionIds[] = {IDC_CFG_MESSAGES, IDC_CFG_CACHE, IDC_CFG_BAS
 constexpr int kNonDim = 4;
 constexpr int kDuplicate = 5;
 constexpr int kAllColumnBits = 0x3F;
+// The columns' headings.
+const char* const kColumnNames[CDimConfig::kColumns] = {"Logical Area", "Logical Channel", "Base Link Area",
+                                                        "Join",         "Non dim",         "Duplicate"};
 }  // namespace
 
 const CDimConfig::Column CDimConfig::kColumnTable[kColumns] = {
@@ -226,10 +229,14 @@ bool CDimConfig::Write(int column, int first, int last) {
   return sent;
 }
 
+CString CDimConfig::WrittenFieldName(int id) const {
+  for (int column = 0; column < kColumns; ++column)
+    if (id >= kColumnTable[column].first && id < kColumnTable[column].first + kDimRows) return kColumnNames[column];
+  return CDimPage::WrittenFieldName(id);
+}
+
 bool CDimConfig::FindRefusedField(FieldRefusal* refusal) {
   if (CDimPage::FindRefusedField(refusal)) return true;
-  static const char* const kNames[kColumns] = {"Logical Area", "Logical Channel", "Base Link Area",
-                                               "Join",         "Non dim",         "Duplicate"};
   const int count = std::min(ChannelCount(), kDimRows);
   // A Write button sends the ticked columns, Write Selected Channel only its
   // row; closing sends whole each column that holds a cell typed and not written.
@@ -250,7 +257,7 @@ bool CDimConfig::FindRefusedField(FieldRefusal* refusal) {
       if (refusal) {
         *refusal = FieldRefusal();
         refusal->control = ::GetDlgItem(m_hWnd, c.first + channel - 1);
-        refusal->field = CString::Formatted("%s of channel %d", kNames[column], channel);
+        refusal->field = CString::Formatted("%s of channel %d", kColumnNames[column], channel);
         refusal->takes = c.width == 2 ? "-32768 to 65535" : "0 to 255";
       }
       return true;
@@ -329,6 +336,14 @@ void CDimConfig::StartSequence(bool write) {
   m_write = write;
   ResetSequence();
   if (!IsStepping()) StartStepTimer(static_cast<UINT>(GetStepInterval()));
+  if (write) {
+    std::vector<int> rows;
+    const int count = std::min(ChannelCount(), kDimRows);
+    for (int column = m_column; column < kColumns; ++column)
+      if (column == m_column || InSequence(column))
+        for (int channel = 1; channel <= count; ++channel) rows.push_back(kColumnTable[column].first + channel - 1);
+    BeginWrite(rows);
+  }
   m_userStarted = true;
   EnableItem(IDC_CFG_CANCEL, true);
   SetDlgItemText(IDC_CFG_CANCEL, write ? "Cancel Write" : "Cancel Read");

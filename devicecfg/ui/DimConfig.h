@@ -39,6 +39,9 @@ class CDimConfig : public CDimPage {
   void OnCancel() override;
   BOOL OnSetActive() override;
   BOOL OnKillActive() override;
+  // A row is known by its column's heading.
+  CString WrittenFieldName(int id) const override;
+  void StopSequence() override { OnCancelSequence(); }
   void OnTimer(UINT_PTR id);
   void OnSelect(UINT id);
   void OnRequestSelected();

@@ -1,5 +1,7 @@
 #include "devicecfg/ui/DimEng.h"
 
+#include <vector>
+
 #include "comm/VarnetPacketSender.h"
 #include "devicecfg/DeviceReply.h"
 #include "devicecfg/DeviceSettingsLink.h"
@@ -142,10 +144,12 @@ void CDimEng::RunStep(int step, const CDeviceInfo& device) {
       case 0:
         // A new box goes last, once the other settings have reached the device where it is now.
         if (SpinValue(IDC_ENG_BOX_SPIN, &value)) {
-          if (value != device.m_nBox)
+          if (value != device.m_nBox) {
             m_pendingBox = value;
-          else if (sender->SetBoxNumber(&device, &value))
+          } else if (sender->SetBoxNumber(&device, &value)) {
             KeepAsDeviceValue(IDC_ENG_BOX);
+            NoteSent(IDC_ENG_BOX);
+          }
         }
         break;
       case 1:
@@ -291,6 +295,12 @@ void CDimEng::Start(bool write) {
   m_write = write;
   m_step = -1;
   if (!IsStepping()) StartStepTimer(static_cast<UINT>(GetStepInterval()));
+  if (write) {
+    std::vector<int> items = {IDC_ENG_BOX, IDC_ENG_SIGNON, IDC_ENG_VARNET2, IDC_ENG_START_DELAY};
+    if (m_startPreset) items.push_back(IDC_ENG_START_PRESET);
+    items.push_back(IDC_ENG_COMMS_DELAY);
+    BeginWrite(items);
+  }
   EnableItem(IDC_ENG_CANCEL, true);
   SetDlgItemText(IDC_ENG_CANCEL, write ? "Cancel Write" : "Cancel Read");
   EnableItem(write ? IDC_ENG_REQUEST : IDC_ENG_WRITE, false);
@@ -299,6 +309,12 @@ void CDimEng::Start(bool write) {
 void CDimEng::OnRequest() { Start(false); }
 
 void CDimEng::OnWrite() { Start(true); }
+
+void CDimEng::StopSequence() {
+  m_pendingBox = -1;
+  m_boxSent = false;
+  OnStop();
+}
 
 void CDimEng::OnStop() {
   StopStepTimer();

@@ -37,6 +37,8 @@ class CDimEng : public CDimPage {
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
+  // Stopped where it is: a new box sent stays sent, one not sent yet is not sent.
+  void StopSequence() override;
   void OnTimer(UINT_PTR id);
   void OnRequest();
   void OnWrite();

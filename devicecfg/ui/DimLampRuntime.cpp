@@ -140,13 +140,9 @@ void CDimLampRuntime::OnTimer(UINT_PTR id) {
   m_counter = 0;
   ++m_passes;
   StopStepTimer();
-  EnableItem(IDC_LRT_REQUEST_ALL, true);
-  EnableItem(IDC_LRT_WRITE_ALL, true);
-  EnableItem(IDC_LRT_CANCEL, false);
+  EnableButtons();
   const bool wrote = m_write;
   m_write = false;
-  const bool selected = IsChecked(IDC_LRT_SELECT);
-  for (int button = IDC_LRT_REQUEST_SELECTED; button <= IDC_LRT_WRITE_ALL; ++button) EnableItem(button, selected);
   if (!m_closing) return;
   // A write on closing is read back, for the sheet to see what the device took.
   if (wrote)
@@ -155,12 +151,39 @@ void CDimLampRuntime::OnTimer(UINT_PTR id) {
     m_closing = false;
 }
 
+void CDimLampRuntime::EnableButtons() {
+  EnableItem(IDC_LRT_REQUEST_ALL, true);
+  EnableItem(IDC_LRT_WRITE_ALL, true);
+  EnableItem(IDC_LRT_CANCEL, false);
+  const bool selected = IsChecked(IDC_LRT_SELECT);
+  for (int button = IDC_LRT_REQUEST_SELECTED; button <= IDC_LRT_WRITE_ALL; ++button) EnableItem(button, selected);
+}
+
+void CDimLampRuntime::StopSequence() {
+  StopStepTimer();
+  m_counter = 0;
+  m_write = false;
+  m_closing = false;
+  EnableButtons();
+}
+
+CString CDimLampRuntime::WrittenFieldName(int id) const {
+  if (id >= IDC_LRT_RUNTIME_FIRST && id < IDC_LRT_RUNTIME_FIRST + kDimRows) return "Runtime";
+  return CDimPage::WrittenFieldName(id);
+}
+
 void CDimLampRuntime::Start(bool write) {
   for (int button = IDC_LRT_REQUEST_SELECTED; button <= IDC_LRT_WRITE_ALL; ++button) EnableItem(button, false);
   m_write = write;
   m_counter = 0;
   m_passes = 0;
   if (!IsStepping()) StartStepTimer(static_cast<UINT>(GetStepInterval()));
+  if (write) {
+    std::vector<int> rows;
+    for (int channel = 1; channel <= std::min(ChannelCount(), kDimRows); ++channel)
+      rows.push_back(IDC_LRT_RUNTIME_FIRST + channel - 1);
+    BeginWrite(rows);
+  }
   m_userStarted = true;
   EnableItem(IDC_LRT_CANCEL, true);
   SetDlgItemText(IDC_LRT_CANCEL, write ? "Cancel Write" : "Cancel Read");

@@ -22,6 +22,8 @@ class CDimLampRuntime : public CDimPage {
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
+  CString WrittenFieldName(int id) const override;
+  void StopSequence() override;
   void OnTimer(UINT_PTR id);
   void OnRequestSelected();
   void OnRequestAll();
@@ -30,6 +32,8 @@ class CDimLampRuntime : public CDimPage {
 
  private:
   void Start(bool write);
+  // The buttons once a pass has ended.
+  void EnableButtons();
   bool ReadRuntime(int channel, int* minutes) const;
 
   CSpinButtonCtrl m_selected;

@@ -7,6 +7,7 @@
 #include "devicecfg/DeviceSettingsLink.h"
 #include "devicecfg/ui/DimSetSh.h"
 #include "platform/controls/Controls.h"
+#include "platform/framework/FieldCheck.h"
 #include "project/DeviceFeatures.h"
 #include "project/OptKRN.h"
 
@@ -181,6 +182,52 @@ bool CDimPage::StartStepTimer(UINT ms) {
 void CDimPage::StopStepTimer() {
   if (m_hWnd && m_timer) KillTimer(kStepTimer);
   m_timer = 0;
+  // A write goes out only on the steps of the timer.
+  m_writeCovers.clear();
+  m_writeSent.clear();
+}
+
+void CDimPage::BeginWrite(const std::vector<int>& ids) {
+  m_writeCovers = ids;
+  m_writeSent.clear();
+  m_heldBack.clear();
+}
+
+void CDimPage::NoteSent(int id) {
+  if (std::find(m_writeCovers.begin(), m_writeCovers.end(), id) != m_writeCovers.end() &&
+      std::find(m_writeSent.begin(), m_writeSent.end(), id) == m_writeSent.end())
+    m_writeSent.push_back(id);
+}
+
+CString CDimPage::WrittenFieldName(int id) const {
+  HWND item = m_hWnd ? ::GetDlgItem(m_hWnd, id) : nullptr;
+  char cls[32] = {};
+  if (item) ::GetClassName(item, cls, sizeof cls);
+  if (CString(cls).CompareNoCase(WC_BUTTON) != 0) return FieldLabel(item);
+  CString name;
+  const CString text = GetWindowTextString(item);
+  // Without its access-key mark.
+  for (int i = 0; i < text.GetLength(); ++i) {
+    if (text[i] == '&' && i + 1 < text.GetLength()) ++i;
+    name += text[i];
+  }
+  return name;
+}
+
+CDimPage::StoppedWrite CDimPage::StopSteps() {
+  StoppedWrite stopped;
+  const std::vector<int> covers = m_writeCovers, sent = m_writeSent;
+  StopSequence();
+  StopStepTimer();
+  auto add = [](std::vector<CString>& names, const CString& name) {
+    if (!name.IsEmpty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  };
+  for (int id : covers) {
+    const bool out = std::find(sent.begin(), sent.end(), id) != sent.end();
+    add(out ? stopped.sent : stopped.notSent, WrittenFieldName(id));
+    if (!out) m_heldBack.push_back(id);
+  }
+  return stopped;
 }
 
 bool CDimPage::IsChecked(int id) const { return id && m_hWnd && IsDlgButtonChecked(m_hWnd, id) == BST_CHECKED; }
@@ -245,6 +292,7 @@ void CDimPage::KeepAsDeviceValue(int id) {
 }
 
 void CDimPage::KeepAsWritten(int id) {
+  NoteSent(id);
   auto it = m_deviceValues.find(id);
   if (it == m_deviceValues.end()) return;
   it->second = ShownValue(id);
@@ -293,6 +341,7 @@ std::vector<int> CDimPage::UnwrittenControls() const {
     HWND item = ::GetDlgItem(m_hWnd, id);
     // A hidden row is no value of this device (the page itself may be hidden behind another).
     if (!item || !(::GetWindowLong(item, GWL_STYLE) & WS_VISIBLE)) continue;
+    if (std::find(m_heldBack.begin(), m_heldBack.end(), id) != m_heldBack.end()) continue;
     if (ShownValue(id) != value) changed.push_back(id);
   }
   return changed;

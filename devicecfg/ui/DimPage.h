@@ -67,6 +67,22 @@ class CDimPage : public CPropertyPage {
   // technician is told after the sheet sent them ("to area 1").
   virtual CString UnansweredDestination() const { return {}; }
 
+  // A write that goes out step by step (a Write button of the page, or the
+  // sheet's write on closing) and has not sent everything yet.
+  bool IsWriting() const { return !m_writeCovers.empty(); }
+  // What a write that was stopped had sent, and what not, by the names the
+  // technician knows the fields by.
+  struct StoppedWrite {
+    std::vector<CString> sent;
+    std::vector<CString> notSent;
+  };
+  // Stops the page's steps as closing the sheet does. A write under way ends
+  // where it is: what went out stays sent, the rest is not sent, and while
+  // the sheet closes it is not offered again as a value typed and not written.
+  StoppedWrite StopSteps();
+  // Values held back by a write that was stopped count as typed again.
+  void ReleaseHeldBack() { m_heldBack.clear(); }
+
   // A page stores nothing when it is left: its values go to the device only
   // through its Write buttons and the sheet's close question, which check them.
   BOOL OnKillActive() override { return TRUE; }
@@ -103,6 +119,17 @@ class CDimPage : public CPropertyPage {
   void KeepAsDeviceValue(int id);
   // The control's value was just sent to the device.
   void KeepAsWritten(int id);
+  // A write that goes out step by step starts: it covers these controls,
+  // each noted as sent once it is (KeepAsWritten, NoteSent). It ends when
+  // the step timer stops.
+  void BeginWrite(const std::vector<int>& ids);
+  void NoteSent(int id);
+  // The name of the field a control shows, as a message lists it: its label,
+  // or a box's own text.
+  virtual CString WrittenFieldName(int id) const;
+  // Ends the page's sequence as its own Cancel button does; at least the
+  // step timer stops.
+  virtual void StopSequence() { StopStepTimer(); }
   // Each of the controls now shows what the device holds, or, for a page
   // whose writes get no answer, what was last sent.
   void KeepAsDeviceValues(const std::vector<int>& ids);
@@ -142,4 +169,7 @@ class CDimPage : public CPropertyPage {
   unsigned m_askedAt = 0;
   std::map<int, unsigned> m_changedAt;
   bool m_taking = false;  // inside TakePacket
+  std::vector<int> m_writeCovers;  // the controls of the write under way
+  std::vector<int> m_writeSent;    // those of them sent so far
+  std::vector<int> m_heldBack;     // not sent by a write that was stopped
 };

@@ -113,26 +113,98 @@ std::vector<CDimPage*> CDimSetSh::PagesWithUnwritten(bool unconfirmedToo) const 
   return pages;
 }
 
+namespace {
+
+// "A", "A and B", "A, B and C".
+CString NameList(const std::vector<CString>& names) {
+  CString list;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) list += i + 1 == names.size() ? " and " : ", ";
+    list += names[i];
+  }
+  return list;
+}
+
+}  // namespace
+
+CString CDimSetSh::StopWrites() {
+  CString lines;
+  for (int i = 0; i < GetPageCount(); ++i) {
+    auto* page = dynamic_cast<CDimPage*>(GetPage(i));
+    if (!page || !page->IsCreated() || !page->IsWriting()) continue;
+    const CDimPage::StoppedWrite stopped = page->StopSteps();
+    CString line = "\"" + page->GetCaption() + "\": ";
+    if (!stopped.sent.empty())
+      line += NameList(stopped.sent) + (stopped.sent.size() == 1 ? " was sent" : " were sent");
+    if (!stopped.notSent.empty())
+      line += (stopped.sent.empty() ? "" : "; ") + NameList(stopped.notSent) +
+              (stopped.notSent.size() == 1 ? " was not sent" : " were not sent");
+    lines += (lines.IsEmpty() ? "" : "\n") + line + ".";
+  }
+  if (lines.IsEmpty()) return lines;
+  return CString::Formatted("The write to %s was stopped.", DeviceName().GetString()) + "\n\n" + lines;
+}
+
+void CDimSetSh::ReleaseHeldBack() {
+  for (int i = 0; i < GetPageCount(); ++i)
+    if (auto* page = dynamic_cast<CDimPage*>(GetPage(i))) page->ReleaseHeldBack();
+}
+
 bool CDimSetSh::MayClose(int result) {
-  if (m_closing) return false;  // the sheet closes when the write has been read back
+  if (m_closing) {
+    StopWriteOnClose();
+    return false;
+  }
+  // Closing stops a write under way, as it stops every page's steps: what
+  // it sent is said, and what it did not send is not offered again.
+  const CString stopped = StopWrites();
   const std::vector<CDimPage*> pages = PagesWithUnwritten();
-  if (pages.empty()) return true;
+  if (pages.empty()) {
+    if (!stopped.IsEmpty()) AfxMessageBox(stopped, MB_OK | MB_ICONINFORMATION);
+    return true;
+  }
   CString text;
-  text.Format("Write the changes to %s?", DeviceName().GetString());
+  text.Format(stopped.IsEmpty() ? "Write the changes to %s?" : "Write the other changes to %s?",
+              DeviceName().GetString());
+  if (!stopped.IsEmpty()) text = stopped + "\n\n" + text;
   switch (AfxMessageBox(text, MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDNO:
       return true;
     case IDYES:
       BeginWriteOnClose(pages, result);
+      if (!m_closing) ReleaseHeldBack();
       return false;
     default:
+      // Back to the sheet: what a stopped write did not send is typed there again.
+      ReleaseHeldBack();
       return false;
   }
 }
 
+void CDimSetSh::StopWriteOnClose() {
+  const CString stopped = StopWrites();
+  // The reading back stops too.
+  for (int i = 0; i < GetPageCount(); ++i)
+    if (auto* page = dynamic_cast<CDimPage*>(GetPage(i)); page && page->IsCreated()) page->StopSteps();
+  CString text;
+  if (stopped.IsEmpty())
+    text.Format("The write to %s was stopped while it was read back: the changes were sent, but %s has not "
+                "confirmed them.",
+                DeviceName().GetString(), DeviceName().GetString());
+  else
+    text.Format("%s\n\nWhat was sent was not read back: %s has not confirmed it.", stopped.GetString(),
+                DeviceName().GetString());
+  for (CDimPage* page : m_stored)
+    text += CString::Formatted("\n\nThe changes on \"%s\" are stored in the project's copy of the EEPROM image of "
+                               "%s; they reach the device when the image is written to it.",
+                               page->GetCaption().GetString(), DeviceName().GetString());
+  EndWriteOnClose(true);
+  AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+}
+
 void CDimSetSh::EnableClosing(bool enable) {
-  for (int id : {IDOK, IDCANCEL})
-    if (HWND button = ::GetDlgItem(m_hWnd, id)) ::EnableWindow(button, enable);
+  // Cancel stays: it stops the write.
+  if (HWND button = ::GetDlgItem(m_hWnd, IDOK)) ::EnableWindow(button, enable);
   // Another page would stop the step timer of the page that writes.
   if (CWnd* tabs = GetTabControl()) tabs->EnableWindow(enable);
 }
@@ -239,7 +311,10 @@ void CDimSetSh::CheckWriteOnClose() {
 void CDimSetSh::EndWriteOnClose(bool close) {
   m_closing = false;
   EnableClosing(true);
-  if (!close) return;
+  if (!close) {
+    ReleaseHeldBack();
+    return;
+  }
   if (m_closeResult == IDOK)
     OnOKButton();
   else

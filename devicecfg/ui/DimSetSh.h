@@ -2,7 +2,8 @@
 // the device's main-board EEPROM image (or only its identity), the pages'
 // step interval, whether they read on opening, and the tab captions. Closed
 // with values typed but not written (OK, Escape, the close box), it asks
-// whether to write them to the device first.
+// whether to write them to the device first; closed while a write goes on,
+// it stops the write and says what was sent.
 #pragma once
 
 #include <vector>
@@ -60,6 +61,13 @@ class CDimSetSh : public CPropertySheet {
  private:
   // Asks about values not written; true when the sheet may close now.
   bool MayClose(int result);
+  // Stops the pages' writes under way; what each had sent and not, or
+  // empty when none was writing.
+  CString StopWrites();
+  void ReleaseHeldBack();
+  // Closing again while the write asked for on closing goes on: it stops,
+  // what it sent is said, and the sheet closes.
+  void StopWriteOnClose();
   void BeginWriteOnClose(const std::vector<CDimPage*>& pages, int result);
   void EndWriteOnClose(bool close);
   void CheckWriteOnClose();

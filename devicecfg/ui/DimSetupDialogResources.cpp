@@ -214,7 +214,7 @@ DialogTemplate PEIREnable() {
     page.items.push_back(DialogItem(WC_BUTTON, IDC_PIR_MOTION_FIRST + 2 * preset, "",
                                     BS_AUTOCHECKBOX | WS_TABSTOP | (preset == 0 ? WS_GROUP : 0),
                                     static_cast<short>(72 + 18 * preset), 44, 10, 10));
-  Add(page, {DialogItem(WC_BUTTON, IDC_PIR_WRITE_MOTION, "Write &Motion", kButton | BS_MULTILINE | WS_GROUP, 222, 38,
+  Add(page, {DialogItem(WC_BUTTON, IDC_PIR_WRITE_MOTION, "Write\n&Motion", kButton | BS_MULTILINE | WS_GROUP, 222, 38,
                         34, 22)});
   Add(page, {DialogItem(WC_STATIC, kStatic, "PE Enable", SS_LEFT, 7, 71, 60, 8)});
   for (int preset = 0; preset < 8; ++preset)
@@ -222,7 +222,7 @@ DialogTemplate PEIREnable() {
                                     BS_AUTOCHECKBOX | WS_TABSTOP | (preset == 0 ? WS_GROUP : 0),
                                     static_cast<short>(72 + 18 * preset), 70, 10, 10));
   Add(page, {
-                DialogItem(WC_BUTTON, IDC_PIR_WRITE_PE, "Write &PE", kButton | BS_MULTILINE | WS_GROUP, 222, 64, 34,
+                DialogItem(WC_BUTTON, IDC_PIR_WRITE_PE, "Write\n&PE", kButton | BS_MULTILINE | WS_GROUP, 222, 64, 34,
                            22),
                 DialogItem(WC_BUTTON, IDC_PIR_PANIC, "Pa&nic", kButton | WS_GROUP, 7, 96, 60, 14),
                 DialogItem(WC_BUTTON, IDC_PIR_UNPANIC, "&Unpanic", kButton, 72, 96, 60, 14),

@@ -1905,9 +1905,9 @@ def close_box(x, window):
     x.click(gx + gw + extents[1] - 12, gy - extents[2] // 2)
 
 
-def open_device_config(x, program, network):
+def open_dimmer_sheet(x, program):
     """The dimmer's right-click menu, its Device Config item (second from the end): the settings sheet, on
-    its Engineering page once that has read every item (the last request: the boot loader build, item 7)."""
+    its Device Config page."""
     select_row(x, program, DEVICE_ROW)
     gx, gy, _, _ = x.geometry(program.window)
     before = program.windows()
@@ -1917,6 +1917,13 @@ def open_device_config(x, program, network):
     sheet = new_window(x, program, before, 10, name=DIMMER_SHEET)
     check(sheet, "Device Config opens the dimmer's sheet: %r" % [x.name_of(w) for w in program.windows()])
     shown(x, sheet)
+    return sheet
+
+
+def open_device_config(x, program, network):
+    """The dimmer's settings sheet, on its Engineering page once that has read every item (the last request:
+    the boot loader build, item 7)."""
+    sheet = open_dimmer_sheet(x, program)
     since = len(network.packets)
     x.key("ctrl+Tab")
     check(network.heard_match(r"^AC .. 80 .. .. .. 48 00 03 07", 15, since),
@@ -2005,6 +2012,86 @@ def case_device_sheet_question(args, x):
     answer(x, program, sheet, "Escape")
     check(not boxes(x, program, before), "the value read back is no change")
     check(network.state(DIMMER)["comms-delay"] == 3, "the dimmer keeps 3: %r" % network.state(DIMMER))
+    finish(x, program)
+
+
+def config_read(network, since, what):
+    """The Device Config page asks the dimmer for its logical areas and logical channels (channel entity 1,
+    parameters 0 and 1, channels 1 to 12)."""
+    for parameter in (0, 1):
+        check(network.heard_match(r"^AC .. 84 .. .. .. 48 00 03 01 %02X 00 01 00 0C" % parameter, 20, since),
+              "%s: the page asks for parameter %d: %r" % (what, parameter, network.packets[since:]))
+
+
+# Where Device Config's "Write All Channels" writes its caption, and channel 1's Logical Area edit, from the
+# sheet's top left.
+CONFIG_WRITE_ALL_TEXT = (430, 155, 140, 12)
+CONFIG_AREA_1 = (78, 87)
+
+
+def button_enabled(x, sheet, rect):
+    """Whether a push button's caption is drawn black (enabled) rather than grey."""
+    gx, gy, _, _ = x.geometry(sheet)
+    picture = x.pixels(gx + rect[0], gy + rect[1], rect[2], rect[3])
+    return any(max(picture[i:i + 3]) < 60 for i in range(0, len(picture), 4))
+
+
+def case_write_stopped(args, x):
+    """Device Config of the dimmer with a long step (Retry Delay 2000 ms) and its Logical Area and Logical
+    Channel columns chosen: a Logical Area and a Logical Channel typed for channel 1, Write All Channels, and
+    Escape once the dimmer has heard the first column's write (the areas), two steps before the next: the
+    write stops there. One box says that the Logical Area was sent and the Logical Channel was not, and no
+    question comes; the dimmer holds the new area and its own logical channel, hears no other write before
+    the sheet opened again reads it, and the sheet shows what it holds."""
+    network = Network(x, args)
+    program = start(x, args, network, {"Options": {"D2Features": 1, "RetryDelay": 2000},
+                                       "Loader": {"DeviceCode": 72, "Box": 3, "ReadEECfg": 0, "LoadFileData": 0},
+                                       "DimmerSettings": {"LastCfgSettings": 3}})
+    network.keep_reading()
+    empty = frame_pixels(x, program, TREE_AREA)
+    dialog = menu(x, program, "d", "r", dialog="Search-List devices")
+    answer(x, program, dialog)
+    check(wait_until(lambda: frame_pixels(x, program, TREE_AREA) != empty, 15), "the dimmer shows in the device tree")
+    since = len(network.packets)
+    sheet = open_dimmer_sheet(x, program)
+    config_read(network, since, "opened")
+    check(wait_until(lambda: button_enabled(x, sheet, CONFIG_WRITE_ALL_TEXT), 15),
+          "Write All Channels is offered once the page has read the dimmer")
+    gx, gy, _, _ = x.geometry(sheet)
+    x.click(gx + CONFIG_AREA_1[0], gy + CONFIG_AREA_1[1])
+    x.key("ctrl+a")
+    x.type_text("7")
+    x.key("Tab", "ctrl+a")
+    x.type_text("9")
+    x.wait_still(sheet)
+    shot(args, x, "write-stopped-typed")
+    since = len(network.packets)
+    x.key("alt+c")
+    areas = r"^AC .. 85 .. .. .. 48 00 03 01 00 00 01 00 0C"
+    check(network.heard_match(areas, 15, since), "Write All Channels writes the areas: %r" % network.packets[since:])
+    before = program.windows()
+    told = len(program.status.messages)
+    x.key("Escape")
+    box = expect_box(args, x, program, before, "write-stopped-said", "Escape during the write says what was sent")
+    check(program.status.messages[told:] == ["The write to 12 Channel Dimmer Box 3 was stopped. |  | \"Device Config\": "
+                                             "Logical Area was sent; Logical Channel was not sent."],
+          "one box says what was sent and what not, and nothing is asked: %r" % program.status.messages[told:])
+    answer(x, program, box)
+    check(wait_until(lambda: sheet not in program.windows(), 10), "the sheet closes")
+    # Opened again, the page reads the dimmer: whatever the first sheet sent came before that.
+    since = len(network.packets)
+    sheet = open_dimmer_sheet(x, program)
+    config_read(network, since, "opened again")
+    check(not any(re.match(r"^AC .. 85 .. .. .. 48 00 03 01 01", p) for p in network.packets),
+          "the logical channels were never written: %r" % [p for p in network.packets if " 85 " in p[:10]])
+    network.wait_state(lambda st: st["areas"][0] == 7 and st["writes"] == 1,
+                       "the dimmer holds the area sent and took no other write", 10, device=DIMMER)
+    check(wait_until(lambda: button_enabled(x, sheet, CONFIG_WRITE_ALL_TEXT), 15), "the page has read the dimmer")
+    x.wait_still(sheet)
+    shot(args, x, "write-stopped-reopened")
+    before = program.windows()
+    answer(x, program, sheet, "Escape")
+    check(not boxes(x, program, before), "what the page read is no change: nothing to ask or say")
     finish(x, program)
 
 
@@ -2815,6 +2902,7 @@ CASES = {
     "sensor-sheet-question": case_sensor_sheet_question,
     "ir-properties-question": case_ir_properties_question,
     "ir-code-range-write": case_ir_code_range_write,
+    "write-stopped": case_write_stopped,
 }
 
 

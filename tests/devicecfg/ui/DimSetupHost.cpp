@@ -7,6 +7,7 @@
 //   read DELAY            the page has read the device (its start delay shown)
 //   control NAME L T R B  a control of the page on the screen: delay, write
 //   device DELAY          the simulated device's start delay (on change)
+//   stepping 0|1          whether the page is reading or writing (on change)
 //   closed                the sheet has closed
 #include <cstdio>
 #include <string>
@@ -42,6 +43,7 @@ class HostWindow : public ButtonHost {
     Say(m_deviceLine, "device " + std::to_string(delay));
     CDimEng& page = m_dim.EngineeringPage();
     if (page.m_hWnd && ::IsWindowVisible(page.m_hWnd)) {
+      Say(m_steppingLine, page.IsStepping() ? "stepping 1" : "stepping 0");
       if (!page.IsStepping() && !GetWindowTextString(::GetDlgItem(page.m_hWnd, IDC_ENG_IDENTITY)).IsEmpty())
         Say(m_readLine, "read " + std::string(GetWindowTextString(::GetDlgItem(page.m_hWnd, IDC_ENG_START_DELAY)).GetString()));
       Say(m_delayLine, "control delay " + Rect(::GetDlgItem(page.m_hWnd, IDC_ENG_START_DELAY)));
@@ -50,6 +52,7 @@ class HostWindow : public ButtonHost {
       m_readLine.clear();
       m_delayLine.clear();
       m_writeLine.clear();
+      m_steppingLine.clear();
     }
   }
 
@@ -57,7 +60,7 @@ class HostWindow : public ButtonHost {
   dim_test::Network& m_net;
   varnetsim::SimDimmer& m_device;
   CDim& m_dim;
-  std::string m_deviceLine, m_readLine, m_delayLine, m_writeLine;
+  std::string m_deviceLine, m_readLine, m_delayLine, m_writeLine, m_steppingLine;
 };
 
 }  // namespace

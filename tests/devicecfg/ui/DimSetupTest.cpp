@@ -21,6 +21,7 @@
 #include "devicecfg/ui/DimTableControls.h"
 #include "platform/controls/Controls.h"
 #include "platform/framework/Dialog.h"
+#include "platform/gdi/SystemTables.h"
 #include "platform/qt/QtHost.h"
 #include "tests/devicecfg/ui/DimTestSupport.h"
 #include "tools/varnet-sim/SimFlashDevice.h"
@@ -824,6 +825,31 @@ TEST_F(DimSetupTest, TablePagesPackByTheTableAndTakeOnlyTheirReplies) {
 
 // Write Motion with presets 1 and 3: suspend with mask FA, then resume with
 // 05, to the area with join 255; panic, unpanic, panels locked and unlocked.
+// The lines of text a push button shows: bands of rows inked in the
+// button's text colour, inside its edges and focus rectangle, each taller
+// than an access key's underline.
+int TextLines(HWND button) {
+  ::RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  RECT client{};
+  ::GetClientRect(button, &client);
+  HDC dc = ::GetDC(button);
+  int lines = 0;
+  int band = 0;
+  for (int y = 4; y <= client.bottom - 4; ++y) {
+    bool row = false;
+    for (int x = 5; y < client.bottom - 4 && x < client.right - 5 && !row; ++x)
+      row = ::GetPixel(dc, x, y) == ::GetSysColor(COLOR_BTNTEXT);
+    if (row) {
+      ++band;
+      continue;
+    }
+    if (band > 2) ++lines;
+    band = 0;
+  }
+  ::ReleaseDC(button, dc);
+  return lines;
+}
+
 TEST_F(DimSetupTest, PEIRPageSendsItsAreaMessages) {
   net.AddDimmer(165, 1, 0);
   ASSERT_TRUE(net.Open());
@@ -834,6 +860,9 @@ TEST_F(DimSetupTest, PEIRPageSendsItsAreaMessages) {
                    {"send", nullptr,
                     [&] {
                       HWND page = dim.PEIREnablePage()->m_hWnd;
+                      // Each Write button reads "Write" over what it writes.
+                      EXPECT_EQ(TextLines(::GetDlgItem(page, IDC_PIR_WRITE_MOTION)), 2);
+                      EXPECT_EQ(TextLines(::GetDlgItem(page, IDC_PIR_WRITE_PE)), 2);
                       EXPECT_EQ(Text(::GetDlgItem(page, IDC_PIR_AREA)), "1");
                       ::SetWindowText(::GetDlgItem(page, IDC_PIR_AREA), "500");
                       Check(::GetDlgItem(page, IDC_PIR_MOTION_FIRST), true);

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "platform/controls/Trackbar.h"
 #include "platform/framework/Dialog.h"
 #include "platform/qt/QtHost.h"
+#include "project/DeviceInfo.h"
 #include "project/LevelConversion.h"
 #include "project/OptKRN.h"
 #include "tests/devicecfg/ui/DimTestSupport.h"
@@ -587,6 +590,145 @@ TEST_F(DimSheetTest, AWriteOnClosingThatCannotBeSentOrIsNotConfirmedIsSaid) {
       << failed;
   EXPECT_EQ(net.Inspect([&] { return dimmer.Get(1, 0, 2); }), 7u);
   EXPECT_EQ(boxes.Count(), 4u);
+}
+
+// A write that a page's Write button started, closed while it goes on (OK,
+// Escape, the close box): it stops where closing stops the pages' steps,
+// and one box says what it sent and what not; no question offers it again,
+// and nothing more goes out. Device Config is closed between its two
+// columns, Engineering after its second item, Lamp Runtime before anything.
+enum class Writer { kConfig, kEngineering, kLampRuntime };
+class DimSheetStopTest : public DimSheetTest, public ::testing::WithParamInterface<std::tuple<UINT, Writer>> {};
+
+TEST_P(DimSheetStopTest, ClosingDuringAWriteStopsItAndSaysWhatWasSent) {
+  const UINT how = std::get<0>(GetParam());  // the sheet's command, or WM_CLOSE for the close box
+  const Writer writer = std::get<1>(GetParam());
+  auto& dimmer = net.AddDimmer(kDimmer, kBox, 12);
+  net.options.SetRetryDelay(1000);  // a step the test can act within
+  COptKRN::SetLastCfgSettings(1 | 2);  // logical areas and logical channels
+  ASSERT_TRUE(net.Open());
+  ASSERT_NE(dim_test::AddProjectDevice(doc, kDimmer, kBox), nullptr);
+  auto config = [this](int id) { return ::GetDlgItem(dim.ConfigPage().m_hWnd, id); };
+  auto eng = [this](int id) { return ::GetDlgItem(dim.EngineeringPage().m_hWnd, id); };
+  auto lamp = [this](int id) { return ::GetDlgItem(dim.LampRuntimePage()->m_hWnd, id); };
+  auto click = [](HWND button) { ::SendMessage(button, BM_CLICK, 0, 0); };
+  auto writes = [this] { return net.CountReceived([](const Bytes& p) { return p.size() > 2 && p[2] == 0x85; }); };
+  auto close = [this, how] {
+    boxes.Answer({IDNO});  // a question, if one came, would be answered No
+    if (how == WM_CLOSE)
+      dim.GetSheet()->SendMessage(WM_CLOSE, 0, 0);
+    else
+      dim.GetSheet()->SendMessage(WM_COMMAND, how, 0);
+  };
+  std::vector<Step> steps;
+  std::string said;
+  switch (writer) {
+    case Writer::kConfig:
+      steps = {{"read", [&] { return !dim.ConfigPage().IsStepping() && Text(config(IDC_CFG_CHANNEL_FIRST + 1)) == "2"; },
+                [&] {
+                  ::SetWindowText(config(IDC_CFG_AREA_FIRST), "7");
+                  ::SetWindowText(config(IDC_CFG_CHANNEL_FIRST), "9");
+                  click(config(IDC_CFG_WRITE_ALL));
+                }},
+               {"areas written", [&] { return writes() == 1; }, close}};
+      said = "\"Device Config\": Logical Area was sent; Logical Channel was not sent.";
+      break;
+    case Writer::kEngineering:
+      steps = {{"config read", [&] { return !dim.ConfigPage().IsStepping(); }, [&] { dim.GetSheet()->SetActivePage(1); }},
+               {"read", [&] { return !dim.EngineeringPage().IsStepping() && Text(eng(IDC_ENG_IDENTITY)) != ""; },
+                [&] {
+                  ::SetWindowText(eng(IDC_ENG_COMMS_DELAY), "3");
+                  click(eng(IDC_ENG_WRITE));
+                }},
+               {"two items written", [&] { return writes() == 2; }, close}};
+      said = "\"Engineering\": Box Number and Enable Signon were sent; Default to Varnet 2, Start Delay, Start Preset "
+             "and Comms Delay were not sent.";
+      break;
+    case Writer::kLampRuntime:
+      steps = {{"config read", [&] { return !dim.ConfigPage().IsStepping(); }, [&] { dim.GetSheet()->SetActivePage(2); }},
+               {"read", [&] { return !dim.LampRuntimePage()->IsStepping() && Text(lamp(IDC_LRT_RUNTIME_FIRST)) == "0:00"; },
+                [&] {
+                  ::SetWindowText(lamp(IDC_LRT_RUNTIME_FIRST), "5:30");
+                  click(lamp(IDC_LRT_WRITE_ALL));
+                  close();
+                }}};
+      said = "\"Lamp Runtime\": Runtime was not sent.";
+      break;
+  }
+  ASSERT_TRUE(Run(kDimmer, kBox, CDim::kSettings, std::move(steps))) << failed;
+  ASSERT_EQ(boxes.Count(), 1u);
+  EXPECT_EQ(boxes.Last().text, CString(("The write to 12 Channel Dimmer Box 3 was stopped.\n\n" + said).c_str()));
+  EXPECT_EQ(boxes.Last().type & 0xF, static_cast<UINT>(MB_OK));
+  // What goes out after the close comes after all that the sheet sent.
+  CDeviceInfo device;
+  device.m_nDeviceCode = kDimmer;
+  device.m_nBox = kBox;
+  const auto marker = [](const Bytes& p) { return p.size() > 10 && p[2] == 0x84 && p[9] == 0 && p[10] == 9; };
+  const int markers = net.CountReceived(marker);
+  net.sender->RequestMaxChannel(&device);
+  for (int i = 0; i < 500 && net.CountReceived(marker) == markers; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(net.CountReceived(marker), markers + 1);
+  EXPECT_EQ(writes(), writer == Writer::kConfig ? 1 : writer == Writer::kEngineering ? 2 : 0);
+  EXPECT_EQ(net.Inspect([&] { return dimmer.Get(1, 0, 1); }), writer == Writer::kConfig ? 7u : 1u);
+  EXPECT_EQ(net.Inspect([&] { return dimmer.Get(1, 1, 1); }), 1u);
+  EXPECT_EQ(net.Inspect([&] { return dimmer.Get(2, 0, 0); }), 0u);
+  EXPECT_EQ(net.Inspect([&] { return dimmer.Get(1, 18, 1); }), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OkEscapeCloseBox, DimSheetStopTest,
+    ::testing::Values(std::make_tuple(static_cast<UINT>(IDCANCEL), Writer::kConfig),
+                      std::make_tuple(static_cast<UINT>(IDOK), Writer::kConfig),
+                      std::make_tuple(static_cast<UINT>(WM_CLOSE), Writer::kEngineering),
+                      std::make_tuple(static_cast<UINT>(IDCANCEL), Writer::kEngineering),
+                      std::make_tuple(static_cast<UINT>(IDOK), Writer::kLampRuntime),
+                      std::make_tuple(static_cast<UINT>(WM_CLOSE), Writer::kLampRuntime)));
+
+// The write asked for on closing, closed again while it is read back: it
+// stops, the sheet says the device has not confirmed what was sent, and
+// closes; Cancel is there to do it.
+TEST_F(DimSheetTest, ClosingAgainDuringTheWriteOnClosingStopsIt) {
+  auto& dimmer = net.AddDimmer(kDimmer, kBox, 12);
+  net.options.SetRetryDelay(1000);
+  COptKRN::SetLastCfgSettings(1);
+  ASSERT_TRUE(net.Open());
+  ASSERT_NE(dim_test::AddProjectDevice(doc, kDimmer, kBox), nullptr);
+  auto area = [this](int channel) { return ::GetDlgItem(dim.ConfigPage().m_hWnd, IDC_CFG_AREA_FIRST + channel - 1); };
+  auto sent = [this](BYTE opcode) {
+    return net.CountReceived([opcode](const Bytes& p) { return p.size() > 2 && p[2] == opcode; });
+  };
+  int asked = 0;
+  bool stuck = false;
+  Run(kDimmer, kBox, CDim::kSettings,
+      {{"read", [&] { return !dim.ConfigPage().IsStepping() && Text(area(2)) == "1"; },
+        [&] {
+          ::SetWindowText(area(2), "7");
+          // It takes the write but does not answer the reading back.
+          net.Inspect([&] {
+            dimmer.withholdReplies = true;
+            return 0;
+          });
+          asked = sent(0x84);
+          boxes.Answer({IDYES});
+          Close(IDCANCEL).act();
+          EXPECT_TRUE(dim.GetSheet()->IsWritingOnClose());
+          EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(dim.GetSheet()->m_hWnd, IDCANCEL)));
+          EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(dim.GetSheet()->m_hWnd, IDOK)));
+        }},
+       {"read back", [&] { return sent(0x85) == 1 && sent(0x84) > asked; },
+        [&] {
+          Close(IDCANCEL).act();
+          stuck = dim.GetSheet()->IsWritingOnClose();
+        }},
+       // Only when Cancel did not stop it: the sheet ends once it has given up on the device.
+       {"given up", [&] { return stuck && !dim.GetSheet()->IsWritingOnClose(); }, [this] { Close(IDCANCEL).act(); }}});
+  EXPECT_TRUE(failed.empty()) << failed;
+  EXPECT_FALSE(stuck) << "Cancel did not stop the write on closing";
+  ASSERT_EQ(boxes.Count(), 2u);
+  EXPECT_EQ(boxes.Last().text, CString("The write to 12 Channel Dimmer Box 3 was stopped while it was read back: the "
+                                       "changes were sent, but 12 Channel Dimmer Box 3 has not confirmed them."));
+  EXPECT_EQ(net.Inspect([&] { return dimmer.Get(1, 0, 2); }), 7u);
 }
 
 TEST(LampRuntimeText, HoursAndMinutes) {

@@ -27,6 +27,7 @@ class Host(LineHost):
         self.read = None
         self.controls = {}
         self.device = None
+        self.stepping = None
         self.closed = False
         LineHost.__init__(self, x, path)
 
@@ -40,6 +41,8 @@ class Host(LineHost):
             self.controls[parts[1]] = tuple(int(v) for v in parts[2:6])
         elif parts[0] == "device":
             self.device = int(parts[1])
+        elif parts[0] == "stepping":
+            self.stepping = parts[1] == "1"
         elif parts[0] == "closed":
             self.closed = True
 
@@ -65,6 +68,8 @@ def main():
         time.sleep(0.2)
         x.click(*centre(host.controls["write"]))
         host.wait(lambda: host.device == 42, "the device's start delay is written", 20)
+        # The write goes on through its steps (closing during them stops it): the page is idle again after them.
+        host.wait(lambda: host.stepping is False, "the write ends", 20)
         # Enter is OK with the keyboard in a field (on a push button Enter presses that button).
         x.activate(sheet)
         time.sleep(0.2)
