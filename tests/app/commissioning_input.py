@@ -322,7 +322,7 @@ def case_overwrite(args, x):
         check(log.count("%s deleted %s" % (DIMMER, name)) == 1, "the dimmer's own %s goes first" % name)
 
 
-TREE = (64, 145, 120, 580)  # the device tree's labels, right of their icons, from the main window's top left
+TREE = (64, 158, 120, 567)  # the device tree's labels, right of their icons, from the main window's top left
 VIEW = (200, 100)  # above and left of the main view's top left, from the main window's top left
 
 

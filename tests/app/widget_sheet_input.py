@@ -33,7 +33,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from editors_input import WINDOW, at  # noqa: E402
 from outcomes_input import Told  # noqa: E402
 from page_view_input import outline_corner  # noqa: E402
-from real_input import Failure, Program, boxes_of, check, new_window, shot, run_one  # noqa: E402
+from real_input import TREE_FIRST_ITEM, Failure, Program, boxes_of, check, new_window, shot, run_one  # noqa: E402
 from xsession import wait_until  # noqa: E402
 
 PANEL = 207
@@ -158,7 +158,7 @@ def accept(x, program, sheet, what):
 def inserting_stores_every_record(args, x, s):
     """Box 5: records the panel reads, shown; an inserted button stores every record again."""
     program = s.program
-    origin = show_page(x, program, 168)
+    origin = show_page(x, program, TREE_FIRST_ITEM[1] + 16)  # the second panel
     for place, title in zip(ROW, ("Rich", "Odd", "Zero")):
         check(wait_until(lambda: outlined(x, origin, place), 10), "the page shows the button %s" % title)
     shot(args, x, "widget-sheet-1-records-shown")
@@ -301,7 +301,7 @@ def run(args, x):
                     wait_until(lambda: window not in s.program.windows(), 10)
 
     step("inserting", inserting_stores_every_record)
-    origin = show_page(x, s.program, 152)
+    origin = show_page(x, s.program, TREE_FIRST_ITEM[1])
     step("base-link-area", area_link_keeps_its_base, origin)
     step("two-actions", area_link_becomes_two_actions, origin)
     step("no-toggle", plain_button_has_no_toggle, origin)
