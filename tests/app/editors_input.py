@@ -14,7 +14,10 @@ saved files hold exactly these edits. In an IR model's operations a code and a l
 are typed: each cell shows at once the rebuilt code and the bounded delay that are stored. Then the scene editor opens from the Device menu and the first
 channel's slider is dragged: the simulated network hears the panel's level
 packets, rising with the drag, and OK with a save stores the last level in the
-scene file; a second run that cancels leaves the scene file as it was.
+scene file; a second run that cancels leaves the scene file as it was. On
+Edit Scene, an Area and a Preset the spins cannot take are refused by name on
+OK, and so when another scene is clicked in the list: the page stays on its
+scene with the typed text, and what is typed over it is what is saved.
 """
 
 import argparse
@@ -45,6 +48,14 @@ IR_LEAD_COLUMN = (655, 905)   # the IR operations grid's Lead Delay column: left
 IR_CODE_COLUMN = (913, 1190)  # its Code column
 # The first channel's slider thumb on the Levels page, in the sheet's own coordinates.
 SLIDER1 = (47, 313)
+# The Edit Scene page, in the sheet's own coordinates: the scene list's first row (its Name column), the height of
+# a row, and the Name, Area and Preset fields.
+SCENE_LIST_ROW1 = (200, 66)
+SCENE_LIST_ROW_HEIGHT = 15
+
+
+def SCENE_FIELDS_AREA(sx, sy):
+    return sx + 470, sy + 50, 150, 70
 
 
 def tool(args, *argv):
@@ -417,6 +428,65 @@ def refuse_scene_fields(args, x, program, project, told):
           "changed: %r (before %r)" % (changed, before))
 
 
+def refused_by_click(x, program, told, sheet, point, text, what):
+    """A click on a point of the sheet: one box says the text, and once it is answered the sheet has the keyboard."""
+    since = len(told.messages)
+    before = program.windows()
+    x.click(*point)
+    box = wait_until(lambda: [w for w in program.windows() if w not in before and x.name_of(w) == "Kestrune"], 10)
+    check(box, what + ": a box says why")
+    check(wait_until(lambda: told.messages[since:] == [text], 5),
+          "%s: the box says %r, not %r" % (what, text, told.messages[since:]))
+    x.activate(box[0])
+    x.key("Return")
+    check(wait_until(lambda: box[0] not in program.windows(), 10), what + ": the box closes")
+    check(sheet in program.windows() and x.wait_active(sheet, 10), what + ": the sheet stays")
+
+
+def scene_switch_refuses(args, x, program, project, told):
+    """Edit Scene, scene 1: an Area of 70000 and a Preset of 0 typed, then scene 2 clicked in the scene list: a box
+    names the Area and the page stays on scene 1 with the keyboard on the Area; 8 typed over it and scene 2 clicked
+    again: the Preset is named; 11 typed, scene 2 clicked and scene 1 again, and OK: the saved scene 1 holds area 8
+    and preset 11, and no other scene changed."""
+    before = scene_fields(file_bytes(args, project, "SCENE001SCN_"))
+    sheet = open_scene_editor(x, program)  # on Edit Scene, scene 1: where the last OK left it
+    sx, sy, _, _ = x.geometry(sheet)
+    second = (sx + SCENE_LIST_ROW1[0], sy + SCENE_LIST_ROW1[1] + SCENE_LIST_ROW_HEIGHT)
+    first = (sx + SCENE_LIST_ROW1[0], sy + SCENE_LIST_ROW1[1])
+    x.key("alt+a")
+    x.type_text("70000")
+    x.key("Tab")  # on to the Preset, its text selected
+    x.type_text("0")
+    x.wait_still(sheet)
+    shot(args, x, "editors-scene-switch-typed")
+    refused_by_click(x, program, told, sheet, second,
+                     'Edit Scene: the Area "70000" is not a number it can take (1 to 65535). Nothing was changed.',
+                     "Area 70000, scene 2 clicked")
+    x.wait_still(sheet)
+    shot(args, x, "editors-scene-switch-area-refused")
+    x.type_text("8")
+    refused_by_click(x, program, told, sheet, second,
+                     'Edit Scene: the Preset "0" is not a number it can take (1 to 65535). Nothing was changed.',
+                     "Preset 0, scene 2 clicked")
+    x.type_text("11")
+    since = len(told.messages)
+    for point in (second, first):
+        shown = x.pixels(*SCENE_FIELDS_AREA(sx, sy))
+        x.click(*point)
+        check(wait_until(lambda: x.pixels(*SCENE_FIELDS_AREA(sx, sy)) != shown, 10), "the click shows another scene")
+        x.wait_still(sheet)
+    shot(args, x, "editors-scene-switch-back")
+    check(told.messages[since:] == [], "no box once every field reads: %r" % told.messages[since:])
+    x.key("alt+a", "Return")
+    check(wait_until(lambda: sheet not in program.windows(), 10), "OK closes the sheet with no box")
+    check(told.messages[since:] == [], "OK says nothing: %r" % told.messages[since:])
+    save(x, program, project)
+    after = scene_fields(file_bytes(args, project, "SCENE001SCN_"))
+    changed = {n: v for n, v in after.items() if before.get(n) != v}
+    check(changed == {1: (8, 11)}, "scene 1 holds what its fields showed, no other scene changed: %r (before %r)" % (
+        changed, before))
+
+
 def run(args, x):
     socket = os.path.join(x.tmp, "server.sock")
     network = Network(x, args, socket)
@@ -429,6 +499,7 @@ def run(args, x):
     move_slider(args, x, program, network, project, confirm=False)
     move_slider(args, x, program, network, project, confirm=True)
     refuse_scene_fields(args, x, program, project, program.told)
+    scene_switch_refuses(args, x, program, project, program.told)
     stop_process(program.process)
     check(program.wait_exit() == 0, "the program ends")
 
