@@ -18,6 +18,8 @@ scene file; a second run that cancels leaves the scene file as it was. On
 Edit Scene, an Area and a Preset the spins cannot take are refused by name on
 OK, and so when another scene is clicked in the list: the page stays on its
 scene with the typed text, and what is typed over it is what is saved.
+Last, a name still being typed into a grid is saved by Ctrl+S, and closing
+the program with it asks whether to save it.
 """
 
 import argparse
@@ -30,7 +32,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from real_input import Failure, Program, check, open_menu, selected_at, shot, run_one  # noqa: E402
-from xsession import LineReader, XSession, stop_process, wait_until  # noqa: E402
+from xsession import LineReader, XSession, wait_until  # noqa: E402
 from outcomes_input import Told  # noqa: E402
 
 PANEL, BOX = 207, 2
@@ -487,6 +489,36 @@ def scene_switch_refuses(args, x, program, project, told):
         changed, before))
 
 
+def typed_name_kept_on_save_and_close(args, x, program, project, told):
+    """A name typed into the area-name grid and not yet entered is part of the project when it is saved with
+    Ctrl+S, and when the program is closed with Alt+F4, which then asks whether to save it: Yes saves it."""
+    show_file(x, program, 1)
+    x.click(*grid_cell(x, program, 2))
+    x.type_text("Terrace")
+    x.wait_still(program.window)
+    shot(args, x, "editors-name-typed-before-save")
+    save(x, program, project)
+    areas = names_of(file_bytes(args, project, "A_NAMES_DAT_"))
+    check(areas[1] == (2, 0, "Terrace"), "Ctrl+S saves the name still being typed: %r" % areas)
+    x.click(*grid_cell(x, program, 3))
+    x.type_text("Porch")
+    x.wait_still(program.window)
+    since = len(told.messages)
+    before = program.windows()
+    x.key("alt+F4")
+    box = wait_until(lambda: [w for w in program.windows() if w not in before and x.name_of(w) == "Kestrune"], 10)
+    check(box, "closing with a name still being typed asks first")
+    check(wait_until(lambda: told.messages[since:] == ["Save changes to editors.qnp?"], 5),
+          "the box asks to save: %r" % told.messages[since:])
+    x.wait_still(box[0])
+    shot(args, x, "editors-close-asks-to-save")
+    x.activate(box[0])
+    x.key("Return")  # Yes
+    check(program.wait_exit() == 0, "the program ends once the project is saved")
+    areas = names_of(file_bytes(args, project, "A_NAMES_DAT_"))
+    check(areas[2] == (3, 0, "Porch"), "the name still being typed at the close is saved: %r" % areas)
+
+
 def run(args, x):
     socket = os.path.join(x.tmp, "server.sock")
     network = Network(x, args, socket)
@@ -500,8 +532,7 @@ def run(args, x):
     move_slider(args, x, program, network, project, confirm=True)
     refuse_scene_fields(args, x, program, project, program.told)
     scene_switch_refuses(args, x, program, project, program.told)
-    stop_process(program.process)
-    check(program.wait_exit() == 0, "the program ends")
+    typed_name_kept_on_save_and_close(args, x, program, project, program.told)
 
 
 def main():
