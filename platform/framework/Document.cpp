@@ -158,10 +158,17 @@ void CDocument::EndViewEdits() {
   HWND focus = ::GetFocus();
   if (!focus) return;
   for (CView* v : m_views) {
-    if (v && v->m_hWnd && focus != v->m_hWnd && ::IsChild(v->m_hWnd, focus)) {
-      ::SetFocus(v->m_hWnd);
-      return;
+    if (!v || !v->m_hWnd || focus == v->m_hWnd || !::IsChild(v->m_hWnd, focus)) continue;
+    const HWND parent = ::GetParent(focus);
+    ::SetFocus(v->m_hWnd);
+    // The keyboard goes back where it was; an editor that ended leaves it to
+    // the window it edited in.
+    if (::IsWindow(focus)) {
+      ::SetFocus(focus);
+    } else if (parent && ::IsWindow(parent)) {
+      ::SetFocus(parent);
     }
+    return;
   }
 }
 

@@ -491,7 +491,8 @@ def scene_switch_refuses(args, x, program, project, told):
 
 def typed_name_kept_on_save_and_close(args, x, program, project, told):
     """A name typed into the area-name grid and not yet entered is part of the project when it is saved with
-    Ctrl+S, and when the program is closed with Alt+F4, which then asks whether to save it: Yes saves it."""
+    Ctrl+S, after which the grid keeps the keyboard (Down and typing edit the next row), and when the program is
+    closed with Alt+F4, which then asks whether to save it: Yes saves it."""
     show_file(x, program, 1)
     x.click(*grid_cell(x, program, 2))
     x.type_text("Terrace")
@@ -500,7 +501,7 @@ def typed_name_kept_on_save_and_close(args, x, program, project, told):
     save(x, program, project)
     areas = names_of(file_bytes(args, project, "A_NAMES_DAT_"))
     check(areas[1] == (2, 0, "Terrace"), "Ctrl+S saves the name still being typed: %r" % areas)
-    x.click(*grid_cell(x, program, 3))
+    x.key("Down")
     x.type_text("Porch")
     x.wait_still(program.window)
     since = len(told.messages)
