@@ -1,6 +1,7 @@
 #include "panelcontent/ir/IRAckWait.h"
 
 #include <exception>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -12,12 +13,24 @@
 
 int CTPWorkerThread::Routine(CTPRunnable* job) {
   if (!job) return 0;
+  // Every way out of Run comes past here, so the job always hears its end.
+  std::string failure;
+  bool failed = false;
   try {
     job->Run();
-    return 0;
+  } catch (const std::exception& e) {
+    failed = true;
+    failure = e.what();
+  } catch (...) {
+    failed = true;
+  }
+  if (failed && failure.empty()) failure = "an error of unknown kind";
+  try {
+    job->RunEnded(failed ? failure.c_str() : nullptr);
   } catch (...) {
     return 1;
   }
+  return failed ? 1 : 0;
 }
 
 bool CTPWorkerThread::Start(CTPRunnable* job) {

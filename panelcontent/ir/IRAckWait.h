@@ -14,6 +14,9 @@ class CTPRunnable {
  public:
   virtual ~CTPRunnable() = default;
   virtual void Run() = 0;
+  // Called on the worker once Run is over, however it ended: failure is null
+  // when Run returned, else what it met. The last call the thread makes.
+  virtual void RunEnded(const char* failure) { (void)failure; }
 };
 
 // Runs one job on a thread of its own. The thread is not joined: a dialog
@@ -24,9 +27,10 @@ class CTPWorkerThread {
   bool Start(CTPRunnable* job);
   // Runs the job on the calling thread.
   void RunInPlace(CTPRunnable* job);
+  // Runs the job and then tells it how Run ended; 1 when Run threw, else 0.
+  static int Routine(CTPRunnable* job);
 
  private:
-  static int Routine(CTPRunnable* job);
   CTPRunnable* m_job = nullptr;
 };
 

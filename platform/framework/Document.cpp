@@ -154,7 +154,26 @@ void CDocument::ReportSaveLoadException(const char* path, const CException* e, B
   AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
 }
 
+void CDocument::EndViewEdits() {
+  HWND focus = ::GetFocus();
+  if (!focus) return;
+  for (CView* v : m_views) {
+    if (!v || !v->m_hWnd || focus == v->m_hWnd || !::IsChild(v->m_hWnd, focus)) continue;
+    const HWND parent = ::GetParent(focus);
+    ::SetFocus(v->m_hWnd);
+    // The keyboard goes back where it was; an editor that ended leaves it to
+    // the window it edited in.
+    if (::IsWindow(focus)) {
+      ::SetFocus(focus);
+    } else if (parent && ::IsWindow(parent)) {
+      ::SetFocus(parent);
+    }
+    return;
+  }
+}
+
 BOOL CDocument::SaveModified() {
+  EndViewEdits();
   if (!IsModified()) return TRUE;
   CString name = m_strPathName.IsEmpty() ? m_strTitle : PathFileName(m_strPathName);
   if (name.IsEmpty()) name = AfxFrameworkString(AFX_IDS_UNTITLED);
@@ -172,6 +191,7 @@ BOOL CDocument::SaveModified() {
 BOOL CDocument::CanCloseFrame(CFrameWnd*) { return SaveModified(); }
 
 BOOL CDocument::DoSave(const char* path, BOOL replace) {
+  EndViewEdits();
   CString newName = path ? path : "";
   // A name chosen in the file dialog was confirmed there if it exists.
   const bool chosen = newName.IsEmpty();

@@ -47,6 +47,11 @@ class CDocument : public CCmdTarget {
   virtual void OnCloseDocument();
   virtual void DeleteContents() {}
   virtual void Serialize(CArchive& ar) override { (void)ar; }
+  // An edit in progress in one of the views (the keyboard in a control inside
+  // a view) ends as a click elsewhere ends it, so that what it shows is in the
+  // document before the document is asked about, saved or closed; the keyboard
+  // then stays in the view's control (the one edited in, when an editor ended).
+  void EndViewEdits();
   // Asks "Save changes to ...?" when the document is modified; false when the user cancels
   // or the save fails.
   virtual BOOL SaveModified();

@@ -279,6 +279,7 @@ bool CKestruneDoc::DiffersFromSaved() {
 }
 
 BOOL CKestruneDoc::SaveModified() {
+  EndViewEdits();
   // Marked, yet the same as saved: nothing to save, so nothing to ask.
   if (IsModified() && !DiffersFromSaved()) SetModifiedFlag(FALSE);
   return CDocument::SaveModified();

@@ -14,7 +14,12 @@ saved files hold exactly these edits. In an IR model's operations a code and a l
 are typed: each cell shows at once the rebuilt code and the bounded delay that are stored. Then the scene editor opens from the Device menu and the first
 channel's slider is dragged: the simulated network hears the panel's level
 packets, rising with the drag, and OK with a save stores the last level in the
-scene file; a second run that cancels leaves the scene file as it was.
+scene file; a second run that cancels leaves the scene file as it was. On
+Edit Scene, an Area and a Preset the spins cannot take are refused by name on
+OK, and so when another scene is clicked in the list: the page stays on its
+scene with the typed text, and what is typed over it is what is saved.
+Last, a name still being typed into a grid is saved by Ctrl+S, and closing
+the program with it asks whether to save it.
 """
 
 import argparse
@@ -27,7 +32,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from real_input import Failure, Program, check, open_menu, selected_at, shot, run_one  # noqa: E402
-from xsession import LineReader, XSession, stop_process, wait_until  # noqa: E402
+from xsession import LineReader, XSession, wait_until  # noqa: E402
 from outcomes_input import Told  # noqa: E402
 
 PANEL, BOX = 207, 2
@@ -45,6 +50,14 @@ IR_LEAD_COLUMN = (655, 905)   # the IR operations grid's Lead Delay column: left
 IR_CODE_COLUMN = (913, 1190)  # its Code column
 # The first channel's slider thumb on the Levels page, in the sheet's own coordinates.
 SLIDER1 = (47, 313)
+# The Edit Scene page, in the sheet's own coordinates: the scene list's first row (its Name column), the height of
+# a row, and the Name, Area and Preset fields.
+SCENE_LIST_ROW1 = (200, 66)
+SCENE_LIST_ROW_HEIGHT = 15
+
+
+def SCENE_FIELDS_AREA(sx, sy):
+    return sx + 470, sy + 50, 150, 70
 
 
 def tool(args, *argv):
@@ -417,6 +430,96 @@ def refuse_scene_fields(args, x, program, project, told):
           "changed: %r (before %r)" % (changed, before))
 
 
+def refused_by_click(x, program, told, sheet, point, text, what):
+    """A click on a point of the sheet: one box says the text, and once it is answered the sheet has the keyboard."""
+    since = len(told.messages)
+    before = program.windows()
+    x.click(*point)
+    box = wait_until(lambda: [w for w in program.windows() if w not in before and x.name_of(w) == "Kestrune"], 10)
+    check(box, what + ": a box says why")
+    check(wait_until(lambda: told.messages[since:] == [text], 5),
+          "%s: the box says %r, not %r" % (what, text, told.messages[since:]))
+    x.activate(box[0])
+    x.key("Return")
+    check(wait_until(lambda: box[0] not in program.windows(), 10), what + ": the box closes")
+    check(sheet in program.windows() and x.wait_active(sheet, 10), what + ": the sheet stays")
+
+
+def scene_switch_refuses(args, x, program, project, told):
+    """Edit Scene, scene 1: an Area of 70000 and a Preset of 0 typed, then scene 2 clicked in the scene list: a box
+    names the Area and the page stays on scene 1 with the keyboard on the Area; 8 typed over it and scene 2 clicked
+    again: the Preset is named; 11 typed, scene 2 clicked and scene 1 again, and OK: the saved scene 1 holds area 8
+    and preset 11, and no other scene changed."""
+    before = scene_fields(file_bytes(args, project, "SCENE001SCN_"))
+    sheet = open_scene_editor(x, program)  # on Edit Scene, scene 1: where the last OK left it
+    sx, sy, _, _ = x.geometry(sheet)
+    second = (sx + SCENE_LIST_ROW1[0], sy + SCENE_LIST_ROW1[1] + SCENE_LIST_ROW_HEIGHT)
+    first = (sx + SCENE_LIST_ROW1[0], sy + SCENE_LIST_ROW1[1])
+    x.key("alt+a")
+    x.type_text("70000")
+    x.key("Tab")  # on to the Preset, its text selected
+    x.type_text("0")
+    x.wait_still(sheet)
+    shot(args, x, "editors-scene-switch-typed")
+    refused_by_click(x, program, told, sheet, second,
+                     'Edit Scene: the Area "70000" is not a number it can take (1 to 65535). Nothing was changed.',
+                     "Area 70000, scene 2 clicked")
+    x.wait_still(sheet)
+    shot(args, x, "editors-scene-switch-area-refused")
+    x.type_text("8")
+    refused_by_click(x, program, told, sheet, second,
+                     'Edit Scene: the Preset "0" is not a number it can take (1 to 65535). Nothing was changed.',
+                     "Preset 0, scene 2 clicked")
+    x.type_text("11")
+    since = len(told.messages)
+    for point in (second, first):
+        shown = x.pixels(*SCENE_FIELDS_AREA(sx, sy))
+        x.click(*point)
+        check(wait_until(lambda: x.pixels(*SCENE_FIELDS_AREA(sx, sy)) != shown, 10), "the click shows another scene")
+        x.wait_still(sheet)
+    shot(args, x, "editors-scene-switch-back")
+    check(told.messages[since:] == [], "no box once every field reads: %r" % told.messages[since:])
+    x.key("alt+a", "Return")
+    check(wait_until(lambda: sheet not in program.windows(), 10), "OK closes the sheet with no box")
+    check(told.messages[since:] == [], "OK says nothing: %r" % told.messages[since:])
+    save(x, program, project)
+    after = scene_fields(file_bytes(args, project, "SCENE001SCN_"))
+    changed = {n: v for n, v in after.items() if before.get(n) != v}
+    check(changed == {1: (8, 11)}, "scene 1 holds what its fields showed, no other scene changed: %r (before %r)" % (
+        changed, before))
+
+
+def typed_name_kept_on_save_and_close(args, x, program, project, told):
+    """A name typed into the area-name grid and not yet entered is part of the project when it is saved with
+    Ctrl+S, after which the grid keeps the keyboard (Down and typing edit the next row), and when the program is
+    closed with Alt+F4, which then asks whether to save it: Yes saves it."""
+    show_file(x, program, 1)
+    x.click(*grid_cell(x, program, 2))
+    x.type_text("Terrace")
+    x.wait_still(program.window)
+    shot(args, x, "editors-name-typed-before-save")
+    save(x, program, project)
+    areas = names_of(file_bytes(args, project, "A_NAMES_DAT_"))
+    check(areas[1] == (2, 0, "Terrace"), "Ctrl+S saves the name still being typed: %r" % areas)
+    x.key("Down")
+    x.type_text("Porch")
+    x.wait_still(program.window)
+    since = len(told.messages)
+    before = program.windows()
+    x.key("alt+F4")
+    box = wait_until(lambda: [w for w in program.windows() if w not in before and x.name_of(w) == "Kestrune"], 10)
+    check(box, "closing with a name still being typed asks first")
+    check(wait_until(lambda: told.messages[since:] == ["Save changes to editors.qnp?"], 5),
+          "the box asks to save: %r" % told.messages[since:])
+    x.wait_still(box[0])
+    shot(args, x, "editors-close-asks-to-save")
+    x.activate(box[0])
+    x.key("Return")  # Yes
+    check(program.wait_exit() == 0, "the program ends once the project is saved")
+    areas = names_of(file_bytes(args, project, "A_NAMES_DAT_"))
+    check(areas[2] == (3, 0, "Porch"), "the name still being typed at the close is saved: %r" % areas)
+
+
 def run(args, x):
     socket = os.path.join(x.tmp, "server.sock")
     network = Network(x, args, socket)
@@ -429,8 +532,8 @@ def run(args, x):
     move_slider(args, x, program, network, project, confirm=False)
     move_slider(args, x, program, network, project, confirm=True)
     refuse_scene_fields(args, x, program, project, program.told)
-    stop_process(program.process)
-    check(program.wait_exit() == 0, "the program ends")
+    scene_switch_refuses(args, x, program, project, program.told)
+    typed_name_kept_on_save_and_close(args, x, program, project, program.told)
 
 
 def main():

@@ -62,12 +62,14 @@ BOOL CTPDMXScnEditNew::OnSetActive() {
 }
 
 BOOL CTPDMXScnEditNew::OnKillActive() {
+  // The fields are checked before anything of them is stored: a refused one keeps the step.
+  if (!CPropertyPage::OnKillActive()) return FALSE;
   CTPDMXScene* scene = Wizard()->GetScene();
   scene->SetNumber(SpinValue(m_number, 1, CTPDMXScene::kMaxNumber));
   scene->SetArea(SpinValue(m_area, 0, 65535));
   scene->SetPreset(SpinValue(m_preset, 1, 65535));
   scene->SetName(GetDlgItemText(IDC_DMX_NAME));
-  return CPropertyPage::OnKillActive();
+  return TRUE;
 }
 
 // ---- Add New Scene: step 2 ----

@@ -13,6 +13,7 @@
 #include "platform/base/MessageBox.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/Trackbar.h"
+#include "platform/framework/FieldCheck.h"
 #include "platform/window/Wheel.h"
 #include "project/LevelConversion.h"
 #include "project/OptKRN.h"
@@ -23,6 +24,9 @@ namespace {
 constexpr int kOptionMute = 1 << 1;
 constexpr int kOptionVarnet2 = 1 << 2;
 constexpr int kOptionRawLevels = 1 << 3;
+
+// Names a field that holds what it cannot take, after the notice that found it.
+constexpr UINT WM_DMXSCN_REFUSED = WM_APP + 0x123;
 
 int RowOf(const int* ids, int rows, int id) {
   for (int r = 0; r < rows; ++r)
@@ -56,6 +60,7 @@ ON_WM_HSCROLL()
 ON_MESSAGE(WM_MOUSEWHEEL, &CTPDMXScnRowsPage::OnMouseWheel)
 ON_MESSAGE(WM_MOUSEHWHEEL, &CTPDMXScnRowsPage::OnMouseHWheel)
 ON_NOTIFY(LVN_ITEMCHANGED, IDC_DMX_SCENELIST, &CTPDMXScnRowsPage::OnSceneChanged)
+ON_MESSAGE(WM_DMXSCN_REFUSED, &CTPDMXScnRowsPage::OnRefusedField)
 END_MESSAGE_MAP()
 
 CTPDMXScnRowsPage::CTPDMXScnRowsPage(UINT templateId, int rows, int percentId)
@@ -183,8 +188,47 @@ void CTPDMXScnRowsPage::OnVScroll(UINT code, UINT /*pos*/, CWnd* bar) {
   OnRowSlider(row, static_cast<int>(::SendMessage(bar->m_hWnd, TBM_GETPOS, 0, 0)));
 }
 
+bool CTPDMXScnRowsPage::FindRefusedField(FieldRefusal* refusal) {
+  if (CPropertyPage::FindRefusedField(refusal)) return true;
+  for (int r = 0; r < m_nRows; ++r) {
+    const int channel = RowChannel(r);
+    HWND edit = Item(kDMXRowEdits[r]);
+    if (channel <= 0 || !::IsWindowEnabled(edit)) continue;
+    int value = 0;
+    const CString text = GetWindowTextString(edit);
+    if (ReadUnsigned(text, &value)) continue;
+    if (refusal) {
+      *refusal = FieldRefusal();
+      refusal->control = edit;
+      refusal->field = CString::Formatted("level of channel %d", channel);
+      refusal->text = text;
+      refusal->takes = m_bPercent ? "0 to 100 percent" : "0 to 255";
+    }
+    return true;
+  }
+  return false;
+}
+
+bool CTPDMXScnRowsPage::MayLeaveFields() {
+  if (!m_hWnd || !FindRefusedField(nullptr)) return true;
+  // Not from inside the notice: a list or a slider may be in the middle of a click.
+  if (!m_bRefusalPosted) m_bRefusalPosted = ::PostMessage(m_hWnd, WM_DMXSCN_REFUSED, 0, 0) != FALSE;
+  return false;
+}
+
+LRESULT CTPDMXScnRowsPage::OnRefusedField(WPARAM, LPARAM) {
+  m_bRefusalPosted = false;
+  CheckFields();
+  return 0;
+}
+
 void CTPDMXScnRowsPage::OnHScroll(UINT /*code*/, UINT /*pos*/, CWnd* bar) {
   if (!bar || m_bLoading || ::GetDlgCtrlID(bar->m_hWnd) != IDC_DMX_SCROLL) return;
+  if (!MayLeaveFields()) {
+    // The rows stay where they are, and so does the slider.
+    ::SendMessage(bar->m_hWnd, TBM_SETPOS, TRUE, m_nOffset);
+    return;
+  }
   StoreScene();
   m_nOffset = static_cast<int>(::SendMessage(bar->m_hWnd, TBM_GETPOS, 0, 0));
   ShowScene(ShownScene());
@@ -192,7 +236,7 @@ void CTPDMXScnRowsPage::OnHScroll(UINT /*code*/, UINT /*pos*/, CWnd* bar) {
 
 void CTPDMXScnRowsPage::ScrollBy(int delta) {
   CTPDMXScene* scene = ShownScene();
-  if (!scene) return;
+  if (!scene || !MayLeaveFields()) return;
   StoreScene();
   const int most = std::max(0, scene->GetChannelCount() - m_nRows);
   m_nOffset = std::clamp(m_nOffset + delta, 0, most);
@@ -228,6 +272,8 @@ int CTPDMXScnRowsPage_LastVisibleRow(const CTPDMXScnRowsPage& page) {
 }
 
 void CTPDMXScnRowsPage::OnTrap(int id) {
+  // A field that holds what it cannot take keeps the keyboard and the rows.
+  if (id != IDC_DMX_FIRST && !MayLeaveFields()) return;
   const int last = CTPDMXScnRowsPage_LastVisibleRow(*this);
   switch (id) {
     case IDC_DMX_BACK_SLIDER:
@@ -256,6 +302,10 @@ void CTPDMXScnRowsPage::OnTrap(int id) {
 }
 
 void CTPDMXScnRowsPage::OnPercent() {
+  if (!MayLeaveFields()) {
+    Check(m_nPercentId, m_bPercent);
+    return;
+  }
   StoreScene();
   m_bPercent = Checked(m_nPercentId);
   int options = COptKRN::GetDMXLastOptions();
@@ -291,6 +341,13 @@ void CTPDMXScnRowsPage::OnSceneChanged(NMHDR* header, LRESULT* result) {
   if (m_bLoading || !(change->uChanged & LVIF_STATE)) return;
   const int number = m_list.GetSelectedScene();
   if (number < 0 || number == m_nShown) return;
+  if (!MayLeaveFields()) {
+    // The fields stay on their scene, and so does the list.
+    m_bLoading = true;
+    m_list.SelectScene(m_nShown);
+    m_bLoading = false;
+    return;
+  }
   StoreScene();  // the rows still show the scene that was selected
   CTPDMXScene* scene = nullptr;
   Sheet()->GetIndexData()->FindScene(&scene, number);
@@ -545,6 +602,7 @@ void CTPDMXScnEdit::RefillList(int number) {
 }
 
 void CTPDMXScnEdit::NewScene() {
+  if (!CheckFields()) return;
   StoreScene();
   if (Sheet()->GetIndexData()->GetFreeSceneNumber() == 0) {
     MessageBox(m_hWnd,
@@ -570,7 +628,7 @@ void CTPDMXScnEdit::NewScene() {
 void CTPDMXScnEdit::CopyScene() {
   const int source = m_list.GetSelectedScene();
   CTPDMXScene* from = ShownScene();
-  if (source < 0 || !from) return;
+  if (source < 0 || !from || !CheckFields()) return;
   StoreScene();
   CTPDMXScnCopy dialog(this);
   dialog.SetSource(source, GetDlgItemText(IDC_DMX_NAME), from->GetPreset(), from->GetArea());
@@ -586,6 +644,7 @@ void CTPDMXScnEdit::CopyScene() {
 }
 
 void CTPDMXScnEdit::CreateRange() {
+  if (!CheckFields()) return;
   StoreScene();
   CTPDMXScnEditNewRange dialog(this);
   dialog.SetIndexData(Sheet()->GetIndexData());

@@ -43,6 +43,9 @@ class CTPDMXScnRowsPage : public CPropertyPage {
   void ScrollBy(int delta);
   // Sends one channel's level to the panel, unless muted or without a scene.
   void SendLevel(int channel, int level);
+  // The fields OK refuses: the spins' edits, then each shown row's level,
+  // which takes an unsigned number.
+  bool FindRefusedField(FieldRefusal* refusal) override;
 
  protected:
   BOOL OnInitDialog() override;
@@ -56,6 +59,11 @@ class CTPDMXScnRowsPage : public CPropertyPage {
   LRESULT OnMouseHWheel(WPARAM wParam, LPARAM lParam);
   bool ScrollRowsByWheel(UINT message, WPARAM wParam, LPARAM lParam);
   void OnSceneChanged(NMHDR* header, LRESULT* result);
+  // Whether the shown scene's fields may be left (another scene, rows,
+  // display): false when a field holds what it cannot take, which is then
+  // named once the present notice is done, the keyboard left on it.
+  bool MayLeaveFields();
+  LRESULT OnRefusedField(WPARAM, LPARAM);
   void OnPercent();
   void OnTrap(int id);
   // The scene controls of the Edit Scene page; the Levels page has none.
@@ -79,6 +87,7 @@ class CTPDMXScnRowsPage : public CPropertyPage {
   bool m_bLoading = false;
   bool m_bNotYetActive = true;
   bool m_bPercent = true;
+  bool m_bRefusalPosted = false;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -25,8 +25,28 @@ bool CTPIRWorkerDialog::StartWorker() {
   return false;
 }
 
+void CTPIRWorkerDialog::RunEnded(const char* failure) {
+  if (failure) {
+    // Told whatever the error left working: the box and the controls may fail too.
+    try {
+      const CString text = CString::Formatted("%s stopped on an error: %s", RunName().GetString(), failure);
+      TellStatus(text);
+      Box(text, MB_OK | MB_ICONERROR);
+    } catch (...) {
+    }
+    try {
+      Ui([this] { ShowIdleAfterFailure(); });
+    } catch (...) {
+    }
+  }
+  FinishRun();
+}
+
 void CTPIRWorkerDialog::FinishRun() {
-  Ui([this] { RestoreFocus(); });
+  try {
+    Ui([this] { RestoreFocus(); });
+  } catch (...) {
+  }
   m_running = false;
 }
 

@@ -21,14 +21,21 @@ class CTPIRWorkerDialog : public CDialog, public CTPRunnable {
 
   // Runs the conversation on the calling thread instead of a worker.
   void SetRunInPlace(bool inPlace) { m_runInPlace = inPlace; }
+  // The worker's last call, however Run ended: a run that met an error says
+  // so and leaves the dialog idle; then the dialog may close.
+  void RunEnded(const char* failure) override;
 
  protected:
   void OnCancel() override;
   // Starts Run on the worker; false (the dialog idle again) when no thread
   // could be made, after saying so.
   bool StartWorker();
-  // The worker's last access to the dialog: after this it may close.
-  void FinishRun();
+  // What a run of this dialog is called in the message of one that stopped
+  // on an error ("Learning a code with IR Device Box 1").
+  virtual CString RunName() const = 0;
+  // The controls of an idle dialog after a run that stopped on an error;
+  // called on the user-interface thread.
+  virtual void ShowIdleAfterFailure() = 0;
   // From the worker: runs call on the user-interface thread.
   void Ui(const std::function<void()>& call);
   void SetText(int id, const char* text);
@@ -45,6 +52,8 @@ class CTPIRWorkerDialog : public CDialog, public CTPRunnable {
   CTPWorkerThread m_worker;
 
  private:
+  // The worker's last access to the dialog: after this it may close.
+  void FinishRun();
   // Gives the keyboard back to the dialog after a run.
   void RestoreFocus();
 

@@ -153,8 +153,13 @@ void CTPDIRLrnOpDlg::Run() {
     // replaced it while the message was up.
     TellStatus(failure);
   }
-  Ui([&] { FinishRun(); });
 }
+
+CString CTPDIRLrnOpDlg::RunName() const {
+  return CString::Formatted("Learning a code with %s", LinkDeviceName().GetString());
+}
+
+void CTPDIRLrnOpDlg::ShowIdleAfterFailure() { SetIdle(m_bLearned ? "Learned OK." : "Learn failed!"); }
 
 bool CTPDIRLrnOpDlg::AddLearntCode() {
   if (!m_bLearned || !m_pDatabase || !m_pModel) return false;

@@ -32,6 +32,8 @@ class CTPDIRLrnOpDlg : public CTPIRWorkerDialog {
   bool AddLearntCode();
   void ShowNextOperation();
   void SetIdle(const char* status);
+  CString RunName() const override;
+  void ShowIdleAfterFailure() override;
   CString ModelName() const;
   // The status bar's line for a run that learnt nothing.
   CString NoCodeLearned(const CString& reason) const;

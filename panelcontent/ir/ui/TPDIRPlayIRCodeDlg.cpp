@@ -79,10 +79,11 @@ void CTPDIRPlayIRCodeDlg::Run() {
       Box(text, MB_OK | MB_ICONERROR);
     }
   }
-  Ui([&] {
-    UpdateControls();
-    FinishRun();
-  });
+  UpdateControls();
+}
+
+CString CTPDIRPlayIRCodeDlg::RunName() const {
+  return CString::Formatted("Playing an IR code on %s", LinkDeviceName().GetString());
 }
 
 void CTPDIRPlayIRCodeDlg::OnOK() {

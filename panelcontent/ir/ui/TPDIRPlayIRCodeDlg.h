@@ -20,6 +20,8 @@ class CTPDIRPlayIRCodeDlg : public CTPIRWorkerDialog {
   void OnOK() override;
   void UpdateControls();
   void OnSelChange() { UpdateControls(); }
+  CString RunName() const override;
+  void ShowIdleAfterFailure() override { UpdateControls(); }
 
  protected:
   CTPDIRFileInfo* m_pDatabase;

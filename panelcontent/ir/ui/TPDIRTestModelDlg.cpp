@@ -105,10 +105,11 @@ void CTPDIRTestModelDlg::Run() {
     }
   }
   if (!outcome.IsEmpty()) TellStatus(outcome);
-  Ui([&] {
-    SetIdle();
-    FinishRun();
-  });
+  SetIdle();
+}
+
+CString CTPDIRTestModelDlg::RunName() const {
+  return CString::Formatted("The code test on %s", LinkDeviceName().GetString());
 }
 
 void CTPDIRTestModelDlg::OnOK() {

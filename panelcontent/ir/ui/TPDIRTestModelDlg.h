@@ -21,6 +21,8 @@ class CTPDIRTestModelDlg : public CTPIRWorkerDialog {
 
  protected:
   void SetIdle();
+  CString RunName() const override;
+  void ShowIdleAfterFailure() override { SetIdle(); }
 
   CTPDIRFileInfo* m_pDatabase;
   CTPDIRModel* m_pModel;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "mainwindow/pcfile/PCFileExport.h"
@@ -114,7 +115,7 @@ TEST_F(SceneSheet, TypedLevelsInRawAndPercentAreStoredAndSent) {
       {false, "300", 255, "255"},  // a slider holds 255: stored and sent as 255
       {true, "50", PercentToLevel(50), "50"},
       {true, "100", PercentToLevel(100), "100"},
-      {false, "abc", -1, "abc"},  // no number: ignored
+      {false, "abc", -1, "abc"},  // no number: not stored, and OK names it
       {false, "63", 63, "63"},
       {true, "26", 63, "26"},  // the percent that 63 shows, left as it is: still 63, not 65
       {true, "27", PercentToLevel(27), "27"},
@@ -128,7 +129,15 @@ TEST_F(SceneSheet, TypedLevelsInRawAndPercentAreStoredAndSent) {
       EXPECT_EQ(page->IsPercent(), c.percent);
       TypeLevel(page, 1, c.typed);
       EXPECT_EQ(ItemText(page, kDMXRowEdits[1]), c.shown);
+      const size_t boxes = m_boxes.Count();
       Close(sheet, IDOK);
+      if (c.stored < 0) {
+        // The sheet stays, the field named; Cancel leaves it.
+        ASSERT_EQ(m_boxes.Count(), boxes + 1);
+        EXPECT_EQ(m_boxes.Last().text,
+                  "Edit Scene: the level of channel 2 \"abc\" is not a number it can take (0 to 255). Nothing was changed.");
+        Close(sheet, IDCANCEL);
+      }
     });
     const std::vector<Level> sent = WaitForLevels(before + (c.stored >= 0 ? 1 : 0));
     if (c.stored >= 0) {
@@ -579,3 +588,90 @@ TEST_F(SceneSheet, SwitchingPercentChangesTheShownLevelsNotTheStoredOnes) {
 }
 
 }  // namespace
+
+// A field that holds what it cannot take keeps the page where it is, whatever
+// way the page is left: another scene, the rows moved on, the levels shown the
+// other way. The field is named in the message, keeps its text and the
+// keyboard, nothing of it is stored; what is then typed over it is.
+TEST_F(SceneSheet, AFieldItCannotTakeKeepsThePageOnItsScene) {
+  struct Case {
+    const char* what;
+    int page;
+    int field;
+    const char* typed;
+    const char* message;
+    std::function<void(CTPDMXScnRowsPage*, int)> leave;  // given the other scene's number
+  };
+  auto another = [](CTPDMXScnRowsPage* page, int other) { page->List().SelectScene(other); };
+  auto onwards = [](CTPDMXScnRowsPage* page, int) { page->ScrollBy(1); };
+  auto slider = [](CTPDMXScnRowsPage* page, int) {
+    HWND scroll = ::GetDlgItem(page->m_hWnd, IDC_DMX_SCROLL);
+    ::SendMessage(scroll, TBM_SETPOS, TRUE, 3);
+    page->SendMessage(WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 3), reinterpret_cast<LPARAM>(scroll));
+  };
+  auto percent = [](int box) {
+    return [box](CTPDMXScnRowsPage* page, int) {
+      ::SendMessage(::GetDlgItem(page->m_hWnd, box), BM_SETCHECK, BST_CHECKED, 0);
+      Click(page, box);
+    };
+  };
+  const char* const area = "Edit Scene: the Area \"70000\" is not a number it can take (1 to 65535). Nothing was changed.";
+  const char* const preset = "Edit Scene: the Preset \"0\" is not a number it can take (1 to 65535). Nothing was changed.";
+  const Case cases[] = {
+      {"Area, another scene", 1, IDC_DMX_AREA, "70000", area, another},
+      {"Preset, another scene", 1, IDC_DMX_PRESET, "0", preset, another},
+      {"Area, the rows moved on", 1, IDC_DMX_AREA, "70000", area, onwards},
+      {"Area, the levels in percent", 1, IDC_DMX_AREA, "70000", area, percent(IDC_DMX_PERCENT)},
+      {"a level, another scene", 0, kDMXRowEdits[0], "abc",
+       "Levels: the level of channel 1 \"abc\" is not a number it can take (0 to 255). Nothing was changed.", another},
+      {"a level, the scroll slider", 0, kDMXRowEdits[2], "",
+       "Levels: the level of channel 3 \"\" is not a number it can take (0 to 255). Nothing was changed.", slider},
+      {"a level, the levels in percent", 0, kDMXRowEdits[1], "x7",
+       "Levels: the level of channel 2 \"x7\" is not a number it can take (0 to 255). Nothing was changed.",
+       percent(IDC_DMX_LEVELS_PERCENT)},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Scenes of their own for each case: the project keeps those of the cases before.
+    const int first = 10 * ++round + 1;
+    const int other = first + 4;
+    PutScenes({{first, 2, 3, "One", Channels(1, 30, 40)}, {other, 4, 9, "Five", Channels(1, 30, 50)}});
+    COptKRN::SetDMXLastActiveScnNum(first);
+    COptKRN::SetDMXLastOptions(1 << 3);  // raw levels
+    m_boxes.Clear();
+    EXPECT_TRUE(Edit([&](CTPDMXScnSh* sheet) {
+      CTPDMXScnRowsPage* page = RowsPage(sheet, c.page);
+      HWND field = ::GetDlgItem(page->m_hWnd, c.field);
+      ::SetWindowText(field, c.typed);
+      page->SendMessage(WM_COMMAND, MAKEWPARAM(c.field, EN_KILLFOCUS), reinterpret_cast<LPARAM>(field));
+      c.leave(page, other);
+      Pump();
+      ASSERT_EQ(m_boxes.Count(), 1u);
+      EXPECT_EQ(m_boxes.Last().text, c.message);
+      EXPECT_EQ(::GetFocus(), field);
+      EXPECT_EQ(Text(field), c.typed);
+      EXPECT_EQ(page->List().GetSelectedScene(), first);
+      EXPECT_EQ(page->GetScrollOffset(), 0);
+      EXPECT_FALSE(page->IsPercent());
+      // Typed over, the field is left for the other scene and kept.
+      ::SetWindowText(field, "7");
+      page->SendMessage(WM_COMMAND, MAKEWPARAM(c.field, EN_KILLFOCUS), reinterpret_cast<LPARAM>(field));
+      page->List().SelectScene(other);
+      page->List().SelectScene(first);
+      EXPECT_EQ(Text(field), "7");
+      Pump();
+      EXPECT_EQ(m_boxes.Count(), 1u);
+      Close(sheet, IDOK);
+    }));
+    auto stored = Stored();
+    CTPDMXScene* one = nullptr;
+    ASSERT_TRUE(stored->FindScene(&one, first));
+    const int kept = c.field == IDC_DMX_AREA     ? one->GetArea()
+                     : c.field == IDC_DMX_PRESET ? one->GetPreset()
+                                                 : one->GetLevel(c.field == kDMXRowEdits[0]   ? 1
+                                                                 : c.field == kDMXRowEdits[1] ? 2
+                                                                                              : 3);
+    EXPECT_EQ(kept, 7);
+  }
+}

@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <future>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "panelcontent/ir/TPDIRFileInfo.h"
 #include "panelcontent/ir/TPDIROperation.h"
@@ -57,6 +62,18 @@ class MarshallingLink : public TestLink {
     ran.wait();
     return true;
   }
+  // A call the workers make that throws, when it is this one: "image" (the
+  // project's EEPROM image, asked for before the code buffer is used) or
+  // "settings" (the DIRSettings values a run starts with).
+  std::string failOn;
+  EepromImageCopy EepromImage(int deviceCode, int box) override {
+    Fail("image");
+    return TestLink::EepromImage(deviceCode, box);
+  }
+  IRSettings Settings() override {
+    Fail("settings");
+    return TestLink::Settings();
+  }
   // Runs queued calls and window messages until the condition holds.
   bool PumpUntil(const std::function<bool()>& condition, int ms = 10000) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
@@ -88,6 +105,10 @@ class MarshallingLink : public TestLink {
       (*c.call)();
       c.done->set_value();
     }
+  }
+  void Fail(const char* call) const {
+    if (failOn == call && std::this_thread::get_id() != m_uiThread)
+      throw std::runtime_error(std::string("no ") + call + " for the run");
   }
   std::thread::id m_uiThread;
   std::mutex m_lock;
@@ -467,3 +488,90 @@ TEST_F(IRDialogs, AfterARunTheKeyboardIsTheDialogsAgain) {
 }
 
 }  // namespace
+
+// A run that meets an error, wherever in its conversation, ends: the box says
+// which run and why, the dialog is idle again, the slots are empty, and the
+// dialog closes.
+TEST_F(IRDialogs, ARunThatMeetsAnErrorEndsSaysWhyAndTheDialogCloses) {
+  CTPDIRModel* model = ModelWithOperations({1});
+  database.AddComponent("Projector");
+  auto endsAndCloses = [&](CTPIRWorkerDialog& dialog, int start, int close, const char* box) {
+    const size_t before = boxes.Count();
+    Click(dialog, start);
+    ASSERT_TRUE(link.PumpUntil([&] { return !dialog.IsRunning(); })) << "the run ends";
+    ASSERT_EQ(boxes.Count(), before + 1);
+    EXPECT_EQ(boxes.Last().text, box);
+    EXPECT_TRUE(boxes.Last().type & MB_ICONERROR);
+    EXPECT_EQ(link.LastStatus(), box);
+    EXPECT_FALSE(link.packetSlots.HasListener());
+    EXPECT_FALSE(link.packetSlots.HasRangeNotifier());
+    EXPECT_TRUE(Enabled(dialog, start)) << "it may be tried again";
+    Click(dialog, close);
+    EXPECT_EQ(dialog.m_nModalResult, close) << "and the dialog closes";
+  };
+  {
+    SCOPED_TRACE("learn");
+    link.failOn = "image";  // the learnt code is read back from the buffer
+    CTPDIRLrnOpDlg learn(172, 9, &database, model);
+    ASSERT_TRUE(learn.Create(IDD_TPDIR_LEARN, nullptr));
+    endsAndCloses(learn, IDC_IR_READ, IDCANCEL,
+                  "Learning a code with IR Device Box 9 stopped on an error: no image for the run");
+    EXPECT_EQ(Text(learn, IDC_IR_STATUS), "Learn failed!");
+    EXPECT_FALSE(Enabled(learn, IDC_IR_ADD));
+    EXPECT_EQ(Device([](varnetsim::SimIRDevice& d) { return d.learns; }), 1) << "the learn itself went out";
+    learn.DestroyWindow();
+  }
+  {
+    SCOPED_TRACE("play");
+    link.failOn = "settings";
+    CTPDIRPlayIRCodeDlg play(172, 9, &database);
+    ASSERT_TRUE(play.Create(IDD_TPDIR_PLAY, nullptr));
+    HWND list = ::GetDlgItem(play.m_hWnd, IDC_IR_COMPONENTS);
+    ::SendMessage(list, LB_SETCURSEL, 0, 0);
+    play.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_IR_COMPONENTS, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    endsAndCloses(play, IDC_IR_PLAY, IDOK, "Playing an IR code on IR Device Box 9 stopped on an error: no settings for the run");
+    EXPECT_TRUE(Enabled(play, IDC_IR_COMPONENTS));
+    EXPECT_TRUE(Device([](varnetsim::SimIRDevice& d) { return d.plays.empty(); }));
+    play.DestroyWindow();
+  }
+  {
+    SCOPED_TRACE("test");
+    link.failOn = "image";  // the code buffer's address
+    CTPDIRTestModelDlg test(172, 9, &database, model);
+    ASSERT_TRUE(test.Create(IDD_TPDIR_TEST, nullptr));
+    endsAndCloses(test, IDC_IR_TEST, IDOK, "The code test on IR Device Box 9 stopped on an error: no image for the run");
+    EXPECT_TRUE(Enabled(test, IDC_IR_OPERATIONS));
+    EXPECT_TRUE(Device([](varnetsim::SimIRDevice& d) { return d.transmissions.empty(); }));
+    test.DestroyWindow();
+  }
+}
+
+// The worker's routine tells the job how Run ended, once, whatever way it
+// ended: returned, or left by an exception of any kind.
+TEST(IRWorkerThread, EveryWayOutOfRunIsToldToTheJobOnce) {
+  struct Job : CTPRunnable {
+    std::function<void()> body;
+    std::vector<std::string> ends;
+    void Run() override { body(); }
+    void RunEnded(const char* failure) override { ends.push_back(failure ? failure : "<returned>"); }
+  };
+  struct Row {
+    const char* what;
+    std::function<void()> body;
+    int code;
+    const char* told;
+  };
+  const Row rows[] = {
+      {"returned", [] {}, 0, "<returned>"},
+      {"a standard exception", [] { throw std::runtime_error("the link went away"); }, 1, "the link went away"},
+      {"an allocation", [] { throw std::bad_alloc(); }, 1, "std::bad_alloc"},
+      {"anything else", [] { throw 42; }, 1, "an error of unknown kind"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Job job;
+    job.body = row.body;
+    EXPECT_EQ(CTPWorkerThread::Routine(&job), row.code);
+    EXPECT_EQ(job.ends, std::vector<std::string>{row.told});
+  }
+}
