@@ -18,6 +18,10 @@ right-click opens the page's popup menu, each at once.
 tip-goes: a widget's tip goes when the pointer leaves the window, and when a
 menu opens over it; a toolbar button's tip comes back after a menu opened by
 its key closed, by two Escapes or by one that leaves the menu bar's title lit.
+
+focus-after-modal: the device tree has the keyboard; each modal window the
+menus open (dialogs, property sheets, a question box, the file and print
+dialogs) is closed by Escape, and Down then moves the tree's selection.
 """
 
 import argparse
@@ -31,9 +35,10 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
-from editors_input import WINDOW, at, show_file  # noqa: E402
+from editors_input import TREE_PANEL, WINDOW, at, select_panel, show_file  # noqa: E402
 from page_view_input import BUTTONS, PageView, around, inside  # noqa: E402
-from real_input import Program, check, new_window, run_case, shot, splash_of, write_profile  # noqa: E402
+from real_input import (Program, check, new_window, open_menu, run_case, selected_at, shot, splash_of,  # noqa: E402
+                        write_profile)
 from xsession import stop_process, wait_until  # noqa: E402
 
 # ---- damaged projects on the command line --------------------------------------------------------
@@ -297,10 +302,74 @@ def case_tip_goes(args, x):
     check(program.wait_exit() == 0, "the program ends")
 
 
+# ---- the keyboard after a modal window -----------------------------------------------------------
+
+# Modal windows the menus open for the selected touch panel: what, the menu's key, the item's key.
+MODAL_WINDOWS = [
+    ("Device > Read From Device (the search list)", "d", "r"),
+    ("File > Options (a property sheet)", "f", "t"),
+    ("Help > About", "h", "a"),
+    ("File > Open (a file dialog)", "f", "o"),
+    ("Device > Delete device (a question box, Escape answers No)", "d", "d"),
+    ("Device > Scene Edit (a sheet that reads the panel's scenes)", "d", "e"),
+    ("Device > New device", "d", "w"),
+    ("Device > Update Firmware", "d", "u"),
+    ("View > Grid Settings", "v", "i"),
+    ("File > Print Setup (the print dialog)", "f", "u"),
+]
+
+
+def open_project(args, x, kind):
+    """The program on a project the project tool makes, its window placed as the editors' tests place it."""
+    project = os.path.join(x.tmp, kind + ".qnp")
+    r = subprocess.run([args.project_tool, kind, project], capture_output=True, text=True)
+    check(r.returncode == 0, "the project is made: %s" % r.stderr.strip())
+    program = Program(x, args, arguments=[project])
+    check(program.wait_title(r"^%s(\.qnp)? - Kestrune$" % kind), "the project opens: %r" % program.title())
+    x.xdo("windowsize", "--sync", program.window, WINDOW[2], WINDOW[3])
+    x.xdo("windowmove", "--sync", program.window, WINDOW[0], WINDOW[1])
+    x.wait_placed(program.window)
+    x.activate(program.window)
+    x.wait_still(program.window)
+    return program
+
+
+def case_focus_after_modal(args, x):
+    program = open_project(args, x, "make")
+    # The panel's item, clicked: the tree has the keyboard. Below it, the IR device's item.
+    select_panel(x, program)
+    second = (TREE_PANEL[0], TREE_PANEL[1] + 16)
+    for n, (what, menu, item) in enumerate(MODAL_WINDOWS):
+        before = program.windows()
+        dropped = open_menu(x, program, menu)
+        x.key(item)
+        window = wait_until(lambda: [w for w in program.windows() if w not in before and w != dropped], 15)
+        check(window, "%s: a window opens" % what)
+        window = window[0]
+        check(x.wait_active(window), "%s: it takes the keyboard" % what)
+        x.wait_still(window)
+        if n < 2:
+            shot(args, x, "focus-after-modal-%d" % n)
+        x.key("Escape")
+        check(wait_until(lambda: not [w for w in program.windows() if w not in before], 15),
+              "%s: Escape closes it" % what)
+        check(x.wait_active(program.window), "%s: the main window is active again" % what)
+        x.key("Down")
+        check(wait_until(lambda: selected_at(x, program, second), 5),
+              "%s: closed, Down moves the tree's selection to the next device" % what)
+        x.key("Up")
+        check(wait_until(lambda: selected_at(x, program, TREE_PANEL), 5), "%s: Up moves it back" % what)
+        print("%s: the tree has the keyboard again" % what)
+    shot(args, x, "focus-after-modal-end")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+
+
 CASES = {
     "damaged-start": case_damaged_start,
     "click-after-menu": case_click_after_menu,
     "tip-goes": case_tip_goes,
+    "focus-after-modal": case_focus_after_modal,
 }
 
 
