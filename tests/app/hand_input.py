@@ -22,6 +22,11 @@ its key closed, by two Escapes or by one that leaves the menu bar's title lit.
 focus-after-modal: the device tree has the keyboard; each modal window the
 menus open (dialogs, property sheets, a question box, the file and print
 dialogs) is closed by Escape, and Down then moves the tree's selection.
+
+tree-keys: on a device item and on a file item of the device tree, the menu
+key and Shift+F10 open the very menu a right click opens (the same picture),
+at the item; F2 opens the device's label, the name typed is kept (and saved
+with the project), and F2 then Escape changes nothing.
 """
 
 import argparse
@@ -365,11 +370,83 @@ def case_focus_after_modal(args, x):
     check(program.wait_exit() == 0, "the program ends")
 
 
+def open_context_menu(x, program, how, row):
+    """The tree's context menu opened by a right click on the row or by a key: its window, once drawn."""
+    before = program.windows()
+    if how == "a right click":
+        x.click(*at(x, program, row), button=3)
+        # Away from the menu, so that no entry is lit under the pointer.
+        x.move_mouse(*at(x, program, (700, 700)))
+    else:
+        x.key(how)
+    menu = new_window(x, program, before, 10)
+    check(menu, "%s opens a menu" % how)
+    x.wait_still(menu)
+    return menu
+
+
+def case_tree_keys(args, x):
+    program = open_project(args, x, "make")
+    select_panel(x, program)
+    # The panel's item, then its first file (the branch opened by the keypad's plus).
+    file_row = (TREE_PANEL[0] + 20, TREE_PANEL[1] + 16)
+    for n, (what, row) in enumerate((("the touch panel's item", TREE_PANEL), ("its first file", file_row))):
+        if n == 1:
+            x.key("KP_Add", "Down")
+            check(wait_until(lambda: selected_at(x, program, file_row), 10), "Down selects the panel's first file")
+        menu = open_context_menu(x, program, "a right click", row)
+        gx, gy, gw, gh = x.geometry(menu)
+        clicked = x.pixels(gx, gy, gw, gh)
+        x.key("Escape")
+        check(wait_until(lambda: menu not in program.windows(), 5), "Escape closes the right click's menu")
+        for how in ("Menu", "shift+F10"):
+            menu = open_context_menu(x, program, how, row)
+            mx, my, mw, mh = x.geometry(menu)
+            if n == 0 and how == "Menu":
+                shot(args, x, "tree-keys-menu")
+            check((mw, mh) == (gw, gh) and x.pixels(mx, my, mw, mh) == clicked,
+                  "%s: %s opens the menu the right click opens" % (what, how))
+            ix, iy = at(x, program, row)
+            check(abs(my - (iy + 8)) <= 12 and ix - 80 <= mx <= ix + 40,
+                  "%s: %s opens it at the item (%d, %d), not at %r" % (what, how, ix, iy, (mx, my)))
+            x.key("Escape")
+            check(wait_until(lambda: menu not in program.windows(), 5), "Escape closes the menu")
+            print("%s: %s opens its menu" % (what, how))
+    # F2 on the panel's item opens its label; Escape leaves it, Enter keeps what is typed.
+    x.key("Up", "KP_Subtract")
+    check(wait_until(lambda: selected_at(x, program, TREE_PANEL), 10), "Up selects the panel again")
+    lx, ly = at(x, program, TREE_PANEL)
+    label = (lx - 40, ly - 8, 150, 16)
+    plain = x.wait_still(label)
+    x.key("F2")
+    check(wait_until(lambda: x.pixels(*label) != plain, 10), "F2 opens the panel's label")
+    shot(args, x, "tree-keys-f2")
+    x.type_text("Not kept")
+    x.key("Escape")
+    check(wait_until(lambda: x.pixels(*label) == plain, 10), "Escape closes the label unchanged")
+    x.key("F2")
+    check(wait_until(lambda: x.pixels(*label) != plain, 10), "F2 opens the label again")
+    x.type_text("Lobby panel")
+    x.key("Return")
+    x.wait_still(label)
+    project = os.path.join(x.tmp, "make.qnp")
+    before = os.stat(project).st_ino
+    x.key("ctrl+s")
+    check(wait_until(lambda: os.stat(project).st_ino != before, 10), "Ctrl+S saves the project")
+    with open(project, "rb") as f:
+        saved = f.read()
+    check(b"Lobby panel" in saved and b"Not kept" not in saved, "the project keeps the name typed after F2")
+    print("F2 renames the touch panel")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+
+
 CASES = {
     "damaged-start": case_damaged_start,
     "click-after-menu": case_click_after_menu,
     "tip-goes": case_tip_goes,
     "focus-after-modal": case_focus_after_modal,
+    "tree-keys": case_tree_keys,
 }
 
 
