@@ -23,6 +23,11 @@ focus-after-modal: the device tree has the keyboard; each modal window the
 menus open (dialogs, property sheets, a question box, the file and print
 dialogs) is closed by Escape, and Down then moves the tree's selection.
 
+view-grid-check: with a page shown, View > View Grid switches the grid on and
+off; the View menu shows its check mark while the grid is on (in its check
+column, the only part of the menu that changes), as the page's popup menu
+shows it, and none once it is off again.
+
 tree-keys: on a device item and on a file item of the device tree, the menu
 key and Shift+F10 open the very menu a right click opens (the same picture),
 at the item; F2 opens the device's label, the name typed is kept (and saved
@@ -370,6 +375,57 @@ def case_focus_after_modal(args, x):
     check(program.wait_exit() == 0, "the program ends")
 
 
+def view_menu(x, program):
+    """The View menu dropped by its key: its picture, then closed."""
+    menu = open_menu(x, program, "v")
+    where = x.geometry(menu)
+    picture = x.pixels(*where)
+    x.key("Escape", "Escape")
+    check(wait_until(lambda: menu not in program.windows(), 5), "Escape closes the View menu")
+    return where, picture
+
+
+def changed_columns(a, b, width):
+    """The left and right x (from the picture's left) of the pixels that differ, or None."""
+    columns = [i // 4 % width for i in range(0, min(len(a), len(b)), 4) if a[i:i + 3] != b[i:i + 3]]
+    return (min(columns), max(columns)) if columns else None
+
+
+def case_view_grid_check(args, x):
+    program, view = open_page(args, x)
+    x.click(*at(x, program, ELSEWHERE))  # nothing selected on the page
+    where, off = view_menu(x, program)
+    page_off = view.picture()
+    # View > View Grid by its mnemonic: the grid shows on the page.
+    open_menu(x, program, "v")
+    x.key("r")
+    check(wait_until(lambda: view.picture() != page_off, 10), "View Grid shows the grid on the page")
+    shown, on = view_menu(x, program)
+    check(shown == where, "the View menu drops where it did")
+    columns = changed_columns(off, on, where[2])
+    check(columns and columns[1] < 24, "the View menu shows a check mark by View Grid while the grid is on "
+          "(the menu's pixels that changed lie in columns %r)" % (columns,))
+    # As the page's popup shows it.
+    before = program.windows()
+    x.click(*view.screen(EMPTY_SPOT), button=3)
+    popup = new_window(x, program, before, 10)
+    check(popup, "the page's popup menu opens")
+    x.wait_still(popup)
+    shot(args, x, "view-grid-popup")
+    x.key("Escape")
+    check(wait_until(lambda: popup not in program.windows(), 5), "Escape closes the popup")
+    menu = open_menu(x, program, "v")
+    shot(args, x, "view-grid-menu")
+    x.key("r")
+    check(wait_until(lambda: menu not in program.windows(), 5), "View Grid closes the menu")
+    check(wait_until(lambda: view.picture() == page_off, 10), "View Grid again takes the grid off the page")
+    _, again = view_menu(x, program)
+    check(again == off, "the check mark goes with the grid")
+    print("the View menu's View Grid shows the grid's state")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+
+
 def open_context_menu(x, program, how, row):
     """The tree's context menu opened by a right click on the row or by a key: its window, once drawn."""
     before = program.windows()
@@ -447,6 +503,7 @@ CASES = {
     "tip-goes": case_tip_goes,
     "focus-after-modal": case_focus_after_modal,
     "tree-keys": case_tree_keys,
+    "view-grid-check": case_view_grid_check,
 }
 
 
