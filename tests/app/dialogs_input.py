@@ -40,6 +40,7 @@ from xsession import SKIP, LineReader, XSession, wait_until  # noqa: E402
 # Where the device tree's first row and the main view are, in the main
 # window's client area, with the fresh profile's layout.
 TREE_ROW0 = (90, 152)
+TREE_ICON0 = (31, 152)  # the first row's image: a click there selects the row and never edits its label
 MAIN_VIEW = (480, 350)
 
 TIMEOUT_OFFSET = 122  # the panel's inactivity time-out, big-endian seconds
@@ -139,8 +140,9 @@ def answer_box(x, program, key, what):
 
 
 def tree_select(x, program, *keys):
-    """Keys to the device tree after a click on its first row."""
-    x.click(*client_point(x, program, TREE_ROW0))
+    """Keys to the device tree after a click on its first row (on its image: a click on the label of
+    the row already selected in a tree that has the keyboard opens the label for renaming)."""
+    x.click(*client_point(x, program, TREE_ICON0))
     check(wait_until(lambda: selected_at(x, program, TREE_ROW0), 10), "the click selects the tree's first row")
     x.key(*keys)
     x.wait_still(program.window)
