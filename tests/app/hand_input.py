@@ -28,6 +28,11 @@ off; the View menu shows its check mark while the grid is on (in its check
 column, the only part of the menu that changes), as the page's popup menu
 shows it, and none once it is off again.
 
+access-keys: File > Options, its IR Options page: Alt+Q takes the keyboard to
+the acquisition time-out, a number typed there and Alt+A applies it (the
+settings file holds it, the sheet stays open); the page marks no key of the
+sheet's Apply.
+
 tree-keys: on a device item and on a file item of the device tree, the menu
 key and Shift+F10 open the very menu a right click opens (the same picture),
 at the item; F2 opens the device's label, the name typed is kept (and saved
@@ -47,8 +52,8 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 from editors_input import TREE_PANEL, WINDOW, at, select_panel, show_file  # noqa: E402
 from page_view_input import BUTTONS, PageView, around, inside  # noqa: E402
-from real_input import (Program, check, new_window, open_menu, run_case, selected_at, shot, splash_of,  # noqa: E402
-                        write_profile)
+from real_input import (Program, check, new_window, open_menu, open_options, read_dword, run_case,  # noqa: E402
+                        selected_at, shot, splash_of, write_profile)
 from xsession import stop_process, wait_until  # noqa: E402
 
 # ---- damaged projects on the command line --------------------------------------------------------
@@ -426,6 +431,28 @@ def case_view_grid_check(args, x):
     check(program.wait_exit() == 0, "the program ends")
 
 
+def case_access_keys(args, x):
+    program = Program(x, args, profile={"DIRSettings": {"LearnAcqTimeout": 5}})
+    sheet = open_options(x, program)
+    # General, Timing, Requester, Connection, then IR Options.
+    x.key("ctrl+Next", "ctrl+Next", "ctrl+Next", "ctrl+Next")
+    x.wait_still(sheet)
+    x.key("alt+q")
+    x.type_text("9")
+    x.wait_still(sheet)
+    shot(args, x, "access-keys-ir-options")
+    x.key("alt+a")
+    check(wait_until(lambda: read_dword(program.config, "DIRSettings", "LearnAcqTimeout") == 9, 10),
+          "Alt+Q reaches the acquisition time-out and Alt+A applies it: DIRSettings/LearnAcqTimeout is %r"
+          % read_dword(program.config, "DIRSettings", "LearnAcqTimeout"))
+    check(sheet in program.windows(), "Apply leaves the sheet open")
+    x.key("Escape")
+    check(wait_until(lambda: sheet not in program.windows(), 10), "Escape closes the sheet")
+    print("the IR Options page's keys reach its field and the sheet's Apply")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+
+
 def open_context_menu(x, program, how, row):
     """The tree's context menu opened by a right click on the row or by a key: its window, once drawn."""
     before = program.windows()
@@ -504,6 +531,7 @@ CASES = {
     "focus-after-modal": case_focus_after_modal,
     "tree-keys": case_tree_keys,
     "view-grid-check": case_view_grid_check,
+    "access-keys": case_access_keys,
 }
 
 
