@@ -64,6 +64,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CKTFrameWnd)
   ON_UPDATE_COMMAND_UI_RANGE(ID_CONTROLS_POINTER, ID_CONTROLS_PAGE, &CMainFrame::OnUpdateEditorCommand)
   ON_UPDATE_COMMAND_UI_RANGE(ID_ZOOM_1, ID_ZOOM_4, &CMainFrame::OnUpdateZoom)
   ON_UPDATE_COMMAND_UI(ID_SNAP_TO_GRID, &CMainFrame::OnUpdateSnapToGrid)
+  ON_UPDATE_COMMAND_UI(ID_SHOW_GRID, &CMainFrame::OnUpdateShowGrid)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() = default;
@@ -311,6 +312,13 @@ void CMainFrame::OnUpdateSnapToGrid(CCmdUI* ui) {
   ui->Enable(MainViewHandles(ui->m_nID));
   const COptKRN* options = GetAppOptions();
   ui->SetCheck(options && (options->GetGridFlags() & 2) != 0 ? 1 : 0);
+}
+
+// The menu bar's "View Grid" shows the grid's state as the page's popup menu does.
+void CMainFrame::OnUpdateShowGrid(CCmdUI* ui) {
+  ui->Enable(MainViewHandles(ui->m_nID));
+  const COptKRN* options = GetAppOptions();
+  ui->SetCheck(options && (options->GetGridFlags() & 1) != 0 ? 1 : 0);
 }
 
 void CMainFrame::SetIdleText(const CString& text) {

@@ -135,6 +135,7 @@ class CMainFrame : public CKTFrameWnd {
   void OnUpdateEditorCommand(CCmdUI* ui);
   void OnUpdateZoom(CCmdUI* ui);
   void OnUpdateSnapToGrid(CCmdUI* ui);
+  void OnUpdateShowGrid(CCmdUI* ui);
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // Whether the main view is active and has a handler for the command.
   BOOL MainViewHandles(UINT command) const;

@@ -822,24 +822,37 @@ void CViewDeviceTree::OnKeyDown(UINT key, UINT repeat, UINT flags) {
   CKTTreeView::OnKeyDown(key, repeat, flags);
 }
 
-void CViewDeviceTree::OnContextMenu(CWnd*, POINT) {
-  // The keyboard's menu key opens no menu here.
-}
-
 // ---- Context menus --------------------------------------------------------------------------
+
+void CViewDeviceTree::OnContextMenu(CWnd*, POINT point) {
+  // The mouse's menu is the right click's (NM_RCLICK). From the keyboard (the
+  // menu key, Shift+F10) the point is (-1, -1): the selected item's menu, at the item.
+  if (point.x != -1 || point.y != -1) return;
+  CTreeCtrl& tree = GetTreeCtrl();
+  HTREEITEM item = tree.GetSelectedItem();
+  if (!item) item = tree.GetRootItem();
+  if (!item) return;
+  tree.EnsureVisible(item);
+  RECT label{};
+  if (!tree.GetItemRect(item, &label, TRUE)) return;
+  POINT screen{label.left + 4, label.bottom};
+  ::ClientToScreen(m_hWnd, &screen);
+  ShowItemMenu(item, screen);
+}
 
 void CViewDeviceTree::OnRClick(NMHDR*, LRESULT* result) {
   *result = 1;
-  CKestruneDoc* doc = GetDocument();
-  if (!doc) return;
   POINT screen{};
   ::GetCursorPos(&screen);
   POINT client = screen;
   ::ScreenToClient(m_hWnd, &client);
-  UINT flags = 0;
+  ShowItemMenu(GetTreeCtrl().HitTest(client), screen);
+}
+
+void CViewDeviceTree::ShowItemMenu(HTREEITEM item, POINT screen) {
+  CKestruneDoc* doc = GetDocument();
+  if (!doc || !item) return;
   CTreeCtrl& tree = GetTreeCtrl();
-  HTREEITEM item = tree.HitTest(client, &flags);
-  if (!item) return;
   CSelObj selection;
   GetItemSelection(item, &selection);
   tree.Select(item, TVGN_CARET);

@@ -84,6 +84,9 @@ class CViewDeviceTree : public CKTTreeView {
   void OnKeyDown(UINT key, UINT repeat, UINT flags);
   void OnContextMenu(CWnd* wnd, POINT point);
 
+  // The item's menu (the device menu or the file menu), as a right click on
+  // the item opens it, at the screen point; nothing for a null item.
+  void ShowItemMenu(HTREEITEM item, POINT screen);
   // Both menus, for the item's selection; they are shown at the screen point.
   void ShowDeviceMenu(CSelObj* selection, POINT screen);
   void ShowFileMenu(CSelObj* selection, POINT screen);

@@ -114,7 +114,7 @@ void RegisterOptionsResources() {
                  Group("IR Operation Learning", 7, 4, 302, 68),
                  Label("&Temp Buffer", 14, 18, 104),
                  DialogItem(WC_COMBOBOX, IDC_OPT_IR_BUFFER, "", kDropList, 122, 16, 80, 60),
-                 Label("&Acquisition Timeout (sec) *", 14, 34, 104),
+                 Label("Ac&quisition Timeout (sec) *", 14, 34, 104),
                  DialogItem(WC_EDIT, IDC_OPT_IR_TIMEOUT, "", kNumberEdit, 122, 32, 40, 12),
                  DialogItem(UPDOWN_CLASS, IDC_OPT_IR_TIMEOUT_SPIN, "", kSpin, 0, 0, 10, 12),
                  DialogItem(WC_BUTTON, IDC_OPT_IR_DUAL, "&Dual Compare", kCheck, 14, 48, 120, 10),
@@ -170,7 +170,7 @@ void RegisterOptionsResources() {
                               17, 120, 124),
                    Label("Press &new shortcut key", 165, 17, 140),
                    hotKey,
-                   DialogItem(WC_BUTTON, IDC_OPT_HOTKEY_ASSIGN, "&Assign", BS_PUSHBUTTON | WS_TABSTOP, 165, 46, 50, 14),
+                   DialogItem(WC_BUTTON, IDC_OPT_HOTKEY_ASSIGN, "A&ssign", BS_PUSHBUTTON | WS_TABSTOP, 165, 46, 50, 14),
                    DialogItem(WC_STATIC, IDC_OPT_HOTKEY_TEXT, "", SS_LEFT, 165, 68, 140, 56),
                }));
     }

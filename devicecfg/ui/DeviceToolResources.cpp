@@ -110,7 +110,7 @@ void UpdateFirmwareReport() {
   i.push_back(DialogItem(WC_EDIT, IDC_FW_PATH, "", kEdit | WS_GROUP, 14, 28, 192, 12));
   i.push_back(DialogItem(WC_BUTTON, IDC_FW_BROWSE, "&Browse...", kButton, 212, 27, 50, 14));
   i.push_back(DialogItem(WC_BUTTON, IDC_FWP_DISABLE, "&Disable Report", kCheck, 14, 48, 240, 10));
-  const char* flags[5] = {"&Add record fields headings", "&Place rabbit ears on strings",
+  const char* flags[5] = {"Add record fields &headings", "&Place rabbit ears on strings",
                           "Report all r&eset messages", "&Check D1 signon as OK for firmware update",
                           "Report events to the parent application for R&T view"};
   for (int f = 0; f < 5; ++f)
@@ -305,7 +305,7 @@ void Translation() {
     int hex;
   };
   const Offset offsets[4] = {{"Bo&x Number Offset", IDC_XLT_BOX, IDC_XLT_BOX_SPIN, IDC_XLT_BOX_HEX},
-                             {"&Area Offset", IDC_XLT_AREA, IDC_XLT_AREA_SPIN, IDC_XLT_AREA_HEX},
+                             {"Area &Offset", IDC_XLT_AREA, IDC_XLT_AREA_SPIN, IDC_XLT_AREA_HEX},
                              {"&Channel Offset", IDC_XLT_CHANNEL, IDC_XLT_CHANNEL_SPIN, 0},
                              {"P&reset Offset", IDC_XLT_PRESET, IDC_XLT_PRESET_SPIN, 0}};
   for (int o = 0; o < 4; ++o) {

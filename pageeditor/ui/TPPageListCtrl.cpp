@@ -121,6 +121,15 @@ void CTPPageListCtrl::FillList(int deviceCode, int box, int mode) {
     AddRow(page, number, name, title);
   }
   SortColumn(0);
+  // The widths above cut the page names and the headings in a list of the
+  // usual width: each column is widened to its longest text and its heading,
+  // and the last one takes the rest of the list's width.
+  for (int column = 0; column < 2; ++column) {
+    const int given = GetColumnWidth(column);
+    SetColumnWidth(column, LVSCW_AUTOSIZE_USEHEADER);
+    if (GetColumnWidth(column) < given) SetColumnWidth(column, given);
+  }
+  SetColumnWidth(2, LVSCW_AUTOSIZE_USEHEADER);
 }
 
 bool CTPPageListCtrl::GetSelectedPage(int* code) const {

@@ -1039,6 +1039,10 @@ void OnKeyDown(HWND hwnd, TreeState* s, WPARAM vk) {
     case VK_RETURN:
       NotifySimple(hwnd, NM_RETURN);
       break;
+    case VK_F1 + 1:  // F2
+      // The keyboard's way to the label editing a slow second click opens.
+      if (StyleOf(hwnd) & TVS_EDITLABELS) BeginEdit(hwnd, s, c);
+      break;
     case VK_SPACE:
       if ((StyleOf(hwnd) & TVS_CHECKBOXES) && c) {
         const UINT next = StateImageIndex(c) == 2 ? 1 : 2;

@@ -325,11 +325,24 @@ void FocusDlgControl(HWND control) {
   if (ClassOf(control).CompareNoCase(WC_EDIT) == 0) ::SendMessage(control, EM_SETSEL, 0, -1);
 }
 
+int DlgControlMnemonic(HWND control) {
+  const CString cls = ClassOf(control);
+  const bool button = cls.CompareNoCase(WC_BUTTON) == 0;
+  const bool label = cls.CompareNoCase(WC_STATIC) == 0 && !(GetWindowLong(control, GWL_STYLE) & SS_NOPREFIX);
+  return button || label ? MnemonicOf(GetWindowTextString(control)) : -1;
+}
+
+HWND DlgLabelTarget(const std::vector<HWND>& controls, size_t index) {
+  for (size_t j = index + 1; j < controls.size(); ++j)
+    if (IsTabStop(controls[j])) return controls[j];
+  return nullptr;
+}
+
 BOOL PressDlgMnemonic(const std::vector<HWND>& controls, int letter) {
   letter = std::tolower(letter & 0xFF);
   for (size_t i = 0; i < controls.size(); ++i) {
     HWND c = controls[i];
-    if (!IsLiveControl(c) || MnemonicOf(GetWindowTextString(c)) != letter) continue;
+    if (!IsLiveControl(c) || DlgControlMnemonic(c) != letter) continue;
     if (ClassOf(c).CompareNoCase(WC_BUTTON) == 0 && !IsButtonOfType(c, BS_GROUPBOX)) {
       if (IsButtonOfType(c, BS_PUSHBUTTON) || IsButtonOfType(c, BS_DEFPUSHBUTTON) ||
           IsButtonOfType(c, BS_OWNERDRAW) || IsButtonOfType(c, BS_USERBUTTON)) {
@@ -344,11 +357,7 @@ BOOL PressDlgMnemonic(const std::vector<HWND>& controls, int letter) {
       return TRUE;
     }
     // A label's mnemonic goes to the control after it that takes the focus.
-    for (size_t j = i + 1; j < controls.size(); ++j)
-      if (IsTabStop(controls[j])) {
-        FocusDlgControl(controls[j]);
-        break;
-      }
+    if (HWND target = DlgLabelTarget(controls, i)) FocusDlgControl(target);
     return TRUE;
   }
   return FALSE;

@@ -124,6 +124,13 @@ BOOL IsDlgMnemonicMessage(const MSG* msg);
 // radio button is clicked, a label hands the focus to the next tab stop after
 // it. False when none marks it.
 BOOL PressDlgMnemonic(const std::vector<HWND>& controls, int letter);
+// The access key a control marks, lower case, or -1: a button's or a label's
+// (a static that shows its "&"); the text of an edit, a list or a static that
+// shows "&" as it is marks none.
+int DlgControlMnemonic(HWND control);
+// Where a label's access key (the control at index) takes the focus: the next
+// enabled, visible tab stop after it; null when there is none.
+HWND DlgLabelTarget(const std::vector<HWND>& controls, size_t index);
 // Gives a control the focus, an edit with all of its text selected.
 void FocusDlgControl(HWND control);
 

@@ -1,6 +1,7 @@
 #include "platform/framework/PropertySheet.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "platform/base/MessageBox.h"
@@ -349,7 +350,12 @@ BOOL CPropertySheet::CreateSheet(HWND owner) {
     DWORD style;
   };
   std::vector<Button> list = {{IDOK, "OK", BS_DEFPUSHBUTTON}, {IDCANCEL, "Cancel", BS_PUSHBUTTON}};
-  if (apply) list.push_back({static_cast<int>(ID_APPLY_NOW), "&Apply", BS_PUSHBUTTON | WS_DISABLED});
+  std::vector<const DialogTemplate*> pageTemplates;
+  for (CPropertyPage* p : m_pages)
+    pageTemplates.push_back(p->GetTemplate() ? p->GetTemplate()
+                                             : FindDialogTemplate(p->m_nTemplateId, AfxGetResourceHandle()));
+  const CString applyText = SheetApplyText(pageTemplates);
+  if (apply) list.push_back({static_cast<int>(ID_APPLY_NOW), applyText.GetString(), BS_PUSHBUTTON | WS_DISABLED});
   if (help) list.push_back({IDHELP, "Help", BS_PUSHBUTTON});
   int x = clientW - kMargin - static_cast<int>(list.size()) * kButtonW - (static_cast<int>(list.size()) - 1) * kButtonGap;
   const int y = clientH - kMargin - kButtonH;
@@ -528,6 +534,24 @@ LRESULT CPropertySheet::OnSetDefId(WPARAM wParam, LPARAM) {
   m_defId = static_cast<UINT>(wParam);
   ShowDialogDefaultButton(m_hWnd, ::GetFocus());
   return TRUE;
+}
+
+CString SheetApplyText(const std::vector<const DialogTemplate*>& pages) {
+  // A page's control takes its key first: Apply takes a letter no page marks,
+  // so that its key still reaches it (Alt+A stays a page's "&Add" where a page has one).
+  std::vector<int> taken;
+  for (const DialogTemplate* page : pages)
+    if (page)
+      for (const DialogItemTemplate& item : page->items)
+        if (const int key = MnemonicOf(item.text); key >= 0) taken.push_back(key);
+  static const char kWord[] = "Apply";
+  const CString word = kWord;
+  for (int i = 0; i < word.GetLength(); ++i) {
+    const int letter = std::tolower(static_cast<unsigned char>(word[i]));
+    if (std::find(taken.begin(), taken.end(), letter) != taken.end()) continue;
+    return word.Left(i) + "&" + word.Mid(i);
+  }
+  return CString(kWord);
 }
 
 std::vector<HWND> CPropertySheet::GetSheetControls() const {

@@ -24,6 +24,10 @@ constexpr UINT PSM_UNCHANGED = WM_USER + 109;
 constexpr UINT PSM_GETTABCONTROL = WM_USER + 116;
 constexpr UINT PSM_GETCURRENTPAGEHWND = WM_USER + 118;
 
+// The caption of a sheet's Apply button: "&Apply", or with the first letter
+// of "Apply" that none of the pages' templates marks as its access key.
+CString SheetApplyText(const std::vector<const DialogTemplate*>& pages);
+
 class CPropertySheet;
 
 class CPropertyPage : public CDialog {

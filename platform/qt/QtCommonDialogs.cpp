@@ -82,14 +82,11 @@ HWND ModalOwner(HWND owner) {
 // running its messages. False when the dialog was cancelled (or the program
 // was asked to quit).
 bool RunModal(QDialog* dialog, HWND owner) {
+  // The program's window loses the activation and the keyboard to the
+  // dialog (the modal state takes them), and gets them back after it.
+  const HWND active = GetActiveWindow();
   std::optional<CModalState> modal;
   modal.emplace(nullptr, owner, "the dialog \"" + CString(dialog->windowTitle().toUtf8().constData()) + "\"");
-  // The program's window loses the activation and the keyboard to the
-  // dialog, as to any modal dialog, and gets them back after it: a frame
-  // gives the focus to its active view, a dialog to the control that had it.
-  const HWND active = GetActiveWindow();
-  if (active) SetActiveWindow(nullptr);
-  SetFocus(nullptr);
   // A dialog the user can size and maximise, but not minimise away from
   // the window it blocks.
   dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -260,7 +260,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE && !(w->style & WS_MINIMIZE)) {
         HWND f = GetFocus();
-        if (f != hwnd && !IsChild(hwnd, f)) SetFocus(hwnd);
+        // Active again (after a modal window, or another program): the
+        // keyboard goes back to the control that had it.
+        if (f != hwnd && !IsChild(hwnd, f)) {
+          const HWND back = FocusToGiveBack(hwnd);
+          SetFocus(back ? back : hwnd);
+        }
       }
       return 0;
     case WM_NCACTIVATE:

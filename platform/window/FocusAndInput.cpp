@@ -69,7 +69,26 @@ bool IsPress(UINT message, LPARAM lParam) {
   }
 }
 
+// The keyboard leaves a top-level window (for another window, or for none
+// while a modal loop holds it): the window keeps which of its controls had it.
+void NoteFocusLeaving(HWND old, HWND next) {
+  if (!old || !IsWindow(old)) return;
+  const HWND root = GetAncestor(old, GA_ROOT);
+  if (!root || root == old || (next && GetAncestor(next, GA_ROOT) == root)) return;
+  if (auto w = Find(root)) w->lastFocus = old;
+}
+
 }  // namespace
+
+HWND wincore::FocusToGiveBack(HWND top) {
+  auto w = Find(top);
+  const HWND back = w ? w->lastFocus : nullptr;
+  if (!back || !IsWindow(back) || !IsChild(top, back) || !IsWindowVisible(back)) return nullptr;
+  // A control that was disabled meanwhile (or sits in a disabled pane) takes no keyboard.
+  for (HWND h = back; h && h != top; h = GetParent(h))
+    if (!IsWindowEnabled(h)) return nullptr;
+  return back;
+}
 
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* request) {
   if (!request) return FALSE;
@@ -172,6 +191,7 @@ HWND SetFocus(HWND hwnd) {
     if (root && root != g_active) SetActiveWindow(root);
     if (g_focus != old) return old;  // activation moved the focus already
   }
+  NoteFocusLeaving(old, hwnd);
   g_focus = hwnd;
   if (old && IsWindow(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
   if (g_focus == hwnd && hwnd && IsWindow(hwnd)) SendMessage(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);

@@ -36,6 +36,11 @@ CModalState::CModalState(HWND window, HWND owner, const char* what)
   CheckModalThread(what);
   CheckNoLockHeldForModal(what);
   t_innermost = this;
+  // A loop whose window is the host's own (a message box, a file dialog)
+  // takes the activation from the program's window as a modal window of the
+  // window core does, so that the window hears it leave while its keyboard
+  // is where the user left it, and gets both back when the loop ends.
+  if (!window && GetActiveWindow()) SetActiveWindow(nullptr);
   std::vector<HWND> tops;
   EnumThreadWindows(
       GetCurrentThreadId(),

@@ -62,6 +62,10 @@ struct Wnd {
   HINSTANCE instance = nullptr;
   HWND parent = nullptr;  // for child windows
   HWND owner = nullptr;   // for top-level windows
+  // For top-level windows: the control that had the keyboard when it last
+  // left the window (user-interface thread only); activated again, the
+  // window gives the keyboard back to it.
+  HWND lastFocus = nullptr;
   CString text;
   WNDPROC proc = nullptr;
   LONG_PTR userData = 0;
@@ -235,6 +239,9 @@ void HintPaint(DWORD threadId);
 // Activation (FocusAndInput.cpp): the active window is hidden or destroyed,
 // the window it belongs to takes the activation over.
 void PassActivationOn(HWND going);
+// The control of a top-level window that had the keyboard when it last left
+// the window, while it can still take it; null otherwise.
+HWND FocusToGiveBack(HWND top);
 
 // Default window procedure (DefWindowProc.cpp).
 LRESULT DefaultHitTest(HWND hwnd, POINT screen);

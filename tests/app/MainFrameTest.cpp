@@ -350,7 +350,7 @@ TEST_F(MainFrameTest, OwnedPopupsGoBackAboveTheFrameWhenItIsActivatedOrShown) {
   for (HWND w : {lower, upper, dialog, hidden}) ::DestroyWindow(w);
 }
 
-TEST_F(MainFrameTest, ZoomAndSnapCheckMarksFollowTheSettings) {
+TEST_F(MainFrameTest, ZoomGridAndSnapCheckMarksFollowTheSettings) {
   ASSERT_TRUE(StartLite());
   struct Case {
     float zoom;
@@ -366,6 +366,7 @@ TEST_F(MainFrameTest, ZoomAndSnapCheckMarksFollowTheSettings) {
     for (UINT id = 32858; id <= 32861; ++id)
       EXPECT_EQ(Update(Frame(), id).checked, static_cast<int>(id) == c.checkedZoom ? 1 : 0) << c.zoom << " " << id;
     EXPECT_EQ(Update(Frame(), 32855).checked, c.snap ? 1 : 0) << c.grid;
+    EXPECT_EQ(Update(Frame(), 32853).checked, (c.grid & 1) ? 1 : 0) << c.grid;  // View Grid
   }
 }
 

@@ -10,6 +10,12 @@
 // of each window is written there; for a window that differs, both
 // pictures are written beside the data. Exit codes: 0 all the same, 1 a
 // window differs or did not show, 77 no X display.
+//   app_window_gallery --access-keys DATA_FOLDER
+// Opens the same windows in front of that frame and checks each one's access
+// keys (a property page's together with its sheet's own buttons): each is
+// marked once, and each label's key, pressed with real X input, takes the
+// focus to the field after the label. Prints "keys NAME" or "KEYS NAME: why"
+// for each and at the end how many were checked.
 //   app_window_gallery --fields DATA_FOLDER
 // Opens the same windows and, in each, every number field that an up-down
 // control reads (its edit visible and enabled): prints "field NAME|LABEL|RANGE"
@@ -25,6 +31,7 @@
 // reaches the modal window's control that had the keyboard, which keeps it.
 // Prints "modal NAME" or "NOT MODAL NAME: why" for each and at the end how
 // many were checked.
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -33,10 +40,12 @@
 #include <QImage>
 #include <QWidget>
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -444,6 +453,126 @@ void CheckModal(HWND modal, const std::string& name) {
   g_problems.push_back(name);
 }
 
+// ---- the access keys ---------------------------------------------------------------------------
+
+bool g_access = false;
+int g_accessChecked = 0;
+
+// The lists of controls the window's access keys are looked up in, in the
+// dialog manager's order: a sheet's active page, then the sheet's own buttons.
+std::vector<std::vector<HWND>> KeyScope(HWND window) {
+  if (auto* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(window))) {
+    std::vector<std::vector<HWND>> scope;
+    if (CPropertyPage* page = sheet->GetActivePage(); page && page->m_hWnd) scope.push_back(page->GetDlgControls());
+    scope.push_back(sheet->GetSheetControls());
+    return scope;
+  }
+  std::vector<HWND> controls;
+  for (HWND c = ::GetWindow(window, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) controls.push_back(c);
+  return {controls};
+}
+
+bool IsShownAndEnabled(HWND c) { return ::IsWindowVisible(c) && ::IsWindowEnabled(c); }
+
+std::string Quoted(HWND c) { return "\"" + std::string(GetWindowTextString(c).GetString()) + "\""; }
+
+// Each access key of the window (a page with its sheet's buttons) is marked
+// once, and each label's key reaches the field after it: checked on the
+// controls, then pressed with real keys (Alt and the letter, the focus on
+// Cancel or OK before each), and the focus must land on that field.
+void CheckAccessKeys(HWND window, const std::string& name) {
+  ++g_accessChecked;
+  Settle();
+  std::vector<std::string> problems;
+  std::map<int, std::vector<std::string>> users;
+  struct Press {
+    int letter;
+    HWND label;
+    HWND target;
+  };
+  std::vector<Press> presses;
+  for (const std::vector<HWND>& controls : KeyScope(window)) {
+    for (size_t i = 0; i < controls.size(); ++i) {
+      const HWND c = controls[i];
+      const int key = DlgControlMnemonic(c);
+      // A control disabled for now (Apply before a change) takes its key once it is enabled.
+      if (key < 0 || !::IsWindowVisible(c)) continue;
+      users[key].push_back(Quoted(c));
+      if (!::IsWindowEnabled(c)) continue;
+      const std::string cls = ClassText(c);
+      const bool label = strcasecmp(cls.c_str(), "Static") == 0 ||
+                         (strcasecmp(cls.c_str(), "Button") == 0 &&
+                          (static_cast<DWORD>(::GetWindowLong(c, GWL_STYLE)) & BS_TYPEMASK) == BS_GROUPBOX);
+      if (!label) continue;
+      // A label whose field is disabled for now (a choice beside it switched it off) reaches nothing.
+      HWND field = nullptr;
+      for (size_t j = i + 1; j < controls.size() && !field; ++j)
+        if (::IsWindowVisible(controls[j]) && (::GetWindowLong(controls[j], GWL_STYLE) & WS_TABSTOP)) field = controls[j];
+      if (field && !::IsWindowEnabled(field)) continue;
+      const HWND target = DlgLabelTarget(controls, i);
+      if (!target) {
+        problems.push_back(Quoted(c) + " leads to no control");
+      } else if (strcasecmp(cls.c_str(), "Static") == 0 && DlgControlMnemonic(target) >= 0) {
+        problems.push_back(Quoted(c) + " leads to " + Quoted(target) + ", which has a key of its own");
+      } else {
+        presses.push_back({key, c, target});
+      }
+    }
+  }
+  for (const auto& [key, texts] : users) {
+    if (texts.size() < 2) continue;
+    std::string line = std::string("Alt+") + static_cast<char>(std::toupper(key)) + " marks";
+    for (const std::string& t : texts) line += " " + t;
+    problems.push_back(line);
+  }
+  // The keys themselves, where the window is a dialog or sheet of the framework's, in its own modal
+  // loop (the toolbar's customize dialog reads its keys in a loop of its own).
+  CWnd* framework = CWnd::FromHandlePermanent(window);
+  const bool dialogKeys = dynamic_cast<CDialog*>(framework) || dynamic_cast<CPropertySheet*>(framework);
+  if (!dialogKeys) presses.clear();
+  if (g_modalHookDepth > 0 && !presses.empty()) {
+    HWND rest = nullptr;
+    for (int id : {IDCANCEL, IDOK})
+      if (HWND b = ::GetDlgItem(window, id); b && IsShownAndEnabled(b) && !rest) rest = b;
+    Settle();
+    ModalIdleHook idle = SetModalIdleHook(nullptr);
+    bool done = false;
+    std::thread input([&] {
+      const gallery::Driver& d = *g_driver;
+      d.AwaitKeyboard();
+      d.Until([window] {
+        const QWidget* w = WidgetOfWindow(window);
+        return w && w->windowHandle() && QGuiApplication::focusWindow() == w->windowHandle();
+      }, 10000);
+      for (const Press& p : presses) {
+        d.Ui([rest] {
+          if (rest) ::SetFocus(rest);
+        });
+        d.Key(static_cast<unsigned long>(p.letter), gallery::kAlt);
+        const bool reached = d.Until([&p] {
+          const HWND f = ::GetFocus();
+          return f == p.target || ::IsChild(p.target, f);
+        }, 5000);
+        if (!reached)
+          problems.push_back("Alt+" + std::string(1, static_cast<char>(std::toupper(p.letter))) + " of " +
+                             Quoted(p.label) + " did not reach " + Quoted(p.target));
+      }
+      d.Ui([&done] { done = true; });
+    });
+    AfxRunModalLoop(CWnd::FromHandle(window), nullptr, &done);
+    input.join();
+    SetModalIdleHook(std::move(idle));
+  }
+  if (problems.empty()) {
+    std::printf("keys %s (%zu pressed)\n", name.c_str(), g_modalHookDepth > 0 ? presses.size() : 0);
+    return;
+  }
+  std::printf("KEYS %s: %s", name.c_str(), problems[0].c_str());
+  for (size_t i = 1; i < problems.size(); ++i) std::printf("; %s", problems[i].c_str());
+  std::printf("\n");
+  g_problems.push_back(name);
+}
+
 // Compares the window on the screen with what the program drew. A window
 // that has just been shown or changed may not have reached the screen yet:
 // the two are read again for a while before they are called different.
@@ -456,6 +585,10 @@ void Compare(HWND hwnd, const std::string& name) {
   }
   if (g_modal) {
     CheckModal(hwnd, name);
+    return;
+  }
+  if (g_access) {
+    CheckAccessKeys(hwnd, name);
     return;
   }
   ++g_compared;
@@ -706,7 +839,7 @@ class OnModal {
 // given keeps its distance to the window's right and bottom edges, and the
 // window on the screen is still what the program drew. It is restored after.
 void CompareMaximised(HWND hwnd, const std::string& name, int follower) {
-  if (g_modal || g_fields) return;
+  if (g_modal || g_fields || g_access) return;
   QWidget* w = WidgetOfWindow(hwnd);
   HWND control = ::GetDlgItem(hwnd, follower);
   RECT before{}, controlBefore{};
@@ -1475,6 +1608,10 @@ int main(int argc, char** argv) {
     g_modal = true;
     --argc;
     ++argv;
+  } else if (argc > 1 && std::string(argv[1]) == "--access-keys") {
+    g_access = true;
+    --argc;
+    ++argv;
   } else if (argc > 1 && std::string(argv[1]) == "--fields") {
     g_fields = true;
     --argc;
@@ -1495,7 +1632,7 @@ int main(int argc, char** argv) {
   RegisterStandardControls();
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   gallery::Driver driver;
-  if (g_modal && !MakeProgramBehind(&driver)) {
+  if ((g_modal || g_access) && !MakeProgramBehind(&driver)) {
     StopQtHost();
     return 77;
   }
@@ -1517,6 +1654,14 @@ int main(int argc, char** argv) {
     driver.DestroyInvoker();
     StopQtHost();
     std::printf("checked %d modal windows, %zu not modal\n", g_modalChecked, g_problems.size());
+    for (const std::string& p : g_problems) std::printf("  %s\n", p.c_str());
+    return g_problems.empty() ? 0 : 1;
+  }
+  if (g_access) {
+    gallery::CloseGallery();
+    driver.DestroyInvoker();
+    StopQtHost();
+    std::printf("checked the access keys of %d windows, %zu with problems\n", g_accessChecked, g_problems.size());
     for (const std::string& p : g_problems) std::printf("  %s\n", p.c_str());
     return g_problems.empty() ? 0 : 1;
   }

@@ -2435,14 +2435,14 @@ def case_translation_apply(args, x):
     network, program = start_with_panel(args, x)
     title = "Packet translation settings Touch Panel Box 2"
     sheet = panel_menu_item(x, program, 2, title)
-    x.key("alt+a", "End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace")
+    x.key("alt+o", "End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace")
     x.type_text("9")
     x.wait_still(sheet)
     shot(args, x, "translation-typed")
     # Apply is the sheet's last button, at its bottom right.
     gx, gy, gw, gh = x.geometry(sheet)
     x.click(gx + gw - 7 - 37, gy + gh - 7 - 11)
-    x.key("alt+a", "End", "BackSpace")
+    x.key("alt+o", "End", "BackSpace")
     x.type_text("12")
     answer(x, program, sheet, "Escape")
     project = os.path.join(x.tmp, "translation.qnp")

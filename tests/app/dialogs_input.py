@@ -9,7 +9,8 @@ manager, against the simulated network behind the communications server:
 - a page file made here imported and shown in the main view (its picture
   widget shows the imported bitmap);
 - the panel's "LCD Settings" changed (the time-out, and the start page chosen
-  in the page picker, which lists the imported page before Utils) and the
+  in the page picker, which lists the imported page before Utils and shows
+  its name and the headings whole) and the
   EEPROM image written to the panel: the simulated panel's EEPROM then
   differs from what it held in those fields' bytes only;
 - an IR device added, a component made in its grid and played from "Play IR
@@ -40,6 +41,7 @@ from xsession import SKIP, LineReader, XSession, wait_until  # noqa: E402
 # Where the device tree's first row and the main view are, in the main
 # window's client area, with the fresh profile's layout.
 TREE_ROW0 = (90, 165)
+TREE_ICON0 = (31, 165)  # the first row's image: a click there selects the row and never edits its label
 MAIN_VIEW = (480, 350)
 
 TIMEOUT_OFFSET = 122  # the panel's inactivity time-out, big-endian seconds
@@ -139,8 +141,9 @@ def answer_box(x, program, key, what):
 
 
 def tree_select(x, program, *keys):
-    """Keys to the device tree after a click on its first row."""
-    x.click(*client_point(x, program, TREE_ROW0))
+    """Keys to the device tree after a click on its first row (on its image: a click on the label of
+    the row already selected in a tree that has the keyboard opens the label for renaming)."""
+    x.click(*client_point(x, program, TREE_ICON0))
     check(wait_until(lambda: selected_at(x, program, TREE_ROW0), 10), "the click selects the tree's first row")
     x.key(*keys)
     x.wait_still(program.window)
@@ -244,6 +247,55 @@ def press_spin_arrow(args, x, search):
     check(x.pixels(gx, gy, gw, gh) != before, "the up arrow stepped the box")
 
 
+def ellipses(get, x0, x1, y0, y1):
+    """Where a text is cut short in the band: the x of each "..." (three one-pixel dots on one row,
+    two to four pixels apart, in a colour other than the band's own)."""
+    counts = {}
+    for x in range(x0, x1):
+        for y in range(y0, y1):
+            counts[get(x, y)] = counts.get(get(x, y), 0) + 1
+    background = max(counts, key=counts.get)
+    inked = {}
+    for x in range(x0, x1):
+        ys = [y for y in range(y0, y1) if get(x, y) != background]
+        if ys:
+            inked[x] = ys
+    clusters = []
+    for x in sorted(inked):
+        if clusters and x == clusters[-1][-1] + 1:
+            clusters[-1].append(x)
+        else:
+            clusters.append([x])
+    found = []
+    for i in range(len(clusters) - 2):
+        three = clusters[i:i + 3]
+        if all(len(c) == 1 and len(inked[c[0]]) == 1 for c in three) and \
+                len({inked[c[0]][0] for c in three}) == 1 and \
+                all(2 <= three[k + 1][0] - three[k][0] <= 4 for k in range(2)):
+            found.append(three[0][0])
+    return found
+
+
+def cut_in_list(x, window):
+    """Texts the window's list cuts short: in its selected row and in its headings above it (the
+    selected row is the band of the selection's dark blue)."""
+    gx, gy, gw, gh = x.geometry(window)
+    picture = x.pixels(gx, gy, gw, gh)
+
+    def get(px, py):
+        i = 4 * (py * gw + px)
+        return picture[i:i + 3]
+
+    blue = bytes((128, 0, 0))  # the selection's colour, as X gives it: blue, green, red
+    band = [y for y in range(gh) if sum(1 for px in range(gw) if get(px, y) == blue) > 100]
+    check(band, "the list shows its selected row")
+    top, bottom = band[0], band[-1] + 1
+    xs = [px for px in range(gw) if get(px, top + 2) == blue]
+    # Inside the focus rectangle's dotted lines, and above the headings' lower edge.
+    return {"the selected row": ellipses(get, xs[0], xs[-1] + 1, top + 2, bottom - 2),
+            "the headings": ellipses(get, xs[0], xs[-1] + 1, top - 16, top - 2)}
+
+
 def read_touch_panel(args, x, program):
     """Device, Read From Device: the touch panel of box 2, with its EEPROM."""
     search = dialog_by_menu(x, program, "Search-List devices", "d", "r")
@@ -344,6 +396,8 @@ def change_lcd_settings_and_write(args, x, program, devices):
     x.key("End", "Home")
     x.wait_still(sheet)
     shot(args, x, "dialogs-7-lcd-start-page")
+    cut = {where: at for where, at in cut_in_list(x, sheet).items() if at}
+    check(not cut, "the start page's list shows its page names and headings whole (cut at %r)" % cut)
     x.key("ctrl+Tab")
     x.wait_still(sheet)
     shot(args, x, "dialogs-8-lcd-display")

@@ -39,6 +39,9 @@ PANEL, BOX = 207, 2
 # Where things sit in the main window (1200 x 900, placed at 10, 30), in its own coordinates.
 WINDOW = (10, 30, 1200, 900)
 TREE_PANEL = (85, 165)       # the touch panel's item, the first of the device tree
+# Its image: a click there selects the row and gives the tree the keyboard, and never opens the label for
+# renaming (as a click on the label of the row already selected does once the tree has the keyboard).
+TREE_PANEL_IMAGE = (31, 165)
 GRID_ROW1_Y = 162            # the middle of the first row under the grid's heading
 GRID_LAST_COLUMN_X = 900     # inside the last column (the name) of a name grid
 MENU_SCENE_EDIT = (195, 261)  # "Scene Edit..." in the dropped Device menu
@@ -171,7 +174,7 @@ def save(x, program, project):
 
 
 def select_panel(x, program):
-    x.click(*at(x, program, TREE_PANEL))
+    x.click(*at(x, program, TREE_PANEL_IMAGE))
     check(wait_until(lambda: selected_at(x, program, TREE_PANEL), 10), "the touch panel is selected in the tree")
 
 

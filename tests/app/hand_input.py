@@ -18,6 +18,25 @@ right-click opens the page's popup menu, each at once.
 tip-goes: a widget's tip goes when the pointer leaves the window, and when a
 menu opens over it; a toolbar button's tip comes back after a menu opened by
 its key closed, by two Escapes or by one that leaves the menu bar's title lit.
+
+focus-after-modal: the device tree has the keyboard; each modal window the
+menus open (dialogs, property sheets, a question box, the file and print
+dialogs) is closed by Escape, and Down then moves the tree's selection.
+
+view-grid-check: with a page shown, View > View Grid switches the grid on and
+off; the View menu shows its check mark while the grid is on (in its check
+column, the only part of the menu that changes), as the page's popup menu
+shows it, and none once it is off again.
+
+access-keys: File > Options, its IR Options page: Alt+Q takes the keyboard to
+the acquisition time-out, a number typed there and Alt+A applies it (the
+settings file holds it, the sheet stays open); the page marks no key of the
+sheet's Apply.
+
+tree-keys: on a device item and on a file item of the device tree, the menu
+key and Shift+F10 open the very menu a right click opens (the same picture),
+at the item; F2 opens the device's label, the name typed is kept (and saved
+with the project), and F2 then Escape changes nothing.
 """
 
 import argparse
@@ -31,9 +50,10 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
-from editors_input import WINDOW, at, show_file  # noqa: E402
+from editors_input import TREE_PANEL, WINDOW, at, select_panel, show_file  # noqa: E402
 from page_view_input import BUTTONS, PageView, around, inside  # noqa: E402
-from real_input import Program, check, new_window, run_case, shot, splash_of, write_profile  # noqa: E402
+from real_input import (Program, check, new_window, open_menu, open_options, read_dword, run_case,  # noqa: E402
+                        selected_at, shot, splash_of, write_profile)
 from xsession import stop_process, wait_until  # noqa: E402
 
 # ---- damaged projects on the command line --------------------------------------------------------
@@ -297,10 +317,221 @@ def case_tip_goes(args, x):
     check(program.wait_exit() == 0, "the program ends")
 
 
+# ---- the keyboard after a modal window -----------------------------------------------------------
+
+# Modal windows the menus open for the selected touch panel: what, the menu's key, the item's key.
+MODAL_WINDOWS = [
+    ("Device > Read From Device (the search list)", "d", "r"),
+    ("File > Options (a property sheet)", "f", "t"),
+    ("Help > About", "h", "a"),
+    ("File > Open (a file dialog)", "f", "o"),
+    ("Device > Delete device (a question box, Escape answers No)", "d", "d"),
+    ("Device > Scene Edit (a sheet that reads the panel's scenes)", "d", "e"),
+    ("Device > New device", "d", "w"),
+    ("Device > Update Firmware", "d", "u"),
+    ("View > Grid Settings", "v", "i"),
+    ("File > Print Setup (the print dialog)", "f", "u"),
+]
+
+
+def open_project(args, x, kind):
+    """The program on a project the project tool makes, its window placed as the editors' tests place it."""
+    project = os.path.join(x.tmp, kind + ".qnp")
+    r = subprocess.run([args.project_tool, kind, project], capture_output=True, text=True)
+    check(r.returncode == 0, "the project is made: %s" % r.stderr.strip())
+    program = Program(x, args, arguments=[project])
+    check(program.wait_title(r"^%s(\.qnp)? - Kestrune$" % kind), "the project opens: %r" % program.title())
+    x.xdo("windowsize", "--sync", program.window, WINDOW[2], WINDOW[3])
+    x.xdo("windowmove", "--sync", program.window, WINDOW[0], WINDOW[1])
+    x.wait_placed(program.window)
+    x.activate(program.window)
+    x.wait_still(program.window)
+    return program
+
+
+def case_focus_after_modal(args, x):
+    program = open_project(args, x, "make")
+    # The panel's item, clicked: the tree has the keyboard. Below it, the IR device's item.
+    select_panel(x, program)
+    second = (TREE_PANEL[0], TREE_PANEL[1] + 16)
+    for n, (what, menu, item) in enumerate(MODAL_WINDOWS):
+        before = program.windows()
+        dropped = open_menu(x, program, menu)
+        x.key(item)
+        window = wait_until(lambda: [w for w in program.windows() if w not in before and w != dropped], 15)
+        check(window, "%s: a window opens" % what)
+        window = window[0]
+        check(x.wait_active(window), "%s: it takes the keyboard" % what)
+        x.wait_still(window)
+        if n < 2:
+            shot(args, x, "focus-after-modal-%d" % n)
+        x.key("Escape")
+        check(wait_until(lambda: not [w for w in program.windows() if w not in before], 15),
+              "%s: Escape closes it" % what)
+        check(x.wait_active(program.window), "%s: the main window is active again" % what)
+        x.key("Down")
+        check(wait_until(lambda: selected_at(x, program, second), 5),
+              "%s: closed, Down moves the tree's selection to the next device" % what)
+        x.key("Up")
+        check(wait_until(lambda: selected_at(x, program, TREE_PANEL), 5), "%s: Up moves it back" % what)
+        print("%s: the tree has the keyboard again" % what)
+    shot(args, x, "focus-after-modal-end")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+
+
+def view_menu(x, program):
+    """The View menu dropped by its key: its picture, then closed."""
+    menu = open_menu(x, program, "v")
+    where = x.geometry(menu)
+    picture = x.pixels(*where)
+    x.key("Escape", "Escape")
+    check(wait_until(lambda: menu not in program.windows(), 5), "Escape closes the View menu")
+    return where, picture
+
+
+def changed_columns(a, b, width):
+    """The left and right x (from the picture's left) of the pixels that differ, or None."""
+    columns = [i // 4 % width for i in range(0, min(len(a), len(b)), 4) if a[i:i + 3] != b[i:i + 3]]
+    return (min(columns), max(columns)) if columns else None
+
+
+def case_view_grid_check(args, x):
+    program, view = open_page(args, x)
+    x.click(*at(x, program, ELSEWHERE))  # nothing selected on the page
+    where, off = view_menu(x, program)
+    page_off = view.picture()
+    # View > View Grid by its mnemonic: the grid shows on the page.
+    open_menu(x, program, "v")
+    x.key("r")
+    check(wait_until(lambda: view.picture() != page_off, 10), "View Grid shows the grid on the page")
+    shown, on = view_menu(x, program)
+    check(shown == where, "the View menu drops where it did")
+    columns = changed_columns(off, on, where[2])
+    check(columns and columns[1] < 24, "the View menu shows a check mark by View Grid while the grid is on "
+          "(the menu's pixels that changed lie in columns %r)" % (columns,))
+    # As the page's popup shows it.
+    before = program.windows()
+    x.click(*view.screen(EMPTY_SPOT), button=3)
+    popup = new_window(x, program, before, 10)
+    check(popup, "the page's popup menu opens")
+    x.wait_still(popup)
+    shot(args, x, "view-grid-popup")
+    x.key("Escape")
+    check(wait_until(lambda: popup not in program.windows(), 5), "Escape closes the popup")
+    menu = open_menu(x, program, "v")
+    shot(args, x, "view-grid-menu")
+    x.key("r")
+    check(wait_until(lambda: menu not in program.windows(), 5), "View Grid closes the menu")
+    check(wait_until(lambda: view.picture() == page_off, 10), "View Grid again takes the grid off the page")
+    _, again = view_menu(x, program)
+    check(again == off, "the check mark goes with the grid")
+    print("the View menu's View Grid shows the grid's state")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+
+
+def case_access_keys(args, x):
+    program = Program(x, args, profile={"DIRSettings": {"LearnAcqTimeout": 5}})
+    sheet = open_options(x, program)
+    # General, Timing, Requester, Connection, then IR Options.
+    x.key("ctrl+Next", "ctrl+Next", "ctrl+Next", "ctrl+Next")
+    x.wait_still(sheet)
+    x.key("alt+q")
+    x.type_text("9")
+    x.wait_still(sheet)
+    shot(args, x, "access-keys-ir-options")
+    x.key("alt+a")
+    check(wait_until(lambda: read_dword(program.config, "DIRSettings", "LearnAcqTimeout") == 9, 10),
+          "Alt+Q reaches the acquisition time-out and Alt+A applies it: DIRSettings/LearnAcqTimeout is %r"
+          % read_dword(program.config, "DIRSettings", "LearnAcqTimeout"))
+    check(sheet in program.windows(), "Apply leaves the sheet open")
+    x.key("Escape")
+    check(wait_until(lambda: sheet not in program.windows(), 10), "Escape closes the sheet")
+    print("the IR Options page's keys reach its field and the sheet's Apply")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+
+
+def open_context_menu(x, program, how, row):
+    """The tree's context menu opened by a right click on the row or by a key: its window, once drawn."""
+    before = program.windows()
+    if how == "a right click":
+        x.click(*at(x, program, row), button=3)
+        # Away from the menu, so that no entry is lit under the pointer.
+        x.move_mouse(*at(x, program, (700, 700)))
+    else:
+        x.key(how)
+    menu = new_window(x, program, before, 10)
+    check(menu, "%s opens a menu" % how)
+    x.wait_still(menu)
+    return menu
+
+
+def case_tree_keys(args, x):
+    program = open_project(args, x, "make")
+    select_panel(x, program)
+    # The panel's item, then its first file (the branch opened by the keypad's plus).
+    file_row = (TREE_PANEL[0] + 20, TREE_PANEL[1] + 16)
+    for n, (what, row) in enumerate((("the touch panel's item", TREE_PANEL), ("its first file", file_row))):
+        if n == 1:
+            x.key("KP_Add", "Down")
+            check(wait_until(lambda: selected_at(x, program, file_row), 10), "Down selects the panel's first file")
+        menu = open_context_menu(x, program, "a right click", row)
+        gx, gy, gw, gh = x.geometry(menu)
+        clicked = x.pixels(gx, gy, gw, gh)
+        x.key("Escape")
+        check(wait_until(lambda: menu not in program.windows(), 5), "Escape closes the right click's menu")
+        for how in ("Menu", "shift+F10"):
+            menu = open_context_menu(x, program, how, row)
+            mx, my, mw, mh = x.geometry(menu)
+            if n == 0 and how == "Menu":
+                shot(args, x, "tree-keys-menu")
+            check((mw, mh) == (gw, gh) and x.pixels(mx, my, mw, mh) == clicked,
+                  "%s: %s opens the menu the right click opens" % (what, how))
+            ix, iy = at(x, program, row)
+            check(abs(my - (iy + 8)) <= 12 and ix - 80 <= mx <= ix + 40,
+                  "%s: %s opens it at the item (%d, %d), not at %r" % (what, how, ix, iy, (mx, my)))
+            x.key("Escape")
+            check(wait_until(lambda: menu not in program.windows(), 5), "Escape closes the menu")
+            print("%s: %s opens its menu" % (what, how))
+    # F2 on the panel's item opens its label; Escape leaves it, Enter keeps what is typed.
+    x.key("Up", "KP_Subtract")
+    check(wait_until(lambda: selected_at(x, program, TREE_PANEL), 10), "Up selects the panel again")
+    lx, ly = at(x, program, TREE_PANEL)
+    label = (lx - 40, ly - 8, 150, 16)
+    plain = x.wait_still(label)
+    x.key("F2")
+    check(wait_until(lambda: x.pixels(*label) != plain, 10), "F2 opens the panel's label")
+    shot(args, x, "tree-keys-f2")
+    x.type_text("Not kept")
+    x.key("Escape")
+    check(wait_until(lambda: x.pixels(*label) == plain, 10), "Escape closes the label unchanged")
+    x.key("F2")
+    check(wait_until(lambda: x.pixels(*label) != plain, 10), "F2 opens the label again")
+    x.type_text("Lobby panel")
+    x.key("Return")
+    x.wait_still(label)
+    project = os.path.join(x.tmp, "make.qnp")
+    before = os.stat(project).st_ino
+    x.key("ctrl+s")
+    check(wait_until(lambda: os.stat(project).st_ino != before, 10), "Ctrl+S saves the project")
+    with open(project, "rb") as f:
+        saved = f.read()
+    check(b"Lobby panel" in saved and b"Not kept" not in saved, "the project keeps the name typed after F2")
+    print("F2 renames the touch panel")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
+
+
 CASES = {
     "damaged-start": case_damaged_start,
     "click-after-menu": case_click_after_menu,
     "tip-goes": case_tip_goes,
+    "focus-after-modal": case_focus_after_modal,
+    "tree-keys": case_tree_keys,
+    "view-grid-check": case_view_grid_check,
+    "access-keys": case_access_keys,
 }
 
 

@@ -87,6 +87,9 @@ from fault_server import FaultServer  # noqa: E402
 PANEL = "207:2"
 WINDOW = (10, 30, 1200, 900)     # where the main window is placed, and its size
 TREE_PANEL = (85, 165)           # the panel's row, the first of the device tree, from the window's top left
+# The row's image: a click there selects the panel and never opens its label for renaming (a click on the
+# label of the row already selected does, once the tree has the keyboard, as after a closed dialog).
+TREE_PANEL_IMAGE = (31, 165)
 TREE_STRIP = (74, 156, 60, 600)  # the labels of the tree's rows, below the Project bar's caption and right of their icons
 TREE_FOOT = (60, 760)            # below the tree's last row
 CONTROLS_GRIPPER = (4, 117)      # the gripper of the Controls toolbar, the fourth row under the menu
@@ -247,7 +250,7 @@ def run(args, x, screen, log, state):
     threading.Thread(target=pump, daemon=True).start()
     read_panel(x, program, log)
     # Device > Load All Files from Device, with the panel selected.
-    x.click(*at(x, program, TREE_PANEL))
+    x.click(*at(x, program, TREE_PANEL_IMAGE))
     check(wait_until(lambda: selected_rows(x, program), 10), "the panel is selected in the tree")
     files = sorted(os.listdir(os.path.join(state, PANEL.replace(":", "-"), "files")))
     check("PAGE0003PAG_" in files, "the panel holds its pages: %r" % files)
@@ -374,7 +377,7 @@ def case_server_gone(args, x):
     program = start_program(args, x, env={"KESTRUNE_DEBUG": "1"})
     program.told = Told(program)
     read_panel(x, program, log)
-    x.click(*at(x, program, TREE_PANEL))
+    x.click(*at(x, program, TREE_PANEL_IMAGE))
     check(wait_until(lambda: selected_rows(x, program), 10), "the panel is selected in the tree")
     files = sorted(os.listdir(os.path.join(state, PANEL.replace(":", "-"), "files")))
     program.told.pump(0.5)
@@ -452,7 +455,7 @@ def start_faulty(args, x, options=None):
     x.wait_still(program.window)
     program.told = Told(program)
     read_panel(x, program, log)
-    x.click(*at(x, program, TREE_PANEL))
+    x.click(*at(x, program, TREE_PANEL_IMAGE))
     check(wait_until(lambda: selected_rows(x, program), 10), "the panel is selected in the tree")
     program.told.pump(0.5)
     return proxy, program, state
@@ -633,7 +636,7 @@ def case_announced_long(args, x):
     close_box(x, program, box[0])
     no_more_boxes(x, program, since, 1, blamed=True)
     # A file the panel lists and the project did not read says so, and how to read it.
-    x.click(*at(x, program, TREE_PANEL))
+    x.click(*at(x, program, TREE_PANEL_IMAGE))
     check(wait_until(lambda: selected_rows(x, program), 10), "the panel is selected in the tree")
     check(not shows_not_read(x, program), "the panel's own page is no file's: %r" % (ink(x, program),))
     # Its rows open with the Right key; the file is typed.
@@ -758,7 +761,7 @@ def case_server_pause(args, x):
     check(all(not data for data in kept.values()), "no file not read is stored: %r" % kept)
     # Still silent: the panel's settings sheet says that its values were not read, and why, blaming no device.
     since = len(program.told.messages)
-    x.click(*at(x, program, TREE_PANEL))
+    x.click(*at(x, program, TREE_PANEL_IMAGE))
     check(wait_until(lambda: selected_rows(x, program), 10), "the panel is selected in the tree")
     before = program.windows()
     x.key("alt+d")
@@ -898,7 +901,7 @@ def case_diagnostics(args, x):
     program = start_program(args, x, env={"KESTRUNE_DEBUG": "1"})
     program.told = Told(program)
     read_panel(x, program, log)
-    x.click(*at(x, program, TREE_PANEL))
+    x.click(*at(x, program, TREE_PANEL_IMAGE))
     check(wait_until(lambda: selected_rows(x, program), 10), "the panel is selected in the tree")
     program.told.pump(0.5)
     since = len(program.told.messages)

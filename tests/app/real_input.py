@@ -36,13 +36,15 @@ def check(condition, message):
 
 
 def write_profile(folder, sections):
-    """A user.reg with the given {section: {name: value}} (ints are DWORDs)."""
+    """A user.reg with the given {section: {name: value}} (ints are DWORDs, bytes binary values)."""
     lines = ["REGEDIT4", ""]
     for section, values in sections.items():
         lines.append("[%s\\%s]" % (KEY, section))
         for name, value in values.items():
             if isinstance(value, int):
                 lines.append('"%s"=dword:%08x' % (name, value))
+            elif isinstance(value, bytes):
+                lines.append('"%s"=hex:%s' % (name, ",".join("%02x" % b for b in value)))
             else:
                 lines.append('"%s"="%s"' % (name, value.replace("\\", "\\\\")))
         lines.append("")
@@ -413,6 +415,29 @@ def case_minimise(args, x):
     check(x.name_of(program.window), "the next start shows the window")
     stop_process(program.process)
     check(program.wait_exit() == 0, "the second run ends")
+
+
+def case_placement_not_shown(args, x):
+    # A settings file damaged or edited by hand: a stored show command that would show no window.
+    rect = (120, 90, 920, 690)
+    for n, stored in enumerate((0, 6, 0xFFFFFFFF)):  # SW_HIDE, SW_MINIMIZE, no command at all
+        value = struct.pack("<12I", 0, 44, 0, stored, *(v & 0xFFFFFFFF for v in (-1, -1, -1, -1) + rect))
+        program = Program(x, args, profile={"Settings": {"Window Position": value}}, config="config-%d" % n)
+        w = program.window
+        check(x.wait_placed(w), "show command %d: the main window settles" % stored)
+        state = net_wm_state(x, w)
+        check("_NET_WM_STATE_HIDDEN" not in state, "show command %d: the window is not minimised: %r" % (stored, state))
+        gx, gy, gw, gh = x.geometry(w)
+        check((gw, gh) == (rect[2] - rect[0], rect[3] - rect[1]),
+              "show command %d: the window has the stored size: %r" % (stored, (gx, gy, gw, gh)))
+        check(x.wait_active(w), "show command %d: the window takes the keyboard" % stored)
+        if n == 0:
+            shot(args, x, "placement-not-shown")
+        print("stored show command %d: a normal window shows" % stored)
+        stop_process(program.process)
+        check(program.wait_exit() == 0, "show command %d: the program ends" % stored)
+        show, _ = read_placement(program.config)
+        check(show == SW_SHOWNORMAL, "show command %d: the window is kept as a normal one (placement %d)" % (stored, show))
 
 
 def case_own_caption(args, x):
@@ -2222,6 +2247,7 @@ CASES = {
     "recent-files": case_recent_files,
     "window-manager": case_window_manager,
     "minimise": case_minimise,
+    "placement-not-shown": case_placement_not_shown,
     "own-caption": case_own_caption,
     "start-messages": case_start_messages,
     "quit-in-modal-loop": case_quit_in_modal_loop,

@@ -8,6 +8,7 @@ program (app_window_gallery), which opens the windows one after the other.
     windows_on_x.py --gallery PATH --out DIR [--pictures]
     windows_on_x.py --gallery PATH --out DIR --modal
     windows_on_x.py --gallery PATH --out DIR --fields TABLE
+    windows_on_x.py --gallery PATH --out DIR --access-keys
 
 Prints how many windows were compared; names every window that differs (its
 two pictures are left in DIR) and every title the window manager cuts. With
@@ -20,6 +21,9 @@ windows that fail, are checked are left in DIR. With --fields every number
 field of those windows is typed into (its least and greatest number, one past
 each end, a text): the first two must be taken, the others refused by the
 field's name, and the fields with their ranges must be those of TABLE.
+With --access-keys each window's access keys (a property page's together
+with its sheet's buttons) must be marked once, and each label's key, pressed
+with real input, must take the keyboard to the field after the label.
 """
 
 import argparse
@@ -35,6 +39,7 @@ from xsession import XSession  # noqa: E402
 # Fewer than this many windows means the gallery lost some on the way.
 AT_LEAST = 140
 AT_LEAST_MODAL = 50
+AT_LEAST_KEYS = 140
 
 # Openbox with its own theme (Clearlooks, title layout NLIMC, "sans" bold
 # 8 pt, as the session starts it) keeps this many pixels of a window's width
@@ -81,11 +86,14 @@ def main():
     parser.add_argument("--pictures", action="store_true", help="also keep the X server's picture of every window")
     parser.add_argument("--modal", action="store_true", help="check that every modal window blocks the frame behind")
     parser.add_argument("--fields", help="the table of every number field (WINDOW|LABEL|RANGE a line)")
+    parser.add_argument("--access-keys", action="store_true", help="check every window's access keys")
     args = parser.parse_args()
     shutil.rmtree(args.out, ignore_errors=True)
     os.makedirs(args.out)
     if args.modal:
         return modal(args)
+    if args.access_keys:
+        return access_keys(args)
     if args.fields:
         return fields(args)
     command = [args.gallery, args.out]
@@ -163,6 +171,26 @@ def fields(args):
         print("NOT IN THE TABLE: " + f)
     print("%d number fields checked, %d in the table" % (len(seen), len(table)))
     return 1 if wrong or missing or extra else 0
+
+
+def access_keys(args):
+    with XSession(window_manager=True, size="1600x1200") as x:
+        run = subprocess.run([args.gallery, "--access-keys", args.out],
+                             env=dict(x.env, HOME=x.tmp, XDG_RUNTIME_DIR=x.tmp), capture_output=True, text=True,
+                             timeout=280)
+    sys.stdout.write(run.stdout)
+    if run.returncode == 77:
+        print("skipped: " + run.stderr.strip())
+        return 77
+    m = re.search(r"^checked the access keys of (\d+) windows, (\d+) with problems$", run.stdout, re.M)
+    if not m:
+        print("the gallery did not finish (status %d):\n%s" % (run.returncode, run.stderr[-2000:]))
+        return 1
+    checked, failing = int(m.group(1)), int(m.group(2))
+    if checked < AT_LEAST_KEYS:
+        print("only %d windows were checked, at least %d are expected" % (checked, AT_LEAST_KEYS))
+        return 1
+    return 1 if failing or run.returncode != 0 else 0
 
 
 def modal(args):

@@ -770,6 +770,58 @@ TEST_F(DeviceTreeTest, ThePlaceholdersMenuOffersOnlyReadingAndANewDevice) {
                                                        32829, 32818, 32816, 32817, 32819, 32830, 32828}));
 }
 
+// The menu key and Shift+F10 (WM_CONTEXTMENU at (-1, -1)) open the selected
+// item's menu as a right click on it does; F2 opens its label where the tree
+// lets it be renamed.
+TEST_F(DeviceTreeTest, TheKeyboardOpensTheSelectedItemsMenuAndItsLabel) {
+  Make();
+  ASSERT_TRUE(File(*doc, NewFile("PAGE0001PAG_", 207, 1)));
+  ASSERT_TRUE(AddEeprom(*doc, NewEeprom(207, 1, 0)));
+  doc->UpdateAllViews(nullptr, kHintRefresh, nullptr);
+  const HTREEITEM device = Device(207, 1);
+  for (const HTREEITEM item : {device, Child(device, "PAGE0001PAG_"), Child(device, "EEPROM")}) {
+    ASSERT_NE(item, nullptr);
+    const std::string what = tree->GetItemText(item).GetString();
+    CRect r;
+    ASSERT_TRUE(tree->GetItemRect(item, &r, TRUE));
+    POINT p{r.left + 2, (r.top + r.bottom) / 2};
+    ::ClientToScreen(view->m_hWnd, &p);
+    NoteCursorPos(p);
+    NMHDR header{view->m_hWnd, 100, NM_RCLICK};
+    ::SendMessage(m_parent->m_hWnd, WM_NOTIFY, 100, reinterpret_cast<LPARAM>(&header));
+    ASSERT_EQ(view->menus, 1) << what;
+    const std::vector<MenuEntry> clicked = view->shown;
+    CWnd* const owner = view->menuOwner;
+    // The caret stays on the item; the pointer is elsewhere.
+    NoteCursorPos(POINT{0, 0});
+    for (const char* how : {"the menu key", "Shift+F10"}) {
+      view->menus = 0;
+      view->shown.clear();
+      if (how[0] == 't') {
+        view->SendMessage(WM_KEYUP, VK_APPS, 0);
+      } else {
+        view->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(view->m_hWnd), static_cast<LPARAM>(0xFFFFFFFF));
+      }
+      EXPECT_EQ(view->menus, 1) << what << ": " << how;
+      EXPECT_EQ(view->shown, clicked) << what << ": " << how;
+      EXPECT_EQ(view->menuOwner, owner) << what << ": " << how;
+      EXPECT_EQ(tree->GetSelectedItem(), item) << what << ": " << how;
+    }
+    // A menu asked for at a point of the mouse is the right click's, which was shown.
+    view->menus = 0;
+    view->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(view->m_hWnd), MAKELPARAM(p.x, p.y));
+    EXPECT_EQ(view->menus, 0) << what;
+    // F2 opens the label of a device and a file, not of an EEPROM image.
+    view->SendMessage(WM_KEYDOWN, VK_F1 + 1, 0);
+    CWnd* edit = tree->GetEditControl();
+    EXPECT_EQ(edit != nullptr, what != "EEPROM") << what;
+    if (edit) ::SendMessage(edit->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    DrainMessages();
+    EXPECT_EQ(tree->GetItemText(item).GetString(), what);
+    view->menus = 0;
+  }
+}
+
 TEST_F(DeviceTreeTest, DeviceMenusFollowTheDevicesCapabilities) {
   struct Case {
     int code;

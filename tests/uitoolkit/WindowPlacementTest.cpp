@@ -108,4 +108,48 @@ TEST_F(WindowPlacementTest, NamedEntriesAndBadValues) {
   EXPECT_FALSE(fresh.SaveWindowPlacement(nullptr));
 }
 
+TEST_F(WindowPlacementTest, AStoredCommandThatShowsNoWindowComesBackNormal) {
+  struct Case {
+    UINT stored;
+    UINT restored;
+  };
+  const Case cases[] = {
+      {SW_HIDE, SW_SHOWNORMAL},
+      {SW_SHOWNORMAL, SW_SHOWNORMAL},
+      {SW_SHOWMINIMIZED, SW_SHOWNORMAL},
+      {SW_SHOWMAXIMIZED, SW_SHOWMAXIMIZED},
+      {SW_SHOWNOACTIVATE, SW_SHOWNOACTIVATE},
+      {SW_SHOW, SW_SHOW},
+      {SW_MINIMIZE, SW_SHOWNORMAL},
+      {SW_SHOWMINNOACTIVE, SW_SHOWNORMAL},
+      {SW_SHOWNA, SW_SHOWNA},
+      {SW_RESTORE, SW_RESTORE},
+      {SW_SHOWDEFAULT, SW_SHOWDEFAULT},
+      {11, SW_SHOWNORMAL},  // SW_FORCEMINIMIZE
+      {12, SW_SHOWNORMAL},
+      {0x80000000U, SW_SHOWNORMAL},
+      {0xFFFFFFFFU, SW_SHOWNORMAL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    WINDOWPLACEMENT wp{};
+    wp.showCmd = c.stored;
+    wp.rcNormalPosition = RECT{50, 60, 450, 360};
+    BYTE value[CKTWindowPlacement::kValueSize];
+    CKTWindowPlacement::Pack(wp, value);
+    CKTProfileStore(HKEY_CURRENT_USER).WriteProfileBinary("Settings", "Window Position", value, sizeof value);
+    // As the main frame starts: made hidden, restored, then shown with the record's command.
+    CWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, "Static", "Frame", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr));
+    CKTWindowPlacement placement;
+    ASSERT_TRUE(placement.RestoreWindowPlacement(&frame));
+    EXPECT_EQ(placement.m_wp.showCmd, c.restored);
+    ShowWindow(frame.m_hWnd, static_cast<int>(placement.m_wp.showCmd));
+    EXPECT_TRUE(IsWindowVisible(frame.m_hWnd));
+    EXPECT_FALSE(IsIconic(frame.m_hWnd));
+    EXPECT_EQ(IsZoomed(frame.m_hWnd) != FALSE, c.stored == SW_SHOWMAXIMIZED);
+    frame.DestroyWindow();
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/controls/Controls.h"
 #include "platform/registry/Profile.h"
+#include "uitoolkit/core/WindowPlacement.h"
 
 namespace {
 
@@ -213,6 +214,7 @@ void CKTSizeLayout::LoadPlacement(LPCTSTR section) {
   WINDOWPLACEMENT wp;
   UnpackPlacement(data.data(), &wp);
   wp.length = sizeof(WINDOWPLACEMENT);
+  wp.showCmd = CKTWindowPlacement::RestoredShowCommand(wp.showCmd);
   SetWindowPlacement(m_parent->m_hWnd, &wp);
 }
 

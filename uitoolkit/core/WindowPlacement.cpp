@@ -54,6 +54,22 @@ void CKTWindowPlacement::Unpack(const BYTE in[kValueSize], WINDOWPLACEMENT* wp) 
   wp->rcNormalPosition = RECT{Get(in + 32), Get(in + 36), Get(in + 40), Get(in + 44)};
 }
 
+UINT CKTWindowPlacement::RestoredShowCommand(UINT stored) {
+  switch (stored) {
+    case SW_SHOWNORMAL:
+    case SW_SHOWMAXIMIZED:
+    case SW_SHOWNOACTIVATE:
+    case SW_SHOW:
+    case SW_SHOWNA:
+    case SW_RESTORE:
+    case SW_SHOWDEFAULT:
+      return stored;
+    default:
+      // A damaged or hand-edited value must not start the program with no window to use.
+      return SW_SHOWNORMAL;
+  }
+}
+
 BOOL CKTWindowPlacement::SaveWindowPlacement(CWnd* wnd, LPCTSTR entry) {
   if (!wnd || !IsWindow(wnd->GetSafeHwnd())) return FALSE;
   WINDOWPLACEMENT wp;
@@ -82,6 +98,7 @@ BOOL CKTWindowPlacement::RestoreWindowPlacement(CWnd* wnd, LPCTSTR entry) {
   // A value of another length was not written by this record: it is ignored.
   if (bytes != kValueSize) return FALSE;
   Unpack(data, &m_wp);
+  m_wp.showCmd = RestoredShowCommand(m_wp.showCmd);
   SetWindowPlacement(wnd->GetSafeHwnd(), &m_wp);
   return TRUE;
 }

@@ -23,6 +23,10 @@ class CKTWindowPlacement {
   static constexpr UINT kValueSize = 48;
   static void Pack(const WINDOWPLACEMENT& placement, BYTE out[kValueSize]);
   static void Unpack(const BYTE in[kValueSize], WINDOWPLACEMENT* placement);
+  // The show command a stored placement is restored with: one that would leave
+  // the window off the screen (hidden, minimised, or no command at all) shows it
+  // normal; maximised and the other showing commands are kept.
+  static UINT RestoredShowCommand(UINT stored);
 
   WINDOWPLACEMENT m_wp;  // showCmd is what the frame shows itself with after restoring
 };

@@ -174,7 +174,7 @@ DialogTemplate WidgetGoto() {
   DialogTemplate t = Page("Goto Page");
   t.items.push_back(Label(kStatic, "&Go to", 7, 7, 130));
   t.items.push_back(DialogItem(WC_LISTVIEW, IDC_WGO_PAGES, "", kReport | LVS_SINGLESEL, 7, 17, 306, 92));
-  const char* names[] = {"&Area", "Mi&nimum Area", "Ma&ximum Area", "&Preset", "Minimum P&reset", "Maximum Pr&eset"};
+  const char* names[] = {"A&rea", "Mi&nimum Area", "Ma&ximum Area", "&Preset", "Minim&um Preset", "Maximum Pr&eset"};
   for (int i = 0; i < 6; ++i) {
     const auto x = static_cast<short>(i < 3 ? 7 : 163);
     const auto y = static_cast<short>(115 + (i % 3) * 18);
@@ -204,7 +204,7 @@ DialogTemplate WidgetFunction() {
         t.items.push_back(DialogItem(WC_BUTTON, IDC_WF_DISABLE, "&Disable", kCheck, 214, static_cast<short>(y + 1), 99, 10));
         break;
       case 4:
-        t.items.push_back(DialogItem(WC_BUTTON, IDC_WF_ALL, "&All", kCheck, 214, static_cast<short>(y + 1), 99, 10));
+        t.items.push_back(DialogItem(WC_BUTTON, IDC_WF_ALL, "A&ll", kCheck, 214, static_cast<short>(y + 1), 99, 10));
         break;
       case 5:
         t.items.push_back(Label(IDC_WF_PERCENT6, "%", 214, static_cast<short>(y + 2), 10));

@@ -139,7 +139,7 @@ DialogTemplate SceneSelect() {
   return Popup("Scene Select", 250, 124,
               {
                   DialogItem(WC_STATIC, IDC_DMX_HEADING, "", SS_LEFT | SS_NOPREFIX, 7, 7, 236, 26),
-                  Label("Scene &Number:", 7, 40, 60),
+                  Label("Scene N&umber:", 7, 40, 60),
                   DialogItem(WC_EDIT, IDC_DMX_NUMBER, "", kNumberEdit, 70, 38, 54, 12),
                   DialogItem(UPDOWN_CLASS, IDC_DMX_NUMBER_SPIN, "", kSpin, 0, 0, 10, 12),
                   Label("Scene Na&me:", 7, 56, 60),

@@ -437,7 +437,7 @@ BOOL CTPDMXScnEdit::OnInitDialog() {
   m_preset.SetPos32(1);
   m_fade.SetRange32(1, 65535);
   m_fade.SetPos32(100);
-  SetDlgItemText(IDC_DMX_MAKEUP, "Create &Range");
+  SetDlgItemText(IDC_DMX_MAKEUP, "Crea&te Range");
   ::EnableWindow(Item(IDC_DMX_CAPTURE), FALSE);
   const int options = COptKRN::GetDMXLastOptions();
   Check(IDC_DMX_MUTE, (options & kOptionMute) != 0);

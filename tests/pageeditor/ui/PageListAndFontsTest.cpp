@@ -124,6 +124,39 @@ TEST_F(PagePicker, ListsPagesByNumberThenTheScreensThenStartAndNone) {
   EXPECT_EQ(CTPPageStat().FindFreePageNumber(kCode, kBox), 3);
 }
 
+// Every name, title and heading shows whole, in a list as wide as the LCD
+// settings' start page has it and in a wider one, and the columns reach the
+// list's right edge.
+TEST_F(PagePicker, ColumnsShowTheirNamesAndHeadingsWhole) {
+  ASSERT_NE(project.Put(kCode, kBox, "PAGE9999PAG_", PageWithTitle("Conference room, north wing")), nullptr);
+  for (const int width : {279, 400}) {
+    for (const int mode : {CTPPageListCtrl::kAllTargets, CTPPageListCtrl::kUtilsOnly}) {
+      CTPPageListCtrl picker;
+      ASSERT_TRUE(picker.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL | WS_BORDER,
+                                RECT{10, 10, 10 + width, 200}, &parent, 201));
+      picker.FillList(kCode, kBox, mode);
+      RECT client{};
+      picker.GetClientRect(&client);
+      int total = 0;
+      for (int column = 0; column < 3; ++column) {
+        const int shown = picker.GetColumnWidth(column);
+        total += shown;
+        char heading[64] = {};
+        LVCOLUMN info{};
+        info.mask = LVCF_TEXT;
+        info.pszText = heading;
+        info.cchTextMax = sizeof heading;
+        ASSERT_TRUE(picker.GetColumn(column, &info));
+        EXPECT_LE(picker.GetStringWidth(heading) + 12, shown) << width << " heading " << heading;
+        for (const std::string& text : Column(picker, column))
+          EXPECT_LE(picker.GetStringWidth(text.c_str()) + 12, shown) << width << " column " << column << ": " << text;
+      }
+      EXPECT_GE(total, client.right - client.left) << width;
+      picker.DestroyWindow();
+    }
+  }
+}
+
 TEST_F(PagePicker, SortingAColumnAgainReversesItAndKeepsTheSelection) {
   list.FillList(kCode, kBox, CTPPageListCtrl::kAllTargets);
   const std::vector<int> first = Codes(list);

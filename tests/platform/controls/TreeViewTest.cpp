@@ -549,6 +549,28 @@ TEST_F(TreeTest, LabelEditingCommitsWithEnterAndCancelsWithEscape) {
   SendMessage(tree, TVM_ENDEDITLABELNOW, TRUE, 0);
   EXPECT_FALSE(IsWindow(edit));
   EXPECT_EQ(Text(stage), "Stage");
+  // F2 opens the selected label as that click does; the parent still decides.
+  Key(VK_F1 + 1);
+  edit = reinterpret_cast<HWND>(SendMessage(tree, TVM_GETEDITCONTROL, 0, 0));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(GetFocus(), edit);
+  SetWindowText(edit, "Main stage");
+  SendMessage(edit, WM_KEYDOWN, VK_RETURN, 0);
+  EXPECT_EQ(Text(stage), "Main stage");
+  refuseBegin = true;
+  Key(VK_F1 + 1);
+  EXPECT_EQ(SendMessage(tree, TVM_GETEDITCONTROL, 0, 0), 0);
+  refuseBegin = false;
+}
+
+TEST_F(TreeTest, F2OpensNoLabelOfATreeWithoutLabelEditing) {
+  Sample(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT);
+  SetFocus(tree);
+  Select(lobby);
+  heard.clear();
+  Key(VK_F1 + 1);
+  EXPECT_EQ(SendMessage(tree, TVM_GETEDITCONTROL, 0, 0), 0);
+  for (const auto& n : heard) EXPECT_NE(n.code, TVN_BEGINLABELEDIT);
 }
 
 TEST_F(TreeTest, CallbackTextsAndChildrenComeFromTheParent) {

@@ -102,6 +102,7 @@ class ModalStateTest : public ::testing::Test {
     EXPECT_TRUE(IsWindowEnabled(m_other)) << what;
     EXPECT_FALSE(IsWindowEnabled(m_disabled)) << what << ": a window disabled before stays so";
     EXPECT_EQ(GetActiveWindow(), m_frame) << what;
+    EXPECT_EQ(GetFocus(), m_view) << what << ": the keyboard is back with the control that had it";
     EXPECT_FALSE(IsModalLoopRunning()) << what;
   }
 
@@ -180,6 +181,17 @@ TEST_F(ModalStateTest, ABoxOverADialogHoldsTheDialogAndGivesItBack) {
   EXPECT_TRUE(outerStillDisabledInside);
   ExpectHeld(outerAfterBox, "the dialog after its box");
   ExpectGivenBack("the dialog");
+}
+
+TEST_F(ModalStateTest, ALoopOfTheHostsOwnWindowTakesTheActivationAndGivesItBack) {
+  {
+    CModalState state(nullptr, m_view, "a dialog of the host's own");
+    EXPECT_EQ(state.Owner(), m_frame);
+    EXPECT_NE(GetActiveWindow(), m_frame);
+    const HWND focus = GetFocus();
+    EXPECT_FALSE(focus == m_frame || IsChild(m_frame, focus));
+  }
+  ExpectGivenBack("a dialog of the host's own");
 }
 
 TEST_F(ModalStateTest, TheModalWindowsOwnPopUpsStayEnabled) {

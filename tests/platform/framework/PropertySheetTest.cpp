@@ -401,6 +401,57 @@ TEST_F(PropertySheetTest, MnemonicsPressThePagesControlsThenTheSheetsButtons) {
   EXPECT_EQ(m_doc.m_interval, 32);
 }
 
+// Apply takes the first letter of its word that none of the sheet's pages
+// marks, so that its key and theirs each reach one control.
+TEST(SheetApplyText, ApplyTakesALetterThePagesLeaveFree) {
+  auto page = [](std::vector<const char*> texts) {
+    DialogTemplate t;
+    t.style = WS_CHILD;
+    for (const char* text : texts) t.items.push_back(DialogItem(WC_BUTTON, 1, text, BS_PUSHBUTTON, 0, 0, 10, 8));
+    return t;
+  };
+  const DialogTemplate plain = page({"&Beep", "Un&marked"});
+  const DialogTemplate add = page({"&Add Range", "&Remove Range"});
+  const DialogTemplate pass = page({"&Pass", "Ap&ply here"});
+  const DialogTemplate rest = page({"&Lamp", "&Yes", "&A"});
+  const DialogTemplate escaped = page({"Fish && Chips"});
+  struct Case {
+    std::vector<const DialogTemplate*> pages;
+    const char* apply;
+  };
+  const Case cases[] = {
+      {{&plain}, "&Apply"},        {{&escaped}, "&Apply"},          {{&plain, &add}, "A&pply"},
+      {{&add, &pass}, "App&ly"},   {{&add, &pass, &rest}, "Apply"},  {{}, "&Apply"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SheetApplyText(c.pages), CString(c.apply)) << c.apply;
+}
+
+// A key is marked by a button's or a label's text only: an edit that holds
+// an ampersand, or a label that shows one as it is, takes no key.
+TEST_F(PropertySheetTest, OnlyButtonsAndLabelsMarkKeys) {
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, AfxWndClassName(), "p", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
+  struct Case {
+    const char* cls;
+    const char* text;
+    DWORD style;
+    int key;
+  };
+  const Case cases[] = {{WC_BUTTON, "&Go", BS_PUSHBUTTON, 'g'},       {WC_BUTTON, "&Group", BS_GROUPBOX, 'g'},
+                        {WC_STATIC, "&Name", SS_LEFT, 'n'},           {WC_STATIC, "R&D", SS_LEFT | SS_NOPREFIX, -1},
+                        {WC_EDIT, "R&D", ES_AUTOHSCROLL, -1},         {WC_BUTTON, "Fish && Chips", BS_PUSHBUTTON, -1}};
+  for (const Case& c : cases) {
+    HWND h = ::CreateWindowEx(0, c.cls, c.text, WS_CHILD | WS_VISIBLE | c.style, 0, 0, 50, 12, parent.m_hWnd, nullptr,
+                              nullptr, nullptr);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(DlgControlMnemonic(h), c.key) << c.cls << " " << c.text;
+    // The letter in an edit's text does not take the keyboard there.
+    if (c.key < 0) EXPECT_FALSE(PressDlgMnemonic({h}, 'd')) << c.cls << " " << c.text;
+    ::DestroyWindow(h);
+  }
+  parent.DestroyWindow();
+}
+
 // The arrows move among a page's radio buttons and choose the one they come
 // to, passing by a label that lies inside the group.
 TEST_F(PropertySheetTest, ArrowsChooseAmongThePagesRadioButtons) {

@@ -780,6 +780,49 @@ TEST_F(MessageCore, PlacingAWindowShownActivatesItAndHidingItActivatesItsOwner) 
   EXPECT_EQ(activations, 1);
 }
 
+// A window made active again gives the keyboard back to the control that had
+// it when the window was left, while that control can still take it.
+TEST_F(MessageCore, AWindowActiveAgainGivesTheKeyboardBackToTheControlThatHadIt) {
+  HWND main = Make(WS_POPUP | WS_VISIBLE);
+  HWND first = Make(WS_CHILD | WS_VISIBLE, main, 1);
+  HWND second = Make(WS_CHILD | WS_VISIBLE, main, 2);
+  HWND other = Make(WS_POPUP | WS_VISIBLE, nullptr, 0, RECT{200, 20, 300, 70});
+  HWND otherChild = Make(WS_CHILD | WS_VISIBLE, other, 3);
+  SetActiveWindow(main);
+  SetFocus(second);
+  // Left for another window's control, and for no window at all (as a modal
+  // loop disables the window it holds): each time the keyboard comes back.
+  SetFocus(otherChild);
+  ASSERT_EQ(GetActiveWindow(), other);
+  SetActiveWindow(main);
+  EXPECT_EQ(GetFocus(), second);
+  SetActiveWindow(other);
+  EnableWindow(main, FALSE);
+  EnableWindow(main, TRUE);
+  SetActiveWindow(main);
+  EXPECT_EQ(GetFocus(), second);
+  // A control disabled or hidden meanwhile takes nothing: the window keeps the keyboard.
+  for (DWORD how : {0u, 1u}) {
+    SetActiveWindow(main);
+    SetFocus(second);
+    SetActiveWindow(other);
+    if (how == 0) EnableWindow(second, FALSE);
+    else ShowWindow(second, SW_HIDE);
+    SetActiveWindow(main);
+    EXPECT_EQ(GetFocus(), main) << (how == 0 ? "disabled" : "hidden");
+    EnableWindow(second, TRUE);
+    ShowWindow(second, SW_SHOW);
+  }
+  // Focus moved inside the window is not the window left: the last control counts.
+  SetActiveWindow(main);
+  SetFocus(first);
+  SetFocus(second);
+  SetFocus(first);
+  SetActiveWindow(other);
+  SetActiveWindow(main);
+  EXPECT_EQ(GetFocus(), first);
+}
+
 // The program losing the focus: the active window is deactivated, every
 // top-level window hears WM_ACTIVATEAPP FALSE, the capture is cancelled and a
 // modal drag ends; the keyboard focus waits for the activation to come back.

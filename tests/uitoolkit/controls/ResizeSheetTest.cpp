@@ -248,6 +248,26 @@ TEST_F(ResizeSheetTest, PlacementIsFortyFourBytesAndOtherLengthsAreIgnored) {
   window.DestroyWindow();
 }
 
+TEST_F(ResizeSheetTest, APlacementStoredHiddenOrMinimisedShowsTheSheetNormal) {
+  for (const UINT stored : {static_cast<UINT>(SW_HIDE), static_cast<UINT>(SW_MINIMIZE), 0xFFFFFFFFU}) {
+    SCOPED_TRACE(stored);
+    WINDOWPLACEMENT wp{};
+    wp.showCmd = stored;
+    wp.rcNormalPosition = RECT{30, 40, 530, 440};
+    BYTE bytes[44];
+    CKTSizeLayout::PackPlacement(wp, bytes);
+    AfxGetProfile()->WriteProfileBinary("Sheet", "WindowPlacement", bytes, 44);
+    CWnd window;
+    ASSERT_TRUE(window.CreateEx(0, AfxWndClassName(), "W", WS_POPUP | WS_THICKFRAME | WS_VISIBLE, 10, 10, 200,
+                                150, nullptr, nullptr));
+    CKTSizeLayout layout(&window, LAYOUT_NOGRIP);
+    layout.LoadPlacement("Sheet");
+    EXPECT_TRUE(IsWindowVisible(window.m_hWnd));
+    EXPECT_FALSE(IsIconic(window.m_hWnd));
+    window.DestroyWindow();
+  }
+}
+
 TEST_F(ResizeSheetTest, FixedSidesCapTheTrackingSizeAndControlsCanBeRemoved) {
   CWnd window;
   ASSERT_TRUE(window.CreateEx(0, AfxWndClassName(), "W", WS_POPUP | WS_THICKFRAME, 10, 10, 200, 150, nullptr, nullptr));
