@@ -241,7 +241,9 @@ def case_any_script(args, x):
     check(x.wait_active(sheet), "the sheet has the keyboard again")
     x.wait_still(sheet)
     shot(args, x, "paths-any-script-log-folder")
-    x.key("Return")
+    # The keyboard is back on the picker's button, where Enter would press it again: the hand goes back
+    # to the path's field first, where Enter is the sheet's OK.
+    x.key("shift+Tab", "Return")
     check(wait_until(lambda: sheet not in program.windows(), 10), "Enter confirms the sheet")
     check(wait_until(lambda: [f for f in os.listdir(folder) if f.endswith(".elg")], 10),
           "the packet log is written in the folder: %r" % os.listdir(folder))
