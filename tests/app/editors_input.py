@@ -43,8 +43,8 @@ DIMMER_JOIN0_X = 330          # the first Join rectangle of the dimmer grid
 DIMMER_SWITCH_X = 810         # the dimmer grid's Switch column
 IR_MODEL_X = 590              # the IR components grid's Model column
 IR_CARRIER_X = 1070           # its Carrier column
-GRID_HEADING_Y = 131          # the middle of a grid's heading row
-GRID_HEADING_EDGE_Y = 126     # a line of the heading above its texts: only the cells' dark right edges
+GRID_HEADING_Y = GRID_ROW1_Y - 18       # the middle of a grid's heading row
+GRID_HEADING_EDGE_Y = GRID_ROW1_Y - 23  # a line of the heading above its texts: only the cells' dark right edges
 IR_LEAD_COLUMN = (655, 905)   # the IR operations grid's Lead Delay column: left and right
 IR_CODE_COLUMN = (913, 1190)  # its Code column
 # The first channel's slider thumb on the Levels page, in the sheet's own coordinates.
