@@ -133,6 +133,12 @@ class CGridCtrl : public CWnd {
   CCellID GetClickCell() const { return m_LeftClickDownCell; }
   int GetMouseMode() const { return m_MouseMode; }
   int GetResizeZone() const { return m_nResizeCaptureRange; }
+  // Whether a column of width 0 is shown again by dragging its divider (on by
+  // default). Off, its divider is passed over: the drag sizes the nearest
+  // shown column left of it, so a hidden column comes back only as its owner
+  // shows it (the record grids' column chooser).
+  void SetHiddenColUnhide(BOOL unhide) { m_bHiddenColUnhide = unhide; }
+  BOOL GetHiddenColUnhide() const { return m_bHiddenColUnhide; }
   BOOL GetSelectedCellRange(CCellRange* range) const;
   CCellRange GetSelectedCellRange() const {
     CCellRange r;
@@ -225,6 +231,8 @@ class CGridCtrl : public CWnd {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void ScrollAxis(int bar, UINT code);
   bool BeginDividerDrag(bool columns, POINT& point, const RECT& client);
+  // The nearest column before col that is not of width 0; -1 when none.
+  int ShownColumnBefore(int col);
   void EndDividerDrag(bool columns, POINT point, POINT line);
   void BeginSizing(POINT point);
   void SizingMove(POINT point);
@@ -301,6 +309,7 @@ class CGridCtrl : public CWnd {
   UINT_PTR m_nTimerID = 0;
   int m_nTimerInterval = 25;
   int m_nResizeCaptureRange = 3;
+  BOOL m_bHiddenColUnhide = TRUE;
   int m_nRowsPerWheelNotch = 3;
   std::unordered_map<uint64_t, CCellID> m_SelectedCellMap;
   std::unordered_map<uint64_t, CCellID> m_PrevSelectedCellMap;

@@ -236,8 +236,17 @@ BOOL CGridCtrl::IsOnColumnDivider(POINT point) {
   POINT origin;
   if (!IsValidCell(cell) || !GetCellOrigin(cell.row, cell.col, &origin)) return FALSE;
   int end = origin.x + GetColumnWidth(cell.col);
-  return (point.x - origin.x <= m_nResizeCaptureRange && cell.col != 0) ||
-         end - point.x <= m_nResizeCaptureRange;
+  // A left edge is the divider of the column before it; with hidden columns
+  // kept hidden, of the nearest shown one, so there must be one.
+  const bool leftEdge = point.x - origin.x <= m_nResizeCaptureRange && cell.col != 0 &&
+                        (m_bHiddenColUnhide || ShownColumnBefore(cell.col) >= 0);
+  return leftEdge || end - point.x <= m_nResizeCaptureRange;
+}
+
+int CGridCtrl::ShownColumnBefore(int col) {
+  for (int c = std::min(col, m_nCols) - 1; c >= 0; --c)
+    if (GetColumnWidth(c) != 0) return c;
+  return -1;
 }
 
 BOOL CGridCtrl::IsOnRowDivider(POINT point) {
@@ -356,6 +365,7 @@ bool CGridCtrl::BeginDividerDrag(bool columns, POINT& point, const RECT& client)
   auto along = [&](POINT p) { return columns ? p.x : p.y; };
   auto origin = [&](int i, POINT* o) { return columns ? GetCellOrigin(0, i, o) : GetCellOrigin(i, 0, o); };
   int index = columns ? m_LeftClickDownCell.col : m_LeftClickDownCell.row;
+  const int pressed = index;
   const int last = (columns ? m_nCols : m_nRows) - 1;
   if (size(last) < m_nResizeCaptureRange) {
     RECT vis;
@@ -367,6 +377,13 @@ bool CGridCtrl::BeginDividerDrag(bool columns, POINT& point, const RECT& client)
   if (along(point) - along(start) < m_nResizeCaptureRange &&
       !(index == last && size(last) >= m_nResizeCaptureRange)) {
     --index;
+    if (!origin(index, &start)) return false;
+  }
+  // The divider of a hidden column is passed over when hidden columns stay
+  // hidden; with none shown before it, the pressed column itself is sized.
+  if (columns && !m_bHiddenColUnhide && index >= 0 && size(index) == 0) {
+    const int shown = ShownColumnBefore(index);
+    index = shown >= 0 ? shown : pressed;
     if (!origin(index, &start)) return false;
   }
   (columns ? m_LeftClickDownCell.col : m_LeftClickDownCell.row) = index;

@@ -10,7 +10,9 @@ scenes, and an IR device's database. A name is typed into the area-name grid,
 a block of channel names is copied and pasted, a dimmer channel's Switch
 button and Join rectangle are clicked, an IR component's model is chosen in
 the list editor and its carrier switched off, and the project is saved: the
-saved files hold exactly these edits. In an IR model's operations a code and a lead delay
+saved files hold exactly these edits. The components grid's Model column is hidden from
+the heading's menu, and a drag on the divider after it widens the column before it while Model
+stays hidden. In an IR model's operations a code and a lead delay
 are typed: each cell shows at once the rebuilt code and the bounded delay that are stored. Then the scene editor opens from the Device menu and the first
 channel's slider is dragged: the simulated network hears the panel's level
 packets, rising with the drag, and OK with a save stores the last level in the
@@ -31,8 +33,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from real_input import Failure, Program, check, open_menu, selected_at, shot, run_one  # noqa: E402
-from xsession import LineReader, XSession, wait_until  # noqa: E402
+from real_input import Failure, Program, check, grab, new_window, open_menu, selected_at, shot, run_one  # noqa: E402
+from xsession import LineReader, XSession, stop_process, wait_until  # noqa: E402
 from outcomes_input import Told  # noqa: E402
 
 PANEL, BOX = 207, 2
@@ -49,6 +51,8 @@ DIMMER_JOIN0_X = 330          # the first Join rectangle of the dimmer grid
 DIMMER_SWITCH_X = 810         # the dimmer grid's Switch column
 IR_MODEL_X = 590              # the IR components grid's Model column
 IR_CARRIER_X = 1070           # its Carrier column
+GRID_HEADING_Y = GRID_ROW1_Y - 18       # the middle of a grid's heading row
+GRID_HEADING_EDGE_Y = GRID_ROW1_Y - 23  # a line of the heading above its texts: only the cells' dark right edges
 IR_LEAD_COLUMN = (655, 905)   # the IR operations grid's Lead Delay column: left and right
 IR_CODE_COLUMN = (913, 1190)  # its Code column
 # The first channel's slider thumb on the Levels page, in the sheet's own coordinates.
@@ -282,6 +286,43 @@ def toggle_dimmer_and_choose_ir_model(args, x, program, project):
     components = tool(args, "components", project).splitlines()
     check(components == ["Television|Lounge TV|0|1|1", "Projector|Blu-ray Player|3|1|0"],
           "the chosen model and the carrier are saved: %r" % components)
+
+
+def heading_widths(x, program):
+    """The widths of the shown grid's heading cells, from their dark right edges, as far as the
+    window shows them whole (the grid's own left edge is at 209 in the window's coordinates)."""
+    gx, gy, width, _ = x.geometry(program.window)
+    row = grab(x, gx + 210, gy + GRID_HEADING_EDGE_Y, width - 220, 1)[0]
+    edges = [209] + [210 + i for i, (r, g, b) in enumerate(row) if max(r, g, b) < 100]
+    return [b - a for a, b in zip(edges, edges[1:])]
+
+
+def hide_ir_model_column(args, x, program):
+    # The components grid is shown: No., Component, Model, Output, Power Type (and Carrier).
+    shown = heading_widths(x, program)[:5]
+    check(len(shown) == 5, "the components grid shows its columns: %r" % shown)
+    before = program.windows()
+    x.click(*at(x, program, (IR_MODEL_X, GRID_HEADING_Y)), button=3)
+    menu = new_window(x, program, before, 10)
+    check(menu, "a right click on the heading opens the column menu")
+    x.wait_still(menu)
+    shot(args, x, "editors-ir-column-menu")
+    x.key("Down", "Down", "Return")  # Component, Model
+    hidden = shown[:2] + shown[3:]
+    check(wait_until(lambda: heading_widths(x, program)[:4] == hidden, 10),
+          "Model is hidden from the heading's menu: %r" % heading_widths(x, program))
+    x.wait_still(program.window)
+    shot(args, x, "editors-ir-model-hidden")
+    # The divider after the hidden column, at Output's left edge: the drag widens Component.
+    divider = 209 + hidden[0] + hidden[1] + 2
+    x.drag(*at(x, program, (divider, GRID_HEADING_Y)), *at(x, program, (divider + 70, GRID_HEADING_Y)))
+    check(wait_until(lambda: heading_widths(x, program)[:4] != hidden, 10), "the drag on the divider shows")
+    x.wait_still(program.window)
+    shot(args, x, "editors-ir-divider-dragged")
+    after = heading_widths(x, program)[:4]
+    check(after[0] == hidden[0] and after[2:] == hidden[2:],
+          "Model stays hidden and the other columns keep their widths: %r -> %r" % (hidden, after))
+    check(abs(after[1] - (hidden[1] + 70)) <= 3, "the drag widens Component: %r -> %r" % (hidden, after))
 
 
 def edit_ir_operations(args, x, program, project):
@@ -531,6 +572,7 @@ def run(args, x):
     program = start(args, x, project)
     edit_names(args, x, program, project)
     toggle_dimmer_and_choose_ir_model(args, x, program, project)
+    hide_ir_model_column(args, x, program)
     edit_ir_operations(args, x, program, project)
     move_slider(args, x, program, network, project, confirm=False)
     move_slider(args, x, program, network, project, confirm=True)

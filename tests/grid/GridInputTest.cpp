@@ -145,6 +145,49 @@ TEST_F(Input, ColumnAndRowDividers) {
   EXPECT_FALSE(grid->IsOnColumnDivider(POINT{1, 5}));  // the left edge of column 0
 }
 
+// Grids whose hidden columns stay hidden pass over a hidden column's divider:
+// the drag sizes the nearest shown column before it. By default the hidden
+// column is sized, and so shown again.
+TEST_F(Input, AHiddenColumnIsShownAgainByADragOnlyWhereTheGridAllowsIt) {
+  struct Case {
+    const char* what;
+    BOOL unhide;
+    std::vector<int> hidden;
+    POINT down, up;
+    std::vector<int> widths;  // of the five columns after the drag
+  };
+  const Case cases[] = {
+      {"left edge after a hidden column, kept hidden", FALSE, {1}, {41, 5}, {60, 5}, {60, 0, 40, 40, 40}},
+      {"left edge after a hidden column, shown again", TRUE, {1}, {41, 5}, {60, 5}, {40, 20, 40, 40, 40}},
+      {"two hidden columns passed over", FALSE, {1, 2}, {41, 5}, {70, 5}, {70, 0, 0, 40, 40}},
+      {"right end before hidden last columns, kept hidden", FALSE, {3, 4}, {119, 5}, {140, 5}, {40, 40, 60, 0, 0}},
+      {"right end before hidden last columns, shown again", TRUE, {3, 4}, {119, 5}, {140, 5}, {40, 40, 40, 20, 0}},
+      {"a shown column's own right edge", FALSE, {1}, {79, 5}, {90, 5}, {40, 0, 50, 40, 40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeGrid(5, 5, 1, 1);
+    grid->SetHiddenColUnhide(c.unhide);
+    for (int col : c.hidden) grid->SetColumnWidth(col, 0);
+    grid->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(c.down.x, c.down.y));
+    ASSERT_EQ(grid->GetMouseMode(), CGridCtrl::MOUSE_OVER_COL_DIVIDE);
+    grid->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.down.x, c.down.y));
+    grid->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(c.up.x, c.up.y));
+    grid->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(c.up.x, c.up.y));
+    std::vector<int> widths;
+    for (int col = 0; col < 5; ++col) widths.push_back(grid->GetColumnWidth(col));
+    EXPECT_EQ(widths, c.widths);
+  }
+  // With every column before it hidden, a column's left edge is no divider at all.
+  MakeGrid(5, 5, 1, 1);
+  grid->SetColumnWidth(0, 0);
+  grid->SetColumnWidth(1, 0);
+  EXPECT_TRUE(grid->IsOnColumnDivider(POINT{1, 5}));
+  grid->SetHiddenColUnhide(FALSE);
+  EXPECT_FALSE(grid->IsOnColumnDivider(POINT{1, 5}));
+  EXPECT_TRUE(grid->IsOnColumnDivider(POINT{39, 5}));  // its own right edge still is
+}
+
 TEST_F(Input, DoubleClickOnADividerSizesToContent) {
   MakeGrid(5, 4, 1, 1, 300, 100);
   grid->SetCellText(3, 1, "A rather long text here");

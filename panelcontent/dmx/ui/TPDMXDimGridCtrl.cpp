@@ -98,6 +98,8 @@ void CTPDMXDimGridCtrl::LoadChannels(const CDeviceInfo& device) {
   for (int col = 0; col < kColumnCount; ++col)
     m_columns[col] = InsertColumn(kColumns[col].heading, DT_CENTER | DT_VCENTER | DT_SINGLELINE, -1);
   SetFixedRowCount(1);
+  // A column hidden here comes back through the heading's menu, not by a drag.
+  SetHiddenColUnhide(FALSE);
   for (INT_PTR i = 0; i < channels.GetSize(); ++i)
     if (const CTPDMXDimCh* ch = channels.GetChannel(i)) AppendRow(*ch);
   FitColumns();

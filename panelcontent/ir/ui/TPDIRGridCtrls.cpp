@@ -93,6 +93,8 @@ CTPDIRGridCtrl::CTPDIRGridCtrl(CScrollView* view, const char* layoutEntry) : m_p
 void CTPDIRGridCtrl::InsertColumns(const char* const* headings, int count) {
   for (int i = 0; i < count; ++i) InsertColumn(headings[i], kFormat, -1);
   SetFixedRowCount(1);
+  // A column hidden here comes back through the heading's menu, not by a drag.
+  SetHiddenColUnhide(FALSE);
 }
 
 bool CTPDIRGridCtrl::ReadOrRefuse(CTPDIRFileInfo& info) {

@@ -86,6 +86,8 @@ void CTPNamesGridCtrl::LoadNames(const CDeviceInfo& device) {
   for (const char* heading : m_kind.columns)
     if (heading) InsertColumn(heading, DT_CENTER | DT_VCENTER | DT_SINGLELINE, -1);
   SetFixedRowCount(1);
+  // A column hidden here comes back through the heading's menu, not by a drag.
+  SetHiddenColUnhide(FALSE);
   CTPNamesFileInfo info(m_kind.kind);
   info.Load(m_device);
   CTPNames& names = info.GetNames();

@@ -173,6 +173,8 @@ TEST_F(DimGrid, SeventeenColumnsOfTheirKindsFromTheFile) {
   ASSERT_EQ(m_grid->GetRowCount(), 4);
   EXPECT_EQ(m_grid->GetFixedRowCount(), 1);
   EXPECT_TRUE(m_grid->IsColumnChooserEnabled());
+  // A hidden column comes back through the heading's menu only, not by a drag.
+  EXPECT_FALSE(m_grid->GetHiddenColUnhide());
   // Row 2 is DMX channel 2 of a new file.
   struct Expect {
     int col;

@@ -314,6 +314,31 @@ TEST_F(IRGrids, ComponentsShowEachColumnKind) {
   EXPECT_EQ(Saves(), 0);
 }
 
+// A column hidden from the heading's menu comes back only through it: a drag
+// on the divider after it sizes the shown column before it.
+TEST_F(IRGrids, AColumnHiddenFromTheHeadingMenuIsNotShownAgainByADrag) {
+  auto* grid = Make<CTPDIRComGridCtrl>();
+  grid->LoadComponents(Device());
+  EXPECT_FALSE(grid->GetHiddenColUnhide());
+  grid->ToggleColumn(2);
+  ASSERT_EQ(grid->GetColumnWidth(2), 0);
+  POINT second{}, fourth{};
+  ASSERT_TRUE(grid->GetCellOrigin(0, 1, &second));
+  ASSERT_TRUE(grid->GetCellOrigin(0, 3, &fourth));
+  const POINT down{fourth.x + 1, fourth.y + 5};
+  const POINT up{fourth.x + 30, fourth.y + 5};
+  grid->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(down.x, down.y));
+  grid->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(down.x, down.y));
+  grid->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(up.x, up.y));
+  grid->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(up.x, up.y));
+  EXPECT_EQ(grid->GetColumnWidth(2), 0);
+  EXPECT_FALSE(grid->IsColumnShown(2));
+  EXPECT_EQ(grid->GetColumnWidth(1), up.x - second.x);
+  // The heading's menu shows it again.
+  grid->ToggleColumn(2);
+  EXPECT_GT(grid->GetColumnWidth(2), 0);
+}
+
 TEST_F(IRGrids, AComponentEditChangesExactlyItsField) {
   struct Case {
     const char* what;

@@ -194,6 +194,8 @@ TEST_F(NamesGrid, EachKindFillsItsColumnsFromTheFile) {
     EXPECT_EQ(m_grid->GetFixedRowCount(), 1);
     EXPECT_EQ(m_grid->GetFixedColumnCount(), 0);
     EXPECT_TRUE(m_grid->IsColumnChooserEnabled());
+    // A hidden column comes back through the heading's menu only, not by a drag.
+    EXPECT_FALSE(m_grid->GetHiddenColUnhide());
     for (int r = 1; r < m_grid->GetRowCount(); ++r) {
       for (int col = 0; col < m_grid->GetColumnCount(); ++col) {
         EXPECT_TRUE(m_grid->IsCellEditable(r, col)) << r << "," << col;
