@@ -131,7 +131,9 @@ void CKestruneApp::ApplyPacketLog(bool enabled, const CString& folder) {
   COpt::PrepareLogFolder(folder);
   m_packetLog.SetEnabled(enabled);
   m_packetLog.SetPath(folder);
-  if (!m_packetLog.Open()) AfxMessageBox(m_packetLog.OpenProblem(), MB_OK | MB_ICONEXCLAMATION);
+  // Settings changed while the program runs begin no new log: nothing is
+  // written until the next packet, but a folder that cannot take it is told now.
+  if (!m_packetLog.CheckFolder()) AfxMessageBox(m_packetLog.OpenProblem(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CKestruneApp::InvalidateMainWindow() {

@@ -316,15 +316,35 @@ bool CPacketLog::Open() {
     }
     m_file.Abort();
   }
+  return NoteOpened(path, written ? CString() : WhyNotWritten(path, error.m_lOsError, error.GetErrorMessage()));
+}
+
+bool CPacketLog::CheckFolder() {
+  CCriticalSectionLock guard(m_lock);
+  m_openProblem.Empty();
+  if (!m_enabled) return true;
+  MutexLock fileGuard(m_fileLock);
+  const CString path = PathForNow();
+  struct stat st {};
+  if (::stat(SystemPath(path).c_str(), &st) != 0) {
+    // No file yet: the first line makes it, if the folder takes files.
+    return NoteOpened(path, DescribeFolderProblem(PathFolder(path).IsEmpty() ? CString(".") : PathFolder(path)));
+  }
+  CFileException error;
+  const bool open = m_file.Open(path, CFile::modeReadWrite | CFile::typeBinary, &error);
+  if (open) m_file.Abort();
+  return NoteOpened(path, open ? CString() : WhyNotWritten(path, error.m_lOsError, error.GetErrorMessage()));
+}
+
+bool CPacketLog::NoteOpened(const CString& path, const CString& problem) {
   {
     // A log that cannot start is told by the caller; its next failures are not news.
     MutexLock problemGuard(m_problemLock);
-    m_failing = !written;
+    m_failing = !problem.IsEmpty();
   }
-  if (written) return true;
+  if (problem.IsEmpty()) return true;
   const CString folder = PathFolder(path).IsEmpty() ? CString(".") : PathFolder(path);
-  m_openProblem = CString::Formatted("Packets cannot be logged to \"%s\": %s.", folder.GetString(),
-                                     WhyNotWritten(path, error.m_lOsError, error.GetErrorMessage()).GetString());
+  m_openProblem = CString::Formatted("Packets cannot be logged to \"%s\": %s.", folder.GetString(), problem.GetString());
   return false;
 }
 

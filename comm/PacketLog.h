@@ -50,6 +50,11 @@ class CPacketLog {
   // logging is on and the file cannot be written: OpenProblem() then says
   // which folder and why, for the user.
   bool Open();
+  // Whether the current hour's file could take lines, found without writing
+  // anything: for settings changed while the program runs, which begin no new
+  // log. False (OpenProblem() then says which folder and why) when logging is
+  // on and the file or its folder cannot be written.
+  bool CheckFolder();
   CString OpenProblem() const;
   // When lines stop reaching the file (a full disk, a folder gone), what to
   // tell the user: once, naming the folder and the cause, until a line is
@@ -86,6 +91,9 @@ class CPacketLog {
   bool OpenFile(int* osError) REQUIRES(m_lock);
   // Why a file in the folder of the path cannot be written, for the user.
   static CString WhyNotWritten(const CString& path, int osError, const CString& fallback);
+  // After Open or CheckFolder: what the user is told (problem empty when the
+  // file can be written), and whether later failures are news.
+  bool NoteOpened(const CString& path, const CString& problem) REQUIRES(m_lock);
   // After an open or append of the path; the end the last append reached or meant to reach counts too.
   void NoteWritten(const CString& path, bool written, int osError);
   // Appends a text to the open file in the packed, scrambled form.

@@ -245,8 +245,6 @@ def case_any_script(args, x):
     # to the path's field first, where Enter is the sheet's OK.
     x.key("shift+Tab", "Return")
     check(wait_until(lambda: sheet not in program.windows(), 10), "Enter confirms the sheet")
-    check(wait_until(lambda: [f for f in os.listdir(folder) if f.endswith(".elg")], 10),
-          "the packet log is written in the folder: %r" % os.listdir(folder))
     stop_process(program.process)
     check(program.wait_exit() == 0, "the first run ends")
     stored = ('"File1"="%s"\r\n' % project).encode("utf-8")
@@ -254,9 +252,11 @@ def case_any_script(args, x):
           "the settings keep the path as typed, in UTF-8: %r" % settings_text(program.config))
     check(('"LogFilePath"="%s/"\r\n' % folder).encode("utf-8") in settings_text(program.config),
           "the settings keep the log folder as chosen: %r" % settings_text(program.config))
-    # The next run opens it from the list, and keeps it as it was.
+    # The next run begins its packet log in that folder, opens the project from the list, and keeps it as it was.
     program = Program(x, args, profile=False, env=DEBUG)
     told = Told(program)
+    check(wait_until(lambda: [f for f in os.listdir(folder) if f.endswith(".elg")], 10),
+          "the packet log is written in the folder: %r" % os.listdir(folder))
     x.activate(program.window)
     open_recent(x, program, 1)
     check(program.wait_title(title_of_project(project)), "the recent file opens: %r" % program.title())

@@ -310,6 +310,26 @@ TEST_F(PacketLogTest, UnopenableFileKeepsThePreviousTime) {
   EXPECT_NE(FileText("Kestrune Log m03d05h10.elg").find("\"00 00 00.000\""), std::string::npos);
 }
 
+// Settings changed while the program runs: the folder is checked, nothing is written.
+TEST_F(PacketLogTest, CheckingTheFolderWritesNothingAndNamesAFolderThatCannotTakeTheLog) {
+  const CString path = dir.File("Kestrune Log m03d05h10.elg");
+  EXPECT_TRUE(log.CheckFolder());
+  EXPECT_FALSE(CFile::Exists(path));
+  log.Open();
+  const std::vector<BYTE> opened = TempDir::ReadBytes(path);
+  EXPECT_TRUE(log.CheckFolder());
+  EXPECT_EQ(TempDir::ReadBytes(path), opened);
+
+  const CString notAFolder = dir.File("plain");
+  TempDir::WriteBytes(notAFolder, {1});
+  log.SetPath(notAFolder);
+  EXPECT_FALSE(log.CheckFolder());
+  EXPECT_EQ(log.OpenProblem(), "Packets cannot be logged to \"" + notAFolder + "\": it is not a folder.");
+  log.SetEnabled(false);
+  EXPECT_TRUE(log.CheckFolder());
+  EXPECT_TRUE(log.OpenProblem().IsEmpty());
+}
+
 TEST_F(PacketLogTest, ConcurrentLoggersLoseNoLine) {
   log.Open();
   auto worker = [this](BYTE area) {
