@@ -432,6 +432,12 @@ bool CKestruneDoc::RenameSelectedDevice(const CSelObj* selection) {
   if (!device || name.IsEmpty()) return false;
   if (!device->SetName(name, name.GetLength())) return false;
   SetModifiedFlag(TRUE);
+  // The views show the selected device by the selection's name: it follows the device's.
+  int selectedCode = 0, selectedBox = 0;
+  if ((m_selection.GetKind() & kSelDevice) && m_selection.GetDevice(&selectedCode, &selectedBox) &&
+      selectedCode == code && selectedBox == box && m_selection.GetNameString() != name &&
+      m_selection.SetName(name))
+    UpdateAllViews(nullptr, kHintSelection, nullptr);
   return true;
 }
 

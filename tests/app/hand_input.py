@@ -507,11 +507,18 @@ def case_tree_keys(args, x):
     x.type_text("Not kept")
     x.key("Escape")
     check(wait_until(lambda: x.pixels(*label) == plain, 10), "Escape closes the label unchanged")
+    # The main view shows the selected device by its name: it shows the name typed once the label closes.
+    wx, wy, ww, wh = x.geometry(program.window)
+    middle = (wx + ww // 2 - 150, wy + wh // 2 - 60, 400, 160)
+    named = x.wait_still(middle)
     x.key("F2")
     check(wait_until(lambda: x.pixels(*label) != plain, 10), "F2 opens the label again")
     x.type_text("Lobby panel")
     x.key("Return")
     x.wait_still(label)
+    check(wait_until(lambda: x.pixels(*middle) != named, 10), "the main view shows the panel's new name")
+    x.wait_still(middle)
+    shot(args, x, "tree-keys-renamed")
     project = os.path.join(x.tmp, "make.qnp")
     before = os.stat(project).st_ino
     x.key("ctrl+s")

@@ -285,6 +285,40 @@ TEST_F(DocumentFilingTest, DeletingDevicesAndFiles) {
   EXPECT_EQ(doc.GetDeviceCount(), 0);
 }
 
+TEST_F(DocumentFilingTest, RenamingADeviceRenamesTheSelectionTheViewsShow) {
+  ASSERT_TRUE(doc.AddFile(NewFile("PAGE0001PAG_", 207, 5), false));
+  ASSERT_TRUE(doc.AddFile(NewFile("PAGE0001PAG_", 207, 6), false));
+  CSelObj shown;
+  shown.SetDevice(207, 5);
+  shown.SetKind(kSelDevice);
+  shown.SetName("Touch Panel Box 5");
+  ASSERT_TRUE(doc.SetSelection(&shown));
+  struct Case {
+    int box;
+    const char* name;
+    bool result;
+    const char* selected;  // the selection's name afterwards
+    bool told;             // the views were told of the selection
+  } cases[] = {
+      {5, "Foyer", true, "Foyer", true},    // the selected device: the views show the new name
+      {6, "Stage", true, "Foyer", false},   // another device: the selection stays
+      {5, "", false, "Foyer", false},       // no name: nothing changes
+      {9, "Lobby", false, "Foyer", false},  // no such device
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view.hints.clear();
+    CSelObj edited;
+    edited.SetDevice(207, c.box);
+    edited.SetKind(kSelDevice);
+    edited.SetName(c.name);
+    EXPECT_EQ(doc.RenameSelectedDevice(&edited), c.result);
+    if (c.result) EXPECT_EQ(doc.FindDevice(207, c.box)->GetName(), c.name);
+    EXPECT_EQ(doc.GetSelection()->GetNameString(), c.selected);
+    EXPECT_EQ(SawHint(kHintSelection), c.told);
+  }
+}
+
 TEST_F(DocumentFilingTest, RenamingAFile) {
   ASSERT_TRUE(doc.AddFile(NewFile("PAGE0001PAG_", 207, 5), false));
   ASSERT_TRUE(doc.AddFile(NewFile("PAGE0002PAG_", 207, 5), false));
