@@ -260,6 +260,30 @@ TEST_F(ProjectFileTest, FileHeadsAreToldAsWhatTheyAre) {
   }
 }
 
+// The selection never outlives the project it names: an opened project
+// starts with none (its views choose one), a refused open keeps both.
+TEST_F(ProjectFileTest, AnOpenedProjectStartsWithoutTheOldSelection) {
+  CKestruneDoc doc;
+  LoadOldProject(doc);
+  CSelObj old;
+  old.SetDevice(96, 40);
+  old.SetKind(SELKIND_DEVICE);
+  old.SetName("Old");
+  ASSERT_TRUE(doc.SetSelection(&old));
+  const CString refused = m_dir.File("newer.qnp");
+  TempDir::WriteBytes(refused, TableProject(7, {}, {}));
+  EXPECT_FALSE(doc.OnOpenDocument(refused));
+  EXPECT_TRUE(doc.GetSelection()->IsEqual(&old)) << "the project stays, and what was selected in it";
+  const CString empty = m_dir.File("empty.qnp");
+  TempDir::WriteBytes(empty, TableProject(6, {}, {}));
+  ASSERT_TRUE(doc.OnOpenDocument(empty));
+  CSelObj none;
+  EXPECT_TRUE(doc.GetSelection()->IsEqual(&none));
+  int code = -1, box = -1;
+  doc.GetSelection()->GetDevice(&code, &box);
+  EXPECT_EQ(doc.FindDevice(code, box), nullptr);
+}
+
 TEST_F(ProjectFileTest, MalformedFilesEndWithOneMessageAndLeaveThePreviousProject) {
   std::vector<BYTE> good = TableProject(6, TwoTableDevices(), TwoTableButtons());
   std::vector<std::vector<BYTE>> bad;
