@@ -125,7 +125,19 @@ bool CTPUserButtonPropAction::FindRefusedField(FieldRefusal* refusal) {
   if (CPropertyPage::FindRefusedField(refusal)) return true;
   HWND edit = ::GetDlgItem(m_hWnd, IDC_USER_BUTTON_TEXT);
   const CString text = GetWindowTextString(edit);
+  const auto refuse = [&](int number, const CString& piece, const char* form, const char* takes) {
+    if (refusal) {
+      *refusal = FieldRefusal();
+      refusal->control = edit;
+      refusal->field = CString::Formatted("byte %d", number);
+      refusal->text = piece;
+      if (form) refusal->form = form;
+      refusal->takes = takes;
+    }
+    return true;
+  };
   int number = 0;
+  long first = -1;
   for (const char* p = text; *p;) {
     const char* end = std::strchr(p, ',');
     const size_t length = end ? static_cast<size_t>(end - p) : std::strlen(p);
@@ -136,18 +148,20 @@ bool CTPUserButtonPropAction::FindRefusedField(FieldRefusal* refusal) {
       char* rest = nullptr;
       errno = 0;
       const long value = std::strtol(piece, &rest, m_bHex ? 16 : 10);
+      // Text that is no number beeps and keeps its byte.
+      const bool read = rest != piece.GetString() && *rest == '\0';
       // A byte is all there is room for: a wider number is refused, never cut
-      // down to its low byte. (Text that is no number beeps and keeps its byte.)
-      if (rest != piece.GetString() && *rest == '\0' && (errno != 0 || value < 0 || value > 0xFF)) {
-        if (refusal) {
-          *refusal = FieldRefusal();
-          refusal->control = edit;
-          refusal->field = CString::Formatted("byte %d", number);
-          refusal->text = piece;
-          refusal->takes = m_bHex ? "00 to ff" : "0 to 255";
-        }
-        return true;
-      }
+      // down to its low byte.
+      if (read && (errno != 0 || value < 0 || value > 0xFF))
+        return refuse(number, piece, nullptr, m_bHex ? "00 to ff" : "0 to 255");
+      // Bytes that start no packet would leave the button's packet as it was
+      // while the sheet closed as if it had taken them.
+      if (read && number == 1 && !CD2Task::IsVarnet1Start(static_cast<BYTE>(value)) && value != 0xAC)
+        return refuse(number, piece, "a byte that starts a packet",
+                      m_bHex ? "1c, 3c, 5c, 6c or ac" : "28, 60, 92, 108 or 172");
+      if (read && number == 2 && first == 0xAC && (value < 2 || value > 31))
+        return refuse(number, piece, "the length of a Varnet2 packet", m_bHex ? "02 to 1f" : "2 to 31");
+      if (number == 1) first = read ? value : -1;
     }
     if (!end) break;
     p = end + 1;

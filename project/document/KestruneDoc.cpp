@@ -129,6 +129,10 @@ void CKestruneDoc::SetModifiedFlag(BOOL modified) {
 }
 
 void CKestruneDoc::DeleteContents() {
+  // The selection named something of the project that goes: nothing is
+  // selected until a view selects something of the next one.
+  const CSelObj none;
+  m_selection.Copy(&none);
   m_devices.RemoveAll();
   m_readBytes.reset();
   NewUserButtons();

@@ -1,7 +1,16 @@
 #include "project/document/ProjectFile.h"
 
+#include <cstddef>
+#include <string>
+#include <utility>
+
 #include "platform/base/MessageBox.h"
 #include "project/RecordArena.h"
+
+namespace {
+// Archive texts of this many characters or more take the four-byte length.
+constexpr ULONGLONG kLongTextLength = 0xFFFE;
+}  // namespace
 
 CString ProjectFileTitle(int version) {
   CString title;
@@ -28,29 +37,37 @@ bool LooksLikeProjectHead(const CString& title, int version) {
     const auto c = static_cast<unsigned char>(title[i]);
     if (c < 0x20 || c == 0x7F) text = false;
   }
-  const bool versionLike = version >= -0xFFFF && version <= 0xFFFF;
+  // Project files were numbered from 1: a version 0 or below was never
+  // written, so such a file is no project of another version.
+  const bool versionLike = version >= 1 && version <= 0xFFFF;
   return text && versionLike;
 }
 
 ProjectReadResult ReadProjectFile(CArchive& ar, CDeviceDataCol& devices, CTPUserButtons* buttons,
                                   int* versionRead) {
-  CString title;
-  ar >> title;  // any title is taken
-  int version = 0;
-  ar >> version;
-  if (versionRead) *versionRead = version;
-  // A title that is no text and a number that is no version: some other
-  // file, not a project of another version.
-  if (!LooksLikeProjectHead(title, version)) {
+  const auto notAProject = [&ar] {
     const CString path = ar.GetFile() ? ar.GetFile()->GetFilePath() : CString();
     CString text;
     text.Format("%s\r\nis not a Kestrune project file\r\n(it does not begin with a project title and version)",
                 path.GetString());
     AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     return ProjectReadResult::kRefused;
-  }
-  // Versions below 1 have no record rules at all: refused like newer ones.
-  if (version > kProjectFileVersion || version < 1) {
+  };
+  // Any title is taken, but a text in the archive's longest form is no title
+  // line: refused before its characters are read, however large the file.
+  const ULONGLONG titleLength = ar.ReadStringLength();
+  if (titleLength >= kLongTextLength) return notAProject();
+  ar.CheckCount(titleLength, 1, "text longer than the data");
+  std::string titleBytes(static_cast<std::size_t>(titleLength), '\0');
+  ar.ReadExact(titleBytes.data(), static_cast<UINT>(titleLength));
+  const CString title(std::move(titleBytes));
+  int version = 0;
+  ar >> version;
+  if (versionRead) *versionRead = version;
+  // A title that is no text and a number that is no version: some other
+  // file, not a project of another version.
+  if (!LooksLikeProjectHead(title, version)) return notAProject();
+  if (version > kProjectFileVersion) {
     CString text;
     text.Format("Project file incompatible version\r\nVersion %d or less required\r\n (this file is v%d)",
                 kProjectFileVersion, version);

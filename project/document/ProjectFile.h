@@ -17,7 +17,7 @@ CString ProjectFileTitle(int version = kProjectFileVersion);
 void WriteProjectFile(CArchive& ar, CDeviceDataCol& devices, CTPUserButtons* buttons);
 
 // False for a head that no project file has: a title with control
-// characters, or a version number beyond 16 bits.
+// characters, or a version below 1 or beyond 16 bits.
 bool LooksLikeProjectHead(const CString& title, int version);
 
 enum class ProjectReadResult {
@@ -25,9 +25,10 @@ enum class ProjectReadResult {
   kRefused,  // a version the user or the program refused; the lists are untouched
 };
 
-// Reads a project. A file whose head is no project head is refused as not a
-// project; a version above 6, or below 1, is refused with the
-// incompatible-version message; a version below 6 asks first. A malformed
+// Reads a project. A file whose head is no project head (a title in the
+// archive's long form among them) is refused as not a project; a version
+// above 6 is refused with the incompatible-version message; a version below
+// 6 asks first. A malformed
 // file throws the archive error, as do bytes after the end of the project
 // when the buttons are read. The buttons are read only when given.
 ProjectReadResult ReadProjectFile(CArchive& ar, CDeviceDataCol& devices, CTPUserButtons* buttons,

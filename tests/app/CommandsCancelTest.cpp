@@ -146,7 +146,8 @@ TEST_F(CommandsTest, CancelLeavesTheProjectAsItWasInEverySheetAndDialog) {
       {"Presets", ID_PRESET_CONFIG, kPanel, 1, kSelDevice, "", {change}, {}, 1, false},
       {"Import a file", ID_DEVICE_IMPORT_FILE, kPanel, 1, kSelDevice, "", {}, {}, 0, false},
       {"Page properties", ID_EDIT_PROPERTIES, kPanel, 1, kSelFlashFile, "PAGE0002PAG_", {change}, {}, 1, false},
-      {"User button editor", ID_USER_BUTTON_1, kPanel, 1, kSelDevice, "", {change}, {}, 1, false, true},
+      // The 7 typed starts no packet: the Hex box's switch refuses it in a box.
+      {"User button editor", ID_USER_BUTTON_1, kPanel, 1, kSelDevice, "", {change}, {IDOK}, 1, false, true},
       // The settings sheet writes straight to the device while it is open: on
       // closing, OK or Cancel alike, the project's image is marked as no
       // longer the device's, and the project modified with it. Values typed

@@ -230,12 +230,51 @@ TEST_F(UserButtonEditorTest, TheFirstByteDecidesTheKind) {
   });
   EXPECT_EQ(button.GetTask()->GetKind(), 1);
   EXPECT_EQ(PacketOf(button), (Bytes{0x3C, 1, 2, 3, 4, 5, 6, 0}));
-  // A first byte that starts no packet leaves the task as it was.
-  Edit(button, [&](HWND page) {
-    Type(page, "12,01,02,03,04,05,06");
-    return IDOK;
-  });
-  EXPECT_EQ(PacketOf(button), (Bytes{0x3C, 1, 2, 3, 4, 5, 6, 0}));
+}
+
+TEST_F(UserButtonEditorTest, BytesThatStartNoPacketAreRefusedByName) {
+  // A first byte that is no start byte, or a Varnet2 length byte outside 2..31,
+  // makes no packet: OK and the Hex box refuse it by name, and the button keeps
+  // its packet, instead of the sheet closing as if it had stored it.
+  struct Case {
+    bool hex;
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {true, "12,01,02,03,04,05,06",
+       "Varnet Message: the byte 1 \"12\" is not a byte that starts a packet (1c, 3c, 5c, 6c or ac). Nothing was "
+       "changed."},
+      {false, "0,1,2,3,4,5,6",
+       "Varnet Message: the byte 1 \"0\" is not a byte that starts a packet (28, 60, 92, 108 or 172). Nothing was "
+       "changed."},
+      {true, "ac,01,81,cf,00,03",
+       "Varnet Message: the byte 2 \"01\" is not the length of a Varnet2 packet (02 to 1f). Nothing was changed."},
+      {false, "172,32,129,207,0,3,0,1,255,0",
+       "Varnet Message: the byte 2 \"32\" is not the length of a Varnet2 packet (2 to 31). Nothing was changed."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    CTPUserButton button;
+    const BYTE v1[8] = {0x3C, 1, 2, 3, 4, 5, 6, 0};
+    button.GetTask()->SetPacket(v1);
+    int stayed = 0;
+    Edit(button, [&](HWND page) {
+      if (!c.hex) ClickHex(page);
+      Type(page, c.typed);
+      dialogs.Clear();
+      ClickHex(page);  // refused: the text and the box stay as they were
+      EXPECT_EQ(Text(page), c.typed);
+      EXPECT_EQ(::SendMessage(::GetDlgItem(page, IDC_USER_BUTTON_HEX), BM_GETCHECK, 0, 0) == BST_CHECKED, c.hex);
+      ::SendMessage(::GetParent(page), WM_COMMAND, IDOK, 0);
+      stayed = ::IsWindow(page) && ::IsWindowVisible(page);
+      return IDCANCEL;
+    });
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(dialogs.Count(), 2u);
+    EXPECT_EQ(dialogs.Shown()[0].text, CString(c.message));
+    EXPECT_EQ(dialogs.Last().text, CString(c.message));
+    EXPECT_EQ(PacketOf(button), (Bytes{0x3C, 1, 2, 3, 4, 5, 6, 0}));
+  }
 }
 
 }  // namespace

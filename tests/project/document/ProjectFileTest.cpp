@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <functional>
+#include <random>
 #include <sys/resource.h>
 
 #include "DocumentFixture.h"
@@ -178,13 +179,14 @@ struct VersionCase {
   bool refusedText;  // the incompatible-version message
   int answer;
   bool opens;
+  bool notProject = false;  // no version a project ever had: not a project
 };
 
 TEST_F(ProjectFileTest, VersionsAreReadAskedOrRefused) {
   const VersionCase cases[] = {
       {6, false, false, 0, true},      {5, true, false, IDYES, true}, {5, true, false, IDNO, false},
       {4, true, false, IDYES, true},   {3, true, false, IDYES, true}, {1, true, false, IDYES, true},
-      {7, false, true, 0, false},      {0, false, true, 0, false},    {-1, false, true, 0, false},
+      {7, false, true, 0, false},      {0, false, false, 0, false, true}, {-1, false, false, 0, false, true},
       {1000, false, true, 0, false},
   };
   for (const VersionCase& c : cases) {
@@ -197,7 +199,11 @@ TEST_F(ProjectFileTest, VersionsAreReadAskedOrRefused) {
     TempDir::WriteBytes(path, TableProject(c.version, TwoTableDevices(), TwoTableButtons(), "Whatever title"));
     BOOL opened = doc.OnOpenDocument(path);
     EXPECT_EQ(opened != FALSE, c.opens);
-    ASSERT_EQ(m_boxes.Count(), (c.asks || c.refusedText) ? 1u : 0u);
+    ASSERT_EQ(m_boxes.Count(), (c.asks || c.refusedText || c.notProject) ? 1u : 0u);
+    if (c.notProject) {
+      EXPECT_EQ(m_boxes.Last().text, path + "\r\nis not a Kestrune project file\r\n(it does not begin with a project "
+                                            "title and version)");
+    }
     if (c.asks) {
       CString expected;
       expected.Format(
@@ -224,6 +230,93 @@ TEST_F(ProjectFileTest, VersionsAreReadAskedOrRefused) {
       ExpectOldProject(doc);
     }
   }
+}
+
+// What each head of a file is told as: not a project at all, a project of a
+// newer version, or a project cut short. None replaces the open project.
+TEST_F(ProjectFileTest, FileHeadsAreToldAsWhatTheyAre) {
+  enum class Told { kNotAProject, kNewerVersion, kCutShort };
+  std::vector<BYTE> randomBytes(4096);
+  std::mt19937 random(8011);
+  for (BYTE& b : randomBytes) b = static_cast<BYTE>(random());
+  const std::vector<BYTE> good = TableProject(6, TwoTableDevices(), TwoTableButtons());
+  // A title in the long form of an archive text, before a whole project.
+  TableWriter longTitle;
+  longTitle.Text(std::string(0x10000, 'K')).I32(6);
+  WriteDeviceList(longTitle, {}, 6);
+  WriteButtons(longTitle, {}, 6);
+  TableWriter emptyTitle;
+  emptyTitle.Text("").I32(0);
+  WriteDeviceList(emptyTitle, TwoTableDevices(), 6);
+  struct Head {
+    const char* what;
+    std::vector<BYTE> bytes;
+    Told told;
+  };
+  const Head heads[] = {
+      {"zeros", std::vector<BYTE>(4096, 0), Told::kNotAProject},
+      {"random bytes", randomBytes, Told::kNotAProject},
+      {"an empty title and version 0 before a device list", emptyTitle.Bytes(), Told::kNotAProject},
+      {"a good title and version 0", TableProject(0, {}, {}, "Kestrune Project File v6"), Told::kNotAProject},
+      {"a good title and version -1", TableProject(-1, {}, {}, "Kestrune Project File v6"), Told::kNotAProject},
+      {"a good title and version 7", TableProject(7, {}, {}), Told::kNewerVersion},
+      {"a title in the long form", longTitle.Bytes(), Told::kNotAProject},
+      {"no bytes", {}, Told::kCutShort},
+      {"three zeros", std::vector<BYTE>(3, 0), Told::kCutShort},
+      {"a project cut in its title", std::vector<BYTE>(good.begin(), good.begin() + 10), Told::kCutShort},
+      {"a project cut in its version", std::vector<BYTE>(good.begin(), good.begin() + 27), Told::kCutShort},
+  };
+  for (const Head& head : heads) {
+    SCOPED_TRACE(head.what);
+    CKestruneDoc doc;
+    LoadOldProject(doc);
+    m_boxes.Clear();
+    m_boxes.Answer({IDYES});
+    const CString path = m_dir.File("head.qnp");
+    TempDir::WriteBytes(path, head.bytes);
+    EXPECT_FALSE(doc.OnOpenDocument(path));
+    ASSERT_EQ(m_boxes.Count(), 1u);
+    const std::string text = m_boxes.Last().text.str();
+    switch (head.told) {
+      case Told::kNotAProject:
+        EXPECT_EQ(text, path.str() +
+                            "\r\nis not a Kestrune project file\r\n(it does not begin with a project title and "
+                            "version)");
+        break;
+      case Told::kNewerVersion:
+        EXPECT_EQ(text, "Project file incompatible version\r\nVersion 6 or less required\r\n (this file is v7)");
+        break;
+      case Told::kCutShort:
+        EXPECT_EQ(text.rfind("Unexpected file format.", 0), 0u) << text;
+        EXPECT_NE(text.find(path.str()), std::string::npos) << text;
+        break;
+    }
+    ExpectOldProject(doc);
+  }
+}
+
+// The selection never outlives the project it names: an opened project
+// starts with none (its views choose one), a refused open keeps both.
+TEST_F(ProjectFileTest, AnOpenedProjectStartsWithoutTheOldSelection) {
+  CKestruneDoc doc;
+  LoadOldProject(doc);
+  CSelObj old;
+  old.SetDevice(96, 40);
+  old.SetKind(SELKIND_DEVICE);
+  old.SetName("Old");
+  ASSERT_TRUE(doc.SetSelection(&old));
+  const CString refused = m_dir.File("newer.qnp");
+  TempDir::WriteBytes(refused, TableProject(7, {}, {}));
+  EXPECT_FALSE(doc.OnOpenDocument(refused));
+  EXPECT_TRUE(doc.GetSelection()->IsEqual(&old)) << "the project stays, and what was selected in it";
+  const CString empty = m_dir.File("empty.qnp");
+  TempDir::WriteBytes(empty, TableProject(6, {}, {}));
+  ASSERT_TRUE(doc.OnOpenDocument(empty));
+  CSelObj none;
+  EXPECT_TRUE(doc.GetSelection()->IsEqual(&none));
+  int code = -1, box = -1;
+  doc.GetSelection()->GetDevice(&code, &box);
+  EXPECT_EQ(doc.FindDevice(code, box), nullptr);
 }
 
 TEST_F(ProjectFileTest, MalformedFilesEndWithOneMessageAndLeaveThePreviousProject) {
