@@ -524,9 +524,10 @@ def ir_learn_and_test(s):
 def exit_during_update(args, x):
     """Exit while a firmware update runs asks first; No keeps it running, Yes stops it and the program
     ends; the panel keeps its old firmware."""
-    # The panel answers every packet of the long update: the waits for its answers are as long as a busy
-    # machine needs to run the simulated panel, not the short ones of the steps whose devices are silent.
-    s = start(args, x, {"Options": {"RetryDelay": 1000}})
+    # The panel answers every packet of the long update but where the test holds it up: the waits for its
+    # answers are as long as a busy machine needs to run the simulated panel, not the short ones of the steps
+    # whose devices are silent, and its tries outlast a question answered while it holds.
+    s = start(args, x, {"Options": {"RetryDelay": 1000, "Retries": 10}})
     # The update goes on while the questions are open: its many packets are read meanwhile.
     s.network.keep_reading()
     read_panel(s)
@@ -534,17 +535,24 @@ def exit_during_update(args, x):
     big = os.path.join(x.tmp, "big.s19")
     write_firmware(big, 207, 60000)
     writes = s.network.state()["firmware"]
+    # The panel holds up the firmware's twentieth block (the loader, sent first under the same name, has fewer):
+    # the update is under way when Exit is chosen, whatever the machine's pace.
+    s.network.hold("firmware", 20)
     dialog = s.menu("d", "u", dialog="Update Device Firmware")
     s.keys("alt+f")
     s.x.type_text(big)
     since = s.mark()
     s.answer(dialog)
-    s.status(r"^Touch Panel Box 2: writing firmware 4\.01", since, 30)
+    held = s.network.wait_held("the firmware")
     x.activate(s.program.window)
     s.menu("f", "x")
     s.message(r"^A transfer is still running: writing firmware 4\.01 build \d+ to Touch Panel Box 2\..*Stop (it|them) and exit\?",
               "outcome-exit-question", since, key="n")
     check(s.program.process.poll() is None, "No keeps the program running")
+    # Let go, the update writes on, until the panel holds it up again further on.
+    s.network.hold("firmware", held + 20)
+    s.network.release()
+    s.network.wait_held("the firmware further on", held + 19)
     since = s.mark()
     s.menu("f", "x")
     s.message(r"^A transfer is still running", "outcome-exit-question-again", since, key="y")
@@ -570,16 +578,14 @@ def hang_up(args, x):
     read_panel(s)
     names = sorted(s.network.state()["files"])
     s.select_row(ci.DEVICE_ROW)
+    # The panel holds up the second large file a few blocks in: the read under way waits on it when the line
+    # goes, and the files after it wait their turn, whatever the machine's pace.
+    current = "FILL0002DAT_"
+    s.network.hold(current, 3)
     since = s.mark()
     s.menu("d", "l")
-    s.status(r": reading FILL0001DAT_ \(\d+ more waiting\)", since, 30)
-    # The panel holds up its blocks: the read under way waits on them when the line goes.
-    s.network.process.stdin.write(b"stall 100000\n")
-    s.network.process.stdin.flush()
-    s.network.wait_state(lambda st: 0 < st["stall"] < 100000, "the panel holds up a block")
-    s.told.pump(0.2)
-    reading = [re.search(r": reading ([A-Z0-9_]{12})", t) for t in s.told.status[since[0]:]]
-    current = [m.group(1) for m in reading if m][-1]
+    s.network.wait_held(current)
+    s.status(r": reading %s \(\d+ more waiting\)" % current, since)
     s.network.process.kill()
     s.network.process.wait()
     hung_up = time.monotonic()
