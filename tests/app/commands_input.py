@@ -125,12 +125,6 @@ class Network:
         self.process.stdin.flush()
         self.wait_state(lambda st: st["power"] == ("on" if on else "off"), "the panel is switched", 5)
 
-    def stall(self, count):
-        """The panel leaves its next count block requests or blocks unanswered."""
-        self.process.stdin.write(("stall %d\n" % count).encode())
-        self.process.stdin.flush()
-        self.wait_state(lambda st: st["stall"] == count, "the panel holds up its blocks", 5)
-
     def hold(self, name, block):
         """The panel holds up the transfer of that file once the program asks for that block of it (or a
         later one): it answers no block until release(). Keyed to the program's request, whatever its pace."""
@@ -1230,13 +1224,15 @@ def case_save_failed_keeps_edits(args, x):
           "the question names the page and the panel: %r" % program.status.messages)
     answer(x, program, box, "n")
     check(x.wait_still(hex_rows(x, program)) == edited, "the hex editor keeps the change")
-    # Yes this time, with the panel holding up its blocks: the page changed again while the read runs.
-    network.stall(2)
+    # Yes this time, with the panel holding up the page's block until the page is changed again: the change
+    # is made while the read runs, whatever the machine's pace.
+    network.hold("PAGE0001PAG_", 1)
     told = program.status.mark()
     before = program.windows()
     menu(x, program, "l", "r")
     box = expect_box(args, x, program, before, "read-edited-again", "reading over the change asks again")
     answer(x, program, box, "y")
+    network.wait_held("the page's block")
     check(wait_until(lambda: any("reading PAGE0001PAG_" in line for line in program.status.lines[told:]),
                      5, 0.1), "the read runs: %r" % program.status.lines[told:])
     gx, gy, _, _ = x.geometry(program.window)
@@ -1244,6 +1240,7 @@ def case_save_failed_keeps_edits(args, x):
     x.type_text("42")
     check(wait_until(lambda: x.pixels(*hex_rows(x, program)) != edited, 5), "the hex editor shows the new change")
     changed = x.wait_still(hex_rows(x, program))
+    network.release()
     box = expect_box(args, x, program, before, "read-arrives-over-change", "the read asks when it arrives", 30)
     check(said(program, "PAGE0001PAG_ was changed in the project while it was being read from Touch Panel Box 2."),
           "the question names the page and the panel: %r" % program.status.messages)

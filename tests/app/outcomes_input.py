@@ -172,6 +172,20 @@ class Session:
         check(found, "the menu keys %r open %r" % (keys, dialog))
         return found[0]
 
+    def retry_delay(self, ms):
+        """File > Options, the Timing page: the retry delay typed and Enter; the transfers wait that long for
+        each answer from the next one on."""
+        self.x.activate(self.program.window)
+        sheet = self.menu("f", "t", dialog="Options")
+        check(self.x.wait_active(sheet), "the Options sheet has the keyboard")
+        self.x.wait_still(sheet)
+        self.keys("ctrl+Tab")
+        self.x.wait_still(sheet)
+        self.keys("alt+d", "ctrl+a")
+        self.x.type_text(str(ms))
+        self.x.wait_still(sheet)
+        self.answer(sheet)
+
     def search_box(self, box):
         """In the device search dialog: the box number typed, then OK."""
         self.keys("alt+n", "ctrl+a")
@@ -179,10 +193,17 @@ class Session:
         self.keys("Return")
 
 
+# How long a transfer waits for each answer (ms): long enough for a simulated device that answers, however busy
+# the machine; short where nobody answers on purpose, so that the program's time-outs do not make the test long.
+ANSWERING = 1000
+SILENT = 100
+
+
 def start(args, x, profile=None):
     network = ci.Network(x, args)
-    # Short waits for devices that do not answer; the search dialogs read no EEPROM image.
-    sections = {"Options": {"Connection": 2, "SerialPort": 1, "LogFilePath": x.tmp, "RetryDelay": 100, "Retries": 1},
+    # The search dialogs read no EEPROM image.
+    sections = {"Options": {"Connection": 2, "SerialPort": 1, "LogFilePath": x.tmp, "RetryDelay": ANSWERING,
+                            "Retries": 1},
                 "Loader": {"DeviceCode": 207, "Box": 2, "ReadEECfg": 0, "LoadFileData": 0},
                 "Search": {"BMin": 1, "BMax": 3, "DCode": 207, "SearchRetries": 2}}
     for section, values in (profile or {}).items():
@@ -381,17 +402,22 @@ def firmware_range(s):
         check(f.read() == kept, "the read-only report is as it was")
 
 
-def settings_and_silence(s):
-    """The panel's settings sheet reads it without a word. A panel at box 9, which is not on the network:
-    reading it, loading all its files and its settings sheet each say that it did not answer."""
+def settings(s):
+    """The panel's settings sheet reads it without a word."""
     s.select_row(ci.DEVICE_ROW)
-    s.keys("Left")  # the panel's files folded away: the next device shows under it
     since = s.mark()
     sheet = s.menu("d", "o", dialog="Controller Settings Touch Panel Box 2")
     # Nothing marks a message that does not come: a while for a wrong one to be said.
     time.sleep(1.5)
     s.no_message(since)
     s.answer(sheet, "Escape")
+
+
+def silence(s):
+    """A panel at box 9, which is not on the network: reading it, loading all its files and its settings
+    sheet each say that it did not answer."""
+    s.select_row(ci.DEVICE_ROW)
+    s.keys("Left")  # the panel's files folded away: the next device shows under it
     # Device > Read From Device..., preset with the selected panel; box 9 typed.
     since = s.mark()
     dialog = s.menu("d", "r", dialog="Search-List devices")
@@ -448,7 +474,8 @@ def new_ir_model(s, *to_models):
     s.keys(*to_models)
     s.menu("p", "r")
     s.keys("Right", "Down")
-    time.sleep(0.3)
+    # The model selected is shown before the next command, which names it.
+    s.x.wait_still(s.program.window)
 
 
 def ir_learn_and_test(s):
@@ -624,8 +651,11 @@ def main():
             for step, run in (("read the panel", read_panel), ("all files", all_files),
                               ("hex view", hex_view_follows_lcd_settings), ("files", files),
                               ("reset and format", reset_and_format),
-                              ("firmware", firmware), ("firmware range", firmware_range),
-                              ("settings and silence", settings_and_silence),
+                              ("firmware", firmware), ("settings", settings),
+                              # Boxes where nobody answers, searched and read: short waits for them.
+                              ("shorter waits", lambda s: s.retry_delay(SILENT)),
+                              ("firmware range", firmware_range), ("silence", silence),
+                              ("longer waits", lambda s: s.retry_delay(ANSWERING)),
                               ("IR learn and test", ir_learn_and_test),
                               ("line gone", line_gone)):
                 run(s)
