@@ -1645,8 +1645,9 @@ def case_leave_during_load(args, x):
     """While Device > Load All Files from Device runs, each way of leaving the project (Exit, Alt+F4, the
     close box, SIGTERM, New, Open) asks whether to stop the load and then whether to save the changes:
     Yes and then Cancel leave the program as it was, and the load goes on to its end."""
-    # The panel holds up the large file while the questions are open: tries enough to outlast them.
-    network, program = start_with_panel(args, x, {"Options": {"Retries": 30}})
+    # The panel holds up the large file while the questions are open: the most tries the program takes, to
+    # outlast them.
+    network, program = start_with_panel(args, x, {"Options": {"Retries": 20}})
     network.fill(BIG_FILE, 20000)
     # The large file's packets are many.
     network.keep_reading()

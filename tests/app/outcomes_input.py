@@ -554,7 +554,7 @@ def exit_during_update(args, x):
     # The panel answers every packet of the long update but where the test holds it up: the waits for its
     # answers are as long as a busy machine needs to run the simulated panel, not the short ones of the steps
     # whose devices are silent, and its tries outlast a question answered while it holds.
-    s = start(args, x, {"Options": {"RetryDelay": 1000, "Retries": 10}})
+    s = start(args, x, {"Options": {"RetryDelay": ANSWERING, "Retries": 20}})
     # The update goes on while the questions are open: its many packets are read meanwhile.
     s.network.keep_reading()
     read_panel(s)
