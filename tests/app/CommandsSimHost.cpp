@@ -28,8 +28,14 @@
 // device itself might, and "fill NAME SIZE" gives it a file of that many
 // bytes. "off" and "on" switch the panel's power, as a technician does on
 // site (switched off it answers nothing), and "stall N" leaves its next N
-// block requests or blocks unanswered, as a busy line loses them. It runs
-// until it is stopped.
+// block requests or blocks unanswered, as a busy line loses them. "hold NAME
+// BLOCK" keys such a silence to what the program asks: once the program asks
+// for block BLOCK, or a later one, of the transfer that it opened for the
+// file NAME (read or written), the panel answers none of its block requests
+// or blocks, whatever their transfer, until "release"; the panel's state line
+// then ends in " held=BLOCK" (the block it held at; 0 while it holds none).
+// A hold is used once: "hold" given while the panel holds arms the next one,
+// which "release" leaves armed. It runs until it is stopped.
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -103,6 +109,66 @@ std::string BufferHex(const varnetsim::SimIRDevice& d, int buffer) {
   return text;
 }
 
+// A hold of the panel's blocks keyed to a transfer's block (see "hold" above).
+class Hold {
+ public:
+  void Arm(const std::string& name, int block) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_name = name;
+    m_block = block;
+  }
+
+  // Ends the silence it holds; a hold armed meanwhile stays armed.
+  void Release() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_heldAt = 0;
+  }
+
+  int HeldAt() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_heldAt;
+  }
+
+  // A packet the program sent the panel: true when it is the block at which the armed hold begins.
+  bool Heard(const varnetsim::Bytes& p) {
+    if (!ToPanel(p)) return false;
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (p[2] == 0x90 && p[9] != 0x7F) {
+      // An open: its reply gives the transfer's handle.
+      const std::size_t length = std::min<std::size_t>(p[17], 12);
+      if (p.size() >= 18 + length) m_opening.assign(p.begin() + 18, p.begin() + 18 + static_cast<std::ptrdiff_t>(length));
+      return false;
+    }
+    if ((p[2] != 0x92 && p[2] != 0x93) || m_name.empty()) return false;
+    auto it = m_handles.find(p[9]);
+    const int block = (p[10] << 8) | p[11];
+    if (it == m_handles.end() || it->second != m_name || block < m_block) return false;
+    m_name.clear();
+    m_heldAt = block;
+    return true;
+  }
+
+  // A reply of the panel's: an open that it granted names the transfer's handle.
+  void Replied(const varnetsim::Bytes& r) {
+    if (r.size() < 12 || r[0] != 0xAC || r[2] != 0x91 || r[3] != 207 || ((r[4] << 8) | r[5]) != 2) return;
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_opening.empty() && (r[9] == 1 || r[9] == 2)) m_handles[r[10]] = m_opening;
+    m_opening.clear();
+  }
+
+ private:
+  static bool ToPanel(const varnetsim::Bytes& p) {
+    return p.size() >= 16 && p[0] == 0xAC && p[6] == 207 && ((p[7] << 8) | p[8]) == 2;
+  }
+
+  mutable std::mutex m_lock;
+  std::string m_name;  // the file whose transfer the armed hold waits for (empty: none armed)
+  int m_block = 0;
+  int m_heldAt = 0;
+  std::string m_opening;  // the file of the open the panel has not answered yet
+  std::map<int, std::string> m_handles;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,17 +213,23 @@ int main(int argc, char** argv) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
   };
-  bus.onReceived = [&print](const varnetsim::Bytes& p) { print("<- ", p); };
+  Hold hold;
+  // Called before the devices answer the packet: a hold that begins at it silences the panel's answer to it.
+  bus.onReceived = [&print, &hold, &bus, panelRaw](const varnetsim::Bytes& p) {
+    print("<- ", p);
+    if (hold.Heard(p)) bus.Inspect([panelRaw] { panelRaw->faults.silentBlocks = 1 << 30; });
+  };
   // Only the identity answers: every answer would fill the pipe while a test waits on the program.
-  bus.onReplied = [&print](const varnetsim::Bytes& p) {
+  bus.onReplied = [&print, &hold](const varnetsim::Bytes& p) {
     if (p.size() > 2 && p[0] == 0xAC && p[2] == 0x81) print("-> ", p);
+    hold.Replied(p);
   };
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   bus.Start();
   std::printf("%s\n", bus.SlavePath().c_str());
   std::fflush(stdout);
-  std::thread([&bus, panelRaw] {
+  std::thread([&bus, &hold, panelRaw] {
     char line[64];
     while (std::fgets(line, sizeof line, stdin)) {
       std::string command(line);
@@ -170,7 +242,16 @@ int main(int argc, char** argv) {
         bus.Inspect([panelRaw, off = command == "off"] { panelRaw->faults.switchedOff = off; });
       else if (command.rfind("stall ", 0) == 0)
         bus.Inspect([panelRaw, count = std::atoi(command.c_str() + 6)] { panelRaw->faults.silentBlocks = count; });
-      else if (command.rfind("drop ", 0) == 0)
+      else if (command.rfind("hold ", 0) == 0) {
+        const std::string rest = command.substr(5);
+        const size_t space = rest.find(' ');
+        if (space == std::string::npos) continue;
+        hold.Arm(rest.substr(0, space), std::atoi(rest.c_str() + space + 1));
+      } else if (command == "release") {
+        // Answered from the program's next try on.
+        hold.Release();
+        bus.Inspect([panelRaw] { panelRaw->faults.silentBlocks = 0; });
+      } else if (command.rfind("drop ", 0) == 0)
         bus.Inspect([panelRaw, name = command.substr(5)] { panelRaw->files.erase(name); });
       else if (command.rfind("fill ", 0) == 0) {
         // "fill NAME SIZE": the panel gets a file of SIZE bytes (as another tool might write it).
@@ -192,7 +273,7 @@ int main(int argc, char** argv) {
   while (!g_stop) {
     std::vector<std::pair<std::string, std::string>> now;
     bus.Inspect([&] {
-      now.emplace_back("207:2", State(*panelRaw, 207, 2));
+      now.emplace_back("207:2", State(*panelRaw, 207, 2) + " held=" + std::to_string(hold.HeldAt()));
       static const char* const kModes[] = {"transmit", "learn", "indicate"};
       now.emplace_back("172:1", State(*irRaw, 172, 1) + " ir-mode=" + kModes[static_cast<int>(irRaw->mode)] +
                                     " buffer0=" + BufferHex(*irRaw, 0) + " buffer1=" + BufferHex(*irRaw, 1));

@@ -84,6 +84,7 @@ class Network:
                                          "firmware": int(fields["firmware"]), "ir-mode": fields.get("ir-mode"),
                                          "buffers": (fields.get("buffer0"), fields.get("buffer1")),
                                          "power": fields.get("power"), "stall": int(fields.get("stall", 0)),
+                                         "held": int(fields.get("held", 0)),
                                          "box": int(fields.get("box", -1)),
                                          "contrast": int(fields.get("contrast", -1))}
 
@@ -124,11 +125,21 @@ class Network:
         self.process.stdin.flush()
         self.wait_state(lambda st: st["power"] == ("on" if on else "off"), "the panel is switched", 5)
 
-    def stall(self, count):
-        """The panel leaves its next count block requests or blocks unanswered."""
-        self.process.stdin.write(("stall %d\n" % count).encode())
+    def hold(self, name, block):
+        """The panel holds up the transfer of that file once the program asks for that block of it (or a
+        later one): it answers no block until release(). Keyed to the program's request, whatever its pace."""
+        self.process.stdin.write(("hold %s %d\n" % (name, block)).encode())
         self.process.stdin.flush()
-        self.wait_state(lambda st: st["stall"] == count, "the panel holds up its blocks", 5)
+
+    def wait_held(self, what, beyond=0, timeout=60):
+        """Waits until the panel holds a transfer up at a block after the one given; the block it holds at."""
+        self.wait_state(lambda st: st["held"] > beyond, "the panel holds up " + what, timeout)
+        return self.states[PANEL]["held"]
+
+    def release(self):
+        """The panel answers again, from the program's next try on."""
+        self.process.stdin.write(b"release\n")
+        self.process.stdin.flush()
 
     def drop(self, name):
         """The panel loses a file."""
@@ -1213,13 +1224,15 @@ def case_save_failed_keeps_edits(args, x):
           "the question names the page and the panel: %r" % program.status.messages)
     answer(x, program, box, "n")
     check(x.wait_still(hex_rows(x, program)) == edited, "the hex editor keeps the change")
-    # Yes this time, with the panel holding up its blocks: the page changed again while the read runs.
-    network.stall(2)
+    # Yes this time, with the panel holding up the page's block until the page is changed again: the change
+    # is made while the read runs, whatever the machine's pace.
+    network.hold("PAGE0001PAG_", 1)
     told = program.status.mark()
     before = program.windows()
     menu(x, program, "l", "r")
     box = expect_box(args, x, program, before, "read-edited-again", "reading over the change asks again")
     answer(x, program, box, "y")
+    network.wait_held("the page's block")
     check(wait_until(lambda: any("reading PAGE0001PAG_" in line for line in program.status.lines[told:]),
                      5, 0.1), "the read runs: %r" % program.status.lines[told:])
     gx, gy, _, _ = x.geometry(program.window)
@@ -1227,6 +1240,7 @@ def case_save_failed_keeps_edits(args, x):
     x.type_text("42")
     check(wait_until(lambda: x.pixels(*hex_rows(x, program)) != edited, 5), "the hex editor shows the new change")
     changed = x.wait_still(hex_rows(x, program))
+    network.release()
     box = expect_box(args, x, program, before, "read-arrives-over-change", "the read asks when it arrives", 30)
     check(said(program, "PAGE0001PAG_ was changed in the project while it was being read from Touch Panel Box 2."),
           "the question names the page and the panel: %r" % program.status.messages)
@@ -1631,7 +1645,9 @@ def case_leave_during_load(args, x):
     """While Device > Load All Files from Device runs, each way of leaving the project (Exit, Alt+F4, the
     close box, SIGTERM, New, Open) asks whether to stop the load and then whether to save the changes:
     Yes and then Cancel leave the program as it was, and the load goes on to its end."""
-    network, program = start_with_panel(args, x)
+    # The panel holds up the large file while the questions are open: the most tries the program takes, to
+    # outlast them.
+    network, program = start_with_panel(args, x, {"Options": {"Retries": 20}})
     network.fill(BIG_FILE, 20000)
     # The large file's packets are many.
     network.keep_reading()
@@ -1650,7 +1666,11 @@ def case_leave_during_load(args, x):
         select_row(x, program, DEVICE_ROW)
         told = program.status.mark()
         asked = len(program.status.messages)
+        # The panel holds up the large file a few blocks in: the load is under way when the project is left,
+        # and until the questions are answered, whatever the machine's pace.
+        network.hold(BIG_FILE, 3)
         menu(x, program, "d", "l")
+        network.wait_held(BIG_FILE)
         check(wait_until(lambda: any("reading " + BIG_FILE in line for line in program.status.lines[told:]), 30, 0.1),
               "%s: the load reads the large file: %r" % (what, program.status.lines[told:]))
         before = program.windows()
@@ -1665,6 +1685,7 @@ def case_leave_during_load(args, x):
         check(program.status.messages[-1].startswith("Save changes"), "%s: %r" % (what, program.status.messages[-1]))
         answer(x, program, box, "Escape")  # Cancel
         check(program.process.poll() is None and program.window in program.windows(), what + ": the program stays")
+        network.release()
         program.status.wait_done(told, what + ": the load goes on to its end", 120)
         ended = [line for line in program.status.lines[told:] if Status.DONE.search(line)]
         check(re.search(r"All \d+ transfers done\.$", ended[0]) and not any(

@@ -538,12 +538,14 @@ def case_server_stall(args, x):
 
 
 def case_server_closes(args, x):
-    proxy, program, _ = start_faulty(args, x)
+    proxy, program, state = start_faulty(args, x)
+    files = panel_files(state)
     since, status = len(program.told.messages), len(program.told.status)
-    # The server stops before the files are asked for, so that none of them can come before it closes:
-    # whatever the machine's load, the first is being read and the others wait when it goes.
-    proxy.pause()
+    # The server stops at the request for the panel's first file, so that none of them can come before it
+    # closes: whatever the machine's pace, the first is being read and the others wait when it goes.
+    proxy.pause(files[0])
     load_all(x, program)
+    check(proxy.held.wait(60), "the server stops at the request for %s" % files[0])
     program.told.wait_status(r"reading .*more waiting", 20, status)
     proxy.close()
     message = one_loss_box(args, x, program, since, status, GONE, "server-closes-told")
@@ -864,17 +866,21 @@ def case_server_garbage(args, x):
 
 
 def case_exit_stops(args, x):
-    proxy, program, _ = start_faulty(args, x, {"RetryDelay": 150, "Retries": 2})
+    proxy, program, state = start_faulty(args, x, {"RetryDelay": 150, "Retries": 2})
+    files = panel_files(state)
     since, status = len(program.told.messages), len(program.told.status)
     proxy.drop_blocks()
+    # The server stops at the request for the panel's fourth file and holds it while the window is closed:
+    # whatever the machine's pace, the loading is under way then, the files after it still to come.
+    proxy.pause(files[3])
     load_all(x, program)
-    # The panel's files are being read, many waiting behind the first.
-    program.told.wait_status(r": reading [A-Z0-9_]{12} \((\d\d|[4-9]) more waiting\)", 30, status)
-    # Files fail one after the other while the question is open.
+    check(proxy.held.wait(60), "the server stops at the request for %s" % files[3])
     x.key("alt+F4")
+    said(program, r"^A transfer is still running: .*Stop them and exit\?", since, 10)
     question = wait_until(lambda: boxes_of(x, program), 10)
     check(question, "closing asks about the running transfers")
-    said(program, r"^A transfer is still running: .*Stop them and exit\?", since, 10)
+    # Let go, files fail one after the other while the question is open.
+    proxy.resume()
     # The loading goes on behind the question and ends, every file failing: what it would say waits.
     program.told.wait_status(r"transfers not done", 90, status)
     x.wait_still(question[0])

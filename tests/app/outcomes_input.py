@@ -172,6 +172,20 @@ class Session:
         check(found, "the menu keys %r open %r" % (keys, dialog))
         return found[0]
 
+    def retry_delay(self, ms):
+        """File > Options, the Timing page: the retry delay typed and Enter; the transfers wait that long for
+        each answer from the next one on."""
+        self.x.activate(self.program.window)
+        sheet = self.menu("f", "t", dialog="Options")
+        check(self.x.wait_active(sheet), "the Options sheet has the keyboard")
+        self.x.wait_still(sheet)
+        self.keys("ctrl+Tab")
+        self.x.wait_still(sheet)
+        self.keys("alt+d", "ctrl+a")
+        self.x.type_text(str(ms))
+        self.x.wait_still(sheet)
+        self.answer(sheet)
+
     def search_box(self, box):
         """In the device search dialog: the box number typed, then OK."""
         self.keys("alt+n", "ctrl+a")
@@ -179,10 +193,17 @@ class Session:
         self.keys("Return")
 
 
+# How long a transfer waits for each answer (ms): long enough for a simulated device that answers, however busy
+# the machine; short where nobody answers on purpose, so that the program's time-outs do not make the test long.
+ANSWERING = 1000
+SILENT = 100
+
+
 def start(args, x, profile=None):
     network = ci.Network(x, args)
-    # Short waits for devices that do not answer; the search dialogs read no EEPROM image.
-    sections = {"Options": {"Connection": 2, "SerialPort": 1, "LogFilePath": x.tmp, "RetryDelay": 100, "Retries": 1},
+    # The search dialogs read no EEPROM image.
+    sections = {"Options": {"Connection": 2, "SerialPort": 1, "LogFilePath": x.tmp, "RetryDelay": ANSWERING,
+                            "Retries": 1},
                 "Loader": {"DeviceCode": 207, "Box": 2, "ReadEECfg": 0, "LoadFileData": 0},
                 "Search": {"BMin": 1, "BMax": 3, "DCode": 207, "SearchRetries": 2}}
     for section, values in (profile or {}).items():
@@ -381,17 +402,22 @@ def firmware_range(s):
         check(f.read() == kept, "the read-only report is as it was")
 
 
-def settings_and_silence(s):
-    """The panel's settings sheet reads it without a word. A panel at box 9, which is not on the network:
-    reading it, loading all its files and its settings sheet each say that it did not answer."""
+def settings(s):
+    """The panel's settings sheet reads it without a word."""
     s.select_row(ci.DEVICE_ROW)
-    s.keys("Left")  # the panel's files folded away: the next device shows under it
     since = s.mark()
     sheet = s.menu("d", "o", dialog="Controller Settings Touch Panel Box 2")
     # Nothing marks a message that does not come: a while for a wrong one to be said.
     time.sleep(1.5)
     s.no_message(since)
     s.answer(sheet, "Escape")
+
+
+def silence(s):
+    """A panel at box 9, which is not on the network: reading it, loading all its files and its settings
+    sheet each say that it did not answer."""
+    s.select_row(ci.DEVICE_ROW)
+    s.keys("Left")  # the panel's files folded away: the next device shows under it
     # Device > Read From Device..., preset with the selected panel; box 9 typed.
     since = s.mark()
     dialog = s.menu("d", "r", dialog="Search-List devices")
@@ -448,7 +474,8 @@ def new_ir_model(s, *to_models):
     s.keys(*to_models)
     s.menu("p", "r")
     s.keys("Right", "Down")
-    time.sleep(0.3)
+    # The model selected is shown before the next command, which names it.
+    s.x.wait_still(s.program.window)
 
 
 def ir_learn_and_test(s):
@@ -524,9 +551,10 @@ def ir_learn_and_test(s):
 def exit_during_update(args, x):
     """Exit while a firmware update runs asks first; No keeps it running, Yes stops it and the program
     ends; the panel keeps its old firmware."""
-    # The panel answers every packet of the long update: the waits for its answers are as long as a busy
-    # machine needs to run the simulated panel, not the short ones of the steps whose devices are silent.
-    s = start(args, x, {"Options": {"RetryDelay": 1000}})
+    # The panel answers every packet of the long update but where the test holds it up: the waits for its
+    # answers are as long as a busy machine needs to run the simulated panel, not the short ones of the steps
+    # whose devices are silent, and its tries outlast a question answered while it holds.
+    s = start(args, x, {"Options": {"RetryDelay": ANSWERING, "Retries": 20}})
     # The update goes on while the questions are open: its many packets are read meanwhile.
     s.network.keep_reading()
     read_panel(s)
@@ -534,17 +562,24 @@ def exit_during_update(args, x):
     big = os.path.join(x.tmp, "big.s19")
     write_firmware(big, 207, 60000)
     writes = s.network.state()["firmware"]
+    # The panel holds up the firmware's twentieth block (the loader, sent first under the same name, has fewer):
+    # the update is under way when Exit is chosen, whatever the machine's pace.
+    s.network.hold("firmware", 20)
     dialog = s.menu("d", "u", dialog="Update Device Firmware")
     s.keys("alt+f")
     s.x.type_text(big)
     since = s.mark()
     s.answer(dialog)
-    s.status(r"^Touch Panel Box 2: writing firmware 4\.01", since, 30)
+    held = s.network.wait_held("the firmware")
     x.activate(s.program.window)
     s.menu("f", "x")
     s.message(r"^A transfer is still running: writing firmware 4\.01 build \d+ to Touch Panel Box 2\..*Stop (it|them) and exit\?",
               "outcome-exit-question", since, key="n")
     check(s.program.process.poll() is None, "No keeps the program running")
+    # Let go, the update writes on, until the panel holds it up again further on.
+    s.network.hold("firmware", held + 20)
+    s.network.release()
+    s.network.wait_held("the firmware further on", held + 19)
     since = s.mark()
     s.menu("f", "x")
     s.message(r"^A transfer is still running", "outcome-exit-question-again", since, key="y")
@@ -570,16 +605,14 @@ def hang_up(args, x):
     read_panel(s)
     names = sorted(s.network.state()["files"])
     s.select_row(ci.DEVICE_ROW)
+    # The panel holds up the second large file a few blocks in: the read under way waits on it when the line
+    # goes, and the files after it wait their turn, whatever the machine's pace.
+    current = "FILL0002DAT_"
+    s.network.hold(current, 3)
     since = s.mark()
     s.menu("d", "l")
-    s.status(r": reading FILL0001DAT_ \(\d+ more waiting\)", since, 30)
-    # The panel holds up its blocks: the read under way waits on them when the line goes.
-    s.network.process.stdin.write(b"stall 100000\n")
-    s.network.process.stdin.flush()
-    s.network.wait_state(lambda st: 0 < st["stall"] < 100000, "the panel holds up a block")
-    s.told.pump(0.2)
-    reading = [re.search(r": reading ([A-Z0-9_]{12})", t) for t in s.told.status[since[0]:]]
-    current = [m.group(1) for m in reading if m][-1]
+    s.network.wait_held(current)
+    s.status(r": reading %s \(\d+ more waiting\)" % current, since)
     s.network.process.kill()
     s.network.process.wait()
     hung_up = time.monotonic()
@@ -618,8 +651,11 @@ def main():
             for step, run in (("read the panel", read_panel), ("all files", all_files),
                               ("hex view", hex_view_follows_lcd_settings), ("files", files),
                               ("reset and format", reset_and_format),
-                              ("firmware", firmware), ("firmware range", firmware_range),
-                              ("settings and silence", settings_and_silence),
+                              ("firmware", firmware), ("settings", settings),
+                              # Boxes where nobody answers, searched and read: short waits for them.
+                              ("shorter waits", lambda s: s.retry_delay(SILENT)),
+                              ("firmware range", firmware_range), ("silence", silence),
+                              ("longer waits", lambda s: s.retry_delay(ANSWERING)),
                               ("IR learn and test", ir_learn_and_test),
                               ("line gone", line_gone)):
                 run(s)

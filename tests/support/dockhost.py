@@ -77,13 +77,16 @@ class Host:
 
 def drag(x, start, end, keys=()):
     """A drag with the left button, slowly enough for every step to be seen, with keys held."""
+    # The press lands on the gripper only once the bar is drawn there and keeps still (a frame the
+    # window manager is still placing, or a bar still being laid out, would move from under it); the
+    # pointer's move is taken by the server before the press that follows it.
+    check(x.wait_still((start[0] - 8, start[1] - 8, 16, 16), 20) is not None,
+          "the bar under %r keeps still for the press" % (start,))
     x.move_mouse(*start)
-    # A busy machine answers late: the press lands on the gripper only once the
-    # pointer has arrived, and the drag starts only once the press is seen.
-    time.sleep(0.2)
     for k in keys:
         x.xdo("keydown", k)
     x.xdo("mousedown", 1)
+    # A hand's pace: the press, then the steps of the drag one by one.
     time.sleep(0.3)
     steps = 12
     for i in range(1, steps + 1):
