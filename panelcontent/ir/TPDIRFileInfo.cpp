@@ -36,7 +36,7 @@ constexpr unsigned kModelsV2HeaderSize = 24;
 constexpr unsigned kModelRecordV2Size = 22;
 [[maybe_unused]] constexpr unsigned kOperationRecordV2Size = 13;  // part of the layout, not read here
 
-constexpr unsigned kMaxStringLength = 255;
+constexpr unsigned kMaxStringLength = kIRTextLimit;
 constexpr DWORD kMaxCodeBytes = 0xFFFF;  // the code length field is 16 bits
 
 // Fields of an operation record: the dataset's and the models file's
