@@ -48,8 +48,10 @@ struct OperationFields {
 constexpr OperationFields kOperation16 = {2, 0, 2, 3, 5, 7, 9};
 constexpr OperationFields kOperation32 = {4, 0, 4, 5, 7, 11, 13};
 
+// Never ends inside a character.
 unsigned StoredLength(const CString& s) {
-  return std::min<unsigned>(static_cast<unsigned>(s.GetLength()), kMaxStringLength);
+  if (static_cast<unsigned>(s.GetLength()) <= kMaxStringLength) return static_cast<unsigned>(s.GetLength());
+  return static_cast<unsigned>(CharStart(s.view(), static_cast<int>(kMaxStringLength)));
 }
 
 // Bounds-checked reads over one file. Every record read is also paid for out
