@@ -18,7 +18,7 @@ namespace {
 
 // The text as far as the cell keeps it, never ending inside a character.
 CString WithinLimit(const char* text, int limit) {
-  const CString whole(text ? text : "");
+  CString whole(text ? text : "");
   if (limit <= 0 || whole.GetLength() <= limit) return whole;
   return whole.Left(CharStart(whole.view(), limit));
 }
