@@ -6,7 +6,15 @@
 #include "platform/base/Time.h"
 
 void CD2FTReport::SetFileName(const char* path) {
-  m_path = path ? CString(path, static_cast<int>(strnlen(path, kMaxPath))) : CString();
+  m_path = path ? CString(path) : CString();
+  if (m_path.GetLength() > kMaxPath) {
+    // A cut path names another file: nothing is written, and the user is told.
+    m_problem.Format(
+        "The firmware report path \"%s\" is longer than the %d characters a report path can have. "
+        "Its lines are not written.",
+        m_path.GetString(), kMaxPath);
+    m_path.Empty();
+  }
   if (!m_path.IsEmpty() && m_startupPending) {
     Log("**Report Startup**", 0, 0, 0, 0, 0);
     m_startupPending = false;

@@ -14,7 +14,8 @@ class CD2FTReport {
   CD2FTReport() = default;
   virtual ~CD2FTReport() = default;
 
-  // Keeps at most 512 characters; the first non-empty path of a run logs the startup line.
+  // A path of more than 512 characters is not kept (nothing is written) and
+  // is told as the problem; the first path kept in a run logs the startup line.
   void SetFileName(const char* path);
   const CString& GetFileName() const { return m_path; }
   void Log(const char* text, int deviceCode, int boxMin, int boxMax, int version, unsigned build);

@@ -275,19 +275,28 @@ bool CPassFilterDef::WriteDefaultFiles() {
 
 bool CPassFilterDef::WriteDefaultFiles(const char* folder) {
   bool any = false;
+  for (const DefaultFileOutcome& outcome : WriteDefaultFilesInto(folder)) any = any || outcome.problem.IsEmpty();
+  return any;
+}
+
+std::vector<DefaultFileOutcome> CPassFilterDef::WriteDefaultFilesInto(const char* folder) {
+  std::vector<DefaultFileOutcome> outcomes;
   for (const DefaultFilterFile& file : kDefaultFilterFiles) {
+    DefaultFileOutcome outcome{file.name, {}};
+    const CString path = PathJoin(CString(folder), CString(file.name));
     CAtomicFile out;
-    if (!out.Open(PathJoin(CString(folder), CString(file.name)), CFile::modeWrite | CFile::typeBinary))
-      continue;
+    CFileException error;
     try {
+      if (!out.Open(path, CFile::modeWrite | CFile::typeBinary, &error)) throw error;
       out.Write(file.bytes, sizeof file.bytes);
       out.Commit();
-      any = true;
-    } catch (const CFileException&) {
+    } catch (const CFileException& e) {
       out.Abort();
+      outcome.problem = e.m_strReason.IsEmpty() ? DescribeFileError(e.m_lOsError, path) : e.m_strReason;
     }
+    outcomes.push_back(outcome);
   }
-  return any;
+  return outcomes;
 }
 
 namespace {

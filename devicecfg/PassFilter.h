@@ -4,6 +4,9 @@
 // tables. Numbers are big-endian.
 #pragma once
 
+#include <vector>
+
+#include "platform/base/String.h"
 #include "platform/base/Types.h"
 #include "project/FFile.h"
 
@@ -131,6 +134,13 @@ struct DefaultFilterFile {
 };
 extern const DefaultFilterFile kDefaultFilterFiles[4];
 
+// What writing one default file did: its name, and why it could not be
+// written (empty when it was).
+struct DefaultFileOutcome {
+  CString name;
+  CString problem;
+};
+
 class CPassFilterDef {
  public:
   virtual ~CPassFilterDef() = default;
@@ -138,4 +148,6 @@ class CPassFilterDef {
   // cannot be written is skipped. True when at least one was written.
   bool WriteDefaultFiles();
   bool WriteDefaultFiles(const char* folder);
+  // The same into folder, each file's outcome in the order of the table.
+  std::vector<DefaultFileOutcome> WriteDefaultFilesInto(const char* folder);
 };

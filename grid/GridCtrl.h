@@ -183,6 +183,10 @@ class CGridCtrl : public CWnd {
   virtual void BeginCellEdit(int row, int col, POINT point, UINT ch);
   virtual void OnCellEditEnd(int row, int col, LPCSTR text);
   virtual BOOL ValidateCellText(int row, int col, LPCSTR text);
+  // The most bytes of text the cell's store keeps (0: no limit). The cell's
+  // editor stops there and a text put in whole (paste) is cut there, as an
+  // edit with a limit does, so that what the cell shows is what is kept.
+  virtual int CellTextLimit(int /*row*/, int /*col*/) const { return 0; }
   virtual void EndCellEdit();
   // Runs after the grid itself changed a cell's text and the parent accepted
   // it, so that grids which store what the user typed store this too.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "grid/GridCtrl.h"
+#include "platform/controls/Controls.h"
 #include "platform/framework/CmdTarget.h"
 #include "platform/window/Clipboard.h"
 
@@ -12,6 +13,17 @@ BOOL CGridCtrl::ValidateCellText(int row, int col, LPCSTR text) {
   CGridCellBase* cell = GetCell(row, col);
   return cell ? cell->ValidateEdit(text) : TRUE;
 }
+
+namespace {
+
+// The text as far as the cell keeps it, never ending inside a character.
+CString WithinLimit(const char* text, int limit) {
+  CString whole(text ? text : "");
+  if (limit <= 0 || whole.GetLength() <= limit) return whole;
+  return whole.Left(CharStart(whole.view(), limit));
+}
+
+}  // namespace
 
 void CGridCtrl::BeginCellEdit(int row, int col, POINT point, UINT ch) {
   CGridCellBase* cell = GetCell(row, col);
@@ -23,6 +35,10 @@ void CGridCtrl::BeginCellEdit(int row, int col, POINT point, UINT ch) {
   CString text = cell->GetText();
   cell->SetText(text);
   cell->StartEdit(row, col, rect, point, IDC_INPLACE_CONTROL, ch);
+  const int limit = CellTextLimit(row, col);
+  if (limit > 0)
+    if (HWND editor = ::GetDlgItem(m_hWnd, static_cast<int>(IDC_INPLACE_CONTROL)))
+      ::SendMessage(editor, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
 }
 
 void CGridCtrl::EndCellEdit() {
@@ -44,7 +60,8 @@ void CGridCtrl::OnCellEditEnd(int row, int col, LPCSTR text) {
   CGridCellBase* cell = GetCell(row, col);
   if (!cell) return;
   const CString old = cell->GetText();
-  const char* now = text ? text : "";
+  const CString kept = WithinLimit(text, CellTextLimit(row, col));
+  const char* now = kept.GetString();
   if (std::strcmp(old.GetString(), now) != 0) {
     SetCellText(row, col, now);
     if (ValidateCellText(row, col, now) && NotifyParent(row, col, GridNotifyEndEdit) >= 0) {
@@ -85,7 +102,8 @@ void CGridCtrl::ReplaceCellText(int row, int col, LPCSTR text) {
   // The parent may have changed the grid while it was told.
   cell = GetCell(row, col);
   if (!cell) return;
-  const char* now = text ? text : "";
+  const CString kept = WithinLimit(text, CellTextLimit(row, col));
+  const char* now = kept.GetString();
   const CString old = cell->GetText();
   if (std::strcmp(old.GetString(), now) == 0) return;
   SetCellText(row, col, now);

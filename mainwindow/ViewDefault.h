@@ -225,7 +225,6 @@ class CViewDefault : public CScrollView {
   int m_nDisplayType = kDisplayNone;
   CSelObj m_viewPageSelection;
   CGrid m_grid;
-  CTPPageEd m_newPageEd;
   CTPPageEd m_pageEd;
   int m_nHoveredObject = -1;
   int m_nSelectedObject = -1;

@@ -44,6 +44,7 @@ CDimBatteryTest::CDimBatteryTest() : CDimPage((RegisterDimSetupDialogResources()
   m_messagesId = IDC_BAT_MESSAGES;
   m_cacheId = IDC_BAT_CACHE;
   m_writeButtons = {IDC_BAT_WRITE_SELECTED, IDC_BAT_WRITE_ALL};
+  m_cancelButton = IDC_BAT_CANCEL;
 }
 
 CDimBatteryTest::~CDimBatteryTest() = default;
@@ -150,10 +151,14 @@ void CDimBatteryTest::OnTimer(UINT_PTR id) {
     while (m_column < kSequenceColumns && !IsChecked(kSequenceIds[m_column])) ++m_column;
     if (m_column < kSequenceColumns) return;
   }
+  StopSequence();
+}
+
+void CDimBatteryTest::StopSequence() {
   StopStepTimer();
+  ResetSequence();
   EnableItem(IDC_BAT_REQUEST_ALL, true);
   EnableItem(IDC_BAT_WRITE_ALL, true);
-  EnableItem(IDC_BAT_CANCEL, false);
   ApplyButtonState();
 }
 

@@ -22,6 +22,8 @@ class CDimBatteryTest : public CDimPage {
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
+  // The reading stops; the buttons are offered as when it ends.
+  void StopSequence() override;
   void OnTimer(UINT_PTR id);
   void OnRequestSelected();
   void OnRequestAll();

@@ -41,13 +41,13 @@ ON_BN_CLICKED(IDC_CFG_REQUEST_SELECTED, &CDimConfig::OnRequestSelected)
 ON_BN_CLICKED(IDC_CFG_REQUEST_ALL, &CDimConfig::OnRequestAll)
 ON_BN_CLICKED(IDC_CFG_WRITE_SELECTED, &CDimConfig::OnWriteSelected)
 ON_BN_CLICKED(IDC_CFG_WRITE_ALL, &CDimConfig::OnWriteAll)
-ON_BN_CLICKED(IDC_CFG_CANCEL, &CDimConfig::OnCancelSequence)
 END_MESSAGE_MAP()
 
 CDimConfig::CDimConfig() : CDimPage((RegisterDimDialogResources(), IDD_DIM_CONFIG)) {
   m_messagesId = IDC_CFG_MESSAGES;
   m_cacheId = IDC_CFG_CACHE;
   m_writeButtons = {IDC_CFG_WRITE_SELECTED, IDC_CFG_WRITE_ALL};
+  m_cancelButton = IDC_CFG_CANCEL;
 }
 
 CDimConfig::~CDimConfig() = default;

@@ -29,11 +29,11 @@ BEGIN_MESSAGE_MAP(CDimEng, CDimPage)
 ON_WM_TIMER()
 ON_BN_CLICKED(IDC_ENG_REQUEST, &CDimEng::OnRequest)
 ON_BN_CLICKED(IDC_ENG_WRITE, &CDimEng::OnWrite)
-ON_BN_CLICKED(IDC_ENG_CANCEL, &CDimEng::OnStop)
 END_MESSAGE_MAP()
 
 CDimEng::CDimEng() : CDimPage((RegisterDimSetupDialogResources(), IDD_DIM_ENGINEERING)) {
   m_writeButtons = {IDC_ENG_WRITE};
+  m_cancelButton = IDC_ENG_CANCEL;
 }
 
 CDimEng::~CDimEng() = default;

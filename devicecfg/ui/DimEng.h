@@ -39,6 +39,8 @@ class CDimEng : public CDimPage {
   void OnCancel() override;
   // Stopped where it is: a new box sent stays sent, one not sent yet is not sent.
   void StopSequence() override;
+  // The Cancel button: the sequence stops; a box number already sent is still awaited.
+  void CancelSequence() override { OnStop(); }
   void OnTimer(UINT_PTR id);
   void OnRequest();
   void OnWrite();

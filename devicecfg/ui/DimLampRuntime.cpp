@@ -28,6 +28,7 @@ CDimLampRuntime::CDimLampRuntime() : CDimPage((RegisterDimDialogResources(), IDD
   m_messagesId = IDC_LRT_MESSAGES;
   m_cacheId = IDC_LRT_CACHE;
   m_writeButtons = {IDC_LRT_WRITE_SELECTED, IDC_LRT_WRITE_ALL};
+  m_cancelButton = IDC_LRT_CANCEL;
 }
 
 CDimLampRuntime::~CDimLampRuntime() = default;
@@ -164,6 +165,7 @@ void CDimLampRuntime::StopSequence() {
   m_counter = 0;
   m_write = false;
   m_closing = false;
+  m_userStarted = false;
   EnableButtons();
 }
 

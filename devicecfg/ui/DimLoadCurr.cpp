@@ -29,6 +29,7 @@ END_MESSAGE_MAP()
 CDimLoadCurr::CDimLoadCurr() : CDimPage((RegisterDimDialogResources(), IDD_DIM_LOADCURRENT)) {
   m_messagesId = IDC_LDC_MESSAGES;
   m_cacheId = IDC_LDC_CACHE;
+  m_cancelButton = IDC_LDC_CANCEL;
 }
 
 CDimLoadCurr::~CDimLoadCurr() = default;
@@ -144,9 +145,13 @@ void CDimLoadCurr::OnTimer(UINT_PTR id) {
       return;
     }
   }
+  StopSequence();
+}
+
+void CDimLoadCurr::StopSequence() {
   StopStepTimer();
+  ResetSequence();
   EnableItem(IDC_LDC_REQUEST_ALL, true);
-  EnableItem(IDC_LDC_CANCEL, false);
   ApplyButtonState();
 }
 

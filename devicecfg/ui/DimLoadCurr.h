@@ -20,6 +20,8 @@ class CDimLoadCurr : public CDimPage {
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
+  // The reading stops; the buttons are offered as when it ends.
+  void StopSequence() override;
   void OnTimer(UINT_PTR id);
   void OnSelect(UINT id);
   void OnRequestSelected();

@@ -34,6 +34,11 @@ BOOL CDimPage::OnInitDialog() {
 BOOL CDimPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   HWND control = reinterpret_cast<HWND>(lParam);
   const int id = LOWORD(wParam);
+  // Stopping a sequence asks nothing of the device.
+  if (HIWORD(wParam) == BN_CLICKED && m_cancelButton != 0 && id == m_cancelButton) {
+    CancelSequence();
+    return TRUE;
+  }
   // A write button sends nothing while a field holds a value it cannot take.
   if (HIWORD(wParam) == BN_CLICKED && std::find(m_writeButtons.begin(), m_writeButtons.end(), id) != m_writeButtons.end()) {
     m_checkingButton = id;
@@ -176,12 +181,14 @@ int CDimPage::ChannelCount() const {
 bool CDimPage::StartStepTimer(UINT ms) {
   if (!m_hWnd) return false;
   m_timer = SetTimer(kStepTimer, ms);
+  if (m_cancelButton != 0) EnableItem(m_cancelButton, m_timer != 0);
   return m_timer != 0;
 }
 
 void CDimPage::StopStepTimer() {
   if (m_hWnd && m_timer) KillTimer(kStepTimer);
   m_timer = 0;
+  if (m_hWnd && m_cancelButton != 0) EnableItem(m_cancelButton, false);
   // A write goes out only on the steps of the timer.
   m_writeCovers.clear();
   m_writeSent.clear();

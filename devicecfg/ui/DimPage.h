@@ -102,6 +102,7 @@ class CDimPage : public CPropertyPage {
   static CVarnetPacketSender* Sender();
   // The sheet device's channels (0 without a device).
   int ChannelCount() const;
+  // The step timer; the page's cancel button follows it.
   bool StartStepTimer(UINT ms);
   void StopStepTimer();
   // Selects "Messages"; hides the group and its choices when the choice is
@@ -130,6 +131,9 @@ class CDimPage : public CPropertyPage {
   // Ends the page's sequence as its own Cancel button does; at least the
   // step timer stops.
   virtual void StopSequence() { StopStepTimer(); }
+  // What the page's "Cancel Read"/"Cancel Write" button does: the sequence
+  // under way stops where it is.
+  virtual void CancelSequence() { StopSequence(); }
   // Each of the controls now shows what the device holds, or, for a page
   // whose writes get no answer, what was last sent.
   void KeepAsDeviceValues(const std::vector<int>& ids);
@@ -156,6 +160,10 @@ class CDimPage : public CPropertyPage {
   int m_messagesId = 0;
   int m_cacheId = 0;
   std::vector<int> m_writeButtons;  // the page's Write buttons
+  // The page's "Cancel Read"/"Cancel Write" button (0 for none): offered
+  // exactly while the step timer runs, since only then is there a read or a
+  // write to stop.
+  int m_cancelButton = 0;
 
  private:
   UINT_PTR m_timer = 0;

@@ -34,6 +34,7 @@ CDimPresetLev::CDimPresetLev() : CDimPage((RegisterDimDialogResources(), IDD_DIM
   m_messagesId = IDC_PRL_MESSAGES;
   m_cacheId = IDC_PRL_CACHE;
   m_writeButtons = {IDC_PRL_WRITE_SELECTED, IDC_PRL_WRITE_ALL, IDC_PRL_MAX_WRITE};
+  m_cancelButton = IDC_PRL_CANCEL;
 }
 
 CDimPresetLev::~CDimPresetLev() = default;
@@ -108,12 +109,15 @@ void CDimPresetLev::OnTimer(UINT_PTR id) {
     }
     return;
   }
+  StopSequence();
+}
+
+void CDimPresetLev::StopSequence() {
+  StopStepTimer();
   m_counter = 0;
   ++m_passes;
-  StopStepTimer();
   EnableItem(IDC_PRL_REQUEST_ALL, true);
   EnableItem(IDC_PRL_WRITE_ALL, true);
-  EnableItem(IDC_PRL_CANCEL, false);
 }
 
 std::vector<int> CDimPresetLev::UnwrittenChannels() const {

@@ -31,6 +31,8 @@ class CDimPresetLev : public CDimPage {
   void OnCancel() override;
   BOOL OnSetActive() override;
   BOOL OnKillActive() override;
+  // The reading stops, counted as a pass that ended; the buttons are offered again.
+  void StopSequence() override;
   void OnTimer(UINT_PTR id);
   void OnRequestSelected();
   void OnRequestAll();

@@ -9,6 +9,7 @@
 #include "devicecfg/ui/DeviceToolIds.h"
 #include "platform/base/Beep.h"
 #include "platform/controls/Controls.h"
+#include "platform/framework/StandardDialogs.h"
 #include "platform/registry/Profile.h"
 #include "project/DeviceData.h"
 #include "project/DeviceTypeName.h"
@@ -212,13 +213,20 @@ void CPassFilterSetDlg::OnBoxChanged() {
   if (select.GetSelectedDeviceCode(::GetDlgItem(m_hWnd, IDC_TPF_DEVICE), code)) SelectListLine(code, box);
 }
 
+CString CPassFilterSetDlg::FieldFolder(int port) const {
+  const CString shown = GetDlgItemText(port == 0 ? IDC_TPF_FILE1 : IDC_TPF_FILE2);
+  const int slash = shown.ReverseFind('/');
+  return slash > 0 ? shown.Left(slash) : CString();
+}
+
+CString CPassFilterSetDlg::DefaultFilesFolder() const { return FileDialogStartFolder(FieldFolder(ChosenPort())); }
+
 void CPassFilterSetDlg::Browse(int port) {
   CPCFile& file = PortFile(port);
   file.SetFileKind(kPCFileBridgeFilter);
   // The file dialog starts in the folder of the path the port's field holds.
-  const CString shown = GetDlgItemText(port == 0 ? IDC_TPF_FILE1 : IDC_TPF_FILE2);
-  const int slash = shown.ReverseFind('/');
-  if (slash > 0) file.SetFolder(shown.GetString(), slash);
+  const CString folder = FieldFolder(port);
+  if (!folder.IsEmpty()) file.SetFolder(folder.GetString(), folder.GetLength());
   if (!file.LoadFromDisk()) return;
   (port == 0 ? m_strPath1 : m_strPath2) = file.GetText();
   SetDlgItemText(port == 0 ? IDC_TPF_FILE1 : IDC_TPF_FILE2, file.GetText());
@@ -285,8 +293,23 @@ void CPassFilterSetDlg::OnBeep() {
 }
 
 void CPassFilterSetDlg::OnDefaults() {
+  // Where the chosen port's Browse opens, so that the files are found there.
+  const CString folder = DefaultFilesFolder();
   CPassFilterDef defaults;
-  defaults.WriteDefaultFiles();
+  CString written, failed;
+  for (const DefaultFileOutcome& file : defaults.WriteDefaultFilesInto(folder)) {
+    if (file.problem.IsEmpty())
+      written += "\n" + file.name;
+    else
+      failed += "\n" + file.name + ": " + file.problem;
+  }
+  CString text;
+  if (!written.IsEmpty()) text.Format("The default filter files were written to %s:%s", folder.GetString(), written.GetString());
+  if (!failed.IsEmpty())
+    text += CString(text.IsEmpty() ? "" : "\n\n") +
+            CString::Formatted("These default filter files could not be written to %s:%s", folder.GetString(),
+                               failed.GetString());
+  AfxMessageBox(text, MB_OK | (failed.IsEmpty() ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
 }
 
 void CPassFilterSetDlg::OnOK() {

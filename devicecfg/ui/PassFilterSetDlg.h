@@ -56,6 +56,11 @@ class CPassFilterSetDlg : public CDialog {
 
  private:
   int ChosenPort() const;
+  // The folder of the path a port's field holds; empty when it names none.
+  CString FieldFolder(int port) const;
+  // Where "Create default files" writes: the folder the chosen port's
+  // Browse opens in.
+  CString DefaultFilesFolder() const;
   bool GetTarget(int* code, int* box) const;
   void ShowSource();
   void EnableSend();

@@ -348,6 +348,15 @@ bool CPCFile::LoadFromDisk() {
   if (dialog.DoModal() != IDOK) return false;
   const CString path = dialog.GetPathName();
   if (path.IsEmpty()) return false;
+  // The file keeps the path it came from: one it cannot keep whole is not loaded.
+  if (path.GetLength() > kFileTextMax) {
+    AfxMessageBox(
+        CString::Formatted("The path %s\nis longer than the %d characters a loaded file's path can have\n"
+                           "File not loaded",
+                           path.GetString(), kFileTextMax),
+        MB_OK);
+    return false;
+  }
   const CString fileName = dialog.GetFileName();
   const CString extension = ExtensionOf(fileName);
   if (m_nFileKind == kPCFileFirmware) return LoadFirmware(path, fileName, extension);

@@ -36,7 +36,7 @@ constexpr unsigned kModelsV2HeaderSize = 24;
 constexpr unsigned kModelRecordV2Size = 22;
 [[maybe_unused]] constexpr unsigned kOperationRecordV2Size = 13;  // part of the layout, not read here
 
-constexpr unsigned kMaxStringLength = 255;
+constexpr unsigned kMaxStringLength = kIRTextLimit;
 constexpr DWORD kMaxCodeBytes = 0xFFFF;  // the code length field is 16 bits
 
 // Fields of an operation record: the dataset's and the models file's
@@ -48,8 +48,10 @@ struct OperationFields {
 constexpr OperationFields kOperation16 = {2, 0, 2, 3, 5, 7, 9};
 constexpr OperationFields kOperation32 = {4, 0, 4, 5, 7, 11, 13};
 
+// Never ends inside a character.
 unsigned StoredLength(const CString& s) {
-  return std::min<unsigned>(static_cast<unsigned>(s.GetLength()), kMaxStringLength);
+  if (static_cast<unsigned>(s.GetLength()) <= kMaxStringLength) return static_cast<unsigned>(s.GetLength());
+  return static_cast<unsigned>(CharStart(s.view(), static_cast<int>(kMaxStringLength)));
 }
 
 // Bounds-checked reads over one file. Every record read is also paid for out

@@ -15,6 +15,8 @@ class CFFile;
 constexpr char kIRDatasetName[] = "default.qds";
 constexpr char kIRComponentsName[] = "IR_COMP_ICP_";
 constexpr char kIRModelsName[] = "IR_MODL_IMO_";
+// The most bytes a name or a description keeps in the files.
+constexpr int kIRTextLimit = 255;
 
 class CTPDIRFileInfo {
  public:

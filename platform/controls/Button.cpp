@@ -69,6 +69,26 @@ UINT VerticalFormat(DWORD style) {
   }
 }
 
+// Where text broken into lines lies in r: DrawText places only a single line
+// vertically, so the lines are measured and put at the top, the middle or
+// the bottom as the format says. Draw them with LinesFormat.
+struct TextLines {
+  RECT rect;  // the lines, as wide as r
+  int width;  // the widest line
+};
+TextLines PlaceLines(HDC dc, const CString& text, const RECT& r, UINT format) {
+  RECT calc = r;
+  DrawText(dc, text, text.GetLength(), &calc, (format & ~(DT_VCENTER | DT_BOTTOM)) | DT_CALCRECT);
+  const int height = std::min<int>(calc.bottom - calc.top, RectHeight(r));
+  const int top = (format & DT_BOTTOM)    ? r.bottom - height
+                  : (format & DT_VCENTER) ? (r.top + r.bottom - height) / 2
+                                          : r.top;
+  return {{r.left, top, r.right, top + height}, calc.right - calc.left};
+}
+UINT LinesFormat(UINT format) {
+  return (format & ~(DT_VCENTER | DT_BOTTOM)) | DT_TOP;
+}
+
 // Only the frame and the caption of a group box belong to it; what lies inside shows through.
 void ShapeGroupBox(HWND hwnd, ButtonState* s) {
   RECT c;
@@ -143,9 +163,12 @@ void Paint(HWND hwnd, ButtonState* s, HDC dc) {
       SelectObject(mem, old);
       DeleteDC(mem);
     } else {
-      UINT format = HorizontalFormat(style, DT_CENTER) | VerticalFormat(style) |
-                    ((style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE);
-      DrawLabel(dc, text, t, format, disabled);
+      const UINT format = HorizontalFormat(style, DT_CENTER) | VerticalFormat(style) |
+                          ((style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE);
+      if (format & DT_SINGLELINE)
+        DrawLabel(dc, text, t, format, disabled);
+      else
+        DrawLabel(dc, text, PlaceLines(dc, text, t, format).rect, LinesFormat(format), disabled);
     }
     if (s->focused) {
       RECT f = r;
@@ -167,13 +190,10 @@ void Paint(HWND hwnd, ButtonState* s, HDC dc) {
     UINT format = HorizontalFormat(style, DT_LEFT) | VerticalFormat(style) |
                   ((style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE);
     // Where the text's lines lie.
-    RECT calc = t;
-    DrawText(dc, text, text.GetLength(), &calc, (format & ~(DT_VCENTER | DT_BOTTOM)) | DT_CALCRECT);
-    const int textH = std::min<int>(calc.bottom - calc.top, RectHeight(t));
-    const int textW = calc.right - calc.left;
-    const int textTop = (format & DT_BOTTOM)   ? t.bottom - textH
-                        : (format & DT_VCENTER) ? (t.top + t.bottom - textH) / 2
-                                                : t.top;
+    const TextLines lines = PlaceLines(dc, text, t, format);
+    const int textH = RectHeight(lines.rect);
+    const int textW = lines.width;
+    const int textTop = lines.rect.top;
     const int line = std::min<int>(LineHeight(FontOf(s)), std::max(textH, 1));
     const int markY = (format & DT_BOTTOM)   ? textTop + textH - line + (line - kBoxSize) / 2
                       : (format & DT_VCENTER) ? (client.top + client.bottom - kBoxSize) / 2
@@ -189,10 +209,7 @@ void Paint(HWND hwnd, ButtonState* s, HDC dc) {
       DrawFrameControl(dc, &box, DFC_BUTTON, state);
     }
     SetTextColor(dc, textColor);
-    // The lines go where they were measured to lie: text drawn broken into
-    // lines is not placed vertically by DrawText.
-    RECT lines{t.left, textTop, t.right, textTop + textH};
-    DrawLabel(dc, text, lines, (format & ~(DT_VCENTER | DT_BOTTOM)) | DT_TOP, disabled);
+    DrawLabel(dc, text, lines.rect, LinesFormat(format), disabled);
     if (s->focused && !text.IsEmpty()) {
       // Round the text where it is drawn.
       RECT f{t.left - 1, textTop - 1, t.left + textW + 1, textTop + textH + 1};

@@ -49,6 +49,10 @@ CString CurrentFolder() {
 
 }  // namespace
 
+CString FileDialogStartFolder(const CString& wanted) {
+  return !wanted.IsEmpty() && IsFolder(wanted) ? wanted : CurrentFolder();
+}
+
 bool MatchesFilePatterns(const CString& name, const CString& patterns) {
   if (patterns.IsEmpty()) return true;
   int start = 0;
@@ -108,8 +112,7 @@ CFileDialogBox::CFileDialogBox(const FileDialogRequest& request, bool folderOnly
   CString start = folderOnly ? (m_folderRequest.initial.IsEmpty() ? m_folderRequest.root : m_folderRequest.initial)
                              : request.initialDir;
   if (start.IsEmpty() && !folderOnly && request.fileName.Find('/') >= 0) start = PathFolder(request.fileName);
-  if (start.IsEmpty() || !IsFolder(start)) start = CurrentFolder();
-  m_folder = start;
+  m_folder = FileDialogStartFolder(start);
 }
 
 BOOL CFileDialogBox::OnInitDialog() {

@@ -16,6 +16,10 @@ constexpr int IDC_FILE_TYPE = 1123;
 constexpr int IDC_FILE_PROMPT = 1124;
 constexpr int IDC_FILE_STATUS = 1125;
 
+// The folder a file dialog asked to start in wanted opens in: wanted when it
+// is a folder, else the process's current folder.
+CString FileDialogStartFolder(const CString& wanted);
+
 // True when the file name matches one of the ";"-separated patterns ("*.qnp;*.bmp", "*"),
 // letters compared without case as the program's file types are.
 bool MatchesFilePatterns(const CString& name, const CString& patterns);

@@ -506,4 +506,57 @@ TEST_F(Shown, AnEditedCellShowsItsTextAsTheEditLeftIt) {
   }
 }
 
+// A grid whose second column keeps at most eight bytes of text.
+class LimitedGrid : public CGridCtrl {
+ public:
+  int CellTextLimit(int /*row*/, int col) const override { return col == 1 ? 8 : 0; }
+};
+
+// A cell keeps no more than its store does: typing stops at the limit, a
+// text put in whole is cut there, never inside a character, and a cell
+// without a limit takes it all. What the cell shows is what is kept.
+TEST_F(Edit, ACellWithALimitTakesNoMoreThanItKeeps) {
+  const CString marked = CString("\x81") + "0065E5";  // one character, seven bytes
+  struct Case {
+    const char* what;
+    int col;
+    bool paste;
+    CString text;
+    CString kept;
+  };
+  const Case cases[] = {
+      {"typed to the limit", 1, false, "abcdefgh", "abcdefgh"},
+      {"typed beyond the limit", 1, false, "abcdefghijkl", "abcdefgh"},
+      {"pasted beyond the limit", 1, true, "abcdefghijkl", "abcdefgh"},
+      {"pasted with a character across the limit", 1, true, "abc" + marked + "d", "abc"},
+      {"pasted with a character within the limit", 1, true, "a" + marked + "bc", "a" + marked},
+      {"typed into a cell without a limit", 2, false, "abcdefghijkl", "abcdefghijkl"},
+      {"pasted into a cell without a limit", 2, true, "abcdefghijkl", "abcdefghijkl"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeGridOf<LimitedGrid>(5, 4, 1, 1, 200, 100, 40, 20);
+    Pump();
+    ::SetFocus(grid->m_hWnd);
+    grid->SetFocusCell(1, c.col);
+    if (c.paste) {
+      grid->PasteFromClipboard(1, c.col, c.text, FALSE);
+    } else {
+      grid->BeginCellEdit(1, c.col, POINT{-1, -1}, c.text[0]);
+      Pump();
+      HWND ed = Editor(1, c.col);
+      ASSERT_NE(ed, nullptr);
+      for (int i = 1; i < c.text.GetLength(); ++i)
+        ::SendMessage(ed, WM_CHAR, static_cast<WPARAM>(c.text[i]), 0);
+      EXPECT_EQ(Text(ed), c.kept) << "the editor shows what the cell will keep";
+      Press(ed, VK_RETURN, VK_RETURN);
+      ASSERT_FALSE(::IsWindow(ed));
+    }
+    Pump();
+    EXPECT_EQ(CString(grid->GetCellText(1, c.col)), c.kept);
+    TearDown();
+    SetUp();
+  }
+}
+
 }  // namespace

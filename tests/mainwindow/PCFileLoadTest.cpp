@@ -179,6 +179,38 @@ TEST_F(PCFileTest, TheDialogOpensInTheFolderGivenElseInThatOfThePathTheFileHolds
   }
 }
 
+// The file keeps the path it was loaded from, so a path longer than it can
+// keep is refused by name and the file is left as it was; one at the limit loads.
+TEST_F(PCFileTest, APathLongerThanTheFileKeepsIsRefusedByName) {
+  const CString folder = Path(std::string(200, 'd').c_str());
+  ASSERT_EQ(::mkdir(folder.GetString(), 0755), 0);
+  const int room = 255 - folder.GetLength() - 1;  // the name that fills the path to 255
+  for (int extra : {0, 1}) {
+    SCOPED_TRACE(extra);
+    const CString path =
+        folder + "/" + CString(std::string(static_cast<size_t>(room - 4 + extra), 'f').c_str()) + ".bin";
+    TempDir::WriteBytes(path, {1, 2, 3});
+    CPCFile file;
+    Own(&file);
+    file.SetText("/kept/before.bin", 16);
+    m_boxes.Clear();
+    m_dialogs.Answer({path});
+    EXPECT_EQ(file.LoadFromDisk(), extra == 0);
+    if (extra == 0) {
+      EXPECT_EQ(file.GetText(), path);
+      EXPECT_EQ(m_boxes.Count(), 0u);
+      continue;
+    }
+    EXPECT_EQ(file.GetText(), "/kept/before.bin");
+    EXPECT_TRUE(file.Data().empty());
+    ASSERT_EQ(m_boxes.Count(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].text,
+              "The path " + path +
+                  "\nis longer than the 255 characters a loaded file's path can have\n"
+                  "File not loaded");
+  }
+}
+
 TEST_F(PCFileTest, LastExtensionIsRememberedShortenedToItsEnd) {
   TempDir::WriteBytes(Path("notes.backup"), {1, 2, 3});
   CPCFile file;

@@ -165,6 +165,10 @@ void CTPDMXDimGridCtrl::Reload() {
   if (m_hWnd) Invalidate(FALSE);
 }
 
+int CTPDMXDimGridCtrl::CellTextLimit(int /*row*/, int col) const {
+  return col == m_columns[kColName] ? dimmerfile::kMaxText : 0;
+}
+
 void CTPDMXDimGridCtrl::OnCellEditEnd(int row, int col, LPCSTR text) {
   CGridCtrlSX::OnCellEditEnd(row, col, text);
   if (row <= 0) return;

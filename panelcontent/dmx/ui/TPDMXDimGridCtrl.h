@@ -47,6 +47,7 @@ class CTPDMXDimGridCtrl : public CGridCtrlSX {
   void OnCellEditEnd(int row, int col, LPCSTR text) override;
   // Stores a clicked join or on/off cell into the file.
   void OnCellToggled(const CCellID* cell) override;
+  int CellTextLimit(int row, int col) const override;
 
   const CDeviceInfo& GetDevice() const { return m_device; }
   // The grid column of a column kind; -1 before LoadChannels.

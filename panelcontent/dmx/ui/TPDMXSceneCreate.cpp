@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "panelcontent/dmx/DMXIndexData.h"
+#include "panelcontent/dmx/DMXSceneData.h"
 #include "panelcontent/dmx/ui/DMXDialogIds.h"
 #include "platform/base/MessageBox.h"
 #include "platform/controls/Controls.h"
@@ -48,6 +49,8 @@ BOOL CTPDMXScnEditNew::OnInitDialog() {
   // With no number free the proposal is 1, which Finish refuses.
   const int number = std::max(1, data ? data->GetFreeSceneNumber() : 1);
   Spin(m_number, 1, CTPDMXScene::kMaxNumber, number);
+  // A scene keeps so many characters of its name: no more can be typed.
+  ::SendMessage(::GetDlgItem(m_hWnd, IDC_DMX_NAME), EM_LIMITTEXT, dmxfile::kMaxSceneName, 0);
   SetDlgItemText(IDC_DMX_NAME, CString::Formatted("Scene %d", number));
   Spin(m_area, 0, 65535, 1);
   Spin(m_preset, 1, 65535, data ? data->GetFreePresetNumber(1) : 1);
@@ -246,6 +249,8 @@ BOOL CTPDMXScnEditNewRange::OnInitDialog() {
     m_spins[i].SubclassDlgItem(kRangeSpins[i], this);
     Spin(m_spins[i], 1, kRangeHigh[i], std::clamp(values[i], 1, kRangeHigh[i]));
   }
+  // Each scene's name is this and its preset's number (a space and up to five digits).
+  ::SendMessage(::GetDlgItem(m_hWnd, IDC_RANGE_NAME), EM_LIMITTEXT, dmxfile::kMaxSceneName - 6, 0);
   const CString name = COptKRN::GetDMXNewRangeName();
   SetDlgItemText(IDC_RANGE_NAME, name.IsEmpty() ? CString("Scene") : name);
   return TRUE;
@@ -328,6 +333,7 @@ BOOL CTPDMXScnCopy::OnInitDialog() {
   Spin(m_number, 1, 65535, m_nSourceNumber);
   Spin(m_area, 1, 65535, m_nSourceArea);
   Spin(m_preset, 1, 65535, m_nSourcePreset);
+  ::SendMessage(::GetDlgItem(m_hWnd, IDC_DMX_NAME), EM_LIMITTEXT, dmxfile::kMaxSceneName, 0);
   SetDlgItemText(IDC_DMX_NAME, m_strSourceName);
   m_bLevelsOnly = (COptKRN::GetDMXLastOptions() & kOptionLevelsOnly) != 0;
   ::SendMessage(::GetDlgItem(m_hWnd, IDC_DMX_LEVELSONLY), BM_SETCHECK, m_bLevelsOnly ? BST_CHECKED : BST_UNCHECKED, 0);

@@ -6,10 +6,11 @@
 
 #include "mainwindow/pcfile/PCFile.h"
 #include "panelcontent/dmx/DMXIndexData.h"
+#include "panelcontent/dmx/DMXSceneData.h"
 #include "panelcontent/dmx/ui/DMXDialogIds.h"
 #include "panelcontent/dmx/ui/DMXPreview.h"
-#include "panelcontent/dmx/ui/TPDMXScnSh.h"
 #include "panelcontent/dmx/ui/TPDMXSceneCreate.h"
+#include "panelcontent/dmx/ui/TPDMXScnSh.h"
 #include "platform/base/MessageBox.h"
 #include "platform/controls/Controls.h"
 #include "platform/controls/Trackbar.h"
@@ -437,6 +438,8 @@ BOOL CTPDMXScnEdit::OnInitDialog() {
   m_preset.SetPos32(1);
   m_fade.SetRange32(1, 65535);
   m_fade.SetPos32(100);
+  // A scene keeps so many characters of its name: no more can be typed.
+  ::SendMessage(Item(IDC_DMX_NAME), EM_LIMITTEXT, dmxfile::kMaxSceneName, 0);
   SetDlgItemText(IDC_DMX_MAKEUP, "Crea&te Range");
   ::EnableWindow(Item(IDC_DMX_CAPTURE), FALSE);
   const int options = COptKRN::GetDMXLastOptions();

@@ -312,6 +312,10 @@ void CTPDIRComGridCtrl::SortAfterBatch() {
   RefreshModelLists();
 }
 
+int CTPDIRComGridCtrl::CellTextLimit(int /*row*/, int col) const {
+  return col == 1 ? kIRTextLimit : 0;
+}
+
 void CTPDIRComGridCtrl::OnCellEditEnd(int row, int col, LPCSTR text) {
   CGridCtrlSX::OnCellEditEnd(row, col, text);
   if (row <= 0) return;
@@ -445,6 +449,10 @@ void CTPDIRModGridCtrl::DeleteSelectedModels() {
   UpdateViews(kHintIRItem, true);
 }
 
+int CTPDIRModGridCtrl::CellTextLimit(int /*row*/, int col) const {
+  return col <= 1 ? kIRTextLimit : 0;
+}
+
 void CTPDIRModGridCtrl::OnCellEditEnd(int row, int col, LPCSTR text) {
   CGridCtrlSX::OnCellEditEnd(row, col, text);
   if (row <= 0) return;
@@ -554,6 +562,10 @@ void CTPDIRMcdGridCtrl::SortAfterBatch() {
   if (!info.IsLoaded() || m_nModelIndex < 0 || m_nModelIndex >= info.GetModels().GetSize()) return;
   info.GetModels().GetModel(m_nModelIndex)->SortOperations();
   info.Save(FALSE);
+}
+
+int CTPDIRMcdGridCtrl::CellTextLimit(int /*row*/, int col) const {
+  return col == 1 ? kIRTextLimit : 0;
 }
 
 void CTPDIRMcdGridCtrl::OnCellEditEnd(int row, int col, LPCSTR text) {

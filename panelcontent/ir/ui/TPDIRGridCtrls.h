@@ -73,6 +73,7 @@ class CTPDIRComGridCtrl : public CTPDIRGridCtrl {
 
   void OnCellEditEnd(int row, int col, LPCSTR text) override;
   void OnCellToggled(const CCellID* cell) override;
+  int CellTextLimit(int row, int col) const override;
 
  protected:
   void Add() override { AddComponent(); }
@@ -93,6 +94,7 @@ class CTPDIRModGridCtrl : public CTPDIRGridCtrl {
   void OnCellEditEnd(int row, int col, LPCSTR text) override;
   // "In Use" follows the database, not the click.
   void OnCellToggled(const CCellID* cell) override;
+  int CellTextLimit(int row, int col) const override;
 
  protected:
   void Add() override { AddModel(); }
@@ -112,6 +114,7 @@ class CTPDIRMcdGridCtrl : public CTPDIRGridCtrl {
 
   void OnCellEditEnd(int row, int col, LPCSTR text) override;
   void OnCellToggled(const CCellID* /*cell*/) override {}
+  int CellTextLimit(int row, int col) const override;
 
  protected:
   void Add() override { AddOperation(); }

@@ -165,6 +165,10 @@ void CTPNamesGridCtrl::DeleteSelectedNames() {
   info.Save(false);
 }
 
+int CTPNamesGridCtrl::CellTextLimit(int /*row*/, int col) const {
+  return col == m_kind.textColumn ? CTPName::kMaxTextLength : 0;
+}
+
 void CTPNamesGridCtrl::OnCellEditEnd(int row, int col, LPCSTR text) {
   CGridCtrlSX::OnCellEditEnd(row, col, text);
   if (row <= 0) return;

@@ -49,6 +49,7 @@ class CTPNamesGridCtrl : public CGridCtrlSX {
   // Stores an edited cell (also a pasted, cut or cleared one) into the file.
   void OnCellEditEnd(int row, int col, LPCSTR text) override;
   void OnCellToggled(const CCellID* cell) override;
+  int CellTextLimit(int row, int col) const override;
   // A paste or a clear changes many cells: the rows are put in order once, after all of them.
   BOOL PasteFromClipboard(int row, int col, LPCSTR text, BOOL selectPasted = TRUE) override;
   void ClearSelectedText() override;

@@ -526,22 +526,31 @@ TEST_F(Report, LinesAreNumberedFromTheLoadedNumberWithUtcDateAndTime) {
   EXPECT_EQ(worker.GetReportNumber(), 43);
 }
 
-TEST_F(Report, PathsAreCutAndLinesWithoutAFileStillTakeTheirNumber) {
+// A path too long to keep is not cut (a cut path names another file): it is
+// refused by name and nothing is written until a path is kept.
+TEST_F(Report, ATooLongPathIsToldAndLinesWithoutAFileStillTakeTheirNumber) {
   CD2FTReport report;
   report.Log("early", 1, 2, 3, 4, 5);
   EXPECT_EQ(report.GetLineNumber(), 2);
-  std::string longPath(600, 'x');
-  report.SetFileName(longPath.c_str());
-  EXPECT_EQ(report.GetFileName().GetLength(), 512);
-  EXPECT_EQ(report.GetLineNumber(), 3);  // the startup line, lost in an unwritable file
+  const std::string longer(513, 'x');
+  report.SetFileName(longer.c_str());
+  EXPECT_EQ(report.GetFileName(), "");
+  EXPECT_EQ(report.TakeProblem().str(), "The firmware report path \"" + longer +
+                                            "\" is longer than the 512 characters a report path can have. "
+                                            "Its lines are not written.");
+  report.Log("lost", 1, 2, 3, 4, 5);
+  EXPECT_EQ(report.GetLineNumber(), 3);
   std::string path = dir.File("r.txt").str();
-  report.SetFileName(path.c_str());
+  report.SetFileName(path.c_str());  // the first path kept: the startup line, number 3
   report.Log("Update FW Failed", 207, 2, 2, 0, 0);
-  EXPECT_EQ(Read(path), "3,4/3/2026,9:5:3.007,Update FW Failed,207,2,2,0,0\n");
+  const std::string lines =
+      "3,4/3/2026,9:5:3.007,**Report Startup**,0,0,0,0,0\n"
+      "4,4/3/2026,9:5:3.007,Update FW Failed,207,2,2,0,0\n";
+  EXPECT_EQ(Read(path), lines);
   report.SetFileName(nullptr);
   report.Log("gone", 0, 0, 0, 0, 0);
-  EXPECT_EQ(report.GetLineNumber(), 5);
-  EXPECT_EQ(Read(path), "3,4/3/2026,9:5:3.007,Update FW Failed,207,2,2,0,0\n");
+  EXPECT_EQ(report.GetLineNumber(), 6);
+  EXPECT_EQ(Read(path), lines);
 }
 
 // A report file that cannot take a line loses it, and says so once, naming

@@ -12,12 +12,16 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "devicecfg/PassFilter.h"
 #include "devicecfg/TranslateSettings.h"
 #include "devicecfg/ui/DeviceToolIds.h"
 #include "devicecfg/ui/PassFiltSh.h"
 #include "devicecfg/ui/PassFilterSetDlg.h"
 #include "devicecfg/ui/TranslateSettingsSh.h"
+#include "platform/base/File.h"
 #include "platform/controls/Controls.h"
 #include "platform/framework/CommonDialogs.h"
 #include "platform/qt/QtHost.h"
@@ -700,6 +704,50 @@ TEST_F(TemporaryFilterTest, BrowseOpensInTheFolderOfThePathTheFieldHolds) {
   ASSERT_EQ(dialogs.requests.size(), 2u);
   EXPECT_EQ(dialogs.requests[0].initialDir.str(), "/srv/filters");
   EXPECT_EQ(dialogs.requests[1].initialDir.str(), "/srv/other");
+}
+
+// "Create default files" writes the four files where the chosen port's Browse
+// opens (the folder of the path its field holds, else the process's current
+// folder) and says which went where, and why any could not.
+TEST_F(TemporaryFilterTest, DefaultFilesGoWhereBrowseOpensAndTheBoxSaysSo) {
+  auto exists = [](const CString& path) { return ::access(SystemPath(path).c_str(), F_OK) == 0; };
+  auto names = [](int except) {
+    CString list;
+    for (int i = 0; i < 4; ++i)
+      if (i != except) list += CString("\n") + kDefaultFilterFiles[i].name;
+    return list;
+  };
+  TempDir chosen, current;
+  char before[4096] = {};
+  ASSERT_NE(::getcwd(before, sizeof before), nullptr);
+  ASSERT_EQ(::chdir(SystemPath(current.Path()).c_str()), 0);
+  // The second file's name is taken by a folder: that file cannot be written.
+  ASSERT_EQ(::mkdir(SystemPath(chosen.File(kDefaultFilterFiles[1].name)).c_str(), 0755), 0);
+  Run(
+      [&](CPassFilterSetDlg* d) {
+        HWND w = d->m_hWnd;
+        // Port 1's field names no folder: the current one, where its Browse opens.
+        Click(w, IDC_TPF_DEFAULTS);
+        ::SetWindowText(::GetDlgItem(w, IDC_TPF_FILE2), chosen.File("site.kpf"));
+        Click(w, IDC_TPF_DEFAULTS);  // still port 1
+        Click(w, IDC_PORT2);
+        Click(w, IDC_TPF_DEFAULTS);
+      },
+      IDCANCEL);
+  ASSERT_EQ(::chdir(before), 0);
+  ASSERT_EQ(boxes.Count(), 3u);
+  const CString written = "The default filter files were written to ";
+  EXPECT_EQ(boxes.Shown()[0].text, written + current.Path() + ":" + names(-1));
+  EXPECT_EQ(boxes.Shown()[1].text, boxes.Shown()[0].text);
+  EXPECT_EQ(boxes.Shown()[2].text, written + chosen.Path() + ":" + names(1) +
+                                       "\n\nThese default filter files could not be written to " + chosen.Path() +
+                                       ":\n" + kDefaultFilterFiles[1].name + ": it is a folder, not a file");
+  EXPECT_TRUE(boxes.Shown()[2].type & MB_ICONEXCLAMATION);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(TempDir::ReadBytes(current.File(kDefaultFilterFiles[i].name)),
+              Bytes(kDefaultFilterFiles[i].bytes, kDefaultFilterFiles[i].bytes + 44));
+    if (i != 1) EXPECT_TRUE(exists(chosen.File(kDefaultFilterFiles[i].name))) << i;
+  }
 }
 
 TEST_F(TemporaryFilterTest, TheCommandTargetsTheSelectedDevice) {

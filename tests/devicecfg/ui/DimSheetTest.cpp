@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -1382,4 +1383,81 @@ TEST_F(DimSheetTest, ALateReplyLeavesAMovedSliderWhereItWasPut) {
                    {"asked again", [&] { return Percent(3) == "0" && SliderPos(3) == 100; }, nullptr},
                    Close()}))
       << failed;
+}
+
+// Each page's "Cancel Read"/"Cancel Write" button stops the sequence it runs,
+// at once: the opening read, a "Request All Channels" that steps, and a
+// "Write All Channels" before its first step, which then sends nothing and
+// leaves what was typed as typed. It is greyed whenever nothing runs.
+TEST_F(DimSheetTest, EveryCancelButtonStopsItsPagesSequenceAndIsGreyWhenNoneRuns) {
+  auto& dimmer = net.AddDimmer(145, kBox, 4);
+  for (int c = 1; c <= 4; ++c) dimmer.Set(1, 18, c, 60);
+  net.options.SetRetryDelay(2000);  // the first step of a sequence is far off
+  ASSERT_TRUE(net.Open());
+  dim_test::AddProjectDevice(doc, 145, kBox);
+  const std::uint32_t area = net.Inspect([&] { return dimmer.Get(1, 0, 1); });
+  constexpr int kCancel = 1163;
+  struct Case {
+    const char* name;
+    int kind;
+    std::function<CDimPage*()> page;
+    int requestAll;  // a Request button whose read steps, or 0
+    int writeAll;    // a Write button whose write steps, or 0
+    int field;       // what is typed before the write, in this many rows
+    int rows;
+    const char* typed;
+  };
+  const Case cases[] = {
+      {"Device Config", CDim::kSettings, [this] { return &dim.ConfigPage(); }, IDC_CFG_REQUEST_ALL, IDC_CFG_WRITE_ALL,
+       IDC_CFG_AREA_FIRST, 4, "77"},
+      {"Engineering", CDim::kSettings, [this] { return &dim.EngineeringPage(); }, IDC_ENG_REQUEST, IDC_ENG_WRITE,
+       IDC_ENG_START_DELAY, 1, "5"},
+      {"Lamp Runtime", CDim::kSettings, [this] { return dim.LampRuntimePage(); }, IDC_LRT_REQUEST_ALL,
+       IDC_LRT_WRITE_ALL, IDC_LRT_RUNTIME_FIRST + 1, 1, "3:20"},
+      {"Load Current", CDim::kSettings, [this] { return dim.LoadCurrentPage(); }, IDC_LDC_REQUEST_ALL, 0, 0, 0, nullptr},
+      {"Battery Test", CDim::kSettings, [this] { return dim.BatteryTestPage(); }, 0, 0, 0, 0, nullptr},
+      {"Preset Levels", CDim::kLevels, [this] { return dim.PresetLevelPage(); }, 0, 0, 0, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto item = [&](int id) { return ::GetDlgItem(c.page()->m_hWnd, id); };
+    auto click = [&](int id) { ::SendMessage(item(id), BM_CLICK, 0, 0); };
+    // Started and stopped within one act: no step can come between.
+    auto startsAndStops = [&](int button, const char* caption) {
+      click(button);
+      EXPECT_TRUE(c.page()->IsStepping());
+      EXPECT_TRUE(::IsWindowEnabled(item(kCancel)));
+      EXPECT_EQ(Text(item(kCancel)), caption);
+      click(kCancel);
+      EXPECT_FALSE(c.page()->IsStepping());
+      EXPECT_FALSE(::IsWindowEnabled(item(kCancel)));
+    };
+    boxes.Clear();
+    boxes.Answer({IDNO});  // the sheet asks about what was typed and not written
+    ASSERT_TRUE(Run(145, kBox, c.kind,
+                    {{"cancel", nullptr,
+                      [&] {
+                        dim.GetSheet()->SetActivePage(c.page());
+                        EXPECT_TRUE(c.page()->IsStepping()) << "the opening read";
+                        EXPECT_TRUE(::IsWindowEnabled(item(kCancel)));
+                        click(kCancel);
+                        EXPECT_FALSE(c.page()->IsStepping());
+                        EXPECT_FALSE(::IsWindowEnabled(item(kCancel)));
+                        if (c.requestAll) startsAndStops(c.requestAll, "Cancel Read");
+                        if (c.writeAll) {
+                          // The opening read was stopped: every row written is typed.
+                          for (int row = 0; row < c.rows; ++row) ::SetWindowText(item(c.field + row), c.typed);
+                          startsAndStops(c.writeAll, "Cancel Write");
+                          EXPECT_TRUE(::IsWindowEnabled(item(c.writeAll)));
+                          EXPECT_EQ(Text(item(c.field)), c.typed);
+                          const auto typed = c.page()->UnwrittenControls();
+                          EXPECT_NE(std::find(typed.begin(), typed.end(), c.field), typed.end());
+                        }
+                      }},
+                     Close()}))
+        << failed;
+  }
+  EXPECT_EQ(net.Inspect([&] { return dimmer.writesTaken; }), 0);
+  for (int c = 1; c <= 4; ++c) EXPECT_EQ(net.Inspect([&] { return dimmer.Get(1, 18, c); }), 60u);
+  EXPECT_EQ(net.Inspect([&] { return dimmer.Get(1, 0, 1); }), area);
 }

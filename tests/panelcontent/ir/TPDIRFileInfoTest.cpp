@@ -490,6 +490,34 @@ TEST(TPDIRFileInfoTest, LongNamesAreCutTo255BytesSoLengthBytesNeverLie) {
   EXPECT_EQ(again.GetComponents().GetComponent(0)->m_strName.str(), std::string(255, 'n'));
 }
 
+// A character kept as a marked sequence is never split by the cut: it is
+// kept whole or left out whole.
+TEST(TPDIRFileInfoTest, TheCutNeverEndsInsideACharacter) {
+  const std::string marked =
+      "\x81"
+      "0065E5";  // one character, seven bytes
+  struct Case {
+    std::string name;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {std::string(250, 'n') + marked, std::string(250, 'n')},           // across the limit
+      {std::string(248, 'n') + marked, std::string(248, 'n') + marked},  // ends at the limit
+  };
+  for (const Case& c : cases) {
+    MemoryProject project;
+    CTPDIRFileInfo db;
+    db.CreateFiles(IRDevice());
+    db.Read(IRDevice());
+    db.AddComponent(c.name.c_str());
+    ASSERT_TRUE(db.Save(FALSE));
+    CTPDIRFileInfo again;
+    again.Read(IRDevice());
+    ASSERT_EQ(again.GetComponents().GetSize(), 1);
+    EXPECT_EQ(again.GetComponents().GetComponent(0)->m_strName.str(), c.kept);
+  }
+}
+
 TEST(TPDIRFileInfoTest, EveryTruncationOfADatasetStopsCleanlyWithoutChecksum) {
   Sample s;
   Dataset d = WriteDataset(s.components, s.models);

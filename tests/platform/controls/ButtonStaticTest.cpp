@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "ControlTestSupport.h"
@@ -203,6 +205,89 @@ TEST_F(ButtonTest, AMultiLineCheckBoxKeepsItsTextWithinItsFocusAndItsMarkByItsLi
     if (c.markHalf < 0) EXPECT_LT(markMiddle, inkMiddle) << c.what << ": the mark by the first line";
     if (c.markHalf > 0) EXPECT_GT(markMiddle, inkMiddle) << c.what << ": the mark by the last line";
     DestroyWindow(box);
+  }
+}
+
+// Where a push button's caption is inked, inside its edges, and in how many
+// lines (bands of rows, each taller than an access key's underline).
+struct CaptionInk {
+  int top = -1, bottom = -1, left = -1, right = -1;  // margins to the face's inside
+  int lines = 0;
+};
+
+CaptionInk InkOf(const std::function<COLORREF(int, int)>& pixel, int w, int h) {
+  constexpr int kEdge = 3;
+  const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+  int top = h, bottom = -1, left = w, right = -1, band = 0;
+  CaptionInk out;
+  for (int y = kEdge; y < h - kEdge; ++y) {
+    bool row = false;
+    for (int x = kEdge; x < w - kEdge; ++x) {
+      if (pixel(x, y) != ink) continue;
+      row = true;
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+    if (row) {
+      ++band;
+      continue;
+    }
+    if (band > 2) ++out.lines;
+    band = 0;
+  }
+  if (band > 2) ++out.lines;
+  if (bottom < 0) return out;
+  out.top = top - kEdge;
+  out.bottom = h - kEdge - 1 - bottom;
+  out.left = left - kEdge;
+  out.right = w - kEdge - 1 - right;
+  return out;
+}
+
+TEST_F(ButtonTest, AMultiLinePushButtonCentresItsLinesUnlessItsStyleSaysOtherwise) {
+  enum Where { kMiddle, kFirst, kLast };
+  struct Case {
+    const char* text;
+    DWORD align;
+    int lines;
+    Where vertical;    // top margin against bottom margin
+    Where horizontal;  // left margin against right margin
+  };
+  const Case cases[] = {
+      {"Write\n&Motion", 0, 2, kMiddle, kMiddle},
+      {"Write PE", 0, 1, kMiddle, kMiddle},                      // fits on one line: still in the middle
+      {"Request settings for devices", 0, 2, kMiddle, kMiddle},  // broken where it does not fit
+      {"Write\n&Motion", BS_VCENTER | BS_CENTER, 2, kMiddle, kMiddle},
+      {"Write\n&Motion", BS_TOP, 2, kFirst, kMiddle},
+      {"Write\n&Motion", BS_BOTTOM, 2, kLast, kMiddle},
+      {"Write\n&Motion", BS_LEFT, 2, kMiddle, kFirst},
+      {"Write\n&Motion", BS_RIGHT | BS_BOTTOM, 2, kLast, kLast},
+  };
+  constexpr int w = 96, h = 52;
+  auto placed = [](Where where, int first, int last) {
+    switch (where) {
+      case kFirst:
+        return first + 8 < last;
+      case kLast:
+        return last + 8 < first;
+      default:
+        // A line's ink sits a little above the middle of its line.
+        return std::abs(first - last) <= 4;
+    }
+  };
+  for (const Case& c : cases) {
+    HWND button = Create(WC_BUTTON, c.text, BS_PUSHBUTTON | BS_MULTILINE | c.align, 10, 10, w, h, 1);
+    PaintNow(button);
+    const CaptionInk ink = InkOf([&](int x, int y) { return Pixel(button, x, y); }, w, h);
+    ASSERT_GE(ink.top, 0) << c.text << " " << c.align;
+    EXPECT_EQ(ink.lines, c.lines) << c.text << " " << c.align;
+    EXPECT_TRUE(placed(c.vertical, ink.top, ink.bottom))
+        << c.text << " " << c.align << ": margins above " << ink.top << " and below " << ink.bottom;
+    EXPECT_TRUE(placed(c.horizontal, ink.left, ink.right))
+        << c.text << " " << c.align << ": margins left " << ink.left << " and right " << ink.right;
+    DestroyWindow(button);
   }
 }
 

@@ -142,6 +142,53 @@ TEST_F(SceneCreate, ARangeNamesAndNumbersItsScenes) {
   EXPECT_EQ(m_boxes.Count(), 0u);
 }
 
+// A name field takes no more than a scene keeps of its name (the range's
+// leaves room for the preset number each scene's name gets), so what is
+// typed is what is kept; the text is put in as a paste puts it.
+TEST_F(SceneCreate, ASceneNameFieldTakesNoMoreThanASceneKeeps) {
+  const std::string pasted(130, 'x');
+  auto paste = [&](HWND field) {
+    ::SetWindowText(field, "");
+    ::SendMessage(field, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(pasted.c_str()));
+    return Text(field).size();
+  };
+  CTPDMXIndexData data;
+  AddScene(data, 5, 2, 5, "Five", {1, 2});
+  size_t wizardName = 0, copyName = 0, rangeName = 0;
+  {
+    Steps steps({[&](CWnd* w) {
+      auto* wizard = dynamic_cast<CTPDMXSceneNewSh*>(w);
+      wizardName = paste(::GetDlgItem(wizard->GetActivePage()->m_hWnd, IDC_DMX_NAME));
+      Press(w, IDCANCEL);
+    }});
+    CTPDMXSceneNewSh wizard("Add New Scene", &m_parent);
+    wizard.SetIndexData(&data);
+    wizard.DoModal();
+  }
+  {
+    Steps steps({[&](CWnd* w) {
+      copyName = paste(::GetDlgItem(w->m_hWnd, IDC_DMX_NAME));
+      Press(w, IDCANCEL);
+    }});
+    CTPDMXScnCopy dialog(&m_parent);
+    dialog.SetSource(5, "Five", 5, 2);
+    dialog.SetIndexData(&data);
+    dialog.DoModal();
+  }
+  {
+    Steps steps({[&](CWnd* w) {
+      rangeName = paste(::GetDlgItem(w->m_hWnd, IDC_RANGE_NAME));
+      Press(w, IDCANCEL);
+    }});
+    CTPDMXScnEditNewRange dialog(&m_parent);
+    dialog.SetIndexData(&data);
+    dialog.DoModal();
+  }
+  EXPECT_EQ(wizardName, 100u);
+  EXPECT_EQ(copyName, 100u);
+  EXPECT_EQ(rangeName, 94u);  // and " 65535" at most
+}
+
 TEST_F(SceneCreate, ARangeOverExistingScenesAsksAndReplacesThem) {
   CTPDMXIndexData data;
   AddScene(data, 2, 9, 9, "Old", {5, 6, 7});

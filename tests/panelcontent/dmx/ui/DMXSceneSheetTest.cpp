@@ -200,6 +200,28 @@ TEST_F(SceneSheet, CancelLeavesEveryFileAsItWas) {
   EXPECT_EQ(m_project.AddFileCalls(), calls);
 }
 
+// The scene's name field takes no more than the scene keeps: a longer
+// paste is cut in the field, and the scene keeps what the field shows.
+TEST_F(SceneSheet, TheNameFieldTakesNoMoreThanTheSceneKeeps) {
+  PutScenes({{5, 2, 3, "Five", {{4, 40}}}});
+  const std::string pasted(130, 'x');
+  std::string shown;
+  EXPECT_TRUE(Edit([&](CTPDMXScnSh* sheet) {
+    CTPDMXScnRowsPage* page = RowsPage(sheet, 1);
+    ASSERT_TRUE(page->List().SelectScene(5));
+    HWND name = ::GetDlgItem(page->m_hWnd, IDC_DMX_NAME);
+    ::SendMessage(name, EM_SETSEL, 0, -1);
+    ::SendMessage(name, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(pasted.c_str()));
+    shown = ItemText(page, IDC_DMX_NAME);
+    Close(sheet, IDOK);
+  }));
+  EXPECT_EQ(shown, std::string(100, 'x'));
+  auto stored = Stored();
+  CTPDMXScene* five = nullptr;
+  ASSERT_TRUE(stored->FindScene(&five, 5));
+  EXPECT_EQ(five->GetName().str(), shown);
+}
+
 TEST_F(SceneSheet, OkWritesTheScenesAndRemembersTheTabAndTheScene) {
   PutScenes({{1, 1, 1, "One", {{1, 10}}}, {5, 2, 3, "Five", {{4, 40}, {6, 60}}}});
   EXPECT_TRUE(Edit([&](CTPDMXScnSh* sheet) {

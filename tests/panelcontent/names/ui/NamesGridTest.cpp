@@ -298,6 +298,41 @@ TEST_F(NamesGrid, PastedAndClearedCellsAreStoredLikeTypedOnes) {
   EXPECT_EQ(m_boxes.Count(), 0u);
 }
 
+// A name longer than the file keeps is cut where it is typed or pasted,
+// so the row shows what the file holds and what a reload shows.
+TEST_F(NamesGrid, ANameLongerThanTheFileKeepsIsCutInTheCell) {
+  const std::string longName(70, 'n');
+  const std::string kept(62, 'n');
+  for (bool paste : {false, true}) {
+    SCOPED_TRACE(paste ? "pasted" : "typed");
+    PutFile(1, {{1, 0, "Hall"}});
+    Open(1);
+    ::SetFocus(m_grid->m_hWnd);
+    m_grid->SetFocusCell(1, 1);
+    if (paste) {
+      EXPECT_TRUE(m_grid->PasteFromClipboard(1, 1, longName.c_str()));
+    } else {
+      m_grid->BeginCellEdit(1, 1, POINT{-1, -1}, 'n');
+      Pump();
+      CGridCellBase* cell = m_grid->GetCell(1, 1);
+      ASSERT_TRUE(cell && cell->IsEditing());
+      HWND editor = cell->GetEditor();
+      for (size_t i = 1; i < longName.size(); ++i)
+        ::SendMessage(editor, WM_CHAR, static_cast<WPARAM>(longName[i]), 0);
+      EXPECT_EQ(GetWindowTextString(editor).str(), kept);
+      PostInputMessage(editor, WM_KEYDOWN, VK_RETURN, 1, POINT{0, 0}, VK_RETURN);
+    }
+    Pump();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Area No.|Name", "1|" + kept}));
+    EXPECT_EQ(FileNames(1), (std::vector<Name>{{1, 0, kept}}));
+    m_grid.reset();
+    Open(1);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"Area No.|Name", "1|" + kept}));
+    EXPECT_EQ(m_boxes.Count(), 0u);
+    m_grid.reset();
+  }
+}
+
 TEST_F(NamesGrid, InsertAddsANameAfterTheLastNumber) {
   struct Case {
     int kind;
