@@ -16,39 +16,18 @@ import random
 import struct
 import subprocess
 import sys
-import threading
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "support"))
 sys.path.insert(0, HERE)
-from xsession import LineReader, stop_process, wait_until  # noqa: E402
+from xsession import stop_process, wait_until  # noqa: E402
 from real_input import (Program, boxes_of, check, new_window, open_menu, run_one, shot,  # noqa: E402
                         title_of_project)
+from paths_input import Told  # noqa: E402
 
 # As the debugging output gives them: the lines of a box joined by " | ".
 NOT_A_PROJECT = "%s | is not a Kestrune project file | (it does not begin with a project title and version)"
 NEWER = "Project file incompatible version | Version 6 or less required |  (this file is v7)"
-
-
-class Told:
-    """The message boxes the program showed, from its debugging output, read as it comes."""
-
-    def __init__(self, program):
-        self.messages = []
-        self.lock = threading.Lock()
-        reader = LineReader(program.process.stderr)
-
-        def read():
-            while program.process.poll() is None or reader.buffer:
-                line = reader.line(1.0)
-                if line and line.startswith("Message box ["):
-                    with self.lock:
-                        self.messages.append(line.split("]: ", 1)[1] if "]: " in line else line)
-        threading.Thread(target=read, daemon=True).start()
-
-    def all(self):
-        with self.lock:
-            return list(self.messages)
 
 
 def archive_text(text):
