@@ -23,9 +23,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from real_input import check, grab, shot, run_one  # noqa: E402
 from xsession import LineReader, stop_process, wait_until  # noqa: E402
-from editors_input import (GRID_HEADING_EDGE_Y, GRID_HEADING_Y, Network, SCENE_LIST_ROW1, SCENE_LIST_ROW_HEIGHT,  # noqa: E402
-                           at, file_bytes, grid_cell, names_of, open_scene_editor, save, show_file, start,
-                           tool)
+from editors_input import (GRID_HEADING_EDGE_Y, GRID_HEADING_Y, Network, SCENE_LIST_ROW1,  # noqa: E402
+                           SCENE_LIST_ROW_HEIGHT, at, file_bytes, grid_cell, names_of, open_scene_editor, save,
+                           show_file, start, tool)
 
 NAME_KEPT = 62    # characters of a channel name the name file keeps
 SCENE_KEPT = 100  # characters of a scene name the scene-name file keeps
@@ -114,8 +114,8 @@ def widen_name_column(x, program):
     edges, end = heading_edges(x, program)
     check(end < width - 100, "the name column ends inside the window: %d of %d" % (end, width))
     x.drag(*at(x, program, (end - 4, GRID_HEADING_Y)), *at(x, program, (width - 40, GRID_HEADING_Y)))
-    check(wait_until(lambda: heading_edges(x, program)[1] > end + 100, 10), "the drag widens the name column: "
-          "%r from %d, %r" % (heading_edges(x, program), end, heading_row(x, program)[end - 215:end - 205]))
+    check(wait_until(lambda: heading_edges(x, program)[1] > end + 100, 10),
+          "the drag widens the name column: it ended at %d, now %r" % (end, heading_edges(x, program)))
     x.wait_still(program.window)
     edges, end = heading_edges(x, program)
     return edges[1], end
@@ -158,9 +158,9 @@ def name_grid(args, x, program, project):
     check(0 < right < len(reference[0]) - 80,
           "the name column is wide enough to show more than %d characters: ink to %d of %d" % (
               NAME_KEPT, right, len(reference[0])))
-    for row in rows:
-        check(cell(row) == reference, "row %d shows the first %d characters, as row 3 does (ink to %d, not %d)" % (
-            row, NAME_KEPT, ink_right(cell(row), background), right))
+    wrong = {row: ink_right(cell(row), background) for row in rows if cell(row) != reference}
+    check(not wrong, "rows %r show other than the first %d characters that row 3 shows (ink to %r, not %d)" % (
+        sorted(wrong), NAME_KEPT, wrong, right))
     save(x, program, project)
     names = names_of(file_bytes(args, project, "CHNAMES_DAT_"))
     for row in rows + [3]:
@@ -227,9 +227,9 @@ def scene_field(args, x, program, project):
     x.key("alt+n", "ctrl+a")
     x.type_text(kept)
     reference = shown(3, "kept")
-    for n in scenes:
-        check(pictures[n] == reference, "scene %d's Name shows the first %d characters, as scene 3's does" % (
-            n, SCENE_KEPT))
+    wrong = [n for n in scenes if pictures[n] != reference]
+    check(not wrong, "the Name of scenes %r shows other than the first %d characters that scene 3's shows" % (
+        wrong, SCENE_KEPT))
     x.key("Return")
     check(wait_until(lambda: sheet not in program.windows(), 10), "OK closes the sheet")
     save(x, program, project)
