@@ -10,6 +10,9 @@
 //                                             firmware update of the dimmer (72, box 3): the
 //                                             dimmer holds the firmware image as a file named
 //                                             "firmware", and a translation file D1TOD2__XLT_
+//   editors_project bridge PATH               a project with one bridge (243, box 9) whose
+//                                             firmware is version 6, the one that takes
+//                                             temporary pass filters
 //   editors_project components PATH           the IR device's components as the program reads
 //                                             them: name|model|output|power|carrier a line
 //   editors_project operations PATH           the first IR model's operations: name|lead delay|code
@@ -388,6 +391,30 @@ int MakeFiledFirmware(const char* path) {
   return 0;
 }
 
+int MakeBridge(const char* path) {
+  CKestruneDoc doc;
+  if (!doc.OnNewDocument()) return 1;
+  auto* bridge = new CDeviceData;
+  // A box the simulated network has no device at, so that no answer changes its version.
+  bridge->SetDevice(243, 9, 0x0600);
+  doc.Devices().Add(bridge);
+  auto* image = new CFFile;
+  image->SetDevice(243, 9);
+  image->SetName("readee");
+  image->SetDeviceInfo(bridge->GetDeviceInfo());
+  const std::vector<BYTE> eeprom(128, 0);
+  image->SetData(eeprom.data(), static_cast<DWORD>(eeprom.size()));
+  if (!bridge->AddEepromFile(image)) {
+    delete image;
+    return 1;
+  }
+  if (!doc.OnSaveDocument(path)) {
+    std::fprintf(stderr, "editors_project: cannot save %s\n", path);
+    return 1;
+  }
+  return 0;
+}
+
 int Components(const char* path) {
   CKestruneDoc doc;
   mainview_test::DocumentProject project(&doc);
@@ -453,6 +480,8 @@ int main(int argc, char** argv) {
     status = Operations(argv[2]);
   } else if (argc == 3 && std::string(argv[1]) == "files") {
     status = Files(argv[2]);
+  } else if (argc == 3 && std::string(argv[1]) == "bridge") {
+    status = MakeBridge(argv[2]);
   } else if (argc == 3 && std::string(argv[1]) == "filed-firmware") {
     status = MakeFiledFirmware(argv[2]);
   } else if (argc == 6 && std::string(argv[1]) == "dump") {
@@ -460,7 +489,7 @@ int main(int argc, char** argv) {
   } else {
     std::fprintf(stderr,
                  "usage: editors_project make PATH | page PATH | views PATH | widgets PATH | dump PATH CODE BOX NAME | "
-                 "files PATH | filed-firmware PATH | components PATH | operations PATH\n");
+                 "files PATH | filed-firmware PATH | bridge PATH | components PATH | operations PATH\n");
   }
   RegSetStoreFolder(nullptr);
   return status;
