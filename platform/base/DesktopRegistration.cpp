@@ -165,7 +165,7 @@ std::string FindTool(const char* name) {
     if (end == std::string::npos) end = folders.size();
     const std::string folder = folders.substr(start, end - start);
     if (!folder.empty() && folder[0] == '/') {
-      const std::string candidate = folder + "/" + name;
+      std::string candidate = folder + "/" + name;
       struct stat st {};
       if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
         return candidate;

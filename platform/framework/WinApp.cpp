@@ -274,7 +274,7 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
       return TRUE;
     case CCommandLineInfo::AppRegister:
     case CCommandLineInfo::AppUnregister:
-      // No file-type registration on this system: nothing to do, and no window.
+      // No server registration on this system: nothing to do, and no window.
       return FALSE;
     default:
       return TRUE;
