@@ -390,7 +390,8 @@ def case_desktop_open(args, x):
     check("\nMimeType=application/x-kestrunedoct;\n" in text and "\nName=Kestrune\n" in text,
           "the desktop entry opens that type: %r" % text)
     command = desktop_command(entry, "FILE")
-    check(command == [os.path.realpath(args.kestrune), "FILE"], "the entry runs this program with the file: %r" % command)
+    check(command == [os.path.realpath(args.kestrune), "FILE"],
+          "the entry runs this program with the file: %r" % command)
     if shutil.which("update-mime-database"):
         check(wait_until(lambda: os.path.exists(os.path.join(data, "mime", "mime.cache")), 30),
               "the desktop's MIME cache is refreshed")
