@@ -311,8 +311,8 @@ DesktopRegistrationResult CWinApp::RegisterShellFileTypes() {
   type.mimeType = "application/x-" + lowerName(typeId);
   type.comment = (typeName.IsEmpty() ? typeId : typeName).str();
   type.glob = "*" + ext.str();
-  if (type.appId.empty()) {
-    result.problem = "The program has no name.";
+  if (type.appId.empty() || type.mimeType.size() == std::string("application/x-").size()) {
+    result.problem = "The program or its file type has no name the desktop can take.";
     return result;
   }
   result = RegisterDesktopFileType(type, DesktopDataHome());
