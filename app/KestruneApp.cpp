@@ -229,7 +229,9 @@ BOOL CKestruneApp::InitInstance() {
   // The window manager put the frame it just showed on top: the splash goes above it again.
   frame->RaiseOwnedPopups();
   for (const CString& notice : notices) AfxMessageBox(notice, MB_OK | MB_ICONEXCLAMATION);
-  // 10. No shell registration on this system.
+  // 10. The project file type, registered with the desktop for the user, so
+  // that a project opened from the file manager starts the program with it.
+  RegisterShellFileTypes();
   // 11. The link in force for the whole run. Only the serial link is ever
   // queried for the PC node; for the others the question is settled now, so
   // that a box shown while the link is made (a server that cannot be reached)

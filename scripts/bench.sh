@@ -17,6 +17,8 @@ if [ "${BENCH_BUILD:-1}" != 0 ]; then
   cmake --build "$build" -j "$(nproc)" >/dev/null
 fi
 
+# The programs started register the project type in the build's folder, not in the user's home.
+export XDG_DATA_HOME="$PWD/$build/bench-data"
 out="${BENCH_OUTPUT:-$build/bench-output.txt}"
 : >"$out"
 run() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/base/Debug.h"
 #include "platform/base/File.h"
 #include "platform/base/MessageBox.h"
 #include "platform/base/Sync.h"
@@ -273,11 +274,50 @@ BOOL CWinApp::ProcessShellCommand(CCommandLineInfo& info) {
       return TRUE;
     case CCommandLineInfo::AppRegister:
     case CCommandLineInfo::AppUnregister:
-      // No file-type registration on this system: nothing to do, and no window.
+      // No server registration on this system: nothing to do, and no window.
       return FALSE;
     default:
       return TRUE;
   }
+}
+
+DesktopRegistrationResult CWinApp::RegisterShellFileTypes() {
+  DesktopRegistrationResult result;
+  CDocTemplate* tmpl = GetFirstDocTemplate();
+  CString title;
+  CString ext;
+  CString typeId;
+  CString typeName;
+  if (!tmpl || !tmpl->GetDocString(ext, filterExt) || ext.IsEmpty() || !tmpl->GetDocString(typeId, regFileTypeId) ||
+      typeId.IsEmpty()) {
+    result.problem = "The document template names no file type.";
+    return result;
+  }
+  tmpl->GetDocString(typeName, regFileTypeName);
+  if (!tmpl->GetDocString(title, windowTitle) || title.IsEmpty()) title = m_strAppName;
+  // Names in the desktop's folders and types are lower case, of letters, digits and '-'.
+  auto lowerName = [](const CString& text) {
+    std::string name;
+    for (char c : text.str()) {
+      if (c >= 'A' && c <= 'Z') name += static_cast<char>(c - 'A' + 'a');
+      else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-') name += c;
+    }
+    return name;
+  };
+  DesktopFileType type;
+  type.appId = lowerName(m_strAppName.IsEmpty() ? title : m_strAppName);
+  type.appName = title.str();
+  type.program = RunningProgramPath();
+  type.mimeType = "application/x-" + lowerName(typeId);
+  type.comment = (typeName.IsEmpty() ? typeId : typeName).str();
+  type.glob = "*" + ext.str();
+  if (type.appId.empty() || type.mimeType.size() == std::string("application/x-").size()) {
+    result.problem = "The program or its file type has no name the desktop can take.";
+    return result;
+  }
+  result = RegisterDesktopFileType(type, DesktopDataHome());
+  if (!result.problem.empty()) TRACE("The file type was not registered with the desktop: %s\n", result.problem.c_str());
+  return result;
 }
 
 void CWinApp::OnFileNew() {

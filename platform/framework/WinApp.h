@@ -8,6 +8,7 @@
 
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/PrintSetup.h"
+#include "platform/base/DesktopRegistration.h"
 #include "platform/registry/Profile.h"
 
 class CWinApp;
@@ -86,6 +87,10 @@ class CWinApp : public CCmdTarget, public CProfile {
 
   void ParseCommandLine(CCommandLineInfo& info);
   BOOL ProcessShellCommand(CCommandLineInfo& info);
+  // Registers the first template's file type with the desktop, for the user:
+  // a file manager then opens such a file with this program (a new instance
+  // of it). Housekeeping nobody asked for, so a failure is only traced.
+  DesktopRegistrationResult RegisterShellFileTypes();
 
   // Standard commands.
   void OnFileNew();

@@ -47,8 +47,16 @@ bool PumpUntil(const std::function<bool()>& condition, int milliseconds) {
   }
 }
 
+const CString& TestDataHome() {
+  // One for the whole test program: a start registers the project type there,
+  // never in the user's home, and only the first start writes it.
+  static TempDir folder;
+  return folder.Path();
+}
+
 void AppTest::SetUp() {
   EnsureAppHost();
+  setenv("XDG_DATA_HOME", TestDataHome().GetString(), 1);
   RegSetStoreFolder(m_profileDir.Path());
   // No outside server process is ever reached by accident.
   setenv("KESTRUNE_SERVER", m_dir.File("no-server.sock").GetString(), 1);

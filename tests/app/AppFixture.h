@@ -16,6 +16,8 @@
 #include "tests/support/TempDir.h"
 
 void EnsureAppHost();
+// The data folder every start of the program under test registers its file type in.
+const CString& TestDataHome();
 // Runs the user-interface thread's messages for about the given time.
 void PumpFor(int milliseconds);
 // Runs messages until the condition holds or the time is up.

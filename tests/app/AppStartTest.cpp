@@ -128,6 +128,46 @@ TEST_F(AppStartTest, ServerLiteChoiceMakesNoLinkAndNeverWarnsAboutThePcNode) {
   EXPECT_EQ(m_boxes->Count(), 0u);
 }
 
+// A project double-clicked in a file manager starts the program with it: the
+// start registers the project type and this program for it with the desktop.
+TEST_F(AppStartTest, TheStartRegistersTheProjectTypeWithTheDesktop) {
+  SetInt("Options", "Connection", kConnectionServerLite);
+  auto server = std::make_shared<FakeServer>();
+  server->self = server;
+  ServerRegistration registration(server);
+  ASSERT_TRUE(Start());
+  const std::string data = TestDataHome().str();
+  const std::vector<BYTE> entryBytes = TempDir::ReadBytes((data + "/applications/kestrune.desktop").c_str());
+  const std::vector<BYTE> mimeBytes = TempDir::ReadBytes((data + "/mime/packages/kestrune.xml").c_str());
+  const std::string entry(entryBytes.begin(), entryBytes.end());
+  const std::string mime(mimeBytes.begin(), mimeBytes.end());
+  EXPECT_NE(entry.find("\nExec=\"" + RunningProgramPath() + "\" %f\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("\nMimeType=application/x-kestrunedoct;\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("\nName=Kestrune\n"), std::string::npos) << entry;
+  EXPECT_NE(mime.find("<mime-type type=\"application/x-kestrunedoct\">"), std::string::npos) << mime;
+  EXPECT_NE(mime.find("<comment>Kestrune Document</comment>"), std::string::npos) << mime;
+  EXPECT_NE(mime.find("<glob pattern=\"*.qnp\"/>"), std::string::npos) << mime;
+  EXPECT_EQ(m_boxes->Count(), 0u);
+}
+
+// The registration is housekeeping nobody asked for: a data folder that
+// cannot be written neither stops the start nor shows a box.
+TEST_F(AppStartTest, AnUnwritableDataFolderLeavesTheStartGoingOn) {
+  SetInt("Options", "Connection", kConnectionServerLite);
+  auto server = std::make_shared<FakeServer>();
+  server->self = server;
+  ServerRegistration registration(server);
+  const CString blocked = m_dir.File("blocked");
+  TempDir::WriteBytes(blocked, {'x'});
+  setenv("XDG_DATA_HOME", blocked.GetString(), 1);
+  ASSERT_TRUE(Start());
+  ASSERT_NE(m_app->GetMainFrame(), nullptr);
+  EXPECT_TRUE(IsWindowVisible(m_app->GetMainFrame()->m_hWnd));
+  EXPECT_NE(m_app->GetSender(), nullptr) << "the steps after the registration ran";
+  EXPECT_EQ(m_boxes->Count(), 0u);
+  EXPECT_EQ(TempDir::ReadBytes(blocked), std::vector<BYTE>{'x'});
+}
+
 // The device commands find their dialogs in the started program: the device
 // model dialog is made for a valid device and refused for an impossible one.
 TEST_F(AppStartTest, TheDeviceCommandsFindTheirDialogs) {

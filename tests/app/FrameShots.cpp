@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
   RegSetStoreFolder(argv[2]);
   // No server is reached and no box interrupts: the lite server link.
   setenv("KESTRUNE_SERVER", (std::string(argv[2]) + "/no-server.sock").c_str(), 1);
+  // The start registers the project type there, never in the user's home.
+  setenv("XDG_DATA_HOME", (std::string(argv[2]) + "/share").c_str(), 1);
   {
     CProfile profile;
     profile.SetRegistryKey("Orvelion");

@@ -12,6 +12,7 @@ for one.
 import argparse
 import os
 import re
+import shlex
 import shutil
 import signal
 import struct
@@ -361,6 +362,59 @@ def case_recent_files(args, x):
     stop_process(program.process)
     check(program.wait_exit() == 0, "the program ends")
 
+
+def desktop_command(entry, path):
+    """The command a file manager runs for a file, from a desktop entry's Exec: the entry's string escapes
+    undone, then its quoting, then the field codes."""
+    with open(entry, encoding="utf-8") as f:
+        value = next(line[len("Exec="):] for line in f.read().splitlines() if line.startswith("Exec="))
+    escapes = {"s": " ", "n": "\n", "t": "\t", "r": "\r", "\\": "\\"}
+    value = re.sub(r"\\(.)", lambda m: escapes.get(m.group(1), "\\" + m.group(1)), value)
+    return [path if word == "%f" else word.replace("%%", "%") for word in shlex.split(value)]
+
+
+def case_desktop_open(args, x):
+    # A start registers the project type and this program with the desktop, in the user's data folder (the
+    # session's, here).
+    data = x.env["XDG_DATA_HOME"]
+    entry = os.path.join(data, "applications", "kestrune.desktop")
+    package = os.path.join(data, "mime", "packages", "kestrune.xml")
+    program = Program(x, args)
+    check(os.path.isfile(entry) and os.path.isfile(package), "the start registered the project type")
+    with open(package, encoding="utf-8") as f:
+        text = f.read()
+    check('<glob pattern="*.qnp"/>' in text and "<comment>Kestrune Document</comment>" in text,
+          "the MIME package names the projects' files: %r" % text)
+    with open(entry, encoding="utf-8") as f:
+        text = f.read()
+    check("\nMimeType=application/x-kestrunedoct;\n" in text and "\nName=Kestrune\n" in text,
+          "the desktop entry opens that type: %r" % text)
+    command = desktop_command(entry, "FILE")
+    check(command == [os.path.realpath(args.kestrune), "FILE"],
+          "the entry runs this program with the file: %r" % command)
+    if shutil.which("update-mime-database"):
+        check(wait_until(lambda: os.path.exists(os.path.join(data, "mime", "mime.cache")), 30),
+              "the desktop's MIME cache is refreshed")
+    stamps = (file_stamp(entry), file_stamp(package))
+    x.activate(program.window)
+    saved = os.path.join(x.tmp, "saved.qnp")
+    save_as(x, program, saved)
+    check(program.wait_title(title_of_project(saved)), "the project is saved: %r" % program.title())
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the first run ends")
+    # The project double-clicked where its folder has spaces, a percent sign and letters beyond ASCII: the
+    # entry's command starts the program with it.
+    folder = os.path.join(x.tmp, "B\u00fchne Ost 100%")
+    os.makedirs(folder)
+    path = os.path.join(folder, "S\u00e4le Foyer.qnp")
+    shutil.copyfile(saved, path)
+    command = desktop_command(entry, path)
+    program = Program(x, args, profile=False, arguments=command[1:])
+    check(program.wait_title(title_of_project(path)), "the double-clicked project opens: %r" % program.title())
+    shot(args, x, "desktop-open")
+    check((file_stamp(entry), file_stamp(package)) == stamps, "the second start leaves the registration as it was")
+    stop_process(program.process)
+    check(program.wait_exit() == 0, "the program ends")
 
 def case_window_manager(args, x):
     program = Program(x, args)
@@ -2245,6 +2299,7 @@ CASES = {
     "save-button-then-own-bar": case_save_button_then_own_bar,
     "accelerators": case_accelerators,
     "recent-files": case_recent_files,
+    "desktop-open": case_desktop_open,
     "window-manager": case_window_manager,
     "minimise": case_minimise,
     "placement-not-shown": case_placement_not_shown,

@@ -116,6 +116,8 @@ class XSession:
         # A program that opens a modal window while it holds a lock ends at once, saying where.
         self.env = dict(os.environ, DISPLAY=self.display, QT_QPA_PLATFORM="xcb", KESTRUNE_LOCK_CHECK="abort")
         self.env.pop("WAYLAND_DISPLAY", None)
+        # What a program registers with the desktop goes to the session's folder, never the user's home.
+        self.env["XDG_DATA_HOME"] = os.path.join(self.tmp, "share")
         self.wm = None
         self._xlib = None
         self._xtst = None
