@@ -85,8 +85,10 @@ def main():
             check(main_window, "%s: the main window shows" % state)
             if not main_window:
                 continue
+            # Without a server the program says it could not connect: that box, then the menu, then About. The
+            # box comes a moment after the main window: the looks compared wait for it, or they would race it.
+            check(x.wait_window("^Kestrune$", 30, pid=program.pid), "%s: the box about the server shows" % state)
             x.wait_still(main_window)
-            # Without a server the program says it could not connect: that box, then the menu, then About.
             compare(x, program.pid, state + ", at the start")
             for keys, what in ((["Return"], "the box closed"), (["alt+f"], "the File menu open"),
                                (["Escape", "Escape", "alt+h", "a"], "About open")):
