@@ -913,6 +913,7 @@ def case_toolbar_chevron(args, x):
     for late in (False, True):
         popup = open_after("after a double click%s" % (" taken in late" if late else ""),
                            "click", "--repeat", 2, "--delay", 80, 1, late=late)
+        shot(args, x, "toolbar-chevron-2-double-click%s" % ("-late" if late else ""))
         x.key("Escape")
         closes(popup, "on Escape")
     popup = open_after("after a click, Escape and a click taken in late", "click", 1, "key", "Escape", "click", 1,
