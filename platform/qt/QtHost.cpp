@@ -39,6 +39,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <memory>
 
@@ -147,7 +148,7 @@ HWND MouseWindowAt(POINT screen, LRESULT* hitTest) {
 
 // Mouse input goes to the capture window, else to the window under the
 // cursor; WM_NCHITTEST decides between client and non-client messages.
-void RouteMouse(QMouseEvent* e, int kind /*0 move, 1 down, 2 up, 3 double*/) {
+void RouteMouse(const QMouseEvent* e, int kind /*0 move, 1 down, 2 up, 3 double*/) {
   POINT screen = ScreenPoint(e->globalPosition());
   NoteCursorPos(screen);
   HWND target = GetCapture();
@@ -213,7 +214,7 @@ bool IsExtendedKey(int vk, bool keypad) {
   return false;
 }
 
-void RouteKey(QKeyEvent* e, bool down) {
+void RouteKey(const QKeyEvent* e, bool down) {
   const bool keypad = e->modifiers() & Qt::KeypadModifier;
   const int vk = VirtualKeyFromQt(e->key(), keypad);
   if (!vk) return;
@@ -265,6 +266,77 @@ void RouteKey(QKeyEvent* e, bool down) {
       PostInputMessage(target, m.vk == VK_MENU ? WM_SYSKEYUP : WM_KEYUP, static_cast<WPARAM>(m.vk),
                        static_cast<LPARAM>(0xC0000001u), cursor, 0);
   PostInputMessage(target, msg, static_cast<WPARAM>(vk), lp, cursor, ch);
+}
+
+void RouteWheel(const QWheelEvent* e) {
+  POINT screen = ScreenPoint(e->globalPosition());
+  // The wheel turns what is under the pointer (or what holds the mouse), as
+  // on the desktop; a window with nothing to scroll hands it to its parent.
+  HWND target = GetCapture();
+  LRESULT ht = HTCLIENT;
+  if (!target) target = MouseWindowAt(screen, &ht);
+  if (!target) target = GetFocus();
+  if (!target) return;
+  HWND root = GetAncestor(target, GA_ROOT);
+  if (!GetCapture() && root && !IsWindowEnabled(root)) return;  // a modal loop owns the input
+  // Qt's angle is in eighths of a degree, 120 a notch, as WHEEL_DELTA is;
+  // a high-resolution wheel sends parts of it. Tilted right is positive
+  // for WM_MOUSEHWHEEL, negative for Qt.
+  const auto keys = static_cast<unsigned>(MouseKeys(e->buttons(), e->modifiers()));
+  const QPoint angle = e->angleDelta();
+  if (angle.y() != 0)
+    PostInputMessage(target, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<unsigned>(angle.y()) & 0xFFFF),
+                     PointParam(screen), screen);
+  if (angle.x() != 0)
+    PostInputMessage(target, WM_MOUSEHWHEEL, MAKEWPARAM(keys, static_cast<unsigned>(-angle.x()) & 0xFFFF),
+                     PointParam(screen), screen);
+}
+
+// Input the display gives while input it gave before still waits in the
+// program's queue (a busy program takes in several clicks at once) is held,
+// in order, until the program has taken that: where a press goes, whether it
+// activates its window and whether it is the second half of a double click
+// follow from what the input before did (the popup a press opened, the
+// capture a release ended, the window it activated), as they do when each
+// comes after the program has dealt with the last.
+constexpr int kInputKeyDown = 4, kInputKeyUp = 5, kInputWheel = 6, kInputLeft = 7;
+struct HeldInput {
+  int kind;  // RouteMouse's kinds, or one of the above
+  std::unique_ptr<QEvent> event;  // none for the pointer leaving
+};
+std::deque<HeldInput> g_heldInput;
+constexpr size_t kHeldInputLimit = 1024;
+
+void RouteInput(int kind, const QEvent* e) {
+  switch (kind) {
+    case kInputKeyDown:
+    case kInputKeyUp: RouteKey(static_cast<const QKeyEvent*>(e), kind == kInputKeyDown); break;
+    case kInputWheel: RouteWheel(static_cast<const QWheelEvent*>(e)); break;
+    case kInputLeft: NoteMouseLeft(); break;
+    default: RouteMouse(static_cast<const QMouseEvent*>(e), kind);
+  }
+}
+
+// Routes what was held, one at a time, as the program takes each. A window
+// that runs a loop of its own while it hears of one (a modal dialog opened on
+// a press's activation) takes what follows there.
+void RouteHeldInput() {
+  while (!g_heldInput.empty() && !UserInputWaiting()) {
+    const HeldInput next = std::move(g_heldInput.front());
+    g_heldInput.pop_front();
+    RouteInput(next.kind, next.event.get());
+  }
+}
+
+void TakeInput(int kind, const QEvent* e) {
+  if (g_heldInput.empty() && !UserInputWaiting()) return RouteInput(kind, e);
+  // Full, the oldest goes on as it came rather than any being lost.
+  if (g_heldInput.size() >= kHeldInputLimit) {
+    const HeldInput oldest = std::move(g_heldInput.front());
+    g_heldInput.pop_front();
+    RouteInput(oldest.kind, oldest.event.get());
+  }
+  g_heldInput.push_back(HeldInput{kind, std::unique_ptr<QEvent>(e ? e->clone() : nullptr)});
 }
 
 // Maps all pages of a backing store the first time it is painted into: Qt
@@ -364,7 +436,7 @@ class HostWidget : public QWidget {
       ReleaseCoveredRows(m_hwnd);
     }
   }
-  void mouseMoveEvent(QMouseEvent* e) override { RouteMouse(e, 0); }
+  void mouseMoveEvent(QMouseEvent* e) override { TakeInput(0, e); }
   // The pointer came onto the window: that is where it is. A move the display
   // sent to a window that went meanwhile (a dialog closed under the pointer
   // while it moved) reaches no window; the enter that follows the window's
@@ -375,12 +447,12 @@ class HostWidget : public QWidget {
   }
   void mousePressEvent(QMouseEvent* e) override {
     NotePress();
-    RouteMouse(e, 1);
+    TakeInput(1, e);
   }
-  void mouseReleaseEvent(QMouseEvent* e) override { RouteMouse(e, 2); }
+  void mouseReleaseEvent(QMouseEvent* e) override { TakeInput(2, e); }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
     NotePress();
-    RouteMouse(e, 3);
+    TakeInput(3, e);
   }
   void showEvent(QShowEvent* e) override {
     if (isWindow() && PartsPresses(m_hwnd)) ++g_windowsShown;
@@ -390,29 +462,7 @@ class HostWidget : public QWidget {
     if (g_pressedWidget && (g_pressedWidget == this || isAncestorOf(g_pressedWidget))) g_pressLost = true;
     QWidget::hideEvent(e);
   }
-  void wheelEvent(QWheelEvent* e) override {
-    POINT screen = ScreenPoint(e->globalPosition());
-    // The wheel turns what is under the pointer (or what holds the mouse), as
-    // on the desktop; a window with nothing to scroll hands it to its parent.
-    HWND target = GetCapture();
-    LRESULT ht = HTCLIENT;
-    if (!target) target = MouseWindowAt(screen, &ht);
-    if (!target) target = GetFocus();
-    if (!target) return;
-    HWND root = GetAncestor(target, GA_ROOT);
-    if (!GetCapture() && root && !IsWindowEnabled(root)) return;  // a modal loop owns the input
-    // Qt's angle is in eighths of a degree, 120 a notch, as WHEEL_DELTA is;
-    // a high-resolution wheel sends parts of it. Tilted right is positive
-    // for WM_MOUSEHWHEEL, negative for Qt.
-    const auto keys = static_cast<unsigned>(MouseKeys(e->buttons(), e->modifiers()));
-    const QPoint angle = e->angleDelta();
-    if (angle.y() != 0)
-      PostInputMessage(target, WM_MOUSEWHEEL, MAKEWPARAM(keys, static_cast<unsigned>(angle.y()) & 0xFFFF),
-                       PointParam(screen), screen);
-    if (angle.x() != 0)
-      PostInputMessage(target, WM_MOUSEHWHEEL, MAKEWPARAM(keys, static_cast<unsigned>(-angle.x()) & 0xFFFF),
-                       PointParam(screen), screen);
-  }
+  void wheelEvent(QWheelEvent* e) override { TakeInput(kInputWheel, e); }
   // The pointer left a top-level window: it is over none of the program's
   // windows now (or over another top-level one, whose moves follow), so hot
   // tracking ends. Moving from a child into its parent is told by the
@@ -426,10 +476,10 @@ class HostWidget : public QWidget {
     if (!isWindow() || GetCapture()) return;
     const QWidget* under = QApplication::widgetAt(QCursor::pos());
     if (under && under->window() != this && dynamic_cast<const HostWidget*>(under->window())) return;
-    NoteMouseLeft();
+    TakeInput(kInputLeft, nullptr);
   }
-  void keyPressEvent(QKeyEvent* e) override { RouteKey(e, true); }
-  void keyReleaseEvent(QKeyEvent* e) override { RouteKey(e, false); }
+  void keyPressEvent(QKeyEvent* e) override { TakeInput(kInputKeyDown, e); }
+  void keyReleaseEvent(QKeyEvent* e) override { TakeInput(kInputKeyUp, e); }
   // Context menus come from DefWindowProc (right button up, menu key, Shift+F10), not from Qt.
   void contextMenuEvent(QContextMenuEvent* e) override { e->accept(); }
   bool focusNextPrevChild(bool) override { return false; }  // Tab belongs to the windows
@@ -1035,6 +1085,7 @@ class QtHost : public IWindowHost {
   void ProcessEvents(DWORD ms) override {
     QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance(QThread::currentThread());
     if (!d) return;
+    RouteHeldInput();
     GrabIfWanted();
     struct Depth {
       std::atomic<int>& d;
@@ -1235,6 +1286,7 @@ void StopQtHost() {
   QObject::disconnect(g_focusWatch);
   RemoveX11HotKeys();
   RemoveMessageBoxRelay();
+  g_heldInput.clear();
   SetWindowHost(nullptr);
   if (GetMessageBoxService() == &g_boxes) SetMessageBoxService(nullptr);
   // Top-level widgets first: deleting one deletes its children.

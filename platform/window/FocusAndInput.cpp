@@ -2,6 +2,7 @@
 
 #include "platform/window/TrackLoop.h"
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -141,6 +142,12 @@ void SetAsyncKeyDown(int vk, bool down) {
 void NoteCursorPos(POINT screenPoint) { StoreCursorPos(screenPoint); }
 
 DWORD UserPressCount() { return g_presses.load(std::memory_order_acquire); }
+
+bool UserInputWaiting() {
+  ThreadQueue* q = CurrentQueue();
+  MutexLock lock(q->m);
+  return std::any_of(q->posted.begin(), q->posted.end(), [](const MSG& m) { return (m.lPrivate & kFromHost) != 0; });
+}
 
 void NotePress() { g_presses.fetch_add(1, std::memory_order_acq_rel); }
 

@@ -76,6 +76,9 @@ void SetDefaultPainters(const DefaultPainters& painters);
 // is retrieved. For key-down messages, ch is the character TranslateMessage
 // will produce (0: none).
 void PostInputMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screenPoint, DWORD ch = 0);
+// Whether input the host posted to this thread (PostInputMessage) is still
+// waiting in its queue, not yet taken by the program.
+bool UserInputWaiting();
 void SetAsyncKeyDown(int virtualKey, bool down);
 // How many times the user has pressed a key or a mouse button in the program
 // (a key's repeats are no new press): each command the user gives begins after

@@ -927,11 +927,21 @@ def case_toolbar_chevron(args, x):
         """The popup's windows open now (its shadows left out)."""
         return [v for v in program.windows() if v not in before and x.name_of(v) != "Shadow"]
 
-    def open_after(what, *clicks):
+    def open_after(what, *clicks, late=False):
         """The input sent in one run, as fast as it comes, ends with a click on the chevron: once the program
-        has taken it, a new popup of the chevron's is open, and only the one."""
+        has taken it, a new popup of the chevron's is open, and only the one. Late, the program is held while
+        the input is sent, as a busy one would be, and takes it all in at once. (The pause only makes the
+        input come together; what is checked waits for the outcome.)"""
         gone = popups()
-        x.xdo(*clicks)
+        if late:
+            os.kill(program.process.pid, signal.SIGSTOP)
+        try:
+            x.xdo(*clicks)
+            if late:
+                time.sleep(0.3)
+        finally:
+            if late:
+                os.kill(program.process.pid, signal.SIGCONT)
 
         def settled():
             shown = popups()
@@ -952,7 +962,16 @@ def case_toolbar_chevron(args, x):
         shot(args, x, "toolbar-chevron-2-escape-click")
         x.key("Escape")
         closes(popup, "on Escape")
-    popup = open_after("after a double click", "click", "--repeat", 2, "--delay", 80, 1)
+    # However late the program takes the clicks in (both at once, when it was busy), the second press acts on
+    # the popup the first one opened.
+    for late in (False, True):
+        popup = open_after("after a double click%s" % (" taken in late" if late else ""),
+                           "click", "--repeat", 2, "--delay", 80, 1, late=late)
+        shot(args, x, "toolbar-chevron-2-double-click%s" % ("-late" if late else ""))
+        x.key("Escape")
+        closes(popup, "on Escape")
+    popup = open_after("after a click, Escape and a click taken in late", "click", 1, "key", "Escape", "click", 1,
+                       late=True)
     x.key("Escape")
     closes(popup, "on Escape")
     popup = open_popup("for a click elsewhere")

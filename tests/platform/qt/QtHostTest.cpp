@@ -604,6 +604,75 @@ TEST_F(QtHostTest, DoubleClicksNeedTheClassStyleAndNoMenuOrPopupShownBetween) {
   }
 }
 
+// A button that opens a popup on its press, as a toolbar's chevron does; the
+// popup closes when it loses the activation.
+HWND g_popup = nullptr;
+int g_popupsOpened = 0;
+
+LRESULT ClosingPopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_ACTIVATE && LOWORD(wParam) == WA_INACTIVE) DestroyWindow(hwnd);
+  if (message == WM_DESTROY && hwnd == g_popup) g_popup = nullptr;
+  return Recorder(hwnd, message, wParam, lParam);
+}
+
+LRESULT OpenerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_LBUTTONDOWN && !g_popup) {
+    g_popup = CreateWindowEx(0, "KHostClosing", "", WS_POPUP | WS_VISIBLE, 300, 300, 60, 60, hwnd, nullptr, nullptr,
+                             nullptr);
+    ++g_popupsOpened;
+  }
+  return Recorder(hwnd, message, wParam, lParam);
+}
+
+// A double click on such a button closes the popup its first press opened (the
+// second press takes the activation back) and opens it anew, whether the
+// program took in the first click before the second came or, busy, took in
+// both at once; a key typed after it comes after it.
+TEST_F(QtHostTest, APressActsOnWhatThePressBeforeItDidHoweverLateTheProgramTakesThemIn) {
+  WNDCLASS wc{};
+  if (!GetClassInfo(nullptr, "KHostOpener", &wc)) {
+    wc.lpfnWndProc = OpenerProc;
+    wc.lpszClassName = "KHostOpener";
+    wc.style = CS_DBLCLKS;
+    RegisterClass(&wc);
+    wc.lpfnWndProc = ClosingPopupProc;
+    wc.lpszClassName = "KHostClosing";
+    wc.style = 0;
+    RegisterClass(&wc);
+  }
+  for (const bool atOnce : {false, true}) {
+    const char* what = atOnce ? "taken in at once" : "taken in one by one";
+    HWND top = Make("KHostOpener", WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 100, 100});
+    SetActiveWindow(top);
+    Drain();
+    g_log.clear();
+    g_popupsOpened = 0;
+    QWidget* w = WidgetOfWindow(top);
+    Press(w, QEvent::MouseButtonPress, QPoint(5, 5));
+    Press(w, QEvent::MouseButtonRelease, QPoint(5, 5));
+    if (!atOnce) {
+      Drain();
+      ASSERT_TRUE(g_popup) << what;
+    }
+    Press(w, QEvent::MouseButtonDblClick, QPoint(5, 5));
+    Press(w, QEvent::MouseButtonRelease, QPoint(5, 5));
+    Key(w, QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    Drain();
+    auto presses = Only(WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_KEYDOWN);
+    ASSERT_EQ(presses.size(), 5u) << what;
+    EXPECT_EQ(presses[2].message, static_cast<UINT>(WM_LBUTTONDOWN))
+        << what << ": the popup that came between makes the second press one of its own";
+    EXPECT_EQ(presses[4].message, static_cast<UINT>(WM_KEYDOWN)) << what << ": the key comes last";
+    EXPECT_EQ(Only(WM_MOUSEACTIVATE).size(), 2u) << what << ": each press asks for the activation";
+    EXPECT_EQ(g_popupsOpened, 2) << what;
+    EXPECT_TRUE(g_popup && IsWindow(g_popup)) << what << ": the popup is open after the double click";
+    EXPECT_EQ(GetActiveWindow(), g_popup) << what;
+    DestroyWindow(top);
+    Drain();
+    g_popup = nullptr;
+  }
+}
+
 TEST_F(QtHostTest, HitTestAnswersDriveNonClientMessagesForACaptionClick) {
   g_captionHeight = 20;
   HWND top = Make("KHostPlain", WS_POPUP | WS_VISIBLE, nullptr, RECT{200, 150, 400, 300});
