@@ -146,7 +146,8 @@ class Network:
         return heard
 
 
-def start(args, x, project):
+def start(args, x, project, title="editors"):
+    """The program opening project (titled title) at its start, placed where the cases expect it."""
     program = Program(x, args, profile={"Options": {"ReloadProjectOnStart": 1},
                                         "Recent File List": {"File1": project}}, env={"KESTRUNE_DEBUG": "1"})
     program.told = Told(program)
@@ -155,7 +156,7 @@ def start(args, x, project):
         while program.process.poll() is None:
             program.told.pump(0.2)
     threading.Thread(target=drain, daemon=True).start()
-    check(program.wait_title(r"^editors(\.qnp)? - Kestrune$"), "the project opens: %r" % program.title())
+    check(program.wait_title(r"^%s(\.qnp)? - Kestrune$" % title), "the project opens: %r" % program.title())
     x.xdo("windowsize", "--sync", program.window, WINDOW[2], WINDOW[3])
     x.xdo("windowmove", "--sync", program.window, WINDOW[0], WINDOW[1])
     x.wait_placed(program.window)

@@ -15,14 +15,12 @@ second press writes the others and the box names the one it could not write, and
 import argparse
 import os
 import sys
-import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from real_input import Program, check, grab, new_window, shot, run_one  # noqa: E402
+from real_input import check, grab, new_window, shot, run_one  # noqa: E402
 from xsession import wait_until  # noqa: E402
-from outcomes_input import Told  # noqa: E402
-from editors_input import TREE_PANEL, WINDOW, at, tool  # noqa: E402
+from editors_input import TREE_PANEL, WINDOW, at, tool, start as editors_start  # noqa: E402
 
 FILES = ["PassVarnet2TranslateD1.kpf", "TranslateVarnet2BlockD1.kpf", "PassVarnet2TranslateD1Ex5C.kpf",
          "BlockMostD1TranslateD2.kpf"]
@@ -30,21 +28,7 @@ DIALOG = "Dynamic Port Transmission Filter Setting"
 
 
 def start(args, x, project):
-    program = Program(x, args, profile={"Options": {"ReloadProjectOnStart": 1},
-                                        "Recent File List": {"File1": project}}, env={"KESTRUNE_DEBUG": "1"})
-    program.told = Told(program)
-
-    def drain():  # the error output is read all along, so that the program never waits on a full pipe
-        while program.process.poll() is None:
-            program.told.pump(0.2)
-    threading.Thread(target=drain, daemon=True).start()
-    check(program.wait_title(r"^bridge(\.qnp)? - Kestrune$"), "the project opens: %r" % program.title())
-    x.xdo("windowsize", "--sync", program.window, WINDOW[2], WINDOW[3])
-    x.xdo("windowmove", "--sync", program.window, WINDOW[0], WINDOW[1])
-    x.wait_placed(program.window)
-    x.activate(program.window)
-    x.wait_still(program.window)
-    return program
+    return editors_start(args, x, project, "bridge")
 
 
 def text_reaches_edge(x, box):
