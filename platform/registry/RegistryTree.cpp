@@ -35,9 +35,12 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
 // written as themselves.
 bool NeedsHex(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xFFFD; }
 
+// Names and text are read as a file system's names are (FromNameBytes) and
+// written back the same way: a byte that is not UTF-8 in a name, which no
+// hex form can hold, stands as itself and reads back to the same name.
 std::string Quote(std::string_view cp1252) {
   std::string out = "\"";
-  for (char c : CString(cp1252).ToUtf8()) {
+  for (char c : CString(cp1252).ToNameBytes()) {
     if (c == '\\' || c == '"') out += '\\';
     out += c;
   }
@@ -101,7 +104,7 @@ void WriteKey(std::string& out, const RegKey& key, const std::string& path) {
     for (const RegValue& v : key.Values()) WriteValue(out, v);
     out += "\r\n";
   }
-  for (const auto& sub : key.Subkeys()) WriteKey(out, *sub, path + "\\" + sub->Name().ToUtf8());
+  for (const auto& sub : key.Subkeys()) WriteKey(out, *sub, path + "\\" + sub->Name().ToNameBytes());
 }
 
 class Parser {

@@ -361,4 +361,33 @@ TEST(RegistryText, EveryCutOfAValidFileParsesOrFailsCleanly) {
   EXPECT_EQ(RegWriteText(whole), text);
 }
 
+// Key and value names are read as a file system's names: a byte that is not UTF-8 among them (found by
+// the fuzz target) is written back as that byte, so that the file reads back to the same keys and text.
+TEST(RegistryText, NamesWithABytesThatIsNotUtf8ReadBackAsTheyWereRead) {
+  const struct {
+    const char* what;
+    std::string text;
+    std::string kept;  // as it stands in the file written back
+  } cases[] = {
+      {"a key name", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Ke\xfe\xfeUSER]\r\n\"a\"=dword:00000001\r\n\r\n",
+       "\\Ke\xfe\xfeUSER]"},
+      {"a value name", "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software]\r\n\"N\xfe\"=dword:00000002\r\n\r\n",
+       "\"N\xfe\"=dword:00000002"},
+      {"a key and a value name with letters beyond one code page",
+       "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\\xc5\x81\xc3\xb3" "d\xc5\xba\xff]\r\n\"\xe6\x97\xa5\x80\"=\"x\"\r\n\r\n",
+       "\\\xc5\x81\xc3\xb3" "d\xc5\xba\xff]\r\n\"\xe6\x97\xa5\x80\"=\"x\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RegKey root(CString("HKEY_CURRENT_USER"));
+    RegParseError error;
+    ASSERT_TRUE(RegParseText(c.text, root, error)) << error.reason.GetString();
+    const std::string written = RegWriteText(root);
+    EXPECT_NE(written.find(c.kept), std::string::npos) << written;
+    RegKey again(CString("HKEY_CURRENT_USER"));
+    ASSERT_TRUE(RegParseText(written, again, error)) << error.reason.GetString();
+    EXPECT_EQ(RegWriteText(again), written);
+  }
+}
+
 }  // namespace
